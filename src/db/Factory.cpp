@@ -1,0 +1,31 @@
+#include "db/Factory.h"
+
+namespace db {
+
+namespace {
+bool g_networkMode = false;
+ConnectionFactory g_networkedConnections;
+RecordSetFactory g_networkedRecordSets;
+} // namespace
+
+std::unique_ptr<CSqliteDB> CreateConnection() {
+    if (g_networkMode && g_networkedConnections)
+        return g_networkedConnections();
+    return std::make_unique<CSqliteDB>();
+}
+
+std::unique_ptr<CSqliteDBRecordSet> CreateRecordSet() {
+    if (g_networkMode && g_networkedRecordSets)
+        return g_networkedRecordSets();
+    return std::make_unique<CSqliteDBRecordSet>();
+}
+
+void setNetworkMode(bool on) { g_networkMode = on; }
+bool networkMode() { return g_networkMode; }
+
+void registerNetworkedClasses(ConnectionFactory connections, RecordSetFactory recordSets) {
+    g_networkedConnections = std::move(connections);
+    g_networkedRecordSets = std::move(recordSets);
+}
+
+} // namespace db

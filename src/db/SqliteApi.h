@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+// The parts of the SQLite C interface this program calls, resolved by name from a library loaded at run
+// time. The engine is never linked.
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+enum : int {
+    SQLITE_OK = 0,
+    SQLITE_ERROR = 1,
+    SQLITE_DENY = 1,
+    SQLITE_MISUSE = 21,
+    SQLITE_ROW = 100,
+    SQLITE_DONE = 101,
+};
+
+enum : int {
+    SQLITE_INTEGER = 1,
+    SQLITE_FLOAT = 2,
+    SQLITE_TEXT = 3,
+    SQLITE_BLOB = 4,
+    SQLITE_NULL = 5,
+};
+
+enum : int {
+    SQLITE_OPEN_READONLY = 0x1,
+    SQLITE_OPEN_READWRITE = 0x2,
+    SQLITE_OPEN_CREATE = 0x4,
+};
+
+// Authorizer action codes the read-only query mode lets through.
+enum : int {
+    SQLITE_READ = 20,
+    SQLITE_SELECT = 21,
+    SQLITE_FUNCTION = 31,
+};
+
+using sqlite3_destructor_type = void (*)(void*);
+inline const sqlite3_destructor_type SQLITE_TRANSIENT = reinterpret_cast<sqlite3_destructor_type>(-1);
+using sqlite3_int64 = long long;
+using AuthorizerCallback = int (*)(void*, int, const char*, const char*, const char*, const char*);
+
+// One loaded library and its entry points. Shared by every connection that loaded the same file.
+struct SqliteApi {
+    // The 18 entry points every connection needs.
+    int (*open16)(const void*, sqlite3**) = nullptr;
+    int (*open_v2)(const char*, sqlite3**, int, const char*) = nullptr;
+    int (*prepare16)(sqlite3*, const void*, int, sqlite3_stmt**, const void**) = nullptr;
+    int (*step)(sqlite3_stmt*) = nullptr;
+    int (*finalize)(sqlite3_stmt*) = nullptr;
+    int (*column_count)(sqlite3_stmt*) = nullptr;
+    int (*column_type)(sqlite3_stmt*, int) = nullptr;
+    const void* (*column_name16)(sqlite3_stmt*, int) = nullptr;
+    const void* (*column_text16)(sqlite3_stmt*, int) = nullptr;
+    int (*column_int)(sqlite3_stmt*, int) = nullptr;
+    double (*column_double)(sqlite3_stmt*, int) = nullptr;
+    const void* (*column_blob)(sqlite3_stmt*, int) = nullptr;
+    const void* (*errmsg16)(sqlite3*) = nullptr;
+    int (*exec)(sqlite3*, const char*, int (*)(void*, int, char**, char**), void*, char**) = nullptr;
+    int (*close)(sqlite3*) = nullptr;
+    const char* (*libversion)() = nullptr;
+    void* (*update_hook)(sqlite3*, void (*)(void*, int, const char*, const char*, sqlite3_int64),
+                         void*) = nullptr;
+    int (*set_authorizer)(sqlite3*, AuthorizerCallback, void*) = nullptr;
+
+    // Needed by bound statements; every real build has them, so they are required as well.
+    int (*prepare16_v2)(sqlite3*, const void*, int, sqlite3_stmt**, const void**) = nullptr;
+    int (*prepare_v2)(sqlite3*, const char*, int, sqlite3_stmt**, const char**) = nullptr;
+    int (*bind_int)(sqlite3_stmt*, int, int) = nullptr;
+    int (*bind_int64)(sqlite3_stmt*, int, sqlite3_int64) = nullptr;
+    int (*bind_double)(sqlite3_stmt*, int, double) = nullptr;
+    int (*bind_text16)(sqlite3_stmt*, int, const void*, int, sqlite3_destructor_type) = nullptr;
+    int (*bind_null)(sqlite3_stmt*, int) = nullptr;
+    int (*bind_parameter_count)(sqlite3_stmt*) = nullptr;
+    int (*reset)(sqlite3_stmt*) = nullptr;
+    int (*clear_bindings)(sqlite3_stmt*) = nullptr;
+    int (*changes)(sqlite3*) = nullptr;
+    sqlite3_int64 (*last_insert_rowid)(sqlite3*) = nullptr;
+    int (*busy_timeout)(sqlite3*, int) = nullptr;
+    void (*free)(void*) = nullptr;
+    sqlite3_int64 (*column_int64)(sqlite3_stmt*, int) = nullptr;
+    int (*column_bytes16)(sqlite3_stmt*, int) = nullptr;
+    const char* (*errmsg)(sqlite3*) = nullptr;
+
+    // Present only in builds with database encryption.
+    int (*key)(sqlite3*, const void*, int) = nullptr;
+    int (*rekey)(sqlite3*, const void*, int) = nullptr;
+
+    void* handle = nullptr;
+    QString path;
+
+    SqliteApi() = default;
+    SqliteApi(const SqliteApi&) = delete;
+    SqliteApi& operator=(const SqliteApi&) = delete;
+    ~SqliteApi();
+
+    bool encryptionSupported() const { return key && rekey; }
+
+    // The library at path (a file name the dynamic loader searches for, or a full path), loaded once per
+    // process while anything holds it. Null when it cannot be loaded or lacks a required entry point.
+    static std::shared_ptr<const SqliteApi> load(const QString& path);
+
+    // The library a connection uses when none is named: ZELMOR_SQLITE_LIBRARY when set, otherwise
+    // "libsqlcipher.so.0" when it can be loaded, otherwise "libsqlite3.so.0".
+    static QString defaultLibrary();
+};
+
+} // namespace db

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "db/SqliteApi.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+// Text conversions between the program's UTF-16 strings and UTF-8. Null gives the empty text.
+QString Utf8ToWide(const char* text);
+QByteArray WideToUtf8(const QString& text);
+
+// One connection to one SQLite database file, on the library it loaded at construction.
+// Failures are reported by result codes; the text of the last one stays in m_errorText.
+class CSqliteDB {
+public:
+    enum : unsigned { SDB_STATE_OPEN = 1, SDB_STATE_SERVER = 2 };
+    // The flags every caller opens with: read-write, create.
+    static constexpr int kOpenReadWriteCreate = db::SQLITE_OPEN_READWRITE | db::SQLITE_OPEN_CREATE;
+
+    // Loads the default library (db::SqliteApi::defaultLibrary()).
+    CSqliteDB();
+    // Loads the named library file.
+    explicit CSqliteDB(const QString& library);
+    CSqliteDB(const CSqliteDB&) = delete;
+    CSqliteDB& operator=(const CSqliteDB&) = delete;
+    // Closes the database if it is still open.
+    virtual ~CSqliteDB();
+
+    // 0 on success, 1 on failure (text in m_errorText). A key needs a library with encryption.
+    int Open(const QString& file, const QString& key, int flags = kOpenReadWriteCreate);
+    // Runs one or more statements; the engine's result code, or 1 when no database is open.
+    virtual int Execute(const QString& sql);
+    virtual int Close();
+    virtual int Rekey(const QString& newKey);
+    virtual QString GetLibVersion();
+    // Whether statements can be prepared and bound on this connection (the networked one cannot).
+    virtual bool CanPrepare() const { return true; }
+
+    const QString& GetErrorText() const { return m_errorText; }
+    bool LoadSqliteLibrary();
+
+    bool IsOpen() const { return (m_state & SDB_STATE_OPEN) != 0; }
+    const db::SqliteApi* Api() const { return m_api.get(); }
+    const QString& LibraryPath() const { return m_libraryPath; }
+    // Rows changed by the last statement, and the rowid of the last insert.
+    int Changes() const;
+    long long LastInsertRowid() const;
+    // The engine's current message for this connection.
+    QString EngineMessage() const;
+
+    sqlite3* m_db = nullptr;
+    QString m_fileName;
+    bool m_libraryLoaded = false;
+    unsigned m_state = 0;
+    QString m_errorText;
+    bool m_encryptionSupported = false;
+
+private:
+    QString m_libraryPath;
+    std::shared_ptr<const db::SqliteApi> m_api;
+};

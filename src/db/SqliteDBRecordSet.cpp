@@ -1,0 +1,254 @@
+#include "db/SqliteDBRecordSet.h"
+
+#include "db/Statement.h"
+
+#include <cstring>
+#include <limits>
+
+using namespace db;
+
+namespace {
+
+QString fromUtf16(const void* text) {
+    return text ? QString::fromUtf16(static_cast<const char16_t*>(text)) : QString();
+}
+
+// Lets a stored condition read and call functions, nothing else.
+int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+// True when text holds nothing but blanks, semicolons and comments.
+bool onlyTrailingNoise(QStringView text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const QChar c = text[i];
+        if (c.isSpace() || c == QLatin1Char(';')) {
+            ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')) {
+            while (i < n && text[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                return true;
+            i = end + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool CSqliteDBRecordSet::Clear() {
+    if (m_isEmpty)
+        return true;
+    std::vector<char16_t>().swap(m_arena);
+    std::vector<std::uint32_t>().swap(m_offsets);
+    m_edited.clear();
+    m_columnTypes.clear();
+    m_columnNames.clear();
+    m_columnCount = 0;
+    m_currentRow = 0;
+    m_rowCount = 0;
+    m_isEmpty = true;
+    return false;
+}
+
+QStringView CSqliteDBRecordSet::item(int column) const {
+    if (m_isEmpty || m_currentRow < 0 || m_currentRow >= m_rowCount || column < 0 || column >= m_columnCount)
+        return QStringView();
+    return cell(m_currentRow, column);
+}
+
+QStringView CSqliteDBRecordSet::cell(int row, int column) const {
+    const std::size_t i = std::size_t(row) * std::size_t(m_columnCount) + std::size_t(column);
+    if (!m_edited.empty()) {
+        auto it = m_edited.find(i);
+        if (it != m_edited.end())
+            return it->second;
+    }
+    const std::uint32_t begin = m_offsets[i];
+    return QStringView(m_arena.data() + begin, qsizetype(m_offsets[i + 1] - begin));
+}
+
+void CSqliteDBRecordSet::setCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columnCount)
+        return;
+    m_edited[std::size_t(row) * std::size_t(m_columnCount) + std::size_t(column)] = text;
+}
+
+void CSqliteDBRecordSet::beginRows(int columns) {
+    m_columnCount = columns;
+    m_offsets.assign(1, 0);
+}
+
+void CSqliteDBRecordSet::appendCell(const char16_t* text, qsizetype length) {
+    const std::size_t used = m_arena.size();
+    if (used + std::size_t(length) > std::numeric_limits<std::uint32_t>::max()) {
+        m_tooLarge = true;
+        length = 0;
+    }
+    if (length > 0) {
+        if (m_arena.capacity() < used + std::size_t(length))
+            m_arena.reserve(std::max<std::size_t>(used * 2, used + std::size_t(length) + 4096));
+        m_arena.resize(used + std::size_t(length));
+        std::memcpy(m_arena.data() + used, text, std::size_t(length) * sizeof(char16_t));
+    }
+    m_offsets.push_back(std::uint32_t(m_arena.size()));
+}
+
+int CSqliteDBRecordSet::materialise(CSqliteDB& db, sqlite3_stmt* stmt, int skip, int maxRows, bool finalize) {
+    const SqliteApi* api = db.Api();
+    const int columns = api->column_count(stmt);
+    for (int c = 0; c < columns; ++c)
+        m_columnNames.append(fromUtf16(api->column_name16(stmt, c)));
+    m_columnCount = int(m_columnNames.size());
+    if (m_columnCount == 0) {
+        if (finalize)
+            api->finalize(stmt);
+        else
+            api->reset(stmt);
+        return SRS_NO_COLUMNS;
+    }
+    m_isEmpty = false;
+    m_tooLarge = false;
+    beginRows(m_columnCount);
+    int rc;
+    long long seen = 0;
+    while (m_rowCount < maxRows && (rc = api->step(stmt)) == SQLITE_ROW) {
+        if (seen++ < skip)
+            continue;
+        if (m_rowCount == 0)
+            for (int c = 0; c < m_columnCount; ++c)
+                m_columnTypes.push_back(unsigned(api->column_type(stmt, c)));
+        for (int c = 0; c < m_columnCount; ++c) {
+            const auto* text = static_cast<const char16_t*>(api->column_text16(stmt, c));
+            const int bytes = text ? api->column_bytes16(stmt, c) : 0;
+            appendCell(text, bytes / 2);
+        }
+        ++m_rowCount;
+        if (m_tooLarge)
+            break;
+    }
+    m_currentRow = 0;
+    const int end = finalize ? api->finalize(stmt) : api->reset(stmt);
+    if (m_tooLarge) {
+        m_errorText = QStringLiteral("The query result is too large to keep in memory");
+        return SRS_FINALIZE_FAILED;
+    }
+    if (end != SQLITE_OK) {
+        m_errorText = db.EngineMessage();
+        return SRS_FINALIZE_FAILED;
+    }
+    return SRS_OK;
+}
+
+int CSqliteDBRecordSet::Query(const QString& sql, CSqliteDB& db, int skip, int maxRows) {
+    if (!db.m_libraryLoaded) {
+        m_errorText = QStringLiteral("Can't load sqlite library");
+        return SRS_NO_LIBRARY;
+    }
+    if (!db.IsOpen()) {
+        m_errorText = QStringLiteral("Database not connected");
+        return SRS_NOT_CONNECTED;
+    }
+    Clear();
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = db.Api()->prepare16(db.m_db, sql.utf16(), -1, &stmt, nullptr);
+    if (rc != SQLITE_OK || !stmt) {
+        m_errorText = rc != SQLITE_OK ? db.EngineMessage() : QStringLiteral("not an SQL statement");
+        if (stmt)
+            db.Api()->finalize(stmt);
+        return SRS_PREPARE_FAILED;
+    }
+    return materialise(db, stmt, skip, maxRows, true);
+}
+
+int CSqliteDBRecordSet::Query(Statement& statement, int skip, int maxRows) {
+    CSqliteDB& db = statement.db();
+    if (!db.m_libraryLoaded) {
+        m_errorText = QStringLiteral("Can't load sqlite library");
+        return SRS_NO_LIBRARY;
+    }
+    if (!db.IsOpen()) {
+        m_errorText = QStringLiteral("Database not connected");
+        return SRS_NOT_CONNECTED;
+    }
+    if (!db.CanPrepare())
+        return Query(statement.renderedSql(), db, skip, maxRows);
+    Clear();
+    if (!statement.ok() || !statement.handle()) {
+        m_errorText = statement.errorText();
+        return SRS_PREPARE_FAILED;
+    }
+    return materialise(db, statement.handle(), skip, maxRows, false);
+}
+
+int CSqliteDBRecordSet::QueryReadOnly(const QString& sql, CSqliteDB& db) {
+    if (!db.m_libraryLoaded) {
+        m_errorText = QStringLiteral("Can't load sqlite library");
+        return SRS_NO_LIBRARY;
+    }
+    if (!db.IsOpen()) {
+        m_errorText = QStringLiteral("Database not connected");
+        return SRS_NOT_CONNECTED;
+    }
+    const QString refused = QStringLiteral("Only a single SELECT statement may be run here");
+    if (!db.CanPrepare()) {
+        // Without an authorizer the text itself must be one SELECT.
+        const QString trimmed = sql.trimmed();
+        if (!trimmed.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+            Clear();
+            m_errorText = refused;
+            return SRS_PREPARE_FAILED;
+        }
+        bool inQuote = false;
+        QChar quote;
+        for (qsizetype i = 0; i < trimmed.size(); ++i) {
+            const QChar c = trimmed[i];
+            if (inQuote) {
+                if (c == quote)
+                    inQuote = false;
+            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                inQuote = true;
+                quote = c;
+            } else if (c == QLatin1Char(';') && !onlyTrailingNoise(QStringView(trimmed).mid(i))) {
+                Clear();
+                m_errorText = refused;
+                return SRS_PREPARE_FAILED;
+            }
+        }
+        return Query(sql, db);
+    }
+    Clear();
+    const SqliteApi* api = db.Api();
+    sqlite3_stmt* stmt = nullptr;
+    const void* tail = nullptr;
+    api->set_authorizer(db.m_db, &readOnlyAuthorizer, nullptr);
+    const int rc = api->prepare16_v2(db.m_db, sql.utf16(), -1, &stmt, &tail);
+    api->set_authorizer(db.m_db, nullptr, nullptr);
+    if (rc != SQLITE_OK || !stmt) {
+        m_errorText = rc != SQLITE_OK ? db.EngineMessage() : refused;
+        if (stmt)
+            api->finalize(stmt);
+        return SRS_PREPARE_FAILED;
+    }
+    const auto* rest = static_cast<const char16_t*>(tail);
+    if (rest && !onlyTrailingNoise(QStringView(rest))) {
+        api->finalize(stmt);
+        m_errorText = refused;
+        return SRS_PREPARE_FAILED;
+    }
+    return materialise(db, stmt, 0, INT_MAX, true);
+}

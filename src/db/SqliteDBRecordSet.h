@@ -1,0 +1,80 @@
+#pragma once
+
+#include "db/CellTable.h"
+#include "db/SqliteDB.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <climits>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class Statement;
+
+// The complete result of one query, copied into memory. The cells live in one arena per result
+// (SPS queries return up to millions of rows); an edited cell is kept beside the arena.
+class CSqliteDBRecordSet : public CellTable {
+public:
+    enum : int {
+        SRS_OK = 0,
+        SRS_NO_LIBRARY = 1,
+        SRS_NOT_CONNECTED = 2,
+        SRS_PREPARE_FAILED = 3,
+        SRS_NO_COLUMNS = 4,
+        SRS_FINALIZE_FAILED = 5,
+    };
+
+    CSqliteDBRecordSet() = default;
+    CSqliteDBRecordSet(const CSqliteDBRecordSet&) = delete;
+    CSqliteDBRecordSet& operator=(const CSqliteDBRecordSet&) = delete;
+    ~CSqliteDBRecordSet() override = default;
+
+    // Runs one statement that returns columns and keeps maxRows rows after the first skip rows.
+    virtual int Query(const QString& sql, CSqliteDB& db, int skip = 0, int maxRows = INT_MAX);
+    // Runs a prepared, bound statement and keeps its rows (the statement is reset afterwards).
+    int Query(Statement& statement, int skip = 0, int maxRows = INT_MAX);
+    // Runs a stored condition or other text that must only read: a single SELECT, with nothing after it.
+    int QueryReadOnly(const QString& sql, CSqliteDB& db);
+
+    // True when the set was already empty.
+    bool Clear();
+    QString GetItem(int column) const { return item(column).toString(); }
+    QStringView item(int column) const;
+    int GetRowCount() const { return m_isEmpty ? 0 : m_rowCount; }
+    void MoveNext() {
+        if (m_currentRow < m_rowCount - 1)
+            ++m_currentRow;
+    }
+
+    // Column names and the type codes of the first kept row (empty without rows).
+    const QStringList& columnNames() const { return m_columnNames; }
+    const std::vector<unsigned>& columnTypes() const { return m_columnTypes; }
+    bool isEmpty() const { return m_isEmpty; }
+
+    int rowCount() const override { return GetRowCount(); }
+    int columnCount() const override { return m_columnCount; }
+    QStringView cell(int row, int column) const override;
+    void setCell(int row, int column, const QString& text) override;
+
+    int m_currentRow = 0;
+    int m_rowCount = 0;
+    int m_columnCount = 0;
+    QString m_errorText;
+    std::vector<unsigned> m_columnTypes;
+    QStringList m_columnNames;
+    bool m_isEmpty = true;
+
+protected:
+    // Appends the rows of a prepared statement; shared by every query path.
+    int materialise(CSqliteDB& db, sqlite3_stmt* stmt, int skip, int maxRows, bool finalize);
+    void appendCell(const char16_t* text, qsizetype length);
+    void beginRows(int columns);
+
+private:
+    std::vector<char16_t> m_arena;
+    std::vector<std::uint32_t> m_offsets; // cell i spans [m_offsets[i], m_offsets[i+1])
+    std::unordered_map<std::size_t, QString> m_edited;
+    bool m_tooLarge = false;
+};

@@ -1,0 +1,255 @@
+#include "db/Statement.h"
+
+#include "db/SqliteDBRecordSet.h"
+
+namespace db {
+
+QString quoteLiteral(QStringView text) {
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('\'');
+    for (QChar c : text) {
+        if (c == QLatin1Char('\''))
+            out += QLatin1Char('\'');
+        out += c;
+    }
+    out += QLatin1Char('\'');
+    return out;
+}
+
+QString quoteIdentifier(QStringView name) {
+    QString out;
+    out.reserve(name.size() + 2);
+    out += QLatin1Char('"');
+    for (QChar c : name) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString literal(const SqlValue& value) {
+    if (std::holds_alternative<std::nullptr_t>(value))
+        return QStringLiteral("NULL");
+    if (const auto* i = std::get_if<std::int64_t>(&value))
+        return QString::number(*i);
+    if (const auto* d = std::get_if<double>(&value))
+        return QString::number(*d, 'g', 17);
+    return quoteLiteral(std::get<QString>(value));
+}
+
+} // namespace db
+
+using namespace db;
+
+Statement::Statement(CSqliteDB& connection, const QString& sql) : m_db(connection), m_sql(sql) {
+    if (!m_db.m_libraryLoaded) {
+        m_errorText = QStringLiteral("Can't load sqlite library");
+        return;
+    }
+    if (!m_db.IsOpen()) {
+        m_errorText = QStringLiteral("Database not connected");
+        return;
+    }
+    if (!m_db.CanPrepare()) {
+        m_ok = true;
+        return;
+    }
+    const int rc = m_db.Api()->prepare16_v2(m_db.m_db, m_sql.utf16(), -1, &m_stmt, nullptr);
+    if (rc != SQLITE_OK || !m_stmt) {
+        m_errorText = rc != SQLITE_OK ? m_db.EngineMessage() : QStringLiteral("empty statement");
+        if (m_stmt)
+            m_db.Api()->finalize(m_stmt);
+        m_stmt = nullptr;
+        return;
+    }
+    m_ok = true;
+}
+
+Statement::~Statement() {
+    if (m_stmt && m_db.Api())
+        m_db.Api()->finalize(m_stmt);
+}
+
+bool Statement::bound(int rc) {
+    if (rc != SQLITE_OK) {
+        m_errorText = m_db.EngineMessage();
+        m_ok = false;
+    }
+    return rc == SQLITE_OK;
+}
+
+Statement& Statement::bind(int index, const SqlValue& value) {
+    if (!m_ok)
+        return *this;
+    if (!m_stmt) {
+        if (index < 1)
+            return *this;
+        if (size_t(index) > m_values.size())
+            m_values.resize(size_t(index));
+        m_values[size_t(index - 1)] = value;
+        return *this;
+    }
+    const SqliteApi* api = m_db.Api();
+    if (std::holds_alternative<std::nullptr_t>(value))
+        bound(api->bind_null(m_stmt, index));
+    else if (const auto* i = std::get_if<std::int64_t>(&value))
+        bound(api->bind_int64(m_stmt, index, *i));
+    else if (const auto* d = std::get_if<double>(&value))
+        bound(api->bind_double(m_stmt, index, *d));
+    else {
+        const QString& s = std::get<QString>(value);
+        bound(api->bind_text16(m_stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT));
+    }
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::int64_t value) { return bind(index, SqlValue(value)); }
+Statement& Statement::bind(int index, double value) { return bind(index, SqlValue(value)); }
+Statement& Statement::bind(int index, const QString& value) { return bind(index, SqlValue(value)); }
+Statement& Statement::bind(int index, std::nullptr_t) { return bind(index, SqlValue(nullptr)); }
+
+Statement& Statement::bindAll(std::initializer_list<SqlValue> values) {
+    int i = 1;
+    for (const SqlValue& v : values)
+        bind(i++, v);
+    return *this;
+}
+
+Statement& Statement::bindAll(const std::vector<SqlValue>& values) {
+    int i = 1;
+    for (const SqlValue& v : values)
+        bind(i++, v);
+    return *this;
+}
+
+int Statement::step() {
+    if (!m_ok)
+        return SQLITE_MISUSE;
+    if (!m_stmt) {
+        // Text mode runs the whole statement at once; it yields no rows here.
+        const int rc = m_db.Execute(renderedSql());
+        if (rc != SQLITE_OK) {
+            m_errorText = m_db.m_errorText;
+            return rc;
+        }
+        return SQLITE_DONE;
+    }
+    const int rc = m_db.Api()->step(m_stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        // The statement's own code and message come from reset.
+        const int code = m_db.Api()->reset(m_stmt);
+        m_errorText = m_db.EngineMessage();
+        return code != SQLITE_OK ? code : rc;
+    }
+    return rc;
+}
+
+int Statement::exec() {
+    int rc;
+    do {
+        rc = step();
+    } while (rc == SQLITE_ROW);
+    if (rc == SQLITE_DONE) {
+        reset();
+        return SQLITE_OK;
+    }
+    reset();
+    return rc;
+}
+
+void Statement::reset() {
+    if (m_stmt)
+        m_db.Api()->reset(m_stmt);
+}
+
+int Statement::columnCount() const { return m_stmt ? m_db.Api()->column_count(m_stmt) : 0; }
+int Statement::columnType(int column) const { return m_stmt ? m_db.Api()->column_type(m_stmt, column) : SQLITE_NULL; }
+std::int64_t Statement::columnInt64(int column) const {
+    return m_stmt ? m_db.Api()->column_int64(m_stmt, column) : 0;
+}
+int Statement::columnInt(int column) const { return m_stmt ? m_db.Api()->column_int(m_stmt, column) : 0; }
+double Statement::columnDouble(int column) const {
+    return m_stmt ? m_db.Api()->column_double(m_stmt, column) : 0.0;
+}
+QString Statement::columnText(int column) const {
+    if (!m_stmt)
+        return QString();
+    const auto* text = static_cast<const char16_t*>(m_db.Api()->column_text16(m_stmt, column));
+    if (!text)
+        return QString();
+    const int bytes = m_db.Api()->column_bytes16(m_stmt, column);
+    return QString::fromUtf16(text, bytes / 2);
+}
+
+QString Statement::renderedSql() const {
+    // Replaces each '?' outside quotes and comments by the literal of its value.
+    QString out;
+    out.reserve(m_sql.size() + 16 * qsizetype(m_values.size()));
+    size_t next = 0;
+    const qsizetype n = m_sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = m_sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = m_sql.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? n : end + 1;
+            out += QStringView(m_sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == QLatin1Char('?')) {
+            out += next < m_values.size() ? literal(m_values[next]) : QStringLiteral("NULL");
+            ++next;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int ExecuteBound(CSqliteDB& db, const QString& sql, std::initializer_list<SqlValue> values) {
+    Statement st(db, sql);
+    if (!st.ok()) {
+        db.m_errorText = st.errorText();
+        return db.IsOpen() ? SQLITE_ERROR : 1;
+    }
+    st.bindAll(values);
+    if (!st.ok()) {
+        db.m_errorText = st.errorText();
+        return SQLITE_ERROR;
+    }
+    const int rc = st.exec();
+    db.m_errorText = rc == SQLITE_OK ? QString() : st.errorText();
+    return rc;
+}
+
+Transaction::Transaction(CSqliteDB& db) : m_db(db) {
+    m_active = m_db.Execute(QStringLiteral("BEGIN")) == SQLITE_OK;
+    if (!m_active)
+        m_errorText = m_db.m_errorText;
+}
+
+Transaction::~Transaction() { rollback(); }
+
+int Transaction::commit() {
+    if (!m_active)
+        return SQLITE_MISUSE;
+    const int rc = m_db.Execute(QStringLiteral("COMMIT"));
+    if (rc != SQLITE_OK) {
+        m_errorText = m_db.m_errorText;
+        rollback();
+        return rc;
+    }
+    m_active = false;
+    return SQLITE_OK;
+}
+
+void Transaction::rollback() {
+    if (!m_active)
+        return;
+    // Keep the message of the failure that led here.
+    const QString kept = m_db.m_errorText;
+    m_db.Execute(QStringLiteral("ROLLBACK"));
+    m_db.m_errorText = kept;
+    m_active = false;
+}

@@ -1,0 +1,61 @@
+#include "platform/Profile.h"
+
+#include <QSettings>
+
+namespace platform {
+
+namespace {
+
+QString fullKey(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
+
+bool syncWrite(const QString& section, const QString& key, const QVariant& value) {
+    QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
+    settings.setValue(fullKey(section, key), value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+} // namespace
+
+int Profile::getInt(const QString& section, const QString& key, int defaultValue) {
+    QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
+    const QVariant v = settings.value(fullKey(section, key));
+    if (!v.isValid())
+        return defaultValue;
+    bool ok = false;
+    const int value = v.toString().trimmed().toInt(&ok, 0);
+    return ok ? value : defaultValue;
+}
+
+QString Profile::getString(const QString& section, const QString& key, const QString& defaultValue) {
+    QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
+    const QVariant v = settings.value(fullKey(section, key));
+    return v.isValid() ? v.toString() : defaultValue;
+}
+
+bool Profile::contains(const QString& section, const QString& key) {
+    QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
+    return settings.contains(fullKey(section, key));
+}
+
+bool Profile::writeInt(const QString& section, const QString& key, int value) {
+    return syncWrite(section, key, value);
+}
+
+bool Profile::writeString(const QString& section, const QString& key, const QString& value) {
+    return syncWrite(section, key, value);
+}
+
+bool Profile::remove(const QString& section, const QString& key) {
+    QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
+    settings.remove(fullKey(section, key));
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+QString Profile::fileName() {
+    QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
+    return settings.fileName();
+}
+
+} // namespace platform

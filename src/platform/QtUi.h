@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Ui.h"
+
+namespace platform {
+
+// The Ui of the running program, on Qt widgets.
+class QtUi : public Ui {
+public:
+    int messageBox(const QString& text, const QString& caption, unsigned flags) override;
+    int runModal(QDialog& dialog) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
+                         const QString& filter) override;
+    QStringList openFileNames(QWidget* parent, const QString& caption, const QString& directory,
+                              const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& path,
+                         const QString& filter) override;
+    QString existingDirectory(QWidget* parent, const QString& caption, const QString& directory) override;
+    bool chooseColor(QWidget* parent, ColorRef& color) override;
+    bool openDocument(const QString& path) override;
+    bool startProgram(const QString& program, const QStringList& arguments) override;
+    void exitProcess(int code) override;
+    std::unique_ptr<Progress> createProgress(QWidget* parent) override;
+};
+
+} // namespace platform

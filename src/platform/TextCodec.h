@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace platform {
+
+// Windows-1250, the code page of the data files this system exchanges with other programs.
+QString fromWindows1250(QByteArrayView bytes);
+QByteArray toWindows1250(QStringView text);
+
+// Text of an input file: UTF-8 (a byte-order mark is dropped) when the bytes are valid UTF-8,
+// otherwise Windows-1250.
+QString decodeText(QByteArrayView bytes);
+
+bool isValidUtf8(QByteArrayView bytes);
+
+// Splits text into lines; CR LF, LF and CR all end a line. A final line end adds no empty line.
+QStringList splitLines(QStringView text);
+
+} // namespace platform
