@@ -1,0 +1,54 @@
+#include "platform/Color.h"
+#include "platform/TextCodec.h"
+#include "support/Printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform;
+
+TEST(TextCodec, Windows1250RoundTrip) {
+    const QString text = QStringLiteral("Árvíztűrő tükörfúrógép ŐŰ őű Šš Žž");
+    const QByteArray bytes = toWindows1250(text);
+    EXPECT_EQ(bytes.size(), text.size()) << "one byte a character";
+    EXPECT_EQ(bytes.at(0), char(0xC1));
+    EXPECT_EQ(fromWindows1250(bytes), text);
+}
+
+TEST(TextCodec, InputFilesAreUtf8OrWindows1250) {
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {QByteArray("\xEF\xBB\xBFline \xC5\x91"), QStringLiteral("line ő")}, // BOM dropped
+        {QByteArray("line \xC5\x91"), QStringLiteral("line ő")},
+        {QByteArray("line \xF5\xFB"), QStringLiteral("line őű")}, // not UTF-8
+        {QByteArray("plain"), QStringLiteral("plain")},
+        {QByteArray("\xC0\xAF"), QStringLiteral("ŔŻ")},   // overlong form: not UTF-8
+        {QByteArray("ab\xC5"), QStringLiteral("abĹ")},     // cut sequence: not UTF-8
+        {QByteArray("\xF0\x9D\x84\x9E"), QStringLiteral("𝄞")},
+        {QByteArray(), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodeText(c.bytes), c.text) << c.bytes.toStdString();
+}
+
+TEST(TextCodec, EveryLineEndEndsALine) {
+    EXPECT_EQ(splitLines(u"a\r\nb\nc\rd"), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(splitLines(u"a\r\n\r\nb\r\n"), (QStringList{"a", "", "b"}));
+    EXPECT_EQ(splitLines(u"\n"), (QStringList{""}));
+    EXPECT_EQ(splitLines(u""), QStringList());
+}
+
+TEST(Color, WindowsByteOrder) {
+    EXPECT_EQ(toQColor(0xFF0000), QColor(0, 0, 255)) << "0xFF0000 is blue";
+    EXPECT_EQ(toQColor(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(fromQColor(QColor(0x12, 0x34, 0x56)), 0x563412u);
+    EXPECT_EQ(Rgb(250, 0, 0), 0xFAu);
+    for (ColorRef c : {0x000000u, 0xFFFFFFu, 0x563412u, 0xFF0000u})
+        EXPECT_EQ(fromQColor(toQColor(c)), c);
+}
+
+} // namespace
