@@ -2,6 +2,7 @@
 
 #include "db/Statement.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -50,11 +51,34 @@ bool onlyTrailingNoise(QStringView text) {
 
 } // namespace
 
+template <typename T> bool CSqliteDBRecordSet::Buffer<T>::reserve(std::size_t wanted) {
+    if (wanted <= capacity)
+        return true;
+    const std::size_t grown = std::max<std::size_t>(wanted, capacity ? capacity * 2 : 1024);
+    void* moved = std::realloc(data, grown * sizeof(T));
+    if (!moved)
+        return false;
+    data = static_cast<T*>(moved);
+    capacity = grown;
+    return true;
+}
+
+template <typename T> void CSqliteDBRecordSet::Buffer<T>::release() {
+    std::free(data);
+    data = nullptr;
+    size = capacity = 0;
+}
+
+CSqliteDBRecordSet::~CSqliteDBRecordSet() {
+    m_arena.release();
+    m_offsets.release();
+}
+
 bool CSqliteDBRecordSet::Clear() {
     if (m_isEmpty)
         return true;
-    std::vector<char16_t>().swap(m_arena);
-    std::vector<std::uint32_t>().swap(m_offsets);
+    m_arena.release();
+    m_offsets.release();
     m_edited.clear();
     m_columnTypes.clear();
     m_columnNames.clear();
@@ -78,8 +102,8 @@ QStringView CSqliteDBRecordSet::cell(int row, int column) const {
         if (it != m_edited.end())
             return it->second;
     }
-    const std::uint32_t begin = m_offsets[i];
-    return QStringView(m_arena.data() + begin, qsizetype(m_offsets[i + 1] - begin));
+    const std::uint32_t begin = m_offsets.data[i];
+    return QStringView(m_arena.data + begin, qsizetype(m_offsets.data[i + 1] - begin));
 }
 
 void CSqliteDBRecordSet::setCell(int row, int column, const QString& text) {
@@ -90,22 +114,26 @@ void CSqliteDBRecordSet::setCell(int row, int column, const QString& text) {
 
 void CSqliteDBRecordSet::beginRows(int columns) {
     m_columnCount = columns;
-    m_offsets.assign(1, 0);
+    m_offsets.size = 0;
+    m_arena.size = 0;
+    if (!m_offsets.reserve(1))
+        m_tooLarge = true;
+    else
+        m_offsets.data[m_offsets.size++] = 0;
 }
 
 void CSqliteDBRecordSet::appendCell(const char16_t* text, qsizetype length) {
-    const std::size_t used = m_arena.size();
-    if (used + std::size_t(length) > std::numeric_limits<std::uint32_t>::max()) {
+    const std::size_t used = m_arena.size;
+    if (used + std::size_t(length) > std::numeric_limits<std::uint32_t>::max() ||
+        !m_arena.reserve(used + std::size_t(length)) || !m_offsets.reserve(m_offsets.size + 1)) {
         m_tooLarge = true;
-        length = 0;
+        return;
     }
     if (length > 0) {
-        if (m_arena.capacity() < used + std::size_t(length))
-            m_arena.reserve(std::max<std::size_t>(used * 2, used + std::size_t(length) + 4096));
-        m_arena.resize(used + std::size_t(length));
-        std::memcpy(m_arena.data() + used, text, std::size_t(length) * sizeof(char16_t));
+        std::memcpy(m_arena.data + used, text, std::size_t(length) * sizeof(char16_t));
+        m_arena.size = used + std::size_t(length);
     }
-    m_offsets.push_back(std::uint32_t(m_arena.size()));
+    m_offsets.data[m_offsets.size++] = std::uint32_t(m_arena.size);
 }
 
 int CSqliteDBRecordSet::materialise(CSqliteDB& db, sqlite3_stmt* stmt, int skip, int maxRows, bool finalize) {
@@ -137,13 +165,15 @@ int CSqliteDBRecordSet::materialise(CSqliteDB& db, sqlite3_stmt* stmt, int skip,
             const int bytes = text ? api->column_bytes16(stmt, c) : 0;
             appendCell(text, bytes / 2);
         }
-        ++m_rowCount;
         if (m_tooLarge)
             break;
+        ++m_rowCount;
     }
     m_currentRow = 0;
     const int end = finalize ? api->finalize(stmt) : api->reset(stmt);
     if (m_tooLarge) {
+        // Drop a partly copied row so that every kept row is whole.
+        m_offsets.size = std::size_t(m_rowCount) * std::size_t(m_columnCount) + 1;
         m_errorText = QStringLiteral("The query result is too large to keep in memory");
         return SRS_FINALIZE_FAILED;
     }

@@ -29,7 +29,7 @@ public:
     CSqliteDBRecordSet() = default;
     CSqliteDBRecordSet(const CSqliteDBRecordSet&) = delete;
     CSqliteDBRecordSet& operator=(const CSqliteDBRecordSet&) = delete;
-    ~CSqliteDBRecordSet() override = default;
+    ~CSqliteDBRecordSet() override;
 
     // Runs one statement that returns columns and keeps maxRows rows after the first skip rows.
     virtual int Query(const QString& sql, CSqliteDB& db, int skip = 0, int maxRows = INT_MAX);
@@ -73,8 +73,16 @@ protected:
     void beginRows(int columns);
 
 private:
-    std::vector<char16_t> m_arena;
-    std::vector<std::uint32_t> m_offsets; // cell i spans [m_offsets[i], m_offsets[i+1])
+    // Grown with realloc: large blocks move without copying, and nothing is zero-filled first.
+    template <typename T> struct Buffer {
+        T* data = nullptr;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+        bool reserve(std::size_t wanted);
+        void release();
+    };
+    Buffer<char16_t> m_arena;
+    Buffer<std::uint32_t> m_offsets; // cell i spans [m_offsets[i], m_offsets[i+1])
     std::unordered_map<std::size_t, QString> m_edited;
     bool m_tooLarge = false;
 };
