@@ -1,0 +1,55 @@
+#pragma once
+
+#include "db/Schema.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace support {
+
+// Creates (or opens) a database file with the whole main layout and returns its open connection.
+inline std::unique_ptr<CSqliteDB> createMainDatabase(const QString& path, const QString& key = QString(),
+                                                     const QString& library = QString()) {
+    auto db = library.isEmpty() ? std::make_unique<CSqliteDB>() : std::make_unique<CSqliteDB>(library);
+    if (db->Open(path, key) != 0) {
+        ADD_FAILURE() << "cannot open " << path.toStdString() << ": " << db->m_errorText.toStdString();
+        return db;
+    }
+    QString message;
+    if (schema::CheckSchema(*db, schema::MainSchema(), message) != 1)
+        ADD_FAILURE() << "cannot lay out " << path.toStdString() << ": " << message.toStdString();
+    return db;
+}
+
+// Creates an SPS database file with its four tables.
+inline std::unique_ptr<CSqliteDB> createSpsDatabase(const QString& path, const QString& library = QString()) {
+    auto db = library.isEmpty() ? std::make_unique<CSqliteDB>() : std::make_unique<CSqliteDB>(library);
+    if (db->Open(path, QString()) != 0) {
+        ADD_FAILURE() << "cannot open " << path.toStdString() << ": " << db->m_errorText.toStdString();
+        return db;
+    }
+    QString message;
+    if (schema::CheckSchema(*db, schema::SpsSchema(), message) != 1)
+        ADD_FAILURE() << "cannot lay out " << path.toStdString() << ": " << message.toStdString();
+    return db;
+}
+
+// Runs SQL that must succeed.
+inline void execOrFail(CSqliteDB& db, const QString& sql) {
+    if (db.Execute(sql) != 0)
+        ADD_FAILURE() << sql.toStdString() << ": " << db.m_errorText.toStdString();
+}
+
+// Inserts one row with bound values into a table of the built-in layout.
+inline long long insertRow(CSqliteDB& db, const QString& sql, std::initializer_list<db::SqlValue> values) {
+    if (ExecuteBound(db, sql, values) != 0) {
+        ADD_FAILURE() << sql.toStdString() << ": " << db.m_errorText.toStdString();
+        return 0;
+    }
+    return db.LastInsertRowid();
+}
+
+} // namespace support
