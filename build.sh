@@ -13,6 +13,7 @@ packages=(
   qt6-base-dev libgl-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlcipher0 sqlcipher libsqlite3-0 sqlite3
+  proj-bin libproj-dev
   xdg-utils xvfb xauth fonts-dejavu-core
 )
 
