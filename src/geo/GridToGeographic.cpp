@@ -14,19 +14,20 @@ constexpr double kDegPerRad = 180.0 / kPi;
 constexpr int kMaxPasses = 50;
 
 // Geodetic latitude (radians) of a geocentric point on an ellipsoid of semi-major axis a and squared
-// eccentricity e2, by fixed-point iteration until two passes agree to 1e-12 rad.
+// eccentricity e2, by the fixed-point iteration phi = atan2(z + e2 nu(phi) sin phi, p) until two passes
+// agree to 1e-12 rad. The iteration runs on tan phi, which needs no trigonometric call per pass.
 double latitudeFromGeocentric(double x, double y, double z, double a, double e2) {
     const double p = std::sqrt(x * x + y * y);
-    double phi = std::atan2(z, p * (1.0 - e2));
+    double t = z / (p * (1.0 - e2));
     for (int pass = 0; pass < kMaxPasses; ++pass) {
-        const double s = std::sin(phi);
-        const double nu = a / std::sqrt(1.0 - e2 * s * s);
-        const double next = std::atan2(z + e2 * nu * s, p);
-        const double delta = std::abs(next - phi);
-        phi = next;
+        // a e2 sin(phi) / sqrt(1 - e2 sin^2(phi)) written with tan(phi).
+        const double next = (z + a * e2 * t / std::sqrt(1.0 + (1.0 - e2) * t * t)) / p;
+        // The change of phi is the change of tan(phi) times cos^2(phi).
+        const double delta = std::abs(next - t) / (1.0 + t * t);
+        t = next;
         if (delta <= 1e-12) break;
     }
-    return phi;
+    return std::atan(t);
 }
 
 // OSGB36 latitude and longitude (radians) of a National Grid point, with the prime-vertical radius of
@@ -59,8 +60,13 @@ Osgb36Point gridToOsgb36(double easting, double northing) {
         phiP += (northing - n0 - m) / aF0;
         const double d = phiP - phi0;
         const double s = phiP + phi0;
-        m = bF0 * (c1 * d - c2 * std::sin(d) * std::cos(s) + c3 * std::sin(2.0 * d) * std::cos(2.0 * s) -
-                   c4 * std::sin(3.0 * d) * std::cos(3.0 * s));
+        // The double and triple angles from the single ones: two trigonometric calls instead of six.
+        const double sd = std::sin(d), cd = std::cos(d), cs = std::cos(s);
+        const double sin2d = 2.0 * sd * cd;
+        const double cos2s = 2.0 * cs * cs - 1.0;
+        const double sin3d = sd * (3.0 - 4.0 * sd * sd);
+        const double cos3s = cs * (4.0 * cs * cs - 3.0);
+        m = bF0 * (c1 * d - c2 * sd * cs + c3 * sin2d * cos2s - c4 * sin3d * cos3s);
     }
 
     const double sinP = std::sin(phiP);
@@ -116,14 +122,22 @@ void LambertIIExtendedToGeographic(double easting, double northing, double& long
 
     const double r = std::sqrt(dx * dx + dy * dy);
     const double l = std::exp(std::log(std::abs(r / c)) * minusInvN);
-    double phi = 2.0 * std::atan(l) - kPi / 2.0;
+    // phi = 2 atan(u) - pi/2 with u = ((1 + e sin phi) / (1 - e sin phi))^(e/2) L, repeated until two
+    // passes agree to 1e-11 rad. sin and cos of 2 atan(u) - pi/2 are (u^2 - 1)/(u^2 + 1) and
+    // 2u/(u^2 + 1), so the passes carry sin phi and need no trigonometric call; the change of phi is the
+    // change of sin phi over cos phi.
+    double u = l;
+    double sinPhi = (u * u - 1.0) / (u * u + 1.0);
     for (int pass = 0; pass < kMaxPasses; ++pass) {
-        const double s = e * std::sin(phi);
-        const double next = 2.0 * std::atan(std::pow((1.0 + s) / (1.0 - s), halfE) * l) - kPi / 2.0;
-        const double delta = std::abs(next - phi);
-        phi = next;
+        const double es = e * sinPhi;
+        u = std::pow((1.0 + es) / (1.0 - es), halfE) * l;
+        const double next = (u * u - 1.0) / (u * u + 1.0);
+        const double cosPhi = 2.0 * u / (u * u + 1.0);
+        const double delta = std::abs(next - sinPhi) / cosPhi;
+        sinPhi = next;
         if (delta <= 1e-11) break;
     }
+    const double phi = 2.0 * std::atan(u) - kPi / 2.0;
     latitude = phi * 180.0 / kPi;
 }
 
