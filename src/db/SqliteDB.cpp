@@ -5,6 +5,8 @@ QString Utf8ToWide(const char* text) { return text ? QString::fromUtf8(text) : Q
 QByteArray WideToUtf8(const QString& text) { return text.toUtf8(); }
 
 namespace {
+unsigned long long g_lastOpenSerial = 0;
+
 QString fromUtf16(const void* text) {
     return text ? QString::fromUtf16(static_cast<const char16_t*>(text)) : QString();
 }
@@ -61,6 +63,7 @@ int CSqliteDB::Open(const QString& file, const QString& key, int flags) {
     }
     m_state |= SDB_STATE_OPEN;
     m_fileName = file;
+    m_openSerial = ++g_lastOpenSerial;
     return 0;
 }
 
@@ -85,6 +88,7 @@ int CSqliteDB::Close() {
         m_db = nullptr;
     }
     m_state &= ~unsigned(SDB_STATE_OPEN);
+    m_openSerial = 0;
     return 0;
 }
 

@@ -56,6 +56,9 @@ public:
     unsigned m_state = 0;
     QString m_errorText;
     bool m_encryptionSupported = false;
+    // Unique in the process for every successful Open; 0 while closed. Tells a reopened connection
+    // from one that stayed on the same file.
+    unsigned long long m_openSerial = 0;
 
 private:
     QString m_libraryPath;

@@ -1,0 +1,281 @@
+#pragma once
+
+#include "app/CacheIndex.h"
+#include "db/CheckedFile.h"
+#include "db/Schema.h"
+#include "db/SpsBlocks.h"
+#include "db/SqliteDB.h"
+#include "db/SqliteDBRecordSet.h"
+#include "db/Statement.h"
+#include "platform/Color.h"
+#include "platform/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// The application object: settings, directories, database connections and lookup caches, and the
+// service methods every window calls to run SQL, look up names and get dates. Its error boxes go
+// through platform::ui().
+class CzelmorApp {
+public:
+    static constexpr const char* kVersion = "6.6.0.29";
+    // Settings key of the main database's key, and its name in the credential store.
+    static constexpr const char* kDbPassName = "dbPass";
+    static constexpr int kCopyChunk = 100000;
+
+    // Sets the fixed values and creates the database objects; the newest application object is the
+    // one theApp() returns.
+    CzelmorApp();
+    ~CzelmorApp();
+    CzelmorApp(const CzelmorApp&) = delete;
+    CzelmorApp& operator=(const CzelmorApp&) = delete;
+
+    // ----- settings and directories
+    // Reads the section "Settings" with its defaults; the key comes from the credential store.
+    void ReadSettings();
+    // Writes net_port and net_hostname back.
+    void WriteNetworkSettings();
+    // m_dbPass from the credential store. A key still kept in clear in the settings is used, and is
+    // moved into the store and removed from the settings only after the store confirmed it.
+    platform::Status LoadDbPass();
+    // Keeps a new key in the credential store (confirmed by reading it back); never in the settings.
+    // A clear copy left in the settings goes once the store holds the new key. m_dbPass is not changed.
+    platform::Status StoreDbPass(const QString& key);
+    // m_programFolder and m_usersDirectory: "users" beside the program, or in the user's data folder
+    // when it cannot be created or written there.
+    void DeriveProgramDirectories(const QString& programFolder);
+    // m_dbDirectory and m_dbFileName from m_seismicDatabase.
+    void SetDatabasePaths();
+    // m_editorDir and m_editorFile from m_texteditor.
+    void SetEditorPaths();
+    // m_dbModificationTime from the file m_seismicDatabase, "%Y.%m.%d %H:%M:%S" in local time.
+    void RefreshDbModificationTime();
+    // Creates the six connections and eleven record sets through the factories (local or networked).
+    void CreateDatabaseObjects();
+
+    // ----- main and SPS databases (1 success, 0 failure; failures are shown)
+    int OpenMainDatabase(const QString& path, const QString& key);
+    // Checks one table of the file whose listing m_masterSet holds; creates it when missing.
+    int CheckTable(CSqliteDB& db, const SchemaTable& table);
+    // Set m_sps2DName/m_sps2DPath (3D: m_sps3DName/m_sps3DPath) for the id's block; 1 when the file exists.
+    int MakeSps2DPath(int id);
+    int MakeSps3DPath(int id);
+    int OpenSps2DDatabase(const QString& path);
+    int OpenSps3DDatabase(const QString& path);
+    // Separated mode only: opens the block file of the id, creating it when missing.
+    int SwitchSps2DDatabase(const QString& id);
+    int SwitchSps3DDatabase(const QString& id);
+    // Separated mode only, and only when the block file exists.
+    int OpenExistingSps2DDatabase(int id);
+    int OpenExistingSps3DDatabase(int id);
+    int OpenSeparate2DTarget(const QString& path);
+    int OpenSeparate3DTarget(const QString& path);
+
+    // ----- lookup caches (1 success, 0 failure with "%s\n%s")
+    int LoadCountries();
+    int LoadProjections();
+    int LoadClients();
+    int LoadProcessors();
+    int LoadProcessingTypes();
+    int LoadContractors();
+    int LoadInstruments();
+    // All seven in start-up order; stops at the first failure.
+    int LoadLookupCaches();
+
+    // ----- query helpers: one connection into one record set; 1 success, 0 failure with "%s\n%s"
+    int QueryMainSql(QString sql);
+    int QueryMainSql2(QString sql);
+    int QuerySps2DSql(QString sql);
+    int QuerySps3DSql(QString sql);
+    int QuerySeparate2DSql(QString sql);
+    int QuerySeparate3DSql(QString sql);
+    int QuerySeparate2DSql2(QString sql);
+    int QuerySeparate3DSql2(QString sql);
+    int QueryUniteSourceSql(QString sql);
+    // The same with values bound to the statement's parameters.
+    int QueryMainSql(const QString& sql, const std::vector<db::SqlValue>& values);
+    int QueryMainSql2(const QString& sql, const std::vector<db::SqlValue>& values);
+    int QuerySps2DSql(const QString& sql, const std::vector<db::SqlValue>& values);
+    int QuerySps3DSql(const QString& sql, const std::vector<db::SqlValue>& values);
+
+    // ----- statements with an error box (1 success, 0 failure)
+    int ExecuteMainSql(QString sql);
+    int ExecuteSps2DSql(QString sql);
+    int ExecuteSps3DSql(QString sql);
+    int ExecuteUniteSourceSql(QString sql);
+    int ExecuteMainSql(const QString& sql, const std::vector<db::SqlValue>& values);
+    int ExecuteSps2DSql(const QString& sql, const std::vector<db::SqlValue>& values);
+    int ExecuteSps3DSql(const QString& sql, const std::vector<db::SqlValue>& values);
+
+    // ----- values from the main database. column, table and keyColumn are names from the program;
+    // the key is bound.
+    QString SelectValue(QString column, QString table, QString keyColumn, QString key);
+    QString GetAprojectIdsOfProject(QString projectId);
+    QString GetLineIdsOfAline(QString alineId);
+    QString GetOtherProcessorNames(QString projectId, QString processorId);
+
+    // ----- look-ups in the caches: exact, case-sensitive text ("05" is not 5); the first match wins
+    QString GetCountryName(QString id);
+    QString GetCountryId(QString name);
+    QString GetProjectionName(QString id);
+    QString GetProjectionId(QString name);
+    QString GetClientName(QString id);
+    QString GetClientId(QString name);
+    QString GetContractorName(QString id);
+    QString GetContractorId(QString name);
+    QString GetProcessorName(QString id);
+    QString GetProcessorId(QString name);
+    QString GetProcessingTypeName(QString id);
+    QString GetProcessingTypeId(QString name);
+    QString GetInstrumentName(QString id);
+    QString GetInstrumentId(QString name);
+
+    // ----- VSP codes
+    QString GetOffsetTypeName(QString code);
+    QString GetSourceTypeName(QString code);
+    QString GetOffsetTypeCode(QString name);
+    QString GetSourceTypeCode(QString name);
+
+    // ----- dates and times through the engine, on the main database
+    QString UnixToDate(QString unixTime);
+    QString UnixToDateTime(QString unixTime);
+    QString DateToUnix(QString date);
+    QString GetCurrentYear();
+    QString GetTodayDate();
+    QString GetTodayDateDmy();
+    QString GetNowDateTime();
+    void StartTimer();
+    long long GetUnixTimeNow();
+    QString GetElapsedTime();
+
+    // Copies source to destination in chunks of 100000 bytes. 1 when copied; 0 with a message when a
+    // file cannot be opened, read or written, and then no partial destination is left.
+    int CopyFileChunked(QString source, QString destination);
+
+    // ----- settings mirrored from "Settings"
+    QString m_workingDirectory;
+    QString m_segyDirectory;
+    int m_load_unfiltered = 0;
+    int m_separated = 1;
+    int m_modelessLines = 1;
+    int m_user_version = 10;
+    QString m_seismicDatabase;
+    // The main database's key: held in memory only, never shown, logged or written to the settings.
+    QString m_dbPass;
+    QString m_texteditor;
+    QString m_net_hostname;
+    int m_net_port = 1278;
+    platform::ColorRef m_colorclick = 0xff0000;
+    // Why the key could not be read from, or moved into, the credential store (empty when it could).
+    QString m_keyStoreMessage;
+
+    // ----- derived paths
+    QString m_programFolder;
+    QString m_usersDirectory;
+    QString m_dbDirectory;
+    QString m_dbFileName;
+    QString m_editorDir;
+    QString m_editorFile;
+    QString m_defaultTextEditor;
+    QString m_sps2DName;
+    QString m_sps3DName;
+    QString m_sps2DPath;
+    QString m_sps3DPath;
+
+    // ----- database objects, created once and never closed at exit
+    std::unique_ptr<CSqliteDB> m_mainDb;
+    std::unique_ptr<CSqliteDB> m_sps2DDb;
+    std::unique_ptr<CSqliteDB> m_sps3DDb;
+    std::unique_ptr<CSqliteDB> m_separate2DDb;
+    std::unique_ptr<CSqliteDB> m_separate3DDb;
+    std::unique_ptr<CSqliteDB> m_uniteSourceDb;
+    std::unique_ptr<CSqliteDBRecordSet> m_countrySet;
+    std::unique_ptr<CSqliteDBRecordSet> m_projectionSet;
+    std::unique_ptr<CSqliteDBRecordSet> m_clientSet;
+    std::unique_ptr<CSqliteDBRecordSet> m_processorSet;
+    std::unique_ptr<CSqliteDBRecordSet> m_processingTypeSet;
+    std::unique_ptr<CSqliteDBRecordSet> m_contractorSet;
+    std::unique_ptr<CSqliteDBRecordSet> m_instrumentSet;
+    std::unique_ptr<CSqliteDBRecordSet> m_masterSet;
+    std::unique_ptr<CSqliteDBRecordSet> m_querySet;
+    std::unique_ptr<CSqliteDBRecordSet> m_querySet2;
+    std::unique_ptr<CSqliteDBRecordSet> m_querySet3;
+    int m_networkMode = 0;
+
+    // ----- rights and identity
+    int m_mayEdit = 0;
+    int m_isRoot = 0;
+    QString m_groupName;
+    QString m_userName;
+    QString m_defaultUserName;
+    long long m_processId = 0;
+
+    // ----- fixed values
+    int m_coordinateFactor = 100;
+    int m_viewParam10 = 10;
+    double m_pi = 3.141592653589793;
+    int m_ctrlDown = 0;
+
+    // ----- window and display state
+    int m_projectsCreated = 0;
+    int m_linesCreated = 0;
+    int m_sps2DCreated = 0;
+    int m_sps3DCreated = 0;
+    QString m_currentProjectionId;
+    QString m_regionalProject;
+    int m_reshowParent = 0;
+    int m_reshowParent2 = 0;
+    int m_askProjection = 0;
+    int m_projectionAccepted = 0;
+    int m_projectionChoice = 0;
+    int m_listedWells = 100;
+    int m_listedWellsInFrame = 100;
+    int m_listedUpholes = 100;
+
+    // ----- buffers and texts
+    QString m_message;
+    QString m_sql;
+    QString m_buildDate;
+    QString m_dbModificationTime;
+    int m_relationsById = 0;
+    QStringList m_sharedStrings;
+    QStringList m_searchNotFound;
+    long long m_timerStart = 0;
+
+private:
+    void ShowMessage(const QString& text);
+    int Execute(CSqliteDB& db, const QString& sql, const QString& prefix);
+    int Execute(CSqliteDB& db, const QString& sql, const std::vector<db::SqlValue>& values,
+                const QString& prefix);
+    int Query(CSqliteDBRecordSet& set, CSqliteDB& db, const QString& sql);
+    int Query(CSqliteDBRecordSet& set, CSqliteDB& db, const QString& sql,
+              const std::vector<db::SqlValue>& values);
+    int LoadCache(CSqliteDBRecordSet& cache, app::CacheIndex& index, const char* sql);
+    QString Lookup(CSqliteDBRecordSet& cache, app::CacheIndex& index, int keyColumn, const QString& key);
+    // The first cell of a query on the main database into m_querySet; false after a failure (shown).
+    bool SelectCell(const QString& sql, const std::vector<db::SqlValue>& values, QString& cell);
+    QString JoinColumn0(const CSqliteDBRecordSet& set) const;
+    int OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QString& path, db::SpsKind kind,
+                bool createIndexes);
+    int SwitchSps(db::SpsKind kind, const QString& id);
+    int OpenExistingSps(db::SpsKind kind, int id);
+    void RefuseSpsId(db::SpsKind kind, const QString& message);
+
+    app::CacheIndex m_countryIndex;
+    app::CacheIndex m_projectionIndex;
+    app::CacheIndex m_clientIndex;
+    app::CacheIndex m_processorIndex;
+    app::CacheIndex m_processingTypeIndex;
+    app::CacheIndex m_contractorIndex;
+    app::CacheIndex m_instrumentIndex;
+    db::CheckedFile m_checkedSps2D;
+    db::CheckedFile m_checkedSps3D;
+    std::vector<char> m_copyBuffer;
+};
+
+// The running application object (the newest one created).
+CzelmorApp& theApp();
+bool hasTheApp();

@@ -1,0 +1,137 @@
+// CzelmorApp: opening and checking the main database and the SPS databases.
+#include "app/zelmorApp.h"
+
+#include "db/DatabaseOpen.h"
+#include "platform/Ui.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using db::SpsKind;
+using platform::Status;
+
+int CzelmorApp::OpenMainDatabase(const QString& path, const QString& key) {
+    const Status opened = db::OpenMainDatabase(*m_mainDb, *m_masterSet, path, key, m_workingDirectory);
+    if (!opened) {
+        // An empty text is a refusal without a message of its own (a file without tables).
+        if (!opened.message().isEmpty()) ShowMessage(opened.message());
+        return 0;
+    }
+    return 1;
+}
+
+int CzelmorApp::CheckTable(CSqliteDB& db, const SchemaTable& table) {
+    QString message;
+    if (schema::CheckTable(db, *m_masterSet, table, message) == 1) return 1;
+    ShowMessage(message);
+    return 0;
+}
+
+int CzelmorApp::MakeSps2DPath(int id) {
+    m_sps2DName = db::SpsBlockFileName(SpsKind::TwoD, id);
+    m_sps2DPath = QDir(m_dbDirectory).filePath(m_sps2DName);
+    return QFileInfo::exists(m_sps2DPath) ? 1 : 0;
+}
+
+int CzelmorApp::MakeSps3DPath(int id) {
+    m_sps3DName = db::SpsBlockFileName(SpsKind::ThreeD, id);
+    m_sps3DPath = QDir(m_dbDirectory).filePath(m_sps3DName);
+    return QFileInfo::exists(m_sps3DPath) ? 1 : 0;
+}
+
+int CzelmorApp::OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QString& path, SpsKind kind,
+                        bool createIndexes) {
+    checked.forget();
+    const Status opened = db::OpenSpsDatabase(db, *m_masterSet, path, kind, createIndexes);
+    if (!opened) {
+        ShowMessage(opened.message());
+        return 0;
+    }
+    checked.remember(db, path);
+    return 1;
+}
+
+int CzelmorApp::OpenSps2DDatabase(const QString& path) {
+    return OpenSps(*m_sps2DDb, m_checkedSps2D, path, SpsKind::TwoD, true);
+}
+
+int CzelmorApp::OpenSps3DDatabase(const QString& path) {
+    return OpenSps(*m_sps3DDb, m_checkedSps3D, path, SpsKind::ThreeD, true);
+}
+
+void CzelmorApp::RefuseSpsId(SpsKind kind, const QString& message) {
+    // Closing makes a caller that ignores the result fail with "Database not connected" instead of
+    // writing into the previous block's file.
+    if (kind == SpsKind::TwoD) {
+        m_sps2DDb->Close();
+        m_checkedSps2D.forget();
+    } else {
+        m_sps3DDb->Close();
+        m_checkedSps3D.forget();
+    }
+    ShowMessage(message);
+}
+
+int CzelmorApp::SwitchSps(SpsKind kind, const QString& id) {
+    if (m_separated == 0) return 0;
+    const platform::Result<int> parsed = db::ParseSpsId(id);
+    if (!parsed) {
+        RefuseSpsId(kind, parsed.message());
+        return 0;
+    }
+    const bool twoD = kind == SpsKind::TwoD;
+    if (twoD)
+        MakeSps2DPath(*parsed);
+    else
+        MakeSps3DPath(*parsed);
+    const QString& path = twoD ? m_sps2DPath : m_sps3DPath;
+    CSqliteDB& db = twoD ? *m_sps2DDb : *m_sps3DDb;
+    db::CheckedFile& checked = twoD ? m_checkedSps2D : m_checkedSps3D;
+    // The block this connection already holds, checked in this run and unchanged on disk.
+    if (checked.isCurrent(db, path)) return 1;
+    return OpenSps(db, checked, path, kind, true);
+}
+
+int CzelmorApp::SwitchSps2DDatabase(const QString& id) {
+    return SwitchSps(SpsKind::TwoD, id);
+}
+
+int CzelmorApp::SwitchSps3DDatabase(const QString& id) {
+    return SwitchSps(SpsKind::ThreeD, id);
+}
+
+int CzelmorApp::OpenExistingSps(SpsKind kind, int id) {
+    if (m_separated == 0) return 0;
+    if (id <= 0) {
+        RefuseSpsId(kind, QStringLiteral("Wrong SPS id: '%1'!").arg(id));
+        return 0;
+    }
+    if (kind == SpsKind::TwoD) return MakeSps2DPath(id) ? OpenSps2DDatabase(m_sps2DPath) : 0;
+    return MakeSps3DPath(id) ? OpenSps3DDatabase(m_sps3DPath) : 0;
+}
+
+int CzelmorApp::OpenExistingSps2DDatabase(int id) {
+    return OpenExistingSps(SpsKind::TwoD, id);
+}
+
+int CzelmorApp::OpenExistingSps3DDatabase(int id) {
+    return OpenExistingSps(SpsKind::ThreeD, id);
+}
+
+int CzelmorApp::OpenSeparate2DTarget(const QString& path) {
+    const Status opened = db::OpenSpsDatabase(*m_separate2DDb, *m_masterSet, path, SpsKind::TwoD, false);
+    if (!opened) {
+        ShowMessage(opened.message());
+        return 0;
+    }
+    return 1;
+}
+
+int CzelmorApp::OpenSeparate3DTarget(const QString& path) {
+    const Status opened = db::OpenSpsDatabase(*m_separate3DDb, *m_masterSet, path, SpsKind::ThreeD, false);
+    if (!opened) {
+        ShowMessage(opened.message());
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,43 @@
+#include "db/CheckedFile.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace db {
+
+CheckedFile::Identity CheckedFile::identityOf(const QString& path) {
+    Identity identity;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return identity;
+    identity.exists = true;
+    identity.device = static_cast<unsigned long long>(info.st_dev);
+    identity.inode = static_cast<unsigned long long>(info.st_ino);
+    identity.size = static_cast<long long>(info.st_size);
+    // Inode numbers are reused at once on many file systems: a file replaced by one of the same size
+    // would otherwise pass for the old one.
+    identity.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    return identity;
+}
+
+void CheckedFile::remember(const CSqliteDB& connection, const QString& path) {
+    m_path = path;
+    m_serial = connection.m_openSerial;
+    m_identity = identityOf(path);
+}
+
+bool CheckedFile::isCurrent(const CSqliteDB& connection, const QString& path) const {
+    if (m_serial == 0 || !connection.IsOpen() || connection.m_openSerial != m_serial || path != m_path ||
+        connection.m_fileName != path)
+        return false;
+    const Identity now = identityOf(path);
+    return now.exists && now == m_identity;
+}
+
+void CheckedFile::forget() {
+    m_path.clear();
+    m_serial = 0;
+    m_identity = Identity();
+}
+
+} // namespace db

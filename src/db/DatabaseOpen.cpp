@@ -1,0 +1,81 @@
+#include "db/DatabaseOpen.h"
+
+#include "db/Schema.h"
+#include "db/Statement.h"
+
+namespace db {
+
+namespace {
+
+using platform::Status;
+
+// "%s\n%s": the statement, then the engine's message.
+Status execute(CSqliteDB& connection, const QString& sql, const QString& prefix = QString()) {
+    if (connection.Execute(sql) == SQLITE_OK) return Status();
+    return Status::failure(QStringLiteral("%1%2\n%3").arg(prefix, sql, connection.m_errorText));
+}
+
+void closeIfOpen(CSqliteDB& connection) {
+    if (connection.m_state != 0) connection.Close();
+}
+
+} // namespace
+
+QString MaskedKey(const QString& key) {
+    return key.isEmpty() ? QString() : QStringLiteral("********");
+}
+
+Status OpenMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& path,
+                        const QString& key, const QString& tempDirectory) {
+    closeIfOpen(connection);
+    if (connection.Open(path, key, kMainOpenFlags) != 0)
+        return Status::failure(QStringLiteral("%1 (key:%2)\nconnect error\n%3")
+                                   .arg(path, MaskedKey(key), connection.m_errorText));
+
+    // The first statement on the file: a wrong key or a file that is no database fails here.
+    if (Status probe = execute(connection, QStringLiteral("DROP TABLE IF EXISTS receiverlist")); !probe)
+        return probe;
+
+    // A file without any table is never a main database.
+    listing.Query(QString::fromLatin1(schema::kMasterListing), connection);
+    if (listing.isEmpty() || listing.GetRowCount() == 0) return Status::failure(QString());
+
+    if (Status s = execute(connection, QStringLiteral("PRAGMA temp_store = FILE")); !s) return s;
+    if (Status s = execute(
+            connection, QStringLiteral("PRAGMA temp_store_directory = %1").arg(quoteLiteral(tempDirectory)));
+        !s)
+        return s;
+
+    QString message;
+    if (schema::CheckSchema(connection, schema::MainSchema(), message) != 1) return Status::failure(message);
+
+    for (const char* statement : schema::MainExtraStatements())
+        if (Status s = execute(connection, QString::fromLatin1(statement)); !s) return s;
+    return Status();
+}
+
+Status OpenSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& path, SpsKind kind,
+                       bool createIndexes) {
+    closeIfOpen(connection);
+    if (connection.Open(path, QString(), CSqliteDB::kOpenReadWriteCreate) != 0)
+        return Status::failure(QStringLiteral("%1\nconnect error\n%2").arg(path, connection.m_errorText));
+
+    const QString listSql = kind == SpsKind::TwoD && createIndexes
+                                ? QStringLiteral("SELECT rowid,* FROM sqlite_master WHERE type == 'table'")
+                                : QStringLiteral("SELECT rowid,* FROM sqlite_master WHERE type=='table'");
+    if (listing.Query(listSql, connection) != CSqliteDBRecordSet::SRS_OK)
+        return Status::failure(listing.m_errorText);
+
+    QString message;
+    if (schema::CheckSchema(connection, schema::SpsSchema(), message) != 1) return Status::failure(message);
+
+    if (createIndexes) {
+        const bool twoD = kind == SpsKind::TwoD;
+        const QString prefix = twoD ? QStringLiteral("sps2D: ") : QString();
+        for (const char* statement : twoD ? schema::Sps2DIndexStatements() : schema::Sps3DIndexStatements())
+            if (Status s = execute(connection, QString::fromLatin1(statement), prefix); !s) return s;
+    }
+    return Status();
+}
+
+} // namespace db

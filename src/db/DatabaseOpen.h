@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/SpsBlocks.h"
+#include "db/SqliteDB.h"
+#include "db/SqliteDBRecordSet.h"
+#include "platform/Result.h"
+
+#include <QString>
+
+// Opening and checking the main database and the SPS databases. Each operation returns success, or
+// the text the caller shows; a failure with an empty text is a refusal that shows nothing.
+namespace db {
+
+// The main database is opened read-write without creating it: a missing file fails in the engine.
+inline constexpr int kMainOpenFlags = SQLITE_OPEN_READWRITE;
+
+// A key as messages show it: "********" for any non-empty key.
+QString MaskedKey(const QString& key);
+
+// Opens path with key on connection (closing what it held), probes the key, lists the tables into
+// listing, puts the engine's temporary files into tempDirectory, checks the main layout (creating
+// missing tables) and creates the temporary table and the indexes. The connection stays open after
+// a failure that came after the open itself.
+platform::Status OpenMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& path,
+                                  const QString& key, const QString& tempDirectory);
+
+// Opens (creating when missing) an SPS database file on connection without a key, lists its tables
+// into listing and checks the SPS layout, creating missing tables; with createIndexes, also creates
+// the two point indexes of its kind.
+platform::Status OpenSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& path,
+                                 SpsKind kind, bool createIndexes);
+
+} // namespace db

@@ -1,0 +1,208 @@
+#include "AppTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace apptest;
+
+namespace {
+
+class SpsDatabases : public AppFixture {
+protected:
+    CzelmorApp& separatedApp() {
+        CzelmorApp& app = makeApp();
+        app.m_separated = 1;
+        app.m_dbDirectory = m_dir.path();
+        return app;
+    }
+    QStringList dbFiles() const {
+        return QDir(m_dir.path()).entryList({QStringLiteral("*.db")}, QDir::Files, QDir::Name);
+    }
+};
+
+TEST_F(SpsDatabases, BlockFilesAreNamedFromTheFirstAndLastIdOfTheBlock) {
+    struct Case {
+        bool twoD;
+        const char* id;
+        const char* file;
+    };
+    const Case cases[] = {{true, "1", "2DSPS_00001_01000.db"},       {true, "1000", "2DSPS_00001_01000.db"},
+                          {true, "1001", "2DSPS_01001_02000.db"},    {true, "1500", "2DSPS_01001_02000.db"},
+                          {true, "100000", "2DSPS_99001_100000.db"}, {true, " 42 ", "2DSPS_00001_01000.db"},
+                          {false, "10", "3DSPS_00001_00010.db"},     {false, "11", "3DSPS_00011_00020.db"},
+                          {false, "1", "3DSPS_00001_00010.db"}};
+    CzelmorApp& app = separatedApp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString id = QString::fromLatin1(c.id);
+        const QString expected = m_dir.file(QString::fromLatin1(c.file));
+        if (c.twoD) {
+            ASSERT_EQ(app.SwitchSps2DDatabase(id), 1);
+            EXPECT_EQ(app.m_sps2DName, QString::fromLatin1(c.file));
+            EXPECT_EQ(app.m_sps2DPath, expected);
+            EXPECT_EQ(app.m_sps2DDb->m_fileName, expected);
+        } else {
+            ASSERT_EQ(app.SwitchSps3DDatabase(id), 1);
+            EXPECT_EQ(app.m_sps3DName, QString::fromLatin1(c.file));
+            EXPECT_EQ(app.m_sps3DPath, expected);
+            EXPECT_EQ(app.m_sps3DDb->m_fileName, expected);
+        }
+        EXPECT_TRUE(QFileInfo::exists(expected));
+    }
+    EXPECT_TRUE(m_ui.messages().empty());
+    EXPECT_EQ(dbFiles(),
+              QStringList({QStringLiteral("2DSPS_00001_01000.db"), QStringLiteral("2DSPS_01001_02000.db"),
+                           QStringLiteral("2DSPS_99001_100000.db"), QStringLiteral("3DSPS_00001_00010.db"),
+                           QStringLiteral("3DSPS_00011_00020.db")}));
+}
+
+TEST_F(SpsDatabases, WrongIdIsRefusedAndClosesTheConnection) {
+    CzelmorApp& app = separatedApp();
+    for (const char* bad : {"0", "abc", "-5", "", "12abc"}) {
+        SCOPED_TRACE(bad);
+        const QString id = QString::fromLatin1(bad);
+        ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("5")), 1);
+        ASSERT_EQ(app.SwitchSps3DDatabase(QStringLiteral("5")), 1);
+        m_ui.expectMessage(QStringLiteral("Wrong SPS id: '%1'!").arg(id));
+        EXPECT_EQ(app.SwitchSps2DDatabase(id), 0);
+        EXPECT_FALSE(app.m_sps2DDb->IsOpen());
+        m_ui.expectMessage(QStringLiteral("Wrong SPS id: '%1'!").arg(id));
+        EXPECT_EQ(app.SwitchSps3DDatabase(id), 0);
+        EXPECT_FALSE(app.m_sps3DDb->IsOpen());
+        // A caller that ignores the result cannot write into the previous block.
+        m_ui.expectMessage(QStringLiteral("sps2D: DELETE FROM sources\nDatabase not connected"));
+        EXPECT_EQ(app.ExecuteSps2DSql(QStringLiteral("DELETE FROM sources")), 0);
+    }
+    m_ui.expectMessage(QStringLiteral("Wrong SPS id: '0'!"));
+    EXPECT_EQ(app.OpenExistingSps2DDatabase(0), 0);
+    EXPECT_EQ(dbFiles(),
+              QStringList({QStringLiteral("2DSPS_00001_01000.db"), QStringLiteral("3DSPS_00001_00010.db")}));
+}
+
+TEST_F(SpsDatabases, UnitedModeKeepsTheUnitedFilesOpen) {
+    CzelmorApp& app = makeApp();
+    app.m_separated = 0;
+    app.m_dbDirectory = m_dir.path();
+    const QString united2D = m_dir.file(QStringLiteral("sps2D.db"));
+    const QString united3D = m_dir.file(QStringLiteral("sps3D.db"));
+    ASSERT_EQ(app.OpenSps2DDatabase(united2D), 1);
+    ASSERT_EQ(app.OpenSps3DDatabase(united3D), 1);
+    EXPECT_EQ(app.SwitchSps2DDatabase(QStringLiteral("1500")), 0);
+    EXPECT_EQ(app.SwitchSps3DDatabase(QStringLiteral("11")), 0);
+    EXPECT_EQ(app.OpenExistingSps2DDatabase(1), 0);
+    EXPECT_TRUE(app.m_sps2DDb->IsOpen());
+    EXPECT_EQ(app.m_sps2DDb->m_fileName, united2D);
+    EXPECT_EQ(app.m_sps3DDb->m_fileName, united3D);
+    EXPECT_EQ(dbFiles(), QStringList({QStringLiteral("sps2D.db"), QStringLiteral("sps3D.db")}));
+    EXPECT_TRUE(m_ui.messages().empty());
+}
+
+TEST_F(SpsDatabases, OpenExistingNeverCreatesAFile) {
+    CzelmorApp& app = separatedApp();
+    EXPECT_EQ(app.OpenExistingSps3DDatabase(15), 0);
+    EXPECT_EQ(app.OpenExistingSps2DDatabase(1500), 0);
+    EXPECT_TRUE(dbFiles().isEmpty());
+    EXPECT_EQ(app.MakeSps3DPath(15), 0);
+
+    support::createSpsDatabase(m_dir.file(QStringLiteral("3DSPS_00011_00020.db")))->Close();
+    EXPECT_EQ(app.MakeSps3DPath(15), 1);
+    EXPECT_EQ(app.OpenExistingSps3DDatabase(15), 1);
+    EXPECT_EQ(app.m_sps3DDb->m_fileName, m_dir.file(QStringLiteral("3DSPS_00011_00020.db")));
+    EXPECT_TRUE(m_ui.messages().empty());
+}
+
+TEST_F(SpsDatabases, NewBlockFileGetsItsTablesAndIndexes) {
+    CzelmorApp& app = separatedApp();
+    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("1")), 1);
+    ASSERT_EQ(app.SwitchSps3DDatabase(QStringLiteral("1")), 1);
+    const QString tables = QStringLiteral("headers\nreceivers\nrelations\nsources");
+    EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("2DSPS_00001_01000.db")), "table"), tables);
+    EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("2DSPS_00001_01000.db")), "index"),
+              QStringLiteral("receivers_id\nsources_id"));
+    EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("3DSPS_00001_00010.db")), "table"), tables);
+    EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("3DSPS_00001_00010.db")), "index"),
+              QStringLiteral("receivers_swath_id\nsources_swath_id"));
+}
+
+TEST_F(SpsDatabases, SeparationTargetsGetTablesWithoutIndexes) {
+    CzelmorApp& app = separatedApp();
+    const QString target2D = m_dir.file(QStringLiteral("t2.db"));
+    const QString target3D = m_dir.file(QStringLiteral("t3.db"));
+    ASSERT_EQ(app.OpenSeparate2DTarget(target2D), 1);
+    ASSERT_EQ(app.OpenSeparate3DTarget(target3D), 1);
+    EXPECT_EQ(namesOf(target2D, "table"), QStringLiteral("headers\nreceivers\nrelations\nsources"));
+    EXPECT_EQ(namesOf(target2D, "index"), QString());
+    EXPECT_EQ(namesOf(target3D, "index"), QString());
+    EXPECT_EQ(app.m_separate2DDb->m_fileName, target2D);
+    EXPECT_EQ(app.m_separate3DDb->m_fileName, target3D);
+}
+
+TEST_F(SpsDatabases, SwitchToTheSameUnchangedBlockKeepsTheConnection) {
+    CzelmorApp& app = separatedApp();
+    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("5")), 1);
+    const unsigned long long serial = app.m_sps2DDb->m_openSerial;
+    ASSERT_NE(serial, 0u);
+    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("999")), 1);
+    EXPECT_EQ(app.m_sps2DDb->m_openSerial, serial);
+
+    // Another block, then back: a full reopen each time.
+    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("1001")), 1);
+    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("5")), 1);
+    const unsigned long long reopened = app.m_sps2DDb->m_openSerial;
+    EXPECT_NE(reopened, serial);
+
+    // A change of the file's size (a write through any connection) forces the full path.
+    ASSERT_EQ(app.ExecuteSps2DSql(QStringLiteral("CREATE TABLE extra (a); INSERT INTO extra VALUES (1);")),
+              1);
+    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("6")), 1);
+    EXPECT_NE(app.m_sps2DDb->m_openSerial, reopened);
+
+    // So does closing the connection.
+    app.m_sps2DDb->Close();
+    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("6")), 1);
+    EXPECT_TRUE(app.m_sps2DDb->IsOpen());
+}
+
+TEST_F(SpsDatabases, BlockFileReplacedOnDiskIsReopenedAndChecked) {
+    CzelmorApp& app = separatedApp();
+    ASSERT_EQ(app.SwitchSps3DDatabase(QStringLiteral("3")), 1);
+    const QString path = m_dir.file(QStringLiteral("3DSPS_00001_00010.db"));
+
+    // Another program puts a different file in its place.
+    ASSERT_TRUE(QFile::remove(path));
+    {
+        CSqliteDB other;
+        ASSERT_EQ(other.Open(path, QString()), 0);
+        ASSERT_EQ(other.Execute(QStringLiteral("CREATE TABLE notes (a)")), 0);
+    }
+    ASSERT_EQ(app.SwitchSps3DDatabase(QStringLiteral("4")), 1);
+    EXPECT_EQ(namesOf(path, "table"), QStringLiteral("headers\nnotes\nreceivers\nrelations\nsources"));
+    EXPECT_EQ(namesOf(path, "index"), QStringLiteral("receivers_swath_id\nsources_swath_id"));
+    ASSERT_EQ(app.ExecuteSps3DSql(QStringLiteral("INSERT INTO headers VALUES (1, 4, 'L1')")), 1);
+    EXPECT_EQ(sqliteCli(path, QStringLiteral("SELECT line FROM headers")), QStringLiteral("L1"));
+}
+
+TEST_F(SpsDatabases, SpsFileThatDiffersIsReported) {
+    CzelmorApp& app = separatedApp();
+    const QString path = m_dir.file(QStringLiteral("2DSPS_00001_01000.db"));
+    {
+        CSqliteDB other;
+        ASSERT_EQ(other.Open(path, QString()), 0);
+        ASSERT_EQ(other.Execute(QStringLiteral("CREATE TABLE headers (aproject_id INT, id INT)")), 0);
+    }
+    m_ui.expectMessage(QStringLiteral("Number of columns in table 'headers' is 2 should be: 3."));
+    EXPECT_EQ(app.SwitchSps2DDatabase(QStringLiteral("1")), 0);
+    // A failed check is not remembered: the next switch checks again.
+    m_ui.expectMessage(QStringLiteral("Number of columns in table 'headers' is 2 should be: 3."));
+    EXPECT_EQ(app.SwitchSps2DDatabase(QStringLiteral("2")), 0);
+}
+
+TEST_F(SpsDatabases, SpsFileThatCannotBeOpenedIsReported) {
+    CzelmorApp& app = separatedApp();
+    app.m_dbDirectory = m_dir.file(QStringLiteral("no/such/folder"));
+    m_ui.expectMessage(QStringLiteral("%1\nconnect error\n")
+                           .arg(app.m_dbDirectory + QStringLiteral("/2DSPS_00001_01000.db")));
+    EXPECT_EQ(app.SwitchSps2DDatabase(QStringLiteral("1")), 0);
+}
+
+} // namespace

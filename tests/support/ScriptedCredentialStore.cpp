@@ -1,0 +1,58 @@
+#include "support/ScriptedCredentialStore.h"
+
+namespace support {
+
+using platform::Result;
+using platform::Status;
+
+namespace {
+QString unreachable() {
+    return QStringLiteral("The credential store is not available: no service");
+}
+} // namespace
+
+ScriptedCredentialStore::ScriptedCredentialStore() {
+    m_previous = platform::setCredentialStore(this);
+}
+
+ScriptedCredentialStore::~ScriptedCredentialStore() {
+    platform::setCredentialStore(m_previous);
+}
+
+ScriptedCredentialStore& ScriptedCredentialStore::setReachable(bool reachable) {
+    m_reachable = reachable;
+    return *this;
+}
+
+ScriptedCredentialStore& ScriptedCredentialStore::setLosesWrites(bool loses) {
+    m_losesWrites = loses;
+    return *this;
+}
+
+ScriptedCredentialStore& ScriptedCredentialStore::setWritesFail(bool fail) {
+    m_writesFail = fail;
+    return *this;
+}
+
+Result<QString> ScriptedCredentialStore::read(const QString& name) {
+    m_operations.append(QStringLiteral("read ") + name);
+    if (!m_reachable) return Result<QString>::failure(unreachable());
+    return m_values.value(name);
+}
+
+Status ScriptedCredentialStore::write(const QString& name, const QString& value) {
+    m_operations.append(QStringLiteral("write ") + name);
+    if (!m_reachable) return Status::failure(unreachable());
+    if (m_writesFail) return Status::failure(QStringLiteral("The credential store refused the write"));
+    if (!m_losesWrites) m_values[name] = value;
+    return Status();
+}
+
+Status ScriptedCredentialStore::remove(const QString& name) {
+    m_operations.append(QStringLiteral("remove ") + name);
+    if (!m_reachable) return Status::failure(unreachable());
+    m_values.remove(name);
+    return Status();
+}
+
+} // namespace support
