@@ -84,6 +84,17 @@ void CzelmorApp::WriteNetworkSettings() {
     Profile::writeSettingString(QStringLiteral("net_hostname"), m_net_hostname);
 }
 
+void CzelmorApp::WriteSettings() {
+    Profile::writeSettingString(QStringLiteral("workingDirectory"), m_workingDirectory);
+    Profile::writeSettingString(QStringLiteral("segyDirectory"), m_segyDirectory);
+    Profile::writeSettingInt(QStringLiteral("load_unfiltered"), m_load_unfiltered);
+    Profile::writeSettingInt(QStringLiteral("separated"), m_separated);
+    Profile::writeSettingInt(QStringLiteral("modelessLines"), m_modelessLines);
+    Profile::writeSettingString(QStringLiteral("seismicDatabase"), m_seismicDatabase);
+    Profile::writeSettingString(QStringLiteral("texteditor"), m_texteditor);
+    WriteNetworkSettings();
+}
+
 Status CzelmorApp::LoadDbPass() {
     const QString name = QString::fromLatin1(kDbPassName);
     platform::CredentialStore& store = platform::credentialStore();

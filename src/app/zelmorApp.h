@@ -38,6 +38,9 @@ public:
     void ReadSettings();
     // Writes net_port and net_hostname back.
     void WriteNetworkSettings();
+    // Writes the settings a person can change (not the key, which goes to the credential store, and
+    // not user_version, which is only read).
+    void WriteSettings();
     // m_dbPass from the credential store. A key still kept in clear in the settings is used, and is
     // moved into the store and removed from the settings only after the store confirmed it.
     platform::Status LoadDbPass();

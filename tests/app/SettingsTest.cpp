@@ -97,6 +97,39 @@ TEST_F(AppSettings, NetworkSettingsAreWrittenBackAndUserVersionNever) {
     EXPECT_FALSE(Profile::contains(QString::fromLatin1(Profile::kSettings), QStringLiteral("user_version")));
 }
 
+TEST_F(AppSettings, WrittenSettingsReadBackWithoutTheKey) {
+    CzelmorApp& app = makeApp();
+    app.m_workingDirectory = QStringLiteral("/w");
+    app.m_segyDirectory = QStringLiteral("/s");
+    app.m_load_unfiltered = 1;
+    app.m_separated = 0;
+    app.m_modelessLines = 0;
+    app.m_seismicDatabase = QStringLiteral("/d/main.db");
+    app.m_texteditor = QStringLiteral("/usr/bin/vi");
+    app.m_net_hostname = QStringLiteral("h");
+    app.m_net_port = 99;
+    app.m_dbPass = QStringLiteral("never-written");
+    app.m_user_version = 3;
+    app.WriteSettings();
+    EXPECT_FALSE(settingsFileBytes().contains("never-written"));
+    EXPECT_FALSE(Profile::contains(QString::fromLatin1(Profile::kSettings), QStringLiteral("dbPass")));
+    EXPECT_FALSE(Profile::contains(QString::fromLatin1(Profile::kSettings), QStringLiteral("user_version")));
+
+    CzelmorApp& again = makeApp();
+    again.ReadSettings();
+    EXPECT_EQ(again.m_workingDirectory, QStringLiteral("/w"));
+    EXPECT_EQ(again.m_segyDirectory, QStringLiteral("/s"));
+    EXPECT_EQ(again.m_load_unfiltered, 1);
+    EXPECT_EQ(again.m_separated, 0);
+    EXPECT_EQ(again.m_modelessLines, 0);
+    EXPECT_EQ(again.m_seismicDatabase, QStringLiteral("/d/main.db"));
+    EXPECT_EQ(again.m_texteditor, QStringLiteral("/usr/bin/vi"));
+    EXPECT_EQ(again.m_net_hostname, QStringLiteral("h"));
+    EXPECT_EQ(again.m_net_port, 99);
+    EXPECT_EQ(again.m_user_version, 10);
+    EXPECT_TRUE(again.m_dbPass.isEmpty());
+}
+
 // How a key kept in clear in the settings is treated with each kind of credential store.
 TEST_F(AppSettings, ClearKeyMovesIntoTheStoreOnlyAfterAConfirmedWrite) {
     enum class Store { Reachable, Unreachable, LosesWrites, WritesFail };
