@@ -1,7 +1,10 @@
 #include "app/Startup.h"
 
+#include "app/MainFrame.h"
+#include "app/zelmorApp.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QFileInfo>
 
 #include <clocale>
 
@@ -14,10 +17,20 @@ int run(int argc, char** argv) {
     // Numbers are always written and read with a decimal point.
     std::setlocale(LC_NUMERIC, "C");
 
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("zelmor - Seismic processing database"));
-    frame.resize(1024, 768);
+    CzelmorApp theApplication;
+    theApplication.m_networkMode = 0;
+    theApplication.ReadSettings();
+
+    CMainFrame frame;
+    // There is no login: both rights are on for everybody.
+    theApplication.m_isRoot = 1;
+    theApplication.m_mayEdit = 1;
+    theApplication.m_groupName = QStringLiteral("root");
+    if (QFileInfo::exists(theApplication.m_seismicDatabase))
+        theApplication.OpenMainDatabase(theApplication.m_seismicDatabase, theApplication.m_dbPass);
+    frame.UpdateCommandStates();
     frame.show();
+    frame.UpdateTitle();
     return application.exec();
 }
 

@@ -112,7 +112,14 @@ bool QtUi::chooseColor(QWidget* parent, ColorRef& color) {
     return true;
 }
 
-bool QtUi::openDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool QtUi::openDocument(const QString& path) {
+    // Web pages and e-mail addresses open as links; everything else is a file on this machine.
+    const QUrl link(path, QUrl::StrictMode);
+    const QString scheme = link.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+        return QDesktopServices::openUrl(link);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 bool QtUi::startProgram(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);

@@ -67,7 +67,8 @@ public:
     // Lets the person pick a colour starting from color; false when cancelled.
     virtual bool chooseColor(QWidget* parent, ColorRef& color) = 0;
 
-    // Opens a document with the program the desktop associates with it.
+    // Opens a document (a file path, or an http, https or mailto link) with the program the desktop
+    // associates with it.
     virtual bool openDocument(const QString& path) = 0;
     // Starts a program with an argument vector (never through a shell).
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;

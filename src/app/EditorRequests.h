@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+namespace app {
+
+// What a caller hands the processed-line editor, and what it reads back after the run.
+struct LineEditorFields {
+    // in
+    QString caption;
+    QString rowid;
+    QString countryName;
+    QString clientName;
+    QString projectionName;
+    QString projectionId;
+    QString cdpLengthText;
+    // out
+    QString lineName;
+    QString processorName;
+    QString numberOfRecords;
+    QString minGfp;
+    QString maxGfp;
+    QString gfpGap;
+    QString gfpLength;
+    QString cdpGap;
+    QString firstCdp;
+    QString lastCdp;
+    QString cdpLength;
+    QString processingTypeName;
+    QString comment;
+};
+
+// What a caller hands the regional-line editor, and what it reads back after the run.
+struct RegionalLineEditorFields {
+    // in
+    QString caption;
+    QString rowid;
+    QString countryName;
+    QString clientName;
+    QString projectionName;
+    QString projectionId;
+    // out
+    QString lineName;
+    QString countryId;
+    QString clientId;
+    QString projectId;
+    QString processorId;
+    QString processingTypeId;
+    QString cdpGap;
+    QString firstCdp;
+    QString lastCdp;
+    QString year;
+    QString comment;
+    QString processorName;
+    QString processingTypeName;
+    QString cdpLength;
+};
+
+// The imports that add processed lines to a project: a line-name list or CDP-coordinate files.
+struct LineImportFields {
+    QString title;
+    QString projectRowid;
+};
+
+} // namespace app

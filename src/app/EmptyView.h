@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/View.h"
+
+#include <QWidget>
+
+namespace app {
+
+// The map area before a map view is registered: it loads no object kind, so every reload reports
+// that there is nothing to display.
+class EmptyView : public QWidget, public View {
+    Q_OBJECT
+public:
+    explicit EmptyView(QWidget* parent = nullptr);
+
+    QWidget* widget() override { return this; }
+    bool ReloadDisplayedObjects() override;
+    void ListLineCrossings(const QString& title) override;
+    bool canLoad(ObjectKind kind) const override;
+};
+
+} // namespace app

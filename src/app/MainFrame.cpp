@@ -1,0 +1,122 @@
+#include "app/MainFrame.h"
+
+#include "app/AppCommands.h"
+#include "app/CommandTable.h"
+#include "app/EmptyView.h"
+#include "app/ExitKeyFilter.h"
+#include "app/RibbonBar.h"
+#include "app/RibbonLayout.h"
+#include "app/Title.h"
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "platform/Profile.h"
+#include "platform/Ui.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_commands(new app::CommandTable(this)) {
+    setObjectName(QStringLiteral("mainFrame"));
+    setWindowTitle(platform::applicationCaption());
+    OnCreate();
+    m_document.OnNewDocument();
+    resize(1280, 800);
+}
+
+CMainFrame::~CMainFrame() {
+    // The registry must not keep pointing at a view that goes with this window.
+    if (m_emptyView && app::Windows::view() == m_emptyView) app::Windows::setView(nullptr);
+}
+
+void CMainFrame::OnCreate() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_appLook = kApplicationLook;
+    // Written at every start and never read back.
+    platform::Profile::writeInt(QString::fromLatin1(platform::Profile::kWorkspace),
+                                QStringLiteral("ApplicationLook"), m_appLook);
+    QApplication::restoreOverrideCursor();
+
+    m_commands->setRightsSource([] {
+        app::Rights rights;
+        if (hasTheApp()) {
+            const CzelmorApp& a = theApp();
+            rights.mayEdit = a.m_mayEdit;
+            rights.isRoot = a.m_isRoot;
+            rights.userName = a.m_userName;
+            rights.networkMode = a.m_networkMode;
+        }
+        return rights;
+    });
+
+    m_ribbon = new app::RibbonBar(*m_commands, app::ribbonLayout(), this);
+    setMenuWidget(m_ribbon);
+
+    m_appCommands = std::make_unique<app::AppCommands>(this);
+    m_appCommands->registerIn(*m_commands);
+    m_commands->setHandler(ID_LINK_SITE, [this] { OnLinkHomePage(); });
+    m_commands->setHandler(ID_LINK_EMAIL, [this] { OnLinkEmail(); });
+    m_commands->setHandler(ID_APP_EXIT, [this] { close(); });
+
+    // The map area: the registered view, or an empty one until a map view is registered.
+    app::View* view = app::Windows::view();
+    if (!view) {
+        m_emptyView = new app::EmptyView(this);
+        app::Windows::setView(m_emptyView);
+        view = m_emptyView;
+    }
+    setCentralWidget(view->widget());
+
+    m_pane1 = new QLabel(QStringLiteral("Pane 1"), this);
+    m_pane1->setObjectName(QString::number(ID_STATUS_PANE1));
+    statusBar()->addWidget(m_pane1, 1);
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    statusBar()->addPermanentWidget(separator);
+    m_pane2 = new QLabel(QStringLiteral("Pane 2"), this);
+    m_pane2->setObjectName(QString::number(ID_STATUS_PANE2));
+    statusBar()->addPermanentWidget(m_pane2);
+    m_pane3 = new QLabel(QStringLiteral("Pane 3"), this);
+    m_pane3->setObjectName(QString::number(ID_STATUS_PANE2));
+    statusBar()->addPermanentWidget(m_pane3);
+
+    // The frame's own toolbar exists but is never shown.
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QString::number(IDR_MAINFRAME));
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    m_toolBar->hide();
+
+    // Ctrl+E must work in every window of the program, modal dialogs included.
+    QApplication::instance()->installEventFilter(new app::ExitKeyFilter(this));
+
+    connect(m_ribbon, &app::RibbonBar::currentCategoryChanged, this, [this] { UpdateCommandStates(); });
+    UpdateCommandStates();
+}
+
+void CMainFrame::UpdateCommandStates() {
+    m_commands->updateEnabled();
+}
+
+void CMainFrame::UpdateTitle() {
+    if (hasTheApp()) app::UpdateTitle(theApp(), this);
+}
+
+bool CMainFrame::event(QEvent* event) {
+    // Rights can change while other windows are active; look again whenever the frame comes back.
+    if (event->type() == QEvent::WindowActivate) UpdateCommandStates();
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::OpenRibbonLink(int id) {
+    const QList<QWidget*> elements = m_ribbon->elements(id);
+    if (elements.isEmpty()) return;
+    QWidget* first = elements.first();
+    if (app::RibbonBar::kindOf(first) != app::RibbonKind::Link) return;
+    const QString target = first->property(app::RibbonBar::kTargetProperty).toString();
+    if (target.isEmpty() || !platform::ui().openDocument(target))
+        platform::ui().messageBox(QStringLiteral("Link clicked."));
+}

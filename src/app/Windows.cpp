@@ -1,0 +1,159 @@
+#include "app/Windows.h"
+
+#include "app/zelmorApp.h"
+#include "platform/Ui.h"
+
+#include <array>
+#include <map>
+
+namespace app {
+
+namespace {
+
+struct Registry {
+    std::array<GlobalTableWindow*, 4> tables{};
+    std::map<ModalWindow, Windows::ModalRunner> modals;
+    Windows::LineEditorRunner lineEditor;
+    Windows::RegionalLineEditorRunner regionalLineEditor;
+    std::map<LineImport, Windows::LineImportRunner> lineImports;
+    View* view = nullptr;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+std::size_t indexOf(GlobalTable table) {
+    return static_cast<std::size_t>(table);
+}
+
+} // namespace
+
+void Windows::setTable(GlobalTable table, GlobalTableWindow* window) {
+    registry().tables[indexOf(table)] = window;
+}
+
+GlobalTableWindow* Windows::table(GlobalTable table) {
+    return registry().tables[indexOf(table)];
+}
+
+int& Windows::createdFlag(GlobalTable table) {
+    CzelmorApp& app = theApp();
+    switch (table) {
+    case GlobalTable::Projects:
+        return app.m_projectsCreated;
+    case GlobalTable::Lines:
+        return app.m_linesCreated;
+    case GlobalTable::Sps2D:
+        return app.m_sps2DCreated;
+    case GlobalTable::Sps3D:
+        break;
+    }
+    return app.m_sps3DCreated;
+}
+
+bool Windows::created(GlobalTable table) {
+    return hasTheApp() && createdFlag(table) != 0;
+}
+
+bool Windows::open(GlobalTable table, QWidget* parent) {
+    GlobalTableWindow* window = Windows::table(table);
+    if (!window) return false;
+    int& flag = createdFlag(table);
+    if (flag == 0) {
+        window->Create(parent);
+        flag = 1;
+    }
+    window->ShowRestored();
+    return true;
+}
+
+void Windows::refreshIfCreated(GlobalTable table) {
+    GlobalTableWindow* window = Windows::table(table);
+    if (!window || !created(table)) return;
+    if (table == GlobalTable::Lines && theApp().m_modelessLines == 0) return;
+    window->RefreshTable();
+}
+
+void Windows::destroyCreatedTables() {
+    if (!hasTheApp()) return;
+    for (GlobalTable table :
+         {GlobalTable::Projects, GlobalTable::Lines, GlobalTable::Sps2D, GlobalTable::Sps3D}) {
+        GlobalTableWindow* window = Windows::table(table);
+        if (window && created(table)) window->DestroyWindow();
+    }
+}
+
+void Windows::setModal(ModalWindow kind, ModalRunner runner) {
+    if (runner)
+        registry().modals[kind] = std::move(runner);
+    else
+        registry().modals.erase(kind);
+}
+
+bool Windows::hasModal(ModalWindow kind) {
+    return registry().modals.count(kind) != 0;
+}
+
+int Windows::runModal(ModalWindow kind, QWidget* parent) {
+    const auto it = registry().modals.find(kind);
+    if (it == registry().modals.end()) return platform::IDCANCEL;
+    const ModalRunner runner = it->second;
+    return runner(parent);
+}
+
+void Windows::setLineEditor(LineEditorRunner runner) {
+    registry().lineEditor = std::move(runner);
+}
+
+void Windows::setRegionalLineEditor(RegionalLineEditorRunner runner) {
+    registry().regionalLineEditor = std::move(runner);
+}
+
+void Windows::setLineImport(LineImport kind, LineImportRunner runner) {
+    if (runner)
+        registry().lineImports[kind] = std::move(runner);
+    else
+        registry().lineImports.erase(kind);
+}
+
+bool Windows::hasLineEditor(LineEditor kind) {
+    return kind == LineEditor::ProcessedLine ? static_cast<bool>(registry().lineEditor)
+                                             : static_cast<bool>(registry().regionalLineEditor);
+}
+
+bool Windows::hasLineImport(LineImport kind) {
+    return registry().lineImports.count(kind) != 0;
+}
+
+int Windows::runLineEditor(QWidget* parent, LineEditorFields& fields) {
+    const LineEditorRunner runner = registry().lineEditor;
+    return runner ? runner(parent, fields) : platform::IDCANCEL;
+}
+
+int Windows::runRegionalLineEditor(QWidget* parent, RegionalLineEditorFields& fields) {
+    const RegionalLineEditorRunner runner = registry().regionalLineEditor;
+    return runner ? runner(parent, fields) : platform::IDCANCEL;
+}
+
+int Windows::runLineImport(LineImport kind, QWidget* parent, LineImportFields& fields) {
+    const auto it = registry().lineImports.find(kind);
+    if (it == registry().lineImports.end()) return platform::IDCANCEL;
+    const LineImportRunner runner = it->second;
+    return runner(parent, fields);
+}
+
+void Windows::setView(View* view) {
+    registry().view = view;
+}
+
+View* Windows::view() {
+    return registry().view;
+}
+
+void Windows::reset() {
+    registry() = Registry{};
+}
+
+} // namespace app

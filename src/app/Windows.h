@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/EditorRequests.h"
+#include "app/GlobalTableWindow.h"
+#include "app/View.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace app {
+
+// The four table windows with one global instance each.
+enum class GlobalTable { Projects, Lines, Sps2D, Sps3D };
+
+// Windows that the application's commands run modally: each run builds the window, runs it through
+// platform::ui().runModal and destroys it.
+enum class ModalWindow {
+    Lines,
+    Grids,
+    Swathes,
+    Vsps,
+    Wells,
+    Upholes,
+    Permits,
+    Countries,
+    Clients,
+    Processors,
+    Projections,
+    ProcessingTypes,
+    ProjectCodes,
+    Contractors,
+    Instruments,
+    Pragmas,
+    DatabaseInfo,
+    Browse,
+    MasterTable,
+    Users,
+    Groups,
+    CurrentUsers,
+    CleanTxt,
+};
+
+// Editors and imports that windows of lower folders run for windows of higher ones.
+enum class LineEditor { ProcessedLine, RegionalLine };
+enum class LineImport { LineNames, CdpCoordinates };
+
+// The door through which windows reach windows of higher folders: the implementations register here
+// at start-up (tests register what they need) and callers find them by kind. A kind nobody registered
+// is simply not available.
+class Windows {
+public:
+    using ModalRunner = std::function<int(QWidget* parent)>;
+    using LineEditorRunner = std::function<int(QWidget* parent, LineEditorFields& fields)>;
+    using RegionalLineEditorRunner = std::function<int(QWidget* parent, RegionalLineEditorFields& fields)>;
+    using LineImportRunner = std::function<int(QWidget* parent, LineImportFields& fields)>;
+
+    // ----- global table windows (the instance is not owned)
+    static void setTable(GlobalTable table, GlobalTableWindow* window);
+    static GlobalTableWindow* table(GlobalTable table);
+    // The application's created flag of the table's window (m_projectsCreated ...).
+    static int& createdFlag(GlobalTable table);
+    static bool created(GlobalTable table);
+    // Creates the window once with parent as its owner, then shows it restored; false when no
+    // window is registered for the table.
+    static bool open(GlobalTable table, QWidget* parent);
+    // Refreshes the table's window when it exists as a modeless window; the Lines window only
+    // while modeless lines are on.
+    static void refreshIfCreated(GlobalTable table);
+    // Destroys the window of every global table whose created flag is set.
+    static void destroyCreatedTables();
+
+    // ----- modal windows of the application's commands
+    static void setModal(ModalWindow kind, ModalRunner runner);
+    static bool hasModal(ModalWindow kind);
+    // The window's end code; IDCANCEL when no window is registered.
+    static int runModal(ModalWindow kind, QWidget* parent);
+
+    // ----- editors and imports
+    static void setLineEditor(LineEditorRunner runner);
+    static void setRegionalLineEditor(RegionalLineEditorRunner runner);
+    static void setLineImport(LineImport kind, LineImportRunner runner);
+    static bool hasLineEditor(LineEditor kind);
+    static bool hasLineImport(LineImport kind);
+    static int runLineEditor(QWidget* parent, LineEditorFields& fields);
+    static int runRegionalLineEditor(QWidget* parent, RegionalLineEditorFields& fields);
+    static int runLineImport(LineImport kind, QWidget* parent, LineImportFields& fields);
+
+    // ----- the map view (not owned)
+    static void setView(View* view);
+    static View* view();
+
+    // Forgets every registration (tests).
+    static void reset();
+};
+
+} // namespace app
