@@ -186,13 +186,13 @@ int CProgressWnd::SetProgressPos(int pos) {
     m_pos = pos;
     int percent = 0;
     if (m_upper > m_lower) percent = int((pos - m_lower) * 100.0 / (m_upper - m_lower) + 0.5);
+    const int previous = m_barPos;
+    m_barPos = std::clamp(pos, m_lower, std::max(m_lower, m_upper));
     if (percent != m_lastPercent) {
         m_lastPercent = percent;
         setWindowTitle(QStringLiteral("%1 [%2%]").arg(m_title).arg(percent));
+        m_progressBar->setValue(m_barPos);
     }
-    const int previous = m_barPos;
-    m_barPos = std::clamp(pos, m_lower, std::max(m_lower, m_upper));
-    m_progressBar->setValue(m_barPos);
     return previous;
 }
 
@@ -217,6 +217,8 @@ void CProgressWnd::PumpMessages() {
         return;
     m_pumpedPercent = m_lastPercent;
     m_sincePump.start();
+    // Within one percentage the bar moves only when it is about to be painted.
+    m_progressBar->setValue(m_barPos);
     if (m_modal && isVisible() && !isActiveWindow()) activateWindow();
     if (!m_cancelled) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
