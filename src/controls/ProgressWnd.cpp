@@ -220,7 +220,11 @@ void CProgressWnd::PumpMessages() {
     // Within one percentage the bar moves only when it is about to be painted.
     m_progressBar->setValue(m_barPos);
     if (m_modal && isVisible() && !isActiveWindow()) activateWindow();
-    if (!m_cancelled) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!m_cancelled) {
+        m_pumping = true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        m_pumping = false;
+    }
 }
 
 void CProgressWnd::savePosition() {
@@ -259,8 +263,9 @@ bool CProgressWnd::DestroyWindow() {
 }
 
 bool CProgressWnd::eventFilter(QObject* watched, QEvent* event) {
-    // Escape cancels the job whichever window it was meant for.
-    if (m_exists && !m_cancelled && event->type() == QEvent::KeyPress &&
+    // While the job hands out events, Escape cancels it whichever window it was meant for. A message
+    // box the job shows meanwhile runs its own loop and keeps its Escape.
+    if (m_pumping && m_exists && !m_cancelled && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         Cancel();
         return true;

@@ -104,6 +104,7 @@ private:
     QPushButton* m_cancelButton = nullptr;
     bool m_exists = false;
     bool m_filtering = false;
+    bool m_pumping = false;
     // The position the bar shows (kept in its range); handed to the bar on a new percentage or a pump.
     int m_barPos = 0;
     // The percentage at the last round of events, and when it was.

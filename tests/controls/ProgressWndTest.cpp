@@ -184,6 +184,16 @@ TEST(ProgressWnd, EscapeForAnyWindowCancelsTheJob) {
     EXPECT_TRUE(wnd.cancelled());
 }
 
+TEST(ProgressWnd, EscapeOutsideTheJobsEventRoundsIsLeftToItsWindow) {
+    // As in a message box the job shows: its own loop delivers the Escape, and the job goes on.
+    QMainWindow main;
+    main.show();
+    CProgressWnd wnd(CProgressWnd::Deferred, &main);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(runJob(wnd, 10, 3, [&] { QCoreApplication::sendEvent(&main, &escape); }), 10);
+    EXPECT_FALSE(wnd.cancelled());
+}
+
 TEST(ProgressWnd, AJobThatIsNotCancelledRunsToTheEnd) {
     CProgressWnd wnd(CProgressWnd::Deferred);
     EXPECT_EQ(runJob(wnd, 10, 3,
