@@ -18,7 +18,7 @@
 
 namespace {
 
-// The frame edges the original measured its button with.
+// The system's edge sizes, which pad the Cancel button around its text.
 constexpr int kEdgeX = 2;
 constexpr int kEdgeY = 2;
 constexpr int kMargin = 10;

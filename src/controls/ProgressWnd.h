@@ -25,7 +25,7 @@ public:
     static constexpr int kMessageWidth = 390;
     // Events are handled at least this often while a job steps within one percentage.
     static constexpr int kPumpIntervalMs = 50;
-    // Message texts are cut to the size of the original's buffer.
+    // Message texts are cut to fit a buffer of this many characters, terminator included.
     static constexpr int kMessageBufferSize = 1024;
 
     // Creates the window with this caption and shows it at once, centred over parent (or the main window).

@@ -21,7 +21,7 @@ QStringList entries(const CSelectYear& dlg) {
     return texts;
 }
 
-// Runs the test in a time zone one hour east of UTC, where Unix time 0 is 1970-01-01 01:00.
+// Sets the local time zone while it lives (the fixture uses CET, where Unix time 0 is 1970-01-01 01:00).
 class LocalZone {
 public:
     explicit LocalZone(const char* zone) {
