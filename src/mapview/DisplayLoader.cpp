@@ -1,0 +1,256 @@
+#include "mapview/DisplayLoader.h"
+
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "platform/Progress.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace mapview {
+
+namespace {
+
+const QString kLineSql =
+    QStringLiteral("SELECT line,processingtype_id,project_id FROM lines WHERE rowid = ?");
+const QString kProjectSql = QStringLiteral("SELECT project,projectnumber2 FROM projects WHERE rowid = ?");
+const QString kCdpSql = QStringLiteral("SELECT cdpnumber,easting,northing FROM cdpcoords WHERE line_id = ?");
+
+// The statement as the person reads it in an error message: the key written in place of its parameter.
+QString withKey(const QString& sql, RowId key) {
+    QString text = sql;
+    return text.replace(QLatin1Char('?'), QString::number(key));
+}
+
+std::int32_t toInt32(std::int64_t v) {
+    return std::int32_t(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
+// Closes the progress window however the loader ends.
+class ProgressFinisher {
+public:
+    explicit ProgressFinisher(platform::Progress& progress) : m_progress(progress) {}
+    ~ProgressFinisher() { m_progress.finish(); }
+    ProgressFinisher(const ProgressFinisher&) = delete;
+    ProgressFinisher& operator=(const ProgressFinisher&) = delete;
+
+private:
+    platform::Progress& m_progress;
+};
+
+// What the lines table says about one requested line.
+struct LineFacts {
+    QString name;
+    QString processingType;
+    RowId projectId = 0;
+    bool hasProjectId = false;
+};
+
+} // namespace
+
+DisplayLoader::DisplayLoader(ViewState& state, CSqliteDB& mainDb, platform::Progress& progress)
+    : m_state(state), m_db(mainDb), m_progress(progress) {}
+
+int DisplayLoader::fail(const QString& sql, const QString& engineText) {
+    m_errorText = QStringLiteral("%1\n%2").arg(sql, engineText);
+    return 0;
+}
+
+ReloadResult DisplayLoader::ReloadDisplayedObjects() {
+    using Loader = int (DisplayLoader::*)();
+    static constexpr Loader kLoaders[] = {
+        &DisplayLoader::LoadCdpLines,   &DisplayLoader::Load2DSpsLines,   &DisplayLoader::Load2DEnvelopes,
+        &DisplayLoader::Load3DProjects, &DisplayLoader::Load3DSpsSwathes, &DisplayLoader::Load3DEnvelopes,
+        &DisplayLoader::LoadWells,      &DisplayLoader::LoadUpholes,      &DisplayLoader::LoadPermits,
+    };
+    ReloadResult r;
+    for (Loader loader : kLoaders) {
+        if ((this->*loader)() == 0) {
+            r.outcome = ReloadResult::Outcome::LoaderFailed;
+            r.message = m_errorText;
+            return r;
+        }
+    }
+
+    if (!m_state.HasDataToShow()) {
+        r.outcome = ReloadResult::Outcome::NoData;
+        r.message = QString::fromLatin1(kNoData);
+        r.clearCurrentProjection = true;
+        return r;
+    }
+
+    m_state.ComputeExtent();
+    // Permits without outline points give no extent at all: there is nothing to draw either.
+    if (!m_state.HasExtent()) {
+        r.outcome = ReloadResult::Outcome::NoData;
+        r.message = QString::fromLatin1(kNoData);
+        r.clearCurrentProjection = true;
+        return r;
+    }
+    if (m_state.m_maxNorthing == 0 || m_state.m_maxEasting == 0) {
+        r.outcome = ReloadResult::Outcome::ZeroCoordinates;
+        r.message = QString::fromLatin1(kZeroCoordinates);
+        return r;
+    }
+
+    m_state.m_selectedCdpCount = 0;
+    m_state.m_lineIdsToDisplay.clear();
+    m_state.m_spsLinesToDisplay.clear();
+    m_state.m_zoomWindow.setNull();
+    m_state.m_viewMode = VIEW_MODE_MAP;
+    r.result = 1;
+    r.outcome = ReloadResult::Outcome::Shown;
+    return r;
+}
+
+int DisplayLoader::LoadCdpLines() {
+    std::vector<RowId>& ids = m_state.m_lineIdsToDisplay;
+    if (ids.empty()) return 1;
+    // The rows are stepped straight from the engine; a connection that only runs text cannot do that.
+    if (!m_db.CanPrepare())
+        return fail(withKey(kCdpSql, ids.front()), QStringLiteral("bound queries are not available"));
+
+    const int count = int(std::min<std::size_t>(ids.size(), INT_MAX));
+    m_progress.start(QStringLiteral("Reading CDP coordinates of %1 lines...").arg(count), 0, count);
+    m_progress.setPos(0);
+    ProgressFinisher finisher(m_progress);
+
+    Statement lineQuery(m_db, kLineSql);
+    Statement projectQuery(m_db, kProjectSql);
+    Statement cdpQuery(m_db, kCdpSql);
+
+    for (const RowId id : ids) {
+        LineFacts line;
+        if (!lineQuery.ok()) return fail(withKey(kLineSql, id), lineQuery.errorText());
+        lineQuery.bind(1, std::int64_t(id));
+        int rc = lineQuery.step();
+        if (rc == db::SQLITE_ROW) {
+            line.name = lineQuery.columnText(0);
+            line.processingType = lineQuery.columnText(1);
+            line.hasProjectId = lineQuery.columnType(2) != db::SQLITE_NULL;
+            line.projectId = lineQuery.columnInt64(2);
+        } else if (rc != db::SQLITE_DONE) {
+            return fail(withKey(kLineSql, id), lineQuery.errorText());
+        }
+        lineQuery.reset();
+
+        // A cancel leaves the lines not yet read unloaded; what was read stays.
+        if (!m_progress.step()) break;
+
+        if (!cdpQuery.ok()) return fail(withKey(kCdpSql, id), cdpQuery.errorText());
+        cdpQuery.bind(1, std::int64_t(id));
+        rc = cdpQuery.step();
+        if (rc == db::SQLITE_DONE) {
+            // A line without CDPs adds nothing, not even its project.
+            cdpQuery.reset();
+            continue;
+        }
+        if (rc != db::SQLITE_ROW) return fail(withKey(kCdpSql, id), cdpQuery.errorText());
+
+        const std::size_t projectsBefore = m_state.vP2D.size();
+        const std::size_t linesBefore = m_state.vL.size();
+        const std::size_t pointsBefore = m_state.vC.size();
+
+        auto project = std::find_if(m_state.vP2D.begin(), m_state.vP2D.end(),
+                                    [&](const MapProject2D& p) { return p.project_id == line.projectId; });
+        int projectIndex = int(project - m_state.vP2D.begin());
+        if (project == m_state.vP2D.end()) {
+            MapProject2D p;
+            p.project_id = line.projectId;
+            if (line.hasProjectId) {
+                if (!projectQuery.ok())
+                    return fail(withKey(kProjectSql, line.projectId), projectQuery.errorText());
+                projectQuery.bind(1, std::int64_t(line.projectId));
+                const int prc = projectQuery.step();
+                if (prc == db::SQLITE_ROW) {
+                    p.project = projectQuery.columnText(0);
+                    p.projectnumber = toInt32(projectQuery.columnInt64(1));
+                } else if (prc != db::SQLITE_DONE) {
+                    cdpQuery.reset();
+                    return fail(withKey(kProjectSql, line.projectId), projectQuery.errorText());
+                }
+                projectQuery.reset();
+            }
+            p.draw = 1;
+            p.frame = 0;
+            p.layer = 0;
+            projectIndex = int(m_state.vP2D.size());
+            m_state.vP2D.push_back(std::move(p));
+        }
+
+        MapLine2D l;
+        l.linename = line.name;
+        l.line_id = id;
+        l.project_id = line.projectId;
+        l.vP2D_index = projectIndex;
+        l.type = line.processingType == QLatin1String("5") ? LINE_TYPE_REGIONAL : LINE_TYPE_NORMAL;
+        l.draw = 1;
+        l.assigned = 0;
+        l.frame = 0;
+        l.layer = 0;
+        const int lineIndex = int(m_state.vL.size());
+        const std::int32_t type = l.type;
+        m_state.vL.push_back(std::move(l));
+
+        DisplayList<MapCdpPoint>& points = m_state.vC;
+        do {
+            points.push_back(MapCdpPoint{lineIndex, toInt32(cdpQuery.columnInt64(0)), type,
+                                         toInt32(cdpQuery.columnInt64(1)), toInt32(cdpQuery.columnInt64(2))});
+        } while ((rc = cdpQuery.step()) == db::SQLITE_ROW);
+        if (rc != db::SQLITE_DONE) {
+            // A line is shown whole or not at all.
+            m_state.vC.resize(pointsBefore);
+            m_state.vL.resize(linesBefore);
+            m_state.vP2D.resize(projectsBefore);
+            return fail(withKey(kCdpSql, id), cdpQuery.errorText());
+        }
+        cdpQuery.reset();
+    }
+
+    ids.clear();
+    return 1;
+}
+
+// Loaders of kinds that have no reader yet drop their requests, so a later reload does not meet them.
+int DisplayLoader::Load2DSpsLines() {
+    m_state.m_spsLinesToDisplay.clear();
+    return 1;
+}
+
+int DisplayLoader::Load2DEnvelopes() {
+    m_state.m_envelopeProjectIdsToDisplay2D.clear();
+    return 1;
+}
+
+int DisplayLoader::Load3DProjects() {
+    m_state.m_projectIdsToDisplay3D.clear();
+    return 1;
+}
+
+int DisplayLoader::Load3DSpsSwathes() {
+    m_state.m_swathesToDisplay.clear();
+    return 1;
+}
+
+int DisplayLoader::Load3DEnvelopes() {
+    m_state.m_envelopeProjectsToDisplay3D.clear();
+    return 1;
+}
+
+int DisplayLoader::LoadWells() {
+    m_state.m_wellIdsToDisplay.clear();
+    return 1;
+}
+
+int DisplayLoader::LoadUpholes() {
+    m_state.m_upholeIdsToDisplay.clear();
+    return 1;
+}
+
+int DisplayLoader::LoadPermits() {
+    m_state.m_permitIdsToDisplay.clear();
+    return 1;
+}
+
+} // namespace mapview

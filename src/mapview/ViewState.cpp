@@ -1,0 +1,217 @@
+#include "mapview/ViewState.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace mapview {
+
+namespace {
+
+// The running extent, kept wider than int so that widening near the limits cannot wrap.
+struct Extent {
+    std::int64_t minE = INT_MAX;
+    std::int64_t maxE = INT_MIN;
+    std::int64_t minN = INT_MAX;
+    std::int64_t maxN = INT_MIN;
+
+    void easting(std::int64_t e) {
+        minE = std::min(minE, e);
+        maxE = std::max(maxE, e);
+    }
+    void northing(std::int64_t n) {
+        minN = std::min(minN, n);
+        maxN = std::max(maxN, n);
+    }
+    void point(std::int64_t e, std::int64_t n) {
+        easting(e);
+        northing(n);
+    }
+    template <typename List> void points(const List& list) {
+        for (const auto& p : list)
+            point(p.easting, p.northing);
+    }
+};
+
+int clampToInt(std::int64_t v) {
+    return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+void ViewState::ResetDisplayLists() {
+    m_frameSet = 0;
+    m_showGrid = 0;
+    m_horizontalLabels = 0;
+    m_pointPixels = 2;
+    m_markedPoint = MapPoint();
+    m_elevationOneKind = 0;
+    m_elevationShowSources = 0;
+
+    m_drawn2DLines = m_drawnSps2D = m_drawnReceivers2D = m_drawnSources2D = 0;
+    m_drawnSps3D = m_drawnReceivers3D = m_drawnSources3D = 0;
+    m_drawnWells = m_drawnUpholes = m_drawnPoligons3D = m_drawnInlines = m_drawnXlines = m_drawnPermits = 0;
+
+    m_showCdpCloud = m_show3DEnvelopes = m_showBorder = m_showRivers = 0;
+    m_showWells = m_showWellsInFrame = m_showUpholes = m_showPermits = 0;
+    m_show2DReceivers = m_show2DSources = m_show3DReceivers = m_show3DSources = 0;
+    m_showInlines = m_showXlines = 0;
+
+    m_cdpPointCount = m_receiver2DCount = m_source2DCount = m_receiver3DCount = m_source3DCount = 0;
+    m_cdpLineCount = m_projects3DCount = m_selectedCdpCount = 0;
+    m_wellCount = m_wellsInFrameCount = m_upholeCount = 0;
+
+    // clear() keeps the capacity; a cleared map should give the memory of a large load back.
+    auto release = [](auto& list) { std::decay_t<decltype(list)>().swap(list); };
+    release(vP2D);
+    release(vL);
+    release(vC);
+    release(m_envelopeProjects2D);
+    release(vP2DSPS);
+    release(vAL);
+    release(vR2D);
+    release(vS2D);
+    release(m_relations2D);
+    release(m_envelopePoints2D);
+    release(m_projects3D);
+    release(m_poligonPoints);
+    release(m_inlines);
+    release(m_xlines);
+    release(m_spsProjects3D);
+    release(m_swathes);
+    release(m_receivers3D);
+    release(m_sources3D);
+    release(m_envelopeProjects3D);
+    release(m_envelopePoints3D);
+    release(vector_cloud);
+    release(m_wells);
+    release(m_upholes);
+    release(m_vspPoints);
+    release(m_borderPoints);
+    release(m_riverPoints);
+    release(m_permits);
+    release(m_permitPoints);
+    release(m_elevationReceivers);
+    release(m_elevationSources);
+    release(m_spreadSources);
+    release(m_spreadReceivers);
+    m_currentSpreadRecord = -1;
+
+    ClearRequests();
+
+    m_comboAllSwitchedOn.fill(1);
+
+    m_fontSize = kFontSizeDefault;
+    m_tickSize = kTickSizeDefault;
+    m_pointSize = kPointSizeDefault;
+
+    m_regionalProjectId.clear();
+
+    AnnotationDefaults();
+}
+
+void ViewState::AnnotationDefaults() {
+    m_annCdpProjectNames = m_annCdpLineNames = m_annCdpLineEnds = 1;
+    m_annCdpFrequency = 50;
+    m_annPoligonNames = 1;
+    m_annPoligonCorners = m_annInlineEnds = m_annXlineEnds = 0;
+    m_annIlXlFrequency = 0;
+    m_annSps2DProjectNames = m_annReceivers2DLineNames = m_annReceivers2DEnds = 1;
+    m_annReceivers2DFrequency = 50;
+    m_annSources2DLineNames = m_annSources2DEnds = 0;
+    m_annSources2DFrequency = 0;
+    m_annSps3DProjectNames = 1;
+    m_annReceivers3DLineNumbers = m_annReceivers3DEnds = m_annSources3DLineNumbers = m_annSources3DEnds = 0;
+    m_annReceivers3DFrequency = m_annSources3DFrequency = 0;
+    m_annWellNames = m_annUpholeNames = m_annPermitNames = 0;
+    m_connectReceivers3D = m_connectSources3D = 1;
+    m_horizontalLabels = 1;
+}
+
+void ViewState::ClearScreen() {
+    m_frame.setNull();
+    ResetDisplayLists();
+    m_zoomWindow.setNull();
+    m_viewMode = VIEW_MODE_NONE;
+    m_displayedObjectsClosed = 1;
+}
+
+void ViewState::ClearRequests() {
+    m_lineIdsToDisplay.clear();
+    m_spsLinesToDisplay.clear();
+    m_envelopeProjectIdsToDisplay2D.clear();
+    m_projectIdsToDisplay3D.clear();
+    m_swathesToDisplay.clear();
+    m_envelopeProjectsToDisplay3D.clear();
+    m_wellIdsToDisplay.clear();
+    m_upholeIdsToDisplay.clear();
+    m_permitIdsToDisplay.clear();
+}
+
+void ViewState::ComputeExtent() {
+    Extent x;
+    x.points(vC);
+    x.points(m_poligonPoints);
+    for (const MapWell& w : m_wells) {
+        x.point(w.easting, w.northing);
+        // Each bottom coordinate counts on its own when it is set.
+        if (w.e_bottom != 0) x.easting(w.e_bottom);
+        if (w.n_bottom != 0) x.northing(w.n_bottom);
+    }
+    x.points(m_vspPoints);
+    x.points(m_upholes);
+    x.points(m_envelopePoints2D);
+    x.points(m_borderPoints);
+    x.points(m_riverPoints);
+    x.points(vR2D);
+    x.points(vS2D);
+    x.points(m_receivers3D);
+    x.points(m_sources3D);
+    x.points(vector_cloud);
+    x.points(m_envelopePoints3D);
+    x.points(m_permitPoints);
+
+    if (!m_frame.isEmpty()) {
+        x.easting(m_frame.left);
+        x.easting(m_frame.right);
+        x.northing(m_frame.top);
+        x.northing(m_frame.bottom);
+    }
+
+    // An extent narrower than 10 m is widened to 10 m around the data. Without any point the start
+    // values stay crossed (smallest above largest), which HasExtent() tells.
+    const std::int64_t f = m_coordinateFactor;
+    if (x.minE <= x.maxE && x.maxE - x.minE < 10 * f) {
+        x.minE -= 5 * f;
+        x.maxE += 5 * f;
+    }
+    if (x.minN <= x.maxN && x.maxN - x.minN < 10 * f) {
+        x.minN -= 5 * f;
+        x.maxN += 5 * f;
+    }
+    m_minEasting = clampToInt(x.minE);
+    m_maxEasting = clampToInt(x.maxE);
+    m_minNorthing = clampToInt(x.minN);
+    m_maxNorthing = clampToInt(x.maxN);
+}
+
+MapTransform ViewState::PrepareTransform(const MapRect& clientRect, bool* derived) {
+    bool fitted = false;
+    if (m_viewMode != VIEW_MODE_NONE && m_zoomWindow.isNull()) {
+        m_zoomWindow =
+            MapTransform::FitWindow(m_viewMode, m_minEasting, m_maxEasting, m_minNorthing, m_maxNorthing);
+        // An all-zero extent would read as "not fitted yet" at every paint; one unit stands in for it.
+        if (m_zoomWindow.isNull()) m_zoomWindow = MapRect{0, 1, 1, 0};
+        fitted = true;
+    }
+    if (derived) *derived = fitted;
+    return MapTransform(m_viewMode, clientRect, m_zoomWindow);
+}
+
+bool ViewState::HasDataToShow() const {
+    return !vC.empty() || !m_poligonPoints.empty() || !m_wells.empty() || !vR2D.empty() || !vS2D.empty() ||
+           !m_envelopePoints2D.empty() || !m_receivers3D.empty() || !m_envelopePoints3D.empty() ||
+           !m_upholes.empty() || !m_permits.empty();
+}
+
+} // namespace mapview
