@@ -1,0 +1,169 @@
+#include "lines/LineNameImport.h"
+
+#include "db/Statement.h"
+#include "lines/ProjectReferences.h"
+#include "lines/UkooaFormat.h"
+
+#include <QFile>
+
+#include <set>
+
+namespace lines {
+
+namespace {
+
+QString statementFailure(const Statement& statement) {
+    return QStringLiteral("%1\n%2").arg(statement.sql(), statement.errorText());
+}
+
+} // namespace
+
+LineNameImport::LineNameImport(CSqliteDB& db) : m_db(db) {}
+
+platform::Status LineNameImport::loadProject() {
+    platform::Result<ProjectReferences> project = ProjectReferences::load(m_db, m_projectId);
+    if (!project) return platform::Status::failure(project.message());
+    m_project = project->project;
+    m_projectNumber = project->projectNumber;
+    m_countryId = project->countryId;
+    m_clientId = project->clientId;
+    m_projectionId = project->projectionId;
+    m_year = m_projectNumber.left(4);
+    return {};
+}
+
+bool LineNameImport::referencesChosen() const {
+    return !m_countryId.isEmpty() && !m_clientId.isEmpty() && !m_projectionId.isEmpty();
+}
+
+QStringList LineNameImport::namesOf(QByteArrayView bytes) {
+    const FileTextDecoder decoder(bytes);
+    QStringList names;
+    forEachRow(bytes, [&](std::string_view row) {
+        const QString text = decoder.decode(row).trimmed();
+        if (text.isEmpty()) return true;
+        qsizetype end = 0;
+        while (end < text.size() && !isFieldSeparator(text[end]))
+            ++end;
+        names.append(text.left(end));
+        return true;
+    });
+    return names;
+}
+
+platform::Status LineNameImport::readFile(const QString& path) {
+    m_table.clear();
+    m_checked.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return platform::Status::failure(
+            QStringLiteral("%1 file open error!\n%2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return platform::Status::failure(
+            QStringLiteral("%1 file read error!\n%2").arg(path, file.errorString()));
+    return readContents(bytes);
+}
+
+platform::Status LineNameImport::readContents(QByteArrayView bytes) {
+    m_table.clear();
+    m_checked.clear();
+    for (const QString& name : namesOf(bytes))
+        m_table.appendRow({name});
+    m_checked.assign(std::size_t(rowCount()), 0);
+    return lookUp();
+}
+
+platform::Status LineNameImport::lookUp() {
+    QString sql = QStringLiteral("SELECT count() FROM lines WHERE line=?");
+    if (projectMode()) sql += QStringLiteral(" AND project_id=?");
+    sql += QStringLiteral(" AND country_id=? AND client_id=? AND projection_id=?");
+    Statement count(m_db, sql);
+    if (!count.ok()) return platform::Status::failure(statementFailure(count));
+    for (int r = 0; r < rowCount(); ++r) {
+        int p = 1;
+        count.bind(p++, cell(r, ColLine));
+        if (projectMode()) count.bind(p++, m_projectId);
+        count.bind(p++, m_countryId);
+        count.bind(p++, m_clientId);
+        count.bind(p++, m_projectionId);
+        const int rc = count.ok() ? count.step() : 1;
+        if (rc != db::SQLITE_ROW) return platform::Status::failure(statementFailure(count));
+        const int found = count.columnInt(0);
+        count.reset();
+        m_table.setCell(r, ColInDatabase, QString::number(found));
+        m_table.setCell(r, ColAction, found == 0 ? kInsert : kSkip);
+        m_checked[std::size_t(r)] = found == 0;
+    }
+    return {};
+}
+
+bool LineNameImport::setChecked(int row, bool checked) {
+    if (checked && cell(row, ColInDatabase) != QStringLiteral("0")) checked = false;
+    m_checked[std::size_t(row)] = checked;
+    if (checked)
+        m_table.setCell(row, ColAction, kInsert);
+    else if (!cell(row, ColInDatabase).isEmpty())
+        m_table.setCell(row, ColAction, kSkip);
+    return checked;
+}
+
+bool LineNameImport::canExecute() const {
+    for (char c : m_checked) {
+        if (c) return true;
+    }
+    return false;
+}
+
+WriteResult LineNameImport::execute(const std::vector<int>& order) {
+    std::vector<int> rows;
+    if (order.empty()) {
+        for (int r = 0; r < rowCount(); ++r)
+            rows.push_back(r);
+    } else {
+        rows = order;
+    }
+    std::erase_if(rows, [&](int r) { return r < 0 || r >= rowCount() || !m_checked[std::size_t(r)]; });
+    WriteResult result;
+    if (rows.empty()) return result;
+
+    Transaction transaction(m_db);
+    if (!transaction.ok())
+        return WriteResult{WriteResult::Outcome::Failed,
+                           QStringLiteral("BEGIN\n%1").arg(transaction.errorText()), 0};
+    Statement insert(m_db,
+                     QStringLiteral("INSERT INTO lines (line,country_id,client_id,projection_id,project_id,"
+                                    " year) VALUES(?,?,?,?,?,?)"));
+    if (!insert.ok()) return WriteResult{WriteResult::Outcome::Failed, statementFailure(insert), 0};
+    // Free-mode lines get the empty text as project and year, as the other windows write them.
+    const QString projectId = m_projectId.isEmpty() ? QStringLiteral("") : m_projectId;
+    const QString year = m_year.isEmpty() ? QStringLiteral("") : m_year;
+
+    std::set<QString> inserted;
+    std::vector<int> inserting;
+    for (int r : rows) {
+        const QString name = cell(r, ColLine);
+        if (inserted.count(name)) continue;
+        insert.bindAll({name, m_countryId, m_clientId, m_projectionId, projectId, year});
+        if (insert.exec() != 0) return WriteResult{WriteResult::Outcome::Failed, statementFailure(insert), 0};
+        inserted.insert(name);
+        inserting.push_back(r);
+    }
+    if (transaction.commit() != 0)
+        return WriteResult{WriteResult::Outcome::Failed,
+                           QStringLiteral("COMMIT\n%1").arg(transaction.errorText()), 0};
+
+    for (int r : inserting)
+        m_table.setCell(r, ColStatus, kCompleted);
+    for (int r = 0; r < rowCount(); ++r) {
+        if (!inserted.count(cell(r, ColLine))) continue;
+        const QString counted = cell(r, ColInDatabase);
+        if (!counted.isEmpty()) m_table.setCell(r, ColInDatabase, QString::number(counted.toInt() + 1));
+        m_table.setCell(r, ColAction, kSkip);
+        m_checked[std::size_t(r)] = 0;
+    }
+    result.lines = int(inserting.size());
+    return result;
+}
+
+} // namespace lines

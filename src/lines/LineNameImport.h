@@ -1,0 +1,88 @@
+#pragma once
+
+#include "db/CellTable.h"
+#include "lines/WriteResult.h"
+#include "platform/Result.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class CSqliteDB;
+
+namespace lines {
+
+// Creates processed lines from a text file of line names: the first word of each non-empty row names a
+// line; names not yet stored under the chosen references are proposed, and the checked ones are inserted
+// in one transaction, each name once.
+class LineNameImport {
+public:
+    enum Column : int {
+        ColLine,       // the name
+        ColInDatabase, // number of matching lines
+        ColAction,     // "insert" or "skip"
+        ColStatus,     // "completed" once inserted
+        ColumnCount
+    };
+    static inline const QString kInsert = QStringLiteral("insert");
+    static inline const QString kSkip = QStringLiteral("skip");
+    static inline const QString kCompleted = QStringLiteral("completed");
+
+    explicit LineNameImport(CSqliteDB& db);
+
+    void setProjectId(const QString& id) { m_projectId = id; }
+    const QString& projectId() const { return m_projectId; }
+    bool projectMode() const { return !m_projectId.isEmpty(); }
+    // Project mode: the project's name, number, references and year (the number's first 4 characters).
+    platform::Status loadProject();
+    const QString& projectName() const { return m_project; }
+    const QString& projectNumber() const { return m_projectNumber; }
+    const QString& year() const { return m_year; }
+
+    void setCountryId(const QString& id) { m_countryId = id; }
+    void setClientId(const QString& id) { m_clientId = id; }
+    void setProjectionId(const QString& id) { m_projectionId = id; }
+    const QString& countryId() const { return m_countryId; }
+    const QString& clientId() const { return m_clientId; }
+    const QString& projectionId() const { return m_projectionId; }
+    bool referencesChosen() const;
+
+    // The first word (ended by a blank or a tab) of every row that is not empty once trimmed.
+    static QStringList namesOf(QByteArrayView bytes);
+
+    // Replaces the list with the names of the file and looks each up. A failed lookup returns its message
+    // and leaves the rows not yet looked up with empty columns, which cannot be checked.
+    platform::Status readFile(const QString& path);
+    platform::Status readContents(QByteArrayView bytes);
+
+    const CellTable& table() const { return m_table; }
+    int rowCount() const { return m_table.rowCount(); }
+    QString cell(int row, int column) const { return m_table.cell(row, column).toString(); }
+    bool isChecked(int row) const { return m_checked[std::size_t(row)] != 0; }
+    // Only a name found 0 times can be checked; the action follows. Returns the state afterwards.
+    bool setChecked(int row, bool checked);
+    bool canExecute() const;
+
+    // Inserts the checked names (in the given order of rows, else list order) in one transaction; a name
+    // met again is not inserted twice. Afterwards the inserted rows read "completed" and every row of an
+    // inserted name is counted again and unchecked.
+    WriteResult execute(const std::vector<int>& order = {});
+
+private:
+    platform::Status lookUp();
+
+    CSqliteDB& m_db;
+    QString m_projectId;
+    QString m_project;
+    QString m_projectNumber;
+    QString m_year;
+    QString m_countryId;
+    QString m_clientId;
+    QString m_projectionId;
+    StringCellTable m_table{ColumnCount};
+    std::vector<char> m_checked;
+};
+
+} // namespace lines
