@@ -1,0 +1,189 @@
+// Attaching a million-row query result to the list and sorting it by a numeric and a text column,
+// each sort measured against the floor in the same run: the same keys built from the same cells
+// (doubles / Hungarian collation keys) and one std::stable_sort over them.
+#include "controls/ListCtrlEx.h"
+#include "controls/RowSorter.h"
+#include "db/SqliteDB.h"
+#include "db/SqliteDBRecordSet.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <numeric>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+constexpr int kColumns = 10;
+constexpr int kNumericColumn = 3; // decimals such as "52731.09"
+constexpr int kTextColumn = 4;    // Hungarian words with a number, such as "ötös 4711"
+
+CSqliteDBRecordSet* g_rows = nullptr;
+CListCtrlEx* g_list = nullptr;
+
+// A million rows shaped like a table window's query: ids, names, numbers, words and dates.
+void prepareData(const QString& folder) {
+    static CSqliteDB db;
+    if (db.Open(QDir(folder).filePath(QStringLiteral("bench.db")), QString()) != 0) {
+        std::fprintf(stderr, "cannot open the database: %s\n", qPrintable(db.m_errorText));
+        std::exit(1);
+    }
+    const QString words = QStringLiteral("cukor   cz      csak    dal     orr     ötös    ozmózis Ózd     "
+                                         "szél    zsák    gyár    nyúl    Éva     ember   aki     Aladár  ");
+    const QString sql =
+        QStringLiteral("WITH RECURSIVE r(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM r WHERE i < %1) "
+                       "SELECT i, 'L' || ((i * 31) % 5000), (i * 7919) % 1000003, "
+                       "printf('%.2f', ((i * 104729) % 9999991) / 100.0), "
+                       "rtrim(substr('%2', 1 + ((i * 7) % 16) * 8, 8)) || ' ' || ((i * 7907) % 100000), "
+                       "printf('%04d-%02d-%02d', 1990 + i % 30, 1 + i % 12, 1 + i % 28), "
+                       "(i * 13) % 97, 'client ' || (i % 311), printf('%.1f', (i % 5000) / 3.0), 'x' "
+                       "FROM r")
+            .arg(kRows - 1)
+            .arg(words);
+    static CSqliteDBRecordSet rs;
+    if (rs.Query(sql, db) != CSqliteDBRecordSet::SRS_OK || rs.GetRowCount() != kRows ||
+        rs.columnCount() != kColumns) {
+        std::fprintf(stderr, "cannot build the rows: %s\n", qPrintable(rs.m_errorText));
+        std::exit(1);
+    }
+    g_rows = &rs;
+}
+
+void BM_Attach(benchmark::State& state) {
+    for (auto _ : state) {
+        g_list->SetCellData(g_rows);
+        state.PauseTiming();
+        g_list->DetachCellData();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    g_list->SetCellData(g_rows);
+}
+
+void sortBy(benchmark::State& state, int key) {
+    g_list->SetCellData(g_rows);
+    g_list->SetSortColumns({key}); // warm-up
+    for (auto _ : state) {
+        g_list->SetSortColumns({key});
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (g_list->GetItemCount() != kRows) state.SkipWithError("rows lost");
+}
+
+void BM_SortNumeric(benchmark::State& state) {
+    sortBy(state, kNumericColumn + 1);
+}
+void BM_SortText(benchmark::State& state) {
+    sortBy(state, kTextColumn + 1);
+}
+
+void floorNumeric() {
+    std::vector<std::pair<double, int>> keys(static_cast<size_t>(kRows));
+    for (int r = 0; r < kRows; ++r)
+        keys[size_t(r)] = {controls::textToNumber(g_rows->cell(r, kNumericColumn)), r};
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    benchmark::DoNotOptimize(keys.data());
+}
+
+void BM_FloorNumeric(benchmark::State& state) {
+    floorNumeric(); // warm-up
+    for (auto _ : state)
+        floorNumeric();
+}
+
+void floorText() {
+    const QCollator collator = controls::listCollator(true);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(kRows));
+    for (int r = 0; r < kRows; ++r) {
+        const QStringView cell = g_rows->cell(r, kTextColumn);
+        keys.push_back(collator.sortKey(
+            QString::fromRawData(reinterpret_cast<const QChar*>(cell.utf16()), cell.size())));
+    }
+    std::vector<int> order(static_cast<size_t>(kRows));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    benchmark::DoNotOptimize(order.data());
+}
+
+void BM_FloorText(benchmark::State& state) {
+    floorText(); // warm-up
+    for (auto _ : state)
+        floorText();
+}
+
+BENCHMARK(BM_Attach)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FloorNumeric)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SortNumeric)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FloorText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Prints the usual table, then the attach time and each sort as a ratio of its floor.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            std::string name = run.benchmark_name();
+            name = name.substr(0, name.find('/'));
+            m_ms[name] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%u cores; %d rows x %d columns\n", std::thread::hardware_concurrency(), kRows,
+                    kColumns);
+        if (m_ms.count("BM_Attach"))
+            std::printf("%-14s %9.1f ms (target <= 50 ms)\n", "attach", m_ms["BM_Attach"]);
+        ratio("BM_SortNumeric", "BM_FloorNumeric", "numeric sort");
+        ratio("BM_SortText", "BM_FloorText", "text sort");
+    }
+
+private:
+    void ratio(const std::string& measured, const std::string& floor, const char* what) {
+        if (!m_ms.count(measured) || !m_ms.count(floor)) return;
+        std::printf("%-14s %9.1f ms, floor %9.1f ms, ratio %.2f (target <= 1.50)\n", what, m_ms[measured],
+                    m_ms[floor], m_ms[measured] / m_ms[floor]);
+    }
+    std::map<std::string, double> m_ms;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    prepareData(dir.path());
+
+    CListCtrlEx list;
+    for (int c = 0; c < kColumns; ++c)
+        list.AddColumn(c, QStringLiteral("c%1").arg(c), LVCFMT_LEFT, 80, -1,
+                       c == kNumericColumn || c == 2 || c == 6 || c == 8 ? LCX_COL_NUMERIC : LCX_COL_TEXT);
+    list.resize(900, 600);
+    list.show();
+    QApplication::processEvents();
+    g_list = &list;
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    g_list->DetachCellData();
+    return 0;
+}
