@@ -144,3 +144,12 @@ TEST(UkooaBlockReader, FileThatCannotBeOpenedIsReported) {
     ASSERT_FALSE(status);
     EXPECT_TRUE(status.message().startsWith(path + QStringLiteral(" file open error!\n")));
 }
+
+TEST(UkooaBlockReader, DemoFileHoldsThreeIncreasingLines) {
+    UkooaBlockReader reader;
+    ASSERT_TRUE(reader.addFile(QStringLiteral(ZELMOR_DEMO_DIR "/demo_lines_eov.uko")));
+    EXPECT_EQ(blocksOf(reader), (std::vector<BlockView>{
+                                    {0, 400, 1, "DEMO-01"}, {1, 400, 1, "DEMO-02"}, {2, 400, 1, "DEMO-03"}}));
+    EXPECT_EQ(reader.rows().front().easting, 72500000);
+    EXPECT_EQ(reader.rows().front().northing, 11000000);
+}
