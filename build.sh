@@ -34,8 +34,43 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 
+# A first start on a machine without settings gets a demo: a working directory, a starter main database
+# (one table of the program's layout, which the program completes, plus the reference rows of
+# demo/seed.sql) and settings that point at them. Existing settings and databases are never overwritten.
+prepare_demo() {
+  local config="${XDG_CONFIG_HOME:-$HOME/.config}/zelmor/zelmor.conf"
+  [ -e "$config" ] && return 0
+  local demo="${XDG_DATA_HOME:-$HOME/.local/share}/zelmor-demo"
+  local work="$demo/work" database="$demo/seismic.db"
+  mkdir -p "$work"
+  if [ ! -e "$database" ]; then
+    local fresh="$database.new.$$"
+    rm -f "$fresh"
+    sqlite3 -bail "$fresh" < demo/starter.sql
+    sqlite3 -bail "$fresh" < demo/seed.sql
+    mv -n "$fresh" "$database" || true
+    rm -f "$fresh"
+  fi
+  local editor
+  editor=$(command -v xdg-open || true)
+  [ -n "$editor" ] || editor=/usr/bin/xdg-open
+  quoted() { local v=${1//\\/\\\\}; printf '"%s"' "${v//\"/\\\"}"; }
+  mkdir -p "$(dirname "$config")"
+  local written="$config.new.$$"
+  {
+    echo "[Settings]"
+    echo "workingDirectory=$(quoted "$work")"
+    echo "seismicDatabase=$(quoted "$database")"
+    echo "texteditor=$(quoted "$editor")"
+  } > "$written"
+  mv -n "$written" "$config" || true
+  rm -f "$written"
+  echo "First start: demo settings in $config (working directory $work, main database $database)." >&2
+}
+
 case "$mode" in
   run)
+    prepare_demo
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
       echo "No display found: starting zelmor on a virtual X server (xvfb-run)." >&2
       exec xvfb-run -a ./build/zelmor "${@:2}"

@@ -6,6 +6,7 @@
 #include "app/zelmorApp.h"
 #include "platform/Ui.h"
 
+#include <QAction>
 #include <QWidget>
 
 namespace app {
@@ -67,6 +68,20 @@ void AppCommands::registerIn(CommandTable& commands) {
         ID_BUTTON_MODITIME, [this] { OnModificationTime(); }, [] { return hasTheApp(); });
     commands.setHandler(
         ID_APP_ABOUT, [this] { OnAppAbout(); }, [] { return hasTheApp(); });
+
+    // The settings commands are the application object's own.
+    const auto available = [] { return hasTheApp(); };
+    commands.setHandler(
+        ID_SELECT_DATABASE, [] { theApp().OnSelectDatabase(); }, available);
+    commands.setHandler(
+        ID_CHANGE_PASSWORD, [] { theApp().OnChangePassword(); }, available);
+    commands.setHandler(
+        ID_SET_SYSTEMVARIABLES, [] { theApp().OnSetSystemVariables(); }, available);
+    commands.setHandler(
+        ID_SERVER, [] { theApp().OnServer(); }, available);
+    QAction* changePassword = commands.action(ID_CHANGE_PASSWORD);
+    changePassword->setStatusTip(QStringLiteral("Change database key"));
+    changePassword->setToolTip(QStringLiteral("Database key"));
 }
 
 // The table windows keep their rows when they are shown again: their own commands and the windows

@@ -43,6 +43,10 @@ public:
         ID_BUTTON_MODITIME = 34108,
         ID_BUTTON_CLEANTXT = 34167,
         ID_APP_ABOUT = 57664,
+        ID_CHANGE_PASSWORD = 32784,
+        ID_SELECT_DATABASE = 32785,
+        ID_SERVER = 33830,
+        ID_SET_SYSTEMVARIABLES = 33833,
     };
 
     // mainWindow owns the modeless table windows and parents the modal ones.

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 // The application object: settings, directories, database connections and lookup caches, and the
 // service methods every window calls to run SQL, look up names and get dates. Its error boxes go
 // through platform::ui().
@@ -32,6 +34,29 @@ public:
     ~CzelmorApp();
     CzelmorApp(const CzelmorApp&) = delete;
     CzelmorApp& operator=(const CzelmorApp&) = delete;
+
+    // ----- start-up, title and the settings commands
+    // The program's start-up: locale, main window, settings, databases, caches and title. False when the
+    // program is to end at once (a message said why, or the process was ended with exitProcess).
+    bool InitInstance();
+    // Sets the main window's title (formatted in m_message) from the main database and the display state.
+    void UpdateTitle();
+    // m_buildDate, "%04d.%02d.%02d %s", from the compiler's date and time of this build.
+    void FormatBuildDate();
+    // 1 when the text editor exists; otherwise shows "%s\ntext editor does not exist!" and returns 0.
+    int CheckTextEditor();
+
+    // Lets the person choose the main database and its key. 0 when a new path or key was saved (the caller
+    // ends the program); 1 when cancelled or confirmed unchanged; 2 when only the key changed and the
+    // credential store could not keep it: nothing was written and the key waits in m_unsavedKey.
+    int SelectDatabase(const QString& prompt);
+    // The settings dialog on the application's values; on OK they are taken and written. IDOK or IDCANCEL.
+    int SetSystemVariables();
+    // The commands "Select database", "Change db pass", "Set system variables" and "Set network connection".
+    void OnSelectDatabase();
+    void OnChangePassword();
+    void OnSetSystemVariables();
+    void OnServer();
 
     // ----- settings and directories
     // Reads the section "Settings" with its defaults; the key comes from the credential store.
@@ -238,6 +263,11 @@ public:
     int m_listedWellsInFrame = 100;
     int m_listedUpholes = 100;
 
+    // ----- main window: set by InitInstance, which owns it
+    QWidget* m_pMainWnd = nullptr;
+    // A key typed in the database selection that the credential store could not keep (this run only).
+    QString m_unsavedKey;
+
     // ----- buffers and texts
     QString m_message;
     QString m_sql;
@@ -250,6 +280,9 @@ public:
 
 private:
     void ShowMessage(const QString& text);
+    // Opens path with key on a second connection of the main database's library and reads the table
+    // listing; the empty text when that worked, otherwise why not.
+    QString ProbeKey(const QString& path, const QString& key);
     int Execute(CSqliteDB& db, const QString& sql, const QString& prefix);
     int Execute(CSqliteDB& db, const QString& sql, const std::vector<db::SqlValue>& values,
                 const QString& prefix);
@@ -277,6 +310,7 @@ private:
     db::CheckedFile m_checkedSps2D;
     db::CheckedFile m_checkedSps3D;
     std::vector<char> m_copyBuffer;
+    std::unique_ptr<QWidget> m_mainFrame;
 };
 
 // The running application object (the newest one created).

@@ -1,0 +1,164 @@
+// CzelmorApp: the database selection, the database key, the system settings and the network settings.
+#include "app/zelmorApp.h"
+
+#include "app/GetPassword.h"
+#include "app/Net.h"
+#include "app/SelectDatabase.h"
+#include "app/SetSystemVariables.h"
+#include "db/DatabaseOpen.h"
+#include "platform/Profile.h"
+#include "platform/Ui.h"
+
+using platform::Profile;
+using platform::Status;
+
+namespace {
+
+QString restartMessage() {
+    return QStringLiteral("New settings will take effect next program start!");
+}
+
+} // namespace
+
+int CzelmorApp::SelectDatabase(const QString& prompt) {
+    CSelectDatabase dialog(*this, m_pMainWnd);
+    dialog.m_caption = prompt;
+    dialog.m_databasePath = m_seismicDatabase;
+    // The key is never shown: its field opens empty.
+    dialog.OnInitDialog();
+    if (platform::ui().runModal(dialog) != platform::IDOK) return 1;
+    const QString path = dialog.m_databasePath;
+    const QString key = dialog.m_key;
+    if (path == m_seismicDatabase && key == m_dbPass) return 1;
+
+    if (key != m_dbPass) {
+        const Status stored = StoreDbPass(key);
+        if (!stored) {
+            ShowMessage(QStringLiteral("The database key was not saved!\n%1").arg(stored.message()));
+            if (path == m_seismicDatabase) {
+                m_unsavedKey = key;
+                return 2;
+            }
+        }
+    }
+    m_seismicDatabase = path;
+    m_dbPass = key;
+    m_mainDb->Close();
+    Profile::writeSettingString(QStringLiteral("seismicDatabase"), path);
+    return 0;
+}
+
+void CzelmorApp::OnSelectDatabase() {
+    const int selected = SelectDatabase(QStringLiteral("Select another database!"));
+    if (selected == 2) {
+        // The running program stays on the database it opened.
+        m_unsavedKey.clear();
+        return;
+    }
+    if (selected != 0) return;
+    ShowMessage(QStringLiteral("%1 database successfully selected.\nRestart program to use the new database!")
+                    .arg(m_seismicDatabase));
+    platform::ui().exitProcess(0);
+}
+
+QString CzelmorApp::ProbeKey(const QString& path, const QString& key) {
+    CSqliteDB probe(m_mainDb->LibraryPath());
+    if (probe.Open(path, key, db::kMainOpenFlags) != 0) return probe.m_errorText;
+    CSqliteDBRecordSet listing;
+    QString failure;
+    if (listing.Query(QStringLiteral("SELECT count(*) FROM sqlite_master"), probe) !=
+        CSqliteDBRecordSet::SRS_OK)
+        failure = listing.m_errorText;
+    probe.Close();
+    return failure;
+}
+
+void CzelmorApp::OnChangePassword() {
+    CGetPassword dialog(m_pMainWnd);
+    dialog.m_caption = QStringLiteral("Give the new db key!");
+    dialog.OnInitDialog();
+    if (platform::ui().runModal(dialog) != platform::IDOK) return;
+    if (dialog.m_key != dialog.m_keyAgain) {
+        ShowMessage(QStringLiteral("The two keys are not the same!"));
+        return;
+    }
+    const QString newKey = dialog.m_key;
+
+    // The key counts as changed only when the engine re-keyed the file and a second connection reads it
+    // with the new key: some builds report success on a file they did not encrypt.
+    QString failure;
+    if (!m_mainDb->IsOpen()) {
+        failure = QStringLiteral("Database not connected");
+    } else {
+        m_mainDb->m_errorText.clear();
+        if (m_mainDb->Rekey(newKey) != 0)
+            failure = m_mainDb->m_errorText.isEmpty() ? m_mainDb->EngineMessage() : m_mainDb->m_errorText;
+        else
+            failure = ProbeKey(m_mainDb->m_fileName, newKey);
+    }
+    if (!failure.isEmpty()) {
+        ShowMessage(QStringLiteral("The database key was not changed!\n%1").arg(failure));
+        return;
+    }
+    m_dbPass = newKey;
+    const Status stored = StoreDbPass(newKey);
+    if (!stored) ShowMessage(QStringLiteral("The database key was not saved!\n%1").arg(stored.message()));
+}
+
+int CzelmorApp::SetSystemVariables() {
+    CSetSystemVariables dialog(*this, m_pMainWnd);
+    dialog.m_workingDirectory = m_workingDirectory;
+    dialog.m_segyDirectory = m_segyDirectory;
+    dialog.m_loadUnfiltered = m_load_unfiltered;
+    dialog.m_listedWells = m_listedWells;
+    dialog.m_listedWellsInFrame = m_listedWellsInFrame;
+    dialog.m_listedUpholes = m_listedUpholes;
+    dialog.m_separated = m_separated;
+    dialog.m_modelessLines = m_modelessLines;
+    dialog.OnInitDialog();
+    if (platform::ui().runModal(dialog) != platform::IDOK) return platform::IDCANCEL;
+
+    m_workingDirectory = dialog.m_workingDirectory;
+    m_segyDirectory = dialog.m_segyDirectory;
+    m_load_unfiltered = dialog.m_loadUnfiltered;
+    m_listedWells = dialog.m_listedWells;
+    m_listedWellsInFrame = dialog.m_listedWellsInFrame;
+    m_listedUpholes = dialog.m_listedUpholes;
+    m_separated = dialog.m_separated;
+    m_modelessLines = dialog.m_modelessLines;
+    m_texteditor = dialog.m_textEditor;
+    SetEditorPaths();
+    // The listing limits last until the program ends.
+    Profile::writeSettingString(QStringLiteral("workingDirectory"), m_workingDirectory);
+    Profile::writeSettingString(QStringLiteral("segyDirectory"), m_segyDirectory);
+    Profile::writeSettingInt(QStringLiteral("load_unfiltered"), m_load_unfiltered);
+    Profile::writeSettingInt(QStringLiteral("separated"), m_separated);
+    Profile::writeSettingInt(QStringLiteral("modelessLines"), m_modelessLines);
+    Profile::writeSettingString(QStringLiteral("texteditor"), m_texteditor);
+    return platform::IDOK;
+}
+
+void CzelmorApp::OnSetSystemVariables() {
+    const int separated = m_separated;
+    if (SetSystemVariables() != platform::IDOK) return;
+    // The SPS connections stay on the files opened for the old arrangement until the next start.
+    if (m_separated != separated) {
+        ShowMessage(restartMessage());
+        platform::ui().exitProcess(0);
+    }
+}
+
+void CzelmorApp::OnServer() {
+    CNet dialog(m_pMainWnd);
+    dialog.m_hostName = m_net_hostname;
+    dialog.m_port = m_net_port;
+    dialog.OnInitDialog();
+    if (platform::ui().runModal(dialog) != platform::IDOK) return;
+    if (dialog.m_hostName == m_net_hostname && dialog.m_port == m_net_port) return;
+    m_net_hostname = dialog.m_hostName;
+    m_net_port = dialog.m_port;
+    Profile::writeSettingInt(QStringLiteral("net_port"), m_net_port);
+    Profile::writeSettingString(QStringLiteral("net_hostname"), m_net_hostname);
+    ShowMessage(restartMessage());
+    platform::ui().exitProcess(0);
+}

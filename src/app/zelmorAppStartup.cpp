@@ -1,0 +1,166 @@
+// CzelmorApp: start-up, the main window's title and the build date.
+#include "app/zelmorApp.h"
+
+#include "app/BuildDate.h"
+#include "app/MainFrame.h"
+#include "app/Title.h"
+#include "db/Factory.h"
+#include "platform/Ui.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <clocale>
+
+namespace {
+
+const QString& selectionPrompt() {
+    static const QString prompt =
+        QStringLiteral("Database or key bellow is not correct. Select other database or key!");
+    return prompt;
+}
+
+QString selectedMessage(const QString& path) {
+    return QStringLiteral("%1 database successfully selected.\nRestart program to use the new database!")
+        .arg(path);
+}
+
+// Text compares the Hungarian way wherever the C library compares it (when that locale is installed;
+// the lists sort with their own Hungarian collator either way), and numbers keep a decimal point.
+void setProgramLocale() {
+    for (const char* name : {"hu_HU.UTF-8", "hu_HU.utf8", "hu_HU"})
+        if (std::setlocale(LC_COLLATE, name)) break;
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+} // namespace
+
+bool CzelmorApp::InitInstance() {
+    m_networkMode = 0;
+    db::setNetworkMode(false);
+    m_processId = QCoreApplication::applicationPid();
+    setProgramLocale();
+    m_relationsById = 1;
+    // The settings live under this name.
+    QCoreApplication::setOrganizationName(QStringLiteral("zelmor"));
+    QCoreApplication::setApplicationName(QStringLiteral("zelmor"));
+
+    // The main window with its document and view, shown behind the dialogs of the start-up.
+    m_mainFrame = std::make_unique<CMainFrame>();
+    m_pMainWnd = m_mainFrame.get();
+    m_pMainWnd->show();
+
+    FormatBuildDate();
+    DeriveProgramDirectories(QCoreApplication::applicationDirPath());
+    ReadSettings();
+    m_listedWells = 100;
+    m_listedWellsInFrame = 100;
+    m_listedUpholes = 100;
+    CreateDatabaseObjects();
+
+    if (!QFileInfo(m_workingDirectory).isDir()) {
+        SetSystemVariables();
+        if (!QFileInfo(m_workingDirectory).isDir()) {
+            ShowMessage(QStringLiteral("%1 directory does not exists!").arg(m_workingDirectory));
+            return false;
+        }
+    }
+
+    // A refused main database leads to the selection. A key that the credential store cannot keep is
+    // tried at once, for this run; anything saved needs a new start; nothing chosen ends the program,
+    // which would otherwise run on a database it refused.
+    while (OpenMainDatabase(m_seismicDatabase, m_dbPass) == 0) {
+        const int selected = SelectDatabase(selectionPrompt());
+        if (selected == 0) {
+            ShowMessage(selectedMessage(m_seismicDatabase));
+            platform::ui().exitProcess(0);
+            return false;
+        }
+        if (selected == 2) {
+            m_dbPass = m_unsavedKey;
+            m_unsavedKey.clear();
+            continue;
+        }
+        ShowMessage(QStringLiteral("%1 database was not opened.\nThe program ends!").arg(m_seismicDatabase));
+        platform::ui().exitProcess(0);
+        return false;
+    }
+
+    WriteNetworkSettings();
+    // There is no login: everybody has both rights.
+    m_isRoot = 1;
+    m_mayEdit = 1;
+    m_groupName = QStringLiteral("root");
+    SetDatabasePaths();
+
+    if (m_separated == 0) {
+        struct United {
+            const char* name;
+            QString& fileName;
+            QString& path;
+            int (CzelmorApp::*open)(const QString&);
+        };
+        const United united[] = {{"sps2D.db", m_sps2DName, m_sps2DPath, &CzelmorApp::OpenSps2DDatabase},
+                                 {"sps3D.db", m_sps3DName, m_sps3DPath, &CzelmorApp::OpenSps3DDatabase}};
+        for (const United& sps : united) {
+            sps.fileName = QString::fromLatin1(sps.name);
+            sps.path = QDir(m_dbDirectory).filePath(sps.fileName);
+            // A missing united file may mean the wrong main database; otherwise it is created below.
+            if (!QFileInfo::exists(sps.path)) {
+                const int selected = SelectDatabase(selectionPrompt());
+                if (selected == 2) m_unsavedKey.clear();
+                if (selected == 0) {
+                    ShowMessage(selectedMessage(m_seismicDatabase));
+                    platform::ui().exitProcess(0);
+                    return false;
+                }
+            }
+            if ((this->*sps.open)(sps.path) == 0) return false;
+        }
+    }
+
+    m_user_version = QueryMainSql(QStringLiteral("PRAGMA user_version")) && m_querySet->GetRowCount() > 0
+                         ? m_querySet->cell(0, 0).toInt()
+                         : 0;
+
+    // Asked once: on Cancel the program runs without an editor and says so when a report is shown.
+    if (!QFileInfo::exists(m_texteditor)) {
+        ShowMessage(
+            QStringLiteral("%1\ntext editor does not exist.\nSelect new texteditor!").arg(m_texteditor));
+        SetSystemVariables();
+    }
+    SetEditorPaths();
+
+    if (LoadLookupCaches() == 0) return false;
+
+    m_currentProjectionId.clear();
+    m_projectsCreated = 0;
+    m_linesCreated = 0;
+    m_sps2DCreated = 0;
+    m_sps3DCreated = 0;
+    m_reshowParent = 0;
+    m_reshowParent2 = 0;
+
+    m_pMainWnd->show();
+    static_cast<CMainFrame*>(m_pMainWnd)->UpdateCommandStates();
+    m_pMainWnd->update();
+    UpdateTitle();
+    return true;
+}
+
+void CzelmorApp::UpdateTitle() {
+    RefreshDbModificationTime();
+    m_message = app::FormatTitle(*this);
+    if (m_pMainWnd) m_pMainWnd->setWindowTitle(m_message);
+}
+
+void CzelmorApp::FormatBuildDate() {
+    m_buildDate = app::FormatBuildDate(QStringLiteral(__DATE__), QStringLiteral(__TIME__));
+}
+
+int CzelmorApp::CheckTextEditor() {
+    if (!m_texteditor.isEmpty() && QFileInfo::exists(m_texteditor)) return 1;
+    ShowMessage(QStringLiteral("%1\ntext editor does not exist!").arg(m_texteditor));
+    return 0;
+}

@@ -1,0 +1,501 @@
+// The settings commands through the main window's command table: system variables, database selection,
+// database key and network settings, on real database files and settings.
+#include "AppTestSupport.h"
+
+#include "app/CommandTable.h"
+#include "app/GetPassword.h"
+#include "app/MainFrame.h"
+#include "app/Net.h"
+#include "app/SelectDatabase.h"
+#include "app/SetSystemVariables.h"
+#include "app/Windows.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace apptest;
+using platform::IDCANCEL;
+using platform::IDOK;
+using platform::Profile;
+
+namespace {
+
+enum : int { kSelectDatabase = 32785, kChangePassword = 32784, kSetSystemVariables = 33833, kServer = 33830 };
+
+class SettingsCommands : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        app::Windows::reset();
+    }
+    void TearDown() override {
+        m_frame.reset();
+        m_app.reset();
+        app::Windows::reset();
+    }
+
+    // The application with its main window, rights on, on a main database of the whole layout.
+    CzelmorApp& start(const QString& library = QString(), const QString& key = QString()) {
+        CzelmorApp& app = makeApp(library);
+        app.m_seismicDatabase = makeMainFile(QStringLiteral("main.db"), key, library);
+        app.m_dbPass = key;
+        app.SetDatabasePaths();
+        EXPECT_EQ(app.OpenMainDatabase(app.m_seismicDatabase, key), 1);
+        app.m_isRoot = 1;
+        app.m_mayEdit = 1;
+        m_frame = std::make_unique<CMainFrame>();
+        app.m_pMainWnd = m_frame.get();
+        return app;
+    }
+
+    bool run(int id) { return m_frame->commands().execute(id); }
+
+    template <typename T> static T* child(QDialog& d, int id) { return d.findChild<T*>(QString::number(id)); }
+
+    bool settingWritten(const char* key) const {
+        return Profile::contains(QString::fromLatin1(Profile::kSettings), QString::fromLatin1(key));
+    }
+
+    QString editorFile() {
+        const QString path = m_dir.file(QStringLiteral("editor"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(SettingsCommands, CommandsAreRegisteredAndKeyChangeNeedsTheRootRight) {
+    CzelmorApp& app = start();
+    m_frame->UpdateCommandStates();
+    for (int id : {kSelectDatabase, kChangePassword, kSetSystemVariables, kServer}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(m_frame->commands().hasHandler(id));
+        EXPECT_TRUE(m_frame->commands().isEnabled(id));
+    }
+    EXPECT_EQ(m_frame->commands().action(kChangePassword)->statusTip(),
+              QStringLiteral("Change database key"));
+    app.m_isRoot = 0;
+    m_frame->UpdateCommandStates();
+    EXPECT_FALSE(m_frame->commands().isEnabled(kChangePassword));
+    EXPECT_FALSE(run(kChangePassword));
+    EXPECT_TRUE(m_frame->commands().isEnabled(kSelectDatabase));
+}
+
+// ----- system variables
+
+TEST_F(SettingsCommands, SystemVariablesOkTakesEveryValueAndWritesSixOfThem) {
+    CzelmorApp& app = start();
+    const QString work = m_dir.file(QStringLiteral("work"));
+    const QString segy = m_dir.file(QStringLiteral("segy"));
+    const QString editor = editorFile();
+    app.m_texteditor = editor;
+    app.m_workingDirectory = m_dir.path();
+    m_ui.queueDirectory(work).queueDirectory(segy);
+    m_ui.onModal<CSetSystemVariables>([&](CSetSystemVariables& d) {
+        EXPECT_EQ(child<QLabel>(d, CSetSystemVariables::IDC_WORKING_DIRECTORY)->text(), m_dir.path());
+        EXPECT_EQ(child<QLineEdit>(d, CSetSystemVariables::IDC_TEXT_EDITOR)->text(), editor);
+        EXPECT_TRUE(child<QRadioButton>(d, CSetSystemVariables::IDC_SEPARATED)->isChecked());
+        EXPECT_TRUE(child<QRadioButton>(d, CSetSystemVariables::IDC_MODELESS_LINES)->isChecked());
+        child<QPushButton>(d, CSetSystemVariables::IDC_WORKING_DIRECTORY_LABEL)->click();
+        child<QPushButton>(d, CSetSystemVariables::IDC_SEGY_DIRECTORY_LABEL)->click();
+        EXPECT_EQ(child<QLabel>(d, CSetSystemVariables::IDC_WORKING_DIRECTORY)->text(), work);
+        child<QCheckBox>(d, CSetSystemVariables::IDC_LOAD_UNFILTERED)->setChecked(true);
+        child<QLineEdit>(d, CSetSystemVariables::IDC_LISTED_WELLS)->setText(QStringLiteral("250"));
+        child<QLineEdit>(d, CSetSystemVariables::IDC_LISTED_WELLS_IN_FRAME)->setText(QStringLiteral(" 40 "));
+        child<QLineEdit>(d, CSetSystemVariables::IDC_LISTED_UPHOLES)->setText(QStringLiteral("7"));
+        child<QRadioButton>(d, CSetSystemVariables::IDC_MODAL_LINES)->click();
+        d.accept();
+        return d.result();
+    });
+    EXPECT_TRUE(run(kSetSystemVariables));
+    EXPECT_TRUE(m_ui.exitCodes().empty());
+    EXPECT_EQ(app.m_workingDirectory, work);
+    EXPECT_EQ(app.m_segyDirectory, segy);
+    EXPECT_EQ(app.m_load_unfiltered, 1);
+    EXPECT_EQ(app.m_listedWells, 250);
+    EXPECT_EQ(app.m_listedWellsInFrame, 40);
+    EXPECT_EQ(app.m_listedUpholes, 7);
+    EXPECT_EQ(app.m_modelessLines, 0);
+    EXPECT_EQ(app.m_separated, 1);
+    EXPECT_EQ(app.m_editorFile, QStringLiteral("editor"));
+    EXPECT_EQ(Profile::settingString(QStringLiteral("workingDirectory")), work);
+    EXPECT_EQ(Profile::settingString(QStringLiteral("segyDirectory")), segy);
+    EXPECT_EQ(Profile::settingInt(QStringLiteral("load_unfiltered"), 0), 1);
+    EXPECT_EQ(Profile::settingInt(QStringLiteral("separated"), 9), 1);
+    EXPECT_EQ(Profile::settingInt(QStringLiteral("modelessLines"), 9), 0);
+    EXPECT_EQ(Profile::settingString(QStringLiteral("texteditor")), editor);
+    // The listing limits last for this run only.
+    for (const char* key :
+         {"listedWells", "listedWellsInFrame", "listedUpholes", "seismicDatabase", "dbPass"})
+        EXPECT_FALSE(settingWritten(key)) << key;
+}
+
+TEST_F(SettingsCommands, SystemVariablesCancelChangesNothing) {
+    CzelmorApp& app = start();
+    app.m_workingDirectory = m_dir.path();
+    m_ui.queueDirectory(m_dir.file(QStringLiteral("elsewhere")));
+    m_ui.onModal<CSetSystemVariables>([&](CSetSystemVariables& d) {
+        child<QPushButton>(d, CSetSystemVariables::IDC_WORKING_DIRECTORY_LABEL)->click();
+        child<QLineEdit>(d, CSetSystemVariables::IDC_LISTED_WELLS)->setText(QStringLiteral("5"));
+        d.reject();
+        return d.result();
+    });
+    EXPECT_TRUE(run(kSetSystemVariables));
+    EXPECT_EQ(app.m_workingDirectory, m_dir.path());
+    EXPECT_EQ(app.m_listedWells, 100);
+    EXPECT_FALSE(settingWritten("workingDirectory"));
+}
+
+// A missing editor is refused on OK, once, instead of closing the dialog at every keystroke.
+TEST_F(SettingsCommands, SystemVariablesRefuseAMissingEditorOnOkOnly) {
+    CzelmorApp& app = start();
+    app.m_texteditor = editorFile();
+    const QString missing = m_dir.file(QStringLiteral("nothing-here"));
+    m_ui.onModal<CSetSystemVariables>([&](CSetSystemVariables& d) {
+        auto* edit = child<QLineEdit>(d, CSetSystemVariables::IDC_TEXT_EDITOR);
+        edit->clear();
+        for (QChar c : missing)
+            edit->insert(QString(c));
+        EXPECT_TRUE(m_ui.messages().empty());
+        EXPECT_EQ(d.m_textEditor, missing);
+        m_ui.expectMessage(QStringLiteral("%1\ntext editor does not exist!").arg(missing));
+        EXPECT_FALSE(d.OnOK());
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(d.m_message, QStringLiteral("%1\ntext editor does not exist!").arg(missing));
+        // The Default button puts the program's default editor back.
+        child<QPushButton>(d, CSetSystemVariables::IDC_DEFAULT_TEXT_EDITOR)->click();
+        EXPECT_EQ(edit->text(), app.m_defaultTextEditor);
+        edit->setText(app.m_texteditor);
+        d.accept();
+        return d.result();
+    });
+    EXPECT_TRUE(run(kSetSystemVariables));
+    EXPECT_EQ(m_ui.messages().size(), 1u);
+}
+
+TEST_F(SettingsCommands, SystemVariablesRefuseACountThatIsNoInteger) {
+    CzelmorApp& app = start();
+    app.m_texteditor = editorFile();
+    for (int id : {CSetSystemVariables::IDC_LISTED_WELLS, CSetSystemVariables::IDC_LISTED_WELLS_IN_FRAME,
+                   CSetSystemVariables::IDC_LISTED_UPHOLES}) {
+        SCOPED_TRACE(id);
+        m_ui.onModal<CSetSystemVariables>([&](CSetSystemVariables& d) {
+            child<QLineEdit>(d, id)->setText(QStringLiteral("12a"));
+            m_ui.expectMessage(QStringLiteral("Please enter an integer."));
+            EXPECT_FALSE(d.OnOK());
+            d.reject();
+            return d.result();
+        });
+        EXPECT_TRUE(run(kSetSystemVariables));
+    }
+    EXPECT_EQ(app.m_listedWells, 100);
+}
+
+// Each radio sets its own value; a click never reverts what was typed elsewhere.
+TEST_F(SettingsCommands, SystemVariablesRadiosSetTheirOwnValue) {
+    CzelmorApp& app = start();
+    app.m_texteditor = editorFile();
+    m_ui.onModal<CSetSystemVariables>([&](CSetSystemVariables& d) {
+        auto* wells = child<QLineEdit>(d, CSetSystemVariables::IDC_LISTED_WELLS);
+        wells->setText(QStringLiteral("321"));
+        auto* modal = child<QRadioButton>(d, CSetSystemVariables::IDC_MODAL_LINES);
+        modal->click();
+        modal->click();
+        EXPECT_EQ(d.m_modelessLines, 0);
+        EXPECT_TRUE(modal->isChecked());
+        EXPECT_EQ(wells->text(), QStringLiteral("321"));
+        child<QRadioButton>(d, CSetSystemVariables::IDC_MODELESS_LINES)->click();
+        EXPECT_EQ(d.m_modelessLines, 1);
+        child<QRadioButton>(d, CSetSystemVariables::IDC_UNITED)->click();
+        child<QRadioButton>(d, CSetSystemVariables::IDC_UNITED)->click();
+        EXPECT_EQ(d.m_separated, 0);
+        d.reject();
+        return d.result();
+    });
+    EXPECT_TRUE(run(kSetSystemVariables));
+}
+
+// From the command, a new SPS arrangement needs a new start; nothing else does.
+TEST_F(SettingsCommands, SystemVariablesAskForARestartOnlyWhenTheSpsArrangementChanged) {
+    struct Case {
+        int before;
+        int radio;
+        bool restart;
+    };
+    const Case cases[] = {{1, CSetSystemVariables::IDC_UNITED, true},
+                          {0, CSetSystemVariables::IDC_SEPARATED, true},
+                          {1, CSetSystemVariables::IDC_SEPARATED, false},
+                          {0, CSetSystemVariables::IDC_UNITED, false}};
+    CzelmorApp& app = start();
+    app.m_texteditor = editorFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radio);
+        support::ScriptedUi ui;
+        app.m_separated = c.before;
+        ui.onModal<CSetSystemVariables>([&](CSetSystemVariables& d) {
+            child<QRadioButton>(d, c.radio)->click();
+            d.accept();
+            return d.result();
+        });
+        if (c.restart) ui.expectMessage(QStringLiteral("New settings will take effect next program start!"));
+        EXPECT_TRUE(run(kSetSystemVariables));
+        EXPECT_EQ(ui.exitCodes(), c.restart ? std::vector<int>{0} : std::vector<int>{});
+        EXPECT_EQ(Profile::settingInt(QStringLiteral("separated"), 9),
+                  c.before == 1 ? 1 - int(c.restart) : int(c.restart));
+    }
+}
+
+// ----- database selection
+
+TEST_F(SettingsCommands, SelectionConfirmedUnchangedWritesNothing) {
+    CzelmorApp& app = start();
+    m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Select another database!"));
+        EXPECT_EQ(child<QLabel>(d, CSelectDatabase::IDC_DATABASE_PATH)->text(), app.m_seismicDatabase);
+        d.accept();
+        return d.result();
+    });
+    EXPECT_TRUE(run(kSelectDatabase));
+    EXPECT_TRUE(m_ui.exitCodes().empty());
+    EXPECT_TRUE(app.m_mainDb->IsOpen());
+    EXPECT_FALSE(settingWritten("seismicDatabase"));
+    EXPECT_TRUE(m_store.operations().isEmpty() ||
+                !m_store.operations().contains(QStringLiteral("write dbPass")));
+}
+
+TEST_F(SettingsCommands, SelectionOfAnotherFileSavesItAndEndsTheProgram) {
+    CzelmorApp& app = start();
+    const QString other = makeMainFile(QStringLiteral("other.db"));
+    m_ui.queueOpenFileName(other);
+    m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+        child<QPushButton>(d, CSelectDatabase::IDC_MAIN_DATABASE_LABEL)->click();
+        EXPECT_EQ(child<QLabel>(d, CSelectDatabase::IDC_DATABASE_PATH)->text(), other);
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(
+        QStringLiteral("%1 database successfully selected.\nRestart program to use the new database!")
+            .arg(other));
+    EXPECT_TRUE(run(kSelectDatabase));
+    EXPECT_EQ(m_ui.exitCodes(), std::vector<int>{0});
+    EXPECT_EQ(app.m_seismicDatabase, other);
+    EXPECT_FALSE(app.m_mainDb->IsOpen());
+    EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), other);
+}
+
+TEST_F(SettingsCommands, SelectionWithOnlyANewKeyKeepsItInTheStoreAndEndsTheProgram) {
+    CzelmorApp& app = start();
+    const QString key = QStringLiteral("only-the-key");
+    m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+        child<QLineEdit>(d, CSelectDatabase::IDC_KEY)->setText(key);
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(QStringLiteral("database successfully selected."));
+    EXPECT_TRUE(run(kSelectDatabase));
+    EXPECT_EQ(m_ui.exitCodes(), std::vector<int>{0});
+    EXPECT_EQ(m_store.value(QStringLiteral("dbPass")), key);
+    EXPECT_EQ(app.m_dbPass, key);
+    EXPECT_FALSE(app.m_mainDb->IsOpen());
+    EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), app.m_seismicDatabase);
+    EXPECT_FALSE(settingsFileBytes().contains(key.toUtf8()));
+}
+
+TEST_F(SettingsCommands, SelectionWithANewKeyButNoStoreSavesNothingAndGoesOn) {
+    CzelmorApp& app = start();
+    m_store.setReachable(false);
+    const QString key = QStringLiteral("cannot-be-kept");
+    m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+        child<QLineEdit>(d, CSelectDatabase::IDC_KEY)->setText(key);
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(QStringLiteral("The database key was not saved!\n"));
+    EXPECT_TRUE(run(kSelectDatabase));
+    EXPECT_TRUE(m_ui.exitCodes().empty());
+    EXPECT_TRUE(app.m_dbPass.isEmpty());
+    EXPECT_TRUE(app.m_unsavedKey.isEmpty());
+    EXPECT_TRUE(app.m_mainDb->IsOpen());
+    EXPECT_FALSE(settingWritten("seismicDatabase"));
+    EXPECT_FALSE(settingsFileBytes().contains(key.toUtf8()));
+    EXPECT_FALSE(m_ui.messageTexts().join(QString()).contains(key));
+}
+
+// ----- database key
+
+QString sqlcipherCount(const QString& path, const QString& key) {
+    QProcess p;
+    p.start(QStringLiteral("sqlcipher"), {path});
+    p.write(QStringLiteral("PRAGMA key = %1;\nSELECT count(*) FROM sqlite_master WHERE type='table';\n")
+                .arg(db::quoteLiteral(key))
+                .toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000)) return QStringLiteral("<sqlcipher did not finish>");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(SettingsCommands, KeyChangeWithSqlcipherReKeysTheFileAndKeepsTheNewKey) {
+    const QString oldKey = QStringLiteral("old-key");
+    const QString newKey = QStringLiteral("new-Key-2");
+    CzelmorApp& app = start(QString::fromLatin1(kCipher), oldKey);
+    m_ui.onModal<CGetPassword>([&](CGetPassword& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Give the new db key!"));
+        EXPECT_EQ(d.keyEdit()->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(d.keyAgainEdit()->echoMode(), QLineEdit::Password);
+        d.keyEdit()->setText(newKey);
+        d.keyAgainEdit()->setText(newKey);
+        d.accept();
+        return d.result();
+    });
+    EXPECT_TRUE(run(kChangePassword));
+    EXPECT_TRUE(m_ui.messages().empty());
+    EXPECT_EQ(app.m_dbPass, newKey);
+    EXPECT_EQ(m_store.value(QStringLiteral("dbPass")), newKey);
+    EXPECT_FALSE(settingsFileBytes().contains(newKey.toUtf8()));
+    EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, newKey), QStringLiteral("36"));
+    EXPECT_NE(sqlcipherCount(app.m_seismicDatabase, oldKey), QStringLiteral("36"));
+    // The running connection goes on with the new key.
+    EXPECT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('x')")), 1);
+}
+
+TEST_F(SettingsCommands, KeyChangeThatCannotBeVerifiedSavesNothing) {
+    struct Case {
+        const char* library;
+        const char* oldKey;
+        const char* newKey;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // SQLCipher reports success on a file it never encrypted.
+        {kCipher, "", "fresh-key", "file is encrypted or is not a database"},
+        // An empty key is not accepted for a keyed file.
+        {kCipher, "old-key", "", ""},
+        {kPlain, "", "fresh-key", "Database Encryption Not Supported !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.library) + " '" + c.newKey + "'");
+        support::ScriptedUi ui;
+        support::ScriptedCredentialStore store;
+        m_frame.reset();
+        QFile::remove(m_dir.file(QStringLiteral("main.db")));
+        CzelmorApp& app = start(QString::fromLatin1(c.library), QString::fromLatin1(c.oldKey));
+        const QString newKey = QString::fromLatin1(c.newKey);
+        ui.onModal<CGetPassword>([&](CGetPassword& d) {
+            d.keyEdit()->setText(newKey);
+            d.keyAgainEdit()->setText(newKey);
+            d.accept();
+            return d.result();
+        });
+        ui.expectMessage(
+            QStringLiteral("The database key was not changed!\n%1").arg(QLatin1String(c.reason)));
+        EXPECT_TRUE(run(kChangePassword));
+        EXPECT_EQ(app.m_dbPass, QString::fromLatin1(c.oldKey));
+        EXPECT_FALSE(store.contains(QStringLiteral("dbPass")));
+        if (QLatin1String(c.oldKey).isEmpty()) {
+            // The file is still readable without a key.
+            EXPECT_EQ(namesOf(app.m_seismicDatabase, "table").count(QLatin1Char('\n')), 35);
+        } else {
+            EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, QString::fromLatin1(c.oldKey)),
+                      QStringLiteral("36"));
+        }
+    }
+}
+
+TEST_F(SettingsCommands, KeyChangeWithTwoDifferentEntriesChangesNothing) {
+    CzelmorApp& app = start(QString::fromLatin1(kCipher), QStringLiteral("old-key"));
+    m_ui.onModal<CGetPassword>([&](CGetPassword& d) {
+        d.keyEdit()->setText(QStringLiteral("one"));
+        d.keyAgainEdit()->setText(QStringLiteral("two"));
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(QStringLiteral("The two keys are not the same!"));
+    EXPECT_TRUE(run(kChangePassword));
+    EXPECT_EQ(app.m_dbPass, QStringLiteral("old-key"));
+    EXPECT_FALSE(m_store.contains(QStringLiteral("dbPass")));
+    EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, QStringLiteral("old-key")), QStringLiteral("36"));
+}
+
+TEST_F(SettingsCommands, KeyChangedButNotStorableIsUsedAndSaidSo) {
+    const QString newKey = QStringLiteral("kept-in-memory");
+    CzelmorApp& app = start(QString::fromLatin1(kCipher), QStringLiteral("old-key"));
+    m_store.setReachable(false);
+    m_ui.onModal<CGetPassword>([&](CGetPassword& d) {
+        d.keyEdit()->setText(newKey);
+        d.keyAgainEdit()->setText(newKey);
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(QStringLiteral("The database key was not saved!\n"));
+    EXPECT_TRUE(run(kChangePassword));
+    EXPECT_EQ(app.m_dbPass, newKey);
+    EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, newKey), QStringLiteral("36"));
+    EXPECT_FALSE(settingsFileBytes().contains(newKey.toUtf8()));
+}
+
+// ----- network settings
+
+TEST_F(SettingsCommands, NetworkSettingsUnchangedWriteNothing) {
+    CzelmorApp& app = start();
+    app.m_net_hostname = QStringLiteral("dbserver");
+    app.m_net_port = 1278;
+    m_ui.onModal<CNet>([&](CNet& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Network connection "));
+        EXPECT_EQ(d.hostNameEdit()->text(), QStringLiteral("dbserver"));
+        EXPECT_EQ(d.portEdit()->text(), QStringLiteral("1278"));
+        d.accept();
+        return d.result();
+    });
+    EXPECT_TRUE(run(kServer));
+    EXPECT_TRUE(m_ui.exitCodes().empty());
+    EXPECT_FALSE(settingWritten("net_port"));
+    EXPECT_FALSE(settingWritten("net_hostname"));
+}
+
+TEST_F(SettingsCommands, NetworkSettingsChangedAreWrittenAndEndTheProgram) {
+    struct Case {
+        const char* host;
+        const char* port;
+    };
+    const Case cases[] = {{"otherhost", "1278"}, {"dbserver", "4000"}};
+    CzelmorApp& app = start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        support::ScriptedUi ui;
+        app.m_net_hostname = QStringLiteral("dbserver");
+        app.m_net_port = 1278;
+        ui.onModal<CNet>([&](CNet& d) {
+            d.hostNameEdit()->setText(QString::fromLatin1(c.host));
+            d.portEdit()->setText(QString::fromLatin1(c.port));
+            d.accept();
+            return d.result();
+        });
+        ui.expectMessage(QStringLiteral("New settings will take effect next program start!"));
+        EXPECT_TRUE(run(kServer));
+        EXPECT_EQ(ui.exitCodes(), std::vector<int>{0});
+        EXPECT_EQ(Profile::settingString(QStringLiteral("net_hostname")), QString::fromLatin1(c.host));
+        EXPECT_EQ(Profile::settingInt(QStringLiteral("net_port"), 0), QString::fromLatin1(c.port).toInt());
+    }
+}
+
+TEST_F(SettingsCommands, NetworkPortThatIsNoIntegerKeepsTheDialogOpen) {
+    start();
+    m_ui.onModal<CNet>([&](CNet& d) {
+        d.portEdit()->setText(QStringLiteral("port"));
+        m_ui.expectMessage(QStringLiteral("Please enter an integer."));
+        EXPECT_FALSE(d.OnOK());
+        d.reject();
+        return d.result();
+    });
+    EXPECT_TRUE(run(kServer));
+    EXPECT_FALSE(settingWritten("net_port"));
+}
+
+} // namespace

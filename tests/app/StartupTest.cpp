@@ -1,0 +1,408 @@
+// Start-up on real database files: the settings dialog when the working directory is missing, the
+// database selection when the main database is refused, united SPS files, the user version, the text
+// editor, the caches and the title.
+#include "AppTestSupport.h"
+
+#include "app/BuildDate.h"
+#include "app/CommandTable.h"
+#include "app/MainFrame.h"
+#include "app/SelectDatabase.h"
+#include "app/SetSystemVariables.h"
+#include "app/Windows.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+using namespace apptest;
+using platform::IDCANCEL;
+using platform::IDOK;
+using platform::Profile;
+
+namespace {
+
+class Startup : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        app::Windows::reset();
+        m_work = m_dir.file(QStringLiteral("work"));
+        QDir().mkpath(m_work);
+    }
+    void TearDown() override {
+        m_app.reset();
+        app::Windows::reset();
+    }
+
+    // Settings of a machine that has run the program before: working directory, main database and an
+    // editor that exist.
+    QString prepareSettings(const QString& mainName = QStringLiteral("main.db")) {
+        const QString path = makeMainFile(mainName);
+        Profile::writeSettingString(QStringLiteral("workingDirectory"), m_work);
+        Profile::writeSettingString(QStringLiteral("seismicDatabase"), path);
+        Profile::writeSettingString(QStringLiteral("texteditor"), editor());
+        return path;
+    }
+
+    QString editor() {
+        const QString path = m_dir.file(QStringLiteral("editor"));
+        if (!QFileInfo::exists(path)) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        return path;
+    }
+
+    CMainFrame& frame() { return *static_cast<CMainFrame*>(m_app->m_pMainWnd); }
+
+    QString m_work;
+};
+
+TEST_F(Startup, FirstStartShowsTheSettingsDialogAndCancelEndsWithTheDirectoryMessage) {
+    CzelmorApp& app = makeApp();
+    bool opened = false;
+    m_ui.onModal<CSetSystemVariables>([&](CSetSystemVariables& d) {
+        opened = true;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Set system variables!"));
+        EXPECT_EQ(d.m_workingDirectory, QString());
+        EXPECT_EQ(qobject_cast<QLineEdit*>(d.control(CSetSystemVariables::IDC_TEXT_EDITOR))->text(),
+                  QStringLiteral("/usr/bin/xdg-open"));
+        d.reject();
+        return d.result();
+    });
+    m_ui.expectMessage(QStringLiteral(" directory does not exists!"));
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(m_ui.messageTexts(), QStringList{QStringLiteral(" directory does not exists!")});
+    EXPECT_TRUE(m_ui.exitCodes().empty());
+    EXPECT_FALSE(
+        Profile::contains(QString::fromLatin1(Profile::kSettings), QStringLiteral("workingDirectory")));
+}
+
+TEST_F(Startup, FirstStartChoosesFolderAndDatabaseThenAsksForARestart) {
+    const QString chosen = makeMainFile(QStringLiteral("chosen.db"));
+    CzelmorApp& app = makeApp();
+    m_ui.queueDirectory(m_work);
+    m_ui.onModal<CSetSystemVariables>([&](CSetSystemVariables& d) {
+        qobject_cast<QPushButton*>(d.control(CSetSystemVariables::IDC_WORKING_DIRECTORY_LABEL))->click();
+        d.accept();
+        return d.result();
+    });
+    // No database is set: it is refused without a message of its own, and the selection opens.
+    m_ui.queueOpenFileName(chosen);
+    m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+        EXPECT_EQ(d.windowTitle(),
+                  QStringLiteral("Database or key bellow is not correct. Select other database or key!"));
+        qobject_cast<QPushButton*>(d.control(CSelectDatabase::IDC_MAIN_DATABASE_LABEL))->click();
+        d.accept();
+        return d.result();
+    });
+    const QString saved =
+        QStringLiteral("%1 database successfully selected.\nRestart program to use the new database!")
+            .arg(chosen);
+    m_ui.expectMessage(saved);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(m_ui.messageTexts(), QStringList{saved});
+    EXPECT_EQ(m_ui.exitCodes(), std::vector<int>{0});
+    EXPECT_EQ(Profile::settingString(QStringLiteral("workingDirectory")), m_work);
+    EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), chosen);
+    EXPECT_FALSE(app.m_mainDb->IsOpen());
+}
+
+// A refused database whose selection brings nothing new ends the program instead of running on it.
+TEST_F(Startup, RefusedDatabaseWithoutANewChoiceEndsWithCodeZero) {
+    enum class Answer { Cancel, SameValues };
+    for (Answer answer : {Answer::Cancel, Answer::SameValues}) {
+        SCOPED_TRACE(int(answer));
+        support::ScriptedUi ui;
+        prepareSettings();
+        const QString empty = m_dir.file(QStringLiteral("no-tables.db"));
+        QFile(empty).open(QIODevice::WriteOnly);
+        Profile::writeSettingString(QStringLiteral("seismicDatabase"), empty);
+        CzelmorApp& app = makeApp();
+        ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+            EXPECT_EQ(d.m_databasePath, empty);
+            if (answer == Answer::Cancel) {
+                d.reject();
+            } else {
+                d.accept();
+            }
+            return d.result();
+        });
+        const QString ends = QStringLiteral("%1 database was not opened.\nThe program ends!").arg(empty);
+        ui.expectMessage(ends);
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(ui.exitCodes(), std::vector<int>{0});
+        EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), empty);
+        m_app.reset();
+        app::Windows::reset();
+    }
+}
+
+TEST_F(Startup, CompleteStartOpensTheWindowWithRightsCachesAndTitle) {
+    const QString path = prepareSettings();
+    {
+        auto db = support::createMainDatabase(path);
+        support::execOrFail(
+            *db, QStringLiteral("INSERT INTO countries (country, country_code) VALUES ('Hungary','HU')"));
+    }
+    CzelmorApp& app = makeApp();
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(m_ui.messages().empty());
+    EXPECT_EQ(app.m_isRoot, 1);
+    EXPECT_EQ(app.m_mayEdit, 1);
+    EXPECT_EQ(app.m_groupName, QStringLiteral("root"));
+    EXPECT_EQ(app.m_relationsById, 1);
+    EXPECT_EQ(app.m_networkMode, 0);
+    EXPECT_EQ(app.m_listedWells, 100);
+    EXPECT_EQ(app.m_dbDirectory, m_dir.path());
+    EXPECT_EQ(app.m_dbFileName, QStringLiteral("main.db"));
+    EXPECT_EQ(app.m_editorFile, QStringLiteral("editor"));
+    EXPECT_TRUE(QFileInfo(app.m_usersDirectory).isDir());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}\\.\\d{2}\\.\\d{2} \\d{2}:\\d{2}:\\d{2}$"))
+                    .match(app.m_buildDate)
+                    .hasMatch())
+        << app.m_buildDate.toStdString();
+    EXPECT_EQ(app.GetCountryName(QStringLiteral("1")), QStringLiteral("Hungary"));
+    // Start-up writes the network settings back every time.
+    EXPECT_EQ(Profile::settingInt(QStringLiteral("net_port"), 0), 1278);
+    EXPECT_TRUE(Profile::contains(QString::fromLatin1(Profile::kSettings), QStringLiteral("net_hostname")));
+    // Separated SPS databases open on demand only.
+    EXPECT_FALSE(app.m_sps2DDb->IsOpen());
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("sps2D.db"))));
+
+    ASSERT_NE(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(app.m_pMainWnd->isVisible());
+    const QString expected =
+        QStringLiteral("zelmor v. 6.6.0.29 - Seismic processing database (%1 %2) -  (root)")
+            .arg(path, app.m_dbModificationTime);
+    EXPECT_EQ(app.m_pMainWnd->windowTitle(), expected);
+    EXPECT_FALSE(app.m_dbModificationTime.isEmpty());
+    for (int id : {32785, 32784, 33833, 33830}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(frame().commands().action(id), nullptr);
+        EXPECT_TRUE(frame().commands().action(id)->isEnabled());
+    }
+}
+
+TEST_F(Startup, UserVersionComesFromTheDatabase) {
+    const QString path = prepareSettings();
+    {
+        auto db = support::createMainDatabase(path);
+        support::execOrFail(*db, QStringLiteral("PRAGMA user_version = 7"));
+    }
+    Profile::writeSettingInt(QStringLiteral("user_version"), 3);
+    CzelmorApp& app = makeApp();
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.m_user_version, 7);
+}
+
+TEST_F(Startup, UnitedModeCreatesAMissingSpsFileWhenTheSelectionIsCancelled) {
+    prepareSettings();
+    Profile::writeSettingInt(QStringLiteral("separated"), 0);
+    const QString sps2D = m_dir.file(QStringLiteral("sps2D.db"));
+    const QString sps3D = m_dir.file(QStringLiteral("sps3D.db"));
+    support::createSpsDatabase(sps2D)->Close();
+    CzelmorApp& app = makeApp();
+    m_ui.onModal<CSelectDatabase>([](CSelectDatabase& d) {
+        EXPECT_EQ(d.windowTitle(),
+                  QStringLiteral("Database or key bellow is not correct. Select other database or key!"));
+        d.reject();
+        return d.result();
+    });
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(m_ui.messages().empty());
+    EXPECT_EQ(app.m_sps2DName, QStringLiteral("sps2D.db"));
+    EXPECT_EQ(app.m_sps2DPath, sps2D);
+    EXPECT_EQ(app.m_sps3DName, QStringLiteral("sps3D.db"));
+    EXPECT_EQ(app.m_sps3DPath, sps3D);
+    EXPECT_TRUE(app.m_sps2DDb->IsOpen());
+    EXPECT_TRUE(app.m_sps3DDb->IsOpen());
+    EXPECT_EQ(namesOf(sps3D, "table"), QStringLiteral("headers\nreceivers\nrelations\nsources"));
+    EXPECT_EQ(namesOf(sps3D, "index"), QStringLiteral("receivers_swath_id\nsources_swath_id"));
+    EXPECT_TRUE(app.m_pMainWnd->windowTitle().contains(QStringLiteral("-UNITED-")));
+}
+
+TEST_F(Startup, UnitedModeWithAMissingSpsFileAndANewDatabaseAsksForARestart) {
+    prepareSettings();
+    const QString other = makeMainFile(QStringLiteral("other.db"));
+    Profile::writeSettingInt(QStringLiteral("separated"), 0);
+    CzelmorApp& app = makeApp();
+    m_ui.queueOpenFileName(other);
+    m_ui.onModal<CSelectDatabase>([](CSelectDatabase& d) {
+        d.OnBrowseDatabase();
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(QStringLiteral("%1 database successfully selected.").arg(other));
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(m_ui.exitCodes(), std::vector<int>{0});
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("sps2D.db"))));
+    EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), other);
+}
+
+TEST_F(Startup, MissingEditorIsAskedForOnceAndCancelGoesOnWithoutOne) {
+    prepareSettings();
+    const QString missing = m_dir.file(QStringLiteral("no-such-editor"));
+    Profile::writeSettingString(QStringLiteral("texteditor"), missing);
+    CzelmorApp& app = makeApp();
+    m_ui.expectMessage(
+        QStringLiteral("%1\ntext editor does not exist.\nSelect new texteditor!").arg(missing));
+    m_ui.onModal<CSetSystemVariables>([](CSetSystemVariables& d) {
+        d.reject();
+        return d.result();
+    });
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.m_texteditor, missing);
+    // Showing a report then says that the editor is missing.
+    m_ui.expectMessage(QStringLiteral("%1\ntext editor does not exist!").arg(missing));
+    EXPECT_EQ(app.CheckTextEditor(), 0);
+    EXPECT_EQ(m_ui.messages().size(), 2u);
+}
+
+TEST_F(Startup, MissingEditorReplacedInTheDialogIsSaved) {
+    prepareSettings();
+    const QString chosen = editor();
+    Profile::writeSettingString(QStringLiteral("texteditor"), m_dir.file(QStringLiteral("gone")));
+    CzelmorApp& app = makeApp();
+    m_ui.expectMessage(QStringLiteral("text editor does not exist.\nSelect new texteditor!"));
+    m_ui.queueOpenFileName(chosen);
+    m_ui.onModal<CSetSystemVariables>([](CSetSystemVariables& d) {
+        qobject_cast<QPushButton*>(d.control(CSetSystemVariables::IDC_TEXT_EDITOR_LABEL))->click();
+        d.accept();
+        return d.result();
+    });
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.m_texteditor, chosen);
+    EXPECT_EQ(app.m_editorDir, m_dir.path());
+    EXPECT_EQ(Profile::settingString(QStringLiteral("texteditor")), chosen);
+    EXPECT_EQ(app.CheckTextEditor(), 1);
+}
+
+TEST_F(Startup, CacheThatFailsToLoadEndsTheStart) {
+    const QString path = prepareSettings();
+    {
+        // The layout check accepts the table, but it has no rowid for the cache to read.
+        auto db = support::createMainDatabase(path);
+        support::execOrFail(*db,
+                            QStringLiteral("DROP TABLE instruments; CREATE TABLE instruments ( 'xid' INTEGER "
+                                           "PRIMARY KEY ASC, 'instrument' TEXT) WITHOUT ROWID"));
+    }
+    CzelmorApp& app = makeApp();
+    m_ui.expectMessage(QStringLiteral("SELECT rowid, instrument FROM instruments\n"));
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_TRUE(m_ui.exitCodes().empty());
+}
+
+// Without a credential store, a key typed for the same database is tried at once and kept for this run
+// only.
+TEST_F(Startup, KeyTypedWithoutACredentialStoreOpensTheDatabaseForThisRun) {
+    const QString key = QStringLiteral("demo-Key-1");
+    const QString path = makeMainFile(QStringLiteral("keyed.db"), key, QString::fromLatin1(kCipher));
+    Profile::writeSettingString(QStringLiteral("workingDirectory"), m_work);
+    Profile::writeSettingString(QStringLiteral("seismicDatabase"), path);
+    Profile::writeSettingString(QStringLiteral("texteditor"), editor());
+    m_store.setReachable(false);
+    CzelmorApp& app = makeApp();
+    m_ui.expectMessage(QStringLiteral("DROP TABLE IF EXISTS receiverlist\n"));
+    m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+        auto* edit = qobject_cast<QLineEdit*>(d.control(CSelectDatabase::IDC_KEY));
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(edit->text().isEmpty());
+        edit->setText(key);
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(QStringLiteral("The database key was not saved!\n"));
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(m_ui.exitCodes().empty());
+    EXPECT_EQ(app.m_dbPass, key);
+    EXPECT_TRUE(app.m_mainDb->IsOpen());
+    EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), path);
+    EXPECT_FALSE(settingsFileBytes().contains(key.toUtf8()));
+    for (const auto& message : m_ui.messages())
+        EXPECT_FALSE(message.text.contains(key));
+}
+
+TEST_F(Startup, KeyTypedWithAStoreIsSavedAndAsksForARestart) {
+    const QString key = QStringLiteral("demo-Key-2");
+    const QString path = makeMainFile(QStringLiteral("keyed.db"), key, QString::fromLatin1(kCipher));
+    Profile::writeSettingString(QStringLiteral("workingDirectory"), m_work);
+    Profile::writeSettingString(QStringLiteral("seismicDatabase"), path);
+    CzelmorApp& app = makeApp();
+    m_ui.expectMessage(QStringLiteral("DROP TABLE IF EXISTS receiverlist\n"));
+    m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+        qobject_cast<QLineEdit*>(d.control(CSelectDatabase::IDC_KEY))->setText(key);
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(QStringLiteral("%1 database successfully selected.").arg(path));
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(m_ui.exitCodes(), std::vector<int>{0});
+    EXPECT_EQ(m_store.value(QStringLiteral("dbPass")), key);
+    EXPECT_FALSE(settingsFileBytes().contains(key.toUtf8()));
+}
+
+TEST(BuildDate, CompilerDateAndTimeBecomeYearMonthDayAndTime) {
+    struct Case {
+        const char* date;
+        const char* time;
+        const char* expected;
+    };
+    const Case cases[] = {{"Apr  6 2022", "06:37:14", "2022.04.06 06:37:14"},
+                          {"Dec 25 2023", "23:59:59", "2023.12.25 23:59:59"},
+                          {"Jan 1 2000", "00:00:00", "2000.01.01 00:00:00"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(app::FormatBuildDate(QString::fromLatin1(c.date), QString::fromLatin1(c.time)),
+                  QString::fromLatin1(c.expected));
+}
+
+class Title : public AppFixture {};
+
+TEST_F(Title, ShowsDatabaseTimeUserGroupAndRegionalProject) {
+    const QString path = makeMainFile();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime when(QDate(2021, 3, 5), QTime(14, 7, 9));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    file.close();
+
+    struct Case {
+        int separated;
+        const char* user;
+        const char* regional;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, "", "", "zelmor v. 6.6.0.29 - Seismic processing database (%1 2021.03.05 14:07:09) -  (root)"},
+        {0, "", "",
+         "zelmor v. 6.6.0.29 - Seismic processing database (%1-UNITED-2021.03.05 14:07:09) -  (root)"},
+        {1, "kovacs", "",
+         "zelmor v. 6.6.0.29 - Seismic processing database (%1 2021.03.05 14:07:09) - kovacs (root)"},
+        {0, "", "R-12",
+         "zelmor v. 6.6.0.29 - Seismic processing database (%1-UNITED-2021.03.05 14:07:09) -  (root) - "
+         "regional "
+         "project: R-12"},
+    };
+    CzelmorApp& app = makeApp();
+    QWidget window;
+    app.m_pMainWnd = &window;
+    app.m_seismicDatabase = path;
+    app.m_groupName = QStringLiteral("root");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        app.m_separated = c.separated;
+        app.m_userName = QString::fromLatin1(c.user);
+        app.m_regionalProject = QString::fromLatin1(c.regional);
+        app.UpdateTitle();
+        EXPECT_EQ(window.windowTitle(), QString::fromLatin1(c.expected).arg(path));
+        EXPECT_EQ(app.m_message, window.windowTitle());
+    }
+    app.m_pMainWnd = nullptr;
+}
+
+} // namespace
