@@ -51,9 +51,13 @@ QStringList LineNameImport::namesOf(QByteArrayView bytes) {
     return names;
 }
 
-platform::Status LineNameImport::readFile(const QString& path) {
+void LineNameImport::clear() {
     m_table.clear();
     m_checked.clear();
+}
+
+platform::Status LineNameImport::readFile(const QString& path) {
+    clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return platform::Status::failure(
@@ -66,8 +70,7 @@ platform::Status LineNameImport::readFile(const QString& path) {
 }
 
 platform::Status LineNameImport::readContents(QByteArrayView bytes) {
-    m_table.clear();
-    m_checked.clear();
+    clear();
     for (const QString& name : namesOf(bytes))
         m_table.appendRow({name});
     m_checked.assign(std::size_t(rowCount()), 0);

@@ -56,6 +56,8 @@ public:
     // and leaves the rows not yet looked up with empty columns, which cannot be checked.
     platform::Status readFile(const QString& path);
     platform::Status readContents(QByteArrayView bytes);
+    // Empties the list (the references changed: the counts no longer hold).
+    void clear();
 
     const CellTable& table() const { return m_table; }
     int rowCount() const { return m_table.rowCount(); }

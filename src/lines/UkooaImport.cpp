@@ -58,9 +58,7 @@ platform::Status UkooaImport::readContents(const std::vector<QByteArray>& files)
     });
 }
 
-platform::Status UkooaImport::read(const std::function<platform::Status(UkooaBlockReader&)>& source) {
-    // Whatever was read before goes first: rows of an earlier reading must never be written with the
-    // blocks of another.
+void UkooaImport::clear() {
     m_blocks.clear();
     m_fileRows.clear();
     m_blockStart.clear();
@@ -69,7 +67,12 @@ platform::Status UkooaImport::read(const std::function<platform::Status(UkooaBlo
     m_rows.clear();
     m_table.clear();
     m_linesInFiles = 0;
+}
 
+platform::Status UkooaImport::read(const std::function<platform::Status(UkooaBlockReader&)>& source) {
+    // Whatever was read before goes first: rows of an earlier reading must never be written with the
+    // blocks of another.
+    clear();
     UkooaBlockReader reader;
     platform::Status status = source(reader);
     if (!status) return status;

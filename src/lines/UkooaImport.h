@@ -74,6 +74,8 @@ public:
     // empty list; a failed lookup leaves the rows read, none of them checked or checkable.
     platform::Status readFiles(const QStringList& paths);
     platform::Status readContents(const std::vector<QByteArray>& files);
+    // Forgets everything read (the references changed: what was looked up no longer holds).
+    void clear();
 
     // ----- the list, one row per block, sorted by line name
     const CellTable& table() const { return m_table; }

@@ -1,0 +1,246 @@
+// The CDP-coordinate import dialog, driven as a person would through the scripted Ui.
+#include "lines/ReadUKOOA.h"
+
+#include "LinesAppFixture.h"
+#include "controls/ListCtrlEx.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using lines::UkooaImport;
+
+namespace {
+
+const QByteArray kFile = "L1 10 0 0\r\nL1 11 12.5 0\r\nL1 12 25 0\r\nL2 5 100 200\r\nL2 6 100 212.5\r\n";
+
+QStringList listRow(CListCtrlEx& list, int row) {
+    QStringList cells;
+    for (int c = 0; c < list.GetColumnCount(); ++c)
+        cells.append(list.GetCellText(row, c));
+    return cells;
+}
+
+template <typename T> T* control(QWidget& dialog, int id) {
+    return dialog.findChild<T*>(QString::number(id));
+}
+
+} // namespace
+
+class ReadUKOOATest : public linestest::LinesAppFixture {
+protected:
+    void openFree(CReadUKOOA& dlg) {
+        dlg.m_caption = QStringLiteral("Insert\\replace lines and CDP coordinates from UKOOA files");
+        dlg.OnInitDialog();
+        dlg.SetCountry(QStringLiteral("1"), QStringLiteral("Hungary"));
+        dlg.SetClient(QStringLiteral("1"), QStringLiteral("MOL"));
+    }
+};
+
+TEST_F(ReadUKOOATest, FreeModeReadsChecksAndWritesInOneGo) {
+    const long long l1 = insertLine(QStringLiteral("L1"), nullptr, 2);
+    support::insertRow(db(), QStringLiteral("INSERT INTO cdpcoords VALUES (?,1,0,0)"), {std::int64_t(l1)});
+    CReadUKOOA dlg(app());
+    openFree(dlg);
+    EXPECT_EQ(dlg.windowTitle(),
+              QStringLiteral("Insert\\replace lines and CDP coordinates from UKOOA files"));
+    EXPECT_FALSE(dlg.okButton()->isEnabled());
+    EXPECT_EQ(control<QLabel>(dlg, CReadUKOOA::IDC_COUNTRY)->text(), QStringLiteral("Hungary"));
+    EXPECT_EQ(dlg.projectionCombo()->count(), 2);
+    EXPECT_TRUE(dlg.projectionCombo()->isEnabled());
+    EXPECT_EQ(dlg.m_projection, QStringLiteral("EOV"));
+    EXPECT_EQ(dlg.m_projectionId, QStringLiteral("1"));
+    EXPECT_TRUE(control<QPlainTextEdit>(dlg, CReadUKOOA::IDC_INFORMATION)
+                    ->toPlainText()
+                    .contains(QStringLiteral("do not belong to any project")));
+
+    m_ui.queueOpenFileNames({file("a.uko", kFile)});
+    dlg.OnSelectFiles();
+    CListCtrlEx& list = *dlg.linesList();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(listRow(list, 0),
+              (QStringList{"L1", "1", "0", "3", "OK", "1", "1", "NO", "Replace coordinates", ""}));
+    EXPECT_EQ(listRow(list, 1),
+              (QStringList{"L2", "", "1", "2", "OK", "", "", "NO", "Insert line and coordinates", ""}));
+    EXPECT_TRUE(list.GetCheck(0));
+    EXPECT_TRUE(list.GetCheck(1));
+    EXPECT_TRUE(dlg.okButton()->isEnabled());
+    EXPECT_EQ(control<QLabel>(dlg, CReadUKOOA::IDC_LINES_IN_FILES)->text(),
+              QStringLiteral("2 lines found in UKOOA files"));
+
+    dlg.OnInsertCoordinates();
+    ASSERT_FALSE(m_ui.progresses().empty());
+    EXPECT_EQ(m_ui.progresses().back()->titles(),
+              QStringList{"Inserting new CDP coordinates for 2 lines..."});
+    EXPECT_EQ(
+        linestest::dump(db(), QStringLiteral("SELECT rowid,line,quote(project_id),projection_id,cdpcoords,"
+                                             "cdpgap,firstcdp,lastcdp FROM lines ORDER BY rowid")),
+        QStringLiteral("1|L1|''|1|3|12.5|10|12\n2|L2|''|1|2|12.5|5|6"));
+    EXPECT_EQ(listRow(list, 0),
+              (QStringList{"L1", "1", "0", "3", "OK", "1", "3", "YES", "nothing", "completed"}));
+    EXPECT_EQ(listRow(list, 1),
+              (QStringList{"L2", "2", "1", "2", "OK", "1", "2", "YES", "nothing", "completed"}));
+    EXPECT_FALSE(list.GetCheck(0));
+    EXPECT_FALSE(dlg.okButton()->isEnabled());
+    EXPECT_EQ(dlg.m_lineInserted, 1);
+}
+
+TEST_F(ReadUKOOATest, CheckBoxesFollowTheRowRule) {
+    const long long same = insertLine(QStringLiteral("L1"), nullptr);
+    for (int c = 0; c < 3; ++c)
+        support::insertRow(db(), QStringLiteral("INSERT INTO cdpcoords VALUES (?,?,?,0)"),
+                           {std::int64_t(same), std::int64_t(10 + c), std::int64_t(1250 * c)});
+    CReadUKOOA dlg(app());
+    openFree(dlg);
+    m_ui.queueOpenFileNames({file("a.uko", kFile + "W 3 0 0\r\nW 2 0 0\r\n")});
+    dlg.OnSelectFiles();
+    CListCtrlEx& list = *dlg.linesList();
+    ASSERT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetCellText(0, 7), QStringLiteral("YES"));
+    EXPECT_EQ(list.GetCellText(2, 4), QStringLiteral("WRONG!"));
+    // A row equal to the stored one, and a decreasing block, are unchecked again at once.
+    list.SetCheck(0, true);
+    list.SetCheck(2, true);
+    EXPECT_FALSE(list.GetCheck(0));
+    EXPECT_FALSE(list.GetCheck(2));
+    list.SetCheck(1, false);
+    EXPECT_EQ(list.GetCellText(1, 8), QStringLiteral("nothing"));
+    EXPECT_FALSE(dlg.okButton()->isEnabled());
+    list.SetCheck(1, true);
+    EXPECT_EQ(list.GetCellText(1, 8), QStringLiteral("Insert line and coordinates"));
+    EXPECT_TRUE(dlg.okButton()->isEnabled());
+    // The heading box ticks every row, each through the rule.
+    list.SetCheck(1, false);
+    list.model()->setData(list.model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    list.SetCheck(0, false);
+    EXPECT_FALSE(list.GetCheck(0));
+}
+
+TEST_F(ReadUKOOATest, NothingIsReadBeforeTheReferencesAreChosen) {
+    CReadUKOOA dlg(app());
+    dlg.OnInitDialog();
+    m_ui.expectMessage(QStringLiteral("First the country,client and projection must be seletced!"));
+    dlg.OnSelectFiles();
+    EXPECT_EQ(dlg.linesList()->GetItemCount(), 0);
+}
+
+TEST_F(ReadUKOOATest, ACountryWithoutProjectionLeavesNoneChosen) {
+    CReadUKOOA dlg(app());
+    openFree(dlg);
+    m_ui.expectMessage(
+        QStringLiteral("Austria country has no projection system!\nFirst set a projection system for "
+                       "Austria"));
+    dlg.SetCountry(QStringLiteral("2"), QStringLiteral("Austria"));
+    EXPECT_EQ(dlg.projectionCombo()->count(), 0);
+    EXPECT_TRUE(dlg.m_projectionId.isEmpty());
+    m_ui.expectMessage(QStringLiteral("First the country,client and projection must be seletced!"));
+    dlg.OnSelectFiles();
+}
+
+TEST_F(ReadUKOOATest, AColumnCountErrorEmptiesTheListAndIsShown) {
+    CReadUKOOA dlg(app());
+    openFree(dlg);
+    m_ui.queueOpenFileNames({file("a.uko", kFile)});
+    dlg.OnSelectFiles();
+    ASSERT_EQ(dlg.linesList()->GetItemCount(), 2);
+    m_ui.queueOpenFileNames({file("b.uko", "L1 1 0 0\r\nL1 2\r\n")});
+    m_ui.expectMessage(QStringLiteral("2. line:\nL1 2\nnumber of column is 2 instead of 4"));
+    dlg.OnSelectFiles();
+    EXPECT_EQ(dlg.linesList()->GetItemCount(), 0);
+    EXPECT_FALSE(dlg.okButton()->isEnabled());
+}
+
+TEST_F(ReadUKOOATest, AFailedWriteIsShownAndNothingIsMarked) {
+    CReadUKOOA dlg(app());
+    openFree(dlg);
+    support::execOrFail(db(),
+                        QStringLiteral("CREATE TRIGGER injected BEFORE INSERT ON lines WHEN NEW.line='L2' "
+                                       "BEGIN SELECT RAISE(ABORT,'injected failure'); END"));
+    m_ui.queueOpenFileNames({file("a.uko", kFile)});
+    dlg.OnSelectFiles();
+    m_ui.expectMessage(QStringLiteral("injected failure"));
+    dlg.OnInsertCoordinates();
+    EXPECT_EQ(linestest::dump(db(), QStringLiteral("SELECT count() FROM lines")), QStringLiteral("0"));
+    EXPECT_EQ(dlg.linesList()->GetCellText(0, 9), QString());
+    EXPECT_TRUE(dlg.linesList()->GetCheck(0));
+    EXPECT_TRUE(dlg.okButton()->isEnabled());
+    EXPECT_EQ(dlg.m_lineInserted, 0);
+}
+
+TEST_F(ReadUKOOATest, ProjectModeTakesTheProjectsReferencesAndCountsItsLines) {
+    for (const char* name : {"P1", "P2", "P3"})
+        insertLine(QString::fromLatin1(name), std::int64_t(1));
+    CReadUKOOA dlg(app());
+    dlg.m_projectId = QStringLiteral("1");
+    dlg.m_caption =
+        QStringLiteral("Insert\\update lines and cdp coordinates from UKOOA file in project Pannon "
+                       "(2019001)");
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.windowTitle(), dlg.m_caption);
+    EXPECT_EQ(dlg.m_country, QStringLiteral("Hungary"));
+    EXPECT_EQ(dlg.m_client, QStringLiteral("MOL"));
+    EXPECT_EQ(dlg.m_projection, QStringLiteral("EOV"));
+    EXPECT_EQ(dlg.m_project, QStringLiteral("Pannon"));
+    EXPECT_FALSE(dlg.projectionCombo()->isEnabled());
+    EXPECT_EQ(dlg.projectionCombo()->currentText(), QStringLiteral("EOV"));
+    EXPECT_FALSE(control<QWidget>(dlg, CReadUKOOA::IDC_COUNTRY_LABEL)->isEnabled());
+
+    m_ui.queueOpenFileNames({file("p.uko", "P1 1 0 0\nP9 1 0 0\n")});
+    dlg.OnSelectFiles();
+    EXPECT_EQ(control<QLabel>(dlg, CReadUKOOA::IDC_LINES_IN_PROJECT)->text(),
+              QStringLiteral("3 lines found in project"));
+    EXPECT_EQ(dlg.linesList()->GetCellText(0, 8), QStringLiteral("Replace coordinates"));
+    EXPECT_EQ(dlg.linesList()->GetCellText(1, 8), QStringLiteral("Insert line and coordinates"));
+    dlg.OnInsertCoordinates();
+    EXPECT_EQ(
+        linestest::dump(db(), QStringLiteral("SELECT line,project_id,cdpcoords FROM lines ORDER BY rowid")),
+        QStringLiteral("P1|1|1\nP2|1|\nP3|1|\nP9|1|1"));
+}
+
+TEST_F(ReadUKOOATest, DoubleClickShowsTheBlockAndMarksTheStoredRowsThatDiffer) {
+    const long long l1 = insertLine(QStringLiteral("L1"), nullptr);
+    support::insertRow(db(), QStringLiteral("INSERT INTO cdpcoords VALUES (?,10,0,0)"), {std::int64_t(l1)});
+    support::insertRow(db(), QStringLiteral("INSERT INTO cdpcoords VALUES (?,11,1251,0)"),
+                       {std::int64_t(l1)});
+    CReadUKOOA dlg(app());
+    openFree(dlg);
+    m_ui.queueOpenFileNames({file("a.uko", kFile)});
+    dlg.OnSelectFiles();
+    dlg.linesList()->SetItemSelected(0, true);
+    dlg.OnRowDoubleClick();
+    CListCtrlEx& fileRows = *dlg.fileRowsList();
+    CListCtrlEx& dbRows = *dlg.dbRowsList();
+    ASSERT_EQ(fileRows.GetItemCount(), 3);
+    EXPECT_EQ(listRow(fileRows, 1), (QStringList{"11", "0", "12.50", "0.00"}));
+    ASSERT_EQ(dbRows.GetItemCount(), 2);
+    EXPECT_EQ(listRow(dbRows, 1), (QStringList{"11", "0", "12.51", "0.00"}));
+    EXPECT_FALSE(dbRows.IsItemSelected(0));
+    EXPECT_TRUE(dbRows.IsItemSelected(1));
+}
+
+TEST_F(ReadUKOOATest, MarkedColumnStartsAtOneAndFollowsHeadingClicks) {
+    CReadUKOOA dlg(app());
+    dlg.OnInitDialog();
+    CellColors colors;
+    dlg.getColumnColors(*dlg.linesList(), 1, colors);
+    EXPECT_EQ(colors.background, platform::Rgb(250, 250, 250));
+    EXPECT_EQ(colors.text, platform::Rgb(250, 0, 0));
+    dlg.sortColumnChanged(*dlg.linesList(), 3);
+    CellColors other;
+    dlg.getColumnColors(*dlg.linesList(), 1, other);
+    EXPECT_EQ(other.background, 0xFFFFFFu);
+    EXPECT_EQ(dlg.m_markedColumn, 3);
+}
+
+TEST_F(ReadUKOOATest, ExitEndsTheDialogWithCancel) {
+    CReadUKOOA dlg(app());
+    m_ui.onModal<CReadUKOOA>([](CReadUKOOA& d) {
+        d.OnInitDialog();
+        d.findChild<QPushButton*>(QString::number(platform::IDCANCEL))->click();
+        return d.result();
+    });
+    EXPECT_EQ(platform::ui().runModal(dlg), platform::IDCANCEL);
+}
