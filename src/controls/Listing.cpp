@@ -1,0 +1,73 @@
+#include "controls/Listing.h"
+
+#include "app/zelmorApp.h"
+#include "platform/Ui.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace controls {
+
+std::unique_ptr<ReportFile> OpenOutputFile(const QString& path) {
+    auto file = std::make_unique<ReportFile>(path);
+    if (!file->open()) {
+        platform::ui().messageBox(QStringLiteral("%1 megnyitási hiba!").arg(path));
+        return nullptr;
+    }
+    return file;
+}
+
+QString ListingPath(const CzelmorApp& app, const QString& fileName) {
+    return QDir(app.m_workingDirectory).filePath(CleanReportFileName(fileName));
+}
+
+std::unique_ptr<ReportFile> OpenListing(CzelmorApp& app, const QString& fileName, const QString& title) {
+    const QString path = ListingPath(app, fileName);
+    auto file = std::make_unique<ReportFile>(path);
+    if (!file->open()) {
+        platform::ui().messageBox(QStringLiteral("%1 log file open error!").arg(path));
+        return nullptr;
+    }
+    const QString now = title.isEmpty() ? QString() : app.GetNowDateTime();
+    file->write(FormatListingHeader(title, now, QString::fromLatin1(CzelmorApp::kVersion),
+                                    app.m_seismicDatabase, app.m_dbModificationTime));
+    app.StartTimer();
+    return file;
+}
+
+std::unique_ptr<ReportFile> ReopenListing(CzelmorApp& app, const QString& fileName) {
+    const QString path = ListingPath(app, fileName);
+    auto file = std::make_unique<ReportFile>(path);
+    if (!file->openForAppend()) {
+        platform::ui().messageBox(QStringLiteral("%1 log reopen error!").arg(path));
+        return nullptr;
+    }
+    return file;
+}
+
+void CloseListing(CzelmorApp& app, ReportFile& report, const QString& fileName) {
+    report.write(QStringLiteral("\nElapsed time: %1\n").arg(app.GetElapsedTime()));
+    report.close();
+    ShowListing(app, fileName);
+}
+
+void ShowListing(CzelmorApp& app, const QString& fileName) {
+    OpenInTextEditor(app, ListingPath(app, fileName));
+}
+
+QString TextEditorProgram(const CzelmorApp& app) {
+    if (!app.m_editorFile.isEmpty()) return QDir(app.m_editorDir).filePath(app.m_editorFile);
+    return app.m_texteditor;
+}
+
+bool OpenInTextEditor(const CzelmorApp& app, const QString& path) {
+    const QString program = TextEditorProgram(app);
+    if (program.isEmpty() || !QFileInfo(program).isFile()) {
+        platform::ui().messageBox(QStringLiteral("%1\ntext editor does not exist!").arg(program));
+        return false;
+    }
+    // The path is one argument however many blanks or quotes it holds.
+    return platform::ui().startProgram(program, {path});
+}
+
+} // namespace controls

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "controls/ReportFile.h"
+
+#include <QString>
+
+#include <memory>
+
+class CzelmorApp;
+
+namespace controls {
+
+// The report routines every check, listing and export uses: reports live in the working directory,
+// start with the listing header and end up in the text editor. Failures are shown through the Ui.
+
+// Opens path for writing (an existing file is emptied); null after "%s megnyitási hiba!".
+std::unique_ptr<ReportFile> OpenOutputFile(const QString& path);
+
+// The path of a report: the working directory joined with the cleaned file name.
+QString ListingPath(const CzelmorApp& app, const QString& fileName);
+
+// Creates the report fileName in the working directory, writes the header (only the database line
+// when title is empty) and starts the elapsed-time timer. Null after "%s log file open error!".
+std::unique_ptr<ReportFile> OpenListing(CzelmorApp& app, const QString& fileName, const QString& title);
+
+// Opens the report fileName for appending; null after "%s log reopen error!".
+std::unique_ptr<ReportFile> ReopenListing(CzelmorApp& app, const QString& fileName);
+
+// Writes "\nElapsed time: %s\n", closes the report and shows it in the text editor.
+void CloseListing(CzelmorApp& app, ReportFile& report, const QString& fileName);
+
+// Opens the report fileName of the working directory in the text editor.
+void ShowListing(CzelmorApp& app, const QString& fileName);
+
+// Starts the configured text editor with path as its one argument. A missing editor is reported with
+// "%s\ntext editor does not exist!" and nothing starts. True when the editor was started.
+bool OpenInTextEditor(const CzelmorApp& app, const QString& path);
+
+// The program OpenInTextEditor starts: the editor's folder and file, or the setting as it stands.
+QString TextEditorProgram(const CzelmorApp& app);
+
+} // namespace controls

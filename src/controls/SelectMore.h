@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class CListCtrlEx;
+class CzelmorApp;
+class QLineEdit;
+class QPushButton;
+
+// Chooses the set of master rows linked to one key through a link table: available rows on the left,
+// linked rows on the right. OK rewrites the key's links in one transaction and returns IDOK with the
+// linked texts in m_linkedValues; when the rewrite fails the links stay as they were and the dialog
+// stays open.
+class CSelectMore : public QDialog {
+    Q_OBJECT
+public:
+    enum : int {
+        IDD = 33172,
+        IDC_AVAILABLE = 33273,
+        IDC_LINKED = 33174,
+        IDC_ADD = 33175,
+        IDC_REMOVE = 33176,
+        IDC_OK = 33177,
+        IDC_SEARCH = 1000,
+    };
+
+    explicit CSelectMore(CzelmorApp& app, QWidget* parent = nullptr);
+    ~CSelectMore() override;
+
+    // Fills both lists; runs when first shown unless the caller ran it already.
+    void OnInitDialog();
+    // "-->": the selected available row becomes linked.
+    void OnAdd();
+    // "<--": the selected linked row becomes available again.
+    void OnRemove();
+    // Rewrites the links of the key; IDOK when that worked.
+    void OnOK();
+    void OnSearchChanged(const QString& text);
+
+    // The statements, with the key as parameter 1 (and the master rowid as parameter 2 of the insert).
+    QString LinkedQuery() const;
+    QString AvailableQuery() const;
+    QString DeleteStatement() const;
+    QString InsertStatement() const;
+
+    CListCtrlEx* availableList() const { return m_available; }
+    CListCtrlEx* linkedList() const { return m_linked; }
+    QLineEdit* searchEdit() const { return m_search; }
+    QPushButton* addButton() const { return m_add; }
+    QPushButton* removeButton() const { return m_remove; }
+
+    QString m_searchText;
+    QString m_caption;
+    QString m_masterTable;
+    QString m_masterColumn;
+    QString m_linkTable;
+    QString m_keyColumn;
+    QString m_keyValue;
+    QString m_excludedValue;
+    QString m_linkedValues;
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillLinked();
+    void fillAvailable();
+    static void moveSelectedRow(CListCtrlEx& from, CListCtrlEx& to);
+    // The rewrite itself; the empty text when it worked, else the message to show.
+    QString rewriteLinks(QString& linkedValues);
+
+    CzelmorApp& m_app;
+    CListCtrlEx* m_available = nullptr;
+    CListCtrlEx* m_linked = nullptr;
+    QLineEdit* m_search = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_remove = nullptr;
+    bool m_initialised = false;
+};
