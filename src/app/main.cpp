@@ -1,3 +1,8 @@
 #include "app/Startup.h"
+#include "controls/ProgressWnd.h"
 
-int main(int argc, char** argv) { return app::run(argc, argv); }
+int main(int argc, char** argv) {
+    // Long jobs show the progress window.
+    controls::installProgressWindow();
+    return app::run(argc, argv);
+}

@@ -28,7 +28,11 @@ int CzelmorApp::SelectDatabase(const QString& prompt) {
     dialog.OnInitDialog();
     if (platform::ui().runModal(dialog) != platform::IDOK) return 1;
     const QString path = dialog.m_databasePath;
-    const QString key = dialog.m_key;
+    QString key = dialog.m_key;
+    // The key field opens empty because the key is never shown. Left empty for the same keyed file it keeps
+    // the key in use: saving an empty key there would throw away the only copy the program has.
+    if (key.isEmpty() && path == m_seismicDatabase && !m_dbPass.isEmpty() && !ProbeKey(path, QString()).isEmpty())
+        key = m_dbPass;
     if (path == m_seismicDatabase && key == m_dbPass) return 1;
 
     if (key != m_dbPass) {

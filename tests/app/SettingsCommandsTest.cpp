@@ -328,6 +328,22 @@ TEST_F(SettingsCommands, SelectionWithANewKeyButNoStoreSavesNothingAndGoesOn) {
     EXPECT_FALSE(m_ui.messageTexts().join(QString()).contains(key));
 }
 
+TEST_F(SettingsCommands, SelectionOfTheSameKeyedFileWithAnEmptyKeyFieldKeepsTheKey) {
+    const QString key = QStringLiteral("kept-key");
+    CzelmorApp& app = start(QStringLiteral("libsqlcipher.so.0"), key);
+    m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+        EXPECT_TRUE(child<QLineEdit>(d, CSelectDatabase::IDC_KEY)->text().isEmpty());
+        d.accept();
+        return d.result();
+    });
+    EXPECT_TRUE(run(kSelectDatabase));
+    EXPECT_TRUE(m_ui.exitCodes().empty());
+    EXPECT_EQ(app.m_dbPass, key);
+    EXPECT_TRUE(app.m_mainDb->IsOpen());
+    EXPECT_FALSE(settingWritten("seismicDatabase"));
+    EXPECT_FALSE(m_store.operations().contains(QStringLiteral("write dbPass")));
+}
+
 // ----- database key
 
 QString sqlcipherCount(const QString& path, const QString& key) {
