@@ -4,6 +4,7 @@
 #include "controls/ColorStatic.h"
 #include "controls/DialogLayout.h"
 #include "controls/ListCtrlEx.h"
+#include "controls/SelectOne.h"
 #include "lines/ProjectReferences.h"
 #include "platform/Ui.h"
 
@@ -69,6 +70,8 @@ void CReadLines::buildControls() {
     m_exit->setAutoDefault(false);
 
     connect(m_selectFile, &CColorStatic::clicked, this, &CReadLines::OnSelectFile);
+    connect(m_countryLabel, &CColorStatic::clicked, this, &CReadLines::OnSelectCountry);
+    connect(m_clientLabel, &CColorStatic::clicked, this, &CReadLines::OnSelectClient);
     connect(m_projectionCombo, &QComboBox::currentIndexChanged, this, [this] { OnProjectionChanged(); });
     connect(m_execute, &QPushButton::clicked, this, &CReadLines::OnExecute);
     connect(m_exit, &QPushButton::clicked, this, &CReadLines::reject);
@@ -160,12 +163,30 @@ void CReadLines::forgetNames() {
     fillList();
 }
 
+void CReadLines::OnSelectCountry() {
+    CSelectOne dlg(m_app, this);
+    dlg.m_caption = QStringLiteral("Select country!");
+    dlg.m_table = QStringLiteral("countries");
+    dlg.m_column = QStringLiteral("country");
+    dlg.m_value = m_country;
+    if (platform::ui().runModal(dlg) == platform::IDOK) SetCountry(dlg.m_rowid, dlg.m_value);
+}
+
+void CReadLines::OnSelectClient() {
+    CSelectOne dlg(m_app, this);
+    dlg.m_caption = QStringLiteral("Select client!");
+    dlg.m_table = QStringLiteral("clients");
+    dlg.m_column = QStringLiteral("client");
+    dlg.m_value = m_client;
+    if (platform::ui().runModal(dlg) == platform::IDOK) SetClient(dlg.m_rowid, dlg.m_value);
+}
+
 void CReadLines::SetCountry(const QString& id, const QString& name) {
     m_countryId = id;
     m_country = name;
     m_countryName->setText(name);
     m_import.setCountryId(id);
-    if (!FillProjectionCombo(id)) {
+    if (id.isEmpty() || !FillProjectionCombo(id)) {
         const QSignalBlocker block(m_projectionCombo);
         m_projectionCombo->clear();
     }

@@ -61,7 +61,10 @@ public:
     // Label 33252: asks for the file and reads it.
     void OnSelectFile();
     void ReadNames();
-    // The country and client the pickers chose (free mode).
+    // Labels 1486 and 1487 (free mode): the country and client pickers.
+    void OnSelectCountry();
+    void OnSelectClient();
+    // The country and client the pickers chose.
     void SetCountry(const QString& id, const QString& name);
     void SetClient(const QString& id, const QString& name);
     void OnProjectionChanged();

@@ -4,6 +4,8 @@
 #include "controls/ColorStatic.h"
 #include "controls/DialogLayout.h"
 #include "controls/ListCtrlEx.h"
+#include "controls/Listing.h"
+#include "controls/SelectOne.h"
 #include "lines/ProjectReferences.h"
 #include "platform/Ui.h"
 
@@ -86,6 +88,9 @@ void CReadUKOOA::buildControls() {
     m_exit->setAutoDefault(false);
 
     connect(m_selectFiles, &CColorStatic::clicked, this, &CReadUKOOA::OnSelectFiles);
+    connect(m_countryLabel, &CColorStatic::clicked, this, &CReadUKOOA::OnSelectCountry);
+    connect(m_clientLabel, &CColorStatic::clicked, this, &CReadUKOOA::OnSelectClient);
+    connect(m_linesInProject, &CColorStatic::clicked, this, &CReadUKOOA::OnListLinesWithoutCoordinates);
     connect(m_projectionCombo, &QComboBox::currentIndexChanged, this, [this] { OnProjectionChanged(); });
     connect(m_ok, &QPushButton::clicked, this, &CReadUKOOA::OnInsertCoordinates);
     connect(m_exit, &QPushButton::clicked, this, &CReadUKOOA::reject);
@@ -213,13 +218,51 @@ void CReadUKOOA::SelectProjection(const QString& name) {
     m_projectionCombo->setCurrentIndex(at >= 0 ? at : 0);
 }
 
+void CReadUKOOA::OnSelectCountry() {
+    CSelectOne dlg(m_app, this);
+    dlg.m_caption = QStringLiteral("Select country!");
+    dlg.m_table = QStringLiteral("countries");
+    dlg.m_column = QStringLiteral("country");
+    dlg.m_value = m_country;
+    if (platform::ui().runModal(dlg) == platform::IDOK) SetCountry(dlg.m_rowid, dlg.m_value);
+}
+
+void CReadUKOOA::OnSelectClient() {
+    CSelectOne dlg(m_app, this);
+    dlg.m_caption = QStringLiteral("Select client!");
+    dlg.m_table = QStringLiteral("clients");
+    dlg.m_column = QStringLiteral("client");
+    dlg.m_value = m_client;
+    if (platform::ui().runModal(dlg) == platform::IDOK) SetClient(dlg.m_rowid, dlg.m_value);
+}
+
+void CReadUKOOA::OnListLinesWithoutCoordinates() {
+    if (m_projectId.isEmpty() || m_import.linesInFiles() == m_import.linesInProject()) return;
+    const platform::Result<QStringList> missing = m_import.projectLinesWithoutCoordinates();
+    if (!missing) {
+        platform::ui().messageBox(missing.message());
+        return;
+    }
+    const QString name = QStringLiteral("lines_have no ukooa_%1.txt").arg(m_app.GetUnixTimeNow());
+    std::unique_ptr<controls::ReportFile> report = controls::OpenListing(
+        m_app, name, QStringLiteral("Lines in project %1 having no UKOOA").arg(m_project));
+    if (!report) return;
+    report->write(UkooaImport::missingLinesText(*missing));
+    if (!report->close()) {
+        platform::ui().messageBox(QStringLiteral("%1 write error!").arg(report->path()));
+        return;
+    }
+    controls::ShowListing(m_app, name);
+}
+
 void CReadUKOOA::SetCountry(const QString& id, const QString& name) {
     m_countryId = id;
     m_country = name;
     m_countryName->setText(name);
     m_import.setCountryId(id);
-    // A country without projection leaves none chosen rather than one of the country before.
-    if (!FillProjectionCombo(id)) {
+    // A country without projection (or none, after Clear) leaves none chosen rather than one of the
+    // country before.
+    if (id.isEmpty() || !FillProjectionCombo(id)) {
         const QSignalBlocker block(m_projectionCombo);
         m_projectionCombo->clear();
     }

@@ -68,7 +68,12 @@ public:
     void OnInitDialog();
     // Label 1280: asks for the files and reads them.
     void OnSelectFiles();
-    // The country and client the pickers chose (free mode).
+    // Labels 1169 and 1170 (free mode): the country and client pickers.
+    void OnSelectCountry();
+    void OnSelectClient();
+    // Label 1649 (project mode): the report of the project's lines that no file names.
+    void OnListLinesWithoutCoordinates();
+    // The country and client the pickers chose.
     void SetCountry(const QString& id, const QString& name);
     void SetClient(const QString& id, const QString& name);
     void OnProjectionChanged();

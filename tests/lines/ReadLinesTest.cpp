@@ -2,7 +2,9 @@
 #include "lines/ReadLines.h"
 
 #include "LinesAppFixture.h"
+#include "controls/ColorStatic.h"
 #include "controls/ListCtrlEx.h"
+#include "controls/SelectOne.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -100,4 +102,25 @@ TEST_F(ReadLinesTest, NothingIsReadBeforeTheReferencesAreChosenAndAMissingFileIs
     m_ui.expectMessage(QStringLiteral("file open error!"));
     dlg.OnSelectFile();
     EXPECT_EQ(dlg.linesList()->GetItemCount(), 0);
+}
+
+TEST_F(ReadLinesTest, CountryAndClientComeFromThePickers) {
+    CReadLines dlg(app());
+    dlg.OnInitDialog();
+    m_ui.onModal<CSelectOne>([](CSelectOne& picker) {
+        EXPECT_EQ(picker.m_caption, QStringLiteral("Select country!"));
+        picker.m_rowid = QStringLiteral("1");
+        picker.m_value = QStringLiteral("Hungary");
+        return int(platform::IDOK);
+    });
+    m_ui.onModal<CSelectOne>([](CSelectOne& picker) {
+        EXPECT_EQ(picker.m_table, QStringLiteral("clients"));
+        return int(platform::IDCANCEL);
+    });
+    dlg.findChild<CColorStatic*>(QString::number(CReadLines::IDC_COUNTRY_LABEL))->clicked();
+    dlg.findChild<CColorStatic*>(QString::number(CReadLines::IDC_CLIENT_LABEL))->clicked();
+    EXPECT_EQ(dlg.m_countryId, QStringLiteral("1"));
+    EXPECT_EQ(dlg.m_projection, QStringLiteral("EOV"));
+    EXPECT_TRUE(dlg.m_clientId.isEmpty());
+    EXPECT_FALSE(dlg.import().referencesChosen());
 }

@@ -2,9 +2,13 @@
 #include "lines/ReadUKOOA.h"
 
 #include "LinesAppFixture.h"
+#include "controls/ColorStatic.h"
 #include "controls/ListCtrlEx.h"
+#include "controls/SelectOne.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -243,4 +247,57 @@ TEST_F(ReadUKOOATest, ExitEndsTheDialogWithCancel) {
         return d.result();
     });
     EXPECT_EQ(platform::ui().runModal(dlg), platform::IDCANCEL);
+}
+
+TEST_F(ReadUKOOATest, CountryAndClientComeFromThePickers) {
+    CReadUKOOA dlg(app());
+    dlg.OnInitDialog();
+    m_ui.onModal<CSelectOne>([](CSelectOne& picker) {
+        EXPECT_EQ(picker.m_caption, QStringLiteral("Select country!"));
+        EXPECT_EQ(picker.m_table, QStringLiteral("countries"));
+        picker.OnInitDialog();
+        for (int r = 0; r < picker.list()->GetItemCount(); ++r)
+            if (picker.list()->GetCellText(r, 0) == QStringLiteral("Hungary"))
+                picker.list()->SetItemSelected(r, true);
+        picker.OnOK();
+        return picker.result();
+    });
+    m_ui.onModal<CSelectOne>([](CSelectOne& picker) {
+        EXPECT_EQ(picker.m_caption, QStringLiteral("Select client!"));
+        EXPECT_EQ(picker.m_column, QStringLiteral("client"));
+        picker.m_rowid = QStringLiteral("2");
+        picker.m_value = QStringLiteral("Other");
+        return int(platform::IDOK);
+    });
+    dlg.findChild<CColorStatic*>(QString::number(CReadUKOOA::IDC_COUNTRY_LABEL))->clicked();
+    dlg.findChild<CColorStatic*>(QString::number(CReadUKOOA::IDC_CLIENT_LABEL))->clicked();
+    EXPECT_EQ(dlg.m_countryId, QStringLiteral("1"));
+    EXPECT_EQ(dlg.m_country, QStringLiteral("Hungary"));
+    EXPECT_EQ(dlg.m_clientId, QStringLiteral("2"));
+    EXPECT_EQ(control<QLabel>(dlg, CReadUKOOA::IDC_CLIENT)->text(), QStringLiteral("Other"));
+    EXPECT_TRUE(dlg.import().referencesChosen());
+}
+
+TEST_F(ReadUKOOATest, ProjectLinesWithoutCoordinatesAreReportedAndOpened) {
+    for (const char* name : {"P1", "P2", "P3", "P4", "P5"})
+        insertLine(QString::fromLatin1(name), std::int64_t(1));
+    app().m_texteditor = QCoreApplication::applicationFilePath();
+    CReadUKOOA dlg(app());
+    dlg.m_projectId = QStringLiteral("1");
+    dlg.OnInitDialog();
+    m_ui.queueOpenFileNames({file("p.uko", "P2 1 0 0\nP4 1 0 0\nP9 1 0 0\n")});
+    dlg.OnSelectFiles();
+    EXPECT_EQ(control<CColorStatic>(dlg, CReadUKOOA::IDC_LINES_IN_PROJECT)->m_textColor, app().m_colorclick);
+    control<CColorStatic>(dlg, CReadUKOOA::IDC_LINES_IN_PROJECT)->clicked();
+
+    const QStringList reports =
+        QDir(m_dir.path()).entryList({QStringLiteral("lines_have no ukooa_*.txt")}, QDir::Files);
+    ASSERT_EQ(reports.size(), 1);
+    const QByteArray text = linestest::readAll(m_dir.file(reports.front()));
+    EXPECT_TRUE(text.contains("Lines in project Pannon having no UKOOA\r\n"));
+    EXPECT_TRUE(
+        text.endsWith("The following lines in project have no coordinates in the selected UKOOA file: \r\n"
+                      "\r\n  1. P1\r\n  2. P3\r\n  3. P5\r\n"));
+    ASSERT_EQ(m_ui.startedPrograms().size(), 1u);
+    EXPECT_EQ(m_ui.startedPrograms().front().second, QStringList{m_dir.file(reports.front())});
 }
