@@ -43,6 +43,8 @@ prepare_demo() {
   local demo="${XDG_DATA_HOME:-$HOME/.local/share}/zelmor-demo"
   local work="$demo/work" database="$demo/seismic.db"
   mkdir -p "$work"
+  # CDP coordinates of three demo lines, ready for "UKOOA" import.
+  cp -n demo/demo_lines_eov.uko "$work/" 2>/dev/null || true
   if [ ! -e "$database" ]; then
     local fresh="$database.new.$$"
     rm -f "$fresh"
