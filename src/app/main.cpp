@@ -1,8 +1,11 @@
 #include "app/Startup.h"
 #include "controls/ProgressWnd.h"
+#include "lines/GlobalTableLines.h"
 
 int main(int argc, char** argv) {
     // Long jobs show the progress window.
     controls::installProgressWindow();
+    // The subsystems' windows reach the application's commands through app::Windows.
+    lines::registerTableLines();
     return app::run(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "lines/LinesFilter.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -218,6 +219,9 @@ private:
     // database refuses is dropped.
     void applyStartFilter();
     void runPickedFilter(const lines::LinesFilter& filter);
+    // Runs CSelectOne on table and column; false when cancelled.
+    bool pickOne(const QString& caption, const QString& table, const QString& column, QString& rowid,
+                 QString& value);
     // Asks CFilter how the new filter joins the current one.
     int askFilterJoin();
 
@@ -235,5 +239,5 @@ private:
     bool m_initialised = false;
     // A key event handled on its way to a control is not handled again on its way up to the window.
     const QEvent* m_handledKey = nullptr;
-    QObject* m_handledKeyReceiver = nullptr;
+    QPointer<QObject> m_handledKeyReceiver;
 };

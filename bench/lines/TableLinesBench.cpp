@@ -1,0 +1,206 @@
+// Opening the processed-lines table on 100,000 lines: the time until the full list stands (count, listing
+// query, cells with every name looked up, sort by line name), measured against the bare listing query
+// materialised into a record set on the same file in the same run.
+#include "app/zelmorApp.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/ProgressWnd.h"
+#include "db/Schema.h"
+#include "db/SqliteApi.h"
+#include "db/SqliteDB.h"
+#include "db/SqliteDBRecordSet.h"
+#include "db/Statement.h"
+#include "lines/TableLines.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int kLines = 100'000;
+constexpr int kProjects = 400;
+constexpr int kAlines = 60'000;
+
+QString g_file;
+CzelmorApp* g_app = nullptr;
+
+// A main database with reference tables of realistic size and 100,000 lines: project ids mostly integer,
+// some empty; about half linked to acquired lines; names, GFPs and CDPs filled.
+void buildDatabase() {
+    QFile::remove(g_file);
+    CSqliteDB db;
+    QString message;
+    if (db.Open(g_file, QString()) != 0 || schema::CheckSchema(db, schema::MainSchema(), message) != 1) {
+        std::fprintf(stderr, "cannot create %s: %s %s\n", qPrintable(g_file), qPrintable(db.m_errorText),
+                     qPrintable(message));
+        std::exit(1);
+    }
+    for (const char* statement : schema::MainExtraStatements())
+        db.Execute(QString::fromLatin1(statement));
+    Transaction transaction(db);
+    for (int i = 1; i <= 40; ++i)
+        ExecuteBound(db, QStringLiteral("INSERT INTO countries (xid,country) VALUES (?,?)"),
+                     {std::int64_t(i), QStringLiteral("Country %1").arg(i)});
+    for (int i = 1; i <= 300; ++i)
+        ExecuteBound(db, QStringLiteral("INSERT INTO clients (xid,client) VALUES (?,?)"),
+                     {std::int64_t(i), QStringLiteral("Client %1").arg(i)});
+    for (int i = 1; i <= 60; ++i) {
+        ExecuteBound(db, QStringLiteral("INSERT INTO processors (xid,processor) VALUES (?,?)"),
+                     {std::int64_t(i), QStringLiteral("Processor %1").arg(i)});
+        ExecuteBound(db, QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES (?,1,?)"),
+                     {std::int64_t(i), QStringLiteral("Projection %1").arg(i)});
+    }
+    for (int i = 1; i <= 6; ++i)
+        ExecuteBound(db, QStringLiteral("INSERT INTO processingtypes (xid,processingtype) VALUES (?,?)"),
+                     {std::int64_t(i), QStringLiteral("type %1").arg(i)});
+    for (int i = 1; i <= kProjects; ++i)
+        ExecuteBound(db,
+                     QStringLiteral("INSERT INTO projects (xid,project,projectnumber1,projectnumber2) "
+                                    "VALUES (?,?,'2D',?)"),
+                     {std::int64_t(i), QStringLiteral("Project %1").arg(i), std::int64_t(2000000 + i)});
+    {
+        Statement insert(db, QStringLiteral("INSERT INTO alines (xid,line) VALUES (?,?)"));
+        for (int i = 1; i <= kAlines; ++i) {
+            insert.bindAll({std::int64_t(i), QStringLiteral("AL-%1").arg(i, 6, 10, QLatin1Char('0'))});
+            insert.exec();
+        }
+    }
+    Statement insert(
+        db,
+        QStringLiteral("INSERT INTO lines (line,aline_id,year,project_id,processor_id,country_id,client_id,"
+                       "projection_id,cdpcoords,numberofrecords,numberofgfps,cdpgap,numberofcdps,firstcdp,"
+                       "comment,processingtype_id,mingfp,maxgfp,lastcdp,gfpgap) "
+                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (int i = 0; i < kLines; ++i) {
+        // Names are not in rowid order, so the sort has work to do.
+        const int n = int((std::int64_t(i) * 7919) % kLines);
+        insert.bind(1, QStringLiteral("L-%1").arg(n, 6, 10, QLatin1Char('0')));
+        if (i % 2 == 0)
+            insert.bind(2, std::int64_t(1 + i % kAlines));
+        else
+            insert.bind(2, nullptr);
+        insert.bind(3, std::int64_t(1990 + i % 35));
+        if (i % 10 == 0)
+            insert.bind(4, QString());
+        else
+            insert.bind(4, std::int64_t(1 + i % kProjects));
+        insert.bind(5, std::int64_t(1 + i % 60));
+        insert.bind(6, std::int64_t(1 + i % 40));
+        insert.bind(7, std::int64_t(1 + i % 300));
+        insert.bind(8, std::int64_t(1 + i % 60));
+        insert.bind(9, std::int64_t(500 + i % 3000));
+        insert.bind(10, std::int64_t(200 + i % 900));
+        insert.bind(11, std::int64_t(400 + i % 1800));
+        insert.bind(12, 12.5);
+        insert.bind(13, std::int64_t(500 + i % 3000));
+        insert.bind(14, std::int64_t(100));
+        if (i % 3 == 0)
+            insert.bind(15, QStringLiteral("reprocessed in %1").arg(2000 + i % 20));
+        else
+            insert.bind(15, nullptr);
+        insert.bind(16, std::int64_t(1 + i % 6));
+        insert.bind(17, std::int64_t(100000 + i % 50000));
+        insert.bind(18, std::int64_t(300000 + i % 70000));
+        insert.bind(19, std::int64_t(600 + i % 3000));
+        insert.bind(20, std::int64_t(25));
+        insert.exec();
+    }
+    if (transaction.commit() != 0) {
+        std::fprintf(stderr, "cannot fill %s: %s\n", qPrintable(g_file), qPrintable(transaction.errorText()));
+        std::exit(1);
+    }
+}
+
+void BM_BareListingQuery(benchmark::State& state) {
+    for (auto _ : state) {
+        CSqliteDBRecordSet set;
+        if (set.Query(QStringLiteral("SELECT rowid, *, typeof(project_id)  FROM lines"), *g_app->m_mainDb) !=
+            0)
+            state.SkipWithError("query failed");
+        benchmark::DoNotOptimize(set.GetRowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+void BM_OpenLinesTable(benchmark::State& state) {
+    for (auto _ : state) {
+        auto window = std::make_unique<CTableLines>(*g_app);
+        window->OnInitDialog();
+        if (window->list()->GetItemCount() != kLines) state.SkipWithError("not every line listed");
+        benchmark::DoNotOptimize(window->list()->GetCellText(0, 1));
+        // Closing the window is not part of opening it.
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+BENCHMARK(BM_BareListingQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenLinesTable)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Prints the usual table, then the opening's time as a multiple of the bare query's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const std::string open = "BM_OpenLinesTable/iterations:5";
+        const std::string bare = "BM_BareListingQuery/iterations:5";
+        if (!m_ms.count(open) || !m_ms.count(bare) || m_ms[bare] <= 0) return;
+        std::printf("first full list of %d lines %.1f ms vs bare listing query %.1f ms: ratio %.2f (target "
+                    "<= 2.00)\n",
+                    kLines, m_ms[open], m_ms[bare], m_ms[open] / m_ms[bare]);
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QTemporaryDir dir;
+    // The window saves its filter: into a folder of this run, never the user's settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    controls::installProgressWindow();
+    g_file = QDir(dir.path()).filePath(QStringLiteral("lines.db"));
+    buildDatabase();
+
+    CzelmorApp app;
+    app.m_workingDirectory = dir.path();
+    app.m_mayEdit = 1;
+    if (app.m_mainDb->Open(g_file, QString()) != 0 || app.LoadLookupCaches() != 1) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(g_file));
+        return 1;
+    }
+    g_app = &app;
+    std::printf("SQLite library: %s (%s), %u cores, %d lines\n", qPrintable(db::SqliteApi::defaultLibrary()),
+                qPrintable(app.m_mainDb->GetLibVersion()), std::thread::hardware_concurrency(), kLines);
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
