@@ -2,6 +2,8 @@
 
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
+#include "lines/ReadLines.h"
+#include "lines/ReadUKOOA.h"
 #include "lines/TableLines.h"
 #include "platform/Ui.h"
 
@@ -48,6 +50,22 @@ void registerTableLines() {
         dlg.OnInitDialog();
         return platform::ui().runModal(dlg);
     });
+    // An empty project rowid runs an import in free mode; the caller reads its rows back from the database.
+    app::Windows::setLineImport(app::LineImport::LineNames,
+                                [](QWidget* parent, app::LineImportFields& fields) {
+                                    CReadLines dlg(theApp(), parent);
+                                    dlg.m_projectId = fields.projectRowid;
+                                    dlg.OnInitDialog();
+                                    return platform::ui().runModal(dlg);
+                                });
+    app::Windows::setLineImport(app::LineImport::CdpCoordinates,
+                                [](QWidget* parent, app::LineImportFields& fields) {
+                                    CReadUKOOA dlg(theApp(), parent);
+                                    if (!fields.title.isEmpty()) dlg.m_caption = fields.title;
+                                    dlg.m_projectId = fields.projectRowid;
+                                    dlg.OnInitDialog();
+                                    return platform::ui().runModal(dlg);
+                                });
 }
 
 } // namespace lines

@@ -29,8 +29,9 @@ private:
     QPointer<CTableLines> m_window;
 };
 
-// Registers the processed-lines table with app::Windows: the global window, and the modal window the
-// "Lines" command runs when modeless lines are off.
+// Registers the processed-lines table with app::Windows: the global window, the modal window the
+// "Lines" command runs when modeless lines are off, and the line-name and CDP-coordinate imports that
+// windows of lower folders run by kind.
 void registerTableLines();
 
 } // namespace lines

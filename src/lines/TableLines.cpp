@@ -190,6 +190,9 @@ void CTableLines::buildMenus() {
                       [this] { ApplyFixedFilter(LinesFilter::belongingToProject()); });
     setCommandHandler(ID_FILTER_NOTBELONGINGTOPROJECT,
                       [this] { ApplyFixedFilter(LinesFilter::notBelongingToProject()); });
+    setCommandHandler(ID_EDIT_INSERTFROMTEXTFILE, [this] { OnInsertLinesFromTextFile(); });
+    setCommandHandler(ID_UKOOA_INSERT, [this] { OnInsertCdpFromUkooaFiles(); });
+    setCommandHandler(ID_UKOOA_CREATE, [this] { OnCreateUkooaFile(); });
 }
 
 void CTableLines::buildControls() {

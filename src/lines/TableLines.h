@@ -145,6 +145,16 @@ public:
     void OnFilterSelected();
     void OnSelectFromTextFile();
 
+    // ----- the line-name list and the CDP-coordinate files
+    // "Edit/Insert lines form text fille": the line-name import in free mode, then the list is refilled.
+    void OnInsertLinesFromTextFile();
+    // "UKOOA/Insert CDP from more UKOOA files": the CDP-coordinate import in free mode; the list is
+    // refilled when it inserted a line.
+    void OnInsertCdpFromUkooaFiles();
+    // "UKOOA/Create UKOOA file from selected lines": the CDP coordinates of the selected lines into
+    // "<name>.ukooa" in the working directory, then shown in the text editor.
+    void OnCreateUkooaFile();
+
     // ----- list and search box
     // After a heading click has sorted the list.
     void OnColumnClick(int column);
