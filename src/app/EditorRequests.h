@@ -62,4 +62,14 @@ struct LineImportFields {
     QString projectRowid;
 };
 
+// What the projection check hands the question about an object in another projection system, and the
+// answer it reads back after OK: 0 display all, 1 only the displayed projection, 2 this one and ask
+// again, 3 skip this one.
+struct ProjectionQuestionFields {
+    QString objectProjection;
+    QString displayedProjection;
+    QString objectName;
+    int choice = 1;
+};
+
 } // namespace app

@@ -17,14 +17,14 @@ EmptyView::EmptyView(QWidget* parent) : QWidget(parent) {
 }
 
 bool EmptyView::ReloadDisplayedObjects() {
-    clearRequests();
+    m_requests.ClearRequests();
     if (hasTheApp()) theApp().m_currentProjectionId.clear();
     platform::ui().messageBox(QStringLiteral("No data to display!"));
     return false;
 }
 
 void EmptyView::ListLineCrossings(const QString&) {
-    m_lineIdsToDisplay.clear();
+    m_requests.m_lineIdsToDisplay.clear();
     platform::ui().messageBox(QStringLiteral("No coordinates of the selected lines!"));
 }
 

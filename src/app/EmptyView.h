@@ -14,9 +14,13 @@ public:
     explicit EmptyView(QWidget* parent = nullptr);
 
     QWidget* widget() override { return this; }
+    DisplayRequests& requests() override { return m_requests; }
     bool ReloadDisplayedObjects() override;
     void ListLineCrossings(const QString& title) override;
     bool canLoad(ObjectKind kind) const override;
+
+private:
+    DisplayRequests m_requests;
 };
 
 } // namespace app

@@ -29,7 +29,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_commands(new ap
 
 CMainFrame::~CMainFrame() {
     // The registry must not keep pointing at a view that goes with this window.
-    if (m_emptyView && app::Windows::view() == m_emptyView) app::Windows::setView(nullptr);
+    if (m_ownView && app::Windows::view() == m_ownView) app::Windows::setView(nullptr);
 }
 
 void CMainFrame::OnCreate() {
@@ -61,12 +61,14 @@ void CMainFrame::OnCreate() {
     m_commands->setHandler(ID_LINK_EMAIL, [this] { OnLinkEmail(); });
     m_commands->setHandler(ID_APP_EXIT, [this] { close(); });
 
-    // The map area: the registered view, or an empty one until a map view is registered.
+    // The map area: the registered view, else one from the registered factory (it binds the ribbon
+    // and the commands built above), else an empty one that loads nothing.
     app::View* view = app::Windows::view();
     if (!view) {
-        m_emptyView = new app::EmptyView(this);
-        app::Windows::setView(m_emptyView);
-        view = m_emptyView;
+        view = app::Windows::createView(*this);
+        if (!view) view = new app::EmptyView(this);
+        m_ownView = view;
+        app::Windows::setView(view);
     }
     setCentralWidget(view->widget());
 

@@ -12,8 +12,8 @@ class QToolBar;
 namespace app {
 class AppCommands;
 class CommandTable;
-class EmptyView;
 class RibbonBar;
+class View;
 } // namespace app
 
 // The main window: the ribbon, the map view in the middle and the status bar. It owns the command
@@ -63,7 +63,9 @@ private:
     app::CommandTable* m_commands;
     app::RibbonBar* m_ribbon = nullptr;
     std::unique_ptr<app::AppCommands> m_appCommands;
-    app::EmptyView* m_emptyView = nullptr;
+    // The map view this window made (registered while the window lives), or nullptr when it shows a
+    // view registered before it.
+    app::View* m_ownView = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_pane1 = nullptr;
     QLabel* m_pane2 = nullptr;

@@ -16,7 +16,9 @@ struct Registry {
     Windows::LineEditorRunner lineEditor;
     Windows::RegionalLineEditorRunner regionalLineEditor;
     std::map<LineImport, Windows::LineImportRunner> lineImports;
+    Windows::ProjectionQuestionRunner projectionQuestion;
     View* view = nullptr;
+    Windows::ViewFactory viewFactory;
 };
 
 Registry& registry() {
@@ -144,12 +146,34 @@ int Windows::runLineImport(LineImport kind, QWidget* parent, LineImportFields& f
     return runner(parent, fields);
 }
 
+void Windows::setProjectionQuestion(ProjectionQuestionRunner runner) {
+    registry().projectionQuestion = std::move(runner);
+}
+
+bool Windows::hasProjectionQuestion() {
+    return static_cast<bool>(registry().projectionQuestion);
+}
+
+int Windows::runProjectionQuestion(QWidget* parent, ProjectionQuestionFields& fields) {
+    const ProjectionQuestionRunner runner = registry().projectionQuestion;
+    return runner ? runner(parent, fields) : platform::IDCANCEL;
+}
+
 void Windows::setView(View* view) {
     registry().view = view;
 }
 
 View* Windows::view() {
     return registry().view;
+}
+
+void Windows::setViewFactory(ViewFactory factory) {
+    registry().viewFactory = std::move(factory);
+}
+
+View* Windows::createView(CMainFrame& frame) {
+    const ViewFactory factory = registry().viewFactory;
+    return factory ? factory(frame) : nullptr;
 }
 
 void Windows::reset() {

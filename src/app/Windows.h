@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class CMainFrame;
 class QWidget;
 
 namespace app {
@@ -54,6 +55,9 @@ public:
     using LineEditorRunner = std::function<int(QWidget* parent, LineEditorFields& fields)>;
     using RegionalLineEditorRunner = std::function<int(QWidget* parent, RegionalLineEditorFields& fields)>;
     using LineImportRunner = std::function<int(QWidget* parent, LineImportFields& fields)>;
+    using ProjectionQuestionRunner = std::function<int(QWidget* parent, ProjectionQuestionFields& fields)>;
+    // Makes the map view of a main window; the frame owns the widget.
+    using ViewFactory = std::function<View*(CMainFrame& frame)>;
 
     // ----- global table windows (the instance is not owned)
     static void setTable(GlobalTable table, GlobalTableWindow* window);
@@ -86,9 +90,19 @@ public:
     static int runRegionalLineEditor(QWidget* parent, RegionalLineEditorFields& fields);
     static int runLineImport(LineImport kind, QWidget* parent, LineImportFields& fields);
 
+    // ----- the question about an object in another projection system than the map shows
+    static void setProjectionQuestion(ProjectionQuestionRunner runner);
+    static bool hasProjectionQuestion();
+    // The question's end code; IDCANCEL when none is registered.
+    static int runProjectionQuestion(QWidget* parent, ProjectionQuestionFields& fields);
+
     // ----- the map view (not owned)
     static void setView(View* view);
     static View* view();
+    // The main window makes its map view through the factory when one is registered.
+    static void setViewFactory(ViewFactory factory);
+    // The view the factory made for frame; nullptr without a factory.
+    static View* createView(CMainFrame& frame);
 
     // Forgets every registration (tests).
     static void reset();

@@ -1,11 +1,13 @@
 #include "app/Startup.h"
 #include "controls/ProgressWnd.h"
 #include "lines/GlobalTableLines.h"
+#include "mapview/Registration.h"
 
 int main(int argc, char** argv) {
     // Long jobs show the progress window.
     controls::installProgressWindow();
     // The subsystems' windows reach the application's commands through app::Windows.
     lines::registerTableLines();
+    mapview::registerMapView();
     return app::run(argc, argv);
 }

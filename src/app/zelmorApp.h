@@ -179,6 +179,12 @@ public:
     long long GetUnixTimeNow();
     QString GetElapsedTime();
 
+    // Whether an object in the projection system (name, id) may be drawn or exported beside what the map
+    // shows: the first object fixes the projection; another one is decided by the question (while
+    // m_askProjection is 1) or by the last answer. 1 go on, with the verdict in m_projectionAccepted; 0 the
+    // person cancelled the question, and nothing changed.
+    int CheckProjection(const QString& projectionName, const QString& projectionId, const QString& objectName);
+
     // Copies source to destination in chunks of 100000 bytes. 1 when copied; 0 with a message when a
     // file cannot be opened, read or written, and then no partial destination is left.
     int CopyFileChunked(QString source, QString destination);

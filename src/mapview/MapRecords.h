@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DisplayRequests.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -178,20 +180,10 @@ struct MapPoligonPoint {
     std::uint8_t connect = 0;
 };
 
-// A 3D acquisition project (swathes' parent, envelope owner, or envelope request).
-struct MapSpsProject3D {
-    QString project;
-    RowId project_id = 0;
-    std::int32_t draw = 1;
-};
-
-// A shown swath, or a request for one.
-struct MapSwath {
-    std::int32_t project_index = 0; // in m_spsProjects3D
-    QString swath_id;               // the swath's rowid as text
-    QString swath;
-    std::int32_t draw = 1;
-};
+// A 3D acquisition project (swathes' parent, envelope owner, or envelope request), and a shown or
+// requested swath: the windows that request them hand in these records, so they are the request records.
+using MapSpsProject3D = app::SpsProjectRequest;
+using MapSwath = app::SwathRequest;
 
 // A shown well.
 struct MapWell {
@@ -252,12 +244,7 @@ struct MapPermitPoint {
 };
 
 // A request to show an acquired 2D line's SPS points.
-struct MapSpsLineRequest {
-    RowId lineId = 0;  // the processed line it is shown under; 0 from the acquired-lines table or a file
-    RowId alineId = 0; // alines rowid
-    std::int32_t firstPoint = 0; // times 100
-    std::int32_t lastPoint = 0;  // times 100
-};
+using MapSpsLineRequest = app::SpsLineRequest;
 
 // A point of the elevation profile of one acquired line.
 struct ElevationPoint {

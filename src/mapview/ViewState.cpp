@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 namespace mapview {
 
@@ -128,24 +129,135 @@ void ViewState::AnnotationDefaults() {
     m_horizontalLabels = 1;
 }
 
+void ViewState::AnnotationSetAll() {
+    m_annCdpProjectNames = m_annCdpLineNames = m_annCdpLineEnds = 1;
+    m_annCdpFrequency = 50;
+    m_annPoligonNames = m_annPoligonCorners = m_annInlineEnds = m_annXlineEnds = 1;
+    m_annSps2DProjectNames = m_annReceivers2DLineNames = m_annReceivers2DEnds = 1;
+    m_annReceivers2DFrequency = 50;
+    m_annSources2DLineNames = m_annSources2DEnds = 1;
+    m_annSources2DFrequency = 50;
+    m_annSps3DProjectNames = 1;
+    m_annReceivers3DLineNumbers = m_annReceivers3DEnds = m_annSources3DLineNumbers = m_annSources3DEnds = 1;
+    m_annReceivers3DFrequency = m_annSources3DFrequency = 0;
+    m_annWellNames = m_annUpholeNames = m_annPermitNames = 1;
+    m_connectReceivers3D = m_connectSources3D = 1;
+    m_horizontalLabels = 1;
+}
+
+void ViewState::AnnotationClearAll() {
+    m_annCdpProjectNames = m_annCdpLineNames = m_annCdpLineEnds = 0;
+    m_annCdpFrequency = 0;
+    m_annPoligonNames = m_annPoligonCorners = m_annInlineEnds = m_annXlineEnds = 0;
+    m_annSps2DProjectNames = m_annReceivers2DLineNames = m_annReceivers2DEnds = 0;
+    m_annReceivers2DFrequency = 0;
+    m_annSources2DLineNames = m_annSources2DEnds = 0;
+    m_annSources2DFrequency = 0;
+    m_annSps3DProjectNames = 0;
+    m_annReceivers3DLineNumbers = m_annReceivers3DEnds = m_annSources3DLineNumbers = m_annSources3DEnds = 0;
+    m_annReceivers3DFrequency = m_annSources3DFrequency = 0;
+    m_annWellNames = m_annUpholeNames = m_annPermitNames = 0;
+    m_connectReceivers3D = m_connectSources3D = 0;
+    m_horizontalLabels = 1;
+    m_pointPixels = 0;
+}
+
+bool ViewState::ZoomIn() {
+    const std::int64_t w = std::int64_t(m_zoomWindow.right) - m_zoomWindow.left;
+    const std::int64_t h = std::int64_t(m_zoomWindow.bottom) - m_zoomWindow.top;
+    if (std::abs(h) < 20) return false;
+    InflateZoomWindow(-(w / 10), -(h / 10));
+    return true;
+}
+
+void ViewState::ZoomOut() {
+    const std::int64_t w = std::int64_t(m_zoomWindow.right) - m_zoomWindow.left;
+    const std::int64_t h = std::int64_t(m_zoomWindow.bottom) - m_zoomWindow.top;
+    InflateZoomWindow(w / 10, h / 10);
+}
+
+void ViewState::InflateZoomWindow(std::int64_t dx, std::int64_t dy) {
+    m_zoomWindow = MapRect{clampToInt(m_zoomWindow.left - dx), clampToInt(m_zoomWindow.top - dy),
+                           clampToInt(m_zoomWindow.right + dx), clampToInt(m_zoomWindow.bottom + dy)};
+}
+
+void ViewState::OffsetZoomWindow(std::int64_t dx, std::int64_t dy) {
+    m_zoomWindow = MapRect{clampToInt(m_zoomWindow.left + dx), clampToInt(m_zoomWindow.top + dy),
+                           clampToInt(m_zoomWindow.right + dx), clampToInt(m_zoomWindow.bottom + dy)};
+}
+
+void ViewState::PointSizeLarger() {
+    ++m_pointPixels;
+    m_pointSize += 10;
+}
+
+void ViewState::PointSizeSmaller() {
+    m_pointPixels = std::max(0, m_pointPixels - 1);
+    m_pointSize = std::max(0, m_pointSize - 10);
+}
+
+void ViewState::PointSizeReset() {
+    m_pointPixels = 0;
+    m_pointSize = 0;
+}
+
+namespace {
+
+bool inBox(const MapRect& box, const MapCdpPoint& p) {
+    return p.easting >= box.left && p.easting < box.right && p.northing >= box.top && p.northing < box.bottom;
+}
+
+} // namespace
+
+int ViewState::CdpLineAt(const MapRect& box) const {
+    for (const MapCdpPoint& p : vC)
+        if (inBox(box, p)) return p.vL_index;
+    return -1;
+}
+
+int ViewState::ToggleLinesIn(const MapRect& box) {
+    // The points of a line are consecutive, so the lines meet here in the order of their first points.
+    std::vector<std::int32_t> hit;
+    std::vector<bool> seen(vL.size(), false);
+    for (const MapCdpPoint& p : vC) {
+        if (p.vL_index < 0 || std::size_t(p.vL_index) >= vL.size() || seen[std::size_t(p.vL_index)]) continue;
+        if (!inBox(box, p)) continue;
+        seen[std::size_t(p.vL_index)] = true;
+        hit.push_back(p.vL_index);
+    }
+    for (const std::int32_t line : hit) {
+        MapLine2D& l = vL[std::size_t(line)];
+        l.type = l.type == LINE_TYPE_SELECTED ? LINE_TYPE_NORMAL : LINE_TYPE_SELECTED;
+        for (MapCdpPoint& p : vC) {
+            if (p.vL_index != line) continue;
+            if (p.type == LINE_TYPE_SELECTED) {
+                p.type = LINE_TYPE_NORMAL;
+                --m_selectedCdpCount;
+            } else {
+                p.type = LINE_TYPE_SELECTED;
+                ++m_selectedCdpCount;
+            }
+        }
+    }
+    return int(hit.size());
+}
+
+void ViewState::SetFrame(const MapRect& frame) {
+    m_frame = frame;
+    m_frameSet = 1;
+    m_minEasting = frame.left;
+    m_maxEasting = frame.right;
+    m_minNorthing = frame.top;
+    m_maxNorthing = frame.bottom;
+    m_zoomWindow.setNull();
+}
+
 void ViewState::ClearScreen() {
     m_frame.setNull();
     ResetDisplayLists();
     m_zoomWindow.setNull();
     m_viewMode = VIEW_MODE_NONE;
     m_displayedObjectsClosed = 1;
-}
-
-void ViewState::ClearRequests() {
-    m_lineIdsToDisplay.clear();
-    m_spsLinesToDisplay.clear();
-    m_envelopeProjectIdsToDisplay2D.clear();
-    m_projectIdsToDisplay3D.clear();
-    m_swathesToDisplay.clear();
-    m_envelopeProjectsToDisplay3D.clear();
-    m_wellIdsToDisplay.clear();
-    m_upholeIdsToDisplay.clear();
-    m_permitIdsToDisplay.clear();
 }
 
 void ViewState::ComputeExtent() {

@@ -6,6 +6,8 @@
 #include "mapview/MapTransform.h"
 #include "mapview/ViewMode.h"
 
+#include "app/DisplayRequests.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,10 +17,10 @@
 
 namespace mapview {
 
-// Everything the map shows and everything it was asked to show: the display lists, the request lists,
-// the switches, drawn flags and counters, the annotation settings and the extent. The view widget owns
-// one and draws from it; the loaders fill it.
-struct ViewState {
+// Everything the map shows and everything it was asked to show: the display lists, the request lists
+// (the base, which the windows that request objects fill), the switches, drawn flags and counters, the
+// annotation settings and the extent. The view widget owns one and draws from it; the loaders fill it.
+struct ViewState : app::DisplayRequests {
     // Ids of the fifteen displayed-objects combo boxes of the ribbon, in the order of their flags.
     static constexpr std::array<int, 15> kDisplayedObjectsComboIds = {32981, 32982, 33801, 32985, 33480,
                                                                       33118, 32986, 33119, 32995, 33120,
@@ -66,7 +68,7 @@ struct ViewState {
     DisplayList<MapIlXlLine> m_inlines;
     DisplayList<MapIlXlLine> m_xlines;
     DisplayList<MapPoligonPoint> m_poligonPoints;
-    DisplayList<MapSpsProject3D> m_spsProjects3D;
+    // m_spsProjects3D is in the base: the 3D acquisition windows fill it with their requests.
     DisplayList<MapSwath> m_swathes;
     DisplayList<MapSpsPoint> m_receivers3D;
     DisplayList<MapSpsPoint> m_sources3D;
@@ -84,17 +86,6 @@ struct ViewState {
     DisplayList<SpreadSource> m_spreadSources;
     DisplayList<SpreadReceiver> m_spreadReceivers;
     int m_currentSpreadRecord = -1;
-
-    // ----- request lists
-    std::vector<RowId> m_lineIdsToDisplay;
-    std::vector<MapSpsLineRequest> m_spsLinesToDisplay;
-    std::vector<RowId> m_envelopeProjectIdsToDisplay2D;
-    std::vector<RowId> m_projectIdsToDisplay3D;
-    std::vector<MapSwath> m_swathesToDisplay;
-    std::vector<MapSpsProject3D> m_envelopeProjectsToDisplay3D;
-    std::vector<RowId> m_wellIdsToDisplay;
-    std::vector<RowId> m_upholeIdsToDisplay;
-    std::vector<RowId> m_permitIdsToDisplay;
 
     // ----- display switches (0 or 1)
     int m_showCdpCloud = 0;
@@ -185,7 +176,6 @@ struct ViewState {
     int m_elevationShowSources = 0;
 
     // ----- other
-    QString m_regionalProjectId;                // rowid of the current regional project, empty for none
     int m_displayedObjectsClosed = 1;           // 1 while the displayed-objects dialog is not open
     std::array<int, 15> m_comboAllSwitchedOn{}; // per displayed-objects combo box
     QStringList m_wellShapeNames;               // filled by the DXF wells page
@@ -195,11 +185,40 @@ struct ViewState {
     void ResetDisplayLists();
     // The annotation defaults: which names and numbers are written and at what steps.
     void AnnotationDefaults();
+    // Every name and number on (steps of 50, none for the 3D SPS points; the inline step is kept).
+    void AnnotationSetAll();
+    // Every name and number off, no steps, points of no size (the inline step and point size are kept).
+    void AnnotationClearAll();
+
+    // ----- zoom window and point size commands
+    // Moves each side of the shown window inwards by a tenth of its width and height; false ("No more
+    // zoom!") and nothing changed when the window is less than 20 units high.
+    bool ZoomIn();
+    // Moves each side outwards by a tenth of the width and height.
+    void ZoomOut();
+    // The next paint shows the whole extent.
+    void ZoomReset() { m_zoomWindow.setNull(); }
+    // Moves each side of the zoom window out by (dx, dy) (in by negative values), kept inside int.
+    void InflateZoomWindow(std::int64_t dx, std::int64_t dy);
+    void OffsetZoomWindow(std::int64_t dx, std::int64_t dy);
+    // Point symbols one pixel (ten size units) larger, smaller (not below 0), or of no size.
+    void PointSizeLarger();
+    void PointSizeSmaller();
+    void PointSizeReset();
+
+    // ----- lines under the mouse (box in stored units, normalised; left and top inclusive)
+    // The vL index of the first CDP point inside box, in list order; -1 when none is.
+    int CdpLineAt(const MapRect& box) const;
+    // Toggles the selection of every line with a CDP point inside box, once each, in the order of their
+    // first points: a selected line and its points become normal, any other becomes selected. Keeps
+    // m_selectedCdpCount. Returns the number of lines toggled.
+    int ToggleLinesIn(const MapRect& box);
+    // Makes the rectangle (left = smallest easting, top = smallest northing) the frame and the extent;
+    // the next paint shows it whole.
+    void SetFrame(const MapRect& frame);
     // Empties the map: no frame, reset lists, the whole extent at the next paint, nothing shown. The caller
     // also empties the application's current projection id and regional project name.
     void ClearScreen();
-    // Empties every request list.
-    void ClearRequests();
     // Data extent over every list of points, the frame included; at least 10 m in each direction.
     void ComputeExtent();
     // The mapping for a paint or a mouse position on a client area of this size. An empty zoom window is

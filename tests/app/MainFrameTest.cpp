@@ -108,11 +108,11 @@ TEST_F(MainFrameFixture, MapAreaHostsTheRegisteredViewOrAnEmptyOne) {
         ASSERT_NE(Windows::view(), nullptr);
         EXPECT_EQ(frame.centralWidget(), Windows::view()->widget());
         // The empty view loads nothing and says so.
-        Windows::view()->m_lineIdsToDisplay.push_back(7);
+        Windows::view()->requests().m_lineIdsToDisplay.push_back(7);
         app.m_currentProjectionId = QStringLiteral("21");
         ui.expectMessage(QStringLiteral("No data to display!"));
         EXPECT_FALSE(Windows::view()->ReloadDisplayedObjects());
-        EXPECT_TRUE(Windows::view()->m_lineIdsToDisplay.empty());
+        EXPECT_TRUE(Windows::view()->requests().m_lineIdsToDisplay.empty());
         EXPECT_TRUE(app.m_currentProjectionId.isEmpty());
     }
     EXPECT_EQ(Windows::view(), nullptr);

@@ -396,3 +396,199 @@ TEST(ViewState, DataToShowIsDecidedByTheMapKinds) {
 }
 
 } // namespace
+
+TEST(ViewState, SetAllAndClearAllWriteTheirColumns) {
+    ViewState s;
+    s.ResetDisplayLists();
+    s.m_annIlXlFrequency = 7;
+    s.m_pointSize = 30;
+    s.m_pointPixels = 3;
+    s.m_horizontalLabels = 0;
+
+    s.AnnotationSetAll();
+    const int setAll[] = {s.m_annCdpProjectNames,
+                          s.m_annCdpLineNames,
+                          s.m_annCdpLineEnds,
+                          s.m_annPoligonNames,
+                          s.m_annPoligonCorners,
+                          s.m_annInlineEnds,
+                          s.m_annXlineEnds,
+                          s.m_annSps2DProjectNames,
+                          s.m_annReceivers2DLineNames,
+                          s.m_annReceivers2DEnds,
+                          s.m_annSources2DLineNames,
+                          s.m_annSources2DEnds,
+                          s.m_annSps3DProjectNames,
+                          s.m_annReceivers3DLineNumbers,
+                          s.m_annReceivers3DEnds,
+                          s.m_annSources3DLineNumbers,
+                          s.m_annSources3DEnds,
+                          s.m_annWellNames,
+                          s.m_annUpholeNames,
+                          s.m_annPermitNames,
+                          s.m_connectReceivers3D,
+                          s.m_connectSources3D,
+                          s.m_horizontalLabels};
+    for (int v : setAll)
+        EXPECT_EQ(v, 1);
+    EXPECT_EQ(s.m_annCdpFrequency, 50);
+    EXPECT_EQ(s.m_annReceivers2DFrequency, 50);
+    EXPECT_EQ(s.m_annSources2DFrequency, 50);
+    EXPECT_EQ(s.m_annReceivers3DFrequency, 0);
+    EXPECT_EQ(s.m_annSources3DFrequency, 0);
+    EXPECT_EQ(s.m_annIlXlFrequency, 7); // kept
+    EXPECT_EQ(s.m_pointPixels, 3);
+
+    s.m_horizontalLabels = 0;
+    s.AnnotationClearAll();
+    const int clearAll[] = {s.m_annCdpProjectNames,
+                            s.m_annCdpLineNames,
+                            s.m_annCdpLineEnds,
+                            s.m_annCdpFrequency,
+                            s.m_annPoligonNames,
+                            s.m_annPoligonCorners,
+                            s.m_annInlineEnds,
+                            s.m_annXlineEnds,
+                            s.m_annSps2DProjectNames,
+                            s.m_annReceivers2DLineNames,
+                            s.m_annReceivers2DEnds,
+                            s.m_annReceivers2DFrequency,
+                            s.m_annSources2DLineNames,
+                            s.m_annSources2DEnds,
+                            s.m_annSources2DFrequency,
+                            s.m_annSps3DProjectNames,
+                            s.m_annReceivers3DLineNumbers,
+                            s.m_annReceivers3DEnds,
+                            s.m_annReceivers3DFrequency,
+                            s.m_annSources3DLineNumbers,
+                            s.m_annSources3DEnds,
+                            s.m_annSources3DFrequency,
+                            s.m_annWellNames,
+                            s.m_annUpholeNames,
+                            s.m_annPermitNames,
+                            s.m_connectReceivers3D,
+                            s.m_connectSources3D,
+                            s.m_pointPixels};
+    for (int v : clearAll)
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(s.m_horizontalLabels, 1);
+    EXPECT_EQ(s.m_annIlXlFrequency, 7);
+    EXPECT_EQ(s.m_pointSize, 30); // kept
+}
+
+TEST(ViewState, ZoomStepsATenthOfTheWindowAndStopsBelowTwentyUnits) {
+    struct Case {
+        MapRect window;
+        bool zoomed;
+        MapRect afterIn;
+        MapRect afterOut;
+    };
+    const Case cases[] = {
+        {{0, 2000, 1000, 0}, true, {100, 1800, 900, 200}, {-100, 2200, 1100, -200}},
+        {{0, 25, 1000, 0}, true, {100, 23, 900, 2}, {-100, 27, 1100, -2}}, // tenths truncate toward zero
+        {{0, 19, 1000, 0}, false, {0, 19, 1000, 0}, {-100, 20, 1100, -1}},
+        {{-5, 10, 5, -10}, true, {-4, 8, 4, -8}, {-6, 12, 6, -12}},
+    };
+    for (const Case& c : cases) {
+        ViewState s;
+        s.m_zoomWindow = c.window;
+        EXPECT_EQ(s.ZoomIn(), c.zoomed);
+        EXPECT_EQ(s.m_zoomWindow, c.afterIn);
+        s.m_zoomWindow = c.window;
+        s.ZoomOut();
+        EXPECT_EQ(s.m_zoomWindow, c.afterOut);
+    }
+    ViewState s;
+    s.m_zoomWindow = {1, 2, 3, 4};
+    s.ZoomReset();
+    EXPECT_TRUE(s.m_zoomWindow.isNull());
+}
+
+TEST(ViewState, ZoomWindowArithmeticStaysInsideInt) {
+    ViewState s;
+    s.m_zoomWindow = {INT_MIN + 10, INT_MAX - 10, INT_MAX - 10, INT_MIN + 10};
+    s.ZoomOut();
+    EXPECT_EQ(s.m_zoomWindow, (MapRect{INT_MIN, INT_MAX, INT_MAX, INT_MIN}));
+    s.OffsetZoomWindow(-100, 100);
+    EXPECT_EQ(s.m_zoomWindow.left, INT_MIN);
+    EXPECT_EQ(s.m_zoomWindow.top, INT_MAX);
+}
+
+TEST(ViewState, PointSizeStepsByOnePixelAndNeverGoesBelowZero) {
+    ViewState s;
+    s.ResetDisplayLists(); // 2 pixels, size 25
+    s.PointSizeLarger();
+    EXPECT_EQ(s.m_pointPixels, 3);
+    EXPECT_EQ(s.m_pointSize, 35);
+    s.m_pointSize = 5;
+    s.m_pointPixels = 0;
+    s.PointSizeSmaller();
+    EXPECT_EQ(s.m_pointSize, 0);
+    EXPECT_EQ(s.m_pointPixels, 0);
+    s.PointSizeLarger();
+    s.PointSizeReset();
+    EXPECT_EQ(s.m_pointSize, 0);
+    EXPECT_EQ(s.m_pointPixels, 0);
+}
+
+namespace {
+
+// Three lines: 0 along y = 0, 1 along y = 100 with a point in common box with line 0, 2 far away.
+ViewState threeLines() {
+    ViewState s;
+    s.vL.resize(3);
+    s.vL[1].type = LINE_TYPE_REGIONAL;
+    s.vC.push_back({0, 1, LINE_TYPE_NORMAL, 0, 0});
+    s.vC.push_back({0, 2, LINE_TYPE_NORMAL, 10, 0});
+    s.vC.push_back({0, 3, LINE_TYPE_NORMAL, 20, 0});
+    s.vC.push_back({1, 1, LINE_TYPE_REGIONAL, 0, 100});
+    s.vC.push_back({1, 2, LINE_TYPE_REGIONAL, 12, 5});
+    s.vC.push_back({2, 1, LINE_TYPE_NORMAL, 5000, 5000});
+    return s;
+}
+
+} // namespace
+
+TEST(ViewState, ClickFindsTheFirstLineWithAPointInTheBox) {
+    const ViewState s = threeLines();
+    EXPECT_EQ(s.CdpLineAt({8, -3, 14, 6}), 0);
+    EXPECT_EQ(s.CdpLineAt({11, 3, 14, 6}), 1);
+    EXPECT_EQ(s.CdpLineAt({4990, 4990, 5000, 5000}), -1); // right and bottom edges are outside
+    EXPECT_EQ(s.CdpLineAt({4990, 4990, 5001, 5001}), 2);
+    EXPECT_EQ(s.CdpLineAt({100, 100, 200, 200}), -1);
+}
+
+TEST(ViewState, ShiftClickTogglesEachLineInTheBoxOnce) {
+    ViewState s = threeLines();
+    // Both points of line 0 at x 10 and 20 are outside; its point at 10 and line 1's point at 12 are in.
+    EXPECT_EQ(s.ToggleLinesIn({8, -3, 15, 6}), 2);
+    EXPECT_EQ(s.vL[0].type, LINE_TYPE_SELECTED);
+    EXPECT_EQ(s.vL[1].type, LINE_TYPE_SELECTED);
+    EXPECT_EQ(s.vL[2].type, LINE_TYPE_NORMAL);
+    EXPECT_EQ(s.m_selectedCdpCount, 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(s.vC[std::size_t(i)].type, LINE_TYPE_SELECTED);
+    EXPECT_EQ(s.vC[5].type, LINE_TYPE_NORMAL);
+
+    // A box with several points of one line toggles it once; the regional line comes back as normal.
+    EXPECT_EQ(s.ToggleLinesIn({-1, -1, 25, 200}), 2);
+    EXPECT_EQ(s.vL[0].type, LINE_TYPE_NORMAL);
+    EXPECT_EQ(s.vL[1].type, LINE_TYPE_NORMAL);
+    EXPECT_EQ(s.m_selectedCdpCount, 0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(s.vC[std::size_t(i)].type, LINE_TYPE_NORMAL);
+    EXPECT_EQ(s.ToggleLinesIn({100, 100, 200, 200}), 0);
+}
+
+TEST(ViewState, FrameBecomesTheExtentAndTheMapShowsItWhole) {
+    ViewState s;
+    s.m_zoomWindow = {1, 2, 3, 4};
+    s.SetFrame({100, 200, 400, 500});
+    EXPECT_EQ(s.m_frame, (MapRect{100, 200, 400, 500}));
+    EXPECT_EQ(s.m_frameSet, 1);
+    EXPECT_EQ(s.m_minEasting, 100);
+    EXPECT_EQ(s.m_maxEasting, 400);
+    EXPECT_EQ(s.m_minNorthing, 200);
+    EXPECT_EQ(s.m_maxNorthing, 500);
+    EXPECT_TRUE(s.m_zoomWindow.isNull());
+}

@@ -1,0 +1,249 @@
+#pragma once
+
+#include "app/View.h"
+#include "mapview/MapColors.h"
+#include "mapview/MapRect.h"
+#include "mapview/MapTransform.h"
+#include "mapview/ViewState.h"
+
+#include <QImage>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class CMainFrame;
+class CzelmorApp;
+class QComboBox;
+class QLineEdit;
+
+class QSlider;
+class QToolButton;
+
+namespace app {
+class CommandTable;
+class RibbonBar;
+} // namespace app
+
+// The map view in the main window's map area: it holds the display lists and the request lists the
+// windows fill, reloads and draws them, and is worked with the mouse, the Ctrl shortcuts and the view
+// commands of the ribbon (clear screen, annotation, zoom, point size, colours).
+class CzelmorView : public QWidget, public app::View {
+    Q_OBJECT
+public:
+    // Commands of the view.
+    enum : int {
+        ID_CLEAR_SCREEN = 32839,
+        ID_ZOOM = 32779,
+        ID_UNZOOM = 32780,
+        ID_ZOOM_RESET = 32781,
+        IDC_POINTSIZELARGER = 32788,
+        IDC_POINTSIZESMALLER = 32789,
+        IDC_POINTSIZERESET = 32790,
+        ID_ANNOTATE_DEFAULTS = 32955,
+        ID_ANNOTATE_SETALL = 32956,
+        ID_ANNOTATE_CLEARALL = 32957,
+        ID_ORIENTATION = 34259,
+        ID_FRQ_2DCDP = 34258,
+        ID_FRQ_3DCDP = 34281,
+        ID_FRQ_2DSPSR = 33896,
+        ID_FRQ_2DSPSS = 33899,
+        ID_FRQ_3DSPSR = 34285,
+        ID_FRQ_3DSPSS = 34280,
+        ID_SLIDER_FONTSIZE = 33902,
+        ID_SLIDER_TICKSIZE = 34255,
+        ID_SLIDER_POINTSIZE = 34261,
+        ID_EDIT_FONTSIZE = 34335,
+        ID_EDIT_TICKSIZE = 34336,
+        ID_EDIT_POINTSIZE = 34337,
+        ID_COMBO_FRAME = 33911,
+        ID_SPREAD_LINENAME = 34270,
+        ID_SLIDER_FFID = 34279,
+        ID_EDIT_RECORD = 34278,
+        ID_EDIT_SOURCEPOINT = 34282,
+        ID_SPREAD_TOGGLE = 34265,
+        ID_SPREAD_BOTHONE = 34284,
+        // The "Regional" popup of a Ctrl+click on a line (menu 391).
+        IDR_REGIONAL_MENU = 391,
+        ID_REGIONAL_ADD = 33803,
+        ID_REGIONAL_REMOVE = 33805,
+        ID_REGIONAL_REMOVE_FROM_SCREEN = 33802,
+        ID_REGIONAL_DISPLAY_SEGY = 33782,
+        ID_REGIONAL_SELECT = 33807,
+    };
+    // Shortcut targets of the application.
+    enum : int {
+        ID_LINES = 33663,
+        ID_PROJECTS = 32774,
+        ID_GRIDS = 33399,
+        ID_SPS2D = 33840,
+        ID_SPS3D = 33839,
+        ID_SWATHES = 1033,
+        ID_VSP = 33390,
+        ID_WELLS = 33841,
+        ID_UPHOLES = 34040,
+        ID_PERMITS = 33883,
+        ID_BORDER = 32807,
+        ID_RIVERS = 32866,
+    };
+
+    static constexpr const char* kNoMoreZoom = "No more zoom!";
+
+    explicit CzelmorView(CzelmorApp& app, QWidget* parent = nullptr);
+    ~CzelmorView() override;
+
+    // The first update, once the main window has its ribbon and commands: binds the ribbon elements,
+    // resets the lists, loads the colours and registers the view's commands. frame may be null (no
+    // ribbon, no status bar).
+    void OnInitialUpdate(CMainFrame* frame);
+
+    // app::View
+    QWidget* widget() override { return this; }
+    app::DisplayRequests& requests() override { return m_state; }
+    bool ReloadDisplayedObjects() override;
+    void ListLineCrossings(const QString& title) override;
+    bool canLoad(app::ObjectKind kind) const override;
+
+    // Empties the lists and the ribbon's displayed-objects boxes, resets the sliders, the spread
+    // elements and the regional project, and runs the annotation defaults.
+    void ResetDisplayLists();
+    // Empties the map: lists, frame, current projection; the view shows nothing.
+    void OnClearScreen();
+
+    // ----- annotation
+    void OnAnnotateDefaults();
+    void OnAnnotateSetAll();
+    void OnAnnotateClearAll();
+    // Flips the switch of an annotation check command; false for other ids.
+    bool OnAnnotationCheck(int id);
+    // Asks for the point-number step of a frequency button.
+    void OnFrequency(int id);
+    void OnOrientation();
+    void OnSizeSlider(int id);
+    void OnSizeEdit(int id);
+    void OnZoom();
+    void OnUnzoom();
+    void OnZoomReset();
+    void OnPointSizeLarger();
+    void OnPointSizeSmaller();
+    void OnPointSizeReset();
+
+    // ----- colours
+    // Reads the colours from Settings and shows them on the colour buttons.
+    void LoadColors();
+    // A colour button's command: takes the button's colour.
+    void OnColor(int id);
+    void OnSetDefaultColors();
+    void OnSaveCurrentColors();
+
+    // Ctrl shortcuts; true when the key was consumed.
+    bool PreTranslateMessage(QKeyEvent* event);
+
+    // Repaints the map from the display lists (the back buffer is drawn again).
+    void InvalidateMap();
+    // The world point under a pixel of the view, with the mapping of the current size and window.
+    mapview::MapPoint ToWorld(const QPoint& device);
+    // The mapping the view draws with now.
+    mapview::MapTransform PrepareTransform();
+
+    mapview::ViewState& state() { return m_state; }
+    const mapview::ViewState& state() const { return m_state; }
+    mapview::MapColors& colors() { return m_colors; }
+    const QImage& backBuffer() const { return m_backBuffer; }
+    // The status bar's information text as the view last set it.
+    const QString& viewText() const { return m_viewText; }
+    // Line under the last Ctrl+click (vL index), -1 for none.
+    int clickedLine() const { return m_clickedLine; }
+    // The open "Regional" popup, while it is open.
+    QMenu* regionalMenu() const { return m_regionalMenu; }
+    bool rubberBandShown() const { return m_rubberShown; }
+    const mapview::MapRect& rubberBand() const { return m_rubberBand; }
+    bool measuringLineShown() const { return m_measureShown; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+public:
+    // Mouse handlers at a point of the view, with the buttons and modifiers of the message.
+    void OnMouseMove(const QPoint& point, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void OnLButtonDown(const QPoint& point, Qt::KeyboardModifiers modifiers);
+    void OnLButtonUp(const QPoint& point, Qt::KeyboardModifiers modifiers);
+    void OnRButtonDown(const QPoint& point);
+    void OnRButtonUp(const QPoint& point, Qt::KeyboardModifiers modifiers);
+    void OnMButtonDown();
+    void OnMouseWheel(int delta, const QPoint& point);
+
+private:
+    void BindRibbonElements();
+    // What the reset shows on the ribbon and in the title and status bar, after the state's own reset.
+    void ResetRibbonSide();
+    void RegisterCommands();
+    void UpdateCommandStates();
+    void SetStatusText(const QString& text);
+    void SyncAnnotationChecks();
+    void SetFrequencyTexts(const QString& format);
+    void ShowColorsOnButtons();
+    // The hit box of a click: 3 pixels each way, in stored units, normalised.
+    mapview::MapRect HitBox(const QPoint& device);
+    // A point of the view held inside the map area (the right drag's confinement).
+    QPoint ConfineToMapArea(const QPoint& device);
+    void DrawRubberBand(const mapview::MapPoint& point);
+    void OpenRegionalMenu(const QPoint& device);
+    void RenderBackBuffer();
+    template <typename T> T* RibbonElement(int id) const;
+    QLineEdit* RibbonEdit(int id) const;
+
+    CzelmorApp& m_app;
+    mapview::ViewState m_state;
+    mapview::MapColors m_colors;
+    mapview::MapTransform m_transform; // the mapping of the last paint
+    CMainFrame* m_mainFrame = nullptr;
+    app::RibbonBar* m_ribbon = nullptr;
+    app::CommandTable* m_commands = nullptr;
+
+    // Ribbon elements; null where the ribbon lacks one.
+    std::array<QComboBox*, 15> m_displayedCombos{};
+    QComboBox* m_frameCombo = nullptr;
+    QToolButton* m_orientationButton = nullptr;
+    std::array<QToolButton*, 6> m_frequencyButtons{};
+    QSlider* m_fontSlider = nullptr;
+    QSlider* m_tickSlider = nullptr;
+    QSlider* m_pointSlider = nullptr;
+    QLineEdit* m_fontEdit = nullptr;
+    QLineEdit* m_tickEdit = nullptr;
+    QLineEdit* m_pointEdit = nullptr;
+    QToolButton* m_spreadLineName = nullptr;
+    QSlider* m_spreadSlider = nullptr;
+    QLineEdit* m_recordEdit = nullptr;
+    QLineEdit* m_sourcePointEdit = nullptr;
+    QToolButton* m_toggleButton = nullptr;
+    QToolButton* m_bothOneButton = nullptr;
+
+    // The off-screen image of the map, drawn again only when the lists or the mapping changed.
+    QImage m_backBuffer;
+    bool m_backBufferValid = false;
+
+    // Mouse state, in stored units.
+    mapview::MapPoint m_dragStart;
+    mapview::MapPoint m_dragLast;
+    std::array<mapview::MapPoint, 4> m_rubberCorners{};
+    mapview::MapRect m_rubberBand;
+    bool m_rubberShown = false;
+    bool m_measureShown = false;
+    bool m_leftDrag = false;  // a pan or measurement started with this press
+    bool m_rightDrag = false; // a rubber band started with this press
+    int m_clickedLine = -1;
+    QPointer<QMenu> m_regionalMenu;
+
+    QString m_viewText;
+    QString m_viewSql;
+};

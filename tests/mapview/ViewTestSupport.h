@@ -1,0 +1,128 @@
+#pragma once
+
+#include "MapviewTestSupport.h"
+#include "app/CommandTable.h"
+#include "app/MainFrame.h"
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "lines/GlobalTableLines.h"
+#include "lines/TableLines.h"
+#include "mapview/Registration.h"
+#include "mapview/zelmorView.h"
+#include "support/ScriptedUi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace mapviewtest {
+
+// The program as it starts, on fresh settings and a scripted Ui: an application object on a main
+// database of the whole layout, the lines table and the map view registered, and the main window with
+// its view. The database holds two projections (1 EOV, 2 GK), a project, and lines:
+//   10 "L-10" EOV with three CDPs, 12 "L-12" EOV with two, 11 "L-11" EOV without CDPs,
+//   20 "N-20" GK with two CDPs, 21 "N-21" GK with one, and 70000 "L-70000" EOV with CDP 40000.
+class ViewFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
+        settings.clear();
+        settings.sync();
+        app::Windows::reset();
+        m_app = std::make_unique<CzelmorApp>();
+        m_app->m_workingDirectory = m_dir.path();
+        m_app->m_mayEdit = 1;
+        m_app->m_isRoot = 1;
+        m_app->m_seismicDatabase = m_dir.file(QStringLiteral("main.db"));
+        m_app->m_mainDb = support::createMainDatabase(m_app->m_seismicDatabase);
+        ASSERT_TRUE(db().IsOpen());
+        seed();
+        ASSERT_EQ(m_app->LoadLookupCaches(), 1);
+        lines::registerTableLines();
+        mapview::registerMapView();
+        m_frame = std::make_unique<CMainFrame>();
+        m_app->m_pMainWnd = m_frame.get();
+        m_view = dynamic_cast<CzelmorView*>(app::Windows::view());
+        ASSERT_NE(m_view, nullptr);
+    }
+
+    void TearDown() override {
+        if (lines::GlobalTableLines::instance().window()) lines::GlobalTableLines::instance().DestroyWindow();
+        m_frame.reset();
+        app::Windows::reset();
+    }
+
+    CSqliteDB& db() { return *m_app->m_mainDb; }
+    void exec(const QString& sql) { support::execOrFail(db(), sql); }
+
+    void seed() {
+        exec(QStringLiteral("INSERT INTO countries (xid,country,country_code) VALUES (1,'Hungary','HU')"));
+        exec(QStringLiteral(
+            "INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV'),(2,1,'GK')"));
+        exec(QStringLiteral("INSERT INTO clients (xid,client,shortname,clienttype_id,country_id) VALUES "
+                            "(1,'MOL','MOL',1,1)"));
+        exec(QStringLiteral("INSERT INTO projects (xid,project,projectnumber1,projectnumber2) VALUES "
+                            "(3,'Pannon','2D',2019001)"));
+        exec(QStringLiteral(
+            "INSERT INTO lines (xid,line,project_id,country_id,client_id,projection_id,cdpcoords,"
+            "processingtype_id) VALUES (10,'L-10',3,1,1,1,3,1),(11,'L-11',3,1,1,1,0,1),"
+            "(12,'L-12',3,1,1,1,2,1),(20,'N-20',3,1,1,2,2,1),(21,'N-21',3,1,1,2,1,1),"
+            "(70000,'L-70000',3,1,1,1,1,1)"));
+        addCdps(10, {{101, 65000000, 24500000}, {102, 65010000, 24505000}, {103, 65020000, 24510000}});
+        addCdps(12, {{1, 65005000, 24520000}, {2, 65015000, 24520000}});
+        addCdps(20, {{1, 65030000, 24500000}, {2, 65030000, 24530000}});
+        addCdps(21, {{7, 65025000, 24525000}});
+        addCdps(70000, {{40000, 65012345, 24567899}});
+    }
+
+    void addCdps(mapview::RowId lineId, const std::vector<Cdp>& cdps) {
+        for (const Cdp& c : cdps)
+            support::insertRow(db(), QStringLiteral("INSERT INTO cdpcoords VALUES (?, ?, ?, ?)"),
+                               {std::int64_t(lineId), std::int64_t(c.cdp), std::int64_t(c.easting),
+                                std::int64_t(c.northing)});
+    }
+
+    // Shows the lines as a display command would; true when the map shows them.
+    bool display(std::initializer_list<std::int64_t> lineIds) {
+        for (std::int64_t id : lineIds)
+            m_view->requests().m_lineIdsToDisplay.push_back(id);
+        return m_view->ReloadDisplayedObjects();
+    }
+
+    // Runs a command as the ribbon would; false when it was disabled.
+    bool run(int id) {
+        QAction* action = m_frame->commands().action(id);
+        if (!action) return false;
+        m_frame->commands().updateEnabled();
+        if (!action->isEnabled()) return false;
+        action->trigger();
+        return true;
+    }
+
+    bool enabled(int id) {
+        m_frame->commands().updateEnabled();
+        QAction* action = m_frame->commands().action(id);
+        return action && action->isEnabled();
+    }
+
+    // Shows the main window and waits until the view has its size.
+    void showFrame() {
+        m_frame->resize(1000, 700);
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        QApplication::processEvents();
+    }
+
+    support::TempDir m_dir;
+    support::ScriptedUi m_ui;
+    std::unique_ptr<CzelmorApp> m_app;
+    std::unique_ptr<CMainFrame> m_frame;
+    CzelmorView* m_view = nullptr;
+};
+
+} // namespace mapviewtest
