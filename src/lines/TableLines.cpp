@@ -402,6 +402,15 @@ void CTableLines::RefreshTable() {
     applyStartFilter();
 }
 
+void CTableLines::ReloadRows() {
+    if (!m_initialised) return;
+    m_sql = QStringLiteral("SELECT count() FROM lines");
+    if (!RunQuery(m_sql)) return;
+    m_totalCount = m_linesSet->GetItem(0).toInt();
+    m_sql = lines::listingSql(m_condition);
+    if (runListingQuery(m_sql)) fillList();
+}
+
 void CTableLines::UpdateRows(const QStringList& rowids) {
     if (!m_initialised) return;
     LineReferenceNames names(m_app);

@@ -120,6 +120,8 @@ public:
     // Counts the lines again and re-applies the saved filter (or lists all lines when unfiltered
     // loading is on).
     void RefreshTable();
+    // Counts the lines again and lists them under the current filter, asking nothing (after an import).
+    void ReloadRows();
     // Reads the listed lines among rowids again and rewrites their cells in place.
     void UpdateRows(const QStringList& rowids);
 

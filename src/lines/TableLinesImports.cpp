@@ -33,7 +33,7 @@ void CTableLines::OnInsertLinesFromTextFile() {
     dlg.OnInitDialog();
     ui().runModal(dlg);
     // The dialog may have inserted lines before it ended, however it ended.
-    ApplyFilter();
+    ReloadRows();
 }
 
 void CTableLines::OnInsertCdpFromUkooaFiles() {
@@ -42,7 +42,7 @@ void CTableLines::OnInsertCdpFromUkooaFiles() {
     dlg.m_projectId.clear();
     dlg.OnInitDialog();
     ui().runModal(dlg);
-    if (dlg.m_lineInserted) ApplyFilter();
+    if (dlg.m_lineInserted) ReloadRows();
 }
 
 void CTableLines::OnCreateUkooaFile() {

@@ -9,6 +9,7 @@
 #include "controls/GetString.h"
 #include "controls/ListCtrlEx.h"
 #include "lines/GlobalTableLines.h"
+#include "lines/LinesFilter.h"
 #include "lines/ReadLines.h"
 #include "lines/ReadUKOOA.h"
 
@@ -151,6 +152,22 @@ TEST_P(EntryCommandsTest, CdpImportRunsInFreeModeAndRefillsTheListOnlyWhenItInse
     EXPECT_EQ(added[lines::LC_LINE], QStringLiteral("N-1"));
     EXPECT_EQ(added[lines::LC_CDPXY], QStringLiteral("2"));
     EXPECT_NE(displayRow(*window, QStringLiteral("11")), -1);
+}
+
+TEST_P(EntryCommandsTest, RefillAfterAnImportKeepsTheFilterAsksNothingAndCountsAgain) {
+    // A filter that is not a country filter is in force: a refill must neither ask how to join it with
+    // itself nor join it twice, and the caption's total must count the new line.
+    lines::LinesFilter::save(lines::LinesFilter::inLineName(QStringLiteral("N-")));
+    auto window = openWindow();
+    const int before = window->list()->GetItemCount();
+    importCdps(file("filtered.uko", "N-7 1 5 5\r\nN-7 2 6 6\r\n"), true);
+    window->commandAction(CTableLines::ID_UKOOA_INSERT)->trigger();
+    EXPECT_EQ(window->list()->GetItemCount(), before + 1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines %1 (%2/%3)")
+                                         .arg(lines::LinesFilter::saved().text)
+                                         .arg(before + 1)
+                                         .arg(lineCount()));
+    EXPECT_EQ(lines::LinesFilter::saved(), lines::LinesFilter::inLineName(QStringLiteral("N-")));
 }
 
 TEST_P(EntryCommandsTest, NameImportRunsInFreeModeAndTheListIsRefilledHoweverItEnded) {
