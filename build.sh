@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlcipher0 sqlcipher libsqlite3-0 sqlite3
   proj-bin libproj-dev
+  libxml2-utils gdal-bin
   xdg-utils xvfb xauth fonts-dejavu-core
 )
 

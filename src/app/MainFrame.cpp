@@ -57,6 +57,7 @@ void CMainFrame::OnCreate() {
 
     m_appCommands = std::make_unique<app::AppCommands>(this);
     m_appCommands->registerIn(*m_commands);
+    app::Windows::bindCommands(*m_commands, this);
     m_commands->setHandler(ID_LINK_SITE, [this] { OnLinkHomePage(); });
     m_commands->setHandler(ID_LINK_EMAIL, [this] { OnLinkEmail(); });
     m_commands->setHandler(ID_APP_EXIT, [this] { close(); });

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <vector>
 
 namespace app {
 
@@ -18,6 +19,7 @@ struct Registry {
     std::map<LineImport, Windows::LineImportRunner> lineImports;
     Windows::ProjectionQuestionRunner projectionQuestion;
     View* view = nullptr;
+    std::vector<Windows::CommandBinder> commandBinders;
     Windows::ViewFactory viewFactory;
 };
 
@@ -174,6 +176,15 @@ void Windows::setViewFactory(ViewFactory factory) {
 View* Windows::createView(CMainFrame& frame) {
     const ViewFactory factory = registry().viewFactory;
     return factory ? factory(frame) : nullptr;
+}
+
+void Windows::addCommandBinder(CommandBinder binder) {
+    registry().commandBinders.push_back(std::move(binder));
+}
+
+void Windows::bindCommands(CommandTable& commands, QWidget* mainWindow) {
+    for (const CommandBinder& binder : registry().commandBinders)
+        binder(commands, mainWindow);
 }
 
 void Windows::reset() {

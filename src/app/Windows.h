@@ -11,6 +11,8 @@ class QWidget;
 
 namespace app {
 
+class CommandTable;
+
 // The four table windows with one global instance each.
 enum class GlobalTable { Projects, Lines, Sps2D, Sps3D };
 
@@ -103,6 +105,12 @@ public:
     static void setViewFactory(ViewFactory factory);
     // The view the factory made for frame; nullptr without a factory.
     static View* createView(CMainFrame& frame);
+
+    // ----- commands that windows of higher folders bring; the main window binds them into its
+    // command table after its own
+    using CommandBinder = std::function<void(CommandTable& commands, QWidget* mainWindow)>;
+    static void addCommandBinder(CommandBinder binder);
+    static void bindCommands(CommandTable& commands, QWidget* mainWindow);
 
     // Forgets every registration (tests).
     static void reset();

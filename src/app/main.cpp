@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "controls/ProgressWnd.h"
+#include "export/KmlCommands.h"
 #include "lines/GlobalTableLines.h"
 #include "mapview/Registration.h"
 
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     // The subsystems' windows reach the application's commands through app::Windows.
     lines::registerTableLines();
     mapview::registerMapView();
+    mapexport::KmlCommands::install();
     return app::run(argc, argv);
 }
