@@ -228,14 +228,13 @@ MapPoint CzelmorView::ToWorld(const QPoint& device) {
 void CzelmorView::RenderBackBuffer() {
     if (m_backBuffer.size() != size()) m_backBuffer = QImage(size(), QImage::Format_RGB32);
     if (m_backBuffer.isNull()) return;
-    QPainter painter(&m_backBuffer);
-    if (m_state.m_viewMode == mapview::VIEW_MODE_NONE) {
-        painter.fillRect(m_backBuffer.rect(), Qt::white);
-    } else {
-        painter.fillRect(m_backBuffer.rect(),
-                         platform::toQColor(m_colors.color(mapview::MapColor::Background)));
+    {
+        QPainter painter(&m_backBuffer);
+        m_painter.draw(painter, m_transform, m_state);
     }
     m_backBufferValid = true;
+    // The paint derived the point size and set the drawn flags that some commands look at.
+    UpdateCommandStates();
 }
 
 void CzelmorView::paintEvent(QPaintEvent*) {

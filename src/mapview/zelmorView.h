@@ -2,6 +2,7 @@
 
 #include "app/View.h"
 #include "mapview/MapColors.h"
+#include "mapview/MapPainter.h"
 #include "mapview/MapRect.h"
 #include "mapview/MapTransform.h"
 #include "mapview/ViewState.h"
@@ -205,6 +206,7 @@ private:
     CzelmorApp& m_app;
     mapview::ViewState m_state;
     mapview::MapColors m_colors;
+    mapview::MapPainter m_painter{m_colors};
     mapview::MapTransform m_transform; // the mapping of the last paint
     CMainFrame* m_mainFrame = nullptr;
     app::RibbonBar* m_ribbon = nullptr;
@@ -245,5 +247,4 @@ private:
     QPointer<QMenu> m_regionalMenu;
 
     QString m_viewText;
-    QString m_viewSql;
 };

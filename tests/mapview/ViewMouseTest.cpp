@@ -193,7 +193,7 @@ TEST_F(Mouse, MiddleButtonShowsTheWholeExtent) {
 }
 
 TEST_F(Mouse, ShiftClickSelectsTheLineUnderTheCursor) {
-    m_view->state().m_drawn2DLines = 1;     // the map has drawn its lines
+    ASSERT_EQ(state().m_drawn2DLines, 1);   // the first paint drew the lines
     const MapCdpPoint& cdp = state().vC[4]; // second point of the second line (L-12)
     const MapPoint d = m_t.toDevice(MapPoint{cdp.easting, cdp.northing});
     QTest::mouseClick(m_view, Qt::LeftButton, Qt::ShiftModifier, QPoint(d.x, d.y));
@@ -226,4 +226,47 @@ TEST_F(Mouse, CtrlClickOffersTheRegionalCommandsOnALineOnly) {
     EXPECT_EQ(labels, (QStringList{"Add to regional line", "Remove from regional line", "Remove from screen",
                                    "Display SEGY file", "Select/unselect  line"}));
     menu->close();
+}
+
+TEST_F(Mouse, PanAndZoomRedrawFromTheListsWithoutTheDatabase) {
+    exec(QStringLiteral("DROP TABLE cdpcoords"));
+    const QColor lines = platform::toQColor(m_view->colors().color(MapColor::CdpLines));
+    const auto drawnAt = [&](const MapCdpPoint& cdp) {
+        const QImage image = m_view->grab().toImage();
+        const MapPoint d = m_view->PrepareTransform().toDevice(MapPoint{cdp.easting, cdp.northing});
+        return image.pixelColor(d.x, d.y);
+    };
+    const MapCdpPoint cdp = state().vC[1];
+    EXPECT_EQ(drawnAt(cdp), lines);
+
+    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, at(0.5, 0.5));
+    move(at(0.45, 0.55), Qt::LeftButton);
+    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, at(0.45, 0.55));
+    EXPECT_EQ(drawnAt(cdp), lines);
+    m_view->state().ZoomOut();
+    m_view->InvalidateMap();
+    EXPECT_EQ(drawnAt(cdp), lines);
+    EXPECT_TRUE(m_ui.messages().empty());
+}
+
+TEST_F(Mouse, RubberBandIsDrawnOverTheMapAndGoesWithTheRelease) {
+    const QPoint a = at(0.1, 0.1), b = at(0.35, 0.3);
+    const QImage before = m_view->grab().toImage();
+    QTest::mousePress(m_view, Qt::RightButton, Qt::NoModifier, a);
+    move(b, Qt::RightButton);
+    const QImage during = m_view->grab().toImage();
+    // The band's upper edge runs between the two corners in the inverse of the black background.
+    const auto whiteNear = [](const QImage& image, int x, int y) {
+        int white = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            white += image.pixelColor(x, y + dy) == QColor(Qt::white) ? 1 : 0;
+        return white;
+    };
+    const int x = (a.x() + b.x()) / 2;
+    EXPECT_EQ(whiteNear(before, x, a.y()), 0);
+    EXPECT_EQ(whiteNear(during, x, a.y()), 1);
+    EXPECT_EQ(whiteNear(during, x, b.y()), 1);
+    QTest::mouseRelease(m_view, Qt::RightButton, Qt::NoModifier, b);
+    // The map now shows the band's inside; the band itself is gone.
+    EXPECT_FALSE(m_view->rubberBandShown());
 }

@@ -139,6 +139,15 @@ TEST_F(View, ReloadShowsTheRequestedLinesAndEnablesTheMapCommands) {
               QStringList{QStringLiteral("Reading CDP coordinates of 2 lines...")});
 }
 
+TEST_F(View, CancelledReloadKeepsTheLinesReadSoFar) {
+    m_ui.cancelProgressAtStep(2);
+    ASSERT_TRUE(display({10, 12, 20}));
+    ASSERT_EQ(state().vL.size(), 1u);
+    EXPECT_EQ(state().vL[0].line_id, 10);
+    EXPECT_EQ(state().m_viewMode, VIEW_MODE_MAP);
+    EXPECT_TRUE(state().m_lineIdsToDisplay.empty());
+}
+
 TEST_F(View, LineWithLargeRowidAndCdpNumberSurvivesExactly) {
     ASSERT_TRUE(display({70000}));
     ASSERT_EQ(state().vL.size(), 1u);
@@ -375,14 +384,16 @@ TEST_F(View, PointSizeButtonsLeaveTheSliderAlone) {
 }
 
 TEST_F(View, PickedColourIsDrawnAndKeptOnlyWhenSaved) {
+    showFrame();
     ASSERT_TRUE(display({10}));
     auto* background = element<app::RibbonColorButton>(32895);
     ASSERT_NE(background, nullptr);
     m_ui.queueColor(platform::Rgb(10, 20, 30));
     background->otherColorsAction()->trigger();
     EXPECT_EQ(m_view->colors().color(MapColor::Background), platform::Rgb(10, 20, 30));
+    // The upper-right corner of the map area lies beside the line.
     const QImage image = m_view->grab().toImage();
-    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 3), QColor(10, 20, 30));
+    EXPECT_EQ(image.pixelColor(image.width() - 3, 3), QColor(10, 20, 30));
 
     // The click colour belongs to the application and repaints nothing.
     auto* click = element<app::RibbonColorButton>(33551);
