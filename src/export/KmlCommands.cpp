@@ -6,24 +6,38 @@
 #include "export/CreateKML.h"
 #include "export/KML.h"
 #include "export/KmlDialogLogic.h"
-#include "mapview/ActiveView.h"
+#include "mapview/zelmorView.h"
 #include "platform/Ui.h"
 
 namespace mapexport {
 
+const mapview::ViewState* KmlCommands::ActiveViewState() {
+    // The main window's map area holds the view; an empty area has no lists.
+    const auto* view = dynamic_cast<const CzelmorView*>(app::Windows::view());
+    return view ? &view->state() : nullptr;
+}
+
 bool KmlCommands::OnUpdateGoogleEarth() {
-    const mapview::ViewState* view = mapview::ActiveView::state();
+    const mapview::ViewState* view = ActiveViewState();
     return hasTheApp() && view && KmlDialogLogic::OnUpdateGoogleEarth(*view);
 }
 
 void KmlCommands::OnGoogleEarth(QWidget* parent) {
-    CCreateKML dialog(mapview::ActiveView::state(), theApp(), parent);
+    RunGoogleEarth(ActiveViewState(), parent);
+}
+
+void KmlCommands::OnGoogle(QWidget* parent) {
+    RunGoogle(ActiveViewState(), parent);
+}
+
+void KmlCommands::RunGoogleEarth(const mapview::ViewState* view, QWidget* parent) {
+    CCreateKML dialog(view, theApp(), parent);
     if (!dialog.OnInitDialog()) return;
     platform::ui().runModal(dialog);
 }
 
-void KmlCommands::OnGoogle(QWidget* parent) {
-    CKML dialog(mapview::ActiveView::state(), theApp(), parent);
+void KmlCommands::RunGoogle(const mapview::ViewState* view, QWidget* parent) {
+    CKML dialog(view, theApp(), parent);
     if (!dialog.OnInitDialog()) return;
     platform::ui().runModal(dialog);
 }

@@ -4,7 +4,6 @@
 
 #include "export/CreateKML.h"
 #include "export/KmlCommands.h"
-#include "mapview/ActiveView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,9 +21,7 @@ protected:
     void SetUp() override {
         ExportAppFixture::SetUp();
         m_view = emptyView();
-        mapview::ActiveView::set(&m_view);
     }
-    void TearDown() override { mapview::ActiveView::clear(&m_view); }
 
     template <typename T> static T* control(QWidget& dialog, int id) {
         T* widget = dialog.findChild<T*>(QString::number(id));
@@ -39,7 +36,7 @@ protected:
     // Runs the command; handler works the dialog and returns its end code.
     void runCommand(std::function<int(CCreateKML&)> handler) {
         m_ui.onModal<CCreateKML>(std::move(handler));
-        mapexport::KmlCommands::OnGoogleEarth(nullptr);
+        mapexport::KmlCommands::RunGoogleEarth(&m_view, nullptr);
     }
 
     // Presses OK and returns the end code (0 while the dialog stays open).
@@ -255,7 +252,7 @@ TEST_F(CreateKMLTest, UnsupportedProjectionIsRefusedWithoutDialogOrFile) {
     for (const auto& [id, message] : cases) {
         app().m_currentProjectionId = QString::fromLatin1(id);
         m_ui.expectMessage(QString::fromLatin1(message));
-        mapexport::KmlCommands::OnGoogleEarth(nullptr); // no modal handler: running it would fail
+        mapexport::KmlCommands::RunGoogleEarth(&m_view, nullptr); // no modal handler: running it would fail
     }
     EXPECT_TRUE(kmlFiles().isEmpty());
     EXPECT_TRUE(m_ui.openedDocuments().isEmpty());
@@ -332,12 +329,11 @@ TEST_F(CreateKMLTest, LambertAndBritishGridDocumentsValidate) {
         mapview::ViewState view = emptyView();
         addCdpLine(view, QStringLiteral("L"), 1, 5, true, c.at);
         view.m_cdpLineCount = 1;
-        mapview::ActiveView::set(&view);
+        m_view = view;
         runCommand([](CCreateKML& d) {
             control<QLineEdit>(d, CCreateKML::IDC_FILENAME)->setText(QStringLiteral("grid"));
             return pressOk(d);
         });
-        mapview::ActiveView::set(&m_view);
         const QString path = m_dir.file(QStringLiteral("grid.kml"));
         EXPECT_TRUE(validatesAgainstSchema(path)) << c.projection;
         const std::vector<QStringList> lines = lineStrings(readFile(path));

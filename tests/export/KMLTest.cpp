@@ -10,7 +10,6 @@
 #include "export/KMLSPS.h"
 #include "export/KMLWELLS.h"
 #include "export/KmlCommands.h"
-#include "mapview/ActiveView.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,13 +28,11 @@ protected:
         m_view = emptyView();
         addWell(m_view, QStringLiteral("W"), 0);
         m_view.m_wellCount = 1;
-        mapview::ActiveView::set(&m_view);
     }
-    void TearDown() override { mapview::ActiveView::clear(&m_view); }
 
     void runCommand(std::function<int(CKML&)> handler) {
         m_ui.onModal<CKML>(std::move(handler));
-        mapexport::KmlCommands::OnGoogle(nullptr);
+        mapexport::KmlCommands::RunGoogle(&m_view, nullptr);
     }
     static int pressOk(CKML& dialog) {
         dialog.OnClickedOk();
@@ -245,7 +242,7 @@ TEST_F(KMLTest, FileThatCannotBeOpenedKeepsTheDialogOpen) {
 TEST_F(KMLTest, UnsupportedProjectionIsRefusedWithoutDialog) {
     app().m_currentProjectionId = QStringLiteral("2");
     m_ui.expectMessage(QStringLiteral("Sorry, HD72-WGS48 conversion is not solved yet"));
-    mapexport::KmlCommands::OnGoogle(nullptr);
+    mapexport::KmlCommands::RunGoogle(&m_view, nullptr);
     EXPECT_TRUE(kmlFiles().isEmpty());
 }
 

@@ -9,9 +9,12 @@
 #include "export/KML.h"
 #include "export/KmlCommands.h"
 #include "export/KmlDialogLogic.h"
-#include "mapview/ActiveView.h"
+#include "lines/GlobalTableLines.h"
+#include "mapview/Registration.h"
+#include "mapview/zelmorView.h"
 
 #include <QAction>
+#include <QLineEdit>
 
 using namespace exporttest;
 using mapexport::KmlCommands;
@@ -57,80 +60,120 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.what); });
 
+// The program as it starts: the lines table and the map view registered, the export installed, and
+// the main window with its map view.
 class KmlCommandsTest : public ExportAppFixture {
 protected:
     void SetUp() override {
         ExportAppFixture::SetUp();
         app::Windows::reset();
-        m_view = emptyView();
-        mapview::ActiveView::set(&m_view);
+        m_app->m_mayEdit = 1;
+        m_app->m_isRoot = 1;
+        seedLine();
     }
     void TearDown() override {
-        mapview::ActiveView::clear(&m_view);
+        if (lines::GlobalTableLines::instance().window()) lines::GlobalTableLines::instance().DestroyWindow();
+        m_frame.reset();
         app::Windows::reset();
     }
 
-    mapview::ViewState m_view;
+    void start(bool installExport = true) {
+        lines::registerTableLines();
+        mapview::registerMapView();
+        if (installExport) KmlCommands::install();
+        m_frame = std::make_unique<CMainFrame>();
+        m_app->m_pMainWnd = m_frame.get();
+        m_view = dynamic_cast<CzelmorView*>(app::Windows::view());
+        ASSERT_NE(m_view, nullptr);
+    }
+
+    // A processed line of three CDPs in EOV.
+    void seedLine() {
+        CSqliteDB& db = *m_app->m_mainDb;
+        support::execOrFail(db, QStringLiteral("INSERT INTO lines (xid,line,project_id,country_id,client_id,"
+                                               "projection_id,cdpcoords,processingtype_id) VALUES "
+                                               "(10,'L-10',1,1,1,1,3,1)"));
+        support::execOrFail(db, QStringLiteral("INSERT INTO cdpcoords VALUES (10,101,65000000,24500000),"
+                                               "(10,102,65010000,24505000),(10,103,65020000,24510000)"));
+    }
+
+    app::CommandTable& commands() { return m_frame->commands(); }
+    bool enabled(int id) {
+        commands().updateEnabled();
+        return commands().action(id)->isEnabled();
+    }
+
+    std::unique_ptr<CMainFrame> m_frame;
+    CzelmorView* m_view = nullptr;
 };
 
-TEST_F(KmlCommandsTest, MainWindowBindsBothCommandsWithTheViewRule) {
-    KmlCommands::install();
-    CMainFrame frame;
-    app::CommandTable& commands = frame.commands();
+TEST_F(KmlCommandsTest, MainWindowBindsBothCommandsAndKeepsTheRibbonTexts) {
+    start();
     for (int id : {34377, 34379}) {
-        ASSERT_TRUE(commands.hasHandler(id)) << id;
-        ASSERT_NE(commands.action(id), nullptr);
-        EXPECT_FALSE(commands.action(id)->isEnabled()) << id;
+        ASSERT_TRUE(commands().hasHandler(id)) << id;
+        EXPECT_FALSE(enabled(id)) << id;
     }
-    // The ribbon's texts survive the binding.
-    EXPECT_EQ(commands.action(34377)->text(), QStringLiteral("Google Earth"));
-    EXPECT_EQ(commands.action(34379)->text(), QStringLiteral("Google"));
-
-    addWell(m_view, QStringLiteral("W"), 0);
-    m_view.m_wellCount = 1;
-    frame.UpdateCommandStates();
-    EXPECT_TRUE(commands.action(34377)->isEnabled());
-    EXPECT_TRUE(commands.action(34379)->isEnabled());
-
-    int earthRuns = 0, googleRuns = 0;
-    m_ui.onModal<mapexport::CCreateKML>([&earthRuns](mapexport::CCreateKML& d) {
-        ++earthRuns;
-        EXPECT_EQ(d.m_projectionId, 1);
-        d.reject();
-        return d.result();
-    });
-    m_ui.onModal<mapexport::CKML>([&googleRuns](mapexport::CKML& d) {
-        ++googleRuns;
-        d.reject();
-        return d.result();
-    });
-    commands.action(34377)->trigger();
-    commands.action(34379)->trigger();
-    EXPECT_EQ(earthRuns, 1);
-    EXPECT_EQ(googleRuns, 1);
-
-    // A clear screen zeroes the counters: both commands are disabled again and do not run.
-    m_view.m_wellCount = 0;
-    EXPECT_FALSE(commands.execute(34377));
-    EXPECT_FALSE(commands.action(34377)->isEnabled());
-    EXPECT_FALSE(commands.isEnabled(34379));
+    EXPECT_EQ(commands().action(34377)->text(), QStringLiteral("Google Earth"));
+    EXPECT_EQ(commands().action(34379)->text(), QStringLiteral("Google"));
 }
 
-TEST_F(KmlCommandsTest, WithoutAMapViewTheCommandsStayDisabled) {
-    KmlCommands::install();
-    mapview::ActiveView::clear(&m_view);
-    m_view.m_wellCount = 1;
-    CMainFrame frame;
-    EXPECT_FALSE(frame.commands().isEnabled(34377));
-    EXPECT_FALSE(frame.commands().isEnabled(34379));
+TEST_F(KmlCommandsTest, DrawnLinesEnableGoogleEarthWhichWritesThemFromTheView) {
+    start();
+    m_view->requests().m_lineIdsToDisplay.push_back(10);
+    ASSERT_TRUE(m_view->ReloadDisplayedObjects());
+    m_view->resize(800, 600);
+    m_view->grab(); // the drawing counts the lines it drew
+    EXPECT_EQ(m_view->state().m_cdpLineCount, 1);
+    ASSERT_TRUE(enabled(34377));
+    ASSERT_TRUE(enabled(34379));
+
+    m_app->m_currentProjectionId = QStringLiteral("1");
+    m_ui.onModal<mapexport::CCreateKML>([](mapexport::CCreateKML& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("33303"))->setText(QStringLiteral("drawn"));
+        d.OnOK();
+        return d.result();
+    });
+    commands().action(34377)->trigger();
+    const QString path = m_dir.file(QStringLiteral("drawn.kml"));
+    EXPECT_EQ(m_ui.openedDocuments(), QStringList{path});
+    ASSERT_TRUE(validatesAgainstSchema(path));
+    EXPECT_EQ(placemarkNames(readFile(path)), (QStringList{"trace", "L-10-101", "L-10-103"}));
+
+    m_ui.onModal<mapexport::CKML>([](mapexport::CKML& d) {
+        d.reject();
+        return d.result();
+    });
+    commands().action(34379)->trigger();
+}
+
+TEST_F(KmlCommandsTest, RuleFollowsTheViewsCountersAndLists) {
+    start();
+    mapview::ViewState& state = m_view->state();
+    state.m_wellCount = 1;
+    EXPECT_TRUE(enabled(34377));
+    EXPECT_TRUE(enabled(34379));
+    state.m_wellCount = 0;
+    EXPECT_FALSE(enabled(34377));
+    EXPECT_FALSE(commands().execute(34379));
+    addUphole(state, QStringLiteral("u"));
+    EXPECT_TRUE(enabled(34379));
+    // Clear screen empties the lists and zeroes the counters.
+    m_view->OnClearScreen();
+    EXPECT_FALSE(enabled(34377));
+    EXPECT_FALSE(enabled(34379));
 }
 
 TEST_F(KmlCommandsTest, CommandsStayDisabledUntilTheExportInstallsItself) {
-    m_view.m_wellCount = 1;
-    CMainFrame frame;
-    EXPECT_FALSE(frame.commands().hasHandler(34377));
-    EXPECT_FALSE(frame.commands().isEnabled(34377));
-    EXPECT_FALSE(frame.commands().hasHandler(34379));
+    start(false);
+    m_view->state().m_wellCount = 1;
+    EXPECT_FALSE(commands().hasHandler(34377));
+    EXPECT_FALSE(enabled(34377));
+    EXPECT_FALSE(commands().hasHandler(34379));
+}
+
+TEST_F(KmlCommandsTest, WithoutAMapViewThereIsNothingToExport) {
+    EXPECT_EQ(KmlCommands::ActiveViewState(), nullptr);
+    EXPECT_FALSE(KmlCommands::OnUpdateGoogleEarth());
 }
 
 } // namespace
