@@ -12,18 +12,8 @@ namespace mapview {
 
 namespace {
 
-// Pixels further out than this are off any image; holding coordinates inside it keeps every later
-// computation in range.
-constexpr double kDeviceLimit = double(1 << 28);
-
 std::uint32_t toArgb(platform::ColorRef c) {
     return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-
-int roundDevice(double v) {
-    if (!(v > -kDeviceLimit)) return -int(kDeviceLimit);
-    if (!(v < kDeviceLimit)) return int(kDeviceLimit);
-    return int(std::lrint(v));
 }
 
 // The image a painter paints into, when the map can write its pixels straight into it.
@@ -40,17 +30,10 @@ QImage* directImage(QPainter& painter) {
 
 } // namespace
 
-void MapPainter::ProjectRun::add(int projectIndex, int easting, int northing) {
-    project = projectIndex;
-    sumEasting += easting;
-    sumNorthing += northing;
-    ++count;
-}
-
 MapPainter::MapPainter(const MapColors& colors) : m_colors(colors) {
-    m_axisFont = QFont(QString::fromLatin1(kAxisFontFamily));
-    m_axisFont.setPixelSize(kAxisFontPixels);
-    m_axisMetrics = QFontMetricsF(m_axisFont);
+    QFont axis(QString::fromLatin1(kAxisFontFamily));
+    axis.setPixelSize(kAxisFontPixels);
+    m_axisText.setFont(axis);
 }
 
 void MapPainter::draw(QPainter& painter, const MapTransform& transform, ViewState& state) {
@@ -84,7 +67,6 @@ void MapPainter::paint(QPainter& painter, QImage& image, const MapTransform& tra
     m_painter = &painter;
     m_state = &state;
     m_transform = &transform;
-    m_painterFont = nullptr;
     m_painterPen = QColor();
     m_ilXlIndexed = false;
     m_inlinesByNumber.clear();
@@ -177,11 +159,6 @@ std::uint32_t MapPainter::pixelColor(MapColor c) const {
     return toArgb(m_colors.color(c));
 }
 
-MapPoint MapPainter::devicePoint(double easting, double northing) const {
-    const QPointF p = toDevice(easting, northing);
-    return MapPoint{roundDevice(p.x()), roundDevice(p.y())};
-}
-
 const MapSprite& MapPainter::sprite(int radius, std::uint32_t pen, std::uint32_t brush) {
     for (const MapSprite& s : m_sprites)
         if (s.radius() == radius && s.pen() == pen && s.brush() == brush) return s;
@@ -236,12 +213,11 @@ void MapPainter::useLabelFont() {
     // resolution.
     const int pixels = std::max(1, int((std::int64_t(m_dpi) * m_state->m_labelHeight + 360) / 720));
     if (pixels == m_labelFontPixels) return;
-    m_labelFont = QFont(QString::fromLatin1(kLabelFontFamily));
-    m_labelFont.setStyleHint(QFont::TypeWriter);
-    m_labelFont.setPixelSize(pixels);
-    m_labelMetrics = QFontMetricsF(m_labelFont);
+    QFont font(QString::fromLatin1(kLabelFontFamily));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(pixels);
+    m_labelText.setFont(font);
     m_labelFontPixels = pixels;
-    m_painterFont = nullptr;
 }
 
 void MapPainter::text(MapLabelKind kind, const QString& text, double x, double y, int angle, int align,
@@ -256,8 +232,7 @@ void MapPainter::text(MapLabelKind kind, const QString& text, double x, double y
 void MapPainter::emitText(MapLabelKind kind, const QString& text, QPointF world, QPoint device, int angle,
                           int align, platform::ColorRef color) {
     const bool axis = kind == MapLabelKind::AxisLabel;
-    paintText(device, text, angle, align, color, axis ? m_axisFont : m_labelFont,
-              axis ? m_axisMetrics : m_labelMetrics);
+    paintText(device, text, angle, align, color, axis ? m_axisText : m_labelText);
     if (m_sink) {
         MapLabel label;
         label.kind = kind;
@@ -273,7 +248,7 @@ void MapPainter::emitText(MapLabelKind kind, const QString& text, QPointF world,
 }
 
 void MapPainter::paintText(const QPoint& at, const QString& text, int angle, int align,
-                           platform::ColorRef color, const QFont& font, const QFontMetricsF& metrics) {
+                           platform::ColorRef color, MapTextCache& fontCache) {
     if (text.isEmpty()) return;
     m_raster.forgetLastSymbol();
     const QColor pen = platform::toQColor(color);
@@ -281,19 +256,22 @@ void MapPainter::paintText(const QPoint& at, const QString& text, int angle, int
         m_painter->setPen(pen);
         m_painterPen = pen;
     }
-    if (m_painterFont != &font) {
-        m_painter->setFont(font);
-        m_painterFont = &font;
-    }
+    // A text whose anchor lies further off the image than the text reaches is not painted.
+    const int reach =
+        int(std::min(2.0e9, fontCache.font().pixelSize() * 2.0 + text.size() * fontCache.font().pixelSize()));
+    if (at.x() < -reach || at.y() < -reach || at.x() > m_raster.width() + reach ||
+        at.y() > m_raster.height() + reach)
+        return;
+    MapTextCache::Shaped& shaped = fontCache.shape(text);
     // The reference point sits at the text's left, right or centre and at its top, baseline or bottom,
     // in the text's own turned frame.
     double dx = 0.0;
     switch (align & kTextAlignHorizontalMask) {
     case TEXT_ALIGN_RIGHT:
-        dx = -metrics.horizontalAdvance(text);
+        dx = -shaped.advance;
         break;
     case TEXT_ALIGN_CENTER:
-        dx = -metrics.horizontalAdvance(text) / 2.0;
+        dx = -shaped.advance / 2.0;
         break;
     default:
         break;
@@ -303,14 +281,16 @@ void MapPainter::paintText(const QPoint& at, const QString& text, int angle, int
     case TEXT_ALIGN_BASELINE:
         break;
     case TEXT_ALIGN_BOTTOM:
-        dy = -metrics.descent();
+        dy = -fontCache.descent();
         break;
     default:
-        dy = metrics.ascent();
+        dy = fontCache.ascent();
         break;
     }
     if (angle == 0) {
-        m_painter->drawText(QPointF(at.x() + dx, at.y() + dy), text);
+        // Horizontal texts recur (numbers on every line, names at every paint): their masks are
+        // painted straight into the image.
+        m_raster.mask(MapPoint{at.x(), at.y()}, fontCache.mask(shaped, dx, dy), toArgb(color));
         return;
     }
     // Angles turn clockwise on the screen, so that a label runs along its line as the routines
@@ -319,7 +299,8 @@ void MapPainter::paintText(const QPoint& at, const QString& text, int angle, int
     turn.translate(at.x(), at.y());
     turn.rotate(angle / 10.0);
     m_painter->setTransform(turn);
-    m_painter->drawText(QPointF(dx, dy), text);
+    for (const QGlyphRun& run : shaped.runs)
+        m_painter->drawGlyphRun(QPointF(dx, dy), run);
     m_painter->resetTransform();
 }
 

@@ -4,14 +4,14 @@
 #include "mapview/MapPaintSink.h"
 #include "mapview/MapRaster.h"
 #include "mapview/MapSprite.h"
+#include "mapview/MapTextCache.h"
 #include "mapview/MapTransform.h"
 #include "mapview/ViewState.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
@@ -53,7 +53,12 @@ private:
         std::int64_t sumEasting = 0;
         std::int64_t sumNorthing = 0;
         std::int64_t count = 0;
-        void add(int projectIndex, int easting, int northing);
+        void add(int projectIndex, int easting, int northing) {
+            project = projectIndex;
+            sumEasting += easting;
+            sumNorthing += northing;
+            ++count;
+        }
         void reset() { *this = ProjectRun(); }
     };
 
@@ -106,7 +111,18 @@ private:
     QPointF toDevice(double easting, double northing) const {
         return QPointF(m_vx + (easting - m_ox) * m_sx, m_vy - (northing - m_oy) * m_sy);
     }
-    MapPoint devicePoint(double easting, double northing) const;
+    MapPoint devicePoint(double easting, double northing) const {
+        const QPointF p = toDevice(easting, northing);
+        return MapPoint{roundDevice(p.x()), roundDevice(p.y())};
+    }
+    // Pixels further out than the limit are off any image; holding coordinates inside it keeps every
+    // later computation in range.
+    static int roundDevice(double v) {
+        constexpr double kLimit = double(1 << 28);
+        if (!(v > -kLimit)) return -int(kLimit);
+        if (!(v < kLimit)) return int(kLimit);
+        return int(std::lrint(v));
+    }
 
     const MapSprite& sprite(int radius, std::uint32_t pen, std::uint32_t brush);
     // A circle of radius pixels in the current pen and brush; nothing for radius 0.
@@ -125,7 +141,7 @@ private:
     void emitText(MapLabelKind kind, const QString& text, QPointF world, QPoint device, int angle, int align,
                   platform::ColorRef color);
     void paintText(const QPoint& at, const QString& text, int angle, int align, platform::ColorRef color,
-                   const QFont& font, const QFontMetricsF& metrics);
+                   MapTextCache& fontCache);
     void useLabelFont();
 
     const MapColors& m_colors;
@@ -143,13 +159,10 @@ private:
     int m_dpi = 96;
 
     std::deque<MapSprite> m_sprites;
-    QFont m_labelFont;
-    QFontMetricsF m_labelMetrics{QFont()};
+    MapTextCache m_labelText;
     int m_labelFontPixels = -1;
-    QFont m_axisFont;
-    QFontMetricsF m_axisMetrics{QFont()};
+    MapTextCache m_axisText;
     QColor m_painterPen;
-    const QFont* m_painterFont = nullptr;
 
     // Crossline (or inline) records by their line number, in list order, for the numbers along lines.
     std::unordered_map<int, std::vector<int>> m_inlinesByNumber;

@@ -277,6 +277,9 @@ void MapPainter::DrawSps3DLabel(const DisplayList<MapSpsPoint>& list, int a, int
     if (m_state->m_labelHeight <= 0 || !validIndex(list, b) || !validIndex(list, a)) return;
     const MapSpsPoint& p = list[std::size_t(a)];
     const MapSpsPoint& q = list[std::size_t(b)];
+    // The direction comes from the point's own line: a neighbour on the next line would turn the label
+    // across the gap between the lines.
+    if (q.lineNumber != p.lineNumber || q.line_index != p.line_index) return;
     double dx, dy;
     forward(list, a, b, dx, dy);
     // Lines that run exactly east-west or north-south are not labelled.

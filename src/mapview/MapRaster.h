@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapview/MapMask.h"
 #include "mapview/MapRect.h"
 #include "mapview/MapSprite.h"
 
@@ -36,6 +37,8 @@ public:
     void dottedLine(MapPoint from, MapPoint to, std::uint32_t color);
     // The symbol centred on at.
     void symbol(MapPoint at, const MapSprite& sprite);
+    // The mask's covered pixels around at in the colour, blended by their coverage.
+    void mask(MapPoint at, const MapMask& mask, std::uint32_t color);
     // Pixels left <= x < right, top <= y < bottom.
     void fillRect(const MapRect& rect, std::uint32_t color);
     // An outline on the rectangle's edges, right and bottom edges on the last pixel inside, filled within.

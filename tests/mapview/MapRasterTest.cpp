@@ -1,0 +1,162 @@
+#include "mapview/MapRaster.h"
+#include "mapview/MapSprite.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+namespace {
+
+using mapview::MapPoint;
+using mapview::MapRaster;
+using mapview::MapRect;
+using mapview::MapSprite;
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+constexpr std::uint32_t kRed = 0xFFFF0000u;
+constexpr std::uint32_t kGreen = 0xFF00FF00u;
+constexpr std::uint32_t kBlue = 0xFF0000FFu;
+
+QImage whiteImage(int w = 40, int h = 30) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(kWhite);
+    return image;
+}
+
+int countColor(const QImage& image, std::uint32_t color) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == color;
+    return n;
+}
+
+TEST(MapSprite, SmallCirclesAreRoundAndOutlinedInThePen) {
+    struct Case {
+        int radius;
+        int covered;
+        int brush;
+    };
+    // Radius 1 is the 3x3 square with a brush centre; radius 2 the 5x5 square without its corners.
+    for (const Case c : {Case{0, 1, 0}, Case{1, 9, 1}, Case{2, 21, 9}}) {
+        const MapSprite sprite(c.radius, kRed, kBlue);
+        int covered = 0, brush = 0;
+        for (int dy = -c.radius - 1; dy <= c.radius + 1; ++dy)
+            for (int dx = -c.radius - 1; dx <= c.radius + 1; ++dx) {
+                std::uint32_t color = 0;
+                if (!sprite.covers(dx, dy, &color)) continue;
+                ++covered;
+                brush += color == kBlue;
+            }
+        EXPECT_EQ(covered, c.covered) << "radius " << c.radius;
+        EXPECT_EQ(brush, c.brush) << "radius " << c.radius;
+    }
+    const MapSprite big(2, kRed, kBlue);
+    EXPECT_FALSE(big.covers(2, 2));
+    std::uint32_t edge = 0;
+    ASSERT_TRUE(big.covers(2, 0, &edge));
+    EXPECT_EQ(edge, kRed);
+}
+
+TEST(MapRaster, RefusesImagesItCannotWriteIntoOrThatAreShared) {
+    MapRaster raster;
+    QImage gray(10, 10, QImage::Format_Grayscale8);
+    EXPECT_FALSE(raster.attach(gray));
+    QImage image = whiteImage();
+    const QImage copy = image; // shared: a write would detach it from its painter
+    EXPECT_FALSE(raster.attach(image));
+    QImage own = whiteImage();
+    EXPECT_TRUE(raster.attach(own));
+    EXPECT_EQ(raster.width(), 40);
+}
+
+TEST(MapRaster, LinesLeaveOutTheirEndPixelAndAreClippedToTheImage) {
+    QImage image = whiteImage();
+    MapRaster raster;
+    ASSERT_TRUE(raster.attach(image));
+    raster.line(MapPoint{2, 5}, MapPoint{12, 5}, kRed);
+    EXPECT_EQ(image.pixel(2, 5), kRed);
+    EXPECT_EQ(image.pixel(11, 5), kRed);
+    EXPECT_EQ(image.pixel(12, 5), kWhite);
+    EXPECT_EQ(countColor(image, kRed), 10);
+
+    // A line to the same pixel paints nothing; a diagonal paints one pixel per step.
+    raster.line(MapPoint{20, 20}, MapPoint{20, 20}, kGreen);
+    EXPECT_EQ(countColor(image, kGreen), 0);
+    raster.line(MapPoint{20, 10}, MapPoint{25, 15}, kGreen);
+    EXPECT_EQ(countColor(image, kGreen), 5);
+    EXPECT_EQ(image.pixel(24, 14), kGreen);
+
+    // Far outside on both ends: only the part over the image, at the right height.
+    raster.line(MapPoint{-100000000, 25}, MapPoint{100000000, 25}, kBlue);
+    EXPECT_EQ(countColor(image, kBlue), 40);
+    raster.line(MapPoint{-100000000, -5}, MapPoint{100000000, -5}, kBlue);
+    EXPECT_EQ(countColor(image, kBlue), 40);
+}
+
+TEST(MapRaster, DottedLinesLeaveGaps) {
+    QImage image = whiteImage();
+    MapRaster raster;
+    ASSERT_TRUE(raster.attach(image));
+    raster.dottedLine(MapPoint{0, 3}, MapPoint{16, 3}, kRed);
+    EXPECT_EQ(countColor(image, kRed), 8);
+    EXPECT_EQ(image.pixel(0, 3), kRed);
+    EXPECT_EQ(image.pixel(2, 3), kWhite);
+}
+
+TEST(MapRaster, SymbolRepeatedOnItsPixelIsSkippedButTheLaterColourWins) {
+    QImage image = whiteImage();
+    MapRaster raster;
+    ASSERT_TRUE(raster.attach(image));
+    const MapSprite red(2, kRed, kRed);
+    const MapSprite green(2, kGreen, kGreen);
+    raster.symbol(MapPoint{10, 10}, red);
+    raster.symbol(MapPoint{10, 10}, red);
+    raster.symbol(MapPoint{10, 10}, red);
+    EXPECT_EQ(raster.symbolsPainted(), 1);
+    EXPECT_EQ(raster.symbolsSkipped(), 2);
+    raster.symbol(MapPoint{10, 10}, green);
+    EXPECT_EQ(image.pixel(10, 10), kGreen);
+    // Something painted in between: the symbol is painted again over it.
+    raster.symbol(MapPoint{20, 10}, red);
+    raster.pixel(MapPoint{20, 10}, kBlue);
+    raster.symbol(MapPoint{20, 10}, red);
+    EXPECT_EQ(image.pixel(20, 10), kRed);
+    EXPECT_EQ(raster.symbolsPainted(), 4);
+    // Symbols over the edge are cut off.
+    raster.symbol(MapPoint{0, 0}, green);
+    EXPECT_EQ(image.pixel(0, 0), kGreen);
+    EXPECT_EQ(image.pixel(2, 0), kGreen);
+}
+
+TEST(MapRaster, MaskBlendsItsCoverageOverWhatIsThere) {
+    QImage image = whiteImage();
+    MapRaster raster;
+    ASSERT_TRUE(raster.attach(image));
+    mapview::MapMask mask;
+    mask.alpha = {255, 128, 0, 255};
+    mask.runs.push_back(mapview::MapMask::Run{-1, 2, 3, 0});
+    mask.runs.push_back(mapview::MapMask::Run{-50, 0, 1, 3}); // off the image
+    raster.mask(MapPoint{10, 5}, mask, 0xFF000000u);
+    EXPECT_EQ(image.pixel(9, 7), 0xFF000000u);
+    EXPECT_EQ(image.pixel(10, 7), 0xFF7F7F7Fu);
+    EXPECT_EQ(image.pixel(11, 7), kWhite);
+    raster.mask(MapPoint{10, 5}, mask, kRed);
+    EXPECT_EQ(image.pixel(9, 7), kRed);
+    EXPECT_EQ(image.pixel(10, 7), 0xFFBF3F3Fu);
+    EXPECT_EQ(countColor(image, kWhite), 40 * 30 - 2);
+}
+
+TEST(MapRaster, RectangleOutlinesItsEdgesAndFillsWithin) {
+    QImage image = whiteImage();
+    MapRaster raster;
+    ASSERT_TRUE(raster.attach(image));
+    raster.rectangle(MapRect{5, 5, 15, 10}, kRed, kBlue);
+    EXPECT_EQ(image.pixel(5, 5), kRed);
+    EXPECT_EQ(image.pixel(14, 9), kRed);
+    EXPECT_EQ(image.pixel(15, 9), kWhite);
+    EXPECT_EQ(image.pixel(8, 7), kBlue);
+    EXPECT_EQ(countColor(image, kRed), 2 * 10 + 2 * 3);
+}
+
+} // namespace
