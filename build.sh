@@ -32,7 +32,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_SKIP_FOLDERS=
 cmake --build build -j "$jobs"
 
 # A first start on a machine without settings gets a demo: a working directory, a starter main database
@@ -84,7 +84,11 @@ case "$mode" in
     QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
     ;;
   bench)
-    for b in build/bench/bench_*; do "$b"; done
+    for b in build/bench/*/bench_*; do
+      [ -x "$b" ] && [ -f "$b" ] || continue
+      echo "== $b"
+      "$b"
+    done
     ;;
   *)
     echo "usage: $0 [run|test|bench]" >&2
