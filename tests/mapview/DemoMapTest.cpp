@@ -1,0 +1,105 @@
+// The demo as a new user meets it: the demo database, its CDP-coordinate file imported from the lines
+// table, every listed line displayed; the main window's picture is kept as demo_map.png.
+#include "ViewTestSupport.h"
+#include "controls/ListCtrlEx.h"
+#include "lines/ReadUKOOA.h"
+#include "lines/TableLines.h"
+#include "mapview/MapColors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+
+using namespace mapview;
+
+namespace {
+
+class DemoMap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
+        settings.clear();
+        settings.sync();
+        app::Windows::reset();
+        m_app = std::make_unique<CzelmorApp>();
+        m_app->m_workingDirectory = m_dir.path();
+        m_app->m_mayEdit = 1;
+        m_app->m_isRoot = 1;
+        m_app->m_seismicDatabase = m_dir.file(QStringLiteral("seismic.db"));
+        m_app->m_mainDb = support::createMainDatabase(m_app->m_seismicDatabase);
+        QFile seed(QStringLiteral(ZELMOR_DEMO_DIR "/seed.sql"));
+        ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+        support::execOrFail(*m_app->m_mainDb, QString::fromUtf8(seed.readAll()));
+        ASSERT_EQ(m_app->LoadLookupCaches(), 1);
+        lines::registerTableLines();
+        mapview::registerMapView();
+        m_frame = std::make_unique<CMainFrame>();
+        m_app->m_pMainWnd = m_frame.get();
+        m_frame->resize(1200, 800);
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        m_view = dynamic_cast<CzelmorView*>(app::Windows::view());
+        ASSERT_NE(m_view, nullptr);
+    }
+
+    void TearDown() override {
+        if (lines::GlobalTableLines::instance().window()) lines::GlobalTableLines::instance().DestroyWindow();
+        m_app->m_pMainWnd = nullptr;
+        m_frame.reset();
+        app::Windows::reset();
+    }
+
+    support::TempDir m_dir;
+    support::ScriptedUi m_ui;
+    std::unique_ptr<CzelmorApp> m_app;
+    std::unique_ptr<CMainFrame> m_frame;
+    CzelmorView* m_view = nullptr;
+};
+
+} // namespace
+
+TEST_F(DemoMap, ImportedDemoLinesAreShownOnTheMap) {
+    // Ctrl+L on the map opens the lines table.
+    m_view->setFocus();
+    QKeyEvent ctrlL(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier);
+    QApplication::sendEvent(m_view, &ctrlL);
+    CTableLines* table = lines::GlobalTableLines::instance().window();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isVisible());
+
+    // The demo file comes in through the CDP-coordinate import in free mode.
+    m_ui.onModal<CReadUKOOA>([this](CReadUKOOA& dialog) {
+        dialog.SetCountry(QStringLiteral("1"), QStringLiteral("Hungary"));
+        dialog.SetClient(QStringLiteral("1"), QStringLiteral("Demo Exploration Ltd."));
+        EXPECT_EQ(dialog.m_projection, QStringLiteral("EOV"));
+        m_ui.queueOpenFileNames({QStringLiteral(ZELMOR_DEMO_DIR "/demo_lines_eov.uko")});
+        dialog.OnSelectFiles();
+        dialog.OnInsertCoordinates();
+        return int(platform::IDCANCEL);
+    });
+    ASSERT_TRUE(table->runCommand(CTableLines::ID_UKOOA_INSERT));
+    ASSERT_EQ(table->list()->GetItemCount(), 3);
+
+    ASSERT_TRUE(table->runCommand(CTableLines::ID_DISPLAY_ALL));
+    EXPECT_FALSE(table->isVisible());
+    ASSERT_EQ(m_view->state().vL.size(), 3u);
+    ASSERT_EQ(m_view->state().vC.size(), 1200u);
+    EXPECT_EQ(m_app->m_currentProjectionId, QStringLiteral("1"));
+
+    const QImage window = m_frame->grab().toImage();
+    const QString artifact =
+        QDir(QStringLiteral(ZELMOR_TEST_ARTIFACTS)).filePath(QStringLiteral("demo_map.png"));
+    EXPECT_TRUE(window.save(artifact)) << artifact.toStdString();
+
+    // Both ends of every line are drawn in the line colour.
+    const QImage map = m_view->grab().toImage();
+    const QColor lines = platform::toQColor(m_view->colors().color(MapColor::CdpLines));
+    const MapTransform t = m_view->PrepareTransform();
+    for (const std::size_t i : {std::size_t(0), std::size_t(399), std::size_t(400), std::size_t(799),
+                                std::size_t(800), std::size_t(1199)}) {
+        const MapCdpPoint& cdp = m_view->state().vC[i];
+        const MapPoint d = t.toDevice(MapPoint{cdp.easting, cdp.northing});
+        EXPECT_EQ(map.pixelColor(d.x, d.y), lines) << "CDP " << cdp.cdpnumber;
+    }
+    EXPECT_TRUE(m_ui.messages().empty());
+}
