@@ -75,7 +75,12 @@ void MapPainter::paint(QPainter& painter, QImage& image, const MapTransform& tra
     // Colour and size changes leave sprites nobody asks for; they are dropped between paints only, since
     // the routines hold on to the ones they use.
     if (m_sprites.size() > 64) m_sprites.clear();
-    m_raster.attach(image);
+    if (!m_raster.attach(image)) {
+        m_painter = nullptr;
+        m_state = nullptr;
+        m_transform = nullptr;
+        return;
+    }
 
     m_vx = transform.mapArea().left;
     m_vy = transform.mapArea().bottom;

@@ -29,9 +29,10 @@ template <typename List> bool validIndex(const List& list, std::int64_t i) {
 
 void MapPainter::DrawCdpLines() {
     ViewState& s = *m_state;
-    if (s.vC.empty()) return;
+    // The counters tell what this paint drew, so they are cleared even when there is nothing to draw.
     s.m_cdpPointCount = 0;
     s.m_cdpLineCount = 0;
+    if (s.vC.empty()) return;
 
     const MapCdpPoint* c = s.vC.data();
     const int n = int(s.vC.size());

@@ -413,6 +413,7 @@ TEST_F(MapPainterTest, EmptyCdpListDrawsNoLineEvenWithLines) {
     const QImage image = render();
     EXPECT_EQ(m_state.m_drawn2DLines, 0);
     EXPECT_EQ(m_state.m_cdpLineCount, 0);
+    EXPECT_EQ(m_state.m_cdpPointCount, 0);
     EXPECT_EQ(image.pixel(200, 150), argb(kBackground));
     EXPECT_TRUE(m_sink.of(MapLabelKind::CdpLineName).empty());
 }
@@ -769,6 +770,157 @@ TEST_F(MapPainterTest, PermitWithoutPointsDrawsNothing) {
     const QImage image = render();
     EXPECT_EQ(at(image, 2000, 1000), argb(kBackground));
     EXPECT_EQ(m_state.m_drawnPermits, 1);
+}
+
+TEST_F(MapPainterTest, CrosslineNumbersWhereTheyCrossTheInlines) {
+    m_state.m_horizontalLabels = 0;
+    m_state.m_annIlXlFrequency = 5;
+    m_colors.setColor(MapColor::XLines, Rgb(1, 2, 3));
+    MapProject3D grid;
+    grid.project = "G";
+    grid.ilxl_step = 1;
+    m_state.m_projects3D.push_back(grid);
+    m_state.m_inlines.push_back(MapIlXlLine{0, 100, 1.0f, 1, 0, 1000, 1500, 0});
+    m_state.m_inlines.push_back(MapIlXlLine{0, 100, 20.0f, 0, 0, 3000, 1500, 0});
+    for (const int xl : {5, 10, 15}) {
+        const int e = 1000 + 100 * xl;
+        m_state.m_xlines.push_back(MapIlXlLine{0, xl, 90.0f, 1, 0, e, 500, 0});
+        m_state.m_xlines.push_back(MapIlXlLine{0, xl, 110.0f, 0, 0, e, 2500, 0});
+    }
+    m_state.m_showInlines = 1;
+    render();
+    const std::vector<MapLabel> numbers = m_sink.of(MapLabelKind::TickLabel);
+    ASSERT_EQ(numbers.size(), 3u);
+    const int g = m_state.m_tickLength;
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(numbers[k].text, QString::number(5 * int(k + 1)));
+        EXPECT_EQ(numbers[k].world, QPointF(1500 + 500 * int(k), 1500 + int(1.1 * g + 0.5)));
+        EXPECT_EQ(numbers[k].angle, -900);
+        EXPECT_EQ(numbers[k].color, Rgb(1, 2, 3));
+        EXPECT_EQ(numbers[k].align, TEXT_ALIGN_BASELINE | TEXT_ALIGN_LEFT);
+    }
+    EXPECT_EQ(m_sink.tickCount(MapTickKind::LineEnd), 3);
+    EXPECT_EQ(m_state.m_drawnInlines, 1);
+    EXPECT_EQ(m_state.m_drawnXlines, 0);
+
+    // Inlines off the density step are not drawn.
+    m_state.m_projects3D[0].ilxl_step = 3;
+    render();
+    EXPECT_EQ(m_state.m_drawnInlines, 0);
+    EXPECT_TRUE(m_sink.of(MapLabelKind::TickLabel).empty());
+}
+
+TEST_F(MapPainterTest, PoligonCornersAndNamesAndEnvelopeNames) {
+    MapProject3D grid;
+    grid.project = "AREA";
+    m_state.m_projects3D.push_back(grid);
+    for (const auto& p : {std::array<int, 4>{1, 1, 1000, 1000}, {1, 9, 2000, 1000}, {5, 9, 2000, 2000}}) {
+        MapPoligonPoint q;
+        q.iline = p[0];
+        q.xline = p[1];
+        q.easting = p[2];
+        q.northing = p[3];
+        m_state.m_poligonPoints.push_back(q);
+    }
+    m_state.m_annPoligonCorners = 1;
+    MapEnvelopeProject2D env;
+    env.project = "ENV";
+    env.projnumber = 42;
+    m_state.m_envelopeProjects2D.push_back(env);
+    m_state.m_envelopePoints2D.push_back(MapEnvelopePoint2D{0, 3000, 500, 1});
+    m_state.m_envelopePoints2D.push_back(MapEnvelopePoint2D{0, 3500, 500, 1});
+    render();
+    EXPECT_EQ(m_sink.texts(MapLabelKind::Label),
+              (std::vector<QString>{"AREA", "(1,1 )", "(1,9 )", "ENV - 42"}));
+    EXPECT_EQ(m_state.m_drawnPoligons3D, 1);
+}
+
+TEST_F(MapPainterTest, CdpCloudCirclesOnlyAboveFivePixels) {
+    labelsOff();
+    m_colors.setColor(MapColor::CdpCloud, Rgb(7, 8, 9));
+    MapSpsLine2D line;
+    line.relationsRead = 1;
+    m_state.vAL.push_back(line);
+    m_state.vAL.push_back(MapSpsLine2D()); // relations not read: its cloud is not drawn
+    m_state.vector_cloud.push_back(MapCloudPoint{0, 0, 1, 1000, 1000});
+    m_state.vector_cloud.push_back(MapCloudPoint{0, 1, 1, 2000, 1000});
+    m_state.m_showCdpCloud = 1;
+    m_state.m_pointSize = 50;
+    QImage image = render();
+    EXPECT_EQ(at(image, 1000, 1000), argb(Rgb(7, 8, 9)));
+    EXPECT_EQ(at(image, 1010, 1000), argb(kBackground));
+    EXPECT_EQ(at(image, 2000, 1000), argb(kBackground));
+    m_state.m_pointSize = 60;
+    image = render();
+    EXPECT_EQ(at(image, 1010, 1000), argb(Rgb(7, 8, 9)));
+}
+
+TEST_F(MapPainterTest, SourcesGetSymbolsWhereReceiversGetTicks) {
+    labelsOff();
+    m_colors.setColor(MapColor::SourcePoints, Rgb(250, 0, 250));
+    m_state.vP2DSPS.push_back(MapSpsProject2D());
+    for (int l = 0; l < 2; ++l) {
+        m_state.vAL.push_back(MapSpsLine2D());
+        for (int k = 0; k < 5; ++k) {
+            MapSpsPoint p;
+            p.line_index = l;
+            p.pointNumber = (10 + k) * 100;
+            p.easting = 1000 + 500 * k;
+            p.northing = 1000 + 1000 * l;
+            m_state.vS2D.push_back(p);
+        }
+    }
+    m_state.m_show2DSources = 1;
+    m_state.m_pointSize = 30;
+    const QImage image = render();
+    // Without annotation a line's last source has its symbol (three pixels), the others none; the
+    // segments join them all.
+    const QRgb source = argb(Rgb(250, 0, 250));
+    EXPECT_EQ(at(image, 3000, 1020), source);
+    EXPECT_EQ(at(image, 2500, 1020), argb(kBackground));
+    EXPECT_EQ(at(image, 1000, 1020), argb(kBackground));
+    EXPECT_EQ(at(image, 2950, 1000), source);
+    EXPECT_EQ(at(image, 2950, 2000), source);
+    EXPECT_EQ(m_state.m_source2DCount, 10);
+    EXPECT_EQ(m_state.m_drawnSources2D, 1);
+    EXPECT_EQ(m_state.m_drawnReceivers2D, 0);
+    EXPECT_EQ(m_state.m_drawnSps2D, 1);
+
+    m_state.m_fontSize = 50;
+    m_state.m_annSources2DFrequency = 2;
+    const QImage labelled = render();
+    EXPECT_EQ(at(labelled, 2000, 1020), source);
+    EXPECT_EQ(m_sink.texts(MapLabelKind::SourceLabel), (std::vector<QString>{"12.00", "12.00"}));
+}
+
+TEST_F(MapPainterTest, WellBottomAndOffsetPointsAreJoinedByDottedLines) {
+    labelsOff();
+    m_colors.setColor(MapColor::Vsps, Rgb(0, 128, 255));
+    MapWell well;
+    well.well = "V";
+    well.easting = 1000;
+    well.northing = 1000;
+    well.e_bottom = 3000;
+    well.n_bottom = 1000;
+    well.vsp_id = 4;
+    m_state.m_wells.push_back(well);
+    for (const auto& p : {std::array<int, 2>{1000, 2000}, {2000, 2000}, {3000, 2000}})
+        m_state.m_vspPoints.push_back(MapVspPoint{0, 4, p[0], p[1]});
+    m_state.m_showWells = 1;
+    const QImage image = render();
+    int dotted = 0, gaps = 0;
+    for (int e = 1200; e < 2800; e += 10) {
+        const QRgb c = at(image, e, 1000);
+        dotted += c == argb(Rgb(0, 128, 255));
+        gaps += c == argb(kBackground);
+    }
+    EXPECT_GT(dotted, 20);
+    EXPECT_GT(gaps, 20);
+    // From the well to the first offset point dotted, then solid between the offset points.
+    EXPECT_EQ(at(image, 1000, 1080), argb(Rgb(0, 128, 255)));
+    EXPECT_EQ(at(image, 1000, 1100), argb(kBackground));
+    for (int e = 1100; e < 2900; e += 10)
+        EXPECT_EQ(at(image, e, 2000), argb(Rgb(0, 128, 255))) << e;
 }
 
 TEST_F(MapPainterTest, WritesTheSeededMapAsAnImage) {
