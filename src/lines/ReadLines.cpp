@@ -5,6 +5,7 @@
 #include "controls/DialogLayout.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/SelectOne.h"
+#include "lines/ImportProjectionCombo.h"
 #include "lines/ProjectReferences.h"
 #include "platform/Ui.h"
 
@@ -134,28 +135,10 @@ void CReadLines::OnInitDialog() {
 }
 
 bool CReadLines::FillProjectionCombo(const QString& countryId) {
-    const platform::Result<QStringList> names = lines::projectionNamesOfCountry(*m_app.m_mainDb, countryId);
-    if (!names) {
-        platform::ui().messageBox(names.message());
-        return false;
-    }
-    if (names->isEmpty()) {
-        platform::ui().messageBox(lines::noProjectionMessage(m_app.GetCountryName(countryId)));
-        return false;
-    }
-    const QSignalBlocker block(m_projectionCombo);
-    m_projectionCombo->clear();
-    m_projectionCombo->addItems(*names);
-    m_projectionCombo->setCurrentIndex(0);
-    m_projectionCombo->setEnabled(m_projectionCombo->count() > 1);
-    return true;
+    return lines::FillImportProjectionCombo(m_app, *m_projectionCombo, countryId);
 }
 
-void CReadLines::SelectProjection(const QString& name) {
-    const QSignalBlocker block(m_projectionCombo);
-    const int at = m_projectionCombo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    m_projectionCombo->setCurrentIndex(at >= 0 ? at : 0);
-}
+void CReadLines::SelectProjection(const QString& name) { lines::SelectImportProjection(*m_projectionCombo, name); }
 
 void CReadLines::forgetNames() {
     // Counts looked up under other references no longer hold.
