@@ -69,13 +69,6 @@ CzelmorView::CzelmorView(CzelmorApp& app, QWidget* parent) : QWidget(parent), m_
 
 CzelmorView::~CzelmorView() = default;
 
-template <typename T> T* CzelmorView::RibbonElement(int id) const {
-    if (!m_ribbon) return nullptr;
-    for (QWidget* element : m_ribbon->elements(id))
-        if (auto* typed = qobject_cast<T*>(element)) return typed;
-    return nullptr;
-}
-
 QLineEdit* CzelmorView::RibbonEdit(int id) const {
     if (!m_ribbon) return nullptr;
     for (QWidget* element : m_ribbon->elements(id)) {
@@ -103,6 +96,8 @@ void CzelmorView::OnInitialUpdate(CMainFrame* frame) {
         m_frameCombo->setCurrentIndex(0);
     }
     RegisterCommands();
+    // The shortcuts work from the start, as in the view of any document window.
+    setFocus();
     InvalidateMap();
 }
 
@@ -111,10 +106,7 @@ void CzelmorView::BindRibbonElements() {
         m_displayedCombos[i] = RibbonElement<QComboBox>(ViewState::kDisplayedObjectsComboIds[i]);
     m_frameCombo = RibbonElement<QComboBox>(ID_COMBO_FRAME);
     m_orientationButton = RibbonElement<QToolButton>(ID_ORIENTATION);
-    const int frequencies[] = {ID_FRQ_2DCDP,  ID_FRQ_3DCDP,  ID_FRQ_2DSPSR,
-                               ID_FRQ_2DSPSS, ID_FRQ_3DSPSR, ID_FRQ_3DSPSS};
-    for (std::size_t i = 0; i < m_frequencyButtons.size(); ++i)
-        m_frequencyButtons[i] = RibbonElement<QToolButton>(frequencies[i]);
+    BindFrequencyButtons();
     m_fontSlider = RibbonElement<QSlider>(ID_SLIDER_FONTSIZE);
     m_tickSlider = RibbonElement<QSlider>(ID_SLIDER_TICKSIZE);
     m_pointSlider = RibbonElement<QSlider>(ID_SLIDER_POINTSIZE);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RibbonBar.h"
 #include "app/View.h"
 #include "mapview/MapColors.h"
 #include "mapview/MapPainter.h"
@@ -25,7 +26,6 @@ class QToolButton;
 
 namespace app {
 class CommandTable;
-class RibbonBar;
 } // namespace app
 
 // The map view in the main window's map area: it holds the display lists and the request lists the
@@ -191,6 +191,7 @@ private:
     void UpdateCommandStates();
     void SetStatusText(const QString& text);
     void SyncAnnotationChecks();
+    void BindFrequencyButtons();
     void SetFrequencyTexts(const QString& format);
     void ShowColorsOnButtons();
     // The hit box of a click: 3 pixels each way, in stored units, normalised.
@@ -248,3 +249,10 @@ private:
 
     QString m_viewText;
 };
+
+template <typename T> T* CzelmorView::RibbonElement(int id) const {
+    if (!m_ribbon) return nullptr;
+    for (QWidget* element : m_ribbon->elements(id))
+        if (auto* typed = qobject_cast<T*>(element)) return typed;
+    return nullptr;
+}

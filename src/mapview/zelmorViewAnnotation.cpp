@@ -1,4 +1,4 @@
-// CzelmorView: annotation, size, zoom and point-size commands.
+// CzelmorView: annotation, size, zoom and point-size commands, and the view's entries in the command table.
 #include "mapview/zelmorView.h"
 
 #include "app/CommandTable.h"
@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 using mapview::ViewState;
@@ -55,14 +56,14 @@ struct Frequency {
     int ViewState::*member;
     const char* caption;
 };
-constexpr Frequency kFrequencies[] = {
+constexpr std::array<Frequency, 6> kFrequencies = {{
     {CzelmorView::ID_FRQ_2DCDP, &ViewState::m_annCdpFrequency, "Specify CDP point frequency!"},
     {CzelmorView::ID_FRQ_3DCDP, &ViewState::m_annIlXlFrequency, "Specify IL-XL point frequency!"},
     {CzelmorView::ID_FRQ_2DSPSR, &ViewState::m_annReceivers2DFrequency, "Specify receiver point frequency!"},
     {CzelmorView::ID_FRQ_2DSPSS, &ViewState::m_annSources2DFrequency, "Specify source point frequency!"},
     {CzelmorView::ID_FRQ_3DSPSR, &ViewState::m_annReceivers3DFrequency, "Specify receiver point frequency!"},
     {CzelmorView::ID_FRQ_3DSPSS, &ViewState::m_annSources3DFrequency, "Specify source point frequency!"},
-};
+}};
 
 // A number typed by the person, read as the C library reads it and held inside int.
 int typedNumber(const QString& text) {
@@ -70,6 +71,11 @@ int typedNumber(const QString& text) {
 }
 
 } // namespace
+
+void CzelmorView::BindFrequencyButtons() {
+    for (std::size_t i = 0; i < m_frequencyButtons.size(); ++i)
+        m_frequencyButtons[i] = RibbonElement<QToolButton>(kFrequencies[i].id);
+}
 
 void CzelmorView::SetFrequencyTexts(const QString& format) {
     for (std::size_t i = 0; i < m_frequencyButtons.size(); ++i)

@@ -106,8 +106,8 @@ void CzelmorView::DrawRubberBand(const MapPoint& p) {
 void CzelmorView::OnRButtonDown(const QPoint& device) {
     const MapPoint p = ToWorld(ConfineToMapArea(device));
     m_dragStart = m_dragLast = p;
+    // The view keeps the mouse until the release, as it does for every press.
     m_rightDrag = true;
-    grabMouse();
 }
 
 void CzelmorView::OnRButtonUp(const QPoint& device, Qt::KeyboardModifiers modifiers) {
@@ -116,7 +116,6 @@ void CzelmorView::OnRButtonUp(const QPoint& device, Qt::KeyboardModifiers modifi
     DrawRubberBand(p);
     m_rubberShown = false;
     m_rightDrag = false;
-    releaseMouse();
     const MapPoint& lowerLeft = m_rubberCorners[0];
     const MapPoint& upperRight = m_rubberCorners[2];
     if (modifiers & Qt::ControlModifier) {
