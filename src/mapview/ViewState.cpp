@@ -111,55 +111,71 @@ void ViewState::ResetDisplayLists() {
     AnnotationDefaults();
 }
 
+namespace {
+
+// The values the three annotation commands write; kKeep leaves a member as it is.
+constexpr int kKeep = INT_MIN;
+struct AnnotationRow {
+    int ViewState::*member;
+    int defaults;
+    int setAll;
+    int clearAll;
+};
+constexpr AnnotationRow kAnnotationRows[] = {
+    {&ViewState::m_annCdpProjectNames, 1, 1, 0},
+    {&ViewState::m_annCdpLineNames, 1, 1, 0},
+    {&ViewState::m_annCdpLineEnds, 1, 1, 0},
+    {&ViewState::m_annCdpFrequency, 50, 50, 0},
+    {&ViewState::m_annPoligonNames, 1, 1, 0},
+    {&ViewState::m_annPoligonCorners, 0, 1, 0},
+    {&ViewState::m_annInlineEnds, 0, 1, 0},
+    {&ViewState::m_annXlineEnds, 0, 1, 0},
+    {&ViewState::m_annIlXlFrequency, 0, kKeep, kKeep},
+    {&ViewState::m_annSps2DProjectNames, 1, 1, 0},
+    {&ViewState::m_annReceivers2DLineNames, 1, 1, 0},
+    {&ViewState::m_annReceivers2DEnds, 1, 1, 0},
+    {&ViewState::m_annReceivers2DFrequency, 50, 50, 0},
+    {&ViewState::m_annSources2DLineNames, 0, 1, 0},
+    {&ViewState::m_annSources2DEnds, 0, 1, 0},
+    {&ViewState::m_annSources2DFrequency, 0, 50, 0},
+    {&ViewState::m_annSps3DProjectNames, 1, 1, 0},
+    {&ViewState::m_annReceivers3DLineNumbers, 0, 1, 0},
+    {&ViewState::m_annReceivers3DEnds, 0, 1, 0},
+    {&ViewState::m_annSources3DLineNumbers, 0, 1, 0},
+    {&ViewState::m_annSources3DEnds, 0, 1, 0},
+    {&ViewState::m_annReceivers3DFrequency, 0, 0, 0},
+    {&ViewState::m_annSources3DFrequency, 0, 0, 0},
+    {&ViewState::m_annWellNames, 0, 1, 0},
+    {&ViewState::m_annUpholeNames, 0, 1, 0},
+    {&ViewState::m_annPermitNames, 0, 1, 0},
+    {&ViewState::m_connectReceivers3D, 1, 1, 0},
+    {&ViewState::m_connectSources3D, 1, 1, 0},
+    {&ViewState::m_horizontalLabels, 1, 1, 1},
+    {&ViewState::m_pointPixels, kKeep, kKeep, 0},
+};
+
+// Left and top edges inclusive, right and bottom exclusive.
+bool inBox(const MapRect& box, const MapCdpPoint& p) {
+    return p.easting >= box.left && p.easting < box.right && p.northing >= box.top && p.northing < box.bottom;
+}
+
+void writeAnnotation(ViewState& state, int AnnotationRow::*column) {
+    for (const AnnotationRow& row : kAnnotationRows)
+        if (row.*column != kKeep) state.*row.member = row.*column;
+}
+
+} // namespace
+
 void ViewState::AnnotationDefaults() {
-    m_annCdpProjectNames = m_annCdpLineNames = m_annCdpLineEnds = 1;
-    m_annCdpFrequency = 50;
-    m_annPoligonNames = 1;
-    m_annPoligonCorners = m_annInlineEnds = m_annXlineEnds = 0;
-    m_annIlXlFrequency = 0;
-    m_annSps2DProjectNames = m_annReceivers2DLineNames = m_annReceivers2DEnds = 1;
-    m_annReceivers2DFrequency = 50;
-    m_annSources2DLineNames = m_annSources2DEnds = 0;
-    m_annSources2DFrequency = 0;
-    m_annSps3DProjectNames = 1;
-    m_annReceivers3DLineNumbers = m_annReceivers3DEnds = m_annSources3DLineNumbers = m_annSources3DEnds = 0;
-    m_annReceivers3DFrequency = m_annSources3DFrequency = 0;
-    m_annWellNames = m_annUpholeNames = m_annPermitNames = 0;
-    m_connectReceivers3D = m_connectSources3D = 1;
-    m_horizontalLabels = 1;
+    writeAnnotation(*this, &AnnotationRow::defaults);
 }
 
 void ViewState::AnnotationSetAll() {
-    m_annCdpProjectNames = m_annCdpLineNames = m_annCdpLineEnds = 1;
-    m_annCdpFrequency = 50;
-    m_annPoligonNames = m_annPoligonCorners = m_annInlineEnds = m_annXlineEnds = 1;
-    m_annSps2DProjectNames = m_annReceivers2DLineNames = m_annReceivers2DEnds = 1;
-    m_annReceivers2DFrequency = 50;
-    m_annSources2DLineNames = m_annSources2DEnds = 1;
-    m_annSources2DFrequency = 50;
-    m_annSps3DProjectNames = 1;
-    m_annReceivers3DLineNumbers = m_annReceivers3DEnds = m_annSources3DLineNumbers = m_annSources3DEnds = 1;
-    m_annReceivers3DFrequency = m_annSources3DFrequency = 0;
-    m_annWellNames = m_annUpholeNames = m_annPermitNames = 1;
-    m_connectReceivers3D = m_connectSources3D = 1;
-    m_horizontalLabels = 1;
+    writeAnnotation(*this, &AnnotationRow::setAll);
 }
 
 void ViewState::AnnotationClearAll() {
-    m_annCdpProjectNames = m_annCdpLineNames = m_annCdpLineEnds = 0;
-    m_annCdpFrequency = 0;
-    m_annPoligonNames = m_annPoligonCorners = m_annInlineEnds = m_annXlineEnds = 0;
-    m_annSps2DProjectNames = m_annReceivers2DLineNames = m_annReceivers2DEnds = 0;
-    m_annReceivers2DFrequency = 0;
-    m_annSources2DLineNames = m_annSources2DEnds = 0;
-    m_annSources2DFrequency = 0;
-    m_annSps3DProjectNames = 0;
-    m_annReceivers3DLineNumbers = m_annReceivers3DEnds = m_annSources3DLineNumbers = m_annSources3DEnds = 0;
-    m_annReceivers3DFrequency = m_annSources3DFrequency = 0;
-    m_annWellNames = m_annUpholeNames = m_annPermitNames = 0;
-    m_connectReceivers3D = m_connectSources3D = 0;
-    m_horizontalLabels = 1;
-    m_pointPixels = 0;
+    writeAnnotation(*this, &AnnotationRow::clearAll);
 }
 
 bool ViewState::ZoomIn() {
@@ -200,14 +216,6 @@ void ViewState::PointSizeReset() {
     m_pointPixels = 0;
     m_pointSize = 0;
 }
-
-namespace {
-
-bool inBox(const MapRect& box, const MapCdpPoint& p) {
-    return p.easting >= box.left && p.easting < box.right && p.northing >= box.top && p.northing < box.bottom;
-}
-
-} // namespace
 
 int ViewState::CdpLineAt(const MapRect& box) const {
     for (const MapCdpPoint& p : vC)
