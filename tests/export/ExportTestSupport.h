@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -190,7 +191,7 @@ inline QByteArray writeDocument(const mapview::ViewState& view, const mapexport:
 }
 
 inline QString schemaPath() {
-    return QStringLiteral(ZELMOR_EXPORT_TEST_DATA "/kml22/ogckml22.xsd");
+    return QStringLiteral(ZELMOR_KML_SCHEMA_DIR "/ogckml22.xsd");
 }
 
 struct ToolRun {
@@ -215,6 +216,9 @@ inline ToolRun runTool(const QString& program, const QStringList& arguments) {
 
 // Validates a document file against the OGC KML 2.2 schema.
 inline ::testing::AssertionResult validatesAgainstSchema(const QString& path) {
+    if (!QFileInfo::exists(schemaPath()))
+        return ::testing::AssertionFailure() << "KML schema not found: " << schemaPath().toStdString()
+                                             << " (set ZELMOR_KML_SCHEMA_DIR)";
     const ToolRun run =
         runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"),
                                             QStringLiteral("--schema"), schemaPath(), path});
