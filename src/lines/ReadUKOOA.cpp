@@ -5,8 +5,7 @@
 #include "controls/DialogLayout.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/Listing.h"
-#include "controls/SelectOne.h"
-#include "lines/ImportProjectionCombo.h"
+#include "lines/ImportReferences.h"
 #include "lines/ProjectReferences.h"
 #include "platform/Ui.h"
 
@@ -202,21 +201,15 @@ bool CReadUKOOA::FillProjectionCombo(const QString& countryId) {
 void CReadUKOOA::SelectProjection(const QString& name) { lines::SelectImportProjection(*m_projectionCombo, name); }
 
 void CReadUKOOA::OnSelectCountry() {
-    CSelectOne dlg(m_app, this);
-    dlg.m_caption = QStringLiteral("Select country!");
-    dlg.m_table = QStringLiteral("countries");
-    dlg.m_column = QStringLiteral("country");
-    dlg.m_value = m_country;
-    if (platform::ui().runModal(dlg) == platform::IDOK) SetCountry(dlg.m_rowid, dlg.m_value);
+    QString rowid, name;
+    if (lines::PickImportReference(m_app, this, lines::ImportReference::Country, m_country, rowid, name))
+        SetCountry(rowid, name);
 }
 
 void CReadUKOOA::OnSelectClient() {
-    CSelectOne dlg(m_app, this);
-    dlg.m_caption = QStringLiteral("Select client!");
-    dlg.m_table = QStringLiteral("clients");
-    dlg.m_column = QStringLiteral("client");
-    dlg.m_value = m_client;
-    if (platform::ui().runModal(dlg) == platform::IDOK) SetClient(dlg.m_rowid, dlg.m_value);
+    QString rowid, name;
+    if (lines::PickImportReference(m_app, this, lines::ImportReference::Client, m_client, rowid, name))
+        SetClient(rowid, name);
 }
 
 void CReadUKOOA::OnListLinesWithoutCoordinates() {

@@ -4,6 +4,7 @@
 
 class CzelmorApp;
 class QComboBox;
+class QWidget;
 
 namespace lines {
 
@@ -13,5 +14,11 @@ namespace lines {
 bool FillImportProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& countryId);
 // Selects the projection named exactly so (the first one when none is), without signalling a change.
 void SelectImportProjection(QComboBox& combo, const QString& name);
+
+// The two references the import dialogs ask for with a picker.
+enum class ImportReference { Country, Client };
+// Lets the person pick a country or client (current preselected); true with its rowid and name when chosen.
+bool PickImportReference(CzelmorApp& app, QWidget* parent, ImportReference kind, const QString& current,
+                         QString& rowid, QString& name);
 
 } // namespace lines

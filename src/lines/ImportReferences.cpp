@@ -1,7 +1,8 @@
-#include "lines/ImportProjectionCombo.h"
+#include "lines/ImportReferences.h"
 
 #include "app/zelmorApp.h"
 #include "controls/ProjectionCombo.h"
+#include "controls/SelectOne.h"
 #include "lines/ProjectReferences.h"
 #include "platform/Ui.h"
 
@@ -31,6 +32,20 @@ bool FillImportProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString&
 void SelectImportProjection(QComboBox& combo, const QString& name) {
     const QSignalBlocker block(&combo);
     controls::SelectComboItem(combo, name);
+}
+
+bool PickImportReference(CzelmorApp& app, QWidget* parent, ImportReference kind, const QString& current,
+                         QString& rowid, QString& name) {
+    const bool country = kind == ImportReference::Country;
+    CSelectOne dlg(app, parent);
+    dlg.m_caption = country ? QStringLiteral("Select country!") : QStringLiteral("Select client!");
+    dlg.m_table = country ? QStringLiteral("countries") : QStringLiteral("clients");
+    dlg.m_column = country ? QStringLiteral("country") : QStringLiteral("client");
+    dlg.m_value = current;
+    if (platform::ui().runModal(dlg) != platform::IDOK) return false;
+    rowid = dlg.m_rowid;
+    name = dlg.m_value;
+    return true;
 }
 
 } // namespace lines
