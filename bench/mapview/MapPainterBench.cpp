@@ -1,5 +1,6 @@
-// A full redraw of a million CDP points (1000 lines) into a 1920 x 1080 image, measured against
-// QPainter::drawPoints of the same device points on a cleared image in the same run.
+// A full redraw of a million CDP points (1000 lines) into a 1920 x 1080 image, without labels and with
+// the default annotation, measured against QPainter::drawPoints of the same device points on a cleared
+// image in the same run.
 #include "mapview/MapColors.h"
 #include "mapview/MapPainter.h"
 #include "mapview/ViewState.h"
@@ -10,13 +11,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <numbers>
 #include <random>
-#include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -83,77 +85,58 @@ struct Scene {
 
 Scene* g_scene = nullptr;
 
-void paintMap(benchmark::State& bench, bool labels) {
-    Scene& s = *g_scene;
+// One frame of each kind; returns milliseconds.
+template <typename Paint> double timed(Paint paint) {
+    const auto start = std::chrono::steady_clock::now();
+    paint();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void floorFrame(Scene& s) {
+    QPainter qp(&s.image);
+    qp.fillRect(s.image.rect(), platform::toQColor(g_colors->color(mapview::MapColor::Background)));
+    qp.setPen(QPen(platform::toQColor(g_colors->color(mapview::MapColor::CdpLines)), 0));
+    qp.drawPoints(s.devicePoints.data(), int(s.devicePoints.size()));
+}
+
+void mapFrame(Scene& s, mapview::MapPainter& painter, bool labels) {
     if (labels)
         s.state.AnnotationDefaults();
     else
         s.state.AnnotationClearAll();
-    mapview::MapPainter painter(*g_colors);
-    for (auto _ : bench) {
-        QPainter qp(&s.image);
-        painter.draw(qp, s.transform, s.state);
-    }
-    if (s.state.m_cdpPointCount != kLines * kCdpsPerLine) bench.SkipWithError("not every point was drawn");
-    bench.counters["skipped"] = double(painter.symbolsSkipped());
-    bench.SetItemsProcessed(bench.iterations() * std::int64_t(kLines) * kCdpsPerLine);
+    QPainter qp(&s.image);
+    painter.draw(qp, s.transform, s.state);
 }
 
-void BM_MapRedraw(benchmark::State& bench) {
-    paintMap(bench, false);
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-void BM_MapRedrawDefaultLabels(benchmark::State& bench) {
-    paintMap(bench, true);
-}
-
-void BM_DrawPointsFloor(benchmark::State& bench) {
-    Scene& s = *g_scene;
-    const QColor background = platform::toQColor(g_colors->color(mapview::MapColor::Background));
-    const QColor points = platform::toQColor(g_colors->color(mapview::MapColor::CdpLines));
-    for (auto _ : bench) {
-        QPainter qp(&s.image);
-        qp.fillRect(s.image.rect(), background);
-        qp.setPen(QPen(points, 0));
-        qp.drawPoints(s.devicePoints.data(), int(s.devicePoints.size()));
-    }
-    bench.SetItemsProcessed(bench.iterations() * std::int64_t(s.devicePoints.size()));
-}
-
-BENCHMARK(BM_DrawPointsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MapRedraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MapRedrawDefaultLabels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Prints the usual table, then each redraw in milliseconds per frame and as a ratio of the floor.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto floor = find("BM_DrawPointsFloor");
-        if (floor <= 0) return;
-        std::printf("floor (fill + drawPoints): %.1f ms per frame; %u cores\n", floor,
-                    std::thread::hardware_concurrency());
-        for (const char* name : {"BM_MapRedraw", "BM_MapRedrawDefaultLabels"}) {
-            const double ms = find(name);
-            if (ms > 0)
-                std::printf("%-26s %7.1f ms per frame, ratio to floor %.2f (target <= 150 ms and <= 2.00)\n",
-                            name, ms, ms / floor);
-        }
-    }
-
-private:
-    double find(const std::string& prefix) const {
-        for (const auto& [name, ms] : m_ms)
-            if (name.rfind(prefix + "/", 0) == 0 || name == prefix) return ms;
-        return 0.0;
-    }
-    std::map<std::string, double> m_ms;
+// The floor, the redraw without labels and the redraw with the default annotation, one frame of each in
+// turn, so that a busy moment of the machine weighs on all three alike; the figures are the medians.
+struct Figures {
+    std::vector<double> floor, plain, labelled;
 };
+Figures g_figures;
+
+void BM_MapRedrawAgainstFloor(benchmark::State& bench) {
+    Scene& s = *g_scene;
+    mapview::MapPainter painter(*g_colors);
+    mapFrame(s, painter, true); // the label cache is filled once, as in the window
+    for (auto _ : bench) {
+        g_figures.floor.push_back(timed([&] { floorFrame(s); }));
+        g_figures.plain.push_back(timed([&] { mapFrame(s, painter, false); }));
+        if (s.state.m_cdpPointCount != kLines * kCdpsPerLine) bench.SkipWithError("not every point was drawn");
+        g_figures.labelled.push_back(timed([&] { mapFrame(s, painter, true); }));
+    }
+    bench.counters["floor_ms"] = median(g_figures.floor);
+    bench.counters["plain_ms"] = median(g_figures.plain);
+    bench.counters["labels_ms"] = median(g_figures.labelled);
+    bench.counters["skipped"] = double(painter.symbolsSkipped());
+}
+
+BENCHMARK(BM_MapRedrawAgainstFloor)->Unit(benchmark::kMillisecond)->MinTime(6.0);
 
 } // namespace
 
@@ -166,8 +149,16 @@ int main(int argc, char** argv) {
     g_scene = &scene;
     std::printf("%d lines x %d CDPs into %d x %d\n", kLines, kCdpsPerLine, kWidth, kHeight);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const double floor = median(g_figures.floor);
+    if (floor <= 0) return 0;
+    std::printf("medians of %zu rounds; floor (fill + drawPoints): %.1f ms per frame; %u cores\n",
+                g_figures.floor.size(), floor, std::thread::hardware_concurrency());
+    const std::pair<const char*, double> rows[] = {{"redraw without labels", median(g_figures.plain)},
+                                                  {"redraw, default labels", median(g_figures.labelled)}};
+    for (const auto& [name, ms] : rows)
+        std::printf("%-24s %7.1f ms per frame, ratio to floor %.2f (target <= 150 ms and <= 2.00)\n", name, ms,
+                    ms / floor);
     return 0;
 }

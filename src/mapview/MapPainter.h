@@ -17,6 +17,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mapview {
 
 // Paints the view: the background, the frame, every display list of the map in its fixed order with its
@@ -121,7 +125,12 @@ private:
         constexpr double kLimit = double(1 << 28);
         if (!(v > -kLimit)) return -int(kLimit);
         if (!(v < kLimit)) return int(kLimit);
+#if defined(__SSE2__)
+        // The processor's own conversion rounds as lrint does, without a call for every point.
+        return _mm_cvtsd_si32(_mm_set_sd(v));
+#else
         return int(std::lrint(v));
+#endif
     }
 
     const MapSprite& sprite(int radius, std::uint32_t pen, std::uint32_t brush);

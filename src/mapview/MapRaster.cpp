@@ -1,5 +1,7 @@
 #include "mapview/MapRaster.h"
 
+#include "mapview/MapBlend.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -167,27 +169,16 @@ void MapRaster::symbol(MapPoint at, const MapSprite& sprite) {
 
 void MapRaster::mask(MapPoint at, const MapMask& mask, std::uint32_t color) {
     m_lastSprite = nullptr;
-    const std::uint32_t rb = color & 0xFF00FFu;
-    const std::uint32_t g = color & 0x00FF00u;
+    const BlendSpanFunction blend = blendSpan();
     for (const MapMask::Run& run : mask.runs) {
         const std::int64_t y = std::int64_t(at.y) + run.y;
         if (y < 0 || y >= m_height) continue;
         const std::int64_t x0 = std::int64_t(at.x) + run.x;
         const std::int64_t first = std::max<std::int64_t>(0, -x0);
         const std::int64_t last = std::min<std::int64_t>(run.length, m_width - x0);
-        std::uint32_t* line = m_bits + std::ptrdiff_t(y) * m_stride;
-        const std::uint8_t* alpha = mask.alpha.data() + run.offset;
-        for (std::int64_t k = first; k < last; ++k) {
-            // dst + (src - dst) * a / 255 for the red-blue pair and for green, each in one multiply,
-            // rounded exactly (full coverage gives the colour itself).
-            const std::uint32_t a = alpha[k];
-            std::uint32_t& d = line[x0 + k];
-            std::uint32_t trb = rb * a + (d & 0xFF00FFu) * (255 - a) + 0x800080u;
-            trb = ((trb + ((trb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-            std::uint32_t tg = g * a + (d & 0x00FF00u) * (255 - a) + 0x008000u;
-            tg = ((tg + ((tg >> 8) & 0x00FF00u)) >> 8) & 0x00FF00u;
-            d = 0xFF000000u | trb | tg;
-        }
+        if (first >= last) continue;
+        blend(m_bits + std::ptrdiff_t(y) * m_stride + x0 + first, mask.alpha.data() + run.offset + first,
+                  last - first, color);
     }
 }
 

@@ -62,22 +62,26 @@ const MapMask& MapTextCache::mask(Shaped& shaped, qreal dx, qreal dy) {
     Shaped::Placed placed;
     placed.dx = dx;
     placed.dy = dy;
+    // One run a row, from its first covered pixel to its last: uncovered pixels blend to what is there,
+    // and long runs paint faster than many short ones.
     for (int y = 0; y < image.height(); ++y) {
         const uchar* row = image.constScanLine(y);
-        for (int x = 0; x < image.width();) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
-            MapMask::Run run;
-            run.x = left + x;
-            run.y = top + y;
-            run.offset = std::uint32_t(placed.mask.alpha.size());
-            while (x < image.width() && row[x])
-                placed.mask.alpha.push_back(row[x++]);
-            run.length = int(placed.mask.alpha.size() - run.offset);
-            placed.mask.runs.push_back(run);
-        }
+        int first = 0;
+        int last = image.width();
+        while (first < last && !row[first])
+            ++first;
+        while (last > first && !row[last - 1])
+            --last;
+        if (first == last) continue;
+        MapMask::Run run;
+        run.x = left + first;
+        run.y = top + y;
+        run.offset = std::uint32_t(placed.mask.alpha.size());
+        // Whole groups of eight pixels paint fastest: the run is padded with uncovered pixels.
+        run.length = (last - first + 7) / 8 * 8;
+        placed.mask.alpha.insert(placed.mask.alpha.end(), row + first, row + last);
+        placed.mask.alpha.resize(run.offset + std::size_t(run.length), 0);
+        placed.mask.runs.push_back(run);
     }
     shaped.masks.push_back(std::move(placed));
     return shaped.masks.back().mask;

@@ -1,9 +1,13 @@
+#include "mapview/MapBlend.h"
 #include "mapview/MapRaster.h"
 #include "mapview/MapSprite.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -145,6 +149,63 @@ TEST(MapRaster, MaskBlendsItsCoverageOverWhatIsThere) {
     EXPECT_EQ(image.pixel(9, 7), kRed);
     EXPECT_EQ(image.pixel(10, 7), 0xFFBF3F3Fu);
     EXPECT_EQ(countColor(image, kWhite), 40 * 30 - 2);
+}
+
+// Every coverage over every channel value, in both colours' extremes and a mixed one: each blend this
+// processor has must round (c * a + d * (255 - a)) / 255 to the nearest, leave uncovered pixels alone
+// and handle spans of any length (whole groups and the remainder).
+TEST(MapBlend, EveryVariantRoundsEveryCoverageExactly) {
+    std::vector<std::pair<const char*, mapview::BlendSpanFunction>> variants{
+        {"portable", mapview::blendSpanPortable}};
+    if (mapview::blendSpanAvx2()) variants.emplace_back("avx2", mapview::blendSpanAvx2());
+    EXPECT_TRUE(mapview::blendSpan() == mapview::blendSpanPortable || mapview::blendSpan() == mapview::blendSpanAvx2());
+
+    std::vector<std::uint8_t> coverage(259);
+    for (std::size_t a = 0; a < coverage.size(); ++a)
+        coverage[a] = std::uint8_t(a % 256);
+    for (const auto& [name, blend] : variants) {
+        SCOPED_TRACE(name);
+        int wrong = 0;
+        for (const std::uint32_t color : {0xFF000000u, 0xFFFFFFFFu, 0xFF12A4F0u}) {
+            for (int d = 0; d < 256; ++d) {
+                const std::uint32_t dst = 0xFF000000u | std::uint32_t(d) << 16 | std::uint32_t(255 - d) << 8 | std::uint32_t(d);
+                std::vector<std::uint32_t> pixels(coverage.size(), dst);
+                blend(pixels.data(), coverage.data(), std::int64_t(pixels.size()), color);
+                for (std::size_t k = 0; k < pixels.size(); ++k) {
+                    const std::uint32_t a = coverage[k];
+                    std::uint32_t want = a ? 0xFF000000u : dst;
+                    for (int shift : {0, 8, 16}) {
+                        const std::uint32_t c = (color >> shift) & 0xFF, v = (dst >> shift) & 0xFF;
+                        if (a) want |= ((c * a + v * (255 - a) + 127) / 255) << shift;
+                    }
+                    wrong += pixels[k] != want;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(MapBlend, VariantsAgreeOnSpansOfEveryLengthAndPlace) {
+    const mapview::BlendSpanFunction fast = mapview::blendSpanAvx2();
+    if (!fast) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 random(7);
+    for (int length = 0; length < 40; ++length) {
+        std::vector<std::uint8_t> coverage(std::size_t(length) + 3);
+        std::vector<std::uint32_t> a(coverage.size() + 2), b;
+        for (auto& c : coverage) {
+            const unsigned pick = random() % 4;
+            c = pick == 0 ? 0 : pick == 1 ? 255 : std::uint8_t(random());
+        }
+        for (auto& p : a)
+            p = 0xFF000000u | (random() & 0xFFFFFFu);
+        b = a;
+        const std::uint32_t color = 0xFF000000u | (random() & 0xFFFFFFu);
+        // Unaligned starts, and the pixels on either side stay untouched.
+        mapview::blendSpanPortable(a.data() + 1, coverage.data() + 3, length, color);
+        fast(b.data() + 1, coverage.data() + 3, length, color);
+        EXPECT_EQ(a, b) << "length " << length;
+    }
 }
 
 TEST(MapRaster, RectangleOutlinesItsEdgesAndFillsWithin) {
