@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <numbers>
 #include <random>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,7 +127,8 @@ void BM_MapRedrawAgainstFloor(benchmark::State& bench) {
     for (auto _ : bench) {
         g_figures.floor.push_back(timed([&] { floorFrame(s); }));
         g_figures.plain.push_back(timed([&] { mapFrame(s, painter, false); }));
-        if (s.state.m_cdpPointCount != kLines * kCdpsPerLine) bench.SkipWithError("not every point was drawn");
+        if (s.state.m_cdpPointCount != kLines * kCdpsPerLine)
+            bench.SkipWithError("not every point was drawn");
         g_figures.labelled.push_back(timed([&] { mapFrame(s, painter, true); }));
     }
     bench.counters["floor_ms"] = median(g_figures.floor);
@@ -156,9 +157,9 @@ int main(int argc, char** argv) {
     std::printf("medians of %zu rounds; floor (fill + drawPoints): %.1f ms per frame; %u cores\n",
                 g_figures.floor.size(), floor, std::thread::hardware_concurrency());
     const std::pair<const char*, double> rows[] = {{"redraw without labels", median(g_figures.plain)},
-                                                  {"redraw, default labels", median(g_figures.labelled)}};
+                                                   {"redraw, default labels", median(g_figures.labelled)}};
     for (const auto& [name, ms] : rows)
-        std::printf("%-24s %7.1f ms per frame, ratio to floor %.2f (target <= 150 ms and <= 2.00)\n", name, ms,
-                    ms / floor);
+        std::printf("%-24s %7.1f ms per frame, ratio to floor %.2f (target <= 150 ms and <= 2.00)\n", name,
+                    ms, ms / floor);
     return 0;
 }

@@ -46,10 +46,10 @@ __attribute__((target("avx2"))) void blendSpanAvx2Impl(std::uint32_t* pixels, co
     const __m256i solid = _mm256_set1_epi32(int(0xFF000000u | color));
     // Byte unpacking puts pixels 0, 1 | 4, 5 and 2, 3 | 6, 7 into the two halves of a register; these
     // pick each pixel's weight word for its four channels to match.
-    const __m256i pickLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 8, 9, 8, 9, 8, 9, 8,
-                                             9, 10, 11, 10, 11, 10, 11, 10, 11);
-    const __m256i pickHigh = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7, 12, 13, 12, 13, 12,
-                                              13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i pickLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 8, 9, 8, 9, 8, 9,
+                                             8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
+    const __m256i pickHigh = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7, 12, 13, 12, 13,
+                                              12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
     std::int64_t k = 0;
     for (; k + 8 <= count; k += 8) {
         std::uint64_t eight;

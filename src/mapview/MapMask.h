@@ -5,8 +5,9 @@
 
 namespace mapview {
 
-// A pre-rendered coverage mask (a horizontal text), kept as runs of covered pixels: painting it touches
-// only the pixels the glyphs cover.
+// A pre-rendered coverage mask (a horizontal text), kept as one run a row from the first covered pixel
+// to the last, padded with uncovered ones to whole groups of eight: painting it touches only those rows'
+// stretches, and uncovered pixels stay as they are.
 struct MapMask {
     // Pixels x .. x + length - 1 of row y (relative to the anchor), their coverage at alpha[offset...].
     struct Run {

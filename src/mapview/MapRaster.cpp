@@ -178,7 +178,7 @@ void MapRaster::mask(MapPoint at, const MapMask& mask, std::uint32_t color) {
         const std::int64_t last = std::min<std::int64_t>(run.length, m_width - x0);
         if (first >= last) continue;
         blend(m_bits + std::ptrdiff_t(y) * m_stride + x0 + first, mask.alpha.data() + run.offset + first,
-                  last - first, color);
+              last - first, color);
     }
 }
 

@@ -1,5 +1,5 @@
-#include "mapview/MapBlend.h"
 #include "mapview/MapRaster.h"
+#include "mapview/MapBlend.h"
 #include "mapview/MapSprite.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +158,8 @@ TEST(MapBlend, EveryVariantRoundsEveryCoverageExactly) {
     std::vector<std::pair<const char*, mapview::BlendSpanFunction>> variants{
         {"portable", mapview::blendSpanPortable}};
     if (mapview::blendSpanAvx2()) variants.emplace_back("avx2", mapview::blendSpanAvx2());
-    EXPECT_TRUE(mapview::blendSpan() == mapview::blendSpanPortable || mapview::blendSpan() == mapview::blendSpanAvx2());
+    EXPECT_TRUE(mapview::blendSpan() == mapview::blendSpanPortable ||
+                mapview::blendSpan() == mapview::blendSpanAvx2());
 
     std::vector<std::uint8_t> coverage(259);
     for (std::size_t a = 0; a < coverage.size(); ++a)
@@ -168,7 +169,8 @@ TEST(MapBlend, EveryVariantRoundsEveryCoverageExactly) {
         int wrong = 0;
         for (const std::uint32_t color : {0xFF000000u, 0xFFFFFFFFu, 0xFF12A4F0u}) {
             for (int d = 0; d < 256; ++d) {
-                const std::uint32_t dst = 0xFF000000u | std::uint32_t(d) << 16 | std::uint32_t(255 - d) << 8 | std::uint32_t(d);
+                const std::uint32_t dst =
+                    0xFF000000u | std::uint32_t(d) << 16 | std::uint32_t(255 - d) << 8 | std::uint32_t(d);
                 std::vector<std::uint32_t> pixels(coverage.size(), dst);
                 blend(pixels.data(), coverage.data(), std::int64_t(pixels.size()), color);
                 for (std::size_t k = 0; k < pixels.size(); ++k) {
