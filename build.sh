@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 mode=${1:-run}
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libgl-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlcipher0 sqlcipher libsqlite3-0 sqlite3
@@ -31,8 +31,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_SKIP_FOLDERS=
+jobs=${ZELMOR_JOBS:-$(nproc)}
+# Compiler results are cached (ccache) under paths relative to the repository, so a second checkout or a
+# clean build folder reuses them.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_SKIP_FOLDERS= \
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 cmake --build build -j "$jobs"
 
 # A first start on a machine without settings gets a demo: a working directory, a starter main database

@@ -11,9 +11,9 @@
 
 namespace controlstest {
 
-// The folder of the golden files, found from this source file's place.
+// The folder of the golden files in the source tree (compiled from a cache, __FILE__ may be relative).
 inline QString goldenDir() {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("../data/controls"));
+    return QStringLiteral(ZELMOR_CONTROLS_TEST_DATA);
 }
 
 inline QByteArray readBytes(const QString& path) {
