@@ -3,6 +3,7 @@
 #include "export/KmlCommands.h"
 #include "lines/GlobalTableLines.h"
 #include "mapview/Registration.h"
+#include "sps/Registration.h"
 
 int main(int argc, char** argv) {
     // Long jobs show the progress window.
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     // The subsystems' windows reach the application's commands through app::Windows.
     lines::registerTableLines();
     mapview::registerMapView();
+    sps::registerSps();
     mapexport::KmlCommands::install();
     return app::run(argc, argv);
 }

@@ -1,0 +1,18 @@
+#include "sps/Registration.h"
+
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "platform/Ui.h"
+#include "sps/CleanTxt.h"
+
+namespace sps {
+
+void registerSps() {
+    app::Windows::setModal(app::ModalWindow::CleanTxt, [](QWidget* parent) {
+        CCleanTxt dlg(theApp(), parent);
+        dlg.OnInitDialog();
+        return platform::ui().runModal(dlg);
+    });
+}
+
+} // namespace sps

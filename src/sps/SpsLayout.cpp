@@ -1,0 +1,366 @@
+#include "sps/SpsLayout.h"
+
+#include "sps/SpsLineReader.h"
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+
+namespace sps {
+
+const SpsColumnLayout g_spsPointLayoutRev21[16] = {
+    {"Record identification", 0, 0, 1, SPS_KIND_NUMBER, 1},
+    {"Line name", 1, 10, 10, SPS_KIND_NUMBER, 1},
+    {"Point number", 11, 20, 10, SPS_KIND_NUMBER, 1},
+    {"empty column", 21, 22, 2, SPS_KIND_NUMBER, 0},
+    {"Point index", 23, 23, 1, SPS_KIND_NUMBER, 1},
+    {"Point code", 24, 25, 2, SPS_KIND_TEXT, 1},
+    {"Static correction", 26, 29, 4, SPS_KIND_NUMBER, 0},
+    {"Point depth", 30, 33, 4, SPS_KIND_NUMBER, 0},
+    {"Seismic datum", 34, 37, 4, SPS_KIND_NUMBER, 0},
+    {"Uphole time", 38, 39, 2, SPS_KIND_NUMBER, 0},
+    {"Water depth", 40, 45, 6, SPS_KIND_NUMBER, 0},
+    {"Map grid easting", 46, 54, 9, SPS_KIND_NUMBER, 1},
+    {"Map grid northing", 55, 64, 10, SPS_KIND_NUMBER, 1},
+    {"Surface elevation", 65, 70, 6, SPS_KIND_NUMBER, 1},
+    {"Day of year", 71, 73, 3, SPS_KIND_NUMBER, 0},
+    {"Time hhmmss", 74, 79, 6, SPS_KIND_NUMBER, 0},
+};
+
+const SpsColumnLayout g_spsPointLayoutOld[15] = {
+    {"Record identification", 0, 0, 1, SPS_KIND_NUMBER, 1},
+    {"Line neme", 1, 16, 16, SPS_KIND_TEXT, 1},
+    {"Point number", 17, 24, 8, SPS_KIND_NUMBER, 1},
+    {"Point index", 25, 25, 1, SPS_KIND_NUMBER, 1},
+    {"Point code", 26, 27, 2, SPS_KIND_NUMBER, 1},
+    {"Static correction", 28, 31, 4, SPS_KIND_NUMBER, 0},
+    {"Point depth", 32, 35, 4, SPS_KIND_NUMBER, 0},
+    {"Seismic datum", 36, 39, 4, SPS_KIND_NUMBER, 0},
+    {"Uphole time", 40, 41, 2, SPS_KIND_NUMBER, 0},
+    {"Water depth", 42, 45, 4, SPS_KIND_NUMBER, 0},
+    {"Map grid easting", 46, 54, 9, SPS_KIND_NUMBER, 1},
+    {"Map grid northing", 55, 64, 10, SPS_KIND_NUMBER, 1},
+    {"Surface elevation", 65, 70, 6, SPS_KIND_NUMBER, 1},
+    {"Day of year", 71, 73, 3, SPS_KIND_NUMBER, 0},
+    {"Time hhmmss", 74, 79, 6, SPS_KIND_NUMBER, 0},
+};
+
+const SpsColumnLayout g_spsRelationLayoutRev21[15] = {
+    {"Record identification", 0, 0, 1, SPS_KIND_NUMBER, 1},
+    {"Field tape number", 1, 6, 6, SPS_KIND_TEXT, 0},
+    {"Field record number", 7, 14, 8, SPS_KIND_NUMBER, 1},
+    {"Field record increment", 15, 15, 1, SPS_KIND_NUMBER, 1},
+    {"Instrument code", 16, 16, 1, SPS_KIND_NUMBER, 1},
+    {"Source line name", 17, 26, 10, SPS_KIND_NUMBER, 1},
+    {"Point number", 27, 36, 10, SPS_KIND_NUMBER, 1},
+    {"Point index", 37, 37, 1, SPS_KIND_NUMBER, 1},
+    {"From channel", 38, 42, 5, SPS_KIND_NUMBER, 1},
+    {"To channel", 43, 47, 5, SPS_KIND_NUMBER, 1},
+    {"Channel increment", 48, 48, 1, SPS_KIND_NUMBER, 1},
+    {"Receiver line name", 49, 58, 10, SPS_KIND_NUMBER, 1},
+    {"from receiver", 59, 68, 10, SPS_KIND_NUMBER, 1},
+    {"To receiver", 69, 78, 10, SPS_KIND_NUMBER, 1},
+    {"Receiver index", 79, 79, 1, SPS_KIND_NUMBER, 1},
+};
+
+const SpsColumnLayout g_spsRelationLayoutOld[15] = {
+    {"Record identification", 0, 0, 1, SPS_KIND_NUMBER, 1},
+    {"Field tape number", 1, 6, 6, SPS_KIND_TEXT, 0},
+    {"Field record number", 7, 10, 4, SPS_KIND_NUMBER, 1},
+    {"Field record increment", 11, 11, 1, SPS_KIND_NUMBER, 1},
+    {"Instrument code", 12, 12, 1, SPS_KIND_NUMBER, 1},
+    {"Source line name", 13, 28, 16, SPS_KIND_TEXT, 1},
+    {"Point number", 29, 36, 8, SPS_KIND_NUMBER, 1},
+    {"Point index", 37, 37, 1, SPS_KIND_NUMBER, 1},
+    {"From channel", 38, 41, 4, SPS_KIND_NUMBER, 1},
+    {"To channel", 42, 45, 4, SPS_KIND_NUMBER, 1},
+    {"Channel increment", 46, 46, 1, SPS_KIND_NUMBER, 1},
+    {"Receiver line name", 47, 62, 16, SPS_KIND_TEXT, 1},
+    {"from receiver", 63, 70, 8, SPS_KIND_NUMBER, 1},
+    {"To receiver", 71, 78, 8, SPS_KIND_NUMBER, 1},
+    {"Receiver index", 79, 79, 1, SPS_KIND_NUMBER, 1},
+};
+
+namespace {
+
+// Fields that may stand either left- or right-adjusted in their columns.
+bool eitherJustification(const SpsColumnLayout& row) {
+    return &row == &g_spsPointLayoutRev21[5] || &row == &g_spsPointLayoutOld[4] ||
+           &row == &g_spsRelationLayoutRev21[1] || &row == &g_spsRelationLayoutOld[1];
+}
+
+bool hasBlank(std::string_view text) {
+    return text.find(' ') != std::string_view::npos;
+}
+
+int validate(std::string_view line, std::span<const SpsColumnLayout> table) {
+    for (const SpsColumnLayout& row : table) {
+        if (eitherJustification(row)) {
+            if (hasBlank(trimSps(cutSpsField(line, row.first, row.width)))) return 0;
+        } else if (!IsSpsFieldContiguous(line, row.first, row.width, row.kind)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+QString findMissing(std::string_view line, std::span<const SpsColumnLayout> table) {
+    for (const SpsColumnLayout& row : table)
+        if (row.required == 1 && trimSps(cutSpsField(line, row.first, row.width)).empty())
+            return QString::fromLatin1(row.name);
+    return QString();
+}
+
+} // namespace
+
+std::span<const SpsColumnLayout> spsPointLayout(int layout) {
+    if (layout == SPS_VERSION_OLD) return g_spsPointLayoutOld;
+    return g_spsPointLayoutRev21;
+}
+
+std::span<const SpsColumnLayout> spsRelationLayout(int layout) {
+    if (layout == SPS_VERSION_OLD) return g_spsRelationLayoutOld;
+    return g_spsRelationLayoutRev21;
+}
+
+QString spsVersionText(int layout) {
+    switch (layout) {
+    case SPS_VERSION_OLD:
+        return QStringLiteral("1.0");
+    case SPS_VERSION_REV21:
+        return QStringLiteral("2.1");
+    default:
+        return QStringLiteral("?");
+    }
+}
+
+QString wrongSpsVersionMessage() {
+    return QStringLiteral("Wrong spsversion number!");
+}
+
+std::string_view cutSpsField(std::string_view line, int first, int width) {
+    if (first < 0 || width <= 0 || std::size_t(first) >= line.size()) return {};
+    return line.substr(std::size_t(first), std::size_t(width));
+}
+
+std::string_view trimSpsLeft(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isSpsSpace(text[i]))
+        ++i;
+    return text.substr(i);
+}
+
+std::string_view trimSpsRight(std::string_view text) {
+    std::size_t n = text.size();
+    while (n > 0 && isSpsSpace(text[n - 1]))
+        --n;
+    return text.substr(0, n);
+}
+
+std::string_view trimSps(std::string_view text) {
+    return trimSpsRight(trimSpsLeft(text));
+}
+
+int IsSpsFieldContiguous(std::string_view line, int first, int width, int kind) {
+    const std::string_view field = cutSpsField(line, first, width);
+    const std::string_view trimmed = kind == SPS_KIND_TEXT ? trimSpsRight(field) : trimSpsLeft(field);
+    return hasBlank(trimmed) ? 0 : 1;
+}
+
+int ValidateSpsPointLine(std::string_view line, int layout) {
+    return validate(line, spsPointLayout(layout));
+}
+
+int ValidateSpsRelationLine(std::string_view line, int layout) {
+    return validate(line, spsRelationLayout(layout));
+}
+
+QString FindMissingSpsPointField(std::string_view line, int layout) {
+    if (layout != SPS_VERSION_OLD && layout != SPS_VERSION_REV21) return QString();
+    return findMissing(line, spsPointLayout(layout));
+}
+
+QString FindMissingSpsRelationField(std::string_view line, int layout) {
+    if (layout != SPS_VERSION_OLD && layout != SPS_VERSION_REV21) return QString();
+    return findMissing(line, spsRelationLayout(layout));
+}
+
+long long spsLeadingInteger(std::string_view field) {
+    std::size_t i = 0;
+    while (i < field.size() && isSpsSpace(field[i]))
+        ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
+        negative = field[i] == '-';
+        ++i;
+    }
+    // Fields are at most ten digits, so the value always fits.
+    long long value = 0;
+    while (i < field.size() && field[i] >= '0' && field[i] <= '9' &&
+           value < std::numeric_limits<long long>::max() / 10 - 9) {
+        value = value * 10 + (field[i] - '0');
+        ++i;
+    }
+    return negative ? -value : value;
+}
+
+int CheckSpsChannelCount(std::string_view line, int layout, QString* error) {
+    int fromChannel, toChannel, increment, fromReceiver, toReceiver;
+    int channelWidth, receiverWidth;
+    if (layout == SPS_VERSION_OLD) {
+        fromChannel = 38, toChannel = 42, increment = 46, fromReceiver = 63, toReceiver = 71;
+        channelWidth = 4, receiverWidth = 8;
+    } else if (layout == SPS_VERSION_REV21) {
+        fromChannel = 38, toChannel = 43, increment = 48, fromReceiver = 59, toReceiver = 69;
+        channelWidth = 5, receiverWidth = 10;
+    } else {
+        if (error) *error = wrongSpsVersionMessage();
+        return 0;
+    }
+    const long long from = spsLeadingInteger(cutSpsField(line, fromChannel, channelWidth));
+    const long long to = spsLeadingInteger(cutSpsField(line, toChannel, channelWidth));
+    const long long step = spsLeadingInteger(cutSpsField(line, increment, 1));
+    // A record without an increment names no channels that could be counted.
+    if (step == 0) return 0;
+    const long long channels = (std::llabs(to - from) + 1) / step;
+    const long long receivers =
+        std::llabs(spsLeadingInteger(cutSpsField(line, toReceiver, receiverWidth)) -
+                   spsLeadingInteger(cutSpsField(line, fromReceiver, receiverWidth))) +
+        1;
+    return channels == receivers ? 1 : 0;
+}
+
+int HasValidSpsCharacters(std::string_view text) {
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        const bool ok = c == ' ' || c == '-' || c == '.' || c == '/' || (c >= '0' && c <= '9') ||
+                        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!ok) return 0;
+    }
+    return 1;
+}
+
+int DetectSpsRecordLayout(std::string_view line, char letter) {
+    const bool point = letter == SPS_RECEIVER_RECORD || letter == SPS_SOURCE_RECORD;
+    const auto valid = [&](int layout) {
+        return point ? ValidateSpsPointLine(line, layout) : ValidateSpsRelationLine(line, layout);
+    };
+    // The line-name fields of the two layouts, the old one tried first; a line that looks old but does not
+    // validate as old may still be a revision 2.1 record whose name and number fill their columns.
+    const bool old = point ? IsSpsFieldContiguous(line, 1, 16, SPS_KIND_TEXT)
+                           : IsSpsFieldContiguous(line, 13, 16, SPS_KIND_TEXT);
+    if (old && valid(SPS_VERSION_OLD)) return SPS_VERSION_OLD;
+    const bool rev21 = point ? IsSpsFieldContiguous(line, 1, 10, SPS_KIND_NUMBER)
+                             : IsSpsFieldContiguous(line, 17, 10, SPS_KIND_NUMBER);
+    if (rev21 && valid(SPS_VERSION_REV21)) return SPS_VERSION_REV21;
+    return SPS_VERSION_UNKNOWN;
+}
+
+SpsDetection DetectSpsLayout(const QString& path, char letter) {
+    SpsDetection result;
+    SpsLineReader reader(path);
+    if (!reader.open()) {
+        result.message = reader.message();
+        result.fileError = true;
+        return result;
+    }
+    std::string_view line;
+    while (reader.next(line)) {
+        if (!line.empty() && line.front() == letter) {
+            result.layout = DetectSpsRecordLayout(line, letter);
+            return result;
+        }
+    }
+    if (reader.failed()) {
+        result.message = reader.message();
+        result.fileError = true;
+        return result;
+    }
+    result.message = QStringLiteral("Could not find '%1' in %2 file").arg(QChar::fromLatin1(letter), path);
+    return result;
+}
+
+std::string ConvertCp852ToCp1250(std::string_view text) {
+    static const unsigned char kFrom[] = {0xE9, 0xA0, 0x82, 0xA1, 0xA2, 0x94, 0x8B, 0xA3, 0x81,
+                                          0xB5, 0x90, 0xD6, 0xE0, 0x99, 0x8A, 0x9A, 0xEB, 0x27};
+    static const unsigned char kTo[] = {0xDA, 0xE1, 0xE9, 0xED, 0xF3, 0xF6, 0xF5, 0xFA, 0xFC,
+                                        0xC1, 0xC9, 0xCD, 0xD3, 0xD6, 0xD5, 0xDC, 0xDB, 0x20};
+    static const auto map = [] {
+        std::array<unsigned char, 256> m{};
+        for (int i = 0; i < 256; ++i)
+            m[std::size_t(i)] = static_cast<unsigned char>(i);
+        for (std::size_t i = 0; i < sizeof kFrom; ++i)
+            m[kFrom[i]] = kTo[i];
+        return m;
+    }();
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(map[static_cast<unsigned char>(c)]);
+    return out;
+}
+
+QString OctalTextToDecimal(std::string_view text) {
+    long long value = 0;
+    for (const char c : text) {
+        value = value * 8 + (static_cast<unsigned char>(c) & 15);
+        // Field record numbers are at most eight digits; a longer text keeps its low 32 bits as "%d" did.
+        value &= 0xFFFFFFFFLL;
+    }
+    return QString::number(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+}
+
+platform::Result<std::int32_t> ReadSpsScaledValue(std::string_view field, int factor) {
+    using R = platform::Result<std::int32_t>;
+    int decimals = 0;
+    for (int f = factor; f > 1; f /= 10)
+        ++decimals;
+    std::size_t i = 0;
+    const std::size_t n = field.size();
+    while (i < n && isSpsSpace(field[i]))
+        ++i;
+    bool negative = false;
+    if (i < n && (field[i] == '+' || field[i] == '-')) {
+        negative = field[i] == '-';
+        ++i;
+    }
+    const auto refuse = [&] {
+        return R::failure(
+            QStringLiteral("%1 does not fit: times %2 it must lie between -2147483648 and "
+                           "2147483647")
+                .arg(QString::fromLatin1(trimSps(field).data(), qsizetype(trimSps(field).size())))
+                .arg(factor));
+    };
+    // The whole part through from_chars; an overflow there is out of range in any case.
+    std::uint64_t whole = 0;
+    const char* begin = field.data() + i;
+    const char* end = field.data() + n;
+    const std::from_chars_result r = std::from_chars(begin, end, whole);
+    if (r.ec == std::errc::result_out_of_range) return refuse();
+    const char* p = r.ec == std::errc() ? r.ptr : begin;
+    // The fraction decides the stored digits and the rounding: a next digit of 5 or more rounds away
+    // from zero, which is exact for halves in decimal text.
+    std::uint64_t scaled = whole;
+    int roundDigit = 0;
+    if (p < end && *p == '.') {
+        ++p;
+        for (int d = 0; d < decimals; ++d) {
+            int digit = 0;
+            if (p < end && *p >= '0' && *p <= '9') digit = *p++ - '0';
+            if (scaled > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) return refuse();
+            scaled = scaled * 10 + std::uint64_t(digit);
+        }
+        if (p < end && *p >= '0' && *p <= '9') roundDigit = *p - '0';
+    } else {
+        for (int d = 0; d < decimals; ++d) {
+            if (scaled > std::numeric_limits<std::uint64_t>::max() / 10) return refuse();
+            scaled *= 10;
+        }
+    }
+    if (roundDigit >= 5) ++scaled;
+    const std::uint64_t limit = negative ? 2147483648ULL : 2147483647ULL;
+    if (scaled > limit) return refuse();
+    return negative ? std::int32_t(-std::int64_t(scaled)) : std::int32_t(scaled);
+}
+
+} // namespace sps

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace sps {
+
+// The kind of an SPS record is its first character.
+enum SpsRecordKind : char {
+    SPS_SOURCE_RECORD = 'S',
+    SPS_RECEIVER_RECORD = 'R',
+    SPS_RELATION_RECORD = 'X',
+    SPS_HEADER_RECORD = 'H',
+};
+
+// Layout numbers of SPS files: 0 unknown, 1 the old layout ("1.0"), 2 revision 2.1 ("2.1").
+enum : int {
+    SPS_VERSION_UNKNOWN = 0,
+    SPS_VERSION_OLD = 1,
+    SPS_VERSION_REV21 = 2,
+};
+
+// How a field is trimmed before the contiguity test.
+enum : int {
+    SPS_KIND_TEXT = 1,
+    SPS_KIND_NUMBER = 2,
+};
+
+// Columns of a data record; column 0 holds the record letter.
+constexpr int kSpsRecordLength = 80;
+
+// One field of a record layout: columns counted from 0, both ends included.
+struct SpsColumnLayout {
+    const char* name;
+    int first;
+    int last;
+    int width;
+    int kind;
+    int required;
+};
+
+extern const SpsColumnLayout g_spsPointLayoutRev21[16];
+extern const SpsColumnLayout g_spsPointLayoutOld[15];
+extern const SpsColumnLayout g_spsRelationLayoutRev21[15];
+extern const SpsColumnLayout g_spsRelationLayoutOld[15];
+
+// The point (S, R) or relation (X) table of a layout: the old one for 1, revision 2.1 for any other value.
+std::span<const SpsColumnLayout> spsPointLayout(int layout);
+std::span<const SpsColumnLayout> spsRelationLayout(int layout);
+
+// "1.0", "2.1" or "?" for a layout number.
+QString spsVersionText(int layout);
+
+// The message for a layout number other than 1 or 2.
+QString wrongSpsVersionMessage();
+
+// The characters of line from column first on, at most width of them; never padded.
+std::string_view cutSpsField(std::string_view line, int first, int width);
+
+// Whether c is white space as the C library counts it (blank, tab, LF, VT, FF, CR).
+inline bool isSpsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+std::string_view trimSpsLeft(std::string_view text);
+std::string_view trimSpsRight(std::string_view text);
+std::string_view trimSps(std::string_view text);
+
+// 1 when the cut field, trimmed, holds no blank. A text field loses trailing white space, a number field
+// (or any other kind) leading white space; an empty result passes.
+int IsSpsFieldContiguous(std::string_view line, int first, int width, int kind);
+
+// 1 when every field of the point (relation) table of the layout is contiguous; 0 at the first that is not.
+// The field tape number and the point code may stand either left or right in their columns, so they are
+// trimmed on both sides; every other field by its kind.
+int ValidateSpsPointLine(std::string_view line, int layout);
+int ValidateSpsRelationLine(std::string_view line, int layout);
+
+// The name of the first required field that is blank; empty when there is none or for a layout other
+// than 1 or 2.
+QString FindMissingSpsPointField(std::string_view line, int layout);
+QString FindMissingSpsRelationField(std::string_view line, int layout);
+
+// 1 when the channels of a relation record match the receivers it names; 0 otherwise. A channel increment
+// of 0 (or blank) fails. A layout other than 1 or 2 fails and puts wrongSpsVersionMessage() into error.
+int CheckSpsChannelCount(std::string_view line, int layout, QString* error = nullptr);
+
+// 1 when every character is a blank, '-', '.', '/', a digit or an ASCII letter.
+int HasValidSpsCharacters(std::string_view text);
+
+// The leading integer of a field as the C library reads it: white space, a sign, digits; otherwise 0.
+long long spsLeadingInteger(std::string_view field);
+
+// The layout of the first record of a letter in a file, and the text that says why there is none.
+struct SpsDetection {
+    int layout = SPS_VERSION_UNKNOWN;
+    // "Could not find '%c' in %s file", or the file error; empty when a record was found.
+    QString message;
+    // Set when the file could not be read.
+    bool fileError = false;
+};
+SpsDetection DetectSpsLayout(const QString& path, char letter);
+// The layout of one record of the letter (the first one of its file).
+int DetectSpsRecordLayout(std::string_view line, char letter);
+
+// Header text from code page 852 to code page 1250, one pass over the bytes; apostrophes become blanks.
+std::string ConvertCp852ToCp1250(std::string_view text);
+
+// A digit string read as an octal number, written as a decimal integer ("18" gives 16, "" gives "0").
+QString OctalTextToDecimal(std::string_view text);
+
+// A field's decimal text (leading white space, an optional sign, digits with an optional fraction;
+// empty or no number gives 0) times factor (10 or 100), rounded to the nearest integer with halves away
+// from zero. Fails with a "does not fit" text when the stored value needs more than 32 bits.
+platform::Result<std::int32_t> ReadSpsScaledValue(std::string_view field, int factor);
+
+} // namespace sps
