@@ -134,10 +134,15 @@ constexpr const char* kMainExtra[] = {
     "CREATE INDEX IF NOT EXISTS lines_country_id ON lines (country_id )",
     "CREATE INDEX IF NOT EXISTS alines_xid ON alines ( xid )",
     "CREATE INDEX IF NOT EXISTS contoures2D_project_id ON contoures2D (project_id )"};
+// Every import and statistic of a line or swath selects its rows by id.
 constexpr const char* kSps2D[] = {"CREATE INDEX IF NOT EXISTS receivers_id ON receivers ( id )",
-                                  "CREATE INDEX IF NOT EXISTS sources_id ON sources ( id )"};
+                                  "CREATE INDEX IF NOT EXISTS sources_id ON sources ( id )",
+                                  "CREATE INDEX IF NOT EXISTS relations_id ON relations ( id )",
+                                  "CREATE INDEX IF NOT EXISTS headers_id ON headers ( id )"};
 constexpr const char* kSps3D[] = {"CREATE INDEX IF NOT EXISTS receivers_swath_id ON receivers (id )",
-                                  "CREATE INDEX IF NOT EXISTS sources_swath_id ON sources (id )"};
+                                  "CREATE INDEX IF NOT EXISTS sources_swath_id ON sources (id )",
+                                  "CREATE INDEX IF NOT EXISTS relations_swath_id ON relations (id )",
+                                  "CREATE INDEX IF NOT EXISTS headers_swath_id ON headers (id )"};
 
 const SchemaTable* find(std::span<const SchemaTable> tables, QStringView name) {
     for (const SchemaTable& t : tables)

@@ -118,10 +118,10 @@ TEST_F(SpsDatabases, NewBlockFileGetsItsTablesAndIndexes) {
     const QString tables = QStringLiteral("headers\nreceivers\nrelations\nsources");
     EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("2DSPS_00001_01000.db")), "table"), tables);
     EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("2DSPS_00001_01000.db")), "index"),
-              QStringLiteral("receivers_id\nsources_id"));
+              QStringLiteral("headers_id\nreceivers_id\nrelations_id\nsources_id"));
     EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("3DSPS_00001_00010.db")), "table"), tables);
     EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("3DSPS_00001_00010.db")), "index"),
-              QStringLiteral("receivers_swath_id\nsources_swath_id"));
+              QStringLiteral("headers_swath_id\nreceivers_swath_id\nrelations_swath_id\nsources_swath_id"));
 }
 
 TEST_F(SpsDatabases, SeparationTargetsGetTablesWithoutIndexes) {
@@ -177,7 +177,7 @@ TEST_F(SpsDatabases, BlockFileReplacedOnDiskIsReopenedAndChecked) {
     }
     ASSERT_EQ(app.SwitchSps3DDatabase(QStringLiteral("4")), 1);
     EXPECT_EQ(namesOf(path, "table"), QStringLiteral("headers\nnotes\nreceivers\nrelations\nsources"));
-    EXPECT_EQ(namesOf(path, "index"), QStringLiteral("receivers_swath_id\nsources_swath_id"));
+    EXPECT_EQ(namesOf(path, "index"), QStringLiteral("headers_swath_id\nreceivers_swath_id\nrelations_swath_id\nsources_swath_id"));
     ASSERT_EQ(app.ExecuteSps3DSql(QStringLiteral("INSERT INTO headers VALUES (1, 4, 'L1')")), 1);
     EXPECT_EQ(sqliteCli(path, QStringLiteral("SELECT line FROM headers")), QStringLiteral("L1"));
 }

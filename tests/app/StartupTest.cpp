@@ -222,7 +222,7 @@ TEST_F(Startup, UnitedModeCreatesAMissingSpsFileWhenTheSelectionIsCancelled) {
     EXPECT_TRUE(app.m_sps2DDb->IsOpen());
     EXPECT_TRUE(app.m_sps3DDb->IsOpen());
     EXPECT_EQ(namesOf(sps3D, "table"), QStringLiteral("headers\nreceivers\nrelations\nsources"));
-    EXPECT_EQ(namesOf(sps3D, "index"), QStringLiteral("receivers_swath_id\nsources_swath_id"));
+    EXPECT_EQ(namesOf(sps3D, "index"), QStringLiteral("headers_swath_id\nreceivers_swath_id\nrelations_swath_id\nsources_swath_id"));
     EXPECT_TRUE(app.m_pMainWnd->windowTitle().contains(QStringLiteral("-UNITED-")));
 }
 

@@ -182,9 +182,11 @@ TEST_P(Schema, SpsLayoutAndIndexes) {
     EXPECT_TRUE(schema::hasColumn(*db, QStringLiteral("sources"), QStringLiteral("hhmmss")));
     CSqliteDBRecordSet idx;
     ASSERT_EQ(idx.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"), *db), 0);
-    ASSERT_EQ(idx.GetRowCount(), 2);
-    EXPECT_EQ(idx.cell(0, 0), QStringLiteral("receivers_swath_id"));
-    EXPECT_EQ(idx.cell(1, 0), QStringLiteral("sources_swath_id"));
+    ASSERT_EQ(idx.GetRowCount(), 4);
+    EXPECT_EQ(idx.cell(0, 0), QStringLiteral("headers_swath_id"));
+    EXPECT_EQ(idx.cell(1, 0), QStringLiteral("receivers_swath_id"));
+    EXPECT_EQ(idx.cell(2, 0), QStringLiteral("relations_swath_id"));
+    EXPECT_EQ(idx.cell(3, 0), QStringLiteral("sources_swath_id"));
 }
 
 } // namespace

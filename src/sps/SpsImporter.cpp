@@ -1,0 +1,240 @@
+#include "sps/SpsImporter.h"
+
+#include "app/zelmorApp.h"
+#include "controls/Listing.h"
+#include "platform/Progress.h"
+#include "sps/SpsLoaders.h"
+
+#include <QFileInfo>
+
+namespace sps {
+
+CSpsImporter::CSpsImporter(CzelmorApp& app)
+    : m_spsSet(std::make_unique<CSqliteDBRecordSet>()), m_mainSet(std::make_unique<CSqliteDBRecordSet>()),
+      m_app(app) {}
+
+CSqliteDB& CSpsImporter::mainDb() const {
+    return *m_app.m_mainDb;
+}
+
+QString CSpsImporter::swathNameOf(const QString& receiverFile) {
+    const QString suffix = QFileInfo(receiverFile).suffix().mid(1);
+    qsizetype i = 0;
+    while (i < suffix.size() && suffix[i].isSpace())
+        ++i;
+    return suffix.mid(i);
+}
+
+int CSpsImporter::failWith(const Statement& statement) {
+    m_message = QStringLiteral("%1\n%2").arg(statement.sql(), statement.errorText());
+    return 0;
+}
+
+int CSpsImporter::ExecuteSpsSql(const QString& sql, const std::vector<db::SqlValue>& values) {
+    m_sql = sql;
+    if (!m_spsDb) {
+        m_message = QStringLiteral("%1\n%2").arg(sql, QStringLiteral("Database not connected"));
+        return 0;
+    }
+    Statement s(*m_spsDb, sql);
+    s.bindAll(values);
+    if (!s.ok() || s.exec() != 0) return failWith(s);
+    return 1;
+}
+
+int CSpsImporter::ExecuteMainSql(const QString& sql, const std::vector<db::SqlValue>& values) {
+    m_sql = sql;
+    Statement s(mainDb(), sql);
+    s.bindAll(values);
+    if (!s.ok() || s.exec() != 0) return failWith(s);
+    return 1;
+}
+
+int CSpsImporter::query(CSqliteDBRecordSet& set, CSqliteDB* db, const QString& sql,
+                        const std::vector<db::SqlValue>& values) {
+    m_sql = sql;
+    if (!db) {
+        m_message = QStringLiteral("%1\n%2").arg(sql, QStringLiteral("Database not connected"));
+        return 0;
+    }
+    Statement s(*db, sql);
+    s.bindAll(values);
+    if (!s.ok()) return failWith(s);
+    if (set.Query(s) != CSqliteDBRecordSet::SRS_OK) {
+        m_message = QStringLiteral("%1\n%2").arg(sql, set.m_errorText);
+        return 0;
+    }
+    return 1;
+}
+
+int CSpsImporter::QuerySpsDatabase(const QString& sql, const std::vector<db::SqlValue>& values) {
+    return query(*m_spsSet, m_spsDb, sql, values);
+}
+
+int CSpsImporter::QueryMainDatabase(const QString& sql, const std::vector<db::SqlValue>& values) {
+    return query(*m_mainSet, &mainDb(), sql, values);
+}
+
+int CSpsImporter::ClearLineData(const QString& id) {
+    for (const char* table : {"receivers", "sources", "relations", "headers"})
+        if (!ExecuteSpsSql(QStringLiteral("DELETE FROM %1 WHERE id=?").arg(QLatin1String(table)), {id}))
+            return 0;
+    return 1;
+}
+
+int CSpsImporter::UpdateStatistics(const QString& aprojectId, const QString& id) {
+    const platform::Result<AcquisitionFigures> figures =
+        ComputeAcquisitionFigures(*m_spsDb, aprojectId, id, m_app.m_coordinateFactor);
+    if (!figures) {
+        m_message = figures.message();
+        return 0;
+    }
+    const AcquisitionFigures& f = *figures;
+    m_numberOfRecords = f.numberOfRecords;
+    m_tracesPerRecord = f.tracesPerRecord;
+    m_numberOfReceivers = f.numberOfReceivers;
+    m_numberOfSources = f.numberOfSources;
+    m_numberOfReceiverLines = f.numberOfReceiverLines;
+    m_minReceiverPoint = f.minReceiverPoint;
+    m_maxReceiverPoint = f.maxReceiverPoint;
+    m_receiverGap = f.receiverGap;
+    m_minSourcePoint = f.minSourcePoint;
+    m_maxSourcePoint = f.maxSourcePoint;
+
+    Transaction main(mainDb());
+    if (!main.ok()) {
+        m_message = QStringLiteral("BEGIN\n%1").arg(main.errorText());
+        return 0;
+    }
+    if (m_dimension == QLatin1String("3D")) {
+        if (!ExecuteMainSql(QStringLiteral("UPDATE swathes SET aproject_id=?, swath=?, numberofffids=?, "
+                                           "numberofsources=?, numberofreceivers=?, numberofrl=?, "
+                                           "tracesperrecord=?, gfpgap=? WHERE rowid = ?"),
+                            {aprojectId, m_swathName, std::int64_t(f.numberOfRecords),
+                             std::int64_t(f.numberOfSources), std::int64_t(f.numberOfReceivers),
+                             std::int64_t(f.numberOfReceiverLines), std::int64_t(f.tracesPerRecord),
+                             std::int64_t(f.receiverGap), id}))
+            return 0;
+        if (!ExecuteMainSql(QStringLiteral("DELETE FROM contoures3D WHERE project_id= ?"), {aprojectId}))
+            return 0;
+    } else {
+        if (!ExecuteMainSql(
+                QStringLiteral("UPDATE alines SET numberofrecords=?, mingfp=?, maxgfp=?, gfpgap=?, "
+                               "tracesperrecord=?, numberofgfps=?, numberofsources=?, minsrp=?, "
+                               "maxsrp=?, gfplength=?, srplength=? WHERE rowid =?"),
+                {std::int64_t(f.numberOfRecords), f.minReceiverPoint, f.maxReceiverPoint,
+                 std::int64_t(f.receiverGap), std::int64_t(f.tracesPerRecord),
+                 std::int64_t(f.numberOfReceivers), std::int64_t(f.numberOfSources), f.minSourcePoint,
+                 f.maxSourcePoint, f.gfpLength(), f.srpLength(), id}))
+            return 0;
+    }
+    if (main.commit() != 0) {
+        m_message = QStringLiteral("COMMIT\n%1").arg(main.errorText());
+        return 0;
+    }
+    return 1;
+}
+
+CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
+    m_message.clear();
+    if (m_spsVersion != SPS_VERSION_OLD && m_spsVersion != SPS_VERSION_REV21) {
+        m_message = wrongSpsVersionMessage();
+        return Outcome::Failed;
+    }
+    const bool threeD = m_dimension != QLatin1String("2D");
+    // The log holds the listing header only; without it nothing is imported.
+    const auto log =
+        controls::OpenListing(m_app, QStringLiteral("insertsps_%1.txt").arg(m_app.GetUnixTimeNow()),
+                              QStringLiteral("Inserting SPS files for a selected line or swath"));
+    if (!log) {
+        m_message = QStringLiteral("insertsps log file open error!");
+        return Outcome::Failed;
+    }
+
+    bool insertedSwath = false;
+    if (!threeD) {
+        m_app.SwitchSps2DDatabase(m_lineId);
+        m_spsDb = m_app.m_sps2DDb.get();
+        m_aprojectId = QStringLiteral("0");
+        m_id = m_lineId;
+    } else {
+        m_app.SwitchSps3DDatabase(m_aprojectId);
+        m_spsDb = m_app.m_sps3DDb.get();
+        m_swathName = swathNameOf(m_receiverFile);
+        const QString find = QStringLiteral("SELECT rowid FROM swathes WHERE aproject_id=? AND swath=?");
+        if (!QueryMainDatabase(find, {m_aprojectId, m_swathName})) return Outcome::Failed;
+        if (m_mainSet->GetRowCount() > 0) {
+            m_id = m_mainSet->cell(0, 0).toString();
+        } else {
+            if (!ExecuteMainSql(QStringLiteral("INSERT INTO swathes ( aproject_id, swath ) VALUES ( ?,? )"),
+                                {m_aprojectId, m_swathName}))
+                return Outcome::Failed;
+            m_id = QString::number(mainDb().LastInsertRowid());
+            insertedSwath = true;
+        }
+    }
+    // A swath row this call added goes again when its rows could not be loaded.
+    const auto undo = [&](Outcome outcome) {
+        if (insertedSwath) {
+            const QString kept = m_message;
+            ExecuteMainSql(QStringLiteral("DELETE FROM swathes WHERE rowid = ?"), {m_id});
+            m_message = kept;
+        }
+        return outcome;
+    };
+    if (!m_spsDb || !m_spsDb->IsOpen()) {
+        m_message = QStringLiteral("SPS database\nDatabase not connected");
+        return undo(Outcome::Failed);
+    }
+
+    const qint64 bytes =
+        QFileInfo(m_receiverFile).size() + QFileInfo(m_sourceFile).size() + QFileInfo(m_relationFile).size();
+    progress.start(QStringLiteral("Inserting SPS files..."), 0, int(bytes / 81000) + 1);
+    bool cancelled = false;
+    SpsLoadContext context;
+    context.db = m_spsDb;
+    context.aprojectId = m_aprojectId;
+    context.id = m_id;
+    context.dimension = threeD ? 3 : 2;
+    context.layout = m_spsVersion;
+    context.askOctal = m_askOctal;
+    context.tick = [&] {
+        if (!progress.step() || progress.cancelled()) cancelled = true;
+        return !cancelled;
+    };
+
+    {
+        Transaction sps(*m_spsDb);
+        if (!sps.ok()) {
+            m_message = QStringLiteral("BEGIN\n%1").arg(sps.errorText());
+            progress.finish();
+            return undo(Outcome::Failed);
+        }
+        if (!ClearLineData(m_id)) {
+            progress.finish();
+            return undo(Outcome::Failed);
+        }
+        const auto loaded = [&](const SpsLoadResult& r) {
+            if (r.result == 1) return true;
+            m_message = r.message;
+            return false;
+        };
+        if (!loaded(LoadSpsPointFile(m_receiverFile, SPS_RECEIVER_RECORD, context)) ||
+            !loaded(LoadSpsPointFile(m_sourceFile, SPS_SOURCE_RECORD, context)) ||
+            !loaded(LoadSpsRelationFile(m_relationFile, context))) {
+            progress.finish();
+            return undo(cancelled ? Outcome::Cancelled : Outcome::Failed);
+        }
+        if (sps.commit() != 0) {
+            m_message = QStringLiteral("COMMIT\n%1").arg(sps.errorText());
+            progress.finish();
+            return undo(Outcome::Failed);
+        }
+    }
+    progress.finish();
+    m_spsSet->Clear();
+    if (!UpdateStatistics(m_aprojectId, m_id)) return Outcome::StatisticsFailed;
+    return Outcome::Loaded;
+}
+
+} // namespace sps

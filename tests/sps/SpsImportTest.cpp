@@ -1,0 +1,394 @@
+// Loading the SPS files of a 2D line or a 3D swath into its SPS database, and its statistics, on real
+// files of both SQLite libraries, with the sqlite3 tool as the witness.
+#include "SpsTestSupport.h"
+
+#include "app/zelmorApp.h"
+#include "db/Statement.h"
+#include "sps/AcquisitionStatistics.h"
+#include "sps/SpsImporter.h"
+#include "sps/SpsLoaders.h"
+#include "support/DbFixture.h"
+#include "support/Printers.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace sps;
+using namespace spstest;
+
+namespace {
+
+QString cli(const QString& path, const QString& sql) {
+    QByteArray out;
+    runTool(QStringLiteral("sqlite3"), {path, sql}, &out);
+    return QString::fromUtf8(out).trimmed();
+}
+
+class SpsImport : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
+        settings.clear();
+        settings.sync();
+        setenv("ZELMOR_SQLITE_LIBRARY", GetParam(), 1);
+        m_app = std::make_unique<CzelmorApp>();
+        unsetenv("ZELMOR_SQLITE_LIBRARY");
+        m_app->m_workingDirectory = m_dir.path();
+        m_app->m_separated = 1;
+        const QString main = m_dir.file(QStringLiteral("main.db"));
+        support::createMainDatabase(main, QString(), QString::fromLatin1(GetParam()))->Close();
+        m_app->m_seismicDatabase = main;
+        m_app->SetDatabasePaths();
+        ASSERT_EQ(m_app->OpenMainDatabase(main, QString()), 1);
+        exec(QStringLiteral(
+            "INSERT INTO alines (xid,line) VALUES (999,'A-999'),(1000,'A-1000'),(1001,'A-1001')"));
+        exec(QStringLiteral("INSERT INTO aprojects3D (xid,project) VALUES (7,'P7')"));
+        exec(QStringLiteral("INSERT INTO contoures3D VALUES (7,1,1),(7,2,2),(8,3,3)"));
+    }
+    void exec(const QString& sql) { support::execOrFail(*m_app->m_mainDb, sql); }
+
+    QString file(const QString& name, const std::string& bytes) {
+        const QString path = m_dir.file(name);
+        writeAll(path, QByteArray::fromStdString(bytes));
+        return path;
+    }
+    // Three files name.R, name.S, name.X (suffix after the letter) in the test folder.
+    void triple(const QString& name, const std::string& r, const std::string& s, const std::string& x,
+                const QString& suffix = QString()) {
+        file(name + QStringLiteral(".R") + suffix, r);
+        file(name + QStringLiteral(".S") + suffix, s);
+        file(name + QStringLiteral(".X") + suffix, x);
+    }
+    CSpsImporter importer2D(const QString& name, const QString& lineId, int layout) {
+        CSpsImporter imp(*m_app);
+        imp.m_dimension = QStringLiteral("2D");
+        imp.m_lineId = lineId;
+        imp.m_aprojectId = QStringLiteral("0");
+        imp.m_spsVersion = layout;
+        imp.m_receiverFile = m_dir.file(name + QStringLiteral(".R"));
+        imp.m_sourceFile = m_dir.file(name + QStringLiteral(".S"));
+        imp.m_relationFile = m_dir.file(name + QStringLiteral(".X"));
+        return imp;
+    }
+    CSpsImporter importer3D(const QString& name, const QString& suffix, int layout) {
+        CSpsImporter imp(*m_app);
+        imp.m_dimension = QStringLiteral("3D");
+        imp.m_aprojectId = QStringLiteral("7");
+        imp.m_spsVersion = layout;
+        imp.m_receiverFile = m_dir.file(name + QStringLiteral(".R") + suffix);
+        imp.m_sourceFile = m_dir.file(name + QStringLiteral(".S") + suffix);
+        imp.m_relationFile = m_dir.file(name + QStringLiteral(".X") + suffix);
+        return imp;
+    }
+    QString block2D(const char* name = "2DSPS_00001_01000.db") const {
+        return m_dir.file(QString::fromLatin1(name));
+    }
+    QString block3D() const { return m_dir.file(QStringLiteral("3DSPS_00001_00010.db")); }
+    QString mainFile() const { return m_dir.file(QStringLiteral("main.db")); }
+
+    support::TempDir m_dir;
+    support::ScriptedUi m_ui;
+    std::unique_ptr<CzelmorApp> m_app;
+};
+
+// An old-layout 2D line: values that test the stored forms.
+std::string oldReceivers() {
+    std::string r = "H00 SPS format version 1.0\r\nH26 caf\x82 it's here\r\n";
+    std::string first = pointOld('R', "ALPHA-7", "101");
+    put(first, 33, 4, "");      // blank depth
+    put(first, 43, 4, "0.0");   // water depth 0.0
+    put(first, 47, 9, "5.5");   // easting
+    put(first, 56, 10, "0.29"); // northing
+    put(first, 66, 6, "12.3");  // elevation
+    first += "123";             // nine characters of time
+    r += first + "\r\n";
+    r += pointOld('S', "ALPHA-7", "999") + "\r\n"; // an S record inside the R file
+    r += "r" + pointOld('R', "ALPHA-7", "998").substr(1) + "\r\n";
+    r += "\r\n   \r\n";
+    r += pointOld('R', "ALPHA-7", "102", "KL") + "\r\n";
+    return r;
+}
+
+} // namespace
+
+TEST_P(SpsImport, AnOldLayout2DLineGivesExactlyTheExpectedRows) {
+    triple(QStringLiteral("L1"), oldReceivers(),
+           "H00 not stored\r\n" + pointOld('S', "ALPHA-7", "102") + "\r\n",
+           "H00 not stored\r\n" + relOld("1", "96", "1", "101", "196") + "\r\n" +
+               relOld("96", "1", "1", "196", "101") + "\r\n");
+    CSpsImporter imp = importer2D(QStringLiteral("L1"), QStringLiteral("1000"), SPS_VERSION_OLD);
+    support::RecordingProgress progress;
+    ASSERT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << imp.m_message.toStdString();
+    const QString block = block2D();
+    EXPECT_EQ(
+        cli(block, QStringLiteral("SELECT typeof(aproject_id),aproject_id,typeof(id),id,typeof(line_name),"
+                                  "line_name,point_number,typeof(point_index),point_index,point_code,"
+                                  "static_correction,typeof(point_depth),point_depth,typeof(water_depth),"
+                                  "water_depth,easting,northing,elevation,dayofyear,hhmmss FROM receivers "
+                                  "ORDER BY rowid")),
+        QStringLiteral("integer|0|integer|1000|integer|100|10100|integer|1|1|-12|text||text||550|29|123|123|"
+                       "101500123\n"
+                       "integer|0|integer|1000|integer|100|10200|integer|1|KL|-12|integer|120|integer|35|"
+                       "65000050|520000020|1234|123|101500"));
+    EXPECT_EQ(cli(block, QStringLiteral("SELECT line_name,point_number FROM sources")),
+              QStringLiteral("100|10200"));
+    // 0x82 of code page 852 is é; apostrophes become blanks.
+    EXPECT_EQ(cli(block, QStringLiteral("SELECT aproject_id,id,line FROM headers ORDER BY rowid")),
+              QStringLiteral("0|1000|H00 SPS format version 1.0\n0|1000|H26 caf\u00e9 it s here"));
+    EXPECT_EQ(
+        cli(block, QStringLiteral("SELECT field_tape_number,field_record_number,source_line_name,"
+                                  "source_point_number,typeof(receiver_line_name),receiver_line_name,"
+                                  "from_receiver,to_receiver,rpoints FROM relations ORDER BY rowid")),
+        QStringLiteral(
+            "T12|11|100|10200|integer|100|10100|19600|96\nT12|11|100|10200|integer|100|19600|10100|96"));
+    // The statistics of the line.
+    EXPECT_EQ(
+        cli(mainFile(), QStringLiteral("SELECT numberofrecords,tracesperrecord,numberofgfps,numberofsources,"
+                                       "gfpgap,mingfp,maxgfp,minsrp,maxsrp,gfplength,srplength FROM alines "
+                                       "WHERE rowid=1000")),
+        QStringLiteral("1|192|1|1|0.0|10100|10100|10200|10200|0|0"));
+    EXPECT_TRUE(
+        QFileInfo::exists(m_dir.file(QStringLiteral("insertsps_%1.txt").arg(m_app->GetUnixTimeNow()))) ||
+        !QDir(m_dir.path()).entryList({QStringLiteral("insertsps_*.txt")}).isEmpty());
+    // The same line again replaces its rows.
+    ASSERT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << imp.m_message.toStdString();
+    EXPECT_EQ(cli(block, QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("2"));
+    EXPECT_EQ(cli(block, QStringLiteral("SELECT count(*) FROM headers")), QStringLiteral("2"));
+}
+
+TEST_P(SpsImport, ARevision21SwathIsCreatedOnceAndItsEnvelopeGoes) {
+    std::string r =
+        "H00 swath\r\n" + point21('R', "7.25", "2001", "G1") + "\r\n" + point21('R', "7.25", "2002") + "\r\n";
+    std::string s = point21('S', "7.25", "2001", "E1") + "\r\n";
+    std::string x = rel21("1", "2", "1", "2001", "2002") + "\r\n";
+    triple(QStringLiteral("sw"), r, s, x, QStringLiteral("07"));
+    CSpsImporter imp = importer3D(QStringLiteral("sw"), QStringLiteral("07"), SPS_VERSION_REV21);
+    support::RecordingProgress progress;
+    ASSERT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << imp.m_message.toStdString();
+    EXPECT_EQ(imp.m_swathName, QStringLiteral("07"));
+    EXPECT_EQ(
+        cli(mainFile(), QStringLiteral("SELECT rowid,aproject_id,swath,numberofffids,numberofsources,"
+                                       "numberofreceivers,numberofrl,tracesperrecord,gfpgap FROM swathes")),
+        QStringLiteral("1|7|07|1|1|2|1|2|0"));
+    EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT project_id FROM contoures3D")), QStringLiteral("8"));
+    EXPECT_EQ(cli(block3D(), QStringLiteral("SELECT DISTINCT aproject_id,id,line_name FROM receivers")),
+              QStringLiteral("7|1|725"));
+    // A second import reuses the swath.
+    ASSERT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded);
+    EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT count(*) FROM swathes")), QStringLiteral("1"));
+    EXPECT_EQ(cli(block3D(), QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("2"));
+
+    // A failed first import of another swath leaves no swath row and keeps the envelope.
+    exec(QStringLiteral("INSERT INTO contoures3D VALUES (7,5,5)"));
+    triple(QStringLiteral("bad"), r, s, rel21().substr(0, 79) + "\r\n", QStringLiteral("08"));
+    CSpsImporter failing = importer3D(QStringLiteral("bad"), QStringLiteral("08"), SPS_VERSION_REV21);
+    EXPECT_EQ(failing.InsertFiles(progress), CSpsImporter::Outcome::Failed);
+    EXPECT_TRUE(
+        failing.m_message.contains(QStringLiteral("Length of the 1. line is 79, not 80 characters.")));
+    EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT swath FROM swathes")), QStringLiteral("07"));
+    EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT count(*) FROM contoures3D")), QStringLiteral("2"));
+}
+
+TEST_P(SpsImport, TheOctalQuestion) {
+    std::string r = point21() + "\r\n", s = point21('S') + "\r\n";
+    std::string octal = with(rel21(), 8, 8, "0010") + "\r\n" + with(rel21(), 8, 8, "17") + "\r\n";
+    triple(QStringLiteral("o"), r, s, octal);
+    int asked = 0;
+    CSpsImporter imp = importer2D(QStringLiteral("o"), QStringLiteral("1000"), SPS_VERSION_REV21);
+    imp.m_askOctal = [&] {
+        ++asked;
+        return true;
+    };
+    support::RecordingProgress progress;
+    ASSERT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << imp.m_message.toStdString();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT field_record_number FROM relations ORDER BY rowid")),
+              QStringLiteral("8\n15"));
+    // An 8 or a 9 in any field record number means decimal: no question.
+    file(QStringLiteral("o.X"), with(rel21(), 8, 8, "1234") + "\r\n" + with(rel21(), 8, 8, "1238") + "\r\n");
+    ASSERT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT field_record_number FROM relations ORDER BY rowid")),
+              QStringLiteral("1234\n1238"));
+    // Only H lines: the question comes, nothing is stored.
+    file(QStringLiteral("o.X"), "H00 a\r\nH01 b\r\n");
+    ASSERT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT count(*) FROM relations")), QStringLiteral("0"));
+}
+
+TEST_P(SpsImport, AFailureOrCancelLeavesTheLineAsItWas) {
+    // Line 1000 loaded once; line 1001 of the same block file loaded too.
+    std::string r, s = point21('S') + "\r\n", x;
+    for (int i = 0; i < 2500; ++i)
+        r += point21('R', "1", std::to_string(1000 + i)) + "\r\n";
+    x = rel21() + "\r\n";
+    triple(QStringLiteral("good"), r, s, x);
+    triple(QStringLiteral("other"), point21() + "\r\n", s, x);
+    support::RecordingProgress progress;
+    CSpsImporter first = importer2D(QStringLiteral("good"), QStringLiteral("1000"), SPS_VERSION_REV21);
+    ASSERT_EQ(first.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << first.m_message.toStdString();
+    // Line 999 lives in the same block file.
+    CSpsImporter other = importer2D(QStringLiteral("other"), QStringLiteral("999"), SPS_VERSION_REV21);
+    ASSERT_EQ(other.InsertFiles(progress), CSpsImporter::Outcome::Loaded);
+    const QString block = block2D();
+    const QString otherRows = QStringLiteral("SELECT count(*) FROM receivers WHERE id=999");
+    const QString rows =
+        QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=1000),(SELECT count(*) FROM "
+                       "sources),(SELECT count(*) FROM relations)");
+    const QString before = cli(block2D(), rows);
+    const QString stats =
+        QStringLiteral("SELECT numberofrecords,numberofgfps,mingfp,maxgfp,gfpgap FROM alines "
+                       "ORDER BY rowid");
+    const QString statsBefore = cli(mainFile(), stats);
+    EXPECT_EQ(before, QStringLiteral("2500|2|2"));
+    EXPECT_EQ(cli(block, otherRows), QStringLiteral("1"));
+
+    // A 79-character X record at its third record.
+    triple(QStringLiteral("short"), point21() + "\r\n", s,
+           "H00\r\n" + x + x + "\r\n" + rel21().substr(0, 79) + "\r\n");
+    CSpsImporter shortX = importer2D(QStringLiteral("short"), QStringLiteral("1000"), SPS_VERSION_REV21);
+    EXPECT_EQ(shortX.InsertFiles(progress), CSpsImporter::Outcome::Failed);
+    EXPECT_EQ(shortX.m_message, QString::fromStdString(rel21().substr(0, 79)) +
+                                    QStringLiteral("\nLength of the 3. line is 79, not 80 characters."));
+    EXPECT_EQ(cli(block2D(), rows), before);
+    EXPECT_EQ(cli(mainFile(), stats), statsBefore);
+
+    // Cancel at the second step (after 2000 receivers).
+    support::RecordingProgress cancelling(2);
+    CSpsImporter cancelled = importer2D(QStringLiteral("good"), QStringLiteral("1000"), SPS_VERSION_REV21);
+    EXPECT_EQ(cancelled.InsertFiles(cancelling), CSpsImporter::Outcome::Cancelled);
+    EXPECT_EQ(cancelling.steps(), 2);
+    EXPECT_EQ(cli(block2D(), rows), before);
+
+    // A trigger that refuses one insert.
+    {
+        auto db = std::make_unique<CSqliteDB>(QString::fromLatin1(GetParam()));
+        ASSERT_EQ(db->Open(block2D(), QString()), 0);
+        support::execOrFail(*db,
+                            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON sources WHEN "
+                                           "NEW.point_code='E9' BEGIN SELECT RAISE(ABORT,'refused'); END"));
+        db->Close();
+    }
+    file(QStringLiteral("good.S"), point21('S') + "\r\n" + point21('S', "1001", "2002", "E9") + "\r\n");
+    CSpsImporter refused = importer2D(QStringLiteral("good"), QStringLiteral("1000"), SPS_VERSION_REV21);
+    EXPECT_EQ(refused.InsertFiles(progress), CSpsImporter::Outcome::Failed);
+    EXPECT_TRUE(refused.m_message.startsWith(QStringLiteral("sps2D: INSERT INTO sources")));
+    EXPECT_TRUE(refused.m_message.contains(QStringLiteral("refused")));
+    EXPECT_TRUE(
+        refused.m_message.endsWith(m_dir.file(QStringLiteral("good.S")) + QStringLiteral(" 2. line")));
+    EXPECT_EQ(cli(block2D(), rows), before);
+    EXPECT_EQ(cli(mainFile(), stats), statsBefore);
+    EXPECT_EQ(cli(block, otherRows), QStringLiteral("1"));
+    EXPECT_EQ(cli(block2D(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(m_app->m_sps2DDb->Execute(QStringLiteral("BEGIN")), 0);
+    EXPECT_EQ(m_app->m_sps2DDb->Execute(QStringLiteral("ROLLBACK")), 0);
+}
+
+TEST_P(SpsImport, RefusedValuesAndVerbatimText) {
+    support::RecordingProgress progress;
+    // A coordinate beyond 32 bits.
+    triple(QStringLiteral("big"), point21() + "\r\n" + with(point21(), 56, 10, "99999999.9") + "\r\n",
+           point21('S') + "\r\n", rel21() + "\r\n");
+    CSpsImporter big = importer2D(QStringLiteral("big"), QStringLiteral("1000"), SPS_VERSION_REV21);
+    EXPECT_EQ(big.InsertFiles(progress), CSpsImporter::Outcome::Failed);
+    EXPECT_EQ(big.m_message, m_dir.file(QStringLiteral("big.R")) +
+                                 QStringLiteral("\n2. line: Map grid northing=99999999.9 does not fit"));
+    // An old-layout 3D line name must be a number.
+    triple(QStringLiteral("name"), pointOld('R', "ALPHA-7") + "\r\n", pointOld('S') + "\r\n",
+           relOld() + "\r\n", QStringLiteral("1"));
+    CSpsImporter name = importer3D(QStringLiteral("name"), QStringLiteral("1"), SPS_VERSION_OLD);
+    EXPECT_EQ(name.InsertFiles(progress), CSpsImporter::Outcome::Failed);
+    EXPECT_EQ(name.m_message, m_dir.file(QStringLiteral("name.R1")) +
+                                  QStringLiteral("\n1. line: line name ALPHA-7 is not a number"));
+    EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT count(*) FROM swathes")), QStringLiteral("0"));
+    // A layout other than 1 or 2 is refused before anything changes.
+    CSpsImporter wrong = importer2D(QStringLiteral("big"), QStringLiteral("1000"), 3);
+    EXPECT_EQ(wrong.InsertFiles(progress), CSpsImporter::Outcome::Failed);
+    EXPECT_EQ(wrong.m_message, QStringLiteral("Wrong spsversion number!"));
+    // Apostrophes and SQL in text fields are stored as they stand.
+    triple(QStringLiteral("q"), "H26 '; DROP TABLE receivers; --\r\n" + point21('R', "1", "2", "'") + "\r\n",
+           point21('S') + "\r\n", rel21() + "\r\n");
+    CSpsImporter quoted = importer2D(QStringLiteral("q"), QStringLiteral("1000"), SPS_VERSION_REV21);
+    ASSERT_EQ(quoted.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << quoted.m_message.toStdString();
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT point_code FROM receivers")), QStringLiteral("'"));
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT line FROM headers")),
+              QStringLiteral("H26  ; DROP TABLE receivers; --"));
+}
+
+TEST_P(SpsImport, BlockFilesOfBothKindsCarryTheFourIndexes) {
+    triple(QStringLiteral("a"), point21() + "\r\n", point21('S') + "\r\n", rel21() + "\r\n");
+    support::RecordingProgress progress;
+    for (const char* id : {"1000", "1001"}) {
+        CSpsImporter imp = importer2D(QStringLiteral("a"), QString::fromLatin1(id), SPS_VERSION_REV21);
+        ASSERT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded);
+    }
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT DISTINCT id FROM receivers")), QStringLiteral("1000"));
+    EXPECT_EQ(cli(block2D("2DSPS_01001_02000.db"), QStringLiteral("SELECT DISTINCT id FROM receivers")),
+              QStringLiteral("1001"));
+    EXPECT_EQ(
+        cli(block2D(), QStringLiteral(".indexes")).split(QRegularExpression(QStringLiteral("\\s+"))).size(),
+        4);
+    EXPECT_EQ(
+        cli(block2D(), QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE "
+                                      "type='index' ORDER BY name)")),
+        QStringLiteral("headers_id,receivers_id,relations_id,sources_id"));
+    triple(QStringLiteral("b"), point21() + "\r\n", point21('S') + "\r\n", rel21() + "\r\n",
+           QStringLiteral("1"));
+    CSpsImporter threeD = importer3D(QStringLiteral("b"), QStringLiteral("1"), SPS_VERSION_REV21);
+    ASSERT_EQ(threeD.InsertFiles(progress), CSpsImporter::Outcome::Loaded);
+    EXPECT_EQ(
+        cli(block3D(), QStringLiteral(".indexes")).split(QRegularExpression(QStringLiteral("\\s+"))).size(),
+        4);
+    // United mode: the united files get the same indexes.
+    m_app->m_separated = 0;
+    const QString united = m_dir.file(QStringLiteral("sps2D.db"));
+    ASSERT_EQ(m_app->OpenSps2DDatabase(united), 1);
+    CSpsImporter unitedImport = importer2D(QStringLiteral("a"), QStringLiteral("1000"), SPS_VERSION_REV21);
+    ASSERT_EQ(unitedImport.InsertFiles(progress), CSpsImporter::Outcome::Loaded)
+        << unitedImport.m_message.toStdString();
+    EXPECT_EQ(cli(united, QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("1"));
+    EXPECT_EQ(
+        cli(united, QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE "
+                                   "type='index' ORDER BY name)")),
+        QStringLiteral("headers_id,receivers_id,relations_id,sources_id"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, SpsImport, ::testing::Values("libsqlcipher.so.0", "libsqlite3.so.0"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).find("cipher") != std::string::npos ? "sqlcipher"
+                                                                                                : "sqlite3";
+                         });
+
+TEST_P(SpsImport, AStatisticsFailureIsReportedAfterTheRowsAreIn) {
+    triple(QStringLiteral("s"), point21() + "\r\n", point21('S') + "\r\n", rel21() + "\r\n");
+    exec(QStringLiteral(
+        "CREATE TRIGGER nostats BEFORE UPDATE ON alines BEGIN SELECT RAISE(ABORT,'no stats'); END"));
+    CSpsImporter imp = importer2D(QStringLiteral("s"), QStringLiteral("1000"), SPS_VERSION_REV21);
+    support::RecordingProgress progress;
+    EXPECT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::StatisticsFailed);
+    EXPECT_TRUE(imp.m_message.contains(QStringLiteral("no stats")));
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("1"));
+    EXPECT_EQ(imp.m_numberOfReceivers, 1);
+}
+
+TEST_P(SpsImport, NoLogNoImport) {
+    triple(QStringLiteral("n"), point21() + "\r\n", point21('S') + "\r\n", rel21() + "\r\n");
+    // The working directory is a file: no listing can be made in it.
+    const QString notAFolder = file(QStringLiteral("work"), "x");
+    m_app->m_workingDirectory = notAFolder;
+    m_ui.expectMessage(QStringLiteral("log file open error!"));
+    CSpsImporter imp = importer2D(QStringLiteral("n"), QStringLiteral("1000"), SPS_VERSION_REV21);
+    support::RecordingProgress progress;
+    EXPECT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Failed);
+    EXPECT_FALSE(QFileInfo::exists(block2D()));
+    EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT numberofrecords FROM alines WHERE rowid=1000")),
+              QString());
+}
