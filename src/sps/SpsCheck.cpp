@@ -79,7 +79,7 @@ template <typename Fault> int CSpsCheck::checkFile(const QString& path, Fault&& 
         QString message = fault(line, number);
         if (!message.isEmpty()) {
             m_message = std::move(message);
-            m_line = platform::fromWindows1250(QByteArrayView(line.data(), qsizetype(line.size())));
+            m_line = platform::decodeText(QByteArrayView(line.data(), qsizetype(line.size())));
             return 0;
         }
     }

@@ -17,7 +17,7 @@ constexpr int kTickEvery = 1000;
 QString textOf(std::string_view bytes) {
     for (const char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80)
-            return platform::fromWindows1250(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+            return platform::decodeText(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 

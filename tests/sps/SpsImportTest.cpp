@@ -314,13 +314,15 @@ TEST_P(SpsImport, RefusedValuesAndVerbatimText) {
     EXPECT_EQ(wrong.InsertFiles(progress), CSpsImporter::Outcome::Failed);
     EXPECT_EQ(wrong.m_message, QStringLiteral("Wrong spsversion number!"));
     // Apostrophes and SQL in text fields are stored as they stand.
-    triple(QStringLiteral("q"), "H26 '; DROP TABLE receivers; --\r\n" + point21('R', "1", "2", "'") + "\r\n",
+    triple(QStringLiteral("q"),
+           "H26 '; DROP TABLE receivers; --\r\nH27 'Gy\xC5\x91r' ok\r\n" + point21('R', "1", "2", "'") +
+               "\r\n",
            point21('S') + "\r\n", rel21() + "\r\n");
     CSpsImporter quoted = importer2D(QStringLiteral("q"), QStringLiteral("1000"), SPS_VERSION_REV21);
     ASSERT_EQ(quoted.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << quoted.m_message.toStdString();
     EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT point_code FROM receivers")), QStringLiteral("'"));
-    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT line FROM headers")),
-              QStringLiteral("H26  ; DROP TABLE receivers; --"));
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT line FROM headers ORDER BY rowid")),
+              QStringLiteral("H26  ; DROP TABLE receivers; --\nH27  Gy\u0151r  ok"));
 }
 
 TEST_P(SpsImport, BlockFilesOfBothKindsCarryTheFourIndexes) {
