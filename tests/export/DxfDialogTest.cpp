@@ -242,6 +242,20 @@ TEST_F(DxfDialogTest, OkWritesTheDrawingAndTheReportAndSavesTheBlockNumber) {
     EXPECT_TRUE(bytes.contains("\r\n  1\r\nCreated by Halvendor - zelmor v. 6.6.0.29\r\n"));
     EXPECT_TRUE(bytes.contains("\r\n  1\r\n13.12.2026\r\n"));
 
+    // Outside readers take the drawing with its blocks, and the title as typed.
+    const DxfScan scan = scanDrawing(bytes);
+    EXPECT_TRUE(scan.allUsedDeclared());
+    EXPECT_EQ(scan.nonFinite, 0);
+    const EzdxfRead read = readWithEzdxf(drawing);
+    EXPECT_EQ(read.auditErrors, 0) << read.output.toStdString();
+    EXPECT_EQ(read.recoverErrors, 0) << read.output.toStdString();
+    EXPECT_TRUE(read.texts.contains(QStringLiteral("Győr"))) << read.output.toStdString();
+    QMap<QString, int> counts = scan.entitiesByLayer;
+    counts[QStringLiteral("MAP_SCALE")] = 3; // the scale block's lines merged into one feature, and its texts
+    EXPECT_EQ(counts.value(QStringLiteral("WELL_SHP")), 3);
+    EXPECT_EQ(ogrLayerCounts(drawing), counts);
+    EXPECT_TRUE(ogrTexts(drawing, QStringLiteral("MAP_TITLE")).contains(QStringLiteral("Győr")));
+
     // The next export starts from the saved number.
     auto next = dialog();
     EXPECT_EQ(next->mapPage()->m_blockNumberText, QStringLiteral("4"));

@@ -384,6 +384,9 @@ TEST_F(DxfDriverTest, KindWritersAdvanceAndSaveTheBlockNumber) {
               4);
     EXPECT_TRUE(run.bytes.contains("\r\n  2\r\nW0-1\r\n"));
     EXPECT_TRUE(run.bytes.contains("\r\n  2\r\nW2-3\r\n"));
+    // The kinds' families come first, then the side label's layers.
+    EXPECT_EQ(scanDrawing(run.bytes).declared,
+              (QStringList{"WELL_SHP", "MAP_TITLE", "MAP_FRAME", "MAP_SCALE", "MAP_WND"}));
     const QString report = QString::fromUtf8(run.report);
     EXPECT_TRUE(report.contains(QStringLiteral("\r\n\r\nWell parameters:\r\n\r\n") +
                                 QStringLiteral("size of well names in mm:").leftJustified(49) +
@@ -394,6 +397,35 @@ TEST_F(DxfDriverTest, KindWritersAdvanceAndSaveTheBlockNumber) {
     const DrawingRun plain = write(v);
     EXPECT_FALSE(plain.bytes.contains("W0-"));
     EXPECT_FALSE(plain.bytes.contains("WELL_SHP"));
+}
+
+struct ColourCase {
+    const char* name;
+    int colour;
+};
+
+class DxfLayerColours : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(DxfLayerColours, UsedNamesGetTheColourOfTheirFamily) {
+    EXPECT_EQ(mapexport::DxfLayerColorOf(QString::fromLatin1(GetParam().name)), GetParam().colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DxfLayerColours,
+                         ::testing::Values(ColourCase{"MAP_WND", 5}, ColourCase{"MAP_TITLE", 7},
+                                           ColourCase{"MAP_BORDER", 1}, ColourCase{"LAYER_CDPCLOUD", 4},
+                                           ColourCase{"CDP_LINE_0", 7}, ColourCase{"CDP_LINE_7", 11},
+                                           ColourCase{"2DSPS_SHAPES_3", 1}, ColourCase{"CDP_NAME_5", 1},
+                                           ColourCase{"2DSPS_NUMBERS_2", 3}, ColourCase{"WELL_5_SHP", 6},
+                                           ColourCase{"WELL_NAME", 6}, ColourCase{"3DCDP_NUMBERS", 3},
+                                           ColourCase{"SOMETHING", 7}));
+
+TEST(DxfLayerTable, DeclaresEachNameOnceAndAddsTheMissingOnes) {
+    mapexport::DxfLayerTable table;
+    table.add(QStringLiteral("MAP_TITLE"), 7);
+    table.add(QStringLiteral("MAP_TITLE"), 3);
+    table.addMissing({QStringLiteral("MAP_TITLE"), QStringLiteral("MAP_WND"), QStringLiteral("X")});
+    EXPECT_EQ(table.entries(),
+              (std::vector<std::pair<QString, int>>{{"MAP_TITLE", 7}, {"MAP_WND", 5}, {"X", 7}}));
 }
 
 // ----- golden drawings and outside readers
