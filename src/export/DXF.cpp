@@ -100,14 +100,15 @@ void CDXF::OnOK() {
                       platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return;
 
-    hide();
+    // Hiding a dialog would end its modal loop: it stays shown, disabled, while the export runs.
+    setEnabled(false);
     m_export.m_workingDirectory = m_app.m_workingDirectory;
     m_export.SetBaseName(m_map->m_fileName, m_unixTime());
     std::unique_ptr<controls::ReportFile> report =
         controls::OpenListing(m_app, m_export.ReportFileName(), QString::fromLatin1(kReportTitle));
     if (!report) {
         ui.messageBox(QString::fromLatin1(kOpenError));
-        show();
+        setEnabled(true);
         return;
     }
     CopyMapPage();
@@ -120,7 +121,7 @@ void CDXF::OnOK() {
     report->close();
     const bool created = result.outcome == DxfExport::Outcome::Created;
     ui.messageBox(result.message, QString(), created ? platform::MB_ICONINFORMATION : platform::MB_ICONERROR);
-    show();
+    setEnabled(true);
     done(platform::IDOK);
 }
 

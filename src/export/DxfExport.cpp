@@ -263,7 +263,7 @@ bool DxfExport::Join(QIODevice& blocks, QIODevice& entities, QString& error) {
         }
     }
     if (m_groups.failed()) {
-        error = errorOf(drawing);
+        error = m_groups.failureText().isEmpty() ? errorOf(drawing) : m_groups.failureText();
         drawing.cancelWriting();
         return false;
     }
@@ -333,7 +333,8 @@ DxfExport::Result DxfExport::WriteDxfFile(controls::ReportFile* report) {
     m_groups.WriteDxfRaw(*entities, QByteArrayLiteral("\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"));
 
     const bool written = !m_groups.failed() && Join(*blocks, *entities, error);
-    if (!written && error.isEmpty()) error = errorOf(m_groups.failed() ? *entities : *blocks);
+    if (!written && error.isEmpty()) error = m_groups.failureText();
+    if (!written && error.isEmpty()) error = QStringLiteral("Unknown error");
     m_blocksFile = m_entitiesFile = nullptr;
     m_reportFile = nullptr;
     if (!written) {

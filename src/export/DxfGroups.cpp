@@ -78,7 +78,9 @@ void DxfGroups::layer(const QString& value) {
 }
 
 void DxfGroups::write(QIODevice& f, const char* data, qsizetype size) {
-    if (f.write(data, size) != size) m_failed = true;
+    if (f.write(data, size) == size) return;
+    if (!m_failed) m_failureText = f.errorString();
+    m_failed = true;
 }
 
 void DxfGroups::flush(QIODevice& f) {

@@ -98,6 +98,8 @@ public:
     const std::vector<QString>& usedLayers() const { return m_usedLayers; }
     // Whether any write to any device was refused or came up short.
     bool failed() const { return m_failed; }
+    // The device's own words for the first refused write.
+    const QString& failureText() const { return m_failureText; }
     // Entities left out because a number was not finite.
     int droppedEntities() const { return m_droppedEntities; }
 
@@ -124,6 +126,7 @@ private:
     bool m_bad = false;
     bool m_droppedLast = false;
     bool m_failed = false;
+    QString m_failureText;
     int m_droppedEntities = 0;
     std::vector<QString> m_usedLayers;
     QString m_lastLayer;

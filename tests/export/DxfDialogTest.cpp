@@ -270,6 +270,7 @@ TEST_F(DxfDialogTest, ReportThatCannotBeOpenedKeepsTheDialogOpen) {
     m_ui.expectMessage(QStringLiteral("Open error"));
     d->OnOK();
     EXPECT_EQ(d->result(), 0);
+    EXPECT_TRUE(d->isEnabled());
     EXPECT_EQ(files(), QStringList{"main.db"});
 }
 

@@ -347,8 +347,9 @@ TEST_F(DxfDriverTest, RefusedBytesGiveAWriteErrorAndNoDrawing) {
             };
         });
         EXPECT_EQ(run.result.outcome, DxfExport::Outcome::WriteFailed) << limit;
-        EXPECT_TRUE(run.result.message.startsWith(m_dir.file(QStringLiteral("sheet_1765650000.dxf")) +
-                                                  QStringLiteral(" file write error!\n")))
+        EXPECT_TRUE(
+            run.result.message.startsWith(m_dir.file(QStringLiteral("sheet_1765650000.dxf")) +
+                                          QStringLiteral(" file write error!\nNo space left on device")))
             << run.result.message.toStdString();
         EXPECT_EQ(files(), QStringList{"sheet_1765650000.txt"});
         EXPECT_FALSE(QSettings(QStringLiteral("zelmor"), QStringLiteral("zelmor"))
