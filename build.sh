@@ -15,6 +15,7 @@ packages=(
   libsqlcipher0 sqlcipher libsqlite3-0 sqlite3
   proj-bin libproj-dev
   libxml2-utils gdal-bin
+  python3-ezdxf
   xdg-utils xvfb xauth fonts-dejavu-core
 )
 

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "controls/ProgressWnd.h"
+#include "export/DxfCommands.h"
 #include "export/KmlCommands.h"
 #include "lines/GlobalTableLines.h"
 #include "mapview/Registration.h"
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     mapview::registerMapView();
     sps::registerSps();
     mapexport::KmlCommands::install();
+    mapexport::DxfCommands::install();
     return app::run(argc, argv);
 }

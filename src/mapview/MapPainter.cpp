@@ -111,7 +111,10 @@ void MapPainter::paint(QPainter& painter, QImage& image, const MapTransform& tra
     }
 
     // The elevation and spread profiles draw themselves; the map mode draws here.
-    if (state.m_viewMode == VIEW_MODE_MAP) drawMap();
+    if (state.m_viewMode == VIEW_MODE_MAP) {
+        state.m_visibleRect = transform.mapAreaWorld();
+        drawMap();
+    }
 
     if (state.m_markedPoint.x != 0 || state.m_markedPoint.y != 0) {
         select(MapColor::MarkedPoint, MapColor::MarkedPoint, MapColor::MarkedPoint);

@@ -46,6 +46,8 @@ struct ViewState : app::DisplayRequests {
     // left = smallest easting, top = smallest northing, right = largest easting, bottom = largest northing.
     MapRect m_frame;
     std::uint8_t m_frameSet = 0;
+    // The map area of the last map paint in stored units, normalised: left = west, top = south.
+    MapRect m_visibleRect;
     // left = smallest easting, top = largest northing, right = largest easting, bottom = smallest northing;
     // all zero = fit to the extent at the next paint.
     MapRect m_zoomWindow;

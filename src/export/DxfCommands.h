@@ -1,0 +1,31 @@
+#pragma once
+
+class QWidget;
+
+namespace app {
+class CommandTable;
+}
+
+namespace mapview {
+struct ViewState;
+}
+
+namespace mapexport {
+
+// The map's command "Create DXF": runs the DXF export dialog on the active map view, enabled while the
+// view shows the map.
+class DxfCommands {
+public:
+    enum : int { ID_BUTTON_DXFNEW = 34032 };
+
+    static void registerIn(app::CommandTable& commands, QWidget* mainWindow);
+    // Has the main window bind the command when it builds its command table (called once at start-up).
+    static void install();
+
+    // The display lists of the main window's map view; nullptr while it shows no map view.
+    static mapview::ViewState* ActiveViewState();
+    static bool OnUpdateCreateDxf();
+    static void OnCreateDxf(QWidget* parent);
+};
+
+} // namespace mapexport
