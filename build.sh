@@ -16,6 +16,7 @@ packages=(
   proj-bin libproj-dev
   libxml2-utils gdal-bin
   xdg-utils xvfb xauth fonts-dejavu-core
+  python3 python3-shapely
 )
 
 as_root() {
