@@ -28,15 +28,18 @@ constexpr int kSourcesPerLine = 250;
 constexpr std::int64_t kPoints2D = std::int64_t(kLines) * (kReceiversPerLine + kSourcesPerLine);
 constexpr int kSwathes = 10;
 constexpr int kReceiversPerSwath = 100000;
-constexpr std::int64_t kPoints3D = std::int64_t(kSwathes) * kReceiversPerSwath;
+constexpr std::int64_t kRows3D = std::int64_t(kSwathes) * kReceiversPerSwath;
+// Every seventh receiver is killed ("KL") and never loaded.
+constexpr std::int64_t kPoints3D =
+    std::int64_t(kSwathes) * (kReceiversPerSwath - (kReceiversPerSwath + 6) / 7);
 
 // The loader's statements, as the bare scans run them.
 const QString kReceivers2D =
     QStringLiteral("SELECT line_name,point_number,point_index,point_code,easting,northing,elevation "
-                   "FROM receivers WHERE id = ? ORDER BY rowid");
+                   "FROM receivers WHERE id = ? AND point_code IS NOT 'KL' ORDER BY rowid");
 const QString kSources2D =
     QStringLiteral("SELECT line_name,point_number,point_index,point_code,easting,northing,elevation "
-                   "FROM sources WHERE id = ? ORDER BY point_number,rowid");
+                   "FROM sources WHERE id = ? AND point_code IS NOT 'KL' ORDER BY point_number,rowid");
 const QString kReceivers3D = kReceivers2D;
 
 QTemporaryDir* g_dir = nullptr;
@@ -232,7 +235,8 @@ void BM_Load3DSwathes(benchmark::State& state) {
         state.ResumeTiming();
         mapview::DisplayLoader loader(view, main, progress);
         loader.setSpsConnections(&files);
-        if (loader.Load3DSpsSwathes() != 1 || view.m_receivers3D.empty()) state.SkipWithError("load failed");
+        if (loader.Load3DSpsSwathes() != 1 || std::int64_t(view.m_receivers3D.size()) != kPoints3D)
+            state.SkipWithError("load failed");
         benchmark::DoNotOptimize(view.m_receivers3D.data());
     }
     state.SetItemsProcessed(state.iterations() * kPoints3D);

@@ -24,19 +24,21 @@ namespace {
 const QString kAlineSql = QStringLiteral("SELECT line FROM alines WHERE rowid = ?");
 const QString kLineProjectSql = QStringLiteral("SELECT project_id FROM lines WHERE rowid = ?");
 const QString kProjectSql = QStringLiteral("SELECT project,projectnumber2 FROM projects WHERE rowid = ?");
-// Points come in the order they were stored; sources in the order of their numbers.
+// Points come in the order they were stored; sources in the order of their numbers. Points whose code is
+// exactly "KL" never reach the map; the engine leaves them out.
 const QString kReceivers2DSql =
     QStringLiteral("SELECT line_name,point_number,point_index,point_code,easting,northing,elevation "
-                   "FROM receivers WHERE id = ? ORDER BY rowid");
+                   "FROM receivers WHERE id = ? AND point_code IS NOT 'KL' ORDER BY rowid");
 const QString kSources2DSql =
     QStringLiteral("SELECT line_name,point_number,point_index,point_code,easting,northing,elevation "
-                   "FROM sources WHERE id = ? ORDER BY point_number,rowid");
+                   "FROM sources WHERE id = ? AND point_code IS NOT 'KL' ORDER BY point_number,rowid");
 const QString kReceivers3DSql =
     QStringLiteral("SELECT line_name,point_number,point_index,point_code,easting,northing,elevation "
-                   "FROM receivers WHERE id = ? ORDER BY rowid");
+                   "FROM receivers WHERE id = ? AND point_code IS NOT 'KL' ORDER BY rowid");
 const QString kSources3DSql =
     QStringLiteral("SELECT line_name,point_number,point_index,point_code,easting,northing,elevation "
-                   "FROM sources WHERE id = ? ORDER BY line_name, point_number,point_index,rowid");
+                   "FROM sources WHERE id = ? AND point_code IS NOT 'KL' "
+                   "ORDER BY line_name, point_number,point_index,rowid");
 const QString kContours2DSql =
     QStringLiteral("SELECT easting,northing FROM contoures2D WHERE project_id = ? ORDER BY rowid");
 const QString kContours3DSql =
@@ -76,10 +78,6 @@ QStringView codeOf(const Statement& st) {
     const auto* text = static_cast<const char16_t*>(api->column_text16(st.handle(), P_CODE));
     if (!text) return QStringView();
     return QStringView(text, api->column_bytes16(st.handle(), P_CODE) / 2);
-}
-
-bool isKilled(QStringView code) {
-    return code == QLatin1String("KL");
 }
 
 MapSpsPoint pointOf(const Statement& st) {
@@ -213,7 +211,6 @@ int DisplayLoader::Load2DSpsLines() {
         bool warned = false;
         std::int32_t previous = 0;
         while ((rc = receivers.step()) == db::SQLITE_ROW) {
-            if (isKilled(codeOf(receivers))) continue;
             MapSpsPoint p = pointOf(receivers);
             if (!inRange(p.pointNumber)) continue;
             p.project_index = projectIndex;
@@ -236,7 +233,6 @@ int DisplayLoader::Load2DSpsLines() {
         sources.reset();
         sources.bind(1, std::int64_t(alineId));
         while ((rc = sources.step()) == db::SQLITE_ROW) {
-            if (isKilled(codeOf(sources))) continue;
             MapSpsPoint p = pointOf(sources);
             if (!inRange(p.pointNumber)) continue;
             p.project_index = projectIndex;
@@ -343,11 +339,9 @@ int DisplayLoader::Load3DSpsSwathes() {
                         st.bind(1, swathId);
                     int rc;
                     while ((rc = st.step()) == db::SQLITE_ROW) {
-                        const QStringView code = codeOf(st);
-                        if (isKilled(code)) continue;
                         MapSpsPoint p = pointOf(st);
                         p.line_index = swathIndex;
-                        p.point_code = codes.get(code);
+                        p.point_code = codes.get(codeOf(st));
                         kind.list->push_back(std::move(p));
                     }
                     if (rc != db::SQLITE_DONE) return fail(withKey(*kind.sql, swathId), st.errorText());
