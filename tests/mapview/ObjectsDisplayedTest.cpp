@@ -459,3 +459,51 @@ TEST_F(ObjectsDisplayed, SeparatedFilesAreReadOnlyWhenTheyExist) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ObjectsDisplayed, SeparatedSwathesAreReadFromTheirProjectsBlock) {
+    m_app->m_separated = 1;
+    const QString block7 = m_dir.file(db::SpsBlockFileName(db::SpsKind::ThreeD, 7));
+    const QString block15 = m_dir.file(db::SpsBlockFileName(db::SpsKind::ThreeD, 15));
+    {
+        auto file = support::createSpsDatabase(block7);
+        addPoint(*file, "receivers", 21, 500, "G1", 65004000, 24504000);
+        addPoint(*file, "sources", 21, 500, "E", 65004500, 24504500);
+        addPoint(*file, "receivers", 31, 600, "G1", 65005000, 24505000);
+    }
+    app::DisplayRequests& r = m_view->requests();
+    r.m_spsProjects3D = {app::SpsProjectRequest{QStringLiteral("A3D"), 7, 1},
+                         app::SpsProjectRequest{QStringLiteral("B3D"), 15, 1}};
+    r.m_swathesToDisplay = {app::SwathRequest{0, QStringLiteral("21"), QStringLiteral("S-21"), 1},
+                            app::SwathRequest{1, QStringLiteral("31"), QStringLiteral("S-31"), 1}};
+    ASSERT_TRUE(m_view->ReloadDisplayedObjects());
+    const ViewState& s = m_view->state();
+    EXPECT_EQ(s.m_swathes.size(), 2u);
+    ASSERT_EQ(s.m_receivers3D.size(), 1u);
+    EXPECT_EQ(s.m_receivers3D[0].line_index, 0);
+    EXPECT_EQ(s.m_sources3D.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(block15));
+    EXPECT_EQ(texts(ID_COMBO_3DSWATHES),
+              (QStringList{"switch off 2 swathes", kOn + "A3D - S-21", kOn + "B3D - S-31"}));
+}
+
+TEST_F(ObjectsDisplayed, CancelledDensityChangesNothing) {
+    requestEveryKind();
+    ASSERT_TRUE(m_view->ReloadDisplayedObjects());
+    showFrame();
+    m_ui.onModal<CSelectPoligon>([](CSelectPoligon& d) {
+        d.list()->SetItemSelected(0, true);
+        d.OnOK();
+        return d.result();
+    });
+    m_ui.onModal<CSpecifyILXL>([](CSpecifyILXL&) { return int(platform::IDCANCEL); });
+    ASSERT_TRUE(run(34286));
+    m_ui.onModal<CSelectPoligon>([](CSelectPoligon&) { return int(platform::IDCANCEL); });
+    ASSERT_TRUE(run(34286));
+    EXPECT_EQ(m_view->state().m_projects3D[0].ilxl_step, 0);
+    EXPECT_EQ(m_view->state().m_showInlines, 0);
+    EXPECT_TRUE(m_view->state().m_projectIdsToDisplay3D.empty());
+}
+
+} // namespace
