@@ -17,6 +17,7 @@ packages=(
   libxml2-utils gdal-bin
   python3-ezdxf
   xdg-utils xvfb xauth fonts-dejavu-core
+  python3 python3-shapely
 )
 
 as_root() {

@@ -1,5 +1,7 @@
 #include "mapview/DisplayLoader.h"
 
+#include "mapview/DisplayLoaderSupport.h"
+
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
@@ -10,34 +12,16 @@
 
 namespace mapview {
 
+using loading::ProgressFinisher;
+using loading::toInt32;
+using loading::withKey;
+
 namespace {
 
 const QString kLineSql =
     QStringLiteral("SELECT line,processingtype_id,project_id FROM lines WHERE rowid = ?");
 const QString kProjectSql = QStringLiteral("SELECT project,projectnumber2 FROM projects WHERE rowid = ?");
 const QString kCdpSql = QStringLiteral("SELECT cdpnumber,easting,northing FROM cdpcoords WHERE line_id = ?");
-
-// The statement as the person reads it in an error message: the key written in place of its parameter.
-QString withKey(const QString& sql, RowId key) {
-    QString text = sql;
-    return text.replace(QLatin1Char('?'), QString::number(key));
-}
-
-std::int32_t toInt32(std::int64_t v) {
-    return std::int32_t(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
-}
-
-// Closes the progress window however the loader ends.
-class ProgressFinisher {
-public:
-    explicit ProgressFinisher(platform::Progress& progress) : m_progress(progress) {}
-    ~ProgressFinisher() { m_progress.finish(); }
-    ProgressFinisher(const ProgressFinisher&) = delete;
-    ProgressFinisher& operator=(const ProgressFinisher&) = delete;
-
-private:
-    platform::Progress& m_progress;
-};
 
 // What the lines table says about one requested line.
 struct LineFacts {
@@ -57,6 +41,17 @@ int DisplayLoader::fail(const QString& sql, const QString& engineText) {
     return 0;
 }
 
+void DisplayLoader::warn(const QString& text) {
+    m_warnings.append(text);
+    if (m_warn) m_warn(text);
+}
+
+void DisplayLoader::startProgress(const QString& caption, std::size_t count) {
+    const int upper = int(std::min<std::size_t>(count, INT_MAX));
+    m_progress.start(caption, 0, upper);
+    m_progress.setPos(0);
+}
+
 ReloadResult DisplayLoader::ReloadDisplayedObjects() {
     using Loader = int (DisplayLoader::*)();
     static constexpr Loader kLoaders[] = {
@@ -65,13 +60,23 @@ ReloadResult DisplayLoader::ReloadDisplayedObjects() {
         &DisplayLoader::LoadWells,      &DisplayLoader::LoadUpholes,      &DisplayLoader::LoadPermits,
     };
     ReloadResult r;
+    m_projectsWithoutGrid.clear();
+    m_changedLists = 0;
+    const auto finishNotices = [this, &r] {
+        r.changedLists = m_changedLists;
+        if (!m_projectsWithoutGrid.isEmpty())
+            r.notices.append(
+                QString::fromLatin1(kNoBinGrid).arg(m_projectsWithoutGrid.join(QLatin1Char('\n'))));
+    };
     for (Loader loader : kLoaders) {
         if ((this->*loader)() == 0) {
             r.outcome = ReloadResult::Outcome::LoaderFailed;
             r.message = m_errorText;
+            finishNotices();
             return r;
         }
     }
+    finishNotices();
 
     if (!m_state.HasDataToShow()) {
         r.outcome = ReloadResult::Outcome::NoData;
@@ -209,47 +214,7 @@ int DisplayLoader::LoadCdpLines() {
     }
 
     ids.clear();
-    return 1;
-}
-
-// Loaders of kinds that have no reader yet drop their requests, so a later reload does not meet them.
-int DisplayLoader::Load2DSpsLines() {
-    m_state.m_spsLinesToDisplay.clear();
-    return 1;
-}
-
-int DisplayLoader::Load2DEnvelopes() {
-    m_state.m_envelopeProjectIdsToDisplay2D.clear();
-    return 1;
-}
-
-int DisplayLoader::Load3DProjects() {
-    m_state.m_projectIdsToDisplay3D.clear();
-    return 1;
-}
-
-int DisplayLoader::Load3DSpsSwathes() {
-    m_state.m_swathesToDisplay.clear();
-    return 1;
-}
-
-int DisplayLoader::Load3DEnvelopes() {
-    m_state.m_envelopeProjectsToDisplay3D.clear();
-    return 1;
-}
-
-int DisplayLoader::LoadWells() {
-    m_state.m_wellIdsToDisplay.clear();
-    return 1;
-}
-
-int DisplayLoader::LoadUpholes() {
-    m_state.m_upholeIdsToDisplay.clear();
-    return 1;
-}
-
-int DisplayLoader::LoadPermits() {
-    m_state.m_permitIdsToDisplay.clear();
+    m_changedLists |= kListProjects2D | kListLines2D;
     return 1;
 }
 

@@ -3,6 +3,9 @@
 #include "mapview/ViewState.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class CSqliteDB;
 
@@ -27,7 +30,26 @@ struct ReloadResult {
     QString message;
     // The caller empties the application's current projection id (nothing could be shown).
     bool clearCurrentProjection = false;
+    // Messages about what could not be shown, for the caller to show after the reload (OK button).
+    QStringList notices;
+    // The lists of the displayed-objects dialog whose contents the loaders changed (DisplayedList bits).
+    unsigned changedLists = 0;
 };
+
+// Lists of the displayed-objects dialog, as bits of ReloadResult::changedLists.
+enum DisplayedList : unsigned {
+    kListProjects2D = 1u << 0,
+    kListLines2D = 1u << 1,
+    kListSpsProjects2D = 1u << 2,
+    kListSpsLines2D = 1u << 3,
+    kListPoligons3D = 1u << 4,
+    kListSpsProjects3D = 1u << 5,
+    kListSwathes = 1u << 6,
+    kListEnvelopes3D = 1u << 7,
+    kListWells = 1u << 8,
+};
+
+class SpsConnections;
 
 // Loads the requested objects from the main database into the view's display lists. Loaders append;
 // only a clear screen removes anything. Progress is reported per requested object and a cancel keeps
@@ -36,8 +58,22 @@ class DisplayLoader {
 public:
     static constexpr const char* kNoData = "No data to display!";
     static constexpr const char* kZeroCoordinates = "Zero coordinates are encountered!";
+    static constexpr const char* kNoBinGrid =
+        "The following 3D projects have no bin grid and are not displayed:\n%1";
+    static constexpr const char* kReceiverOrder =
+        "In line %1\n%2 receiver point number is smaller then previous point number(%3)";
 
     DisplayLoader(ViewState& state, CSqliteDB& mainDb, platform::Progress& progress);
+
+    // Where the SPS points are read; without it acquired lines and swathes come without points.
+    void setSpsConnections(SpsConnections* connections) { m_sps = connections; }
+    // Receives the warnings the person answers with OK or Cancel while loading goes on; they are also
+    // kept in warnings().
+    void setWarningSink(std::function<void(const QString&)> sink) { m_warn = std::move(sink); }
+    const QStringList& warnings() const { return m_warnings; }
+    // 3D projects of the last reload that were not shown for want of a bin grid.
+    const QStringList& projectsWithoutGrid() const { return m_projectsWithoutGrid; }
+    unsigned changedLists() const { return m_changedLists; }
 
     // Runs every loader in order, stopping at the first failure (which leaves the earlier loaders'
     // records and the failed loader's request list in place), then fits the map to the new extent.
@@ -46,7 +82,9 @@ public:
     // Each returns 1 on success (also with an empty request list) and 0 when a query failed, with the
     // message in errorText(). The CDP-line loader reads m_lineIdsToDisplay and empties it when done.
     int LoadCdpLines();
-    // Kinds this view cannot load yet: their requests are dropped and the result is 1.
+    // The other kinds, in the reload's order. Each reads its request list under a progress window of its
+    // own, appends, and at the end empties the list and sets the kind's switches; a failed query keeps
+    // the list and the switches.
     int Load2DSpsLines();
     int Load2DEnvelopes();
     int Load3DProjects();
@@ -61,11 +99,19 @@ public:
 
 private:
     int fail(const QString& sql, const QString& engineText);
+    void warn(const QString& text);
+    // Starts the loader's progress window over count requests.
+    void startProgress(const QString& caption, std::size_t count);
 
     ViewState& m_state;
     CSqliteDB& m_db;
     platform::Progress& m_progress;
+    SpsConnections* m_sps = nullptr;
+    std::function<void(const QString&)> m_warn;
     QString m_errorText;
+    QStringList m_warnings;
+    QStringList m_projectsWithoutGrid;
+    unsigned m_changedLists = 0;
 };
 
 } // namespace mapview

@@ -1,4 +1,5 @@
 // The processed 2D lines, the 3D outlines with their inlines and crosslines, and the envelopes.
+#include "mapview/IlXlDensity.h"
 #include "mapview/MapPainter.h"
 
 #include "geo/Geometry.h"
@@ -237,10 +238,7 @@ void MapPainter::drawIlXlLines(bool inlines) {
         const MapIlXlLine& r = list[i];
         if (!validIndex(s.m_projects3D, r.project_index)) continue;
         const MapProject3D& project = s.m_projects3D[std::size_t(r.project_index)];
-        const int extra = inlines ? project.extra_il : project.extra_xl;
-        if (!project.draw || project.ilxl_step == 0 ||
-            (std::int64_t(r.lineNumber) - extra) % project.ilxl_step != 0)
-            continue;
+        if (!IlXlLineShown(project, r.lineNumber, inlines)) continue;
         (inlines ? s.m_drawnInlines : s.m_drawnXlines) = 1;
         pixel(r.easting, r.northing, cdpPixel);
         if (s.m_pointPixels > 0) circle(r.easting, r.northing, s.m_pointPixels);

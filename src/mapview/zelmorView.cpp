@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/RibbonBar.h"
 #include "app/zelmorApp.h"
+#include "mapview/AppSpsConnections.h"
 #include "mapview/DisplayLoader.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
@@ -65,6 +66,7 @@ CzelmorView::CzelmorView(CzelmorApp& app, QWidget* parent) : QWidget(parent), m_
     m_state.m_ctrlPressed = 0;
     m_app.m_regionalProject.clear();
     m_state.m_regionalProjectId.clear();
+    m_spsConnections = std::make_unique<mapview::AppSpsConnections>(m_app);
 }
 
 CzelmorView::~CzelmorView() = default;
@@ -96,6 +98,7 @@ void CzelmorView::OnInitialUpdate(CMainFrame* frame) {
         m_frameCombo->setCurrentIndex(0);
     }
     RegisterCommands();
+    RegisterObjectsCommands();
     // The shortcuts work from the start, as in the view of any document window.
     setFocus();
     InvalidateMap();
@@ -171,6 +174,7 @@ void CzelmorView::OnClearScreen() {
     m_app.m_currentProjectionId.clear();
     m_rubberShown = m_measureShown = false;
     m_clickedLine = -1;
+    SyncShowChecks();
     InvalidateMap();
     UpdateCommandStates();
 }
@@ -178,7 +182,16 @@ void CzelmorView::OnClearScreen() {
 bool CzelmorView::ReloadDisplayedObjects() {
     std::unique_ptr<platform::Progress> progress = platform::ui().createProgress(this);
     mapview::DisplayLoader loader(m_state, *m_app.m_mainDb, *progress);
+    loader.setSpsConnections(m_spsConnections.get());
+    // Answered with OK or Cancel; loading goes on either way.
+    loader.setWarningSink(
+        [](const QString& text) { platform::ui().messageBox(text, QString(), platform::MB_OKCANCEL); });
     const mapview::ReloadResult r = loader.ReloadDisplayedObjects();
+    progress.reset();
+    if (r.changedLists != 0) emit displayListsChanged(r.changedLists);
+    for (const QString& notice : r.notices)
+        platform::ui().messageBox(notice);
+    SyncShowChecks();
     if (r.result == 0) {
         if (r.clearCurrentProjection) m_app.m_currentProjectionId.clear();
         // A failed display leaves no requests behind for the next window's display to load.
@@ -186,6 +199,7 @@ bool CzelmorView::ReloadDisplayedObjects() {
         if (!r.message.isEmpty()) platform::ui().messageBox(r.message);
         return false;
     }
+    RefillDisplayedCombos();
     InvalidateMap();
     UpdateCommandStates();
     return true;
@@ -196,8 +210,9 @@ void CzelmorView::ListLineCrossings(const QString&) {
     m_state.m_lineIdsToDisplay.clear();
 }
 
-bool CzelmorView::canLoad(app::ObjectKind kind) const {
-    return kind == app::ObjectKind::CdpLines;
+bool CzelmorView::canLoad(app::ObjectKind) const {
+    // Every kind has its loader.
+    return true;
 }
 
 void CzelmorView::InvalidateMap() {

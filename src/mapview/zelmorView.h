@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class CMainFrame;
 class CzelmorApp;
@@ -27,6 +28,10 @@ class QToolButton;
 namespace app {
 class CommandTable;
 } // namespace app
+
+namespace mapview {
+class SpsConnections;
+} // namespace mapview
 
 // The map view in the main window's map area: it holds the display lists and the request lists the
 // windows fill, reloads and draws them, and is worked with the mouse, the Ctrl shortcuts and the view
@@ -131,6 +136,35 @@ public:
     void OnPointSizeSmaller();
     void OnPointSizeReset();
 
+    // ----- objects displayed on the ribbon
+    // The refill of each displayed-objects list, in ribbon order.
+    void Fill2DProjectsCombo();
+    void FillCdpLinesCombo();
+    void Fill2DProjectsInFrameCombo();
+    void FillCdpLinesInFrameCombo();
+    void Fill2DSpsProjectsCombo();
+    void FillSpsLinesCombo();
+    void Fill2DContoursCombo();
+    void Fill3DProjectsCombo();
+    void Fill3DProjectsInFrameCombo();
+    void Fill3DSpsProjectsCombo();
+    void FillSwathesCombo();
+    void Fill3DContoursCombo();
+    void FillWellsCombo();
+    void FillWellsInFrameCombo();
+    void FillUpholesCombo();
+    // Refills the list of a combo id; its header first, entry 0 selected.
+    void FillDisplayedCombo(int comboId);
+    // The list's command: the chosen entry flips its object (the header all of them), then redraw.
+    void OnChooseDisplayedObject(int comboId);
+    // A check box's command: flips its show switch and redraws.
+    void OnShowCheck(int checkId);
+    // "Set density for all" and "Set density for  selected".
+    void OnSetDensityAll();
+    void OnSetDensitySelected();
+    // The ribbon combo of a displayed-objects list; null where the ribbon lacks it.
+    QComboBox* DisplayedCombo(int comboId) const;
+
     // ----- colours
     // Reads the colours from Settings and shows them on the colour buttons.
     void LoadColors();
@@ -162,6 +196,10 @@ public:
     bool rubberBandShown() const { return m_rubberShown; }
     const mapview::MapRect& rubberBand() const { return m_rubberBand; }
     bool measuringLineShown() const { return m_measureShown; }
+
+signals:
+    // The loaders changed these lists of the displayed-objects dialog (mapview::DisplayedList bits).
+    void displayListsChanged(unsigned lists);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -201,6 +239,11 @@ private:
     void DrawRubberBand(const mapview::MapPoint& point);
     void OpenRegionalMenu(const QPoint& device);
     void RenderBackBuffer();
+    void RegisterObjectsCommands();
+    // The reload's refill of the displayed-objects lists, each under its condition.
+    void RefillDisplayedCombos();
+    // The check boxes show their switches.
+    void SyncShowChecks();
     template <typename T> T* RibbonElement(int id) const;
     QLineEdit* RibbonEdit(int id) const;
 
@@ -248,6 +291,8 @@ private:
     QPointer<QMenu> m_regionalMenu;
 
     QString m_viewText;
+    // Where the loaders find the SPS points.
+    std::unique_ptr<mapview::SpsConnections> m_spsConnections;
 };
 
 template <typename T> T* CzelmorView::RibbonElement(int id) const {

@@ -270,7 +270,7 @@ TEST_P(Reload, SinglePointAtOriginIsShownTenMetresWide) {
     EXPECT_EQ(m_state.m_maxNorthing, 500);
 }
 
-TEST_P(Reload, KindsWithoutLoaderDropTheirRequests) {
+TEST_P(Reload, RequestsForRowsThatAreGoneAreConsumed) {
     m_state.m_spsLinesToDisplay = {MapSpsLineRequest{1, 2, 100, 200}};
     m_state.m_envelopeProjectIdsToDisplay2D = {1};
     m_state.m_projectIdsToDisplay3D = {2};
@@ -281,6 +281,14 @@ TEST_P(Reload, KindsWithoutLoaderDropTheirRequests) {
     m_state.m_permitIdsToDisplay = {7};
     const ReloadResult r = reload();
     EXPECT_EQ(r.outcome, Outcome::NoData);
+    EXPECT_EQ(r.notices, QStringList{QStringLiteral(
+                             "The following 3D projects have no bin grid and are not displayed:\n2")});
+    // Only the permit keeps its place (without a name); nothing has a point.
+    EXPECT_EQ(m_state.m_permits.size(), 1u);
+    EXPECT_EQ(m_state.vAL.size(), 1u);
+    EXPECT_TRUE(m_state.m_wells.empty());
+    EXPECT_TRUE(m_state.m_upholes.empty());
+    EXPECT_TRUE(m_state.m_swathes.empty());
     EXPECT_TRUE(m_state.m_spsLinesToDisplay.empty());
     EXPECT_TRUE(m_state.m_envelopeProjectIdsToDisplay2D.empty());
     EXPECT_TRUE(m_state.m_projectIdsToDisplay3D.empty());

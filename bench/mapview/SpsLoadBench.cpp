@@ -1,0 +1,320 @@
+// Loading acquired 2D lines and swathes of 3D projects into the map's display lists, measured against bare
+// scans that step the same per-line and per-swath SELECTs on the same on-disk SPS files in the same run.
+#include "db/Schema.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "mapview/DisplayLoader.h"
+#include "mapview/SpsConnections.h"
+#include "mapview/ViewState.h"
+#include "platform/Progress.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int kLines = 1000;
+constexpr int kReceiversPerLine = 1000;
+constexpr int kSourcesPerLine = 250;
+constexpr std::int64_t kPoints2D = std::int64_t(kLines) * (kReceiversPerLine + kSourcesPerLine);
+constexpr int kSwathes = 10;
+constexpr int kReceiversPerSwath = 100000;
+constexpr std::int64_t kRows3D = std::int64_t(kSwathes) * kReceiversPerSwath;
+// Every seventh receiver is killed ("KL") and never loaded.
+constexpr std::int64_t kPoints3D =
+    std::int64_t(kSwathes) * (kReceiversPerSwath - (kReceiversPerSwath + 6) / 7);
+
+// The loader's statements, as the bare scans run them.
+const QString kReceivers2D =
+    QStringLiteral("SELECT line_name,point_number,point_index,point_code,easting,northing,elevation "
+                   "FROM receivers WHERE id = ? AND point_code IS NOT 'KL' ORDER BY rowid");
+const QString kSources2D =
+    QStringLiteral("SELECT line_name,point_number,point_index,point_code,easting,northing,elevation "
+                   "FROM sources WHERE id = ? AND point_code IS NOT 'KL' ORDER BY point_number,rowid");
+const QString kReceivers3D = kReceivers2D;
+
+QTemporaryDir* g_dir = nullptr;
+
+QString path(const char* name) {
+    return QDir(g_dir->path()).filePath(QString::fromLatin1(name));
+}
+
+void open(CSqliteDB& db, const char* name) {
+    if (db.Open(path(name), QString()) != 0) {
+        std::fprintf(stderr, "cannot open %s: %s\n", name, qPrintable(db.m_errorText));
+        std::exit(1);
+    }
+}
+
+template <typename Schema> void layOut(CSqliteDB& db, const Schema& schema) {
+    QString message;
+    if (schema::CheckSchema(db, schema, message) != 1) {
+        std::fprintf(stderr, "cannot lay out the database: %s\n", qPrintable(message));
+        std::exit(1);
+    }
+}
+
+void commit(Transaction& tr) {
+    if (tr.commit() != 0) {
+        std::fprintf(stderr, "cannot fill the database: %s\n", qPrintable(tr.errorText()));
+        std::exit(1);
+    }
+}
+
+// 1000 acquired lines of 1000 receivers and 250 sources (40 processed lines per project), and 10 swathes
+// of 100,000 receivers under a few point codes.
+void prepareData() {
+    CSqliteDB main;
+    open(main, "main.db");
+    layOut(main, schema::MainSchema());
+    {
+        Transaction tr(main);
+        Statement project(
+            main, QStringLiteral("INSERT INTO projects (xid, project, projectnumber2) VALUES (?, ?, ?)"));
+        for (int p = 1; p <= kLines / 40; ++p)
+            project.bindAll({std::int64_t(p), QStringLiteral("PROJECT-%1").arg(p), std::int64_t(2000 + p)})
+                .exec();
+        Statement aline(main, QStringLiteral("INSERT INTO alines (xid, line) VALUES (?, ?)"));
+        Statement line(
+            main, QStringLiteral("INSERT INTO lines (xid, line, project_id, aline_id) VALUES (?, ?, ?, ?)"));
+        for (int l = 1; l <= kLines; ++l) {
+            aline.bindAll({std::int64_t(l), QStringLiteral("ALINE-%1").arg(l)}).exec();
+            line.bindAll({std::int64_t(l), QStringLiteral("LINE-%1").arg(l), std::int64_t((l - 1) / 40 + 1),
+                          std::int64_t(l)})
+                .exec();
+        }
+        commit(tr);
+    }
+
+    CSqliteDB sps2D;
+    open(sps2D, "sps2D.db");
+    layOut(sps2D, schema::SpsSchema());
+    sps2D.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS receivers_id ON receivers ( id )"));
+    sps2D.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS sources_id ON sources ( id )"));
+    {
+        Transaction tr(sps2D);
+        const QString insert =
+            QStringLiteral("INSERT INTO %1 (aproject_id, id, line_name, point_number, point_index, "
+                           "point_code, easting, northing, elevation) VALUES (0, ?, ?, ?, 1, ?, ?, ?, ?)");
+        Statement receiver(sps2D, insert.arg(QStringLiteral("receivers")));
+        Statement source(sps2D, insert.arg(QStringLiteral("sources")));
+        for (int l = 1; l <= kLines; ++l) {
+            const std::int64_t e0 = 50000000 + std::int64_t(l) * 20000;
+            const std::int64_t n0 = 500000000 + std::int64_t(l % 37) * 50000;
+            for (int p = 1; p <= kReceiversPerLine; ++p)
+                receiver
+                    .bindAll({std::int64_t(l), std::int64_t(l * 100), std::int64_t(p * 100),
+                              QStringLiteral("G1"), e0 + p * 2500, n0 + p * 100, std::int64_t(1000 + p % 50)})
+                    .exec();
+            for (int p = kSourcesPerLine; p >= 1; --p)
+                source
+                    .bindAll({std::int64_t(l), std::int64_t(l * 100), std::int64_t(p * 400),
+                              QStringLiteral("E1"), e0 + p * 10000, n0 + p * 400, std::int64_t(1000)})
+                    .exec();
+        }
+        commit(tr);
+    }
+
+    CSqliteDB sps3D;
+    open(sps3D, "sps3D.db");
+    layOut(sps3D, schema::SpsSchema());
+    sps3D.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS receivers_swath_id ON receivers (id )"));
+    sps3D.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS sources_swath_id ON sources (id )"));
+    {
+        Transaction tr(sps3D);
+        Statement receiver(sps3D,
+                           QStringLiteral("INSERT INTO receivers (aproject_id, id, line_name, point_number, "
+                                          "point_index, point_code, easting, northing, elevation) "
+                                          "VALUES (7, ?, ?, ?, 1, ?, ?, ?, 0)"));
+        const QString codes[] = {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("KL"),
+                                 QStringLiteral("V1")};
+        for (int s = 1; s <= kSwathes; ++s)
+            for (int r = 0; r < kReceiversPerSwath; ++r)
+                receiver
+                    .bindAll({std::int64_t(s), std::int64_t(1000 + r / 500), std::int64_t(r % 500),
+                              codes[r % 7 == 0   ? 2
+                                    : r % 3 == 0 ? 3
+                                                 : r % 2],
+                              std::int64_t(60000000 + r % 500 * 2500),
+                              std::int64_t(500000000 + s * 1000000 + r / 500 * 2500)})
+                    .exec();
+        commit(tr);
+    }
+}
+
+class UnitedFiles : public mapview::SpsConnections {
+public:
+    UnitedFiles(CSqliteDB& sps2D, CSqliteDB& sps3D) : m_sps2D(sps2D), m_sps3D(sps3D) {}
+    long long sps2DFile(mapview::RowId) const override { return -1; }
+    long long sps3DFile(mapview::RowId) const override { return -1; }
+    CSqliteDB* sps2DFor(mapview::RowId) override { return &m_sps2D; }
+    CSqliteDB* sps3DFor(mapview::RowId) override { return &m_sps3D; }
+
+private:
+    CSqliteDB& m_sps2D;
+    CSqliteDB& m_sps3D;
+};
+
+void BM_Load2DSpsLines(benchmark::State& state) {
+    CSqliteDB main, sps2D, sps3D;
+    open(main, "main.db");
+    open(sps2D, "sps2D.db");
+    open(sps3D, "sps3D.db");
+    UnitedFiles files(sps2D, sps3D);
+    mapview::ViewState view;
+    platform::NullProgress progress;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.ClearScreen();
+        for (int l = 1; l <= kLines; ++l)
+            view.m_spsLinesToDisplay.push_back(mapview::MapSpsLineRequest{l, l, 0, 0});
+        state.ResumeTiming();
+        mapview::DisplayLoader loader(view, main, progress);
+        loader.setSpsConnections(&files);
+        if (loader.Load2DSpsLines() != 1 || std::int64_t(view.vR2D.size() + view.vS2D.size()) != kPoints2D)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(view.vR2D.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints2D);
+}
+
+void BM_RawSpsLineQueries(benchmark::State& state) {
+    CSqliteDB sps2D;
+    open(sps2D, "sps2D.db");
+    const db::SqliteApi* api = sps2D.Api();
+    for (auto _ : state) {
+        sqlite3_stmt* receivers = nullptr;
+        sqlite3_stmt* sources = nullptr;
+        api->prepare16_v2(sps2D.m_db, kReceivers2D.utf16(), -1, &receivers, nullptr);
+        api->prepare16_v2(sps2D.m_db, kSources2D.utf16(), -1, &sources, nullptr);
+        std::int64_t sum = 0;
+        std::int64_t rows = 0;
+        for (int l = 1; l <= kLines; ++l) {
+            for (sqlite3_stmt* stmt : {receivers, sources}) {
+                api->bind_int64(stmt, 1, l);
+                while (api->step(stmt) == db::SQLITE_ROW) {
+                    sum += api->column_int(stmt, 0) + api->column_int(stmt, 1) + api->column_int(stmt, 2) +
+                           api->column_int(stmt, 4) + api->column_int(stmt, 5) + api->column_int(stmt, 6);
+                    ++rows;
+                }
+                api->reset(stmt);
+            }
+        }
+        api->finalize(receivers);
+        api->finalize(sources);
+        if (rows != kPoints2D) state.SkipWithError("raw query failed");
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints2D);
+}
+
+void BM_Load3DSwathes(benchmark::State& state) {
+    CSqliteDB main, sps2D, sps3D;
+    open(main, "main.db");
+    open(sps2D, "sps2D.db");
+    open(sps3D, "sps3D.db");
+    UnitedFiles files(sps2D, sps3D);
+    mapview::ViewState view;
+    platform::NullProgress progress;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.ClearScreen();
+        view.m_spsProjects3D = {mapview::MapSpsProject3D{QStringLiteral("A3D"), 7, 1}};
+        for (int s = 1; s <= kSwathes; ++s)
+            view.m_swathesToDisplay.push_back(
+                mapview::MapSwath{0, QString::number(s), QStringLiteral("S%1").arg(s), 1});
+        state.ResumeTiming();
+        mapview::DisplayLoader loader(view, main, progress);
+        loader.setSpsConnections(&files);
+        if (loader.Load3DSpsSwathes() != 1 || std::int64_t(view.m_receivers3D.size()) != kPoints3D)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(view.m_receivers3D.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints3D);
+}
+
+void BM_RawSwathQueries(benchmark::State& state) {
+    CSqliteDB sps3D;
+    open(sps3D, "sps3D.db");
+    const db::SqliteApi* api = sps3D.Api();
+    for (auto _ : state) {
+        sqlite3_stmt* receivers = nullptr;
+        api->prepare16_v2(sps3D.m_db, kReceivers3D.utf16(), -1, &receivers, nullptr);
+        std::int64_t sum = 0;
+        std::int64_t rows = 0;
+        for (int s = 1; s <= kSwathes; ++s) {
+            api->bind_int64(receivers, 1, s);
+            while (api->step(receivers) == db::SQLITE_ROW) {
+                sum += api->column_int(receivers, 0) + api->column_int(receivers, 1) +
+                       api->column_int(receivers, 2) + api->column_int(receivers, 4) +
+                       api->column_int(receivers, 5) + api->column_int(receivers, 6);
+                benchmark::DoNotOptimize(api->column_text16(receivers, 3));
+                ++rows;
+            }
+            api->reset(receivers);
+        }
+        api->finalize(receivers);
+        if (rows != kPoints3D) state.SkipWithError("raw query failed");
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints3D);
+}
+
+BENCHMARK(BM_RawSpsLineQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Load2DSpsLines)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawSwathQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Load3DSwathes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Prints the usual table, then each load rate as a ratio of its bare scan's rate.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            auto it = run.counters.find("items_per_second");
+            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        ratio("2D SPS line load", "BM_Load2DSpsLines/iterations:5", "BM_RawSpsLineQueries/iterations:5");
+        ratio("3D swath load", "BM_Load3DSwathes/iterations:5", "BM_RawSwathQueries/iterations:5");
+    }
+
+private:
+    void ratio(const char* what, const std::string& measured, const std::string& baseline) {
+        if (!m_rates.count(measured) || !m_rates.count(baseline)) return;
+        std::printf("%s %12.0f points/s, bare scan %12.0f points/s, ratio %.2f (target >= 0.70), %u cores\n",
+                    what, m_rates[measured], m_rates[baseline], m_rates[measured] / m_rates[baseline],
+                    std::thread::hardware_concurrency());
+    }
+
+    std::map<std::string, double> m_rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    std::printf("SQLite library: %s (%s); %d acquired lines x (%d receivers + %d sources), %d swathes x %d "
+                "receivers\n",
+                qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(CSqliteDB().GetLibVersion()), kLines,
+                kReceiversPerLine, kSourcesPerLine, kSwathes, kReceiversPerSwath);
+    prepareData();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

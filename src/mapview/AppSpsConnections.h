@@ -1,0 +1,24 @@
+#pragma once
+
+#include "mapview/SpsConnections.h"
+
+class CzelmorApp;
+
+namespace mapview {
+
+// The SPS files of the application: the united "sps2D.db" and "sps3D.db", or in the separated layout the
+// block file of the id, opened through the application's switching only when it exists.
+class AppSpsConnections : public SpsConnections {
+public:
+    explicit AppSpsConnections(CzelmorApp& app) : m_app(app) {}
+
+    long long sps2DFile(RowId alineId) const override;
+    long long sps3DFile(RowId aprojectId) const override;
+    CSqliteDB* sps2DFor(RowId alineId) override;
+    CSqliteDB* sps3DFor(RowId aprojectId) override;
+
+private:
+    CzelmorApp& m_app;
+};
+
+} // namespace mapview

@@ -1,0 +1,387 @@
+#include "mapview/DisplayLoader.h"
+#include "mapview/SpsConnections.h"
+#include "mapview/ViewState.h"
+
+#include "MapviewTestSupport.h"
+#include "support/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace mapview;
+using Outcome = ReloadResult::Outcome;
+
+namespace {
+
+// The united SPS files of a test, counting how often the loaders asked for them.
+class UnitedSps : public SpsConnections {
+public:
+    long long sps2DFile(RowId) const override { return -1; }
+    long long sps3DFile(RowId) const override { return -1; }
+    CSqliteDB* sps2DFor(RowId) override {
+        ++asked2D;
+        return db2D;
+    }
+    CSqliteDB* sps3DFor(RowId) override {
+        ++asked3D;
+        return db3D;
+    }
+
+    CSqliteDB* db2D = nullptr;
+    CSqliteDB* db3D = nullptr;
+    int asked2D = 0;
+    int asked3D = 0;
+};
+
+struct SpsRow {
+    int line;
+    int point;
+    int index;
+    const char* code;
+    int easting;
+    int northing;
+    int elevation;
+};
+
+class SpsLoader : public mapviewtest::MainDatabase {
+protected:
+    void SetUp() override {
+        MainDatabase::SetUp();
+        const QString library = QString::fromLatin1(GetParam());
+        m_sps2D = support::createSpsDatabase(m_dir.file(QStringLiteral("sps2D.db")), library);
+        m_sps3D = support::createSpsDatabase(m_dir.file(QStringLiteral("sps3D.db")), library);
+        m_connections.db2D = m_sps2D.get();
+        m_connections.db3D = m_sps3D.get();
+        m_state.ResetDisplayLists();
+    }
+
+    ReloadResult reload(support::RecordingProgress& progress) {
+        DisplayLoader loader(m_state, *m_db, progress);
+        loader.setSpsConnections(&m_connections);
+        loader.setWarningSink([this](const QString& text) { m_warnings.append(text); });
+        return loader.ReloadDisplayedObjects();
+    }
+    ReloadResult reload() {
+        support::RecordingProgress progress;
+        return reload(progress);
+    }
+
+    void addAline(RowId rowid, const QString& name) {
+        support::insertRow(*m_db, QStringLiteral("INSERT INTO alines (xid, line) VALUES (?, ?)"),
+                           {std::int64_t(rowid), name});
+    }
+    void addLineOfAline(RowId rowid, RowId projectId, RowId alineId) {
+        support::insertRow(
+            *m_db, QStringLiteral("INSERT INTO lines (xid, line, project_id, aline_id) VALUES (?, ?, ?, ?)"),
+            {std::int64_t(rowid), QStringLiteral("P-%1").arg(rowid), std::int64_t(projectId),
+             std::int64_t(alineId)});
+    }
+    void addPoints(CSqliteDB& db, const char* table, const QString& id, const std::vector<SpsRow>& rows) {
+        Transaction tr(db);
+        Statement st(
+            db, QStringLiteral("INSERT INTO %1 (aproject_id, id, line_name, point_number, point_index, "
+                               "point_code, easting, northing, elevation) VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(QLatin1String(table)));
+        for (const SpsRow& r : rows) {
+            st.bindAll({id.toLongLong(), std::int64_t(r.line), std::int64_t(r.point), std::int64_t(r.index),
+                        QString::fromLatin1(r.code), std::int64_t(r.easting), std::int64_t(r.northing),
+                        std::int64_t(r.elevation)});
+            ASSERT_EQ(st.exec(), 0) << st.errorText().toStdString();
+        }
+        ASSERT_EQ(tr.commit(), 0);
+    }
+    static std::vector<int> pointNumbers(const DisplayList<MapSpsPoint>& list) {
+        std::vector<int> out;
+        for (const MapSpsPoint& p : list)
+            out.push_back(p.pointNumber);
+        return out;
+    }
+
+    std::unique_ptr<CSqliteDB> m_sps2D;
+    std::unique_ptr<CSqliteDB> m_sps3D;
+    UnitedSps m_connections;
+    ViewState m_state;
+    QStringList m_warnings;
+};
+INSTANTIATE_ON_BOTH_LIBRARIES(SpsLoader);
+
+TEST_P(SpsLoader, CodesAndPointRangesDecideWhichPointsAreLoaded) {
+    addAline(1, QStringLiteral("A-1"));
+    // Receivers: one point per code; sources: points 9.00 to 21.00.
+    addPoints(*m_sps2D, "receivers", QStringLiteral("1"),
+              {{100, 1000, 1, "KL", 1, 1, 10},
+               {100, 1100, 1, "kl", 2, 2, 20},
+               {100, 1200, 1, "KLX", 3, 3, 30},
+               {100, 1300, 1, "K", 4, 4, 40},
+               {100, 1400, 1, "", 5, 5, 50}});
+    addPoints(*m_sps2D, "sources", QStringLiteral("1"),
+              {{100, 900, 1, "", 1, 1, 0},
+               {100, 1000, 1, "", 1, 1, 0},
+               {100, 1500, 1, "", 1, 1, 0},
+               {100, 2000, 1, "", 1, 1, 0},
+               {100, 2100, 1, "", 1, 1, 0},
+               {100, 1600, 1, "KL", 1, 1, 0}});
+
+    struct Case {
+        const char* name;
+        std::int32_t first;
+        std::int32_t last;
+        std::vector<int> receivers;
+        std::vector<int> sources;
+    };
+    const Case cases[] = {
+        {"no range", 0, 0, {1100, 1200, 1300, 1400}, {900, 1000, 1500, 2000, 2100}},
+        {"10.00 to 20.00", 1000, 2000, {1100, 1200, 1300, 1400}, {1000, 1500, 2000}},
+        {"11.50 to 13.00", 1150, 1300, {1200, 1300}, {}},
+        {"first end 0", 0, 1300, {1100, 1200, 1300, 1400}, {900, 1000, 1500, 2000, 2100}},
+        {"last end 0", 1300, 0, {1100, 1200, 1300, 1400}, {900, 1000, 1500, 2000, 2100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_state.ResetDisplayLists();
+        m_state.m_spsLinesToDisplay = {MapSpsLineRequest{0, 1, c.first, c.last}};
+        const ReloadResult r = reload();
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(pointNumbers(m_state.vR2D), c.receivers);
+        EXPECT_EQ(pointNumbers(m_state.vS2D), c.sources);
+        EXPECT_TRUE(m_state.m_spsLinesToDisplay.empty());
+    }
+    // The fields of a loaded receiver.
+    m_state.ResetDisplayLists();
+    m_state.m_spsLinesToDisplay = {MapSpsLineRequest{0, 1, 0, 0}};
+    ASSERT_EQ(reload().result, 1);
+    ASSERT_EQ(m_state.vR2D.size(), 4u);
+    const MapSpsPoint& p = m_state.vR2D[1];
+    EXPECT_EQ(p.project_index, 0);
+    EXPECT_EQ(p.line_index, 0);
+    EXPECT_EQ(p.lineNumber, 100);
+    EXPECT_EQ(p.pointNumber, 1200);
+    EXPECT_EQ(p.pointIndex, 1);
+    EXPECT_EQ(p.easting, 3);
+    EXPECT_EQ(p.northing, 3);
+    EXPECT_EQ(p.elevation, 30);
+    EXPECT_TRUE(p.point_code.isEmpty());
+    EXPECT_EQ(m_state.m_show2DReceivers, 1);
+    EXPECT_EQ(m_state.m_show2DSources, 1);
+    EXPECT_TRUE(m_warnings.isEmpty());
+}
+
+TEST_P(SpsLoader, OutOfOrderReceiversAreAllLoadedWithOneWarningPerLine) {
+    addAline(1, QStringLiteral("A-1"));
+    addAline(2, QStringLiteral("A-2"));
+    addPoints(*m_sps2D, "receivers", QStringLiteral("1"),
+              {{100, 10100, 1, "", 1, 1, 0},
+               {100, 10200, 1, "", 2, 2, 0},
+               {100, 10000, 1, "", 3, 3, 0},
+               {100, 10300, 1, "", 4, 4, 0},
+               {100, 10250, 1, "", 5, 5, 0}});
+    addPoints(*m_sps2D, "receivers", QStringLiteral("2"),
+              {{200, 500, 1, "", 6, 6, 0}, {200, 400, 1, "", 7, 7, 0}});
+    // Sources stored out of order come in point-number order.
+    addPoints(*m_sps2D, "sources", QStringLiteral("1"),
+              {{100, 10300, 1, "", 1, 1, 0}, {100, 10100, 1, "", 1, 1, 0}, {100, 10200, 1, "", 1, 1, 0}});
+    m_state.m_spsLinesToDisplay = {MapSpsLineRequest{0, 1, 0, 0}, MapSpsLineRequest{0, 2, 0, 0}};
+
+    ASSERT_EQ(reload().result, 1);
+    EXPECT_EQ(pointNumbers(m_state.vR2D), (std::vector<int>{10100, 10200, 10000, 10300, 10250, 500, 400}));
+    EXPECT_EQ(pointNumbers(m_state.vS2D), (std::vector<int>{10100, 10200, 10300}));
+    EXPECT_EQ(m_warnings,
+              (QStringList{
+                  QStringLiteral("In line A-1\n100 receiver point number is smaller then previous "
+                                 "point number(102)"),
+                  QStringLiteral("In line A-2\n4 receiver point number is smaller then previous "
+                                 "point number(5)"),
+              }));
+}
+
+TEST_P(SpsLoader, LinesOfOneProjectShareTheirProjectEntry) {
+    addProject(3, QStringLiteral("P-North"), 1234);
+    addProject(4, QStringLiteral("P-South"), 99);
+    for (RowId a = 1; a <= 5; ++a)
+        addAline(a, QStringLiteral("A-%1").arg(a));
+    addLineOfAline(10, 3, 1);
+    addLineOfAline(11, 3, 2);
+    addLineOfAline(12, 4, 3);
+    m_state.m_spsLinesToDisplay = {MapSpsLineRequest{10, 1, 0, 0}, MapSpsLineRequest{0, 4, 0, 0},
+                                   MapSpsLineRequest{11, 2, 0, 0}, MapSpsLineRequest{12, 3, 0, 0},
+                                   MapSpsLineRequest{0, 5, 0, 0}};
+    // The lines have no points: they are listed, but nothing makes a map.
+    EXPECT_EQ(reload().outcome, Outcome::NoData);
+
+    ASSERT_EQ(m_state.vP2DSPS.size(), 3u);
+    EXPECT_EQ(m_state.vP2DSPS[0].project, QStringLiteral("P-North"));
+    EXPECT_EQ(m_state.vP2DSPS[0].project_id, 3);
+    EXPECT_EQ(m_state.vP2DSPS[0].projectnumber, 1234);
+    EXPECT_EQ(m_state.vP2DSPS[0].draw, 1);
+    EXPECT_TRUE(m_state.vP2DSPS[1].project.isEmpty());
+    EXPECT_EQ(m_state.vP2DSPS[1].project_id, 0);
+    EXPECT_EQ(m_state.vP2DSPS[1].projectnumber, 0);
+    EXPECT_EQ(m_state.vP2DSPS[2].project, QStringLiteral("P-South"));
+
+    ASSERT_EQ(m_state.vAL.size(), 5u);
+    const int expectedProject[] = {0, 1, 0, 2, 1};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(m_state.vAL[i].project_index, expectedProject[i]) << i;
+        EXPECT_EQ(m_state.vAL[i].draw, 1);
+        EXPECT_EQ(m_state.vAL[i].relationsRead, 0);
+    }
+    EXPECT_EQ(m_state.vAL[2].line, QStringLiteral("A-2"));
+    EXPECT_EQ(m_state.vAL[2].line_id, 2);
+    EXPECT_EQ(m_state.vAL[2].project_id, 3);
+    // Without receivers the point switches stay off.
+    EXPECT_EQ(m_state.m_show2DReceivers, 0);
+    EXPECT_EQ(m_state.m_show2DSources, 0);
+}
+
+TEST_P(SpsLoader, SwathesLoadTheirCodedPointsAndSkipStaleProjects) {
+    m_state.m_spsProjects3D = {MapSpsProject3D{QStringLiteral("A3D"), 7, 1}};
+    addPoints(*m_sps3D, "receivers", QStringLiteral("21"),
+              {{1000, 500, 1, "KL", 1, 1, 0},
+               {1000, 510, 1, "G1", 100, 200, 30},
+               {1000, 520, 1, "G1", 110, 200, 31},
+               {1100, 500, 1, "V", 120, 210, 32}});
+    addPoints(*m_sps3D, "sources", QStringLiteral("21"),
+              {{2000, 700, 2, "E", 1, 1, 0},
+               {2000, 700, 1, "E", 2, 2, 0},
+               {1900, 800, 1, "E", 3, 3, 0},
+               {2000, 650, 1, "KL", 4, 4, 0}});
+    addPoints(*m_sps3D, "receivers", QStringLiteral("22"), {{1, 1, 1, "G1", 5, 5, 0}});
+    m_state.m_swathesToDisplay = {MapSwath{0, QStringLiteral("21"), QStringLiteral("S-21"), 0},
+                                  MapSwath{5, QStringLiteral("22"), QStringLiteral("stale"), 1},
+                                  MapSwath{-1, QStringLiteral("22"), QStringLiteral("negative"), 1}};
+    ASSERT_EQ(reload().result, 1);
+
+    ASSERT_EQ(m_state.m_swathes.size(), 1u);
+    EXPECT_EQ(m_state.m_swathes[0].swath, QStringLiteral("S-21"));
+    EXPECT_EQ(m_state.m_swathes[0].draw, 1);
+    ASSERT_EQ(m_state.m_receivers3D.size(), 3u);
+    EXPECT_EQ(m_state.m_receivers3D[0].point_code, QStringLiteral("G1"));
+    EXPECT_EQ(m_state.m_receivers3D[0].line_index, 0);
+    EXPECT_EQ(m_state.m_receivers3D[0].lineNumber, 1000);
+    EXPECT_EQ(m_state.m_receivers3D[0].pointNumber, 510);
+    EXPECT_EQ(m_state.m_receivers3D[0].easting, 100);
+    EXPECT_EQ(m_state.m_receivers3D[0].elevation, 30);
+    EXPECT_EQ(m_state.m_receivers3D[2].point_code, QStringLiteral("V"));
+    // Repeated codes share one string.
+    EXPECT_EQ(m_state.m_receivers3D[0].point_code.constData(),
+              m_state.m_receivers3D[1].point_code.constData());
+
+    ASSERT_EQ(m_state.m_sources3D.size(), 3u);
+    EXPECT_EQ(m_state.m_sources3D[0].lineNumber, 1900);
+    EXPECT_EQ(m_state.m_sources3D[1].pointIndex, 1);
+    EXPECT_EQ(m_state.m_sources3D[2].pointIndex, 2);
+    EXPECT_EQ(m_state.m_show3DReceivers, 1);
+    EXPECT_EQ(m_state.m_show3DSources, 1);
+    EXPECT_TRUE(m_state.m_swathesToDisplay.empty());
+}
+
+TEST_P(SpsLoader, EnvelopesKeepTheirStoredOrder) {
+    addProject(3, QStringLiteral("P-North"), 1234);
+    for (const auto& [e, n] :
+         std::vector<std::pair<int, int>>{{300, 300}, {100, 100}, {200, 250}, {300, 300}})
+        support::insertRow(*m_db, QStringLiteral("INSERT INTO contoures2D VALUES (3, ?, ?)"),
+                           {std::int64_t(e), std::int64_t(n)});
+    for (const auto& [e, n] : std::vector<std::pair<int, int>>{{900, 900}, {500, 700}, {900, 900}})
+        support::insertRow(*m_db, QStringLiteral("INSERT INTO contoures3D VALUES (9, ?, ?)"),
+                           {std::int64_t(e), std::int64_t(n)});
+    m_state.m_envelopeProjectIdsToDisplay2D = {3};
+    m_state.m_envelopeProjectsToDisplay3D = {MapSpsProject3D{QStringLiteral("E3D"), 9, 0}};
+    support::RecordingProgress progress;
+    ASSERT_EQ(reload(progress).result, 1);
+
+    ASSERT_EQ(m_state.m_envelopeProjects2D.size(), 1u);
+    EXPECT_EQ(m_state.m_envelopeProjects2D[0].project, QStringLiteral("P-North"));
+    EXPECT_EQ(m_state.m_envelopeProjects2D[0].projnumber, 1234);
+    ASSERT_EQ(m_state.m_envelopePoints2D.size(), 4u);
+    EXPECT_EQ(m_state.m_envelopePoints2D[1].easting, 100);
+    EXPECT_EQ(m_state.m_envelopePoints2D[2].northing, 250);
+    ASSERT_EQ(m_state.m_envelopeProjects3D.size(), 1u);
+    EXPECT_EQ(m_state.m_envelopeProjects3D[0].project, QStringLiteral("E3D"));
+    EXPECT_EQ(m_state.m_envelopeProjects3D[0].draw, 1);
+    ASSERT_EQ(m_state.m_envelopePoints3D.size(), 3u);
+    EXPECT_EQ(m_state.m_envelopePoints3D[1].easting, 500);
+    EXPECT_EQ(m_state.m_envelopePoints3D[1].northing, 700);
+    EXPECT_EQ(m_state.m_show3DEnvelopes, 1);
+    EXPECT_EQ(progress.titles(), (QStringList{QStringLiteral("Reading 2D contoures"),
+                                              QStringLiteral("Creating envelopes of 1 projects")}));
+}
+
+TEST_P(SpsLoader, FailedReceiverQueryKeepsEarlierRecordsAndItsRequests) {
+    addProject(3, QStringLiteral("P-North"), 1234);
+    addLine(10, QStringLiteral("L-10"), 3);
+    addCdps(10, {{1, 70000000, 520000000}});
+    addAline(1, QStringLiteral("A-1"));
+    support::execOrFail(*m_sps2D, QStringLiteral("DROP TABLE receivers"));
+    m_state.m_lineIdsToDisplay = {10};
+    m_state.m_spsLinesToDisplay = {MapSpsLineRequest{0, 1, 0, 0}};
+    m_state.m_wellIdsToDisplay = {1};
+
+    const ReloadResult r = reload();
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.outcome, Outcome::LoaderFailed);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral(
+        "SELECT line_name,point_number,point_index,point_code,easting,northing,elevation FROM receivers")))
+        << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("\n")));
+    EXPECT_EQ(m_state.vC.size(), 1u);
+    EXPECT_EQ(m_state.m_spsLinesToDisplay.size(), 1u);
+    EXPECT_EQ(m_state.m_wellIdsToDisplay.size(), 1u);
+    EXPECT_EQ(m_state.m_show2DReceivers, 0);
+}
+
+TEST_P(SpsLoader, CancelKeepsTheRequestsReadBeforeIt) {
+    m_state.m_spsProjects3D = {MapSpsProject3D{QStringLiteral("A3D"), 7, 1}};
+    for (int i = 0; i < 4; ++i) {
+        addPoints(*m_sps3D, "receivers", QString::number(30 + i), {{1, 100 + i, 1, "G", 10 + i, 10, 0}});
+        m_state.m_swathesToDisplay.push_back(
+            MapSwath{0, QString::number(30 + i), QStringLiteral("S%1").arg(i), 1});
+    }
+    // Swathes step after each: a cancel at the second step keeps two.
+    support::RecordingProgress progress(2);
+    ASSERT_EQ(reload(progress).result, 1);
+    EXPECT_EQ(m_state.m_swathes.size(), 2u);
+    EXPECT_EQ(m_state.m_receivers3D.size(), 2u);
+    EXPECT_TRUE(m_state.m_swathesToDisplay.empty());
+    EXPECT_EQ(progress.titles(), QStringList{QStringLiteral("Reading SPS coordinates of 4 swathes...")});
+    EXPECT_EQ(progress.upper(), 4);
+    EXPECT_TRUE(progress.finished());
+
+    // Acquired lines step before each: a cancel at the third step keeps two.
+    for (RowId a = 1; a <= 4; ++a) {
+        addAline(a, QStringLiteral("A-%1").arg(a));
+        addPoints(*m_sps2D, "receivers", QString::number(a), {{1, 100, 1, "", 5, 5, 0}});
+        m_state.m_spsLinesToDisplay.push_back(MapSpsLineRequest{0, a, 0, 0});
+    }
+    support::RecordingProgress second(3);
+    ASSERT_EQ(reload(second).result, 1);
+    EXPECT_EQ(m_state.vAL.size(), 2u);
+    EXPECT_EQ(m_state.vR2D.size(), 2u);
+    EXPECT_TRUE(m_state.m_spsLinesToDisplay.empty());
+}
+
+TEST_P(SpsLoader, LinesWithoutAnSpsFileComeWithoutPoints) {
+    addAline(1, QStringLiteral("A-1"));
+    addPoints(*m_sps2D, "receivers", QStringLiteral("1"), {{1, 100, 1, "", 5, 5, 0}});
+    m_connections.db2D = nullptr;
+    m_state.m_spsLinesToDisplay = {MapSpsLineRequest{0, 1, 0, 0}};
+    const ReloadResult r = reload();
+    // The line is listed, but with no point there is nothing to show.
+    EXPECT_EQ(r.outcome, Outcome::NoData);
+    EXPECT_EQ(m_state.vAL.size(), 1u);
+    EXPECT_TRUE(m_state.vR2D.empty());
+}
+
+TEST_P(SpsLoader, OneConnectionServesEveryRequestOfTheSameFile) {
+    for (RowId a = 1; a <= 3; ++a) {
+        addAline(a, QStringLiteral("A-%1").arg(a));
+        addPoints(*m_sps2D, "receivers", QString::number(a), {{1, 100, 1, "", 5, 5, 0}});
+    }
+    m_state.m_spsLinesToDisplay = {MapSpsLineRequest{0, 1, 0, 0}, MapSpsLineRequest{0, 2, 0, 0},
+                                   MapSpsLineRequest{0, 3, 0, 0}};
+    ASSERT_EQ(reload().result, 1);
+    EXPECT_EQ(m_state.vR2D.size(), 3u);
+    EXPECT_EQ(m_connections.asked2D, 1);
+}
+
+} // namespace
