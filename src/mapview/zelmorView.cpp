@@ -191,11 +191,6 @@ bool CzelmorView::ReloadDisplayedObjects() {
     return true;
 }
 
-void CzelmorView::ListLineCrossings(const QString&) {
-    // The crossing report is not part of this view yet: the hand-over is dropped unread.
-    m_state.m_lineIdsToDisplay.clear();
-}
-
 bool CzelmorView::canLoad(app::ObjectKind kind) const {
     return kind == app::ObjectKind::CdpLines;
 }

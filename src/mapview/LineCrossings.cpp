@@ -1,0 +1,345 @@
+#include "mapview/LineCrossings.h"
+
+#include "controls/ReportFile.h"
+#include "geo/Geometry.h"
+#include "platform/Progress.h"
+
+#include <QIODevice>
+#include <QLatin1StringView>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+namespace mapview {
+
+namespace {
+
+// A crossing point is on a segment when it lies in the segment's box widened by this much.
+constexpr double kMargin = 0.1;
+// Registrations allowed per segment before the grid's cells are made coarser.
+constexpr std::int64_t kRegistrationsPerSegment = 8;
+constexpr std::int64_t kRegistrationsExtra = std::int64_t(1) << 22;
+
+// Closes the progress window however the report ends.
+class ProgressFinisher {
+public:
+    explicit ProgressFinisher(platform::Progress& progress) : m_progress(progress) {}
+    ~ProgressFinisher() { m_progress.finish(); }
+    ProgressFinisher(const ProgressFinisher&) = delete;
+    ProgressFinisher& operator=(const ProgressFinisher&) = delete;
+
+private:
+    platform::Progress& m_progress;
+};
+
+QString padded(const QString& text, int width) {
+    return text.size() >= width ? text : text + QString(width - text.size(), QLatin1Char(' '));
+}
+
+} // namespace
+
+int InterpolateCdpAtPoint(const DisplayList<MapCdpPoint>& vC, std::size_t i, double x, double y) {
+    if (i >= vC.size()) return 0;
+    const MapCdpPoint& a = vC[i];
+    if (i + 1 >= vC.size()) return a.cdpnumber;
+    const MapCdpPoint& b = vC[i + 1];
+    const std::int64_t dx = std::int64_t(b.easting) - a.easting;
+    const std::int64_t dy = std::int64_t(b.northing) - a.northing;
+    const std::int64_t dc = std::int64_t(b.cdpnumber) - a.cdpnumber;
+    // A segment of no length has no crossing to interpolate at.
+    if (dx == 0 && dy == 0) return a.cdpnumber;
+    double r;
+    if (std::llabs(dx) >= std::llabs(dy))
+        r = double(dc) * (x - double(a.easting)) / double(dx) + double(a.cdpnumber) + 0.5;
+    else
+        r = double(dc) * (y - double(a.northing)) / double(dy) + double(a.cdpnumber) + 0.5;
+    if (std::isnan(r)) return a.cdpnumber;
+    return int(std::clamp(std::trunc(r), double(INT_MIN), double(INT_MAX)));
+}
+
+struct LineCrossings::Segment {
+    int first = 0; // index of its first point in vC
+    int line = 0;  // vL index
+    int group = 0;
+    std::int32_t minX = 0;
+    std::int32_t maxX = 0;
+    std::int32_t minY = 0;
+    std::int32_t maxY = 0;
+};
+
+struct LineCrossings::Hit {
+    int first = 0; // the other segment's first point in vC
+    int line = 0;  // the other segment's vL index
+    double x = 0.0;
+    double y = 0.0;
+};
+
+LineCrossings::LineCrossings(const DisplayList<MapLine2D>& vL, const DisplayList<MapCdpPoint>& vC,
+                             int coordinateFactor)
+    : m_vL(vL), m_vC(vC), m_factor(coordinateFactor > 0 ? double(coordinateFactor) : 1.0) {
+    prepare();
+    buildGrid();
+}
+
+LineCrossings::~LineCrossings() = default;
+
+void LineCrossings::prepare() {
+    for (const MapLine2D& line : m_vL)
+        m_nameWidth = std::max<int>(m_nameWidth, int(std::min<qsizetype>(line.linename.size(), INT_MAX / 2)));
+
+    // Lines with one rowid form one group; groups are numbered in the order of their first line.
+    std::unordered_map<RowId, int> groups;
+    m_lineGroup.resize(m_vL.size());
+    for (std::size_t k = 0; k < m_vL.size(); ++k) {
+        const auto it = groups.emplace(m_vL[k].line_id, int(groups.size())).first;
+        m_lineGroup[k] = it->second;
+    }
+
+    // A segment is two consecutive points of one line.
+    const std::size_t lineCount = m_vL.size();
+    const std::size_t n = std::min<std::size_t>(m_vC.size(), INT_MAX);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const MapCdpPoint& a = m_vC[i];
+        const MapCdpPoint& b = m_vC[i + 1];
+        if (a.vL_index != b.vL_index || a.vL_index < 0 || std::size_t(a.vL_index) >= lineCount) continue;
+        Segment s;
+        s.first = int(i);
+        s.line = a.vL_index;
+        s.group = m_lineGroup[std::size_t(a.vL_index)];
+        s.minX = std::min(a.easting, b.easting);
+        s.maxX = std::max(a.easting, b.easting);
+        s.minY = std::min(a.northing, b.northing);
+        s.maxY = std::max(a.northing, b.northing);
+        m_segments.push_back(s);
+    }
+
+    // Each group's segments in vC order.
+    m_groupSegmentsAt.assign(groups.size() + 1, 0);
+    for (const Segment& s : m_segments)
+        ++m_groupSegmentsAt[std::size_t(s.group) + 1];
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        m_groupSegmentsAt[g + 1] += m_groupSegmentsAt[g];
+    m_groupSegments.resize(m_segments.size());
+    std::vector<int> fill(m_groupSegmentsAt.begin(), m_groupSegmentsAt.end() - 1);
+    for (std::size_t s = 0; s < m_segments.size(); ++s)
+        m_groupSegments[std::size_t(fill[std::size_t(m_segments[s].group)]++)] = int(s);
+}
+
+int LineCrossings::cellX(double x) const {
+    const double c = std::floor((x - m_originX) / m_cellSize);
+    return int(std::clamp(c, 0.0, double(m_cellsX - 1)));
+}
+
+int LineCrossings::cellY(double y) const {
+    const double c = std::floor((y - m_originY) / m_cellSize);
+    return int(std::clamp(c, 0.0, double(m_cellsY - 1)));
+}
+
+void LineCrossings::buildGrid() {
+    m_seen.assign(m_segments.size(), 0);
+    if (m_segments.empty()) return;
+
+    std::int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    std::vector<std::int64_t> lengths;
+    lengths.reserve(m_segments.size());
+    for (const Segment& s : m_segments) {
+        minX = std::min<std::int64_t>(minX, s.minX);
+        minY = std::min<std::int64_t>(minY, s.minY);
+        maxX = std::max<std::int64_t>(maxX, s.maxX);
+        maxY = std::max<std::int64_t>(maxY, s.maxY);
+        lengths.push_back(std::max(std::int64_t(s.maxX) - s.minX, std::int64_t(s.maxY) - s.minY));
+    }
+    const auto middle = lengths.begin() + std::ptrdiff_t(lengths.size() / 2);
+    std::nth_element(lengths.begin(), middle, lengths.end());
+    // A cell holds a few segments of a line running through it.
+    double cell = std::max(1.0, 3.0 * double(*middle));
+
+    // The boxes are widened by the margin, so the grid reaches one unit beyond them on every side.
+    m_originX = double(minX) - 1.0;
+    m_originY = double(minY) - 1.0;
+    const double spanX = double(maxX) - double(minX) + 2.0;
+    const double spanY = double(maxY) - double(minY) + 2.0;
+    const double segmentCount = double(m_segments.size());
+    const double maxCells = 2.0 * segmentCount + 1024.0;
+    cell = std::max(cell, std::sqrt(spanX * spanY / maxCells));
+    const std::int64_t maxRegistrations =
+        kRegistrationsPerSegment * std::int64_t(m_segments.size()) + kRegistrationsExtra;
+
+    std::int64_t registrations = 0;
+    for (;;) {
+        m_cellSize = cell;
+        m_cellsX = int(std::min(spanX / cell + 1.0, double(INT_MAX / 4)));
+        m_cellsY = int(std::min(spanY / cell + 1.0, double(INT_MAX / 4)));
+        if (double(m_cellsX) * double(m_cellsY) > maxCells) {
+            cell *= 2.0;
+            continue;
+        }
+        registrations = 0;
+        for (const Segment& s : m_segments)
+            registrations += std::int64_t(cellX(s.maxX + kMargin) - cellX(s.minX - kMargin) + 1) *
+                             (cellY(s.maxY + kMargin) - cellY(s.minY - kMargin) + 1);
+        // Long segments among short ones would sit in too many cells: coarser cells hold them in fewer.
+        if (registrations > maxRegistrations && (m_cellsX > 1 || m_cellsY > 1)) {
+            cell *= 2.0;
+            continue;
+        }
+        break;
+    }
+
+    const std::size_t cells = std::size_t(m_cellsX) * std::size_t(m_cellsY);
+    m_cellAt.assign(cells + 1, 0);
+    for (const Segment& s : m_segments) {
+        const int x0 = cellX(s.minX - kMargin), x1 = cellX(s.maxX + kMargin);
+        const int y0 = cellY(s.minY - kMargin), y1 = cellY(s.maxY + kMargin);
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx)
+                ++m_cellAt[std::size_t(cy) * std::size_t(m_cellsX) + std::size_t(cx) + 1];
+    }
+    for (std::size_t c = 0; c < cells; ++c)
+        m_cellAt[c + 1] += m_cellAt[c];
+    m_cellSegments.resize(std::size_t(registrations));
+    std::vector<std::int64_t> fill(m_cellAt.begin(), m_cellAt.end() - 1);
+    for (std::size_t i = 0; i < m_segments.size(); ++i) {
+        const Segment& s = m_segments[i];
+        const int x0 = cellX(s.minX - kMargin), x1 = cellX(s.maxX + kMargin);
+        const int y0 = cellY(s.minY - kMargin), y1 = cellY(s.maxY + kMargin);
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx)
+                m_cellSegments[std::size_t(
+                    fill[std::size_t(cy) * std::size_t(m_cellsX) + std::size_t(cx)]++)] = int(i);
+    }
+}
+
+void LineCrossings::findHits(int s) {
+    m_hits.clear();
+    if (++m_query == 0) {
+        std::fill(m_seen.begin(), m_seen.end(), 0);
+        m_query = 1;
+    }
+    const Segment& a = m_segments[std::size_t(s)];
+    const MapCdpPoint& a1 = m_vC[std::size_t(a.first)];
+    const MapCdpPoint& a2 = m_vC[std::size_t(a.first) + 1];
+    const geo::RealSegment first{double(a1.easting), double(a1.northing), double(a2.easting),
+                                 double(a2.northing)};
+    const int x0 = cellX(a.minX - kMargin), x1 = cellX(a.maxX + kMargin);
+    const int y0 = cellY(a.minY - kMargin), y1 = cellY(a.maxY + kMargin);
+    for (int cy = y0; cy <= y1; ++cy) {
+        for (int cx = x0; cx <= x1; ++cx) {
+            const std::size_t cell = std::size_t(cy) * std::size_t(m_cellsX) + std::size_t(cx);
+            for (std::int64_t k = m_cellAt[cell]; k < m_cellAt[cell + 1]; ++k) {
+                const int t = m_cellSegments[std::size_t(k)];
+                if (m_seen[std::size_t(t)] == m_query) continue;
+                m_seen[std::size_t(t)] = m_query;
+                const Segment& b = m_segments[std::size_t(t)];
+                if (b.group == a.group) continue;
+                // Boxes of whole units that do not meet stay apart by at least one unit, more than the two
+                // margins together: the point cannot lie on both.
+                if (b.minX > a.maxX || b.maxX < a.minX || b.minY > a.maxY || b.maxY < a.minY) continue;
+                const MapCdpPoint& b1 = m_vC[std::size_t(b.first)];
+                const MapCdpPoint& b2 = m_vC[std::size_t(b.first) + 1];
+                const geo::RealSegment second{double(b1.easting), double(b1.northing), double(b2.easting),
+                                              double(b2.northing)};
+                geo::RealPoint p;
+                if (geo::IntersectSegments(first, second, p))
+                    m_hits.push_back(Hit{b.first, b.line, p.x, p.y});
+            }
+        }
+    }
+    std::sort(m_hits.begin(), m_hits.end(), [](const Hit& l, const Hit& r) { return l.first < r.first; });
+}
+
+QString LineCrossings::header() const {
+    char numbers[128];
+    QString text = padded(QStringLiteral("line"), m_nameWidth);
+    std::snprintf(numbers, sizeof numbers, " %10s ", "cdp");
+    text += QLatin1StringView(numbers);
+    text += padded(QStringLiteral("crossing line"), m_nameWidth);
+    std::snprintf(numbers, sizeof numbers, " %10s %10s %10s\n\n", "cdp", "easting", "northing");
+    text += QLatin1StringView(numbers);
+    return text;
+}
+
+CrossingsOutcome LineCrossings::run(const std::function<void(QStringView)>& out,
+                                    platform::Progress& progress) {
+    CrossingsOutcome outcome;
+    out(header());
+
+    m_paddedNames.clear();
+    m_paddedNames.reserve(m_vL.size());
+    for (const MapLine2D& line : m_vL)
+        m_paddedNames.push_back(padded(line.linename, m_nameWidth));
+    const QString continuation(m_nameWidth, QLatin1Char(' '));
+
+    const int lines = int(std::min<std::size_t>(m_vL.size(), INT_MAX));
+    progress.start(QString::fromLatin1(kProgressTitle), 0, lines);
+    progress.setPos(0);
+    ProgressFinisher finisher(progress);
+
+    QString text;
+    char numbers[256];
+    for (int k = 0; k < lines; ++k) {
+        if (!progress.step()) {
+            outcome.cancelled = true;
+            break;
+        }
+        text += m_paddedNames[std::size_t(k)];
+        std::int64_t rows = 0;
+        // The row written last in this block: a hit at a vertex that two segments share comes twice in a row.
+        int lastC1 = 0, lastC2 = 0, lastLine = -1;
+        const int group = m_lineGroup[std::size_t(k)];
+        for (int g = m_groupSegmentsAt[std::size_t(group)]; g < m_groupSegmentsAt[std::size_t(group) + 1];
+             ++g) {
+            const int s = m_groupSegments[std::size_t(g)];
+            findHits(s);
+            const std::size_t first = std::size_t(m_segments[std::size_t(s)].first);
+            for (const Hit& hit : m_hits) {
+                const int c1 = InterpolateCdpAtPoint(m_vC, first, hit.x, hit.y);
+                const int c2 = InterpolateCdpAtPoint(m_vC, std::size_t(hit.first), hit.x, hit.y);
+                if (rows > 0 && c1 == lastC1 && c2 == lastC2 && hit.line == lastLine) continue;
+                if (rows > 0) text += continuation;
+                std::snprintf(numbers, sizeof numbers, " %10d ", c1);
+                text += QLatin1StringView(numbers);
+                text += m_paddedNames[std::size_t(hit.line)];
+                std::snprintf(numbers, sizeof numbers, " %10d %10.1f %10.1f\n", c2, hit.x / m_factor,
+                              hit.y / m_factor);
+                text += QLatin1StringView(numbers);
+                lastC1 = c1;
+                lastC2 = c2;
+                lastLine = hit.line;
+                ++rows;
+            }
+        }
+        if (rows == 0) text += QLatin1StringView(kNoCrossing);
+        outcome.rows += rows;
+        ++outcome.blocks;
+        if (text.size() >= 65536) {
+            out(text);
+            text.clear();
+        }
+    }
+    if (!text.isEmpty()) out(text);
+    return outcome;
+}
+
+CrossingsOutcome LineCrossings::write(controls::ReportFile& report, platform::Progress& progress) {
+    return run([&report](QStringView text) { report.write(text); }, progress);
+}
+
+CrossingsOutcome LineCrossings::write(QIODevice& device, platform::Progress& progress) {
+    return run(
+        [&device](QStringView text) {
+            QString converted;
+            converted.reserve(text.size() + text.size() / 32 + 16);
+            for (const QChar c : text) {
+                if (c == QLatin1Char('\n')) converted += QLatin1Char('\r');
+                converted += c;
+            }
+            device.write(converted.toUtf8());
+        },
+        progress);
+}
+
+} // namespace mapview
