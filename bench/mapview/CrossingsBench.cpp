@@ -151,11 +151,17 @@ QByteArray engineReport(const mapview::ViewState& view, std::int64_t* rows = nul
     return bytes;
 }
 
-// The first CDPs of lines spread over both families and the arcs.
+// The first CDPs of lines of both families that cross near their starts, and a few arcs.
 mapview::ViewState subset(const mapview::ViewState& whole) {
+    std::vector<int> chosen;
+    for (int k = 0; k < 18; ++k) {
+        chosen.push_back(3 * k);
+        chosen.push_back(kFamilyLines + 3 * k);
+    }
+    for (int k = 0; k < kSubsetLines - 36; ++k)
+        chosen.push_back(2 * kFamilyLines + k * kCurvedLines / (kSubsetLines - 36));
     mapview::ViewState part;
-    for (int k = 0; k < kSubsetLines; ++k) {
-        const int line = k * kLines / kSubsetLines;
+    for (const int line : chosen) {
         const int index = int(part.vL.size());
         part.vL.push_back(whole.vL[std::size_t(line)]);
         for (int c = 0; c < kSubsetCdps; ++c) {

@@ -60,16 +60,6 @@ int InterpolateCdpAtPoint(const DisplayList<MapCdpPoint>& vC, std::size_t i, dou
     return int(std::clamp(std::trunc(r), double(INT_MIN), double(INT_MAX)));
 }
 
-struct LineCrossings::Segment {
-    int first = 0; // index of its first point in vC
-    int line = 0;  // vL index
-    int group = 0;
-    std::int32_t minX = 0;
-    std::int32_t maxX = 0;
-    std::int32_t minY = 0;
-    std::int32_t maxY = 0;
-};
-
 struct LineCrossings::Hit {
     int first = 0; // the other segment's first point in vC
     int line = 0;  // the other segment's vL index
@@ -88,69 +78,63 @@ LineCrossings::~LineCrossings() = default;
 
 void LineCrossings::prepare() {
     for (const MapLine2D& line : m_vL)
-        m_nameWidth = std::max<int>(m_nameWidth, int(std::min<qsizetype>(line.linename.size(), INT_MAX / 2)));
+        m_nameWidth = std::max(m_nameWidth, int(std::min<qsizetype>(line.linename.size(), INT_MAX / 2)));
 
-    // Lines with one rowid form one group; groups are numbered in the order of their first line.
+    // Groups are numbered in the order of their first line.
     std::unordered_map<RowId, int> groups;
     m_lineGroup.resize(m_vL.size());
-    for (std::size_t k = 0; k < m_vL.size(); ++k) {
-        const auto it = groups.emplace(m_vL[k].line_id, int(groups.size())).first;
-        m_lineGroup[k] = it->second;
-    }
+    for (std::size_t k = 0; k < m_vL.size(); ++k)
+        m_lineGroup[k] = groups.emplace(m_vL[k].line_id, int(groups.size())).first->second;
 
     // A segment is two consecutive points of one line.
     const std::size_t lineCount = m_vL.size();
-    const std::size_t n = std::min<std::size_t>(m_vC.size(), INT_MAX);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const MapCdpPoint& a = m_vC[i];
-        const MapCdpPoint& b = m_vC[i + 1];
-        if (a.vL_index != b.vL_index || a.vL_index < 0 || std::size_t(a.vL_index) >= lineCount) continue;
-        Segment s;
-        s.first = int(i);
-        s.line = a.vL_index;
-        s.group = m_lineGroup[std::size_t(a.vL_index)];
-        s.minX = std::min(a.easting, b.easting);
-        s.maxX = std::max(a.easting, b.easting);
-        s.minY = std::min(a.northing, b.northing);
-        s.maxY = std::max(a.northing, b.northing);
-        m_segments.push_back(s);
+    const std::size_t n = std::min<std::size_t>(m_vC.size(), INT_MAX - 1);
+    m_group.resize(n);
+    m_groupSegmentsAt.assign(groups.size() + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::int32_t group = -1;
+        if (i + 1 < n) {
+            const std::int32_t line = m_vC[i].vL_index;
+            if (line == m_vC[i + 1].vL_index && line >= 0 && std::size_t(line) < lineCount) {
+                group = m_lineGroup[std::size_t(line)];
+                ++m_groupSegmentsAt[std::size_t(group) + 1];
+                ++m_segmentCount;
+            }
+        }
+        m_group[i] = group;
     }
 
     // Each group's segments in vC order.
-    m_groupSegmentsAt.assign(groups.size() + 1, 0);
-    for (const Segment& s : m_segments)
-        ++m_groupSegmentsAt[std::size_t(s.group) + 1];
     for (std::size_t g = 0; g < groups.size(); ++g)
         m_groupSegmentsAt[g + 1] += m_groupSegmentsAt[g];
-    m_groupSegments.resize(m_segments.size());
+    m_groupSegments.resize(std::size_t(m_segmentCount));
     std::vector<int> fill(m_groupSegmentsAt.begin(), m_groupSegmentsAt.end() - 1);
-    for (std::size_t s = 0; s < m_segments.size(); ++s)
-        m_groupSegments[std::size_t(fill[std::size_t(m_segments[s].group)]++)] = int(s);
-}
-
-int LineCrossings::cellX(double x) const {
-    const double c = std::floor((x - m_originX) / m_cellSize);
-    return int(std::clamp(c, 0.0, double(m_cellsX - 1)));
-}
-
-int LineCrossings::cellY(double y) const {
-    const double c = std::floor((y - m_originY) / m_cellSize);
-    return int(std::clamp(c, 0.0, double(m_cellsY - 1)));
+    for (std::size_t i = 0; i < n; ++i)
+        if (m_group[i] >= 0) m_groupSegments[std::size_t(fill[std::size_t(m_group[i])]++)] = std::int32_t(i);
 }
 
 void LineCrossings::buildGrid() {
-    m_seen.assign(m_segments.size(), 0);
-    if (m_segments.empty()) return;
+    if (m_segmentCount == 0) return;
+    const std::size_t n = m_group.size();
 
     std::int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m_group[i] < 0) continue;
+        for (const MapCdpPoint* p : {&m_vC[i], &m_vC[i + 1]}) {
+            minX = std::min<std::int64_t>(minX, p->easting);
+            maxX = std::max<std::int64_t>(maxX, p->easting);
+            minY = std::min<std::int64_t>(minY, p->northing);
+            maxY = std::max<std::int64_t>(maxY, p->northing);
+        }
+    }
+    // The median segment length, from an even sample of the segments.
     std::vector<std::int64_t> lengths;
-    lengths.reserve(m_segments.size());
-    for (const Segment& s : m_segments) {
-        minX = std::min<std::int64_t>(minX, s.minX);
-        minY = std::min<std::int64_t>(minY, s.minY);
-        maxX = std::max<std::int64_t>(maxX, s.maxX);
-        maxY = std::max<std::int64_t>(maxY, s.maxY);
-        lengths.push_back(std::max(std::int64_t(s.maxX) - s.minX, std::int64_t(s.maxY) - s.minY));
+    const std::size_t stride = std::max<std::size_t>(1, std::size_t(m_segmentCount) / 65536);
+    for (std::size_t g = 0; g < m_groupSegments.size(); g += stride) {
+        const MapCdpPoint& a = m_vC[std::size_t(m_groupSegments[g])];
+        const MapCdpPoint& b = m_vC[std::size_t(m_groupSegments[g]) + 1];
+        lengths.push_back(std::max(std::llabs(std::int64_t(b.easting) - a.easting),
+                                   std::llabs(std::int64_t(b.northing) - a.northing)));
     }
     const auto middle = lengths.begin() + std::ptrdiff_t(lengths.size() / 2);
     std::nth_element(lengths.begin(), middle, lengths.end());
@@ -162,25 +146,38 @@ void LineCrossings::buildGrid() {
     m_originY = double(minY) - 1.0;
     const double spanX = double(maxX) - double(minX) + 2.0;
     const double spanY = double(maxY) - double(minY) + 2.0;
-    const double segmentCount = double(m_segments.size());
-    const double maxCells = 2.0 * segmentCount + 1024.0;
+    const double maxCells = double(m_segmentCount) + 1024.0;
     cell = std::max(cell, std::sqrt(spanX * spanY / maxCells));
     const std::int64_t maxRegistrations =
-        kRegistrationsPerSegment * std::int64_t(m_segments.size()) + kRegistrationsExtra;
+        std::min<std::int64_t>(kRegistrationsPerSegment * m_segmentCount + kRegistrationsExtra, INT_MAX - 1);
+
+    const auto box = [this](std::size_t i, int& x0, int& x1, int& y0, int& y1) {
+        const MapCdpPoint& a = m_vC[i];
+        const MapCdpPoint& b = m_vC[i + 1];
+        x0 = cellX(std::min(a.easting, b.easting) - kMargin);
+        x1 = cellX(std::max(a.easting, b.easting) + kMargin);
+        y0 = cellY(std::min(a.northing, b.northing) - kMargin);
+        y1 = cellY(std::max(a.northing, b.northing) + kMargin);
+    };
 
     std::int64_t registrations = 0;
     for (;;) {
         m_cellSize = cell;
+        m_cellScale = 1.0 / cell;
         m_cellsX = int(std::min(spanX / cell + 1.0, double(INT_MAX / 4)));
         m_cellsY = int(std::min(spanY / cell + 1.0, double(INT_MAX / 4)));
+        m_lastCellX = double(m_cellsX - 1);
+        m_lastCellY = double(m_cellsY - 1);
         if (double(m_cellsX) * double(m_cellsY) > maxCells) {
             cell *= 2.0;
             continue;
         }
         registrations = 0;
-        for (const Segment& s : m_segments)
-            registrations += std::int64_t(cellX(s.maxX + kMargin) - cellX(s.minX - kMargin) + 1) *
-                             (cellY(s.maxY + kMargin) - cellY(s.minY - kMargin) + 1);
+        for (const std::int32_t i : m_groupSegments) {
+            int x0, x1, y0, y1;
+            box(std::size_t(i), x0, x1, y0, y1);
+            registrations += std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1);
+        }
         // Long segments among short ones would sit in too many cells: coarser cells hold them in fewer.
         if (registrations > maxRegistrations && (m_cellsX > 1 || m_cellsY > 1)) {
             cell *= 2.0;
@@ -191,9 +188,9 @@ void LineCrossings::buildGrid() {
 
     const std::size_t cells = std::size_t(m_cellsX) * std::size_t(m_cellsY);
     m_cellAt.assign(cells + 1, 0);
-    for (const Segment& s : m_segments) {
-        const int x0 = cellX(s.minX - kMargin), x1 = cellX(s.maxX + kMargin);
-        const int y0 = cellY(s.minY - kMargin), y1 = cellY(s.maxY + kMargin);
+    for (const std::int32_t i : m_groupSegments) {
+        int x0, x1, y0, y1;
+        box(std::size_t(i), x0, x1, y0, y1);
         for (int cy = y0; cy <= y1; ++cy)
             for (int cx = x0; cx <= x1; ++cx)
                 ++m_cellAt[std::size_t(cy) * std::size_t(m_cellsX) + std::size_t(cx) + 1];
@@ -201,50 +198,60 @@ void LineCrossings::buildGrid() {
     for (std::size_t c = 0; c < cells; ++c)
         m_cellAt[c + 1] += m_cellAt[c];
     m_cellSegments.resize(std::size_t(registrations));
-    std::vector<std::int64_t> fill(m_cellAt.begin(), m_cellAt.end() - 1);
-    for (std::size_t i = 0; i < m_segments.size(); ++i) {
-        const Segment& s = m_segments[i];
-        const int x0 = cellX(s.minX - kMargin), x1 = cellX(s.maxX + kMargin);
-        const int y0 = cellY(s.minY - kMargin), y1 = cellY(s.maxY + kMargin);
+    // Filled in vC order, so every cell lists its segments in vC order.
+    DisplayList<std::int32_t> fill(m_cellAt.begin(), m_cellAt.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m_group[i] < 0) continue;
+        int x0, x1, y0, y1;
+        box(i, x0, x1, y0, y1);
         for (int cy = y0; cy <= y1; ++cy)
             for (int cx = x0; cx <= x1; ++cx)
                 m_cellSegments[std::size_t(
-                    fill[std::size_t(cy) * std::size_t(m_cellsX) + std::size_t(cx)]++)] = int(i);
+                    fill[std::size_t(cy) * std::size_t(m_cellsX) + std::size_t(cx)]++)] = std::int32_t(i);
     }
+    m_seen.assign(n, 0);
 }
 
-void LineCrossings::findHits(int s) {
+void LineCrossings::findHits(int i) {
     m_hits.clear();
     if (++m_query == 0) {
         std::fill(m_seen.begin(), m_seen.end(), 0);
         m_query = 1;
     }
-    const Segment& a = m_segments[std::size_t(s)];
-    const MapCdpPoint& a1 = m_vC[std::size_t(a.first)];
-    const MapCdpPoint& a2 = m_vC[std::size_t(a.first) + 1];
+    const MapCdpPoint& a1 = m_vC[std::size_t(i)];
+    const MapCdpPoint& a2 = m_vC[std::size_t(i) + 1];
+    const std::int32_t group = m_group[std::size_t(i)];
+    const std::int32_t minX = std::min(a1.easting, a2.easting), maxX = std::max(a1.easting, a2.easting);
+    const std::int32_t minY = std::min(a1.northing, a2.northing), maxY = std::max(a1.northing, a2.northing);
     const geo::RealSegment first{double(a1.easting), double(a1.northing), double(a2.easting),
                                  double(a2.northing)};
-    const int x0 = cellX(a.minX - kMargin), x1 = cellX(a.maxX + kMargin);
-    const int y0 = cellY(a.minY - kMargin), y1 = cellY(a.maxY + kMargin);
+    const int x0 = cellX(minX - kMargin), x1 = cellX(maxX + kMargin);
+    const int y0 = cellY(minY - kMargin), y1 = cellY(maxY + kMargin);
+    // Within one cell every segment is listed once; across cells a segment may come again.
+    const bool oneCell = x0 == x1 && y0 == y1;
     for (int cy = y0; cy <= y1; ++cy) {
         for (int cx = x0; cx <= x1; ++cx) {
             const std::size_t cell = std::size_t(cy) * std::size_t(m_cellsX) + std::size_t(cx);
-            for (std::int64_t k = m_cellAt[cell]; k < m_cellAt[cell + 1]; ++k) {
-                const int t = m_cellSegments[std::size_t(k)];
-                if (m_seen[std::size_t(t)] == m_query) continue;
-                m_seen[std::size_t(t)] = m_query;
-                const Segment& b = m_segments[std::size_t(t)];
-                if (b.group == a.group) continue;
+            const std::int32_t end = m_cellAt[cell + 1];
+            for (std::int32_t k = m_cellAt[cell]; k < end; ++k) {
+                const std::size_t t = std::size_t(m_cellSegments[std::size_t(k)]);
+                if (m_group[t] == group) continue;
+                if (!oneCell) {
+                    if (m_seen[t] == m_query) continue;
+                    m_seen[t] = m_query;
+                }
+                const MapCdpPoint& b1 = m_vC[t];
+                const MapCdpPoint& b2 = m_vC[t + 1];
                 // Boxes of whole units that do not meet stay apart by at least one unit, more than the two
                 // margins together: the point cannot lie on both.
-                if (b.minX > a.maxX || b.maxX < a.minX || b.minY > a.maxY || b.maxY < a.minY) continue;
-                const MapCdpPoint& b1 = m_vC[std::size_t(b.first)];
-                const MapCdpPoint& b2 = m_vC[std::size_t(b.first) + 1];
+                if (std::min(b1.easting, b2.easting) > maxX || std::max(b1.easting, b2.easting) < minX ||
+                    std::min(b1.northing, b2.northing) > maxY || std::max(b1.northing, b2.northing) < minY)
+                    continue;
                 const geo::RealSegment second{double(b1.easting), double(b1.northing), double(b2.easting),
                                               double(b2.northing)};
                 geo::RealPoint p;
                 if (geo::IntersectSegments(first, second, p))
-                    m_hits.push_back(Hit{b.first, b.line, p.x, p.y});
+                    m_hits.push_back(Hit{int(t), b1.vL_index, p.x, p.y});
             }
         }
     }
@@ -294,7 +301,7 @@ CrossingsOutcome LineCrossings::run(const std::function<void(QStringView)>& out,
              ++g) {
             const int s = m_groupSegments[std::size_t(g)];
             findHits(s);
-            const std::size_t first = std::size_t(m_segments[std::size_t(s)].first);
+            const std::size_t first = std::size_t(s);
             for (const Hit& hit : m_hits) {
                 const int c1 = InterpolateCdpAtPoint(m_vC, first, hit.x, hit.y);
                 const int c2 = InterpolateCdpAtPoint(m_vC, std::size_t(hit.first), hit.x, hit.y);

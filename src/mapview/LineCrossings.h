@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -62,36 +63,46 @@ public:
     double cellSize() const { return m_cellSize; }
 
 private:
-    struct Segment;
     struct Hit;
 
     CrossingsOutcome run(const std::function<void(QStringView)>& out, platform::Progress& progress);
     void prepare();
     void buildGrid();
-    // The other lines' segments that cross the segment s, sorted by their first point in vC.
-    void findHits(int s);
-    int cellX(double x) const;
-    int cellY(double y) const;
+    // The segments of other lines that cross the segment starting at vC index i, sorted by their first point.
+    void findHits(int i);
+    int cellX(double x) const {
+        const double c = std::floor((x - m_originX) * m_cellScale);
+        return c <= 0.0 ? 0 : c >= m_lastCellX ? int(m_lastCellX) : int(c);
+    }
+    int cellY(double y) const {
+        const double c = std::floor((y - m_originY) * m_cellScale);
+        return c <= 0.0 ? 0 : c >= m_lastCellY ? int(m_lastCellY) : int(c);
+    }
 
     const DisplayList<MapLine2D>& m_vL;
     const DisplayList<MapCdpPoint>& m_vC;
     double m_factor = 100.0;
     int m_nameWidth = 16;
 
-    std::vector<Segment> m_segments;
-    // Lines by rowid: lines sharing a rowid count as one line and are never crossed with each other.
-    std::vector<int> m_lineGroup;       // per vL index
+    // A segment is named by the vC index of its first point. Lines with one rowid form one group: they count
+    // as one line and are never crossed with each other.
+    std::vector<int> m_lineGroup;      // per vL index
+    DisplayList<std::int32_t> m_group; // per vC index: the group of the segment starting there, or -1
+    std::int64_t m_segmentCount = 0;
     std::vector<int> m_groupSegmentsAt; // per group, start in m_groupSegments (one more entry at the end)
-    std::vector<int> m_groupSegments;   // segment indexes, in vC order within each group
+    DisplayList<std::int32_t> m_groupSegments; // segments, in vC order within each group
 
     double m_originX = 0.0;
     double m_originY = 0.0;
     double m_cellSize = 1.0;
+    double m_cellScale = 1.0; // 1 / m_cellSize
     int m_cellsX = 1;
     int m_cellsY = 1;
-    std::vector<std::int64_t> m_cellAt; // per cell, start in m_cellSegments (one more entry at the end)
-    std::vector<int> m_cellSegments;
-    std::vector<std::uint32_t> m_seen; // per segment, the last query that met it
+    double m_lastCellX = 0.0;
+    double m_lastCellY = 0.0;
+    DisplayList<std::int32_t> m_cellAt; // per cell, start in m_cellSegments (one more entry at the end)
+    DisplayList<std::int32_t> m_cellSegments;
+    DisplayList<std::uint32_t> m_seen; // per vC index, the last query that met the segment
     std::uint32_t m_query = 0;
     std::vector<Hit> m_hits;
     std::vector<QString> m_paddedNames; // per vL index, padded to the name width
