@@ -38,7 +38,8 @@ struct CrossingsOutcome {
 // The crossing report of the loaded processed lines: for every line of vL, in order, each place where one
 // of its segments crosses a segment of a line with another rowid, with the CDP numbers on both lines and
 // the crossing point. Candidate pairs come from a uniform grid over the segments' boxes, and the rows are
-// written in the order of the line's own points, then of the other lines' points.
+// written in the order of the line's own points, then of the other lines' points. A row equal to the one
+// written just before it in the same block (the two hits at a vertex that two segments share) is dropped.
 class LineCrossings {
 public:
     static constexpr const char* kProgressTitle = "Computing line's crossings...";
