@@ -45,6 +45,8 @@ std::vector<RowId> ParseCrossingsHandOver(const QByteArray& text) {
     std::unordered_set<RowId> seen;
     const char* p = text.constData();
     const char* const end = p + text.size();
+    // A UTF-8 byte-order mark is no part of the first row.
+    if (text.startsWith("\xEF\xBB\xBF")) p += 3;
     while (p != end) {
         const char* rowEnd = p;
         while (rowEnd != end && *rowEnd != '\n' && *rowEnd != '\r')

@@ -257,7 +257,7 @@ TEST(LineCrossings, NameWidthCountsCharacters) {
 
 // Random polylines on a coarse lattice: shared vertices, collinear pieces, touching ends, repeated points,
 // one-point lines, a few long jumps and repeated rowids.
-Lists randomLines(unsigned seed, int lines) {
+Lists randomLines(unsigned seed, int lines, int eastOffset, int northOffset) {
     std::mt19937 random(seed);
     const auto uniform = [&random](int lo, int hi) {
         return std::uniform_int_distribution<int>(lo, hi)(random);
@@ -273,7 +273,7 @@ Lists randomLines(unsigned seed, int lines) {
         int x = uniform(0, 20), y = uniform(0, 20);
         int cdp = uniform(-50000, 50000);
         for (int p = 0; p < points; ++p) {
-            spec.points.push_back(Pt{cdp, x * 100, y * 100});
+            spec.points.push_back(Pt{cdp, eastOffset + x * 100, northOffset + y * 100});
             cdp += uniform(-3, 6);
             const int move = uniform(0, 9);
             if (move == 0) continue; // the same point again
@@ -293,7 +293,9 @@ Lists randomLines(unsigned seed, int lines) {
 TEST(LineCrossings, RandomLinesGiveTheSameBytesAsEveryPairTestedInTurn) {
     std::int64_t rows = 0;
     for (unsigned seed = 1; seed <= 6; ++seed) {
-        const Lists lists = randomLines(seed, 150 + int(seed) * 25);
+        // Small coordinates, and coordinates of the size a national grid gives.
+        const bool far = seed > 3;
+        const Lists lists = randomLines(seed, 150 + int(seed) * 25, far ? 65000000 : 0, far ? 24500000 : 0);
         const Written w = write(lists);
         rows += w.outcome.rows;
         const QByteArray expected =
@@ -328,6 +330,9 @@ TEST(CrossingsHandOver, ReadsEveryRowAsItsLeadingNumberOnce) {
         {"10\r12\r", {10, 12}},
         {"abc\n\n-5\n+6\n10\n10\n", {0, -5, 6, 10}},
         {"70000", {70000}},
+        {"\xEF\xBB\xBF"
+         "12\n13",
+         {12, 13}},
         {"99999999999999999999999\n", {INT64_MAX}},
     };
     for (const Case& c : cases)
