@@ -24,6 +24,12 @@ constexpr double kMargin = 0.1;
 // Registrations allowed per segment before the grid's cells are made coarser.
 constexpr std::int64_t kRegistrationsPerSegment = 8;
 constexpr std::int64_t kRegistrationsExtra = std::int64_t(1) << 22;
+// Neighbouring segments looked up together: at most this many, in a box at most one cell across and this many
+// cells long.
+constexpr int kChunkSegments = 32;
+constexpr double kChunkCells = 8.0;
+// Characters of report text written to the file at a time.
+constexpr qsizetype kFlushSize = 65536;
 
 // Closes the progress window however the report ends.
 class ProgressFinisher {
@@ -214,50 +220,56 @@ void LineCrossings::buildGrid() {
     m_seen.assign(n, 0);
 }
 
-void LineCrossings::findHits(int i) {
-    m_hits.clear();
+void LineCrossings::collectCandidates(const Box& box, std::int32_t group) {
+    m_candidates.clear();
     if (++m_query == 0) {
         std::fill(m_seen.begin(), m_seen.end(), 0);
         m_query = 1;
     }
-    const MapCdpPoint& a1 = m_vC[std::size_t(i)];
-    const MapCdpPoint& a2 = m_vC[std::size_t(i) + 1];
-    const std::int32_t group = m_group[std::size_t(i)];
-    const std::int32_t minX = std::min(a1.easting, a2.easting), maxX = std::max(a1.easting, a2.easting);
-    const std::int32_t minY = std::min(a1.northing, a2.northing), maxY = std::max(a1.northing, a2.northing);
-    const geo::RealSegment first{double(a1.easting), double(a1.northing), double(a2.easting),
-                                 double(a2.northing)};
-    const int x0 = cellX(minX - kMargin), x1 = cellX(maxX + kMargin);
-    const int y0 = cellY(minY - kMargin), y1 = cellY(maxY + kMargin);
-    // Within one cell every segment is listed once; across cells a segment may come again.
-    const bool oneCell = x0 == x1 && y0 == y1;
+    const int x0 = cellX(box.minX - kMargin), x1 = cellX(box.maxX + kMargin);
+    const int y0 = cellY(box.minY - kMargin), y1 = cellY(box.maxY + kMargin);
     for (int cy = y0; cy <= y1; ++cy) {
         for (int cx = x0; cx <= x1; ++cx) {
             const std::size_t cell = std::size_t(cy) * std::size_t(m_cellsX) + std::size_t(cx);
             const std::int32_t end = m_cellAt[cell + 1];
             for (std::int32_t k = m_cellAt[cell]; k < end; ++k) {
-                const std::size_t t = std::size_t(m_cellSegments[std::size_t(k)]);
-                if (m_group[t] == group) continue;
-                if (!oneCell) {
-                    if (m_seen[t] == m_query) continue;
-                    m_seen[t] = m_query;
-                }
-                const MapCdpPoint& b1 = m_vC[t];
-                const MapCdpPoint& b2 = m_vC[t + 1];
-                // Boxes of whole units that do not meet stay apart by at least one unit, more than the two
-                // margins together: the point cannot lie on both.
-                if (std::min(b1.easting, b2.easting) > maxX || std::max(b1.easting, b2.easting) < minX ||
-                    std::min(b1.northing, b2.northing) > maxY || std::max(b1.northing, b2.northing) < minY)
-                    continue;
-                const geo::RealSegment second{double(b1.easting), double(b1.northing), double(b2.easting),
-                                              double(b2.northing)};
-                geo::RealPoint p;
-                if (geo::IntersectSegments(first, second, p))
-                    m_hits.push_back(Hit{int(t), b1.vL_index, p.x, p.y});
+                const std::int32_t t = m_cellSegments[std::size_t(k)];
+                if (m_group[std::size_t(t)] == group || m_seen[std::size_t(t)] == m_query) continue;
+                m_seen[std::size_t(t)] = m_query;
+                m_candidates.push_back(t);
             }
         }
     }
+}
+
+void LineCrossings::findHits(int i) {
+    m_hits.clear();
+    const MapCdpPoint& a1 = m_vC[std::size_t(i)];
+    const MapCdpPoint& a2 = m_vC[std::size_t(i) + 1];
+    const Box a = segmentBox(std::size_t(i));
+    const geo::RealSegment first{double(a1.easting), double(a1.northing), double(a2.easting),
+                                 double(a2.northing)};
+    for (const std::int32_t t : m_candidates) {
+        const MapCdpPoint& b1 = m_vC[std::size_t(t)];
+        const MapCdpPoint& b2 = m_vC[std::size_t(t) + 1];
+        // Boxes of whole units that do not meet stay apart by at least one unit, more than the two margins
+        // together: the point cannot lie on both.
+        if (std::min(b1.easting, b2.easting) > a.maxX || std::max(b1.easting, b2.easting) < a.minX ||
+            std::min(b1.northing, b2.northing) > a.maxY || std::max(b1.northing, b2.northing) < a.minY)
+            continue;
+        const geo::RealSegment second{double(b1.easting), double(b1.northing), double(b2.easting),
+                                      double(b2.northing)};
+        geo::RealPoint p;
+        if (geo::IntersectSegments(first, second, p)) m_hits.push_back(Hit{int(t), b1.vL_index, p.x, p.y});
+    }
     std::sort(m_hits.begin(), m_hits.end(), [](const Hit& l, const Hit& r) { return l.first < r.first; });
+}
+
+LineCrossings::Box LineCrossings::segmentBox(std::size_t i) const {
+    const MapCdpPoint& a = m_vC[i];
+    const MapCdpPoint& b = m_vC[i + 1];
+    return Box{std::min(a.easting, b.easting), std::max(a.easting, b.easting),
+               std::min(a.northing, b.northing), std::max(a.northing, b.northing)};
 }
 
 QString LineCrossings::header() const {
@@ -287,7 +299,9 @@ CrossingsOutcome LineCrossings::run(const std::function<void(QStringView)>& out,
     progress.setPos(0);
     ProgressFinisher finisher(progress);
 
+    // Blocks are gathered into chunks of text for the file; the buffer keeps its room between chunks.
     QString text;
+    text.reserve(kFlushSize + 4096);
     char numbers[256];
     for (int k = 0; k < lines; ++k) {
         if (!progress.step()) {
@@ -299,34 +313,53 @@ CrossingsOutcome LineCrossings::run(const std::function<void(QStringView)>& out,
         // The row written last in this block: a hit at a vertex that two segments share comes twice in a row.
         int lastC1 = 0, lastC2 = 0, lastLine = -1;
         const int group = m_lineGroup[std::size_t(k)];
-        for (int g = m_groupSegmentsAt[std::size_t(group)]; g < m_groupSegmentsAt[std::size_t(group) + 1];
-             ++g) {
-            const int s = m_groupSegments[std::size_t(g)];
-            findHits(s);
-            const std::size_t first = std::size_t(s);
-            for (const Hit& hit : m_hits) {
-                const int c1 = InterpolateCdpAtPoint(m_vC, first, hit.x, hit.y);
-                const int c2 = InterpolateCdpAtPoint(m_vC, std::size_t(hit.first), hit.x, hit.y);
-                if (rows > 0 && c1 == lastC1 && c2 == lastC2 && hit.line == lastLine) continue;
-                if (rows > 0) text += continuation;
-                std::snprintf(numbers, sizeof numbers, " %10d ", c1);
-                text += QLatin1StringView(numbers);
-                text += m_paddedNames[std::size_t(hit.line)];
-                std::snprintf(numbers, sizeof numbers, " %10d %10.1f %10.1f\n", c2, hit.x / m_factor,
-                              hit.y / m_factor);
-                text += QLatin1StringView(numbers);
-                lastC1 = c1;
-                lastC2 = c2;
-                lastLine = hit.line;
-                ++rows;
+        const int end = m_groupSegmentsAt[std::size_t(group) + 1];
+        for (int g = m_groupSegmentsAt[std::size_t(group)]; g < end;) {
+            // Neighbouring segments of a line share one look-up of the grid: their candidates are those of
+            // their common box, which holds each segment's own box.
+            Box chunk = segmentBox(std::size_t(m_groupSegments[std::size_t(g)]));
+            int h = g + 1;
+            for (; h < end && h - g < kChunkSegments; ++h) {
+                const Box next = segmentBox(std::size_t(m_groupSegments[std::size_t(h)]));
+                const Box joined{std::min(chunk.minX, next.minX), std::max(chunk.maxX, next.maxX),
+                                 std::min(chunk.minY, next.minY), std::max(chunk.maxY, next.maxY)};
+                const double width = double(joined.maxX) - joined.minX;
+                const double height = double(joined.maxY) - joined.minY;
+                if (std::min(width, height) > m_cellSize ||
+                    std::max(width, height) > kChunkCells * m_cellSize)
+                    break;
+                chunk = joined;
+            }
+            collectCandidates(chunk, group);
+            for (; g < h; ++g) {
+                const int s = m_groupSegments[std::size_t(g)];
+                if (m_candidates.empty()) continue;
+                findHits(s);
+                const std::size_t first = std::size_t(s);
+                for (const Hit& hit : m_hits) {
+                    const int c1 = InterpolateCdpAtPoint(m_vC, first, hit.x, hit.y);
+                    const int c2 = InterpolateCdpAtPoint(m_vC, std::size_t(hit.first), hit.x, hit.y);
+                    if (rows > 0 && c1 == lastC1 && c2 == lastC2 && hit.line == lastLine) continue;
+                    if (rows > 0) text += continuation;
+                    std::snprintf(numbers, sizeof numbers, " %10d ", c1);
+                    text += QLatin1StringView(numbers);
+                    text += m_paddedNames[std::size_t(hit.line)];
+                    std::snprintf(numbers, sizeof numbers, " %10d %10.1f %10.1f\n", c2, hit.x / m_factor,
+                                  hit.y / m_factor);
+                    text += QLatin1StringView(numbers);
+                    lastC1 = c1;
+                    lastC2 = c2;
+                    lastLine = hit.line;
+                    ++rows;
+                }
             }
         }
         if (rows == 0) text += QLatin1StringView(kNoCrossing);
         outcome.rows += rows;
         ++outcome.blocks;
-        if (text.size() >= 65536) {
+        if (text.size() >= kFlushSize) {
             out(text);
-            text.clear();
+            text.resize(0);
         }
     }
     if (!text.isEmpty()) out(text);
@@ -340,13 +373,8 @@ CrossingsOutcome LineCrossings::write(controls::ReportFile& report, platform::Pr
 CrossingsOutcome LineCrossings::write(QIODevice& device, platform::Progress& progress) {
     return run(
         [&device](QStringView text) {
-            QString converted;
-            converted.reserve(text.size() + text.size() / 32 + 16);
-            for (const QChar c : text) {
-                if (c == QLatin1Char('\n')) converted += QLatin1Char('\r');
-                converted += c;
-            }
-            device.write(converted.toUtf8());
+            QByteArray bytes = text.toUtf8();
+            device.write(bytes.replace("\n", "\r\n"));
         },
         progress);
 }

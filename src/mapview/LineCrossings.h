@@ -65,18 +65,25 @@ public:
 
 private:
     struct Hit;
+    struct Box {
+        std::int32_t minX, maxX, minY, maxY;
+    };
 
     CrossingsOutcome run(const std::function<void(QStringView)>& out, platform::Progress& progress);
     void prepare();
     void buildGrid();
-    // The segments of other lines that cross the segment starting at vC index i, sorted by their first point.
+    Box segmentBox(std::size_t i) const;
+    // The segments of lines outside group registered in the cells of box (widened by the margin), each once.
+    void collectCandidates(const Box& box, std::int32_t group);
+    // The candidates that cross the segment starting at vC index i, sorted by their first point.
     void findHits(int i);
+    // Cells of a coordinate, held inside the grid; a positive value truncates as it floors.
     int cellX(double x) const {
-        const double c = std::floor((x - m_originX) * m_cellScale);
+        const double c = (x - m_originX) * m_cellScale;
         return c <= 0.0 ? 0 : c >= m_lastCellX ? int(m_lastCellX) : int(c);
     }
     int cellY(double y) const {
-        const double c = std::floor((y - m_originY) * m_cellScale);
+        const double c = (y - m_originY) * m_cellScale;
         return c <= 0.0 ? 0 : c >= m_lastCellY ? int(m_lastCellY) : int(c);
     }
 
@@ -105,6 +112,7 @@ private:
     DisplayList<std::int32_t> m_cellSegments;
     DisplayList<std::uint32_t> m_seen; // per vC index, the last query that met the segment
     std::uint32_t m_query = 0;
+    std::vector<std::int32_t> m_candidates;
     std::vector<Hit> m_hits;
     std::vector<QString> m_paddedNames; // per vL index, padded to the name width
 };
