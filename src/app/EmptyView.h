@@ -17,6 +17,7 @@ public:
     DisplayRequests& requests() override { return m_requests; }
     bool ReloadDisplayedObjects() override;
     void ListLineCrossings(const QString& title) override;
+    bool canListCrossings() const override { return false; }
     bool canLoad(ObjectKind kind) const override;
 
 private:

@@ -8,6 +8,10 @@ class QWidget;
 
 namespace app {
 
+// The hand-over file in the working directory: the rowids of the lines whose crossings are wanted, one a
+// row, written by the window that asks just before it calls View::ListLineCrossings.
+inline constexpr const char* kCrossingsHandOverFile = "coords2D.txt";
+
 // Object kinds the map view can be asked to load.
 enum class ObjectKind {
     CdpLines,
@@ -35,6 +39,8 @@ public:
     virtual bool ReloadDisplayedObjects() = 0;
     // Intersects the processed lines listed in the working directory's hand-over file and reports it.
     virtual void ListLineCrossings(const QString& title) = 0;
+    // Whether ListLineCrossings writes a report; windows enable their crossing commands on it.
+    virtual bool canListCrossings() const { return false; }
     // Whether this view has a loader for the kind; windows ask instead of assuming.
     virtual bool canLoad(ObjectKind kind) const = 0;
 };

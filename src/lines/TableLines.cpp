@@ -193,6 +193,7 @@ void CTableLines::buildMenus() {
     setCommandHandler(ID_EDIT_INSERTFROMTEXTFILE, [this] { OnInsertLinesFromTextFile(); });
     setCommandHandler(ID_UKOOA_INSERT, [this] { OnInsertCdpFromUkooaFiles(); });
     setCommandHandler(ID_UKOOA_CREATE, [this] { OnCreateUkooaFile(); });
+    InstallCrossingsCommands();
 }
 
 void CTableLines::buildControls() {

@@ -157,6 +157,14 @@ public:
     // "<name>.ukooa" in the working directory, then shown in the text editor.
     void OnCreateUkooaFile();
 
+    // ----- the "Crossings" popup
+    // Gives the popup its commands when the map view can list crossings.
+    void InstallCrossingsCommands();
+    // "Crossings of all listed lines": selects every row, then lists their crossings.
+    void OnCrossingsOfAllLines();
+    // "Crossings of selected lines": hands the selected lines' rowids to the map view for its report.
+    void OnCrossingsOfSelectedLines();
+
     // ----- list and search box
     // After a heading click has sorted the list.
     void OnColumnClick(int column);

@@ -205,11 +205,6 @@ bool CzelmorView::ReloadDisplayedObjects() {
     return true;
 }
 
-void CzelmorView::ListLineCrossings(const QString&) {
-    // The crossing report is not part of this view yet: the hand-over is dropped unread.
-    m_state.m_lineIdsToDisplay.clear();
-}
-
 bool CzelmorView::canLoad(app::ObjectKind) const {
     // Every kind has its loader.
     return true;

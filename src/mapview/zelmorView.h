@@ -109,8 +109,13 @@ public:
     QWidget* widget() override { return this; }
     app::DisplayRequests& requests() override { return m_state; }
     bool ReloadDisplayedObjects() override;
+    // Loads the lines of the hand-over file in place of the shown processed lines and reports where they
+    // cross; the map shows them at its next paint.
     void ListLineCrossings(const QString& title) override;
+    bool canListCrossings() const override { return true; }
     bool canLoad(app::ObjectKind kind) const override;
+    // Writes the crossing report of the processed lines as loaded and opens it in the text editor.
+    void ComputeLineCrossings(const QString& title);
 
     // Empties the lists and the ribbon's displayed-objects boxes, resets the sliders, the spread
     // elements and the regional project, and runs the annotation defaults.

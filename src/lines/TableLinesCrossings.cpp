@@ -1,0 +1,52 @@
+// The processed-lines table's commands that list where the chosen lines cross each other.
+#include "lines/TableLines.h"
+
+#include "app/View.h"
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/ReportFile.h"
+#include "lines/LinesListing.h"
+#include "platform/Ui.h"
+
+#include <QDir>
+
+using platform::ui;
+
+void CTableLines::InstallCrossingsCommands() {
+    // The report is the map view's: without one that writes it the popup stays greyed.
+    const app::View* view = app::Windows::view();
+    if (!view || !view->canListCrossings()) return;
+    setCommandHandler(ID_CROSSINGS_ALL, [this] { OnCrossingsOfAllLines(); });
+    setCommandHandler(ID_CROSSINGS_SELECTED, [this] { OnCrossingsOfSelectedLines(); });
+}
+
+void CTableLines::OnCrossingsOfAllLines() {
+    // The rows stay selected after the report.
+    m_list->selectAll();
+    OnCrossingsOfSelectedLines();
+}
+
+void CTableLines::OnCrossingsOfSelectedLines() {
+    const QString path =
+        QDir(m_app.m_workingDirectory).filePath(QString::fromLatin1(app::kCrossingsHandOverFile));
+    controls::ReportFile file(path);
+    if (!file.open()) {
+        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(path, file.errorString()));
+        return;
+    }
+    // Rows from the top of the list down.
+    int count = 0;
+    for (const int row : m_list->GetSelectedRows()) {
+        file.write(m_list->GetCellText(row, lines::LC_ROWID) + QLatin1Char('\n'));
+        ++count;
+    }
+    // A hand-over cut short would name fewer lines than were chosen.
+    if (!file.close()) {
+        ui().messageBox(QStringLiteral("%1 file write error!").arg(path));
+        return;
+    }
+    app::View* view = app::Windows::view();
+    if (!view) return;
+    view->ListLineCrossings(QStringLiteral("%1 selected lines").arg(count));
+}
