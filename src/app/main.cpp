@@ -2,6 +2,7 @@
 #include "controls/ProgressWnd.h"
 #include "export/KmlCommands.h"
 #include "lines/GlobalTableLines.h"
+#include "maintenance/MaintenanceCommands.h"
 #include "mapview/Registration.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     lines::registerTableLines();
     mapview::registerMapView();
     mapexport::KmlCommands::install();
+    maintenance::MaintenanceCommands::install();
     return app::run(argc, argv);
 }
