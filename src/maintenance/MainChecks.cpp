@@ -138,7 +138,9 @@ QString MainChecks::referenceQuery(const ReferenceCheckSpec& spec) {
     return QStringLiteral("SELECT %1 FROM %2 AS t%3 ORDER BY t.rowid").arg(columns, name(spec.table), joins);
 }
 
-// The grouped form reads the rows of the table's own grouped listing, one row per value.
+// The grouped form reads one row per value, grouped as the table's grouped listing is (through the
+// column's index when there is one), which picks the same row of each group; it reads only the rowid and
+// the column, not every point's coordinates.
 QString MainChecks::deleteQuery(const DeleteCheckSpec& spec) {
     const QString column = name(spec.column);
     const QString table = name(spec.table);
@@ -146,7 +148,7 @@ QString MainChecks::deleteQuery(const DeleteCheckSpec& spec) {
     if (spec.groupedByColumn)
         return QStringLiteral(
                    "SELECT g.rowid, g.%1, r.rowid IS NULL AND length(g.%1) > 0 FROM "
-                   "(SELECT rowid, * FROM %2 GROUP BY %1) AS g LEFT JOIN %3 AS r ON r.rowid = g.%1")
+                   "(SELECT rowid, %1 FROM %2 GROUP BY %1) AS g LEFT JOIN %3 AS r ON r.rowid = g.%1")
             .arg(column, table, target);
     return QStringLiteral("SELECT t.rowid, t.%1, r.rowid IS NULL AND length(t.%1) > 0 FROM %2 AS t "
                           "LEFT JOIN %3 AS r ON r.rowid = t.%1 ORDER BY t.rowid")

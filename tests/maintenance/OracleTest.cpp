@@ -48,6 +48,12 @@ protected:
         if (!QFile::exists(made)) {
             auto db = support::createMainDatabase(made, QString(), QString::fromLatin1(GetParam()));
             RandomFixture(seed).fill(*db);
+            // Odd seeds get the indexes a main database gets when the program opens it, so that grouped
+            // rows are read both through the index and through a sort.
+            if (seed % 2) {
+                for (const char* statement : schema::MainExtraStatements())
+                    EXPECT_EQ(db->Execute(QString::fromLatin1(statement)), 0);
+            }
         }
         QFile::remove(m_dir.file(name));
         EXPECT_TRUE(QFile::copy(made, m_dir.file(name)));
