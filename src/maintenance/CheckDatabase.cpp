@@ -6,6 +6,7 @@
 #include "maintenance/CheckText.h"
 #include "maintenance/MainCheckTables.h"
 #include "maintenance/MainChecks.h"
+#include "maintenance/SpsChecks.h"
 #include "platform/Ui.h"
 
 #include <QCheckBox>
@@ -120,8 +121,6 @@ CCheckDatabase::CCheckDatabase(CzelmorApp& app, QWidget* parent) : QDialog(paren
         const int g = int(box.group);
         auto* check = new QCheckBox(QString::fromLatin1(box.label), groups[g]);
         check->setObjectName(idName(box.id));
-        // The SPS databases' checks are not offered yet.
-        check->setEnabled(run < kAvailableChecks);
         m_boxes[size_t(run)] = check;
         auto* action = new QLabel(QString::fromLatin1(box.action), groups[g]);
         if (box.actionId) action->setObjectName(idName(box.actionId));
@@ -213,10 +212,10 @@ bool CCheckDatabase::OnInitDialog() {
 }
 
 void CCheckDatabase::OnSelectAll() {
-    // Only the checks on offer; the action stays as the person chose it.
+    // The action stays as the person chose it.
     takeAction();
     for (int run = 0; run < kCheckCount; ++run)
-        option(run) = run < kAvailableChecks ? 1 : 0;
+        option(run) = 1;
     UpdateData(false);
 }
 
@@ -260,7 +259,8 @@ void CCheckDatabase::reject() {
 
 void CCheckDatabase::RunChecks(controls::ReportFile& report) {
     MainChecks checks(*m_app.m_mainDb, report, *this, m_action == 1);
-    for (int run = 0; run < kAvailableChecks; ++run) {
+    SpsChecks spsChecks(m_app, report, *this, m_action == 1);
+    for (int run = 0; run < kCheckCount; ++run) {
         if (!option(run)) continue;
         switch (boxId(run)) {
         case IDC_CHECK_UNREFERENCED:
@@ -315,6 +315,18 @@ void CCheckDatabase::RunChecks(controls::ReportFile& report) {
             break;
         case IDC_CHECK_CONTOURES2D:
             checks.CheckContoures2DReferences();
+            break;
+        case IDC_CHECK_ALINES_HAVE_SPS:
+            spsChecks.CheckALinesHaveSps();
+            break;
+        case IDC_CHECK_SPS2D_BELONG:
+            spsChecks.CheckSps2DBelongToALines();
+            break;
+        case IDC_CHECK_SWATHES_HAVE_SPS:
+            spsChecks.CheckSwathesHaveSps();
+            break;
+        case IDC_CHECK_SPS3D_BELONG:
+            spsChecks.CheckSps3DBelongToAProjects();
             break;
         default:
             break;

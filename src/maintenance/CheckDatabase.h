@@ -52,8 +52,6 @@ public:
     };
     // The checks, in the order OK runs them.
     static constexpr int kCheckCount = 20;
-    // The checks of the SPS databases (the last four) are not offered yet.
-    static constexpr int kAvailableChecks = 16;
 
     CCheckDatabase(CzelmorApp& app, QWidget* parent = nullptr);
     ~CCheckDatabase() override;

@@ -9,10 +9,11 @@ class CommandTable;
 namespace maintenance {
 
 // The maintenance commands of the application: "Check database references" runs the reference-integrity
-// dialog; the application's rule table enables it by the edit right.
+// dialog, "Check database content" the content checks; the application's rule table enables both by the
+// edit right.
 class MaintenanceCommands {
 public:
-    enum : int { ID_CHECK_REFERENCES = 33829 };
+    enum : int { ID_CHECK_REFERENCES = 33829, ID_CHECK_CONTENT = 33846 };
 
     // Binds the commands in the table, their windows parented to mainWindow.
     static void registerIn(app::CommandTable& commands, QWidget* mainWindow);
@@ -21,6 +22,8 @@ public:
 
     // Runs the integrity dialog modally; its result is the report it wrote.
     static void OnCheckReferences(QWidget* parent);
+    // Runs the content dialog modally, every box clear and "no action" chosen.
+    static void OnCheckContent(QWidget* parent);
 };
 
 } // namespace maintenance

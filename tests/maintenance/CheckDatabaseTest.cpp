@@ -49,6 +49,7 @@ protected:
         m_app->m_workingDirectory = m_dir.path();
         m_app->m_texteditor = QCoreApplication::applicationFilePath();
         m_app->m_seismicDatabase = m_dir.file(QStringLiteral("main.db"));
+        m_app->m_dbDirectory = m_dir.path();
         m_app->m_dbModificationTime = QStringLiteral("2026.01.02 03:04:05");
         m_app->m_mainDb =
             support::createMainDatabase(m_app->m_seismicDatabase, QString(), QString::fromLatin1(GetParam()));
@@ -79,7 +80,7 @@ protected:
     std::unique_ptr<CzelmorApp> m_app;
 };
 
-TEST_P(CheckDatabaseTest, OpensWithTheMainChecksTickedTheSpsChecksUnavailableAndTheActionLabelsGreyed) {
+TEST_P(CheckDatabaseTest, OpensWithTheMainChecksTickedAndTheActionLabelsGreyed) {
     CCheckDatabase d(*m_app);
     EXPECT_EQ(d.windowTitle(), s("Check references in database "));
     EXPECT_EQ(d.objectName(), s("396"));
@@ -91,7 +92,7 @@ TEST_P(CheckDatabaseTest, OpensWithTheMainChecksTickedTheSpsChecksUnavailableAnd
         QCheckBox* check = box(d, ids[run]);
         ASSERT_NE(check, nullptr);
         EXPECT_EQ(check->isChecked(), run >= 1 && run < 16);
-        EXPECT_EQ(check->isEnabled(), run < 16);
+        EXPECT_TRUE(check->isEnabled());
     }
     EXPECT_EQ(box(d, 1327)->text(), s("'avsp\" table (contractor_id,country_id,well_id )"));
     EXPECT_EQ(box(d, 1325)->text(), s("'lines' table ( project_id, country_id, client_id,processor_id,"
@@ -123,8 +124,8 @@ TEST_P(CheckDatabaseTest, SelectAllAndUnselectAllLeaveTheActionAlone) {
     click(d, CCheckDatabase::IDC_PERFORM_ACTION);
     click(d, CCheckDatabase::IDC_SELECT_ALL);
     for (int run = 0; run < CCheckDatabase::kCheckCount; ++run) {
-        EXPECT_EQ(box(d, CCheckDatabase::boxId(run))->isChecked(), run < 16) << run;
-        EXPECT_EQ(d.option(run), run < 16 ? 1 : 0) << run;
+        EXPECT_TRUE(box(d, CCheckDatabase::boxId(run))->isChecked()) << run;
+        EXPECT_EQ(d.option(run), 1) << run;
     }
     EXPECT_TRUE(d.findChild<QRadioButton*>(s("1347"))->isChecked());
     click(d, CCheckDatabase::IDC_UNSELECT_ALL);
@@ -144,6 +145,9 @@ TEST_P(CheckDatabaseTest, FullRepairRunWritesEverySectionInRunOrderAndOpensTheRe
 
     CCheckDatabase d(*m_app);
     click(d, CCheckDatabase::IDC_SELECT_ALL);
+    // The main database's sixteen boxes.
+    for (int id : {1334, 1338, 1343, 1340})
+        click(d, id);
     click(d, CCheckDatabase::IDC_PERFORM_ACTION);
     // OK asks nothing before it repairs.
     click(d, platform::IDOK);
@@ -241,6 +245,8 @@ TEST_P(CheckDatabaseTest, FullRepairRunWritesEverySectionInRunOrderAndOpensTheRe
     // A second run finds nothing left to repair but the unreferenced rows, which it only lists.
     CCheckDatabase again(*m_app);
     click(again, CCheckDatabase::IDC_SELECT_ALL);
+    for (int id : {1334, 1338, 1343, 1340})
+        click(again, id);
     click(again, CCheckDatabase::IDC_PERFORM_ACTION);
     click(again, platform::IDOK);
     const QString second = readReport(m_dir.file(again.m_reportName));
