@@ -3,7 +3,12 @@
 // every block file visited across a gap, and each table scan's deletes as one unit; on both SQLite builds.
 #include "MaintenanceTestSupport.h"
 
+#include "maintenance/CheckDatabase.h"
 #include "maintenance/SpsChecks.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <QDir>
 
@@ -31,7 +36,8 @@ protected:
         m_app->m_mainDb = support::createMainDatabase(m_app->m_seismicDatabase, QString(), library());
         m_app->m_sps2DDb = std::make_unique<CSqliteDB>(library());
         m_app->m_sps3DDb = std::make_unique<CSqliteDB>(library());
-        exec(main(), "INSERT INTO alines (xid,line) VALUES (1,'A1'),(2,'A2'),(3,'A3'),(1500,'A1500')");
+        exec(main(),
+             "INSERT INTO alines (xid,line) VALUES (1,'A1'),(2,'A2'),(3,'A3'),(4,'A4'),(1500,'A1500')");
         exec(main(), "INSERT INTO lines (xid,line,aline_id) VALUES (1,'L-2',2)");
         exec(main(), "INSERT INTO aprojects3D (xid,project) VALUES (1,'P1'),(2,'P2'),(15,'P15')");
         exec(main(), "INSERT INTO swathes (xid,aproject_id,swath) VALUES "
@@ -49,13 +55,14 @@ protected:
             exec(*db, sql);
     }
     // The 2D block files of the lines and ids of the tests: line 1 complete, line 3 with receivers only,
+    // line 4 without sources,
     // id 9 of no acquired line in receivers and headers of the first block, id 2500 in the third block;
     // the second block is missing.
     void twoDFiles() {
         spsFile("2DSPS_00001_01000.db",
-                {"INSERT INTO receivers (id,point_number) VALUES (1,10000),(3,10100),(9,1),(9,2),(9,3)",
+                {"INSERT INTO receivers (id,point_number) VALUES (1,10000),(3,10100),(9,1),(9,2),(9,3),(4,1)",
                  "INSERT INTO sources (id,point_number) VALUES (1,10000)",
-                 "INSERT INTO relations (id) VALUES (1)",
+                 "INSERT INTO relations (id) VALUES (1),(4)",
                  "INSERT INTO headers (id,line) VALUES (9,'H01 survey of nine'),(9,'H02 other'),(9,'H0'),"
                  "(1,'H01 line one')"});
         spsFile("2DSPS_02001_03000.db", {"INSERT INTO sources (id,point_number) VALUES (2500,1),(2500,2)"});
@@ -111,24 +118,25 @@ const QString kALinesFindings = s("A2(2) acquired line do not have receivers tab
                                   "A2(2) acquired line do not have relations table.\n");
 const QString kALinesRest = s("A3(3) acquired line do not have sources table.\n"
                               "A3(3) acquired line do not have relations table.\n"
+                              "A4(4) acquired line do not have sources table.\n"
                               "SPS file 2DSPS_01001_02000.db is missing\n\n\n");
 
 TEST_P(SpsChecksTest, AcquiredLinesWithoutSpsRowsAreListedAndOnlyTheEmptyOneIsDeleted) {
     twoDFiles();
     EXPECT_EQ(run(&SpsChecks::CheckALinesHaveSps, false), kALinesHeading + kALinesFindings + kALinesRest);
-    EXPECT_EQ(rows(main(), "SELECT xid FROM alines"), (QStringList{"1", "2", "3", "1500"}));
+    EXPECT_EQ(rows(main(), "SELECT xid FROM alines"), (QStringList{"1", "2", "3", "4", "1500"}));
     EXPECT_EQ(run(&SpsChecks::CheckALinesHaveSps, true),
               kALinesHeading + kALinesFindings + s("A2(2) acquired line is deleted from alines table.\n") +
                   kALinesRest);
     // Only the acquired line goes; its processed line stays, and the missing block file is not made.
-    EXPECT_EQ(rows(main(), "SELECT xid FROM alines"), (QStringList{"1", "3", "1500"}));
+    EXPECT_EQ(rows(main(), "SELECT xid FROM alines"), (QStringList{"1", "3", "4", "1500"}));
     EXPECT_EQ(rows(main(), "SELECT xid, aline_id FROM lines"), QStringList{"1|2"});
     EXPECT_FALSE(exists("2DSPS_01001_02000.db"));
     // The application's connection stays on the last file opened.
     EXPECT_EQ(m_app->m_sps2DDb->m_fileName, m_dir.file(QStringLiteral("2DSPS_00001_01000.db")));
     ASSERT_FALSE(m_host.progresses().empty());
     EXPECT_EQ(m_host.progresses().front()->titles(), QStringList{"Checking alines.line has SPS files..."});
-    EXPECT_EQ(m_host.progresses().front()->steps(), 4);
+    EXPECT_EQ(m_host.progresses().front()->steps(), 5);
     EXPECT_TRUE(m_host.errors().isEmpty());
 }
 
@@ -136,7 +144,7 @@ TEST_P(SpsChecksTest, EveryAcquiredLineWithSpsRowsGetsTheSuccessLine) {
     spsFile("2DSPS_00001_01000.db",
             {"INSERT INTO receivers (id) VALUES (1),(2),(3)", "INSERT INTO sources (id) VALUES (1),(2),(3)",
              "INSERT INTO relations (id) VALUES (1),(2),(3)"});
-    exec(main(), "DELETE FROM alines WHERE xid = 1500");
+    exec(main(), "DELETE FROM alines WHERE xid IN (4, 1500)");
     EXPECT_EQ(run(&SpsChecks::CheckALinesHaveSps, true),
               kALinesHeading + s("All aline in alines table has SPS file's triplet.\n\n"));
 }
@@ -164,7 +172,7 @@ TEST_P(SpsChecksTest, SpsIdsWithoutAcquiredLineAreListedOncePerTableInEveryBlock
                                 "sources.id == 2500 Deleted from table 'sources'.\n"
                                 "\n\n"));
     auto first = open("2DSPS_00001_01000.db");
-    EXPECT_EQ(rows(*first, "SELECT id FROM receivers ORDER BY rowid"), (QStringList{"1", "3"}));
+    EXPECT_EQ(rows(*first, "SELECT id FROM receivers ORDER BY rowid"), (QStringList{"1", "3", "4"}));
     EXPECT_EQ(rows(*first, "SELECT id FROM headers"), QStringList{"1"});
     EXPECT_EQ(rows(*open("2DSPS_02001_03000.db"), "SELECT count(*) FROM sources"), QStringList{"0"});
     EXPECT_EQ(run(&SpsChecks::CheckSps2DBelongToALines, false),
@@ -193,11 +201,26 @@ TEST_P(SpsChecksTest, FailedDeleteTakesBackItsTableScanAndTheNextTableIsScanned)
     EXPECT_EQ(m_host.errors(), QStringList{"DELETE FROM receivers WHERE id = ?\nkept"});
     auto first = open("2DSPS_00001_01000.db");
     EXPECT_EQ(rows(*first, "SELECT id FROM receivers ORDER BY rowid"),
-              (QStringList{"1", "3", "9", "9", "9", "8"}));
+              (QStringList{"1", "3", "9", "9", "9", "4", "8"}));
     EXPECT_EQ(rows(*first, "SELECT id FROM headers"), QStringList{"1"});
     // Nothing is left open on the SPS connection.
     EXPECT_EQ(m_app->m_sps2DDb->Execute(QStringLiteral("BEGIN")), 0);
     EXPECT_EQ(m_app->m_sps2DDb->Execute(QStringLiteral("ROLLBACK")), 0);
+}
+
+TEST_P(SpsChecksTest, CancelAfterTheFirstBlockFileKeepsItsWholeScans) {
+    twoDFiles();
+    m_host.cancelWindowAtStep(0, 1);
+    EXPECT_EQ(run(&SpsChecks::CheckSps2DBelongToALines, true, CheckEnd::Cancelled),
+              kSps2DHeading + s("\nThe following receivers.id do not exist in alines table:\n"
+                                "receivers.id == 9 Deleted from table 'receivers'.\n"
+                                "\nThe following headers.id do not exist in alines table:\n"
+                                "headers.id == 9 H01 survey of nineDeleted from table 'headers'.\n"
+                                "\n\n"));
+    EXPECT_EQ(rows(*open("2DSPS_00001_01000.db"), "SELECT id FROM receivers ORDER BY rowid"),
+              (QStringList{"1", "3", "4"}));
+    // The second block file was not reached.
+    EXPECT_EQ(rows(*open("2DSPS_02001_03000.db"), "SELECT count(*) FROM sources"), QStringList{"2"});
 }
 
 const QString kSwathesHeading = s("\n\nChecking existence of SPS files referenced by 'swathes' table\n");
@@ -251,6 +274,54 @@ TEST_P(SpsChecksTest, UnitedModeScansTheOpenSpsFiles) {
               kSps2DHeading + s("\nThe following relations.id do not exist in alines table:\n"
                                 "relations.id == 44 \n\n\n"));
     EXPECT_EQ(m_host.progresses().front()->upper(), 1);
+}
+
+// The report with its two changing values masked: the listing date and the elapsed time.
+QString masked(QString text) {
+    text.replace(
+        QRegularExpression(QStringLiteral("^ *Listing date: .*$"), QRegularExpression::MultilineOption),
+        QStringLiteral("<listing date>"));
+    text.replace(
+        QRegularExpression(QStringLiteral("^Elapsed time: .*$"), QRegularExpression::MultilineOption),
+        QStringLiteral("Elapsed time: <elapsed>"));
+    return text;
+}
+
+TEST_P(SpsChecksTest, IntegrityDialogRunsTheFourSpsBoxesInOrder) {
+    twoDFiles();
+    threeDFiles();
+    m_app->m_texteditor = QCoreApplication::applicationFilePath();
+    maintenance::CCheckDatabase d(*m_app);
+    d.findChild<QAbstractButton*>(s("1333"))->click();
+    for (int id : {1334, 1338, 1343, 1340})
+        d.findChild<QAbstractButton*>(QString::number(id))->click();
+    d.findChild<QAbstractButton*>(s("1"))->click();
+    ASSERT_EQ(d.result(), platform::IDOK);
+    const QString header = controls::FormatListingHeader(
+        s("Check seismic database integrity"), s("x"), QString::fromLatin1(CzelmorApp::kVersion),
+        m_app->m_seismicDatabase, m_app->m_dbModificationTime);
+    const QString body = kALinesHeading + kALinesFindings + kALinesRest + kSps2DHeading +
+                         s("\nThe following receivers.id do not exist in alines table:\n"
+                           "receivers.id == 9 \n"
+                           "\nThe following headers.id do not exist in alines table:\n"
+                           "headers.id == 9 H01 survey of nine\n"
+                           "\nThe following sources.id do not exist in alines table:\n"
+                           "sources.id == 2500 \n"
+                           "\n\n") +
+                         kSwathesHeading +
+                         s("swath( rowid = 2 ) do not have source table.\n"
+                           "swath( rowid = 2 ) do not have relation table.\n"
+                           "swath( rowid = 3 ) do not have receivers table.\n"
+                           "swath( rowid = 3 ) do not have source table.\n"
+                           "swath( rowid = 3 ) do not have relation table.\n"
+                           "SPS file 3DSPS_00011_00020.db is missing\n\n\n") +
+                         kSps3DHeading +
+                         s("The following project_id in receivers does not exists in aprojects3D:\n\n"
+                           "'    7'\n"
+                           "\n\n");
+    EXPECT_EQ(masked(readReport(m_dir.file(d.m_reportName))),
+              masked(header + body + s("\nElapsed time: 0\n")));
+    EXPECT_EQ(m_ui.progresses().size(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, SpsChecksTest, ::testing::Values(kCipher, kPlain), libraryName);
