@@ -3,6 +3,7 @@
 #include "export/DxfCommands.h"
 #include "export/KmlCommands.h"
 #include "lines/GlobalTableLines.h"
+#include "maintenance/MaintenanceCommands.h"
 #include "mapview/Registration.h"
 #include "sps/Registration.h"
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     sps::registerSps();
     mapexport::KmlCommands::install();
     mapexport::DxfCommands::install();
+    maintenance::MaintenanceCommands::install();
     return app::run(argc, argv);
 }

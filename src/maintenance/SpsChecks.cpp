@@ -1,0 +1,492 @@
+#include "maintenance/SpsChecks.h"
+
+#include "app/zelmorApp.h"
+#include "controls/ReportFile.h"
+#include "db/SqliteDB.h"
+#include "maintenance/CheckText.h"
+#include "maintenance/MainCheckTables.h"
+
+#include <QFileInfo>
+
+#include <array>
+#include <climits>
+#include <optional>
+#include <unordered_set>
+
+namespace maintenance {
+
+namespace {
+
+const char* const kSpsTables[] = {"receivers", "sources", "relations", "headers"};
+
+// Closes a check's progress window whichever way the check ends.
+class Window {
+public:
+    explicit Window(std::unique_ptr<platform::Progress> progress) : m_progress(std::move(progress)) {}
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window() { m_progress->finish(); }
+    platform::Progress& operator*() const { return *m_progress; }
+    platform::Progress* operator->() const { return m_progress.get(); }
+
+private:
+    std::unique_ptr<platform::Progress> m_progress;
+};
+
+db::SqlValue typedValue(const Statement& statement, int column) {
+    switch (statement.columnType(column)) {
+    case db::SQLITE_INTEGER:
+        return statement.columnInt64(column);
+    case db::SQLITE_FLOAT:
+        return statement.columnDouble(column);
+    case db::SQLITE_NULL:
+        return nullptr;
+    default:
+        return statement.columnText(column);
+    }
+}
+
+// The leading decimal number of a text, 0 when there is none (as the C library's conversion reads it).
+long long leadingNumber(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) ++i;
+    while (i < text.size() && text[i].isDigit())
+        ++i;
+    return text.mid(start, i - start).toLongLong();
+}
+
+QString whereValue(const QString& column, const db::SqlValue& value) {
+    return std::holds_alternative<std::nullptr_t>(value) ? QStringLiteral("%1 IS NULL").arg(column)
+                                                         : QStringLiteral("%1 = ?").arg(column);
+}
+
+std::vector<db::SqlValue> bound(const db::SqlValue& value) {
+    if (std::holds_alternative<std::nullptr_t>(value)) return {};
+    return {value};
+}
+
+} // namespace
+
+bool SpsChecks::groupedValues(CSqliteDB& db, const QString& sql,
+                              std::vector<std::pair<db::SqlValue, QString>>& values) {
+    values.clear();
+    Statement statement(db, sql);
+    int rc = statement.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+    while (statement.ok() && (rc = statement.step()) == db::SQLITE_ROW) {
+        db::SqlValue value = typedValue(statement, 0);
+        values.emplace_back(std::move(value), statement.columnText(0));
+    }
+    if (rc == db::SQLITE_DONE) return true;
+    showStatementError(sql, statement.errorText());
+    return false;
+}
+
+bool SpsChecks::distinctIds(CSqliteDB& db, const char* table, std::unordered_set<std::int64_t>& ids) {
+    ids.clear();
+    const QString sql = QStringLiteral("SELECT DISTINCT id FROM %1").arg(QString::fromLatin1(table));
+    Statement statement(db, sql);
+    int rc = statement.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+    while (statement.ok() && (rc = statement.step()) == db::SQLITE_ROW) {
+        // A line's rowid equals only a stored whole number; texts never do.
+        const int type = statement.columnType(0);
+        if (type == db::SQLITE_INTEGER) {
+            ids.insert(statement.columnInt64(0));
+        } else if (type == db::SQLITE_FLOAT) {
+            const double value = statement.columnDouble(0);
+            if (value >= -9.2e18 && value <= 9.2e18 && value == double(std::int64_t(value)))
+                ids.insert(std::int64_t(value));
+        }
+    }
+    if (rc == db::SQLITE_DONE) return true;
+    showStatementError(sql, statement.errorText());
+    return false;
+}
+
+SpsChecks::SpsChecks(CzelmorApp& app, controls::ReportFile& report, CheckHost& host, bool repair)
+    : m_app(app), m_report(report), m_host(host), m_repair(repair) {}
+
+CSqliteDB& SpsChecks::sps(db::SpsKind kind) {
+    return kind == db::SpsKind::TwoD ? *m_app.m_sps2DDb : *m_app.m_sps3DDb;
+}
+
+bool SpsChecks::openBlockOf(db::SpsKind kind, long long id, QString& missing) {
+    missing.clear();
+    const int blockId = id < 1 || id > INT_MAX ? 0 : int(id);
+    const QString name = db::SpsBlockFileName(kind, blockId);
+    QString& open = kind == db::SpsKind::TwoD ? m_open2D : m_open3D;
+    if (open == name && sps(kind).IsOpen()) return true;
+    // Only an existing block file is opened; none is created here.
+    if (!(kind == db::SpsKind::TwoD ? m_app.MakeSps2DPath(blockId) : m_app.MakeSps3DPath(blockId))) {
+        missing = name;
+        open.clear();
+        return false;
+    }
+    const bool opened = kind == db::SpsKind::TwoD ? m_app.OpenSps2DDatabase(m_app.m_sps2DPath)
+                                                  : m_app.OpenSps3DDatabase(m_app.m_sps3DPath);
+    open = opened ? name : QString();
+    return opened;
+}
+
+bool SpsChecks::firstCell(CSqliteDB& db, const QString& sql, const std::vector<db::SqlValue>& values,
+                          QString& cell, bool& hasRow) {
+    Statement statement(db, sql);
+    if (statement.ok()) statement.bindAll(values);
+    const int rc = statement.ok() ? statement.step() : db::SQLITE_MISUSE;
+    if (rc == db::SQLITE_ROW || rc == db::SQLITE_DONE) {
+        hasRow = rc == db::SQLITE_ROW;
+        cell = hasRow ? statement.columnText(0) : QString();
+        return true;
+    }
+    showStatementError(sql, statement.errorText());
+    return false;
+}
+
+bool SpsChecks::execute(CSqliteDB& db, const QString& sql, const std::vector<db::SqlValue>& values) {
+    Statement statement(db, sql);
+    if (statement.ok()) statement.bindAll(values);
+    if (statement.ok() && statement.exec() == db::SQLITE_OK) return true;
+    showStatementError(sql, statement.errorText());
+    return false;
+}
+
+void SpsChecks::showStatementError(const QString& sql, const QString& message) {
+    m_host.showError(QStringLiteral("%1\n%2").arg(sql, message));
+}
+
+void SpsChecks::write(const QString& text) {
+    m_report.write(text);
+}
+
+// ----- acquired lines and swaths that have SPS rows
+
+CheckEnd SpsChecks::CheckALinesHaveSps() {
+    Window progress(m_host.createProgress());
+    write(QStringLiteral("All acquired lines have SPS files( receivers, sources, relations )?\n"));
+    struct Line {
+        std::int64_t rowid;
+        QString name;
+    };
+    std::vector<Line> lines;
+    {
+        const QString sql = QStringLiteral("SELECT rowid, line FROM alines ORDER BY rowid");
+        Statement statement(*m_app.m_mainDb, sql);
+        int rc = statement.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+        while (statement.ok() && (rc = statement.step()) == db::SQLITE_ROW)
+            lines.push_back({statement.columnInt64(0), statement.columnText(1)});
+        if (rc != db::SQLITE_DONE) {
+            showStatementError(sql, statement.errorText());
+            return CheckEnd::Failed;
+        }
+    }
+    progress->start(QStringLiteral("Checking alines.line has SPS files..."), 0, int(lines.size()));
+    const bool separated = m_app.m_separated != 0;
+    const char* const tables[3] = {"receivers", "sources", "relations"};
+    std::array<std::unordered_set<std::int64_t>, 3> ids;
+    QString idsOf;
+    bool found = false;
+    CheckEnd end = CheckEnd::Completed;
+    for (const Line& line : lines) {
+        const QString rowid = QString::number(line.rowid);
+        QString missing;
+        if (separated && !openBlockOf(db::SpsKind::TwoD, line.rowid, missing)) {
+            if (missing.isEmpty()) return CheckEnd::Failed;
+            // The line's rows cannot be looked for; it is never deleted for that.
+            write(QStringLiteral("SPS file %1 is missing\n").arg(missing));
+            found = true;
+        } else {
+            // The ids of the open file are read once per file (relations has no index on id).
+            const QString file = separated ? m_open2D : QStringLiteral("united");
+            if (file != idsOf) {
+                idsOf.clear();
+                for (int t = 0; t < 3; ++t)
+                    if (!distinctIds(sps(db::SpsKind::TwoD), tables[t], ids[t])) return CheckEnd::Failed;
+                idsOf = file;
+            }
+            int absent = 0;
+            for (int t = 0; t < 3; ++t) {
+                if (ids[t].count(line.rowid)) continue;
+                ++absent;
+                found = true;
+                write(formatText("%1(%2) acquired line do not have %3 table.\n",
+                                 {line.name, rowid, QString::fromLatin1(tables[t])}));
+            }
+            if (m_repair && absent == 3) {
+                if (!execute(*m_app.m_mainDb, QStringLiteral("DELETE FROM alines WHERE rowid = ?"),
+                             {line.rowid}))
+                    return CheckEnd::Failed;
+                write(formatText("%1(%2) acquired line is deleted from alines table.\n", {line.name, rowid}));
+            }
+        }
+        if (!progress->step()) {
+            end = CheckEnd::Cancelled;
+            break;
+        }
+    }
+    if (!found) write(QStringLiteral("All aline in alines table has SPS file's triplet."));
+    write(QStringLiteral("\n\n"));
+    return end;
+}
+
+CheckEnd SpsChecks::CheckSwathesHaveSps() {
+    Window progress(m_host.createProgress());
+    write(QStringLiteral("\n\nChecking existence of SPS files referenced by 'swathes' table\n"));
+    struct Swath {
+        std::int64_t rowid;
+        db::SqlValue project;
+        QString projectText;
+        QString name;
+    };
+    std::vector<Swath> swathes;
+    {
+        const QString sql = QStringLiteral("SELECT rowid, aproject_id, swath FROM swathes ORDER BY rowid");
+        Statement statement(*m_app.m_mainDb, sql);
+        int rc = statement.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+        while (statement.ok() && (rc = statement.step()) == db::SQLITE_ROW) {
+            Swath swath{statement.columnInt64(0), typedValue(statement, 1), QString(), QString()};
+            swath.projectText = statement.columnText(1);
+            swath.name = statement.columnText(2);
+            swathes.push_back(std::move(swath));
+        }
+        if (rc != db::SQLITE_DONE) {
+            showStatementError(sql, statement.errorText());
+            return CheckEnd::Failed;
+        }
+    }
+    progress->start(QStringLiteral("Checking swathes has SPS files..."), 0, int(swathes.size()));
+    const bool separated = m_app.m_separated != 0;
+    bool found = false;
+    CheckEnd end = CheckEnd::Completed;
+    const char* const tables[][2] = {
+        {"receivers", "receivers"}, {"sources", "source"}, {"relations", "relation"}};
+    for (const Swath& swath : swathes) {
+        const QString rowid = QString::number(swath.rowid);
+        QString missing;
+        if (separated && !openBlockOf(db::SpsKind::ThreeD, leadingNumber(swath.projectText), missing)) {
+            if (missing.isEmpty()) return CheckEnd::Failed;
+            write(QStringLiteral("SPS file %1 is missing\n").arg(missing));
+            found = true;
+        } else {
+            int absent = 0;
+            for (const auto& table : tables) {
+                const QString sql =
+                    QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 AND id = ? LIMIT 1)")
+                        .arg(QString::fromLatin1(table[0]),
+                             whereValue(QStringLiteral("aproject_id"), swath.project));
+                std::vector<db::SqlValue> values = bound(swath.project);
+                values.push_back(swath.rowid);
+                QString cell;
+                bool hasRow = false;
+                if (!firstCell(sps(db::SpsKind::ThreeD), sql, values, cell, hasRow)) return CheckEnd::Failed;
+                if (cell == QLatin1String("1")) continue;
+                ++absent;
+                found = true;
+                write(formatText("swath( rowid = %1 ) do not have %2 table.\n",
+                                 {rowid, QString::fromLatin1(table[1])}));
+            }
+            if (m_repair && absent == 3) {
+                if (!execute(*m_app.m_mainDb, QStringLiteral("DELETE FROM swathes WHERE rowid = ?"),
+                             {swath.rowid}))
+                    return CheckEnd::Failed;
+                write(formatText(
+                    "swath ( rowid = %1, project_id = %2, swath = %3 ) is deleted from swathes table.\n",
+                    {rowid, swath.projectText, swath.name}));
+            }
+        }
+        if (!progress->step()) {
+            end = CheckEnd::Cancelled;
+            break;
+        }
+    }
+    if (!found) write(QStringLiteral("All swathes points to existing SPS file's triplet."));
+    write(QStringLiteral("\n\n"));
+    return end;
+}
+
+// ----- SPS rows that belong to an acquired line or a 3D project
+
+CheckEnd SpsChecks::CheckSps2DBelongToALines() {
+    Window progress(m_host.createProgress());
+    write(QStringLiteral(
+        "All 2D SPS files ( receivers, sources, relations ) belong to an existing acquired line?\n"));
+    const bool separated = m_app.m_separated != 0;
+    const std::vector<db::SpsFileVisit> files =
+        db::SpsBlockWalker::files(m_app.m_dbDirectory, db::SpsKind::TwoD, separated);
+    progress->start(QStringLiteral("Searching acquired line for SPS files.."), 0, int(files.size()));
+    bool listed = false;
+    CheckEnd end = CheckEnd::Completed;
+    for (const db::SpsFileVisit& file : files) {
+        if (!file.united) {
+            if (!m_app.OpenSps2DDatabase(file.path)) break;
+            m_open2D = file.name;
+        }
+        for (const char* table : kSpsTables) {
+            bool found = false;
+            CheckSps2DTableIds(QString::fromLatin1(table), found);
+            listed = listed || found;
+        }
+        if (!progress->step()) {
+            end = CheckEnd::Cancelled;
+            break;
+        }
+    }
+    if (!listed) write(QStringLiteral("All 2D SPS files belong to an acquired line in alines table."));
+    write(QStringLiteral("\n\n"));
+    return end;
+}
+
+bool SpsChecks::CheckSps2DTableIds(const QString& table, bool& found) {
+    found = false;
+    CSqliteDB& spsDb = sps(db::SpsKind::TwoD);
+    // The ids first, one row each: the deletes below change the table being grouped.
+    std::vector<std::pair<db::SqlValue, QString>> ids;
+    if (!groupedValues(spsDb, QStringLiteral("SELECT id FROM %1 GROUP BY id").arg(table), ids)) return false;
+    // The scan's deletes are one unit on the SPS file.
+    std::optional<Transaction> transaction;
+    for (const auto& [id, idText] : ids) {
+        QString cell;
+        bool hasRow = false;
+        if (!firstCell(*m_app.m_mainDb,
+                       QStringLiteral("SELECT rowid FROM alines WHERE %1")
+                           .arg(whereValue(QStringLiteral("rowid"), id)),
+                       bound(id), cell, hasRow))
+            return false;
+        if (hasRow) continue;
+        if (!found) write(formatText("\nThe following %1.id do not exist in alines table:\n", {table}));
+        found = true;
+        write(formatText("%1.id == %2 ", {table, idText}));
+        if (table == QLatin1String("headers")) ListSps2DHeaderLines(id);
+        if (m_repair) {
+            if (!transaction) {
+                transaction.emplace(spsDb);
+                if (!transaction->ok()) {
+                    showStatementError(QStringLiteral("BEGIN"), transaction->errorText());
+                    write(QStringLiteral("\n"));
+                    return false;
+                }
+            }
+            if (!execute(spsDb,
+                         QStringLiteral("DELETE FROM %1 WHERE %2")
+                             .arg(table, whereValue(QStringLiteral("id"), id)),
+                         bound(id))) {
+                transaction->rollback();
+                write(QStringLiteral("\n"));
+                write(QString::fromLatin1(text::kRepairsUndone));
+                return false;
+            }
+            write(formatText("Deleted from table '%1'.", {table}));
+        }
+        write(QStringLiteral("\n"));
+    }
+    if (transaction && transaction->commit() != 0) {
+        showStatementError(QStringLiteral("COMMIT"), transaction->errorText());
+        write(QString::fromLatin1(text::kRepairsUndone));
+        return false;
+    }
+    return true;
+}
+
+void SpsChecks::ListSps2DHeaderLines(const db::SqlValue& id) {
+    const QString sql =
+        QStringLiteral("SELECT rowid,* FROM headers WHERE %1").arg(whereValue(QStringLiteral("id"), id));
+    Statement headers(sps(db::SpsKind::TwoD), sql);
+    if (headers.ok()) headers.bindAll(bound(id));
+    if (!headers.ok()) {
+        showStatementError(sql, headers.errorText());
+        return;
+    }
+    // Column 0 is the rowid, then aproject_id, id and the record's text.
+    int rc;
+    while ((rc = headers.step()) == db::SQLITE_ROW) {
+        const QString line = headers.columnText(3);
+        if (line.left(3) == QLatin1String("H01")) write(line);
+    }
+    if (rc != db::SQLITE_DONE) showStatementError(sql, headers.errorText());
+}
+
+CheckEnd SpsChecks::CheckSps3DBelongToAProjects() {
+    write(QStringLiteral(
+        "All 3D SPS (sources, receivers, relations, headers, contoures ) files belong to an existing "
+        "3D acquisition?\n"));
+    Window progress(m_host.createProgress());
+    const bool separated = m_app.m_separated != 0;
+    const std::vector<db::SpsFileVisit> files =
+        db::SpsBlockWalker::files(m_app.m_dbDirectory, db::SpsKind::ThreeD, separated);
+    progress->start(QStringLiteral("Checking SPS files belong to 3D project.."), 0, int(files.size()));
+    bool complete = true;
+    bool listed = false;
+    CheckEnd end = CheckEnd::Completed;
+    for (const db::SpsFileVisit& file : files) {
+        if (!file.united) {
+            if (!m_app.OpenSps3DDatabase(file.path)) break;
+            m_open3D = file.name;
+        }
+        for (const char* table : kSpsTables) {
+            bool found = false;
+            complete = CheckSps3DTableProjects(QString::fromLatin1(table), found) && complete;
+            listed = listed || found;
+        }
+        if (!progress->step()) {
+            end = CheckEnd::Cancelled;
+            break;
+        }
+    }
+    if (complete && !listed)
+        write(QStringLiteral(
+            "All receivers.project_id, sources.project_id, relations.project_id, headers.project_id "
+            "exist in aprojects table."));
+    write(QStringLiteral("\n\n"));
+    return end;
+}
+
+bool SpsChecks::CheckSps3DTableProjects(const QString& table, bool& found) {
+    found = false;
+    CSqliteDB& spsDb = sps(db::SpsKind::ThreeD);
+    std::vector<std::pair<db::SqlValue, QString>> projects;
+    if (!groupedValues(spsDb, QStringLiteral("SELECT aproject_id FROM %1 GROUP BY aproject_id").arg(table),
+                       projects))
+        return false;
+    std::optional<Transaction> transaction;
+    for (const auto& [project, projectText] : projects) {
+        QString cell;
+        bool hasRow = false;
+        if (!firstCell(*m_app.m_mainDb,
+                       QStringLiteral("SELECT rowid FROM aprojects3D WHERE %1")
+                           .arg(whereValue(QStringLiteral("rowid"), project)),
+                       bound(project), cell, hasRow))
+            return false;
+        if (hasRow) continue;
+        if (!found)
+            write(formatText("The following project_id in %1 does not exists in aprojects3D:\n\n", {table}));
+        found = true;
+        write(formatText("'%1'\n", {rightAligned5(projectText)}));
+        if (!m_repair) continue;
+        if (!transaction) {
+            transaction.emplace(spsDb);
+            if (!transaction->ok()) {
+                showStatementError(QStringLiteral("BEGIN"), transaction->errorText());
+                return false;
+            }
+        }
+        if (!execute(spsDb,
+                     QStringLiteral("DELETE FROM %1 WHERE %2")
+                         .arg(table, whereValue(QStringLiteral("aproject_id"), project)),
+                     bound(project))) {
+            transaction->rollback();
+            write(QString::fromLatin1(text::kRepairsUndone));
+            return false;
+        }
+        write(formatText("%1 aproject_id is deleted from %2 table\n",
+                         {QString::number(leadingNumber(projectText)), table}));
+    }
+    if (transaction && transaction->commit() != 0) {
+        showStatementError(QStringLiteral("COMMIT"), transaction->errorText());
+        write(QString::fromLatin1(text::kRepairsUndone));
+        return false;
+    }
+    return true;
+}
+
+} // namespace maintenance

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "app/zelmorApp.h"
+#include "controls/ReportFile.h"
+#include "maintenance/CheckHost.h"
+#include "support/DbFixture.h"
+#include "support/Printers.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace maintenancetest {
+
+inline constexpr const char* kCipher = "libsqlcipher.so.0";
+inline constexpr const char* kPlain = "libsqlite3.so.0";
+
+inline std::string libraryName(const ::testing::TestParamInfo<const char*>& info) {
+    return QString::fromLatin1(info.param).startsWith(QLatin1String("libsqlcipher")) ? "sqlcipher"
+                                                                                     : "sqlite3";
+}
+
+// A progress window the checks can use, whose record stays with the host after the check dropped it.
+class HeldProgress : public platform::Progress {
+public:
+    explicit HeldProgress(std::shared_ptr<support::RecordingProgress> record) : m_record(std::move(record)) {}
+    void start(const QString& title, int lower, int upper) override { m_record->start(title, lower, upper); }
+    void setPos(int pos) override { m_record->setPos(pos); }
+    bool step() override { return m_record->step(); }
+    void setMessage(const QString& text) override { m_record->setMessage(text); }
+    bool cancelled() const override { return m_record->cancelled(); }
+    void finish() override { m_record->finish(); }
+
+private:
+    std::shared_ptr<support::RecordingProgress> m_record;
+};
+
+// The window side of the checks in tests: recorded progress windows (the n-th one created may cancel at a
+// step) and recorded error boxes.
+class TestHost : public maintenance::CheckHost {
+public:
+    // The progress window created as number window (0-based) cancels at its step-th step.
+    void cancelWindowAtStep(int window, int step) { m_cancels.push_back({window, step}); }
+
+    std::unique_ptr<platform::Progress> createProgress() override {
+        int cancelAt = -1;
+        for (const auto& [window, step] : m_cancels)
+            if (window == int(m_progresses.size())) cancelAt = step;
+        auto record = std::make_shared<support::RecordingProgress>(cancelAt);
+        m_progresses.push_back(record);
+        return std::make_unique<HeldProgress>(record);
+    }
+    void showError(const QString& text) override { m_errors.append(text); }
+
+    const std::vector<std::shared_ptr<support::RecordingProgress>>& progresses() const {
+        return m_progresses;
+    }
+    const QStringList& errors() const { return m_errors; }
+
+private:
+    std::vector<std::pair<int, int>> m_cancels;
+    std::vector<std::shared_ptr<support::RecordingProgress>> m_progresses;
+    QStringList m_errors;
+};
+
+// A file's bytes as text with its line ends turned back into "\n".
+inline QString readReport(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return QString();
+    }
+    const QByteArray bytes = file.readAll();
+    QString text = QString::fromUtf8(bytes);
+    if (text.count(QLatin1Char('\n')) != text.count(QStringLiteral("\r\n")))
+        ADD_FAILURE() << "a line of " << path.toStdString() << " does not end in CR LF";
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+// A main database of the whole layout on the library of the test's parameter, in a temporary folder.
+class MainDbTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        m_db = support::createMainDatabase(m_dir.file(QStringLiteral("main.db")), QString(),
+                                           QString::fromLatin1(GetParam()));
+        ASSERT_TRUE(m_db->IsOpen());
+    }
+
+    CSqliteDB& db() { return *m_db; }
+    // Keeps the file as it is now; restore() brings it back.
+    void keep() {
+        m_db.reset();
+        QFile::remove(m_dir.file(QStringLiteral("kept.db")));
+        ASSERT_TRUE(
+            QFile::copy(m_dir.file(QStringLiteral("main.db")), m_dir.file(QStringLiteral("kept.db"))));
+        reopen();
+    }
+    void restore() {
+        m_db.reset();
+        QFile::remove(m_dir.file(QStringLiteral("main.db")));
+        ASSERT_TRUE(
+            QFile::copy(m_dir.file(QStringLiteral("kept.db")), m_dir.file(QStringLiteral("main.db"))));
+        reopen();
+    }
+    void reopen() {
+        m_db = std::make_unique<CSqliteDB>(QString::fromLatin1(GetParam()));
+        ASSERT_EQ(m_db->Open(m_dir.file(QStringLiteral("main.db")), QString()), 0);
+    }
+    void exec(const QString& sql) { support::execOrFail(db(), sql); }
+    void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
+
+    // One query's rows, each row's cells joined by '|' (NULL as "NULL", texts quoted).
+    QStringList rows(const QString& sql) {
+        QStringList out;
+        Statement statement(db(), sql);
+        EXPECT_TRUE(statement.ok()) << sql.toStdString() << ": " << statement.errorText().toStdString();
+        while (statement.step() == db::SQLITE_ROW) {
+            QStringList cells;
+            for (int c = 0; c < statement.columnCount(); ++c) {
+                switch (statement.columnType(c)) {
+                case db::SQLITE_NULL:
+                    cells.append(QStringLiteral("NULL"));
+                    break;
+                case db::SQLITE_TEXT:
+                    cells.append(QLatin1Char('\'') + statement.columnText(c) + QLatin1Char('\''));
+                    break;
+                default:
+                    cells.append(statement.columnText(c));
+                    break;
+                }
+            }
+            out.append(cells.join(QLatin1Char('|')));
+        }
+        return out;
+    }
+
+    // Runs checks into a fresh report and returns its text.
+    QString report(const std::function<void(controls::ReportFile&)>& run) {
+        const QString path = m_dir.file(QStringLiteral("report-%1.txt").arg(++m_reports));
+        {
+            controls::ReportFile file(path);
+            EXPECT_TRUE(file.open());
+            run(file);
+            EXPECT_TRUE(file.close());
+        }
+        return readReport(path);
+    }
+
+    // Whether the connection is outside any transaction: only then can a new one begin.
+    bool outsideTransaction() {
+        if (db().Execute(QStringLiteral("BEGIN")) != 0) return false;
+        return db().Execute(QStringLiteral("ROLLBACK")) == 0;
+    }
+
+    support::TempDir m_dir;
+    std::unique_ptr<CSqliteDB> m_db;
+    int m_reports = 0;
+};
+
+} // namespace maintenancetest

@@ -1,0 +1,329 @@
+// The checks between the main database and the SPS block files: acquired lines and swaths without SPS
+// rows, SPS rows without their acquired line or 3D project, missing block files reported and never made,
+// every block file visited across a gap, and each table scan's deletes as one unit; on both SQLite builds.
+#include "MaintenanceTestSupport.h"
+
+#include "maintenance/CheckDatabase.h"
+#include "maintenance/SpsChecks.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <QDir>
+
+using maintenance::CheckEnd;
+using maintenance::SpsChecks;
+using namespace maintenancetest;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+class SpsChecksTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
+        settings.clear();
+        settings.sync();
+        m_app = std::make_unique<CzelmorApp>();
+        m_app->m_workingDirectory = m_dir.path();
+        m_app->m_dbDirectory = m_dir.path();
+        m_app->m_separated = 1;
+        m_app->m_seismicDatabase = m_dir.file(QStringLiteral("main.db"));
+        m_app->m_mainDb = support::createMainDatabase(m_app->m_seismicDatabase, QString(), library());
+        m_app->m_sps2DDb = std::make_unique<CSqliteDB>(library());
+        m_app->m_sps3DDb = std::make_unique<CSqliteDB>(library());
+        exec(main(),
+             "INSERT INTO alines (xid,line) VALUES (1,'A1'),(2,'A2'),(3,'A3'),(4,'A4'),(1500,'A1500')");
+        exec(main(), "INSERT INTO lines (xid,line,aline_id) VALUES (1,'L-2',2)");
+        exec(main(), "INSERT INTO aprojects3D (xid,project) VALUES (1,'P1'),(2,'P2'),(15,'P15')");
+        exec(main(), "INSERT INTO swathes (xid,aproject_id,swath) VALUES "
+                     "(1,1,'S1'),(2,1,'S2'),(3,2,'S3'),(4,15,'S4')");
+    }
+
+    QString library() const { return QString::fromLatin1(GetParam()); }
+    CSqliteDB& main() { return *m_app->m_mainDb; }
+    void exec(CSqliteDB& db, const char* sql) { support::execOrFail(db, QString::fromUtf8(sql)); }
+
+    // An SPS block file with its four tables and the given rows.
+    void spsFile(const char* name, std::initializer_list<const char*> statements) {
+        auto db = support::createSpsDatabase(m_dir.file(QString::fromLatin1(name)), library());
+        for (const char* sql : statements)
+            exec(*db, sql);
+    }
+    // The 2D block files of the lines and ids of the tests: line 1 complete, line 3 with receivers only,
+    // line 4 without sources,
+    // id 9 of no acquired line in receivers and headers of the first block, id 2500 in the third block;
+    // the second block is missing.
+    void twoDFiles() {
+        spsFile("2DSPS_00001_01000.db",
+                {"INSERT INTO receivers (id,point_number) VALUES (1,10000),(3,10100),(9,1),(9,2),(9,3),(4,1)",
+                 "INSERT INTO sources (id,point_number) VALUES (1,10000)",
+                 "INSERT INTO relations (id) VALUES (1),(4)",
+                 "INSERT INTO headers (id,line) VALUES (9,'H01 survey of nine'),(9,'H02 other'),(9,'H0'),"
+                 "(1,'H01 line one')"});
+        spsFile("2DSPS_02001_03000.db", {"INSERT INTO sources (id,point_number) VALUES (2500,1),(2500,2)"});
+    }
+    void threeDFiles() {
+        spsFile("3DSPS_00001_00010.db",
+                {"INSERT INTO receivers (aproject_id,id) VALUES (1,1),(1,2),(7,5),(7,6)",
+                 "INSERT INTO sources (aproject_id,id) VALUES (1,1)",
+                 "INSERT INTO relations (aproject_id,id) VALUES (1,1)",
+                 "INSERT INTO headers (aproject_id,id,line) VALUES (1,1,'H01 x')"});
+    }
+
+    QString run(const std::function<CheckEnd(SpsChecks&)>& check, bool repair,
+                CheckEnd expected = CheckEnd::Completed) {
+        const QString path = m_dir.file(QStringLiteral("report-%1.txt").arg(++m_reports));
+        {
+            controls::ReportFile file(path);
+            EXPECT_TRUE(file.open());
+            SpsChecks checks(*m_app, file, m_host, repair);
+            EXPECT_EQ(check(checks), expected);
+        }
+        return readReport(path);
+    }
+
+    QStringList rows(CSqliteDB& db, const char* sql) {
+        QStringList out;
+        Statement statement(db, QString::fromUtf8(sql));
+        while (statement.step() == db::SQLITE_ROW) {
+            QStringList cells;
+            for (int c = 0; c < statement.columnCount(); ++c)
+                cells.append(statement.columnText(c));
+            out.append(cells.join(QLatin1Char('|')));
+        }
+        return out;
+    }
+    std::unique_ptr<CSqliteDB> open(const char* name) {
+        auto db = std::make_unique<CSqliteDB>(library());
+        EXPECT_EQ(db->Open(m_dir.file(QString::fromLatin1(name)), QString()), 0);
+        return db;
+    }
+    bool exists(const char* name) { return QFile::exists(m_dir.file(QString::fromLatin1(name))); }
+
+    support::TempDir m_dir;
+    support::ScriptedUi m_ui;
+    TestHost m_host;
+    std::unique_ptr<CzelmorApp> m_app;
+    int m_reports = 0;
+};
+
+const QString kALinesHeading = s("All acquired lines have SPS files( receivers, sources, relations )?\n");
+const QString kALinesFindings = s("A2(2) acquired line do not have receivers table.\n"
+                                  "A2(2) acquired line do not have sources table.\n"
+                                  "A2(2) acquired line do not have relations table.\n");
+const QString kALinesRest = s("A3(3) acquired line do not have sources table.\n"
+                              "A3(3) acquired line do not have relations table.\n"
+                              "A4(4) acquired line do not have sources table.\n"
+                              "SPS file 2DSPS_01001_02000.db is missing\n\n\n");
+
+TEST_P(SpsChecksTest, AcquiredLinesWithoutSpsRowsAreListedAndOnlyTheEmptyOneIsDeleted) {
+    twoDFiles();
+    EXPECT_EQ(run(&SpsChecks::CheckALinesHaveSps, false), kALinesHeading + kALinesFindings + kALinesRest);
+    EXPECT_EQ(rows(main(), "SELECT xid FROM alines"), (QStringList{"1", "2", "3", "4", "1500"}));
+    EXPECT_EQ(run(&SpsChecks::CheckALinesHaveSps, true),
+              kALinesHeading + kALinesFindings + s("A2(2) acquired line is deleted from alines table.\n") +
+                  kALinesRest);
+    // Only the acquired line goes; its processed line stays, and the missing block file is not made.
+    EXPECT_EQ(rows(main(), "SELECT xid FROM alines"), (QStringList{"1", "3", "4", "1500"}));
+    EXPECT_EQ(rows(main(), "SELECT xid, aline_id FROM lines"), QStringList{"1|2"});
+    EXPECT_FALSE(exists("2DSPS_01001_02000.db"));
+    // The application's connection stays on the last file opened.
+    EXPECT_EQ(m_app->m_sps2DDb->m_fileName, m_dir.file(QStringLiteral("2DSPS_00001_01000.db")));
+    ASSERT_FALSE(m_host.progresses().empty());
+    EXPECT_EQ(m_host.progresses().front()->titles(), QStringList{"Checking alines.line has SPS files..."});
+    EXPECT_EQ(m_host.progresses().front()->steps(), 5);
+    EXPECT_TRUE(m_host.errors().isEmpty());
+}
+
+TEST_P(SpsChecksTest, EveryAcquiredLineWithSpsRowsGetsTheSuccessLine) {
+    spsFile("2DSPS_00001_01000.db",
+            {"INSERT INTO receivers (id) VALUES (1),(2),(3)", "INSERT INTO sources (id) VALUES (1),(2),(3)",
+             "INSERT INTO relations (id) VALUES (1),(2),(3)"});
+    exec(main(), "DELETE FROM alines WHERE xid IN (4, 1500)");
+    EXPECT_EQ(run(&SpsChecks::CheckALinesHaveSps, true),
+              kALinesHeading + s("All aline in alines table has SPS file's triplet.\n\n"));
+}
+
+const QString kSps2DHeading =
+    s("All 2D SPS files ( receivers, sources, relations ) belong to an existing acquired line?\n");
+
+TEST_P(SpsChecksTest, SpsIdsWithoutAcquiredLineAreListedOncePerTableInEveryBlockFileAcrossAGap) {
+    twoDFiles();
+    EXPECT_EQ(run(&SpsChecks::CheckSps2DBelongToALines, false),
+              kSps2DHeading + s("\nThe following receivers.id do not exist in alines table:\n"
+                                "receivers.id == 9 \n"
+                                "\nThe following headers.id do not exist in alines table:\n"
+                                "headers.id == 9 H01 survey of nine\n"
+                                "\nThe following sources.id do not exist in alines table:\n"
+                                "sources.id == 2500 \n"
+                                "\n\n"));
+    EXPECT_EQ(m_host.progresses().front()->upper(), 2);
+    EXPECT_EQ(run(&SpsChecks::CheckSps2DBelongToALines, true),
+              kSps2DHeading + s("\nThe following receivers.id do not exist in alines table:\n"
+                                "receivers.id == 9 Deleted from table 'receivers'.\n"
+                                "\nThe following headers.id do not exist in alines table:\n"
+                                "headers.id == 9 H01 survey of nineDeleted from table 'headers'.\n"
+                                "\nThe following sources.id do not exist in alines table:\n"
+                                "sources.id == 2500 Deleted from table 'sources'.\n"
+                                "\n\n"));
+    auto first = open("2DSPS_00001_01000.db");
+    EXPECT_EQ(rows(*first, "SELECT id FROM receivers ORDER BY rowid"), (QStringList{"1", "3", "4"}));
+    EXPECT_EQ(rows(*first, "SELECT id FROM headers"), QStringList{"1"});
+    EXPECT_EQ(rows(*open("2DSPS_02001_03000.db"), "SELECT count(*) FROM sources"), QStringList{"0"});
+    EXPECT_EQ(run(&SpsChecks::CheckSps2DBelongToALines, false),
+              kSps2DHeading + s("All 2D SPS files belong to an acquired line in alines table.\n\n"));
+    EXPECT_FALSE(exists("2DSPS_01001_02000.db"));
+}
+
+TEST_P(SpsChecksTest, FailedDeleteTakesBackItsTableScanAndTheNextTableIsScanned) {
+    twoDFiles();
+    {
+        auto db = open("2DSPS_00001_01000.db");
+        exec(*db, "INSERT INTO receivers (id) VALUES (8)");
+        exec(*db, "CREATE TRIGGER keep_nine BEFORE DELETE ON receivers WHEN old.id = 9 "
+                  "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    }
+    EXPECT_EQ(run(&SpsChecks::CheckSps2DBelongToALines, true),
+              kSps2DHeading + s("\nThe following receivers.id do not exist in alines table:\n"
+                                "receivers.id == 8 Deleted from table 'receivers'.\n"
+                                "receivers.id == 9 \n"
+                                "Repairs of this check were undone after the error above.\n"
+                                "\nThe following headers.id do not exist in alines table:\n"
+                                "headers.id == 9 H01 survey of nineDeleted from table 'headers'.\n"
+                                "\nThe following sources.id do not exist in alines table:\n"
+                                "sources.id == 2500 Deleted from table 'sources'.\n"
+                                "\n\n"));
+    EXPECT_EQ(m_host.errors(), QStringList{"DELETE FROM receivers WHERE id = ?\nkept"});
+    auto first = open("2DSPS_00001_01000.db");
+    EXPECT_EQ(rows(*first, "SELECT id FROM receivers ORDER BY rowid"),
+              (QStringList{"1", "3", "9", "9", "9", "4", "8"}));
+    EXPECT_EQ(rows(*first, "SELECT id FROM headers"), QStringList{"1"});
+    // Nothing is left open on the SPS connection.
+    EXPECT_EQ(m_app->m_sps2DDb->Execute(QStringLiteral("BEGIN")), 0);
+    EXPECT_EQ(m_app->m_sps2DDb->Execute(QStringLiteral("ROLLBACK")), 0);
+}
+
+TEST_P(SpsChecksTest, CancelAfterTheFirstBlockFileKeepsItsWholeScans) {
+    twoDFiles();
+    m_host.cancelWindowAtStep(0, 1);
+    EXPECT_EQ(run(&SpsChecks::CheckSps2DBelongToALines, true, CheckEnd::Cancelled),
+              kSps2DHeading + s("\nThe following receivers.id do not exist in alines table:\n"
+                                "receivers.id == 9 Deleted from table 'receivers'.\n"
+                                "\nThe following headers.id do not exist in alines table:\n"
+                                "headers.id == 9 H01 survey of nineDeleted from table 'headers'.\n"
+                                "\n\n"));
+    EXPECT_EQ(rows(*open("2DSPS_00001_01000.db"), "SELECT id FROM receivers ORDER BY rowid"),
+              (QStringList{"1", "3", "4"}));
+    // The second block file was not reached.
+    EXPECT_EQ(rows(*open("2DSPS_02001_03000.db"), "SELECT count(*) FROM sources"), QStringList{"2"});
+}
+
+const QString kSwathesHeading = s("\n\nChecking existence of SPS files referenced by 'swathes' table\n");
+
+TEST_P(SpsChecksTest, SwathsWithoutSpsRowsAreListedAndOnlyTheEmptyOneIsDeleted) {
+    threeDFiles();
+    const QString findings = s("swath( rowid = 2 ) do not have source table.\n"
+                               "swath( rowid = 2 ) do not have relation table.\n"
+                               "swath( rowid = 3 ) do not have receivers table.\n"
+                               "swath( rowid = 3 ) do not have source table.\n"
+                               "swath( rowid = 3 ) do not have relation table.\n");
+    EXPECT_EQ(run(&SpsChecks::CheckSwathesHaveSps, false),
+              kSwathesHeading + findings + s("SPS file 3DSPS_00011_00020.db is missing\n\n\n"));
+    EXPECT_EQ(run(&SpsChecks::CheckSwathesHaveSps, true),
+              kSwathesHeading + findings +
+                  s("swath ( rowid = 3, project_id = 2, swath = S3 ) is deleted from swathes table.\n"
+                    "SPS file 3DSPS_00011_00020.db is missing\n\n\n"));
+    EXPECT_EQ(rows(main(), "SELECT xid FROM swathes"), (QStringList{"1", "2", "4"}));
+    EXPECT_FALSE(exists("3DSPS_00011_00020.db"));
+}
+
+const QString kSps3DHeading =
+    s("All 3D SPS (sources, receivers, relations, headers, contoures ) files belong "
+      "to an existing 3D acquisition?\n");
+
+TEST_P(SpsChecksTest, MissingThreeDProjectIsListedRightAlignedAndItsRowsDeleted) {
+    threeDFiles();
+    EXPECT_EQ(run(&SpsChecks::CheckSps3DBelongToAProjects, false),
+              kSps3DHeading + s("The following project_id in receivers does not exists in aprojects3D:\n\n"
+                                "'    7'\n"
+                                "\n\n"));
+    EXPECT_EQ(run(&SpsChecks::CheckSps3DBelongToAProjects, true),
+              kSps3DHeading + s("The following project_id in receivers does not exists in aprojects3D:\n\n"
+                                "'    7'\n"
+                                "7 aproject_id is deleted from receivers table\n"
+                                "\n\n"));
+    EXPECT_EQ(rows(*open("3DSPS_00001_00010.db"), "SELECT aproject_id, id FROM receivers"),
+              (QStringList{"1|1", "1|2"}));
+    EXPECT_EQ(run(&SpsChecks::CheckSps3DBelongToAProjects, false),
+              kSps3DHeading + s("All receivers.project_id, sources.project_id, relations.project_id, "
+                                "headers.project_id exist in aprojects table.\n\n"));
+    EXPECT_EQ(m_app->m_sps3DDb->m_fileName, m_dir.file(QStringLiteral("3DSPS_00001_00010.db")));
+}
+
+TEST_P(SpsChecksTest, UnitedModeScansTheOpenSpsFiles) {
+    m_app->m_separated = 0;
+    support::createSpsDatabase(m_dir.file(QStringLiteral("sps2D.db")), library());
+    ASSERT_EQ(m_app->m_sps2DDb->Open(m_dir.file(QStringLiteral("sps2D.db")), QString()), 0);
+    exec(*m_app->m_sps2DDb, "INSERT INTO relations (id) VALUES (44)");
+    EXPECT_EQ(run(&SpsChecks::CheckSps2DBelongToALines, false),
+              kSps2DHeading + s("\nThe following relations.id do not exist in alines table:\n"
+                                "relations.id == 44 \n\n\n"));
+    EXPECT_EQ(m_host.progresses().front()->upper(), 1);
+}
+
+// The report with its two changing values masked: the listing date and the elapsed time.
+QString masked(QString text) {
+    text.replace(
+        QRegularExpression(QStringLiteral("^ *Listing date: .*$"), QRegularExpression::MultilineOption),
+        QStringLiteral("<listing date>"));
+    text.replace(
+        QRegularExpression(QStringLiteral("^Elapsed time: .*$"), QRegularExpression::MultilineOption),
+        QStringLiteral("Elapsed time: <elapsed>"));
+    return text;
+}
+
+TEST_P(SpsChecksTest, IntegrityDialogRunsTheFourSpsBoxesInOrder) {
+    twoDFiles();
+    threeDFiles();
+    m_app->m_texteditor = QCoreApplication::applicationFilePath();
+    maintenance::CCheckDatabase d(*m_app);
+    d.findChild<QAbstractButton*>(s("1333"))->click();
+    for (int id : {1334, 1338, 1343, 1340})
+        d.findChild<QAbstractButton*>(QString::number(id))->click();
+    d.findChild<QAbstractButton*>(s("1"))->click();
+    ASSERT_EQ(d.result(), platform::IDOK);
+    const QString header = controls::FormatListingHeader(
+        s("Check seismic database integrity"), s("x"), QString::fromLatin1(CzelmorApp::kVersion),
+        m_app->m_seismicDatabase, m_app->m_dbModificationTime);
+    const QString body = kALinesHeading + kALinesFindings + kALinesRest + kSps2DHeading +
+                         s("\nThe following receivers.id do not exist in alines table:\n"
+                           "receivers.id == 9 \n"
+                           "\nThe following headers.id do not exist in alines table:\n"
+                           "headers.id == 9 H01 survey of nine\n"
+                           "\nThe following sources.id do not exist in alines table:\n"
+                           "sources.id == 2500 \n"
+                           "\n\n") +
+                         kSwathesHeading +
+                         s("swath( rowid = 2 ) do not have source table.\n"
+                           "swath( rowid = 2 ) do not have relation table.\n"
+                           "swath( rowid = 3 ) do not have receivers table.\n"
+                           "swath( rowid = 3 ) do not have source table.\n"
+                           "swath( rowid = 3 ) do not have relation table.\n"
+                           "SPS file 3DSPS_00011_00020.db is missing\n\n\n") +
+                         kSps3DHeading +
+                         s("The following project_id in receivers does not exists in aprojects3D:\n\n"
+                           "'    7'\n"
+                           "\n\n");
+    EXPECT_EQ(masked(readReport(m_dir.file(d.m_reportName))),
+              masked(header + body + s("\nElapsed time: 0\n")));
+    EXPECT_EQ(m_ui.progresses().size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, SpsChecksTest, ::testing::Values(kCipher, kPlain), libraryName);
+
+} // namespace
