@@ -61,6 +61,8 @@ public:
 
 private:
     int fail(const QString& sql, const QString& engineText);
+    // LoadCdpLines on a connection that only runs text: each query's rows come as one result.
+    int LoadCdpLinesAsResults();
 
     ViewState& m_state;
     CSqliteDB& m_db;
