@@ -28,7 +28,8 @@ bool CzelmorApp::ConnectToServer(CSqliteDB& db, const QString& file, const QStri
         failure = QStringLiteral("No connection to server");
         return false;
     }
-    if (remote->Connect(m_net_hostname, m_net_port, m_loginUser, m_loginPassword, file, key) == 0) return true;
+    if (remote->Connect(m_net_hostname, m_net_port, m_loginUser, m_loginPassword, file, key) == 0)
+        return true;
     failure = remote->m_errorText;
     return false;
 }
@@ -56,6 +57,7 @@ Status CzelmorApp::ConnectSps(CSqliteDB& db, const QString& path, db::SpsKind ki
     const QString name = QFileInfo(path).fileName();
     QString failure;
     if (!ConnectToServer(db, name, QString(), failure))
-        return Status::failure(QStringLiteral("%1 (key:%2)\nconnect error\n%3").arg(name, db::MaskedKey(QString()), failure));
+        return Status::failure(
+            QStringLiteral("%1 (key:%2)\nconnect error\n%3").arg(name, db::MaskedKey(QString()), failure));
     return db::PrepareSpsDatabase(db, *m_masterSet, kind, createIndexes);
 }

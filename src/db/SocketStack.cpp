@@ -116,9 +116,10 @@ bool CSocketStack::waitFor(short events, int failStatus, const char* part) {
         if (rc > 0) return true;
         if (rc == 0) {
             const QString seconds = QString::number(m_timeoutSeconds);
-            return fail(failStatus, events == POLLOUT
-                                        ? QStringLiteral("the server took no data for %1 s").arg(seconds)
-                                        : QStringLiteral("no %1 within %2 s").arg(QLatin1String(part), seconds));
+            return fail(failStatus,
+                        events == POLLOUT
+                            ? QStringLiteral("the server took no data for %1 s").arg(seconds)
+                            : QStringLiteral("no %1 within %2 s").arg(QLatin1String(part), seconds));
         }
         if (errno != EINTR)
             return fail(failStatus, QStringLiteral("waiting on the socket failed: %1")
@@ -148,11 +149,11 @@ bool CSocketStack::SendFrame(std::uint8_t moreFrames) {
             if (!waitFor(POLLOUT, SST_SEND_FAILED, "send")) return false;
             continue;
         }
-        return fail(SST_SEND_FAILED,
-                    QStringLiteral("sending failed after %1 of %2 bytes: %3")
-                        .arg(qint64(kHeaderSize + length) - qint64(left))
-                        .arg(kHeaderSize + length)
-                        .arg(sent < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("no progress")));
+        return fail(SST_SEND_FAILED, QStringLiteral("sending failed after %1 of %2 bytes: %3")
+                                         .arg(qint64(kHeaderSize + length) - qint64(left))
+                                         .arg(kHeaderSize + length)
+                                         .arg(sent < 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                                                       : QStringLiteral("no progress")));
     }
     m_cursor = m_payload;
     return true;
@@ -194,9 +195,11 @@ bool CSocketStack::ReceiveFrame() {
     const std::int32_t length = getInt(header);
     const auto more = std::uint8_t(header[4]);
     if (length < 0 || length > SST_MAX_PAYLOAD)
-        return fail(SST_TOO_LARGE,
-                    QStringLiteral("reply frame of %1 bytes, the limit is %2").arg(length).arg(SST_MAX_PAYLOAD));
-    if (more > 1) return fail(SST_TOO_LARGE, QStringLiteral("more-frames byte %1 in a reply frame").arg(more));
+        return fail(
+            SST_TOO_LARGE,
+            QStringLiteral("reply frame of %1 bytes, the limit is %2").arg(length).arg(SST_MAX_PAYLOAD));
+    if (more > 1)
+        return fail(SST_TOO_LARGE, QStringLiteral("more-frames byte %1 in a reply frame").arg(more));
     if (!ReceiveBytes(m_payload, length, SST_SHORT_PAYLOAD, "payload")) return false;
     m_moreFrames = more;
     m_payloadLength = length;
@@ -208,12 +211,14 @@ bool CSocketStack::NeedBytes(int size) {
     if (m_status != SST_OK) return false;
     if (m_payloadLength - payloadUsed() >= size) return true;
     if (m_moreFrames == 0)
-        return fail(SST_NO_MORE_FRAMES, QStringLiteral("the reply ended before a value of %1 bytes").arg(size));
+        return fail(SST_NO_MORE_FRAMES,
+                    QStringLiteral("the reply ended before a value of %1 bytes").arg(size));
     if (!ReceiveFrame()) return false;
     if (m_payloadLength < size)
-        return fail(SST_FRAME_TOO_SHORT, QStringLiteral("a reply frame of %1 bytes cannot hold a value of %2 bytes")
-                                             .arg(m_payloadLength)
-                                             .arg(size));
+        return fail(SST_FRAME_TOO_SHORT,
+                    QStringLiteral("a reply frame of %1 bytes cannot hold a value of %2 bytes")
+                        .arg(m_payloadLength)
+                        .arg(size));
     return true;
 }
 
@@ -237,7 +242,8 @@ QString CSocketStack::ReadString() {
         count = ReadInt();
         if (m_status != SST_OK) return QString();
         if (count < 1 || count * 2 > SST_MAX_PAYLOAD) {
-            fail(SST_TOO_LARGE, QStringLiteral("a string of %1 code units cannot fit one reply frame").arg(count));
+            fail(SST_TOO_LARGE,
+                 QStringLiteral("a string of %1 code units cannot fit one reply frame").arg(count));
             return QString();
         }
     }
@@ -250,7 +256,8 @@ QString CSocketStack::ReadString() {
     QString text(qsizetype(count - 1), Qt::Uninitialized);
     auto* units = reinterpret_cast<char16_t*>(text.data());
     const auto* b = reinterpret_cast<const unsigned char*>(m_cursor);
-    for (std::int64_t i = 0; i < count - 1; ++i) units[i] = char16_t(b[2 * i] | (b[2 * i + 1] << 8));
+    for (std::int64_t i = 0; i < count - 1; ++i)
+        units[i] = char16_t(b[2 * i] | (b[2 * i + 1] << 8));
     m_cursor += bytes;
     return text;
 }

@@ -78,7 +78,8 @@ bool MaskText(QString& text, int mask) {
         unsigned bytes[2];
         for (int k = 0; k < 2; ++k) {
             int d[4];
-            for (int j = 0; j < 4; ++j) d[j] = hexDigit(text[i + 4 * k + j]);
+            for (int j = 0; j < 4; ++j)
+                d[j] = hexDigit(text[i + 4 * k + j]);
             if (d[0] < 0 || d[1] < 0 || d[2] < 0 || d[3] < 0) {
                 text.clear();
                 return false;
@@ -204,7 +205,8 @@ int CSqliteDBEx::StatusRequest(std::uint8_t command, std::initializer_list<const
     if (const int refused = RefuseUnsendable(texts, errorText)) return refused;
     CSocketStack stack(m_socket, m_timeoutSeconds);
     stack.WriteByte(command);
-    for (const QString* text : texts) stack.WriteString(*text);
+    for (const QString* text : texts)
+        stack.WriteString(*text);
     if (const int failed = Exchange(stack, errorText)) return failed;
     return ReadStatusReply(stack, errorText);
 }
@@ -260,7 +262,8 @@ int CSqliteDBEx::Close() {
         return 5;
     }
     int status = 0;
-    if (m_state == (SDB_STATE_SERVER | SDB_STATE_OPEN)) status = StatusRequest(SDX_CMD_CLOSE, {}, m_errorText);
+    if (m_state == (SDB_STATE_SERVER | SDB_STATE_OPEN))
+        status = StatusRequest(SDX_CMD_CLOSE, {}, m_errorText);
     DropConnection();
     m_openSerial = 0;
     return status;
@@ -302,6 +305,10 @@ long long CSqliteDBEx::QueryNumber(const QString& sql) const {
     return set.cell(0, 0).toLongLong();
 }
 
-int CSqliteDBEx::Changes() const { return int(QueryNumber(QStringLiteral("SELECT changes()"))); }
+int CSqliteDBEx::Changes() const {
+    return int(QueryNumber(QStringLiteral("SELECT changes()")));
+}
 
-long long CSqliteDBEx::LastInsertRowid() const { return QueryNumber(QStringLiteral("SELECT last_insert_rowid()")); }
+long long CSqliteDBEx::LastInsertRowid() const {
+    return QueryNumber(QStringLiteral("SELECT last_insert_rowid()"));
+}

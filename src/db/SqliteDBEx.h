@@ -37,8 +37,8 @@ public:
     ~CSqliteDBEx() override;
 
     // 0 when the server took the login and opened the file (an empty name opens nothing), else 1.
-    int Connect(const QString& host, int port, const QString& user, const QString& password, const QString& file,
-                const QString& key);
+    int Connect(const QString& host, int port, const QString& user, const QString& password,
+                const QString& file, const QString& key);
     int ConnectSocket(const QString& host, int port);
     bool CheckSocket();
     int SendLogin(const QString& user, const QString& password, const QString& file);

@@ -44,7 +44,8 @@ int CSqliteDBRecordSetEx::Query(const QString& sql, CSqliteDB& db, int skip, int
     const std::int32_t columns = stack.ReadInt();
     if (stack.status() != 0) return failed();
     if (rows < 0 || columns < 0 || std::int64_t(rows) * std::int64_t(columns) > INT_MAX) {
-        stack.Refuse(CSocketStack::SST_TOO_LARGE, QStringLiteral("a reply of %1 rows and %2 columns").arg(rows).arg(columns));
+        stack.Refuse(CSocketStack::SST_TOO_LARGE,
+                     QStringLiteral("a reply of %1 rows and %2 columns").arg(rows).arg(columns));
         return failed();
     }
     if (columns == 0) return SRS_OK;
@@ -60,7 +61,8 @@ int CSqliteDBRecordSetEx::Query(const QString& sql, CSqliteDB& db, int skip, int
             const std::int32_t type = stack.ReadInt();
             if (stack.status() != 0) return failed();
             if (type < 1 || type > 5) {
-                stack.Refuse(CSocketStack::SST_TOO_LARGE, QStringLiteral("column type %1 outside 1 to 5").arg(type));
+                stack.Refuse(CSocketStack::SST_TOO_LARGE,
+                             QStringLiteral("column type %1 outside 1 to 5").arg(type));
                 return failed();
             }
             m_columnTypes.push_back(unsigned(type));
@@ -74,7 +76,8 @@ int CSqliteDBRecordSetEx::Query(const QString& sql, CSqliteDB& db, int skip, int
             appendCell(reinterpret_cast<const char16_t*>(cell.utf16()), cell.size());
         }
         if (tooLarge()) {
-            stack.Refuse(CSocketStack::SST_TOO_LARGE, QStringLiteral("the query result is too large to keep in memory"));
+            stack.Refuse(CSocketStack::SST_TOO_LARGE,
+                         QStringLiteral("the query result is too large to keep in memory"));
             return failed();
         }
         m_rowCount = r + 1;

@@ -45,9 +45,11 @@ protected:
     QString prepare() {
         const QString path = m_dir.file(QStringLiteral("server.db"));
         {
-            auto db = support::createMainDatabase(path, QStringLiteral("kulcs"), QString::fromLatin1(kCipher));
+            auto db =
+                support::createMainDatabase(path, QStringLiteral("kulcs"), QString::fromLatin1(kCipher));
             support::execOrFail(*db, QStringLiteral("DROP TABLE permits"));
-            support::execOrFail(*db, QStringLiteral("INSERT INTO countries (country) VALUES ('Magyarország')"));
+            support::execOrFail(*db,
+                                QStringLiteral("INSERT INTO countries (country) VALUES ('Magyarország')"));
             db->Close();
         }
         const QString editor = m_dir.file(QStringLiteral("editor"));
@@ -70,7 +72,8 @@ protected:
         CSqliteDB local(QString::fromLatin1(kCipher));
         if (local.Open(path, QStringLiteral("kulcs")) != 0) return -1;
         CSqliteDBRecordSet set;
-        if (set.Query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), local) != 0) return -1;
+        if (set.Query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), local) != 0)
+            return -1;
         return set.GetItem(0).toInt();
     }
 

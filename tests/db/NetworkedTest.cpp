@@ -25,7 +25,9 @@ using support::LoopbackPeer;
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "").replace('|', "")); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(QByteArray(text).replace(' ', "").replace('|', ""));
+}
 
 // Rows of a table, read from the file itself.
 int rowsIn(const QString& path, const char* table) {
@@ -49,7 +51,8 @@ public:
         QByteArray all;
         char buffer[65536];
         ssize_t n;
-        while ((n = ::recv(m_fd[1], buffer, sizeof buffer, MSG_DONTWAIT)) > 0) all.append(buffer, n);
+        while ((n = ::recv(m_fd[1], buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+            all.append(buffer, n);
         return all;
     }
     void give(const QByteArray& bytes) {
@@ -73,7 +76,8 @@ TEST(SocketStackWire, ExecuteRequestFrameAsGiven) {
         s.WriteByte(CSqliteDBEx::SDX_CMD_EXECUTE);
         s.WriteString(QStringLiteral("SELECT 1"));
     });
-    EXPECT_EQ(bytes.toHex(' '), hex("14 00 00 00 00 | 08 09 53 00 45 00 4C 00 45 00 43 00 54 00 20 00 31 00 00 00").toHex(' '));
+    EXPECT_EQ(bytes.toHex(' '),
+              hex("14 00 00 00 00 | 08 09 53 00 45 00 4C 00 45 00 43 00 54 00 20 00 31 00 00 00").toHex(' '));
 }
 
 TEST(SocketStackWire, StringCountsEmptyAndNull) {
@@ -85,7 +89,8 @@ TEST(SocketStackWire, StringCountsEmptyAndNull) {
     EXPECT_EQ(s253.mid(5, 5), hex("FF FE 00 00 00"));
     EXPECT_EQ(s253.mid(10, 2), hex("61 00"));
     EXPECT_EQ(s253.right(2), hex("00 00"));
-    EXPECT_EQ(sent([](CSocketStack& s) { s.WriteString(QStringLiteral("")); }), hex("03 00 00 00 00 01 00 00"));
+    EXPECT_EQ(sent([](CSocketStack& s) { s.WriteString(QStringLiteral("")); }),
+              hex("03 00 00 00 00 01 00 00"));
     EXPECT_EQ(sent([](CSocketStack& s) { s.WriteString(QString()); }), hex("01 00 00 00 00 00"));
 
     // Read back, with the long count's marker at the end of one frame and its count in the next.
@@ -121,7 +126,8 @@ TEST(SocketStackWire, StatusAndQueryRepliesAsGiven) {
     auto db = onPair(pair);
     pair.give(hex("04 00 00 00 00 | 00 00 00 00"));
     EXPECT_EQ(db->Execute(QStringLiteral("SELECT 1")), 0);
-    EXPECT_EQ(pair.take(), hex("14 00 00 00 00 | 08 09 53 00 45 00 4C 00 45 00 43 00 54 00 20 00 31 00 00 00"));
+    EXPECT_EQ(pair.take(),
+              hex("14 00 00 00 00 | 08 09 53 00 45 00 4C 00 45 00 43 00 54 00 20 00 31 00 00 00"));
 
     pair.give(hex("1A 00 00 00 00 | 00 00 00 00 | 01 00 00 00 | 01 00 00 00 | 02 61 00 00 00 | 01 00 00 00 | "
                   "02 31 00 00 00"));
@@ -131,8 +137,9 @@ TEST(SocketStackWire, StatusAndQueryRepliesAsGiven) {
     EXPECT_EQ(set.columnNames(), QStringList{QStringLiteral("a")});
     EXPECT_EQ(set.columnTypes(), std::vector<unsigned>{1});
     EXPECT_EQ(set.GetItem(0), QStringLiteral("1"));
-    EXPECT_EQ(pair.take(), LoopbackPeer::frame(hex("0B") + LoopbackPeer::string(QStringLiteral("SELECT 1 AS a")) +
-                                               LoopbackPeer::int32(0) + LoopbackPeer::int32(INT_MAX)));
+    EXPECT_EQ(pair.take(),
+              LoopbackPeer::frame(hex("0B") + LoopbackPeer::string(QStringLiteral("SELECT 1 AS a")) +
+                                  LoopbackPeer::int32(0) + LoopbackPeer::int32(INT_MAX)));
 }
 
 TEST(MaskText, MasksEveryByteWithItsOwnRandomAndUnmasks) {
@@ -164,23 +171,29 @@ protected:
         QSettings(QStringLiteral("zelmor"), QStringLiteral("zelmor")).clear();
         startPeer(0);
     }
-    void TearDown() override { platform::Profile::remove(QStringLiteral("Settings"), QStringLiteral("net_timeout")); }
+    void TearDown() override {
+        platform::Profile::remove(QStringLiteral("Settings"), QStringLiteral("net_timeout"));
+    }
     void startPeer(int receiveBuffer) {
         m_peer.reset();
-        m_peer = std::make_unique<LoopbackPeer>(
-            LoopbackPeer::Options{m_dir.path(), QStringLiteral("jelszó"), QString::fromLatin1(kPlain), receiveBuffer});
+        m_peer = std::make_unique<LoopbackPeer>(LoopbackPeer::Options{
+            m_dir.path(), QStringLiteral("jelszó"), QString::fromLatin1(kPlain), receiveBuffer});
         ASSERT_GT(m_peer->port(), 0);
     }
     std::unique_ptr<CSqliteDBEx> connect(const QString& file, const QString& key = QString(),
                                          const QString& library = QString()) {
-        auto db = library.isEmpty() ? std::make_unique<CSqliteDBEx>() : std::make_unique<CSqliteDBEx>(library);
-        EXPECT_EQ(db->Connect(QStringLiteral("127.0.0.1"), m_peer->port(), QString(), QStringLiteral("jelszó"), file, key), 0)
+        auto db =
+            library.isEmpty() ? std::make_unique<CSqliteDBEx>() : std::make_unique<CSqliteDBEx>(library);
+        EXPECT_EQ(db->Connect(QStringLiteral("127.0.0.1"), m_peer->port(), QString(),
+                              QStringLiteral("jelszó"), file, key),
+                  0)
             << db->m_errorText.toStdString();
         return db;
     }
     std::vector<int> commands() const {
         std::vector<int> c;
-        for (const auto& r : m_peer->requests()) c.push_back(r.command);
+        for (const auto& r : m_peer->requests())
+            c.push_back(r.command);
         return c;
     }
     support::TempDir m_dir;
@@ -211,7 +224,8 @@ TEST_F(OverPeer, OneConnectionsLifeOnAKeyedSqlcipherFile) {
     EXPECT_EQ(db->Execute(QStringLiteral("INSERT INTO t VALUES (1, 'egy'), (2, NULL)")), 0);
     EXPECT_EQ(db->Changes(), 2);
     CSqliteDBRecordSetEx set;
-    ASSERT_EQ(set.Query(QStringLiteral("SELECT n, s FROM t ORDER BY n"), *db), 0) << set.m_errorText.toStdString();
+    ASSERT_EQ(set.Query(QStringLiteral("SELECT n, s FROM t ORDER BY n"), *db), 0)
+        << set.m_errorText.toStdString();
     EXPECT_EQ(set.GetRowCount(), 2);
     EXPECT_EQ(set.columnTypes(), (std::vector<unsigned>{1, 3}));
     EXPECT_EQ(set.cell(0, 1), QStringLiteral("egy"));
@@ -257,7 +271,8 @@ TEST_F(OverPeer, ServerWithoutAFileClosesWithoutSendingAndPlainLibraryCannotReke
     EXPECT_EQ(db->Close(), 0);
     EXPECT_EQ(commands(), (std::vector<int>{1, 2}));
 
-    support::createMainDatabase(m_dir.file(QStringLiteral("plain.db")), QString(), QString::fromLatin1(kPlain));
+    support::createMainDatabase(m_dir.file(QStringLiteral("plain.db")), QString(),
+                                QString::fromLatin1(kPlain));
     auto plain = connect(QStringLiteral("plain.db"), QString(), QString::fromLatin1(kPlain));
     m_peer->clearRequests();
     EXPECT_EQ(plain->Rekey(QStringLiteral("kulcs")), 1);
@@ -328,7 +343,8 @@ TEST_F(OverPeer, HundredThousandRowsFillTheSetExactly) {
     local->Close();
     auto db = connect(QStringLiteral("big.db"));
     CSqliteDBRecordSetEx set;
-    ASSERT_EQ(set.Query(QStringLiteral("SELECT a, b, c FROM t ORDER BY a"), *db), 0) << set.m_errorText.toStdString();
+    ASSERT_EQ(set.Query(QStringLiteral("SELECT a, b, c FROM t ORDER BY a"), *db), 0)
+        << set.m_errorText.toStdString();
     ASSERT_EQ(set.GetRowCount(), 100000);
     for (int r = 0; r < 100000; ++r) {
         ASSERT_EQ(set.cell(r, 0), QString::number(r + 1));
@@ -352,10 +368,13 @@ TEST_F(OverPeer, HostilePeersFailTheRequestWithAClearReasonAndCloseTheConnection
     support::createMainDatabase(m_dir.file(QStringLiteral("h.db")), QString(), QString::fromLatin1(kPlain));
     const Hostile cases[] = {
         {"truncated header", hex("04 00 00"), false, 2, "connection closed after 3 of 5 header bytes"},
-        {"short payload", hex("08 00 00 00 00 01 00 00 00"), false, 3, "connection closed after 4 of 8 payload bytes"},
-        {"length 1048577", hex("01 00 10 00 00"), false, 6, "reply frame of 1048577 bytes, the limit is 1048576"},
+        {"short payload", hex("08 00 00 00 00 01 00 00 00"), false, 3,
+         "connection closed after 4 of 8 payload bytes"},
+        {"length 1048577", hex("01 00 10 00 00"), false, 6,
+         "reply frame of 1048577 bytes, the limit is 1048576"},
         {"length -1", hex("FF FF FF FF 00"), false, 6, "reply frame of -1 bytes, the limit is 1048576"},
-        {"more-frames byte 2", hex("04 00 00 00 02 00 00 00 00"), false, 6, "more-frames byte 2 in a reply frame"},
+        {"more-frames byte 2", hex("04 00 00 00 02 00 00 00 00"), false, 6,
+         "more-frames byte 2 in a reply frame"},
         {"HTTP banner", QByteArray("HTTP/1.1 400 Bad Request\r\n\r\n"), false, 6,
          "reply frame of 1347703880 bytes, the limit is 1048576"},
         {"rows and columns", LoopbackPeer::frame(hex("00000000 FFFFFF7F FFFFFF7F")), true, 6,
@@ -364,10 +383,10 @@ TEST_F(OverPeer, HostilePeersFailTheRequestWithAClearReasonAndCloseTheConnection
          "a string of 2147483647 code units cannot fit one reply frame"},
         {"string past the end", LoopbackPeer::frame(hex("01000000 FF 10000000 41 00")), false, 101,
          "the reply ended before a value of 32 bytes"},
-        {"column type 9", LoopbackPeer::frame(hex("00000000 01000000 01000000 02 61 00 00 00 09000000")), true, 6,
-         "column type 9 outside 1 to 5"},
-        {"cells missing", LoopbackPeer::frame(hex("00000000 01000000 01000000 02 61 00 00 00 01000000")), true, 101,
-         "the reply ended before a value of 1 bytes"},
+        {"column type 9", LoopbackPeer::frame(hex("00000000 01000000 01000000 02 61 00 00 00 09000000")),
+         true, 6, "column type 9 outside 1 to 5"},
+        {"cells missing", LoopbackPeer::frame(hex("00000000 01000000 01000000 02 61 00 00 00 01000000")),
+         true, 101, "the reply ended before a value of 1 bytes"},
     };
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.name);
@@ -436,10 +455,14 @@ TEST_F(OverPeer, ConnectFailuresSayWhichPartFailed) {
     ::close(probe);
 
     CSqliteDBEx db;
-    EXPECT_EQ(db.Connect(QStringLiteral("127.0.0.1"), closedPort, QString(), QString(), QStringLiteral("a.db"), QString()), 1);
+    EXPECT_EQ(db.Connect(QStringLiteral("127.0.0.1"), closedPort, QString(), QString(),
+                         QStringLiteral("a.db"), QString()),
+              1);
     EXPECT_EQ(db.m_errorText, QStringLiteral("Network error. Can't access server"));
     EXPECT_EQ(db.m_state, 0u);
-    EXPECT_EQ(db.Connect(QStringLiteral("no-such-host.invalid"), 1278, QString(), QString(), QStringLiteral("a.db"), QString()), 1);
+    EXPECT_EQ(db.Connect(QStringLiteral("no-such-host.invalid"), 1278, QString(), QString(),
+                         QStringLiteral("a.db"), QString()),
+              1);
     EXPECT_EQ(db.m_errorText, QStringLiteral("Socket error. Can't access server"));
 }
 
@@ -450,7 +473,8 @@ TEST_F(OverPeer, BoundValuesAndTransactionsOverThePeer) {
     const QStringList texts{QStringLiteral("O'Brien's"), QStringLiteral("'; DROP TABLE countries; --"),
                             QStringLiteral("Győr \"idéző\"")};
     for (const QString& text : texts) {
-        ASSERT_EQ(ExecuteBound(*db, QStringLiteral("INSERT INTO countries (country, country_code) VALUES (?, ?)"),
+        ASSERT_EQ(ExecuteBound(*db,
+                               QStringLiteral("INSERT INTO countries (country, country_code) VALUES (?, ?)"),
                                {text, std::int64_t(36)}),
                   0)
             << db->m_errorText.toStdString();
@@ -489,7 +513,8 @@ TEST_F(OverPeer, BoundValuesAndTransactionsOverThePeer) {
     }
     QElapsedTimer wait;
     wait.start();
-    while (rowsIn(path, "guarded") != 0 && wait.elapsed() < 2000) ::usleep(10000);
+    while (rowsIn(path, "guarded") != 0 && wait.elapsed() < 2000)
+        ::usleep(10000);
     EXPECT_EQ(rowsIn(path, "guarded"), 0);
     auto again = connect(QStringLiteral("main.db"));
     Transaction tr(*again);
@@ -497,7 +522,8 @@ TEST_F(OverPeer, BoundValuesAndTransactionsOverThePeer) {
 }
 
 TEST_F(OverPeer, StoredConditionsAreCheckedBeforeAnythingIsSent) {
-    support::createMainDatabase(m_dir.file(QStringLiteral("main.db")), QString(), QString::fromLatin1(kPlain));
+    support::createMainDatabase(m_dir.file(QStringLiteral("main.db")), QString(),
+                                QString::fromLatin1(kPlain));
     auto db = connect(QStringLiteral("main.db"));
     ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO lines (line) VALUES ('L1'), ('L2')")), 0);
     m_peer->clearRequests();
@@ -514,7 +540,9 @@ TEST_F(OverPeer, StoredConditionsAreCheckedBeforeAnythingIsSent) {
         EXPECT_FALSE(set.m_errorText.isEmpty());
     }
     EXPECT_TRUE(m_peer->requests().empty());
-    ASSERT_EQ(set.QueryReadOnly(QStringLiteral("SELECT line FROM lines WHERE line <> 'it''s' ORDER BY line"), *db), 0)
+    ASSERT_EQ(
+        set.QueryReadOnly(QStringLiteral("SELECT line FROM lines WHERE line <> 'it''s' ORDER BY line"), *db),
+        0)
         << set.m_errorText.toStdString();
     EXPECT_EQ(set.GetRowCount(), 2);
     EXPECT_EQ(commands(), std::vector<int>{11});
@@ -528,8 +556,9 @@ TEST_F(OverPeer, StoredConditionsAreCheckedBeforeAnythingIsSent) {
 }
 
 TEST_F(OverPeer, FactoriesMakeTheNetworkedClassesInNetworkMode) {
-    db::registerNetworkedClasses([](const QString& library) { return std::make_unique<CSqliteDBEx>(library); },
-                                 [] { return std::make_unique<CSqliteDBRecordSetEx>(); });
+    db::registerNetworkedClasses(
+        [](const QString& library) { return std::make_unique<CSqliteDBEx>(library); },
+        [] { return std::make_unique<CSqliteDBRecordSetEx>(); });
     db::setNetworkMode(true);
     auto connection = db::CreateConnection(QString::fromLatin1(kPlain));
     auto set = db::CreateRecordSet();
@@ -541,8 +570,8 @@ TEST_F(OverPeer, FactoriesMakeTheNetworkedClassesInNetworkMode) {
     // The schema check runs its listing over the peer and creates the missing tables there.
     const QString path = m_dir.file(QStringLiteral("fresh.db"));
     auto* remote = static_cast<CSqliteDBEx*>(connection.get());
-    ASSERT_EQ(remote->Connect(QStringLiteral("127.0.0.1"), m_peer->port(), QString(), QStringLiteral("jelszó"),
-                              QStringLiteral("fresh.db"), QString()),
+    ASSERT_EQ(remote->Connect(QStringLiteral("127.0.0.1"), m_peer->port(), QString(),
+                              QStringLiteral("jelszó"), QStringLiteral("fresh.db"), QString()),
               0);
     db::setNetworkMode(true);
     QString message;
@@ -552,7 +581,8 @@ TEST_F(OverPeer, FactoriesMakeTheNetworkedClassesInNetworkMode) {
     CSqliteDB local(QString::fromLatin1(kPlain));
     ASSERT_EQ(local.Open(path, QString()), 0);
     CSqliteDBRecordSet tables;
-    ASSERT_EQ(tables.Query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), local), 0);
+    ASSERT_EQ(tables.Query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), local),
+              0);
     EXPECT_EQ(tables.GetItem(0), QString::number(schema::MainSchema().size()));
 }
 

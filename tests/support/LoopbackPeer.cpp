@@ -88,7 +88,8 @@ public:
         if (!need(std::size_t(count * 2))) return QString();
         QString text;
         const auto* b = reinterpret_cast<const unsigned char*>(m_frames[m_frame].constData() + m_at);
-        for (std::int64_t i = 0; i + 1 < count; ++i) text += QChar(char16_t(b[2 * i] | b[2 * i + 1] << 8));
+        for (std::int64_t i = 0; i + 1 < count; ++i)
+            text += QChar(char16_t(b[2 * i] | b[2 * i + 1] << 8));
         if (b[2 * (count - 1)] != 0 || b[2 * (count - 1) + 1] != 0) m_wellFormed = false;
         m_at += std::size_t(count * 2);
         return count == 1 ? QStringLiteral("") : text;
@@ -142,7 +143,8 @@ public:
     }
     QByteArray bytes() const {
         QByteArray all;
-        for (std::size_t i = 0; i < m_done.size(); ++i) all += LoopbackPeer::frame(m_done[i], 1);
+        for (std::size_t i = 0; i < m_done.size(); ++i)
+            all += LoopbackPeer::frame(m_done[i], 1);
         return all + LoopbackPeer::frame(m_current, 0);
     }
 
@@ -168,7 +170,8 @@ struct LoopbackPeer::Client {
 QByteArray LoopbackPeer::int32(std::int32_t value) {
     const auto v = std::uint32_t(value);
     QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (8 * i)) & 0xFF);
     return b;
 }
 
@@ -192,7 +195,8 @@ QString LoopbackPeer::unmask(const QString& masked) {
     }
     QString text;
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-        text += QChar(char16_t(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
+        text += QChar(
+            char16_t(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
     return text;
 }
 
@@ -201,12 +205,14 @@ LoopbackPeer::LoopbackPeer(Options options) : m_options(std::move(options)) {
     const int on = 1;
     ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (m_options.receiveBuffer > 0)
-        ::setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &m_options.receiveBuffer, sizeof m_options.receiveBuffer);
+        ::setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &m_options.receiveBuffer,
+                     sizeof m_options.receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(m_listen, 16) == 0) {
+    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(m_listen, 16) == 0) {
         socklen_t size = sizeof address;
         ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size);
         m_port = ntohs(address.sin_port);
@@ -239,7 +245,8 @@ void LoopbackPeer::run() {
     std::vector<std::unique_ptr<Client>> clients;
     while (!m_stop) {
         std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
-        for (const auto& c : clients) fds.push_back({c->fd, POLLIN, 0});
+        for (const auto& c : clients)
+            fds.push_back({c->fd, POLLIN, 0});
         if (::poll(fds.data(), nfds_t(fds.size()), 20) <= 0) continue;
         if (fds[0].revents & POLLIN) {
             const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
@@ -260,7 +267,8 @@ void LoopbackPeer::run() {
         }
         std::erase_if(clients, [](const std::unique_ptr<Client>& c) { return c->fd < 0; });
     }
-    for (const auto& c : clients) ::close(c->fd);
+    for (const auto& c : clients)
+        ::close(c->fd);
 }
 
 bool LoopbackPeer::serve(Client& client) {
@@ -342,7 +350,8 @@ bool LoopbackPeer::serve(Client& client) {
             break;
         }
         // A wrong key shows at the first statement.
-        const int rc = request.secret.isEmpty() ? 0 : db->Execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        const int rc =
+            request.secret.isEmpty() ? 0 : db->Execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         if (rc != 0) {
             status(rc, db->m_errorText);
             break;
@@ -406,7 +415,8 @@ bool LoopbackPeer::serve(Client& client) {
         while (rows < most && (rc = api->step(stmt)) == 100) {
             if (seen++ < skip) continue;
             if (rows == 0)
-                for (int c = 0; c < columns; ++c) types.push_back(api->column_type(stmt, c));
+                for (int c = 0; c < columns; ++c)
+                    types.push_back(api->column_type(stmt, c));
             for (int c = 0; c < columns; ++c) {
                 const auto* t = static_cast<const char16_t*>(api->column_text16(stmt, c));
                 cells.push_back(t ? QString::fromUtf16(t, api->column_bytes16(stmt, c) / 2) : QString());
@@ -421,10 +431,13 @@ bool LoopbackPeer::serve(Client& client) {
         out.int32(0);
         out.int32(rows);
         out.int32(columns);
-        for (const QString& n : names) out.string(n);
+        for (const QString& n : names)
+            out.string(n);
         if (rows > 0)
-            for (int t : types) out.int32(t);
-        for (const QString& cell : cells) out.string(cell);
+            for (int t : types)
+                out.int32(t);
+        for (const QString& cell : cells)
+            out.string(cell);
         break;
     }
     default:
