@@ -36,7 +36,8 @@ CzelmorApp::CzelmorApp() : m_defaultTextEditor(QStringLiteral("/usr/bin/xdg-open
     // The networked classes are there for network mode; whether they are used is decided at start-up.
     db::registerNetworkedClasses(
         [](const QString& library) {
-            return library.isEmpty() ? std::make_unique<CSqliteDBEx>() : std::make_unique<CSqliteDBEx>(library);
+            return library.isEmpty() ? std::make_unique<CSqliteDBEx>()
+                                     : std::make_unique<CSqliteDBEx>(library);
         },
         [] { return std::make_unique<CSqliteDBRecordSetEx>(); });
     CreateDatabaseObjects();

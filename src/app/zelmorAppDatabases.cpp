@@ -121,8 +121,9 @@ int CzelmorApp::OpenExistingSps3DDatabase(int id) {
 }
 
 int CzelmorApp::OpenSeparate2DTarget(const QString& path) {
-    const Status opened = m_networkMode ? ConnectSps(*m_separate2DDb, path, SpsKind::TwoD, false)
-                                        : db::OpenSpsDatabase(*m_separate2DDb, *m_masterSet, path, SpsKind::TwoD, false);
+    const Status opened =
+        m_networkMode ? ConnectSps(*m_separate2DDb, path, SpsKind::TwoD, false)
+                      : db::OpenSpsDatabase(*m_separate2DDb, *m_masterSet, path, SpsKind::TwoD, false);
     if (!opened) {
         ShowMessage(opened.message());
         return 0;
@@ -131,8 +132,9 @@ int CzelmorApp::OpenSeparate2DTarget(const QString& path) {
 }
 
 int CzelmorApp::OpenSeparate3DTarget(const QString& path) {
-    const Status opened = m_networkMode ? ConnectSps(*m_separate3DDb, path, SpsKind::ThreeD, false)
-                                        : db::OpenSpsDatabase(*m_separate3DDb, *m_masterSet, path, SpsKind::ThreeD, false);
+    const Status opened =
+        m_networkMode ? ConnectSps(*m_separate3DDb, path, SpsKind::ThreeD, false)
+                      : db::OpenSpsDatabase(*m_separate3DDb, *m_masterSet, path, SpsKind::ThreeD, false);
     if (!opened) {
         ShowMessage(opened.message());
         return 0;

@@ -71,13 +71,16 @@ QString CzelmorApp::ProbeKey(const QString& path, const QString& key) {
     const std::unique_ptr<CSqliteDB> probe = db::CreateConnection(m_mainDb->LibraryPath());
     QString failure;
     if (m_networkMode) {
-        if (!ConnectToServer(*probe, path, key, failure)) return failure.isEmpty() ? QStringLiteral("connect error") : failure;
+        if (!ConnectToServer(*probe, path, key, failure))
+            return failure.isEmpty() ? QStringLiteral("connect error") : failure;
     } else if (probe->Open(path, key, db::kMainOpenFlags) != 0) {
         return probe->m_errorText;
     }
     const std::unique_ptr<CSqliteDBRecordSet> listing = db::CreateRecordSet();
-    if (listing->Query(QStringLiteral("SELECT count(*) FROM sqlite_master"), *probe) != CSqliteDBRecordSet::SRS_OK)
-        failure = listing->m_errorText.isEmpty() ? QStringLiteral("the key was not accepted") : listing->m_errorText;
+    if (listing->Query(QStringLiteral("SELECT count(*) FROM sqlite_master"), *probe) !=
+        CSqliteDBRecordSet::SRS_OK)
+        failure = listing->m_errorText.isEmpty() ? QStringLiteral("the key was not accepted")
+                                                 : listing->m_errorText;
     probe->Close();
     return failure;
 }

@@ -65,7 +65,8 @@ Status OpenSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const
     return PrepareSpsDatabase(connection, listing, kind, createIndexes);
 }
 
-Status PrepareSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, SpsKind kind, bool createIndexes) {
+Status PrepareSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, SpsKind kind,
+                          bool createIndexes) {
     const QString listSql = kind == SpsKind::TwoD && createIndexes
                                 ? QStringLiteral("SELECT rowid,* FROM sqlite_master WHERE type == 'table'")
                                 : QStringLiteral("SELECT rowid,* FROM sqlite_master WHERE type=='table'");

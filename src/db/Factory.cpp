@@ -9,8 +9,7 @@ RecordSetFactory g_networkedRecordSets;
 } // namespace
 
 std::unique_ptr<CSqliteDB> CreateConnection(const QString& library) {
-    if (g_networkMode && g_networkedConnections)
-        return g_networkedConnections(library);
+    if (g_networkMode && g_networkedConnections) return g_networkedConnections(library);
     return library.isEmpty() ? std::make_unique<CSqliteDB>() : std::make_unique<CSqliteDB>(library);
 }
 

@@ -247,7 +247,8 @@ int DisplayLoader::LoadCdpLinesAsResults() {
         if (lineSet->GetRowCount() > 0) {
             line.name = lineSet->cell(0, 0).toString();
             line.processingType = lineSet->cell(0, 1).toString();
-            line.hasProjectId = lineSet->columnTypes().size() > 2 && lineSet->columnTypes()[2] != db::SQLITE_NULL;
+            line.hasProjectId =
+                lineSet->columnTypes().size() > 2 && lineSet->columnTypes()[2] != db::SQLITE_NULL;
             line.projectId = cellInt64(lineSet->cell(0, 2));
         }
         if (!m_progress.step()) break;

@@ -180,8 +180,10 @@ TEST_P(Statements, ConnectionsWithoutPreparedStatementsGetQuotedLiterals) {
     // Read-only texts are checked on the built-in layout before they could be sent anywhere.
     ASSERT_EQ(text.Open(path, QString()), 0);
     CSqliteDBRecordSet ro;
-    EXPECT_EQ(ro.QueryReadOnly(QStringLiteral("SELECT 1; DELETE FROM lines"), text), CSqliteDBRecordSet::SRS_PREPARE_FAILED);
-    EXPECT_EQ(ro.QueryReadOnly(QStringLiteral("DELETE FROM lines"), text), CSqliteDBRecordSet::SRS_PREPARE_FAILED);
+    EXPECT_EQ(ro.QueryReadOnly(QStringLiteral("SELECT 1; DELETE FROM lines"), text),
+              CSqliteDBRecordSet::SRS_PREPARE_FAILED);
+    EXPECT_EQ(ro.QueryReadOnly(QStringLiteral("DELETE FROM lines"), text),
+              CSqliteDBRecordSet::SRS_PREPARE_FAILED);
     EXPECT_EQ(ro.QueryReadOnly(QStringLiteral("SELECT 1 -- it's\n; DELETE FROM lines; --'"), text),
               CSqliteDBRecordSet::SRS_PREPARE_FAILED);
     EXPECT_EQ(ro.QueryReadOnly(QStringLiteral("SELECT count(*) FROM lines WHERE line <> ';'"), text),
