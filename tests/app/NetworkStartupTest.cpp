@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "app/AboutDlg.h"
+#include "app/GetPassword.h"
 #include "app/Net.h"
 #include "app/Windows.h"
 #include "db/Factory.h"
@@ -143,6 +144,58 @@ TEST_F(NetworkStartup, ServerGivenInTheDialogOpensTheMainDatabaseThroughThePeer)
     EXPECT_FALSE(settings.contains("kulcs"));
     EXPECT_FALSE(settings.contains("dbPass"));
     EXPECT_FALSE(settings.toLower().contains("password"));
+}
+
+TEST_F(NetworkStartup, KeyChangeRekeysOnTheServerAndProbesThereWithTheNewKey) {
+    const QString path = prepare();
+    Profile::writeSettingString(QStringLiteral("net_hostname"), QStringLiteral("127.0.0.1"));
+    Profile::writeSettingInt(QStringLiteral("net_port"), m_peer->port());
+    CzelmorApp& app = networkedApp();
+    ASSERT_TRUE(app.InitInstance()) << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    m_peer->clearRequests();
+    m_ui.onModal<CGetPassword>([&](CGetPassword& d) {
+        d.keyEdit()->setText(QStringLiteral("új kulcs"));
+        d.keyAgainEdit()->setText(QStringLiteral("új kulcs"));
+        d.accept();
+        return d.result();
+    });
+    app.OnChangePassword();
+    EXPECT_EQ(m_store.value(QString::fromLatin1(CzelmorApp::kDbPassName)), QStringLiteral("új kulcs"));
+    const auto requests = m_peer->requests();
+    ASSERT_GE(requests.size(), 4u);
+    EXPECT_EQ(requests[0].command, 10);
+    EXPECT_EQ(requests[0].secret, QStringLiteral("új kulcs"));
+    // The probe is a connection of its own to the server's file, with the new key.
+    EXPECT_EQ(requests[1].command, 1);
+    EXPECT_EQ(requests[2].command, 2);
+    EXPECT_EQ(requests[2].texts[0], path);
+    EXPECT_EQ(requests[2].secret, QStringLiteral("új kulcs"));
+    EXPECT_EQ(requests[3].command, 11);
+    EXPECT_FALSE(settingsFileBytes().contains("kulcs"));
+}
+
+TEST_F(NetworkStartup, UnitedSpsFilesOpenOnTheServerByTheirBareNames) {
+    prepare();
+    for (const char* name : {"sps2D.db", "sps3D.db"}) {
+        QFile f(m_dir.file(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Profile::writeSettingInt(QStringLiteral("separated"), 0);
+    Profile::writeSettingString(QStringLiteral("net_hostname"), QStringLiteral("127.0.0.1"));
+    Profile::writeSettingInt(QStringLiteral("net_port"), m_peer->port());
+    CzelmorApp& app = networkedApp();
+    ASSERT_TRUE(app.InitInstance()) << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    QStringList opened;
+    for (const auto& r : m_peer->requests())
+        if (r.command == 2) opened << r.texts[0] + QLatin1Char('|') + r.secret;
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened[1], QStringLiteral("sps2D.db|"));
+    EXPECT_EQ(opened[2], QStringLiteral("sps3D.db|"));
+    EXPECT_EQ(dynamic_cast<CSqliteDBEx*>(app.m_sps3DDb.get())->m_state, 3u);
+    EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("sps2D.db")), "table"),
+              QStringLiteral("headers\nreceivers\nrelations\nsources"));
+    EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("sps3D.db")), "index"),
+              QStringLiteral("receivers_swath_id\nsources_swath_id"));
 }
 
 TEST_F(NetworkStartup, RefusedConnectionShowsTheMaskedKeyAndEndsWithCodeZero) {

@@ -547,6 +547,16 @@ TEST_F(OverPeer, StoredConditionsAreCheckedBeforeAnythingIsSent) {
     EXPECT_EQ(set.GetRowCount(), 2);
     EXPECT_EQ(commands(), std::vector<int>{11});
 
+    // Without a local library nothing can check the text: it is refused.
+    CSqliteDBEx noLibrary(m_dir.file(QStringLiteral("no-such-library.so")));
+    ASSERT_EQ(noLibrary.Connect(QStringLiteral("127.0.0.1"), m_peer->port(), QString(),
+                                QStringLiteral("jelszó"), QStringLiteral("main.db"), QString()),
+              0);
+    m_peer->clearRequests();
+    EXPECT_EQ(set.QueryReadOnly(QStringLiteral("SELECT line FROM lines"), noLibrary),
+              CSqliteDBRecordSet::SRS_NO_LIBRARY);
+    EXPECT_TRUE(m_peer->requests().empty());
+
     // A local set cannot query a networked connection: it answers without touching anything.
     m_peer->clearRequests();
     CSqliteDBRecordSet local;
