@@ -1,6 +1,8 @@
 #include "app/zelmorApp.h"
 
 #include "db/Factory.h"
+#include "db/SqliteDBEx.h"
+#include "db/SqliteDBRecordSetEx.h"
 #include "platform/CredentialStore.h"
 #include "platform/Profile.h"
 #include "platform/Ui.h"
@@ -31,6 +33,13 @@ bool hasTheApp() {
 CzelmorApp::CzelmorApp() : m_defaultTextEditor(QStringLiteral("/usr/bin/xdg-open")) {
     m_texteditor = m_defaultTextEditor;
     m_processId = QCoreApplication::applicationPid();
+    // The networked classes are there for network mode; whether they are used is decided at start-up.
+    db::registerNetworkedClasses(
+        [](const QString& library) {
+            return library.isEmpty() ? std::make_unique<CSqliteDBEx>()
+                                     : std::make_unique<CSqliteDBEx>(library);
+        },
+        [] { return std::make_unique<CSqliteDBRecordSetEx>(); });
     CreateDatabaseObjects();
     g_app = this;
 }

@@ -238,6 +238,15 @@ public:
     std::unique_ptr<CSqliteDBRecordSet> m_querySet2;
     std::unique_ptr<CSqliteDBRecordSet> m_querySet3;
     int m_networkMode = 0;
+    // Start-up turns network mode on when this is set; no setting, switch or command sets it.
+    bool m_networkedStart = false;
+    // The login of the networked variant: user and password stay empty and are never stored; the key
+    // is the main database's, in memory only.
+    QString m_loginUser;
+    QString m_loginPassword;
+    QString m_loginKey;
+    // The server refused the main database's connection: the process was ended.
+    bool m_serverRefused = false;
 
     // ----- rights and identity
     int m_mayEdit = 0;
@@ -305,6 +314,13 @@ private:
     int SwitchSps(db::SpsKind kind, const QString& id);
     int OpenExistingSps(db::SpsKind kind, int id);
     void RefuseSpsId(db::SpsKind kind, const QString& message);
+    // ----- the networked variant
+    // Asks for the server when none is set; false when the person cancelled.
+    bool AskServerAtStartup();
+    // Connects db to the server's file with the login; false with the reason in failure when it did not.
+    bool ConnectToServer(CSqliteDB& db, const QString& file, const QString& key, QString& failure);
+    int ConnectMainDatabase(const QString& path, const QString& key);
+    platform::Status ConnectSps(CSqliteDB& db, const QString& path, db::SpsKind kind, bool createIndexes);
 
     app::CacheIndex m_countryIndex;
     app::CacheIndex m_projectionIndex;

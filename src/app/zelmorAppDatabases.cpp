@@ -11,6 +11,7 @@ using db::SpsKind;
 using platform::Status;
 
 int CzelmorApp::OpenMainDatabase(const QString& path, const QString& key) {
+    if (m_networkMode) return ConnectMainDatabase(path, key);
     const Status opened = db::OpenMainDatabase(*m_mainDb, *m_masterSet, path, key, m_workingDirectory);
     if (!opened) {
         // An empty text is a refusal without a message of its own (a file without tables).
@@ -42,7 +43,8 @@ int CzelmorApp::MakeSps3DPath(int id) {
 int CzelmorApp::OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QString& path, SpsKind kind,
                         bool createIndexes) {
     checked.forget();
-    const Status opened = db::OpenSpsDatabase(db, *m_masterSet, path, kind, createIndexes);
+    const Status opened = m_networkMode ? ConnectSps(db, path, kind, createIndexes)
+                                        : db::OpenSpsDatabase(db, *m_masterSet, path, kind, createIndexes);
     if (!opened) {
         ShowMessage(opened.message());
         return 0;
@@ -119,7 +121,9 @@ int CzelmorApp::OpenExistingSps3DDatabase(int id) {
 }
 
 int CzelmorApp::OpenSeparate2DTarget(const QString& path) {
-    const Status opened = db::OpenSpsDatabase(*m_separate2DDb, *m_masterSet, path, SpsKind::TwoD, false);
+    const Status opened =
+        m_networkMode ? ConnectSps(*m_separate2DDb, path, SpsKind::TwoD, false)
+                      : db::OpenSpsDatabase(*m_separate2DDb, *m_masterSet, path, SpsKind::TwoD, false);
     if (!opened) {
         ShowMessage(opened.message());
         return 0;
@@ -128,7 +132,9 @@ int CzelmorApp::OpenSeparate2DTarget(const QString& path) {
 }
 
 int CzelmorApp::OpenSeparate3DTarget(const QString& path) {
-    const Status opened = db::OpenSpsDatabase(*m_separate3DDb, *m_masterSet, path, SpsKind::ThreeD, false);
+    const Status opened =
+        m_networkMode ? ConnectSps(*m_separate3DDb, path, SpsKind::ThreeD, false)
+                      : db::OpenSpsDatabase(*m_separate3DDb, *m_masterSet, path, SpsKind::ThreeD, false);
     if (!opened) {
         ShowMessage(opened.message());
         return 0;

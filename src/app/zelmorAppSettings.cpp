@@ -6,6 +6,7 @@
 #include "app/SelectDatabase.h"
 #include "app/SetSystemVariables.h"
 #include "db/DatabaseOpen.h"
+#include "db/Factory.h"
 #include "platform/Profile.h"
 #include "platform/Ui.h"
 
@@ -66,14 +67,21 @@ void CzelmorApp::OnSelectDatabase() {
 }
 
 QString CzelmorApp::ProbeKey(const QString& path, const QString& key) {
-    CSqliteDB probe(m_mainDb->LibraryPath());
-    if (probe.Open(path, key, db::kMainOpenFlags) != 0) return probe.m_errorText;
-    CSqliteDBRecordSet listing;
+    // A networked main database lies on the server: the probe connects there like the main connection.
+    const std::unique_ptr<CSqliteDB> probe = db::CreateConnection(m_mainDb->LibraryPath());
     QString failure;
-    if (listing.Query(QStringLiteral("SELECT count(*) FROM sqlite_master"), probe) !=
+    if (m_networkMode) {
+        if (!ConnectToServer(*probe, path, key, failure))
+            return failure.isEmpty() ? QStringLiteral("connect error") : failure;
+    } else if (probe->Open(path, key, db::kMainOpenFlags) != 0) {
+        return probe->m_errorText;
+    }
+    const std::unique_ptr<CSqliteDBRecordSet> listing = db::CreateRecordSet();
+    if (listing->Query(QStringLiteral("SELECT count(*) FROM sqlite_master"), *probe) !=
         CSqliteDBRecordSet::SRS_OK)
-        failure = listing.m_errorText;
-    probe.Close();
+        failure = listing->m_errorText.isEmpty() ? QStringLiteral("the key was not accepted")
+                                                 : listing->m_errorText;
+    probe->Close();
     return failure;
 }
 

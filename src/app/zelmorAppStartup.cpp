@@ -37,8 +37,8 @@ void setProgramLocale() {
 } // namespace
 
 bool CzelmorApp::InitInstance() {
-    m_networkMode = 0;
-    db::setNetworkMode(false);
+    m_networkMode = m_networkedStart ? 1 : 0;
+    db::setNetworkMode(m_networkMode != 0);
     m_processId = QCoreApplication::applicationPid();
     setProgramLocale();
     m_relationsById = 1;
@@ -54,9 +54,13 @@ bool CzelmorApp::InitInstance() {
     FormatBuildDate();
     DeriveProgramDirectories(QCoreApplication::applicationDirPath());
     ReadSettings();
+    m_loginUser.clear();
+    m_loginPassword.clear();
+    m_loginKey = m_dbPass;
     m_listedWells = 100;
     m_listedWellsInFrame = 100;
     m_listedUpholes = 100;
+    if (m_networkMode && !AskServerAtStartup()) return false;
     CreateDatabaseObjects();
 
     if (!QFileInfo(m_workingDirectory).isDir()) {
@@ -71,6 +75,7 @@ bool CzelmorApp::InitInstance() {
     // tried at once, for this run; anything saved needs a new start; nothing chosen ends the program,
     // which would otherwise run on a database it refused.
     while (OpenMainDatabase(m_seismicDatabase, m_dbPass) == 0) {
+        if (m_serverRefused) return false;
         const int selected = SelectDatabase(selectionPrompt());
         if (selected == 0) {
             ShowMessage(selectedMessage(m_seismicDatabase));

@@ -4,6 +4,7 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/ListSearch.h"
 #include "controls/PickerSql.h"
+#include "db/Factory.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "platform/Ui.h"
@@ -103,7 +104,8 @@ QString CSelectMore::InsertStatement() const {
 void CSelectMore::fillLinked() {
     const QString sql = LinkedQuery();
     const std::vector<db::SqlValue> key{m_keyValue};
-    CSqliteDBRecordSet set;
+    const std::unique_ptr<CSqliteDBRecordSet> madeSet = db::CreateRecordSet();
+    CSqliteDBRecordSet& set = *madeSet;
     QString error = controls::CheckTableColumns(*m_app.m_mainDb, m_masterTable, {m_masterColumn});
     if (error.isEmpty())
         error = controls::QueryPicker(*m_app.m_mainDb, set, sql, m_linkTable,
@@ -121,7 +123,8 @@ void CSelectMore::fillLinked() {
 
 void CSelectMore::fillAvailable() {
     const QString sql = AvailableQuery();
-    CSqliteDBRecordSet set;
+    const std::unique_ptr<CSqliteDBRecordSet> madeSet = db::CreateRecordSet();
+    CSqliteDBRecordSet& set = *madeSet;
     const QString error = controls::QueryPicker(*m_app.m_mainDb, set, sql, m_masterTable, {m_masterColumn});
     if (!error.isEmpty()) {
         platform::ui().messageBox(sql);

@@ -31,7 +31,10 @@ Status OpenMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, cons
     if (connection.Open(path, key, kMainOpenFlags) != 0)
         return Status::failure(QStringLiteral("%1 (key:%2)\nconnect error\n%3")
                                    .arg(path, MaskedKey(key), connection.m_errorText));
+    return PrepareMainDatabase(connection, listing, tempDirectory);
+}
 
+Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& tempDirectory) {
     // The first statement on the file: a wrong key or a file that is no database fails here.
     if (Status probe = execute(connection, QStringLiteral("DROP TABLE IF EXISTS receiverlist")); !probe)
         return probe;
@@ -59,7 +62,11 @@ Status OpenSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const
     closeIfOpen(connection);
     if (connection.Open(path, QString(), CSqliteDB::kOpenReadWriteCreate) != 0)
         return Status::failure(QStringLiteral("%1\nconnect error\n%2").arg(path, connection.m_errorText));
+    return PrepareSpsDatabase(connection, listing, kind, createIndexes);
+}
 
+Status PrepareSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, SpsKind kind,
+                          bool createIndexes) {
     const QString listSql = kind == SpsKind::TwoD && createIndexes
                                 ? QStringLiteral("SELECT rowid,* FROM sqlite_master WHERE type == 'table'")
                                 : QStringLiteral("SELECT rowid,* FROM sqlite_master WHERE type=='table'");

@@ -24,10 +24,18 @@ QString MaskedKey(const QString& key);
 platform::Status OpenMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& path,
                                   const QString& key, const QString& tempDirectory);
 
+// The opening of a main database after its connection is open: everything OpenMainDatabase does
+// after the open itself.
+platform::Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing,
+                                     const QString& tempDirectory);
+
 // Opens (creating when missing) an SPS database file on connection without a key, lists its tables
 // into listing and checks the SPS layout, creating missing tables; with createIndexes, also creates
 // the two point indexes of its kind.
 platform::Status OpenSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& path,
                                  SpsKind kind, bool createIndexes);
+// The same after the connection is open: the listing, the check and the indexes.
+platform::Status PrepareSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, SpsKind kind,
+                                    bool createIndexes);
 
 } // namespace db

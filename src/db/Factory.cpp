@@ -8,10 +8,9 @@ ConnectionFactory g_networkedConnections;
 RecordSetFactory g_networkedRecordSets;
 } // namespace
 
-std::unique_ptr<CSqliteDB> CreateConnection() {
-    if (g_networkMode && g_networkedConnections)
-        return g_networkedConnections();
-    return std::make_unique<CSqliteDB>();
+std::unique_ptr<CSqliteDB> CreateConnection(const QString& library) {
+    if (g_networkMode && g_networkedConnections) return g_networkedConnections(library);
+    return library.isEmpty() ? std::make_unique<CSqliteDB>() : std::make_unique<CSqliteDB>(library);
 }
 
 std::unique_ptr<CSqliteDBRecordSet> CreateRecordSet() {

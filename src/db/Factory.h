@@ -8,12 +8,13 @@
 
 namespace db {
 
-using ConnectionFactory = std::function<std::unique_ptr<CSqliteDB>()>;
+// Makes a connection on the named library (empty: the default one).
+using ConnectionFactory = std::function<std::unique_ptr<CSqliteDB>(const QString& library)>;
 using RecordSetFactory = std::function<std::unique_ptr<CSqliteDBRecordSet>()>;
 
 // Every connection and record set is created here: the local classes, or the networked ones when
 // network mode is on and they are registered.
-std::unique_ptr<CSqliteDB> CreateConnection();
+std::unique_ptr<CSqliteDB> CreateConnection(const QString& library = QString());
 std::unique_ptr<CSqliteDBRecordSet> CreateRecordSet();
 
 void setNetworkMode(bool on);

@@ -1,5 +1,6 @@
 #include "db/Schema.h"
 
+#include "db/Factory.h"
 #include "db/Statement.h"
 #include "platform/Strings.h"
 
@@ -242,7 +243,8 @@ int CheckTable(CSqliteDB& db, const CSqliteDBRecordSet& listing, const SchemaTab
 }
 
 int CheckSchema(CSqliteDB& db, std::span<const SchemaTable> tables, QString& message) {
-    CSqliteDBRecordSet listing;
+    const std::unique_ptr<CSqliteDBRecordSet> listingSet = db::CreateRecordSet();
+    CSqliteDBRecordSet& listing = *listingSet;
     const QString listSql = QString::fromLatin1(kMasterListing);
     if (listing.Query(listSql, db) != CSqliteDBRecordSet::SRS_OK) {
         message = QStringLiteral("%1\n%2").arg(listSql, listing.m_errorText);
@@ -280,14 +282,15 @@ int CheckSchema(CSqliteDB& db, std::span<const SchemaTable> tables, QString& mes
 bool hasTable(CSqliteDB& db, const QString& table) {
     Statement st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     st.bind(1, table);
-    CSqliteDBRecordSet rows;
-    return rows.Query(st) == CSqliteDBRecordSet::SRS_OK && rows.GetRowCount() > 0;
+    const std::unique_ptr<CSqliteDBRecordSet> rows = db::CreateRecordSet();
+    return rows->Query(st) == CSqliteDBRecordSet::SRS_OK && rows->GetRowCount() > 0;
 }
 
 bool hasColumn(CSqliteDB& db, const QString& table, const QString& column) {
     if (!hasTable(db, table))
         return false;
-    CSqliteDBRecordSet info;
+    const std::unique_ptr<CSqliteDBRecordSet> infoSet = db::CreateRecordSet();
+    CSqliteDBRecordSet& info = *infoSet;
     if (info.Query(QStringLiteral("PRAGMA table_info(%1)").arg(db::quoteIdentifier(table)), db) !=
         CSqliteDBRecordSet::SRS_OK)
         return false;

@@ -109,9 +109,13 @@ QString CSqliteDB::GetLibVersion() {
     return Utf8ToWide(m_api->libversion());
 }
 
-int CSqliteDB::Changes() const { return IsOpen() ? m_api->changes(m_db) : 0; }
+int CSqliteDB::Changes() const {
+    return IsOpen() && m_db ? m_api->changes(m_db) : 0;
+}
 
-long long CSqliteDB::LastInsertRowid() const { return IsOpen() ? m_api->last_insert_rowid(m_db) : 0; }
+long long CSqliteDB::LastInsertRowid() const {
+    return IsOpen() && m_db ? m_api->last_insert_rowid(m_db) : 0;
+}
 
 QString CSqliteDB::EngineMessage() const {
     if (!m_api || !m_db)

@@ -45,8 +45,8 @@ public:
     const db::SqliteApi* Api() const { return m_api.get(); }
     const QString& LibraryPath() const { return m_libraryPath; }
     // Rows changed by the last statement, and the rowid of the last insert.
-    int Changes() const;
-    long long LastInsertRowid() const;
+    virtual int Changes() const;
+    virtual long long LastInsertRowid() const;
     // The engine's current message for this connection.
     QString EngineMessage() const;
 

@@ -1,5 +1,6 @@
 #include "db/SqliteDBRecordSet.h"
 
+#include "db/Schema.h"
 #include "db/Statement.h"
 
 #include <cstdlib>
@@ -113,6 +114,7 @@ void CSqliteDBRecordSet::setCell(int row, int column, const QString& text) {
 }
 
 void CSqliteDBRecordSet::beginRows(int columns) {
+    m_tooLarge = false;
     m_columnCount = columns;
     m_offsets.size = 0;
     m_arena.size = 0;
@@ -189,7 +191,8 @@ int CSqliteDBRecordSet::Query(const QString& sql, CSqliteDB& db, int skip, int m
         m_errorText = QStringLiteral("Can't load sqlite library");
         return SRS_NO_LIBRARY;
     }
-    if (!db.IsOpen()) {
+    // A networked connection has no local handle: only a networked set can query it.
+    if (!db.IsOpen() || !db.CanPrepare()) {
         m_errorText = QStringLiteral("Database not connected");
         return SRS_NOT_CONNECTED;
     }
@@ -236,28 +239,12 @@ int CSqliteDBRecordSet::QueryReadOnly(const QString& sql, CSqliteDB& db) {
     }
     const QString refused = QStringLiteral("Only a single SELECT statement may be run here");
     if (!db.CanPrepare()) {
-        // Without an authorizer the text itself must be one SELECT.
-        const QString trimmed = sql.trimmed();
-        if (!trimmed.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
-            Clear();
-            m_errorText = refused;
+        // The server runs whatever it gets: the text is checked here first, on a local copy of the layout.
+        Clear();
+        const QString why = CheckReadOnlyText(sql, db.LibraryPath());
+        if (!why.isEmpty()) {
+            m_errorText = why;
             return SRS_PREPARE_FAILED;
-        }
-        bool inQuote = false;
-        QChar quote;
-        for (qsizetype i = 0; i < trimmed.size(); ++i) {
-            const QChar c = trimmed[i];
-            if (inQuote) {
-                if (c == quote)
-                    inQuote = false;
-            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-                inQuote = true;
-                quote = c;
-            } else if (c == QLatin1Char(';') && !onlyTrailingNoise(QStringView(trimmed).mid(i))) {
-                Clear();
-                m_errorText = refused;
-                return SRS_PREPARE_FAILED;
-            }
         }
         return Query(sql, db);
     }
@@ -281,4 +268,32 @@ int CSqliteDBRecordSet::QueryReadOnly(const QString& sql, CSqliteDB& db) {
         return SRS_PREPARE_FAILED;
     }
     return materialise(db, stmt, 0, INT_MAX, true);
+}
+
+QString CSqliteDBRecordSet::CheckReadOnlyText(const QString& sql, const QString& library) {
+    const QString refused = QStringLiteral("Only a single SELECT statement may be run here");
+    CSqliteDB layout(library);
+    if (!layout.m_libraryLoaded) return QStringLiteral("Can't load sqlite library");
+    if (layout.Open(QStringLiteral(":memory:"), QString()) != 0) return layout.m_errorText;
+    QString message;
+    if (schema::CheckSchema(layout, schema::MainSchema(), message) != 1) return message;
+    for (const char* statement : schema::MainExtraStatements())
+        if (layout.Execute(QString::fromLatin1(statement)) != SQLITE_OK) return layout.m_errorText;
+    // Prepared under the authorizer and finalized without a step: nothing of it runs here.
+    const SqliteApi* api = layout.Api();
+    sqlite3_stmt* stmt = nullptr;
+    const void* tail = nullptr;
+    api->set_authorizer(layout.m_db, &readOnlyAuthorizer, nullptr);
+    const int rc = api->prepare16_v2(layout.m_db, sql.utf16(), -1, &stmt, &tail);
+    QString why;
+    if (rc != SQLITE_OK || !stmt) {
+        why = rc != SQLITE_OK ? layout.EngineMessage() : refused;
+    } else {
+        const auto* rest = static_cast<const char16_t*>(tail);
+        if (rest && !onlyTrailingNoise(QStringView(rest))) why = refused;
+    }
+    if (stmt) api->finalize(stmt);
+    api->set_authorizer(layout.m_db, nullptr, nullptr);
+    layout.Close();
+    return why;
 }

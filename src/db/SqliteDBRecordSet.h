@@ -37,6 +37,10 @@ public:
     int Query(Statement& statement, int skip = 0, int maxRows = INT_MAX);
     // Runs a stored condition or other text that must only read: a single SELECT, with nothing after it.
     int QueryReadOnly(const QString& sql, CSqliteDB& db);
+    // Whether sql is a single read-only statement of the built-in layout: prepared, never run, under
+    // the read-only authorizer on an in-memory database of that layout opened with library. The
+    // reason when it is not, else "".
+    static QString CheckReadOnlyText(const QString& sql, const QString& library);
 
     // True when the set was already empty.
     bool Clear();
@@ -71,6 +75,8 @@ protected:
     int materialise(CSqliteDB& db, sqlite3_stmt* stmt, int skip, int maxRows, bool finalize);
     void appendCell(const char16_t* text, qsizetype length);
     void beginRows(int columns);
+    // A cell could not be kept for want of memory.
+    bool tooLarge() const { return m_tooLarge; }
 
 private:
     // Grown with realloc: large blocks move without copying, and nothing is zero-filled first.

@@ -2,12 +2,15 @@
 
 #include "mapview/DisplayLoaderSupport.h"
 
+#include "db/Factory.h"
 #include "db/SqliteDB.h"
+#include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 namespace mapview {
@@ -22,6 +25,18 @@ const QString kLineSql =
     QStringLiteral("SELECT line,processingtype_id,project_id FROM lines WHERE rowid = ?");
 const QString kProjectSql = QStringLiteral("SELECT project,projectnumber2 FROM projects WHERE rowid = ?");
 const QString kCdpSql = QStringLiteral("SELECT cdpnumber,easting,northing FROM cdpcoords WHERE line_id = ?");
+
+// A number cell of a result as the engine would read it: an integer, or a real rounded.
+std::int64_t cellInt64(QStringView text) {
+    bool ok = false;
+    const qlonglong whole = text.toLongLong(&ok);
+    if (ok) return whole;
+    const double real = text.toDouble(&ok);
+    if (!ok || !std::isfinite(real)) return 0;
+    if (real >= 9.2e18) return INT64_MAX;
+    if (real <= -9.2e18) return INT64_MIN;
+    return std::int64_t(std::llround(real));
+}
 
 // What the lines table says about one requested line.
 struct LineFacts {
@@ -112,9 +127,8 @@ ReloadResult DisplayLoader::ReloadDisplayedObjects() {
 int DisplayLoader::LoadCdpLines() {
     std::vector<RowId>& ids = m_state.m_lineIdsToDisplay;
     if (ids.empty()) return 1;
-    // The rows are stepped straight from the engine; a connection that only runs text cannot do that.
-    if (!m_db.CanPrepare())
-        return fail(withKey(kCdpSql, ids.front()), QStringLiteral("bound queries are not available"));
+    // The rows are stepped straight from the engine; a connection that only runs text reads results.
+    if (!m_db.CanPrepare()) return LoadCdpLinesAsResults();
 
     const int count = int(std::min<std::size_t>(ids.size(), INT_MAX));
     m_progress.start(QStringLiteral("Reading CDP coordinates of %1 lines...").arg(count), 0, count);
@@ -215,6 +229,82 @@ int DisplayLoader::LoadCdpLines() {
 
     ids.clear();
     m_changedLists |= kListProjects2D | kListLines2D;
+    return 1;
+}
+
+int DisplayLoader::LoadCdpLinesAsResults() {
+    std::vector<RowId>& ids = m_state.m_lineIdsToDisplay;
+    const int count = int(std::min<std::size_t>(ids.size(), INT_MAX));
+    m_progress.start(QStringLiteral("Reading CDP coordinates of %1 lines...").arg(count), 0, count);
+    m_progress.setPos(0);
+    ProgressFinisher finisher(m_progress);
+
+    const std::unique_ptr<CSqliteDBRecordSet> lineSet = db::CreateRecordSet();
+    const std::unique_ptr<CSqliteDBRecordSet> cdpSet = db::CreateRecordSet();
+    auto query = [&](CSqliteDBRecordSet& set, const QString& sql, RowId key) {
+        Statement statement(m_db, sql);
+        statement.bind(1, std::int64_t(key));
+        return set.Query(statement) == CSqliteDBRecordSet::SRS_OK;
+    };
+
+    for (const RowId id : ids) {
+        LineFacts line;
+        if (!query(*lineSet, kLineSql, id)) return fail(withKey(kLineSql, id), lineSet->m_errorText);
+        if (lineSet->GetRowCount() > 0) {
+            line.name = lineSet->cell(0, 0).toString();
+            line.processingType = lineSet->cell(0, 1).toString();
+            line.hasProjectId =
+                lineSet->columnTypes().size() > 2 && lineSet->columnTypes()[2] != db::SQLITE_NULL;
+            line.projectId = cellInt64(lineSet->cell(0, 2));
+        }
+        if (!m_progress.step()) break;
+
+        if (!query(*cdpSet, kCdpSql, id)) return fail(withKey(kCdpSql, id), cdpSet->m_errorText);
+        if (cdpSet->GetRowCount() == 0) continue;
+
+        auto project = std::find_if(m_state.vP2D.begin(), m_state.vP2D.end(),
+                                    [&](const MapProject2D& p) { return p.project_id == line.projectId; });
+        int projectIndex = int(project - m_state.vP2D.begin());
+        if (project == m_state.vP2D.end()) {
+            MapProject2D p;
+            p.project_id = line.projectId;
+            if (line.hasProjectId) {
+                if (!query(*lineSet, kProjectSql, line.projectId))
+                    return fail(withKey(kProjectSql, line.projectId), lineSet->m_errorText);
+                if (lineSet->GetRowCount() > 0) {
+                    p.project = lineSet->cell(0, 0).toString();
+                    p.projectnumber = toInt32(cellInt64(lineSet->cell(0, 1)));
+                }
+            }
+            p.draw = 1;
+            p.frame = 0;
+            p.layer = 0;
+            projectIndex = int(m_state.vP2D.size());
+            m_state.vP2D.push_back(std::move(p));
+        }
+
+        MapLine2D l;
+        l.linename = line.name;
+        l.line_id = id;
+        l.project_id = line.projectId;
+        l.vP2D_index = projectIndex;
+        l.type = line.processingType == QLatin1String("5") ? LINE_TYPE_REGIONAL : LINE_TYPE_NORMAL;
+        l.draw = 1;
+        l.assigned = 0;
+        l.frame = 0;
+        l.layer = 0;
+        const int lineIndex = int(m_state.vL.size());
+        const std::int32_t type = l.type;
+        m_state.vL.push_back(std::move(l));
+        for (int r = 0; r < cdpSet->GetRowCount(); ++r)
+            m_state.vC.push_back(MapCdpPoint{lineIndex, toInt32(cellInt64(cdpSet->cell(r, 0))), type,
+                                             toInt32(cellInt64(cdpSet->cell(r, 1))),
+                                             toInt32(cellInt64(cdpSet->cell(r, 2)))});
+    }
+    ids.clear();
+    m_changedLists |= kListProjects2D | kListLines2D;
+    return 1;
+}
     return 1;
 }
 

@@ -102,6 +102,8 @@ private:
     void warn(const QString& text);
     // Starts the loader's progress window over count requests.
     void startProgress(const QString& caption, std::size_t count);
+    // LoadCdpLines on a connection that only runs text: each query's rows come as one result.
+    int LoadCdpLinesAsResults();
 
     ViewState& m_state;
     CSqliteDB& m_db;

@@ -164,17 +164,30 @@ TEST_P(Statements, ConnectionsWithoutPreparedStatementsGetQuotedLiterals) {
     sel.bind(1, kHostile[1]);
     EXPECT_EQ(sel.renderedSql(),
               QStringLiteral("SELECT id, name FROM x WHERE name = '''; DROP TABLE x; --' OR name = '?' ORDER BY id"));
+    // A local set never touches such a connection's handle: it answers "not connected".
     CSqliteDBRecordSet rs;
-    ASSERT_EQ(rs.Query(sel), 0) << rs.m_errorText.toStdString();
+    EXPECT_EQ(rs.Query(sel), CSqliteDBRecordSet::SRS_NOT_CONNECTED);
+    EXPECT_EQ(rs.m_errorText, QStringLiteral("Database not connected"));
+    text.Close();
+    auto local = open(QStringLiteral("st.db"));
+    Statement again(*local, sel.sql());
+    again.bind(1, kHostile[1]);
+    ASSERT_EQ(rs.Query(again), 0) << rs.m_errorText.toStdString();
     ASSERT_EQ(rs.GetRowCount(), 2);
     EXPECT_EQ(rs.cell(0, 1), kHostile[1]);
     EXPECT_EQ(rs.cell(1, 1), QStringLiteral("?"));
 
+    // Read-only texts are checked on the built-in layout before they could be sent anywhere.
+    ASSERT_EQ(text.Open(path, QString()), 0);
     CSqliteDBRecordSet ro;
-    EXPECT_NE(ro.QueryReadOnly(QStringLiteral("SELECT 1; DELETE FROM x"), text), 0);
-    EXPECT_NE(ro.QueryReadOnly(QStringLiteral("DELETE FROM x"), text), 0);
-    EXPECT_EQ(ro.QueryReadOnly(QStringLiteral("SELECT count(*) FROM x WHERE name <> ';'"), text), 0);
-    EXPECT_EQ(ro.GetItem(0), QStringLiteral("5"));
+    EXPECT_EQ(ro.QueryReadOnly(QStringLiteral("SELECT 1; DELETE FROM lines"), text),
+              CSqliteDBRecordSet::SRS_PREPARE_FAILED);
+    EXPECT_EQ(ro.QueryReadOnly(QStringLiteral("DELETE FROM lines"), text),
+              CSqliteDBRecordSet::SRS_PREPARE_FAILED);
+    EXPECT_EQ(ro.QueryReadOnly(QStringLiteral("SELECT 1 -- it's\n; DELETE FROM lines; --'"), text),
+              CSqliteDBRecordSet::SRS_PREPARE_FAILED);
+    EXPECT_EQ(ro.QueryReadOnly(QStringLiteral("SELECT count(*) FROM lines WHERE line <> ';'"), text),
+              CSqliteDBRecordSet::SRS_NOT_CONNECTED);
 }
 
 } // namespace
