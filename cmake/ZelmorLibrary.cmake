@@ -1,32 +1,65 @@
 # Helpers for the per-folder static libraries and their level rule.
 #
-# Every subsystem folder is one static library zelmor::<folder> with a level;
-# a library may link only libraries of its own level or below. A link to a
-# higher level is refused at configure time.
+# Every subsystem folder is one static library zelmor::<folder>. Its level is its place in
+# ZELMOR_FOLDER_ORDER (the root folder list, lowest first); a library may link, and include headers of,
+# only libraries of its own level or below. Either kind of upward dependency is refused at configure time.
 
-set_property(GLOBAL PROPERTY ZELMOR_LEVELS "")
+option(ZELMOR_WERROR "Treat compiler warnings as errors" OFF)
 
 function(zelmor_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ZELMOR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
-# zelmor_add_library(NAME LEVEL n SOURCES ... [DEPENDS zelmor::x ...] [QT Core Gui Widgets ...])
+# The level of a folder: its index in ZELMOR_FOLDER_ORDER, or -1 for a name that is not a folder.
+function(zelmor_level folder out)
+  list(FIND ZELMOR_FOLDER_ORDER "${folder}" level)
+  set(${out} ${level} PARENT_SCOPE)
+endfunction()
+
+# Refuses a library source that includes a header of a higher folder ("folder/Header.h").
+function(zelmor_check_includes name level)
+  foreach(source IN LISTS ARGN)
+    if(IS_ABSOLUTE "${source}")
+      set(path "${source}")
+    else()
+      set(path "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
+    endif()
+    if(NOT EXISTS "${path}")
+      continue()
+    endif()
+    file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][A-Za-z0-9_]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([A-Za-z0-9_]+)/.*$" "\\1" folder "${line}")
+      zelmor_level("${folder}" included)
+      if(included GREATER level)
+        message(FATAL_ERROR
+          "zelmor::${name}: ${source} includes a header of the higher folder ${folder}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# zelmor_add_library(NAME SOURCES ... [DEPENDS zelmor::x ...] [QT Core Gui Widgets ...] [LIBS ...])
 function(zelmor_add_library name)
-  cmake_parse_arguments(ARG "" "LEVEL" "SOURCES;DEPENDS;QT;LIBS" ${ARGN})
-  if(NOT DEFINED ARG_LEVEL)
-    message(FATAL_ERROR "zelmor_add_library(${name}): LEVEL is required")
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;QT;LIBS" ${ARGN})
+  zelmor_level("${name}" level)
+  if(level LESS 0)
+    message(FATAL_ERROR "zelmor::${name} is not a folder of ZELMOR_FOLDER_ORDER")
   endif()
   foreach(dep IN LISTS ARG_DEPENDS)
     string(REPLACE "zelmor::" "" depname "${dep}")
-    get_property(deplevel GLOBAL PROPERTY ZELMOR_LEVEL_${depname})
-    if("${deplevel}" STREQUAL "")
+    zelmor_level("${depname}" deplevel)
+    if(deplevel GREATER level)
+      message(FATAL_ERROR "zelmor::${name} (level ${level}) must not depend on ${dep} (level ${deplevel})")
+    endif()
+    if(NOT TARGET zelmor_${depname})
       message(FATAL_ERROR "zelmor::${name} depends on ${dep}, which is not defined before it")
     endif()
-    if(deplevel GREATER ARG_LEVEL)
-      message(FATAL_ERROR "zelmor::${name} (level ${ARG_LEVEL}) must not depend on ${dep} (level ${deplevel})")
-    endif()
   endforeach()
-  set_property(GLOBAL PROPERTY ZELMOR_LEVEL_${name} ${ARG_LEVEL})
+  zelmor_check_includes(${name} ${level} ${ARG_SOURCES})
 
   add_library(zelmor_${name} STATIC ${ARG_SOURCES})
   add_library(zelmor::${name} ALIAS zelmor_${name})

@@ -56,11 +56,14 @@ struct RegionalLineEditorFields {
     QString cdpLength;
 };
 
-// The imports that add processed lines to a project: a line-name list or CDP-coordinate files.
+// The imports that add processed lines to a project: a line-name list or CDP-coordinate files. An empty
+// project rowid runs the import in free mode.
 struct LineImportFields {
     QString title;
     QString projectRowid;
 };
+struct LineNameImportFields : LineImportFields {};
+struct CdpImportFields : LineImportFields {};
 
 // What the projection check hands the question about an object in another projection system, and the
 // answer it reads back after OK: 0 display all, 1 only the displayed projection, 2 this one and ask

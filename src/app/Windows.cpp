@@ -14,10 +14,7 @@ namespace {
 struct Registry {
     std::array<GlobalTableWindow*, 4> tables{};
     std::map<ModalWindow, Windows::ModalRunner> modals;
-    Windows::LineEditorRunner lineEditor;
-    Windows::RegionalLineEditorRunner regionalLineEditor;
-    std::map<LineImport, Windows::LineImportRunner> lineImports;
-    Windows::ProjectionQuestionRunner projectionQuestion;
+    std::map<std::type_index, std::any> runners;
     View* view = nullptr;
     std::vector<Windows::CommandBinder> commandBinders;
     Windows::ViewFactory viewFactory;
@@ -107,58 +104,21 @@ int Windows::runModal(ModalWindow kind, QWidget* parent) {
     return runner(parent);
 }
 
-void Windows::setLineEditor(LineEditorRunner runner) {
-    registry().lineEditor = std::move(runner);
+std::any& Windows::slot(std::type_index type) {
+    return registry().runners[type];
 }
 
-void Windows::setRegionalLineEditor(RegionalLineEditorRunner runner) {
-    registry().regionalLineEditor = std::move(runner);
+const std::any* Windows::find(std::type_index type) {
+    const auto it = registry().runners.find(type);
+    return it == registry().runners.end() ? nullptr : &it->second;
 }
 
-void Windows::setLineImport(LineImport kind, LineImportRunner runner) {
-    if (runner)
-        registry().lineImports[kind] = std::move(runner);
-    else
-        registry().lineImports.erase(kind);
+void Windows::forget(std::type_index type) {
+    registry().runners.erase(type);
 }
 
-bool Windows::hasLineEditor(LineEditor kind) {
-    return kind == LineEditor::ProcessedLine ? static_cast<bool>(registry().lineEditor)
-                                             : static_cast<bool>(registry().regionalLineEditor);
-}
-
-bool Windows::hasLineImport(LineImport kind) {
-    return registry().lineImports.count(kind) != 0;
-}
-
-int Windows::runLineEditor(QWidget* parent, LineEditorFields& fields) {
-    const LineEditorRunner runner = registry().lineEditor;
-    return runner ? runner(parent, fields) : platform::IDCANCEL;
-}
-
-int Windows::runRegionalLineEditor(QWidget* parent, RegionalLineEditorFields& fields) {
-    const RegionalLineEditorRunner runner = registry().regionalLineEditor;
-    return runner ? runner(parent, fields) : platform::IDCANCEL;
-}
-
-int Windows::runLineImport(LineImport kind, QWidget* parent, LineImportFields& fields) {
-    const auto it = registry().lineImports.find(kind);
-    if (it == registry().lineImports.end()) return platform::IDCANCEL;
-    const LineImportRunner runner = it->second;
-    return runner(parent, fields);
-}
-
-void Windows::setProjectionQuestion(ProjectionQuestionRunner runner) {
-    registry().projectionQuestion = std::move(runner);
-}
-
-bool Windows::hasProjectionQuestion() {
-    return static_cast<bool>(registry().projectionQuestion);
-}
-
-int Windows::runProjectionQuestion(QWidget* parent, ProjectionQuestionFields& fields) {
-    const ProjectionQuestionRunner runner = registry().projectionQuestion;
-    return runner ? runner(parent, fields) : platform::IDCANCEL;
+int Windows::cancelCode() {
+    return platform::IDCANCEL;
 }
 
 void Windows::setView(View* view) {

@@ -4,7 +4,9 @@
 #include "app/GlobalTableWindow.h"
 #include "app/View.h"
 
+#include <any>
 #include <functional>
+#include <typeindex>
 
 class CMainFrame;
 class QWidget;
@@ -44,20 +46,14 @@ enum class ModalWindow {
     CleanTxt,
 };
 
-// Editors and imports that windows of lower folders run for windows of higher ones.
-enum class LineEditor { ProcessedLine, RegionalLine };
-enum class LineImport { LineNames, CdpCoordinates };
-
 // The door through which windows reach windows of higher folders: the implementations register here
 // at start-up (tests register what they need) and callers find them by kind. A kind nobody registered
 // is simply not available.
 class Windows {
 public:
     using ModalRunner = std::function<int(QWidget* parent)>;
-    using LineEditorRunner = std::function<int(QWidget* parent, LineEditorFields& fields)>;
-    using RegionalLineEditorRunner = std::function<int(QWidget* parent, RegionalLineEditorFields& fields)>;
-    using LineImportRunner = std::function<int(QWidget* parent, LineImportFields& fields)>;
-    using ProjectionQuestionRunner = std::function<int(QWidget* parent, ProjectionQuestionFields& fields)>;
+    // Runs the editor, import or question whose fields type is Fields; gives its end code.
+    template <class Fields> using Runner = std::function<int(QWidget* parent, Fields& fields)>;
     // Makes the map view of a main window; the frame owns the widget.
     using ViewFactory = std::function<View*(CMainFrame& frame)>;
 
@@ -82,21 +78,22 @@ public:
     // The window's end code; IDCANCEL when no window is registered.
     static int runModal(ModalWindow kind, QWidget* parent);
 
-    // ----- editors and imports
-    static void setLineEditor(LineEditorRunner runner);
-    static void setRegionalLineEditor(RegionalLineEditorRunner runner);
-    static void setLineImport(LineImport kind, LineImportRunner runner);
-    static bool hasLineEditor(LineEditor kind);
-    static bool hasLineImport(LineImport kind);
-    static int runLineEditor(QWidget* parent, LineEditorFields& fields);
-    static int runRegionalLineEditor(QWidget* parent, RegionalLineEditorFields& fields);
-    static int runLineImport(LineImport kind, QWidget* parent, LineImportFields& fields);
-
-    // ----- the question about an object in another projection system than the map shows
-    static void setProjectionQuestion(ProjectionQuestionRunner runner);
-    static bool hasProjectionQuestion();
-    // The question's end code; IDCANCEL when none is registered.
-    static int runProjectionQuestion(QWidget* parent, ProjectionQuestionFields& fields);
+    // ----- editors, imports and questions that windows of lower folders run for higher ones, keyed by
+    // the type of their fields (LineEditorFields, CdpImportFields, ProjectionQuestionFields ...)
+    template <class Fields> static void provide(Runner<Fields> runner) {
+        if (runner)
+            slot(typeid(Fields)) = std::move(runner);
+        else
+            forget(typeid(Fields));
+    }
+    template <class Fields> static bool has() { return find(typeid(Fields)) != nullptr; }
+    // The runner's end code; IDCANCEL when nobody provided one.
+    template <class Fields> static int run(QWidget* parent, Fields& fields) {
+        const std::any* stored = find(typeid(Fields));
+        if (!stored) return cancelCode();
+        const Runner<Fields> runner = std::any_cast<const Runner<Fields>&>(*stored);
+        return runner(parent, fields);
+    }
 
     // ----- the map view (not owned)
     static void setView(View* view);
@@ -114,6 +111,12 @@ public:
 
     // Forgets every registration (tests).
     static void reset();
+
+private:
+    static std::any& slot(std::type_index type);
+    static const std::any* find(std::type_index type);
+    static void forget(std::type_index type);
+    static int cancelCode();
 };
 
 } // namespace app

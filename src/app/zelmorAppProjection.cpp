@@ -17,7 +17,7 @@ int CzelmorApp::CheckProjection(const QString& projectionName, const QString& pr
         fields.displayedProjection = GetProjectionName(m_currentProjectionId);
         fields.objectName = objectName;
         fields.choice = m_projectionChoice;
-        if (app::Windows::runProjectionQuestion(m_pMainWnd, fields) != platform::IDOK) return 0;
+        if (app::Windows::run(m_pMainWnd, fields) != platform::IDOK) return 0;
         m_projectionChoice = fields.choice;
         // All or only the shown projection answer for the rest of the caller's loop; the other two
         // answer for this object and ask again.

@@ -1,7 +1,5 @@
 #include "controls/ColorStatic.h"
 
-#include "app/zelmorApp.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -19,8 +17,8 @@ void CColorStatic::init() {
     setTextFormat(Qt::PlainText);
 }
 
-void CColorStatic::SetClickable(const CzelmorApp& app) {
-    m_textColor = app.m_colorclick;
+void CColorStatic::SetClickable(platform::ColorRef color) {
+    m_textColor = color;
     setCursor(Qt::PointingHandCursor);
     update();
 }

@@ -5,8 +5,6 @@
 #include <QBrush>
 #include <QLabel>
 
-class CzelmorApp;
-
 // A label painted in its own text colour on its own background. The labels the person clicks to pick a
 // file or a folder show the application's colour for clickable labels and report the click.
 class CColorStatic : public QLabel {
@@ -15,8 +13,8 @@ public:
     explicit CColorStatic(QWidget* parent = nullptr);
     explicit CColorStatic(const QString& text, QWidget* parent = nullptr);
 
-    // Shows the label in app.m_colorclick, with a pointing hand over it.
-    void SetClickable(const CzelmorApp& app);
+    // Shows the label in color (the application's colour for clickable labels), with a pointing hand over it.
+    void SetClickable(platform::ColorRef color);
 
     // Made once from m_backColor: the background stays for the life of the label.
     QBrush m_brush;

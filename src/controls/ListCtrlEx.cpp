@@ -466,19 +466,18 @@ int CListCtrlEx::GetSortMark(int column) const {
 void CListCtrlEx::headingClicked(int column) {
     if (!m_sortable) return;
     const int k = column + 1;
+    const auto isThisColumn = [k](int key) { return std::abs(key) == k; };
     if (!(m_header->clickModifiers() & Qt::ControlModifier)) {
-        // A plain click keeps at most the first key, and only when it is this column's.
-        if (m_sortKeys.size() >= 2) m_sortKeys.resize(1);
-        if (!m_sortKeys.empty() && std::abs(m_sortKeys.front()) != k) m_sortKeys.front() = -k;
-    }
-    m_sortKeys.push_back(k);
-    // A column that is a key already is reversed in place instead of added.
-    for (size_t i = 0; i + 1 < m_sortKeys.size(); ++i) {
-        if (std::abs(m_sortKeys[i]) == k) {
-            m_sortKeys[i] = -m_sortKeys[i];
-            m_sortKeys.pop_back();
-            break;
-        }
+        // A plain click leaves this column the only key: reversed when it was the first key already.
+        const int key = !m_sortKeys.empty() && isThisColumn(m_sortKeys.front()) ? -m_sortKeys.front() : k;
+        m_sortKeys.assign(1, key);
+    } else {
+        // With Ctrl a column that is a key already is reversed in place instead of added.
+        const auto found = std::find_if(m_sortKeys.begin(), m_sortKeys.end(), isThisColumn);
+        if (found != m_sortKeys.end())
+            *found = -*found;
+        else
+            m_sortKeys.push_back(k);
     }
     if (ListCtrlOwner* o = owner()) o->sortColumnChanged(*this, column);
     SortRows();

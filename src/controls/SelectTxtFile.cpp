@@ -46,7 +46,7 @@ void CSelectTxtFile::OnInitDialog() {
     m_initialised = true;
     m_descriptionLabel->setText(m_description);
     setWindowTitle(m_caption);
-    m_fileLabel->SetClickable(m_app);
+    m_fileLabel->SetClickable(m_app.m_colorclick);
     if (m_extension.isEmpty()) m_extension = QStringLiteral("txt");
     m_show->setEnabled(false);
     m_ok->setEnabled(false);

@@ -1,15 +1,10 @@
 #include "lines/LinesFilter.h"
 
 #include "db/Statement.h"
-#include "platform/Profile.h"
 
 namespace lines {
 
 namespace {
-
-const QString kConditionKey = QStringLiteral("lines_condition_new");
-const QString kConditionTextKey = QStringLiteral("lines_conditionText_new");
-const QString kFilterIndexKey = QStringLiteral("lines_filterix");
 
 QString quoted(const QString& value) {
     return db::quoteLiteral(value);
@@ -77,18 +72,19 @@ LinesFilter LinesFilter::notBelongingToProject() {
     return {QStringLiteral("typeof(lines.project_id)='text'"), QStringLiteral("don't belong to project"), 7};
 }
 
+controls::SavedFilterKeys LinesFilter::keys() {
+    controls::SavedFilterKeys keys;
+    keys.prefix = QStringLiteral("lines");
+    keys.defaultText = QStringLiteral("all processed lines");
+    return keys;
+}
+
 LinesFilter LinesFilter::saved() {
-    using platform::Profile;
-    return {Profile::settingString(kConditionKey),
-            Profile::settingString(kConditionTextKey, QStringLiteral("all processed lines")),
-            Profile::settingInt(kFilterIndexKey, 0)};
+    return from(keys().load());
 }
 
 void LinesFilter::save(const LinesFilter& filter) {
-    using platform::Profile;
-    Profile::writeSettingString(kConditionKey, filter.condition);
-    Profile::writeSettingString(kConditionTextKey, filter.text);
-    Profile::writeSettingInt(kFilterIndexKey, filter.index);
+    keys().save(filter);
 }
 
 } // namespace lines

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/TableSpec.h"
+
 #include <QString>
 
 namespace lines {
@@ -14,6 +16,12 @@ struct LinesFilter {
     int index = 0;
 
     bool operator==(const LinesFilter&) const = default;
+    operator controls::TableFilter() const { return {condition, text, index}; }
+    static LinesFilter from(const controls::TableFilter& filter) {
+        return {filter.condition, filter.text, filter.index};
+    }
+    // Where the table keeps its filter in Settings.
+    static controls::SavedFilterKeys keys();
 
     static LinesFilter byCountry(const QString& rowid, const QString& name);
     static LinesFilter byProjection(const QString& rowid, const QString& name);

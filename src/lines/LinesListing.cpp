@@ -2,8 +2,11 @@
 
 #include "app/Numbers.h"
 #include "app/zelmorApp.h"
+#include "db/Factory.h"
+#include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "lines/LineReferenceNames.h"
+#include "lines/LinesFilter.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -107,6 +110,74 @@ void appendLineCells(const CSqliteDBRecordSet& set, int row, LineReferenceNames&
     out.push_back(cdpgap);
     out.push_back(lengthCell(lastcdp, firstcdp, cdpgap));
     out.push_back(text(LQ_COMMENT));
+}
+
+namespace {
+
+// The rows of a fill: the projects and acquired lines are read once, the other names come from the
+// application's caches.
+class LineRowBuilder : public controls::TableRowBuilder {
+public:
+    LineRowBuilder(CzelmorApp& app, CSqliteDB& db) : m_app(app), m_db(db), m_names(app) {}
+
+    bool prepare(QStringList& messages) override {
+        std::unique_ptr<CSqliteDBRecordSet> set = db::CreateRecordSet();
+        const QString projects = QStringLiteral("SELECT rowid,project,projectnumber2 FROM projects");
+        if (set->Query(projects, m_db) != CSqliteDBRecordSet::SRS_OK) {
+            messages.append(QStringLiteral("%1\n%2").arg(projects, set->m_errorText));
+            return false;
+        }
+        m_names.setProjects(*set);
+        const QString alines = QStringLiteral("SELECT rowid,line FROM alines");
+        if (set->Query(alines, m_db) == CSqliteDBRecordSet::SRS_OK) {
+            m_names.setAlines(*set);
+        } else {
+            messages.append(QStringLiteral("%1\n%2").arg(alines, set->m_errorText));
+            m_names.setAlinesUnavailable();
+        }
+        return true;
+    }
+    void appendRow(const CSqliteDBRecordSet& set, int row, std::vector<QString>& cells) override {
+        appendLineCells(set, row, m_names, m_app, cells);
+    }
+
+private:
+    CzelmorApp& m_app;
+    CSqliteDB& m_db;
+    LineReferenceNames m_names;
+};
+
+} // namespace
+
+controls::TableSpec linesTableSpec(CzelmorApp& app) {
+    controls::TableSpec spec;
+    spec.objectName = QStringLiteral("336");
+    spec.captionFormat = QStringLiteral("Processed lines %s (%d/%d)");
+    spec.selectedCaptionFormat = QStringLiteral("Processed lines selected (%d/%d)");
+    spec.fillText = QStringLiteral("Creating table of %d processed lines...");
+    spec.noSelectionText = QStringLiteral("No lines are selected!");
+    spec.rowKind = QStringLiteral("processed line");
+    for (const LinesColumnSpec& column : kLinesColumns)
+        spec.columns.push_back(
+            {QString::fromLatin1(column.heading), column.format, column.width, column.flags});
+    spec.rowidColumn = LC_ROWID;
+    spec.nameColumn = LC_LINE;
+    spec.sortColumn = LC_LINE;
+    spec.countSql = QStringLiteral("SELECT count() FROM lines");
+    spec.listingSql = listingSql;
+    spec.allRowsSql = QStringLiteral("SELECT rowid, * FROM lines");
+    spec.rowSql = QStringLiteral("SELECT rowid,* FROM lines WHERE rowid=?");
+    spec.rowidResultColumn = LQ_ROWID;
+    spec.rowBuilder = [&app](CSqliteDB& db) -> std::unique_ptr<controls::TableRowBuilder> {
+        return std::make_unique<LineRowBuilder>(app, db);
+    };
+    spec.saved = LinesFilter::keys();
+    // A new country filter replaces the old one without a question.
+    spec.replacesWithoutAsking = [](const QString& current, const QString& added) {
+        return current.contains(QLatin1String("country_id")) && added.contains(QLatin1String("country_id"));
+    };
+    spec.dropsCondition = [](const QString& joined) { return joined.contains(QLatin1String("projects.")); };
+    return spec;
 }
 
 } // namespace lines

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ListCtrlDefs.h"
+#include "controls/TableSpec.h"
 
 #include <QString>
 #include <QStringView>
@@ -103,5 +104,9 @@ double leadingNumber(QStringView text);
 // application's lookup caches.
 void appendLineCells(const CSqliteDBRecordSet& set, int row, LineReferenceNames& names, CzelmorApp& app,
                      std::vector<QString>& out);
+
+// The processed-lines table as the table-window kit sees it: columns, queries, rows with the names
+// behind their references, the "lines" filter keys and the caption.
+controls::TableSpec linesTableSpec(CzelmorApp& app);
 
 } // namespace lines

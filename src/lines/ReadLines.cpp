@@ -1,6 +1,7 @@
 #include "lines/ReadLines.h"
 
 #include "app/zelmorApp.h"
+#include "controls/ChildControl.h"
 #include "controls/ColorStatic.h"
 #include "controls/DialogLayout.h"
 #include "controls/ListCtrlEx.h"
@@ -12,17 +13,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+using controls::child;
 using controls::CTRLMAP_EDGE;
 using controls::CTRLMAP_KEEPSIZE;
 using lines::LineNameImport;
 
 namespace {
-
-template <typename T> T* child(QWidget* parent, int id, T* widget) {
-    widget->setParent(parent);
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
 
 const QString kChooseReferences = QStringLiteral("First the country,client and projection must be seletced!");
 
@@ -100,7 +96,7 @@ void CReadLines::OnInitDialog() {
     m_lines->AddColumn(2, QStringLiteral("action"), LVCFMT_LEFT, 90, -1, LCX_COL_TEXT);
     m_lines->AddColumn(3, QStringLiteral("status"), LVCFMT_LEFT, 70, -1, LCX_COL_TEXT);
     for (CColorStatic* label : {m_selectFile, m_countryLabel, m_clientLabel})
-        label->SetClickable(m_app);
+        label->SetClickable(m_app.m_colorclick);
 
     m_import.setProjectId(m_projectId);
     if (!m_projectId.isEmpty()) {
@@ -137,7 +133,9 @@ bool CReadLines::FillProjectionCombo(const QString& countryId) {
     return lines::FillImportProjectionCombo(m_app, *m_projectionCombo, countryId);
 }
 
-void CReadLines::SelectProjection(const QString& name) { lines::SelectImportProjection(*m_projectionCombo, name); }
+void CReadLines::SelectProjection(const QString& name) {
+    lines::SelectImportProjection(*m_projectionCombo, name);
+}
 
 void CReadLines::forgetNames() {
     // Counts looked up under other references no longer hold.

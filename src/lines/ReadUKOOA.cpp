@@ -1,6 +1,7 @@
 #include "lines/ReadUKOOA.h"
 
 #include "app/zelmorApp.h"
+#include "controls/ChildControl.h"
 #include "controls/ColorStatic.h"
 #include "controls/DialogLayout.h"
 #include "controls/ListCtrlEx.h"
@@ -15,19 +16,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using controls::child;
 using controls::CTRLMAP_EDGE;
 using controls::CTRLMAP_KEEPSIZE;
 using lines::UkooaImport;
-
-namespace {
-
-template <typename T> T* child(QWidget* parent, int id, T* widget) {
-    widget->setParent(parent);
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
-
-} // namespace
 
 CReadUKOOA::CReadUKOOA(CzelmorApp& app, QWidget* parent)
     : QDialog(parent), m_app(app), m_import(*app.m_mainDb) {
@@ -139,7 +131,7 @@ void CReadUKOOA::OnInitDialog() {
 
     setWindowTitle(m_caption);
     m_lineInserted = 0;
-    m_selectFiles->SetClickable(m_app);
+    m_selectFiles->SetClickable(m_app.m_colorclick);
     m_ok->setEnabled(false);
 
     m_lines->EnableCheckBoxes();
@@ -167,8 +159,8 @@ void CReadUKOOA::OnInitDialog() {
 
     m_import.setProjectId(m_projectId);
     if (m_projectId.isEmpty()) {
-        m_countryLabel->SetClickable(m_app);
-        m_clientLabel->SetClickable(m_app);
+        m_countryLabel->SetClickable(m_app.m_colorclick);
+        m_clientLabel->SetClickable(m_app.m_colorclick);
         return;
     }
 
@@ -198,7 +190,9 @@ bool CReadUKOOA::FillProjectionCombo(const QString& countryId) {
     return lines::FillImportProjectionCombo(m_app, *m_projectionCombo, countryId);
 }
 
-void CReadUKOOA::SelectProjection(const QString& name) { lines::SelectImportProjection(*m_projectionCombo, name); }
+void CReadUKOOA::SelectProjection(const QString& name) {
+    lines::SelectImportProjection(*m_projectionCombo, name);
+}
 
 void CReadUKOOA::OnSelectCountry() {
     QString rowid, name;
@@ -314,7 +308,7 @@ void CReadUKOOA::showCounts() {
     if (m_projectId.isEmpty()) return;
     m_linesInProject->setText(QStringLiteral("%1 lines found in project").arg(m_import.linesInProject()));
     if (m_import.linesInFiles() != m_import.linesInProject())
-        m_linesInProject->SetClickable(m_app);
+        m_linesInProject->SetClickable(m_app.m_colorclick);
     else
         m_linesInProject->m_textColor = 0;
     m_linesInProject->update();

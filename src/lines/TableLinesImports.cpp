@@ -46,7 +46,7 @@ void CTableLines::OnInsertCdpFromUkooaFiles() {
 }
 
 void CTableLines::OnCreateUkooaFile() {
-    const std::vector<int> selected = m_list->GetSelectedRows();
+    const std::vector<int> selected = list()->GetSelectedRows();
     if (selected.empty()) {
         ui().messageBox(QStringLiteral("No line is selected to display!"), QString(), platform::MB_OK);
         return;
@@ -66,20 +66,19 @@ void CTableLines::OnCreateUkooaFile() {
     lines::UkooaWriter writer(file, lines::UkooaWriter::Layout::Table);
     std::vector<lines::UkooaOutRow> cdps;
     for (const int row : selected) {
-        const QString rowid = m_list->GetCellText(row, lines::LC_ROWID);
-        const QString line = m_list->GetCellText(row, lines::LC_LINE);
-        m_sql = QStringLiteral("SELECT rowid,* FROM cdpcoords WHERE line_id=?");
-        if (!RunQuery(m_sql, {rowid})) {
+        const QString rowid = list()->GetCellText(row, lines::LC_ROWID);
+        const QString line = list()->GetCellText(row, lines::LC_LINE);
+        if (!RunQuery(QStringLiteral("SELECT rowid,* FROM cdpcoords WHERE line_id=?"), {rowid})) {
             file.cancelWriting();
             return;
         }
         cdps.clear();
-        const int n = m_linesSet->GetRowCount();
+        const int n = recordSet().GetRowCount();
         cdps.reserve(std::size_t(n));
         for (int r = 0; r < n; ++r) {
             lines::UkooaOutRow cdp;
-            cdp.easting = std::llround(m_linesSet->cell(r, kEastingColumn).toDouble());
-            cdp.northing = std::llround(m_linesSet->cell(r, kNorthingColumn).toDouble());
+            cdp.easting = std::llround(recordSet().cell(r, kEastingColumn).toDouble());
+            cdp.northing = std::llround(recordSet().cell(r, kNorthingColumn).toDouble());
             cdps.push_back(cdp);
         }
         const platform::Status written = writer.writeLine(line, cdps);

@@ -1,13 +1,13 @@
 #include "lines/UkooaWriter.h"
 
 #include "lines/UkooaFormat.h"
+#include "platform/TextCodec.h"
 
 #include <QIODevice>
 
 namespace lines {
 
-UkooaWriter::UkooaWriter(QIODevice& device, Layout layout)
-    : m_device(device), m_layout(layout), m_encoder("windows-1250") {}
+UkooaWriter::UkooaWriter(QIODevice& device, Layout layout) : m_device(device), m_layout(layout) {}
 
 QString UkooaWriter::formatRow(const QString& line, const UkooaOutRow& row) const {
     const QString easting = metresText(double(row.easting));
@@ -27,8 +27,7 @@ QString UkooaWriter::formatRow(const QString& line, const UkooaOutRow& row) cons
 platform::Status UkooaWriter::writeLine(const QString& line, const std::vector<UkooaOutRow>& rows) {
     QByteArray bytes;
     for (const UkooaOutRow& row : rows) {
-        bytes += m_encoder.isValid() ? QByteArray(m_encoder.encode(formatRow(line, row)))
-                                     : formatRow(line, row).toLatin1();
+        bytes += platform::toWindows1250(formatRow(line, row));
         bytes += "\r\n";
     }
     if (m_device.write(bytes) != bytes.size()) return platform::Status::failure(m_device.errorString());

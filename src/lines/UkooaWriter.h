@@ -3,7 +3,6 @@
 #include "platform/Result.h"
 
 #include <QString>
-#include <QStringEncoder>
 
 #include <cstdint>
 #include <vector>
@@ -50,7 +49,6 @@ public:
 private:
     QIODevice& m_device;
     Layout m_layout;
-    QStringEncoder m_encoder;
 };
 
 } // namespace lines

@@ -2,9 +2,8 @@
 
 namespace mapview {
 
-// Registers the map view with app::Windows: the main window makes its view through it, the projection
-// question is asked with CCheckProjection, and the processed-lines table windows (the global one and the
-// modal ones) get their display commands. Runs after the lines table registered itself.
+// Registers the map view with app::Windows: the main window makes its view through it, and the
+// projection question is asked with CCheckProjection.
 void registerMapView();
 
 } // namespace mapview

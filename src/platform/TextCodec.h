@@ -8,6 +8,7 @@ namespace platform {
 
 // Windows-1250, the code page of the data files this system exchanges with other programs.
 QString fromWindows1250(QByteArrayView bytes);
+// Characters the code page lacks are written as '?', one per character.
 QByteArray toWindows1250(QStringView text);
 
 // Text of an input file: UTF-8 (a byte-order mark is dropped) when the bytes are valid UTF-8,

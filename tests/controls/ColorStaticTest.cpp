@@ -62,7 +62,7 @@ TEST_F(ColorStaticApp, ClickableLabelsTakeTheApplicationsClickColour) {
     app().m_colorclick = Rgb(0, 128, 0);
     CColorStatic label(QStringLiteral("click here to select folder!"));
     prepared(label);
-    label.SetClickable(app());
+    label.SetClickable(app().m_colorclick);
     EXPECT_EQ(label.m_textColor, Rgb(0, 128, 0));
     EXPECT_GT(pixelsOf(label, QColor(0, 128, 0)), 20);
     EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor);

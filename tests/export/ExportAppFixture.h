@@ -1,14 +1,10 @@
 #pragma once
 
 #include "ExportTestSupport.h"
-#include "app/zelmorApp.h"
-#include "support/DbFixture.h"
-#include "support/ScriptedUi.h"
+#include "support/AppFixture.h"
 
 #include <QDir>
-#include <QSettings>
-
-#include <memory>
+#include <QFile>
 
 namespace exporttest {
 
@@ -31,22 +27,15 @@ inline void seedReferences(CSqliteDB& db) {
 
 // An application object on fresh settings and a scripted Ui, with a main database of the whole layout
 // holding the reference rows, its caches loaded and the working directory in a temporary folder.
-class ExportAppFixture : public ::testing::Test {
+class ExportAppFixture : public support::AppFixture {
 protected:
     void SetUp() override {
-        QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
-        settings.clear();
-        settings.sync();
-        m_app = std::make_unique<CzelmorApp>();
-        m_app->m_workingDirectory = m_dir.path();
-        m_app->m_seismicDatabase = m_dir.file(QStringLiteral("main.db"));
-        m_app->m_mainDb = support::createMainDatabase(m_app->m_seismicDatabase);
-        seedReferences(*m_app->m_mainDb);
+        support::AppFixture::SetUp();
+        seedReferences(openMain());
         ASSERT_EQ(m_app->LoadLookupCaches(), 1);
         m_app->m_currentProjectionId = QStringLiteral("1");
     }
 
-    CzelmorApp& app() { return *m_app; }
     // The .kml files of the working directory, sorted.
     QStringList kmlFiles() const {
         return QDir(m_dir.path()).entryList({QStringLiteral("*.kml")}, QDir::Files, QDir::Name);
@@ -55,10 +44,6 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-
-    support::TempDir m_dir;
-    support::ScriptedUi m_ui;
-    std::unique_ptr<CzelmorApp> m_app;
 };
 
 } // namespace exporttest

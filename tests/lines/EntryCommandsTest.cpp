@@ -282,13 +282,13 @@ TEST_P(EntryCommandsTest, TheLinesRibbonButtonLeadsToTheCommandsInBothWindowMode
 
 TEST_P(EntryCommandsTest, OtherWindowsRunTheImportsByKindWithTheirProject) {
     app::Windows::reset();
-    EXPECT_FALSE(app::Windows::hasLineImport(app::LineImport::LineNames));
+    EXPECT_FALSE(app::Windows::has<app::LineNameImportFields>());
     lines::registerTableLines();
-    ASSERT_TRUE(app::Windows::hasLineImport(app::LineImport::LineNames));
-    ASSERT_TRUE(app::Windows::hasLineImport(app::LineImport::CdpCoordinates));
+    ASSERT_TRUE(app::Windows::has<app::LineNameImportFields>());
+    ASSERT_TRUE(app::Windows::has<app::CdpImportFields>());
     exec(QStringLiteral("UPDATE projects SET country_id=1,client_id=1,projection_id=1 WHERE rowid=1"));
 
-    app::LineImportFields fields;
+    app::CdpImportFields fields;
     fields.title =
         QStringLiteral("Insert\\update lines and cdp coordinates from UKOOA file in project Pannon "
                        "(2019001)");
@@ -298,17 +298,19 @@ TEST_P(EntryCommandsTest, OtherWindowsRunTheImportsByKindWithTheirProject) {
         EXPECT_EQ(dlg.windowTitle(), fields.title);
         return int(platform::IDOK);
     });
-    EXPECT_EQ(app::Windows::runLineImport(app::LineImport::CdpCoordinates, nullptr, fields), platform::IDOK);
+    EXPECT_EQ(app::Windows::run(nullptr, fields), platform::IDOK);
 
     m_ui.onModal<CReadLines>([](CReadLines& dlg) {
         EXPECT_EQ(dlg.m_projectId, QStringLiteral("1"));
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Insert lines to 2D project Pannon (2019001)"));
         return int(platform::IDCANCEL);
     });
-    EXPECT_EQ(app::Windows::runLineImport(app::LineImport::LineNames, nullptr, fields), platform::IDCANCEL);
+    app::LineNameImportFields names;
+    names.projectRowid = fields.projectRowid;
+    EXPECT_EQ(app::Windows::run(nullptr, names), platform::IDCANCEL);
 
     // Without a title the CDP-coordinate import keeps its own caption; without a project it runs free.
-    app::LineImportFields free;
+    app::CdpImportFields free;
     m_ui.onModal<CReadUKOOA>([](CReadUKOOA& dlg) {
         EXPECT_TRUE(dlg.m_projectId.isEmpty());
         EXPECT_EQ(dlg.windowTitle(),
@@ -316,8 +318,7 @@ TEST_P(EntryCommandsTest, OtherWindowsRunTheImportsByKindWithTheirProject) {
                                  "into corresponding line!"));
         return int(platform::IDCANCEL);
     });
-    EXPECT_EQ(app::Windows::runLineImport(app::LineImport::CdpCoordinates, nullptr, free),
-              platform::IDCANCEL);
+    EXPECT_EQ(app::Windows::run(nullptr, free), platform::IDCANCEL);
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(EntryCommandsTest);

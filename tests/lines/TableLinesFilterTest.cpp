@@ -51,7 +51,7 @@ TEST_P(TableLinesFilterTest, ASecondCountryReplacesTheFirstWithoutAQuestion) {
     pickCountry(QStringLiteral("2"), QStringLiteral("Austria"));
     window->OnFilterByCountry();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines from Austria (3/10)"));
-    EXPECT_EQ(window->m_condition, QStringLiteral("lines.country_id='2'"));
+    EXPECT_EQ(window->filter().condition, QStringLiteral("lines.country_id='2'"));
     EXPECT_EQ(column(*window, lines::LC_LINE), QStringList({"L-02", "L-06", "L-09"}));
     EXPECT_EQ(savedFilter(), (LinesFilter{"lines.country_id='2'", "from Austria", 2}));
 }
@@ -77,8 +77,8 @@ TEST_P(TableLinesFilterTest, ACountryAfterAClientAsksHowToJoin) {
         pickCountry(QStringLiteral("1"), QStringLiteral("Hungary"));
         join(QStringLiteral("client: MOL"), QStringLiteral("from Hungary"), c.answer);
         window->OnFilterByCountry();
-        EXPECT_EQ(window->m_condition, QString::fromLatin1(c.condition)) << c.answer;
-        EXPECT_EQ(window->m_conditionText, QString::fromLatin1(c.text)) << c.answer;
+        EXPECT_EQ(window->filter().condition, QString::fromLatin1(c.condition)) << c.answer;
+        EXPECT_EQ(window->filter().text, QString::fromLatin1(c.text)) << c.answer;
         EXPECT_EQ(window->list()->GetItemCount(), c.listed) << c.answer;
         EXPECT_EQ(
             window->windowTitle(),
@@ -100,8 +100,8 @@ TEST_P(TableLinesFilterTest, CancellingTheJoinChangesNothing) {
     EXPECT_EQ(m_ui.progresses().size(), progresses); // no query ran
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines client: MOL (7/10)"));
     EXPECT_EQ(window->list()->GetItemCount(), 7);
-    EXPECT_EQ(window->m_condition, QStringLiteral("client_id='1'"));
-    EXPECT_EQ(window->m_newCondition, QStringLiteral("lines.country_id='1'"));
+    EXPECT_EQ(window->filter().condition, QStringLiteral("client_id='1'"));
+    EXPECT_EQ(window->pendingFilter().condition, QStringLiteral("lines.country_id='1'"));
     EXPECT_EQ(savedFilter(), (LinesFilter{"client_id='1'", "client: MOL", 5}));
 }
 
@@ -114,7 +114,7 @@ TEST_P(TableLinesFilterTest, ACountryOntoAJoinedCountryConditionDropsTheWholeCon
     window->OnFilterByCountry();
     pickCountry(QStringLiteral("2"), QStringLiteral("Austria"));
     window->OnFilterByCountry();
-    EXPECT_EQ(window->m_condition, QStringLiteral("lines.country_id='2'"));
+    EXPECT_EQ(window->filter().condition, QStringLiteral("lines.country_id='2'"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines from Austria (3/10)"));
 }
 
@@ -125,7 +125,7 @@ TEST_P(TableLinesFilterTest, UnfilteredListsEveryLineAndSavesTheEmptyFilter) {
     ASSERT_TRUE(window->runCommand(CTableLines::ID_FILTER_UNFILTERED));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines  (10/10)"));
     EXPECT_EQ(savedFilter(), (LinesFilter{QString(), QString(), 0}));
-    EXPECT_TRUE(window->m_newCondition.isEmpty());
+    EXPECT_TRUE(window->pendingFilter().condition.isEmpty());
     // The next opening lists all lines with an empty text.
     auto reopened = openWindow();
     EXPECT_EQ(reopened->windowTitle(), QStringLiteral("Processed lines  (10/10)"));
@@ -143,7 +143,7 @@ TEST_P(TableLinesFilterTest, ReopeningRestoresTheSavedJoinedFilter) {
     auto reopened = openWindow(); // asks nothing
     EXPECT_EQ(reopened->windowTitle(), QStringLiteral("Processed lines client: MOL AND from Hungary (5/10)"));
     EXPECT_EQ(column(*reopened, lines::LC_LINE), QStringList({"L-01", "L-03", "L-04", "L-10", "O'Brien-7"}));
-    EXPECT_EQ(reopened->m_condition, QStringLiteral("(client_id='1') AND (lines.country_id='1')"));
+    EXPECT_EQ(reopened->filter().condition, QStringLiteral("(client_id='1') AND (lines.country_id='1')"));
 }
 
 TEST_P(TableLinesFilterTest, UnfilteredLoadingOverridesTheSavedFilter) {
@@ -159,15 +159,13 @@ TEST_P(TableLinesFilterTest, ARefusedConditionIsNeitherCurrentNorSaved) {
     pickClient(QStringLiteral("1"), QStringLiteral("MOL"));
     window->OnFilterByClient();
 
-    window->m_newCondition = QStringLiteral("lines.nosuchcolumn=1");
-    window->m_newConditionText = QStringLiteral("broken");
-    window->m_filterIndex = 2;
     join(QStringLiteral("client: MOL"), QStringLiteral("broken"), controls::FILTER_AND);
     m_ui.expectMessage(QStringLiteral("SELECT DISTINCT rowid,*,typeof(project_id) FROM lines WHERE "
                                       "(client_id='1') AND (lines.nosuchcolumn=1)\n"));
-    EXPECT_EQ(window->ApplyFilter(), CTableLines::FILTER_FAILED);
-    EXPECT_EQ(window->m_condition, QStringLiteral("client_id='1'"));
-    EXPECT_EQ(window->m_conditionText, QStringLiteral("client: MOL"));
+    EXPECT_EQ(window->ApplyFilter(LinesFilter{"lines.nosuchcolumn=1", "broken", 2}),
+              CTableLines::FILTER_FAILED);
+    EXPECT_EQ(window->filter().condition, QStringLiteral("client_id='1'"));
+    EXPECT_EQ(window->filter().text, QStringLiteral("client: MOL"));
     EXPECT_EQ(window->list()->GetItemCount(), 7);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines client: MOL (7/10)"));
     EXPECT_EQ(savedFilter(), (LinesFilter{"client_id='1'", "client: MOL", 5}));
@@ -176,7 +174,7 @@ TEST_P(TableLinesFilterTest, ARefusedConditionIsNeitherCurrentNorSaved) {
     pickCountry(QStringLiteral("1"), QStringLiteral("Hungary"));
     join(QStringLiteral("client: MOL"), QStringLiteral("from Hungary"), controls::FILTER_AND);
     window->OnFilterByCountry();
-    EXPECT_EQ(window->m_condition, QStringLiteral("(client_id='1') AND (lines.country_id='1')"));
+    EXPECT_EQ(window->filter().condition, QStringLiteral("(client_id='1') AND (lines.country_id='1')"));
     EXPECT_EQ(window->list()->GetItemCount(), 5);
 }
 
@@ -200,7 +198,7 @@ TEST_P(TableLinesFilterTest, ALineNameWithAnApostropheIsFoundByInLineName) {
         });
         window->OnFilterInLineName();
         EXPECT_TRUE(m_ui.messages().empty()) << c.typed;
-        EXPECT_EQ(window->m_condition, QString::fromLatin1(c.condition)) << c.typed;
+        EXPECT_EQ(window->filter().condition, QString::fromLatin1(c.condition)) << c.typed;
         EXPECT_EQ(window->list()->GetItemCount(), c.listed) << c.typed;
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines '%1' in line name (%2/10)")
                                              .arg(QString::fromLatin1(c.typed))
@@ -259,7 +257,7 @@ TEST_P(TableLinesFilterTest, TheYesNoFiltersListWhatTheirConditionsKeep) {
         auto window = openWindow();
         ASSERT_TRUE(window->runCommand(c.command));
         EXPECT_EQ(column(*window, lines::LC_ROWID), c.rowids) << c.filter.text.toStdString();
-        EXPECT_EQ(window->m_filterIndex, 7);
+        EXPECT_EQ(window->filter().index, 7);
         EXPECT_EQ(window->windowTitle(),
                   QStringLiteral("Processed lines %1 (%2/10)").arg(c.filter.text).arg(c.rowids.size()));
         EXPECT_EQ(savedFilter(), c.filter);
@@ -322,7 +320,7 @@ TEST_P(TableLinesFilterTest, ACancelledPickerChangesNothingAndClearListsTheEmpty
     // Clear gives an empty rowid and name: the quoted empty value keeps no line and is no error.
     pickCountry(QString(), QString());
     window->OnFilterByCountry();
-    EXPECT_EQ(window->m_condition, QStringLiteral("lines.country_id=''"));
+    EXPECT_EQ(window->filter().condition, QStringLiteral("lines.country_id=''"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines from  (0/10)"));
     EXPECT_TRUE(m_ui.messages().empty());
 }
@@ -336,7 +334,7 @@ TEST_P(TableLinesFilterTest, AJoinOntoAProjectsConditionListsAllLines) {
     pickClient(QStringLiteral("2"), QStringLiteral("Other"));
     join(QStringLiteral("of 2019001"), QStringLiteral("client: Other"), controls::FILTER_AND);
     window->OnFilterByClient();
-    EXPECT_EQ(window->m_condition, QString());
+    EXPECT_EQ(window->filter().condition, QString());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines  (10/10)"));
 }
 

@@ -7,9 +7,7 @@
 #include "lines/LinesListing.h"
 #include "lines/TableLines.h"
 #include "platform/Profile.h"
-#include "support/ScriptedUi.h"
-
-#include <QSettings>
+#include "support/AppFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +19,18 @@ namespace linestest {
 // test's parameter holding reference rows and ten processed lines: project ids stored as integer, empty
 // text, NULL, a missing project and a non-numeric text; an acquired-line link and a missing one; a name
 // with an apostrophe.
-class TableLinesTest : public ::testing::TestWithParam<const char*> {
+class TableLinesTest : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
     void SetUp() override {
-        QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
-        settings.clear();
-        settings.sync();
-        m_app = std::make_unique<CzelmorApp>();
-        m_app->m_workingDirectory = m_dir.path();
+        support::AppFixtureOn<::testing::TestWithParam<const char*>>::SetUp();
         m_app->m_mayEdit = 1;
         m_app->m_isRoot = 1;
-        m_app->m_seismicDatabase = m_dir.file(QStringLiteral("main.db"));
-        m_app->m_mainDb =
-            support::createMainDatabase(m_app->m_seismicDatabase, QString(), QString::fromLatin1(GetParam()));
+        openMain(QString::fromLatin1(GetParam()));
         ASSERT_TRUE(db().IsOpen());
         seed();
         ASSERT_EQ(m_app->LoadLookupCaches(), 1);
     }
 
-    CzelmorApp& app() { return *m_app; }
     CSqliteDB& db() { return *m_app->m_mainDb; }
 
     void exec(const QString& sql) { support::execOrFail(db(), sql); }
@@ -118,10 +109,6 @@ protected:
     }
 
     int lineCount() { return dump(db(), QStringLiteral("SELECT count() FROM lines")).toInt(); }
-
-    support::TempDir m_dir;
-    support::ScriptedUi m_ui;
-    std::unique_ptr<CzelmorApp> m_app;
 };
 
 } // namespace linestest

@@ -26,9 +26,9 @@ struct RowCase {
 TEST_P(TableLinesTest, ListsEveryLineWithItsLookedUpCellsAndCaption) {
     auto window = openWindow();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines  (10/10)"));
-    EXPECT_EQ(window->m_columnCount, 24);
-    EXPECT_EQ(window->m_totalCount, 10);
-    EXPECT_EQ(window->m_listedCount, 10);
+    EXPECT_EQ(window->columnCount(), 24);
+    EXPECT_EQ(window->totalCount(), 10);
+    EXPECT_EQ(window->listedCount(), 10);
     EXPECT_EQ(window->list()->GetItemCount(), 10);
 
     const RowCase cases[] = {
@@ -100,7 +100,7 @@ TEST_P(TableLinesTest, AnEmptyTableShowsTheCaptionWithZeroCounts) {
     EXPECT_EQ(window->list()->GetItemCount(), 0);
     EXPECT_TRUE(window->list()->GetSelectedRows().empty());
     // The default text of a first start is not shown: index 0 means no filter.
-    EXPECT_EQ(window->m_conditionText, QString());
+    EXPECT_EQ(window->filter().text, QString());
     EXPECT_EQ(savedFilter(), (lines::LinesFilter{QString(), QString(), 0}));
 }
 
@@ -128,13 +128,13 @@ TEST_P(TableLinesTest, AHeadingClickSortsMarksTheColumnAndMovesTheSearch) {
     CListCtrlEx& list = *window->list();
     list.SetItemSelected(0, false);
     list.SetItemSelected(displayRow(*window, QStringLiteral("10")), true);
-    window->m_selectedCursor = 3;
+    window->setSelectedCursor(3);
 
     const QRect heading(list.horizontalHeader()->sectionViewportPosition(lines::LC_COMMENT), 0,
                         list.columnWidth(lines::LC_COMMENT), list.horizontalHeader()->height());
     QTest::mouseClick(list.horizontalHeader()->viewport(), Qt::LeftButton, {}, heading.center());
-    EXPECT_EQ(window->m_sortColumn, lines::LC_COMMENT);
-    EXPECT_EQ(window->m_selectedCursor, 1);
+    EXPECT_EQ(window->sortColumn(), lines::LC_COMMENT);
+    EXPECT_EQ(window->selectedCursor(), 1);
     EXPECT_EQ(list.GetSortColumns(), std::vector<int>{lines::LC_COMMENT + 1});
 
     CellColors marked;
@@ -150,7 +150,7 @@ TEST_P(TableLinesTest, AHeadingClickSortsMarksTheColumnAndMovesTheSearch) {
     window->searchEdit()->setText(QStringLiteral("lost"));
     ASSERT_EQ(list.GetSelectedRows().size(), 1u);
     EXPECT_EQ(list.GetCellText(list.GetSelectedRows().front(), lines::LC_LINE), QStringLiteral("L-04"));
-    EXPECT_EQ(window->m_searchText, QStringLiteral("lost"));
+    EXPECT_EQ(window->searchText(), QStringLiteral("lost"));
     window->searchEdit()->setText(QStringLiteral("Lost"));
     EXPECT_TRUE(list.GetSelectedRows().empty());
 }
@@ -308,7 +308,7 @@ TEST_P(TableLinesTest, RefreshTableCountsAgainAndReappliesTheSavedFilter) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines having cdp coordinates (4/10)"));
     exec(QStringLiteral("INSERT INTO lines (line,cdpcoords) VALUES ('L-11',9),('L-12',0)"));
     window->RefreshTable();
-    EXPECT_EQ(window->m_totalCount, 12);
+    EXPECT_EQ(window->totalCount(), 12);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines having cdp coordinates (5/12)"));
 
     // With unfiltered loading every line comes back and the saved filter is emptied.

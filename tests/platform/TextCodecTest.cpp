@@ -1,5 +1,5 @@
-#include "platform/Color.h"
 #include "platform/TextCodec.h"
+#include "platform/Color.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,21 @@ TEST(TextCodec, Windows1250RoundTrip) {
     EXPECT_EQ(fromWindows1250(bytes), text);
 }
 
+TEST(TextCodec, CharactersTheCodePageLacksBecomeQuestionMarks) {
+    const struct {
+        const char* text;
+        QByteArray bytes;
+    } cases[] = {
+        {"Győr 漢", QByteArray("Gy\xF5r ?")},
+        // One mark per character, also outside the basic plane; never the end-of-file byte.
+        {"a😀b漢字", QByteArray("a?b??")},
+        {"Łódź\x1A", QByteArray("\xA3\xF3" "d\x9F\x1A")},
+        {"plain", QByteArray("plain")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toWindows1250(QString::fromUtf8(c.text)), c.bytes) << c.text;
+}
+
 TEST(TextCodec, InputFilesAreUtf8OrWindows1250) {
     struct Case {
         QByteArray bytes;
@@ -26,8 +41,8 @@ TEST(TextCodec, InputFilesAreUtf8OrWindows1250) {
         {QByteArray("line \xC5\x91"), QStringLiteral("line ő")},
         {QByteArray("line \xF5\xFB"), QStringLiteral("line őű")}, // not UTF-8
         {QByteArray("plain"), QStringLiteral("plain")},
-        {QByteArray("\xC0\xAF"), QStringLiteral("ŔŻ")},   // overlong form: not UTF-8
-        {QByteArray("ab\xC5"), QStringLiteral("abĹ")},     // cut sequence: not UTF-8
+        {QByteArray("\xC0\xAF"), QStringLiteral("ŔŻ")}, // overlong form: not UTF-8
+        {QByteArray("ab\xC5"), QStringLiteral("abĹ")},  // cut sequence: not UTF-8
         {QByteArray("\xF0\x9D\x84\x9E"), QStringLiteral("𝄞")},
         {QByteArray(), QString()},
     };

@@ -1,16 +1,14 @@
-#include "mapview/DisplayLines.h"
+// The processed-lines table's commands that show lines on the map, reached through app::View.
+#include "lines/TableLines.h"
 
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "db/SqliteDBRecordSet.h"
 #include "lines/LinesListing.h"
-#include "lines/TableLines.h"
 #include "platform/Ui.h"
 
 #include <vector>
-
-namespace mapview {
 
 namespace {
 
@@ -19,8 +17,8 @@ const QString kAlineSql = QStringLiteral("SELECT aline_id FROM lines WHERE rowid
 
 } // namespace
 
-void OnDisplaySelectedLines(CTableLines& table) {
-    CListCtrlEx& list = *table.list();
+void CTableLines::OnDisplaySelectedLines() {
+    CListCtrlEx& list = *this->list();
     const std::vector<int> selected = list.GetSelectedRows();
     if (selected.empty()) {
         platform::ui().messageBox(QStringLiteral("No line is selected to display!"));
@@ -29,7 +27,7 @@ void OnDisplaySelectedLines(CTableLines& table) {
     app::View* view = app::Windows::view();
     if (!view) return;
     app::DisplayRequests& requests = view->requests();
-    CzelmorApp& app = theApp();
+    CzelmorApp& app = m_app;
 
     requests.m_lineIdsToDisplay.clear();
     requests.m_spsLinesToDisplay.clear();
@@ -56,12 +54,11 @@ void OnDisplaySelectedLines(CTableLines& table) {
         if (list.GetCellText(row, lines::LC_CDPXY).toLongLong() != 0)
             requests.m_lineIdsToDisplay.push_back(lineId);
 
-        if (table.RunQuery(kAlineSql, {lineId}) == 0) {
+        if (RunQuery(kAlineSql, {lineId}) == 0) {
             abandon();
             return;
         }
-        const QString alineId =
-            table.m_linesSet->GetRowCount() > 0 ? table.m_linesSet->cell(0, 0).toString() : QString();
+        const QString alineId = recordSet().GetRowCount() > 0 ? recordSet().cell(0, 0).toString() : QString();
         // Acquired lines are collected only where the view can draw their SPS points.
         if (spsShown && !alineId.isEmpty())
             requests.m_spsLinesToDisplay.push_back(app::SpsLineRequest{lineId, alineId.toLongLong(), 0, 0});
@@ -76,23 +73,15 @@ void OnDisplaySelectedLines(CTableLines& table) {
             requests.m_spsLinesToDisplay.clear();
     }
 
-    list.SetSortColumns({table.m_sortColumn + 1});
+    list.SetSortColumns({sortColumn() + 1});
 
     if (view->ReloadDisplayedObjects()) {
         app.m_reshowParent = 0;
-        table.done(platform::IDOK);
+        done(platform::IDOK);
     }
 }
 
-void OnDisplayAllLines(CTableLines& table) {
-    table.list()->selectAll();
-    OnDisplaySelectedLines(table);
+void CTableLines::OnDisplayAllLines() {
+    list()->selectAll();
+    OnDisplaySelectedLines();
 }
-
-void InstallDisplayCommands(CTableLines& table) {
-    CTableLines* window = &table;
-    table.setCommandHandler(CTableLines::ID_DISPLAY_SELECTED, [window] { OnDisplaySelectedLines(*window); });
-    table.setCommandHandler(CTableLines::ID_DISPLAY_ALL, [window] { OnDisplayAllLines(*window); });
-}
-
-} // namespace mapview

@@ -1,0 +1,652 @@
+#include "controls/TableWindow.h"
+
+#include "app/zelmorApp.h"
+#include "controls/ColorStatic.h"
+#include "controls/DialogLayout.h"
+#include "controls/Filter.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/ListSearch.h"
+#include "controls/MarkedColumn.h"
+#include "controls/SearchByList.h"
+#include "controls/SelectedFromTextfile.h"
+#include "db/Factory.h"
+#include "db/SqliteDBRecordSet.h"
+#include "platform/Ui.h"
+
+#include <QAction>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSet>
+
+#include <cmath>
+
+using controls::CTRLMAP_EDGE;
+using controls::CTRLMAP_KEEPSIZE;
+using controls::TableFilter;
+using platform::ui;
+
+namespace {
+
+// Dialog units in pixels, from the average character width and the height of the window's font, as
+// dialog templates are laid out.
+struct DialogUnits {
+    double x = 1.5;
+    double y = 1.625;
+    explicit DialogUnits(const QFont& font) {
+        const QFontMetricsF metrics(font);
+        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        const double average = metrics.horizontalAdvance(letters) / letters.size();
+        if (average > 0) x = average / 4.0;
+        if (metrics.height() > 0) y = metrics.height() / 8.0;
+    }
+    int h(int units) const { return int(std::lround(units * x)); }
+    int v(int units) const { return int(std::lround(units * y)); }
+};
+
+const QString kClickToSee = QStringLiteral("Click to see selected items!");
+
+} // namespace
+
+CTableWindow::CTableWindow(CzelmorApp& app, controls::TableSpec spec, QWidget* parent)
+    : QDialog(parent), m_app(app), m_spec(std::move(spec)) {
+    setObjectName(m_spec.objectName);
+    setWindowTitle(QStringLiteral("Dialog"));
+    // A resizable window of its own with minimise and maximise boxes, also when it has an owner.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    if (m_spec.menuBar) {
+        m_menuBar = new QMenuBar(this);
+        m_menuBar->setNativeMenuBar(false);
+    }
+    buildControls();
+
+    m_layout = new controls::DialogLayout(this);
+    m_layout->setParent(this);
+    if (m_spec.selectionButtons) {
+        for (const int id : {int(IDC_UNSELECT_ALL), int(IDC_SELECT_ALL), int(IDC_SELECT_FROM_TEXTFILE),
+                             int(IDC_FILTER_SELECTED), int(IDC_SHOW_SELECTED)})
+            m_layout->AddCtrlMapEntry(id, CTRLMAP_KEEPSIZE, CTRLMAP_EDGE, CTRLMAP_EDGE, CTRLMAP_KEEPSIZE);
+    }
+    m_layout->AddCtrlMapEntry(IDC_LIST, CTRLMAP_EDGE, CTRLMAP_EDGE, CTRLMAP_EDGE, CTRLMAP_EDGE);
+}
+
+CTableWindow::~CTableWindow() {
+    // The list goes with the dialog; it must not show rows that are already gone.
+    if (m_list) m_list->DetachCellData();
+}
+
+// Construction ------------------------------------------------------------------------------------
+
+int CTableWindow::clientTop() const {
+    return m_menuBar ? m_menuBar->sizeHint().height() : 0;
+}
+
+void CTableWindow::buildControls() {
+    const DialogUnits du(font());
+    const int top = clientTop();
+    resize(du.h(m_spec.widthUnits), du.v(m_spec.heightUnits) + top);
+    if (m_menuBar) m_menuBar->setGeometry(0, 0, width(), top);
+
+    // Without the search row the list takes its place.
+    const int listTop = (m_spec.searchBox || m_spec.selectionButtons) ? 33 : 7;
+    m_list = new CListCtrlEx(this, CListCtrlEx::Mode::OwnerData);
+    m_list->setObjectName(QString::number(IDC_LIST));
+    m_list->setGeometry(du.h(7), top + du.v(listTop), du.h(m_spec.widthUnits - 14),
+                        du.v(m_spec.heightUnits - listTop - 7));
+    m_list->setOwner(this);
+    watchKeys(m_list);
+
+    if (m_spec.searchBox) {
+        m_searchEdit = new QLineEdit(this);
+        m_searchEdit->setObjectName(QString::number(IDC_SEARCH));
+        m_searchEdit->setGeometry(du.h(49), top + du.v(7), du.h(114), du.v(12));
+        watchKeys(m_searchEdit);
+
+        m_searchLabel = new CColorStatic(QStringLiteral("Search:"), this);
+        m_searchLabel->setObjectName(QString::number(IDC_SEARCH_LABEL));
+        m_searchLabel->setGeometry(du.h(12), top + du.v(7), du.h(26), du.v(12));
+        connect(m_searchEdit, &QLineEdit::textChanged, this, &CTableWindow::OnSearchChange);
+        connect(m_searchLabel, &CColorStatic::clicked, this,
+                [this] { m_list->setFocus(Qt::OtherFocusReason); });
+    }
+
+    if (m_spec.selectionButtons) {
+        struct ButtonSpec {
+            int id;
+            const char* text;
+            int x;
+            int width;
+            void (CTableWindow::*handler)();
+        };
+        const ButtonSpec buttons[] = {
+            {IDC_UNSELECT_ALL, "Unselect all", 165, 54, &CTableWindow::OnUnselectAll},
+            {IDC_SELECT_ALL, "Select all", 220, 59, &CTableWindow::OnSelectAll},
+            {IDC_SELECT_FROM_TEXTFILE, "Select from Textfile", 281, 66, &CTableWindow::OnSelectFromTextFile},
+            {IDC_FILTER_SELECTED, "Filter selected", 345, 68, &CTableWindow::OnFilterSelected},
+            {IDC_SHOW_SELECTED, "Click for selected items!", 411, 127, &CTableWindow::OnShowNextSelected},
+        };
+        for (const ButtonSpec& spec : buttons) {
+            auto* button = new QPushButton(QString::fromLatin1(spec.text), this);
+            button->setObjectName(QString::number(spec.id));
+            button->setGeometry(du.h(spec.x), top + du.v(7), du.h(spec.width), du.v(17));
+            // Enter belongs to the keyboard table, never to a default button.
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            m_buttons[spec.id] = button;
+            watchKeys(button);
+            connect(button, &QPushButton::clicked, this, spec.handler);
+        }
+    }
+
+    // Connected after the list's own heading handler, so it runs once the list has sorted.
+    connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, &CTableWindow::OnColumnClick);
+    connect(m_list, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { OnListClick(index.row()); });
+    connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { OnDblClick(); });
+    // A click below the rows reaches no cell, so the viewport reports it.
+    m_list->viewport()->installEventFilter(this);
+}
+
+void CTableWindow::watchKeys(QWidget* widget) {
+    // The keyboard table sees the keys of the window's own controls before they do; other windows'
+    // keys never reach it.
+    widget->installEventFilter(this);
+}
+
+QPushButton* CTableWindow::button(int id) const {
+    const auto it = m_buttons.find(id);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+QMenu* CTableWindow::menu(const QString& title) const {
+    if (!m_menuBar) return nullptr;
+    for (QAction* action : m_menuBar->actions())
+        if (action->menu() && action->text() == title) return action->menu();
+    return nullptr;
+}
+
+// Commands ----------------------------------------------------------------------------------------
+
+QMenu* CTableWindow::addMenu(const QString& title) {
+    if (!m_menuBar) return nullptr;
+    return m_menuBar->addMenu(title);
+}
+
+QAction* CTableWindow::addCommand(QMenu* menu, int id, const QString& label) {
+    auto* action = menu ? menu->addAction(label) : new QAction(label, this);
+    action->setObjectName(QString::number(id));
+    action->setEnabled(false);
+    connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+    m_actions[id] = action;
+    return action;
+}
+
+QAction* CTableWindow::commandAction(int id) const {
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CTableWindow::setCommandHandler(int id, std::function<void()> handler) {
+    QAction* action = commandAction(id);
+    if (!action) return;
+    action->setEnabled(static_cast<bool>(handler));
+    if (handler)
+        m_handlers[id] = std::move(handler);
+    else
+        m_handlers.erase(id);
+}
+
+bool CTableWindow::needsEditRight(QAction* action, int id) const {
+    if (m_spec.editCommands.count(id)) return true;
+    QMenu* edit = m_spec.editMenuTitle.isEmpty() ? nullptr : menu(m_spec.editMenuTitle);
+    return edit && edit->actions().contains(action);
+}
+
+bool CTableWindow::runCommand(int id) {
+    QAction* action = commandAction(id);
+    if (!action || !action->isEnabled()) return false;
+    if (needsEditRight(action, id) && m_app.m_mayEdit == 0) return false;
+    const auto it = m_handlers.find(id);
+    if (it == m_handlers.end()) return false;
+    const std::function<void()> handler = it->second;
+    handler();
+    return true;
+}
+
+void CTableWindow::updateEditPopup() {
+    // The edit popup is greyed as a whole without the edit right.
+    if (QMenu* edit = m_spec.editMenuTitle.isEmpty() ? nullptr : menu(m_spec.editMenuTitle))
+        edit->menuAction()->setEnabled(m_app.m_mayEdit != 0);
+}
+
+// Queries -----------------------------------------------------------------------------------------
+
+void CTableWindow::showMessages(const QStringList& messages) {
+    for (const QString& message : messages)
+        ui().messageBox(message);
+}
+
+int CTableWindow::RunQuery(const QString& sql) {
+    // Conditions stored as text reach this set, so it runs nothing but one read-only SELECT.
+    if (m_set->QueryReadOnly(sql, *m_app.m_mainDb) == CSqliteDBRecordSet::SRS_OK) return 1;
+    ui().messageBox(QStringLiteral("%1\n%2").arg(sql, m_set->m_errorText));
+    return 0;
+}
+
+int CTableWindow::RunQuery(const QString& sql, const std::vector<db::SqlValue>& values) {
+    Statement statement(*m_app.m_mainDb, sql);
+    statement.bindAll(values);
+    if (m_set->Query(statement) == CSqliteDBRecordSet::SRS_OK) return 1;
+    ui().messageBox(QStringLiteral("%1\n%2").arg(statement.renderedSql(), m_set->m_errorText));
+    return 0;
+}
+
+int CTableWindow::countRows() {
+    if (!RunQuery(m_spec.countSql)) return 0;
+    m_totalCount = m_set->GetItem(0).toInt();
+    return 1;
+}
+
+int CTableWindow::runListingQuery(const QString& sql) {
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    progress->start(QStringLiteral("Querying database ..."), 0, 100);
+    const int rc = m_set->QueryReadOnly(sql, *m_app.m_mainDb);
+    progress->finish();
+    if (rc == CSqliteDBRecordSet::SRS_OK) return 1;
+    ui().messageBox(QStringLiteral("%1\n%2").arg(sql, m_set->m_errorText));
+    return 0;
+}
+
+// Opening and refreshing --------------------------------------------------------------------------
+
+int CTableWindow::OnInitDialog() {
+    if (m_initialised) return 0;
+    m_initialised = true;
+    m_layout->LayoutControls(true);
+    m_layout->LayoutControls(false);
+
+    m_set = db::CreateRecordSet();
+    m_list->m_sortable = 1;
+    m_list->m_keepSorted = 1;
+    m_list->SetHeaderDragDrop(true);
+    for (std::size_t c = 0; c < m_spec.columns.size(); ++c) {
+        const controls::TableColumn& column = m_spec.columns[c];
+        m_list->AddColumn(int(c), column.title, column.format, column.width, -1, column.flags);
+    }
+    m_columnCount = m_list->GetColumnCount();
+    m_rows.reset(m_columnCount);
+    updateEditPopup();
+
+    if (!countRows()) return 0;
+    m_filter = {};
+    applyStartFilter();
+
+    m_sortColumn = m_spec.sortColumn;
+    m_list->SetSortColumns({m_spec.sortColumn + 1});
+    selectFirstRow();
+    return 0;
+}
+
+void CTableWindow::applyStartFilter() {
+    if (!m_spec.filters) {
+        // A window without filters lists every row and keeps nothing in Settings.
+        m_filter = {};
+        if (runListingQuery(m_spec.listingSql(QString()))) fillList();
+        return;
+    }
+    if (m_app.m_load_unfiltered) {
+        OnFilterUnfiltered();
+        return;
+    }
+    const TableFilter saved = m_spec.saved.load();
+    const bool hasCondition = saved.index != 0 && !saved.condition.isEmpty();
+    // A saved condition the database refuses would fail at every opening: it is dropped for the full list.
+    if (ApplyFilter(saved) == FILTER_FAILED && hasCondition) OnFilterUnfiltered();
+}
+
+void CTableWindow::RefreshTable() {
+    if (!m_initialised) return;
+    if (!countRows()) return;
+    m_filter.condition.clear();
+    applyStartFilter();
+}
+
+void CTableWindow::ReloadRows() {
+    if (!m_initialised) return;
+    if (!countRows()) return;
+    if (runListingQuery(m_spec.listingSql(m_filter.condition))) fillList();
+}
+
+void CTableWindow::UpdateRows(const QStringList& rowids) {
+    if (!m_initialised || !m_spec.rowBuilder) return;
+    std::unique_ptr<controls::TableRowBuilder> builder = m_spec.rowBuilder(*m_app.m_mainDb);
+    std::vector<QString> cells;
+    for (const QString& rowid : rowids) {
+        int found = -1;
+        for (int r = 0; r < m_rows.rowCount(); ++r) {
+            if (m_rows.cell(r, m_spec.rowidColumn) == rowid) {
+                found = r;
+                break;
+            }
+        }
+        if (found < 0) continue;
+        if (!RunQuery(m_spec.rowSql, {rowid})) return;
+        if (m_set->GetRowCount() == 0) continue;
+        cells.clear();
+        builder->appendRow(*m_set, 0, cells);
+        if (m_spec.rowidColumn < int(cells.size())) cells[std::size_t(m_spec.rowidColumn)] = rowid;
+        for (int c = 0; c < m_columnCount && c < int(cells.size()); ++c)
+            m_rows.setCell(found, c, cells[std::size_t(c)]);
+    }
+
+    // The same rows stay selected and focused wherever the new sort puts them.
+    std::vector<int> selectedData;
+    for (const int row : m_list->GetSelectedRows())
+        selectedData.push_back(m_list->GetDataRow(row));
+    const QModelIndex current = m_list->currentIndex();
+    const int currentData = current.isValid() ? m_list->GetDataRow(current.row()) : -1;
+    m_list->SetCellData(&m_rows);
+    m_list->ReapplySort();
+    controls::UnselectAllRows(*m_list);
+    const int n = m_list->GetItemCount();
+    std::vector<int> position(std::size_t(n), -1);
+    for (int row = 0; row < n; ++row) {
+        const int data = m_list->GetDataRow(row);
+        if (data >= 0 && data < n) position[std::size_t(data)] = row;
+    }
+    for (const int data : selectedData)
+        if (data >= 0 && data < n) m_list->SetItemSelected(position[std::size_t(data)], true);
+    if (currentData >= 0 && currentData < n)
+        m_list->selectionModel()->setCurrentIndex(
+            m_list->model()->index(position[std::size_t(currentData)], std::max(0, current.column())),
+            QItemSelectionModel::NoUpdate);
+}
+
+// Filters -----------------------------------------------------------------------------------------
+
+int CTableWindow::ApplyFilter(const TableFilter& added) {
+    m_pending = added;
+    int answer = controls::FILTER_ONLY_NEW;
+    if (controls::NeedsJoinQuestion(m_spec, m_filter, added)) {
+        answer = askFilterJoin(added);
+        if (answer != controls::FILTER_ONLY_NEW && answer != controls::FILTER_AND &&
+            answer != controls::FILTER_OR)
+            return FILTER_CANCELLED;
+    }
+    const controls::JoinedFilter joined = controls::JoinFilters(m_spec, m_filter, added, answer);
+    // The joined filter becomes current, and is saved, only once the database has accepted it.
+    if (!runListingQuery(m_spec.listingSql(joined.current.condition))) return FILTER_FAILED;
+    m_filter = joined.current;
+    if (m_spec.filters) m_spec.saved.save(joined.saved);
+    fillList();
+    return FILTER_LISTED;
+}
+
+int CTableWindow::askFilterJoin(const TableFilter& added) {
+    CFilter dlg(this);
+    dlg.m_condition = m_filter.text + m_spec.joinTextSuffix;
+    dlg.m_newCondition = added.text + m_spec.joinTextSuffix;
+    return ui().runModal(dlg);
+}
+
+void CTableWindow::OnFilterUnfiltered() {
+    m_filter = {};
+    ApplyFilter({});
+}
+
+// Filling -----------------------------------------------------------------------------------------
+
+void CTableWindow::fillList() {
+    const int n = m_set->GetRowCount();
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    progress->start(controls::FormatCaption(m_spec.fillText, {QString::number(n)}), 0, n);
+
+    StringCellTable fresh(m_columnCount);
+    fresh.reserveRows(n);
+    m_listedCount = 0;
+    bool cancelled = false;
+    std::unique_ptr<controls::TableRowBuilder> builder =
+        m_spec.rowBuilder ? m_spec.rowBuilder(*m_app.m_mainDb) : nullptr;
+    QStringList messages;
+    // Without what its rows look up no row is built; the list then shows the empty result, as after a
+    // cancel.
+    const bool prepared = builder && builder->prepare(messages);
+    showMessages(messages);
+    if (prepared) {
+        std::vector<QString>& cells = fresh.cells();
+        for (int r = 0; r < n; ++r) {
+            if (!progress->step()) {
+                cancelled = true;
+                break;
+            }
+            builder->appendRow(*m_set, r, cells);
+            ++m_listedCount;
+        }
+    }
+    showRows(std::move(fresh));
+    progress->finish();
+    setCaption();
+    selectFirstRow();
+    m_list->setFocus(Qt::OtherFocusReason);
+    if (cancelled && m_spec.closeWhenFillCancelled) done(platform::IDCANCEL);
+}
+
+void CTableWindow::showRows(StringCellTable&& rows) {
+    // Nothing paints between the swap and the new attachment.
+    m_rows = std::move(rows);
+    m_list->SetCellData(&m_rows);
+    m_list->ReapplySort();
+}
+
+void CTableWindow::setCaption() {
+    setWindowTitle(m_spec.caption(m_filter.text, m_listedCount, m_totalCount));
+}
+
+void CTableWindow::selectFirstRow() {
+    controls::UnselectAllRows(*m_list);
+    if (m_list->GetItemCount() == 0 || m_list->GetColumnCount() == 0) return;
+    m_list->SetItemSelected(0, true);
+    m_list->selectionModel()->setCurrentIndex(m_list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    m_list->EnsureVisible(0);
+}
+
+// Selection tools ---------------------------------------------------------------------------------
+
+void CTableWindow::setShowSelectedText(const QString& text) {
+    if (QPushButton* show = button(IDC_SHOW_SELECTED)) show->setText(text);
+}
+
+void CTableWindow::OnListClick(int row) {
+    m_selectedCursor = 0;
+    for (const int selected : m_list->GetSelectedRows()) {
+        ++m_selectedCursor;
+        if (selected == row) break;
+    }
+    setShowSelectedText(kClickToSee);
+}
+
+void CTableWindow::OnShowNextSelected() {
+    const std::vector<int> selected = m_list->GetSelectedRows();
+    if (selected.empty()) return;
+    const int count = int(selected.size());
+    int shown = selected.back();
+    for (int i = 0; i < count; ++i) {
+        if (i + 1 == m_selectedCursor) {
+            shown = selected[std::size_t(i)];
+            m_list->EnsureVisible(shown);
+            break;
+        }
+    }
+    setShowSelectedText(QStringLiteral("%1 (%2/%3)")
+                            .arg(m_list->GetCellText(shown, m_spec.nameColumn),
+                                 QString::number(m_selectedCursor), QString::number(count)));
+    ++m_selectedCursor;
+    if (m_selectedCursor > count) m_selectedCursor = 1;
+}
+
+void CTableWindow::OnSelectAll() {
+    m_list->selectAll();
+    m_selectedCursor = 1;
+    setShowSelectedText(QStringLiteral("All items are selected!"));
+}
+
+void CTableWindow::OnUnselectAll() {
+    controls::UnselectAllRows(*m_list);
+    setShowSelectedText(QStringLiteral("No selected items!"));
+}
+
+void CTableWindow::OnFilterSelected() {
+    const std::vector<int> selected = m_list->GetSelectedRows();
+    if (selected.empty()) {
+        ui().messageBox(m_spec.noSelectionText, QString(), platform::MB_OK);
+        return;
+    }
+    QSet<QString> kept;
+    for (const int row : selected)
+        kept.insert(m_list->GetCellText(row, m_spec.rowidColumn));
+    if (!RunQuery(m_spec.allRowsSql)) return;
+
+    std::unique_ptr<controls::TableRowBuilder> builder = m_spec.rowBuilder(*m_app.m_mainDb);
+    QStringList messages;
+    const bool prepared = builder->prepare(messages);
+    showMessages(messages);
+    if (!prepared) return;
+    StringCellTable fresh(m_columnCount);
+    int count = 0;
+    for (int r = 0; r < m_set->GetRowCount(); ++r) {
+        if (!kept.contains(m_set->cell(r, m_spec.rowidResultColumn).toString())) continue;
+        builder->appendRow(*m_set, r, fresh.cells());
+        ++count;
+    }
+    showRows(std::move(fresh));
+    controls::UnselectAllRows(*m_list);
+    m_listedCount = count;
+    setShowSelectedText(QStringLiteral("No selected items"));
+    m_filter.text = QStringLiteral("selected");
+    setWindowTitle(m_spec.selectedCaption(count, m_totalCount));
+}
+
+void CTableWindow::OnSelectFromTextFile() {
+    const int requested = controls::SelectRowsFromTextFile(m_app, *m_list, m_spec.nameColumn, m_spec.rowKind);
+    if (requested == 0) return;
+    CSelectedFromTextfile dlg(m_app, m_list, this);
+    dlg.m_requestedCount = requested;
+    dlg.m_selectedCount = m_list->GetSelectedCount();
+    ui().runModal(dlg);
+}
+
+// List and search box ----------------------------------------------------------------------------
+
+void CTableWindow::OnColumnClick(int column) {
+    (void)column;
+    const std::vector<int> selected = m_list->GetSelectedRows();
+    if (!selected.empty()) m_list->EnsureVisible(selected.front());
+    m_selectedCursor = 1;
+}
+
+void CTableWindow::OnSearchChange(const QString& text) {
+    m_searchText = text;
+    controls::SearchListByPrefix(text, m_sortColumn, *m_list);
+}
+
+void CTableWindow::OnDblClick() {
+    if (m_spec.doubleClickCommand) runCommand(m_spec.doubleClickCommand);
+}
+
+void CTableWindow::getColumnColors(CListCtrlEx& list, int column, CellColors& colors) {
+    (void)list;
+    if (column == m_sortColumn) {
+        colors.background = controls::kMarkedColumnBackground;
+        colors.text = controls::kMarkedColumnText;
+    }
+}
+
+void CTableWindow::sortColumnChanged(CListCtrlEx& list, int column) {
+    (void)list;
+    m_sortColumn = column;
+}
+
+void CTableWindow::contextMenu(CListCtrlEx& list, const QPoint& globalPos) {
+    (void)list;
+    (void)globalPos;
+}
+
+// Keyboard ----------------------------------------------------------------------------------------
+
+bool CTableWindow::OnKey(QKeyEvent* event) {
+    if (event->type() == QEvent::KeyRelease) {
+        if (event->key() == Qt::Key_Control) setShowSelectedText(kClickToSee);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        const int command = ctrl ? m_spec.ctrlEnterCommand : m_spec.enterCommand;
+        if (command == 0) return false;
+        runCommand(command);
+        return true;
+    }
+    default:
+        break;
+    }
+    if (!ctrl || !m_spec.selectionButtons) return false;
+    switch (event->key()) {
+    case Qt::Key_C:
+        OnShowNextSelected();
+        break;
+    case Qt::Key_F:
+        OnFilterSelected();
+        break;
+    case Qt::Key_S:
+        OnSelectAll();
+        break;
+    case Qt::Key_T:
+        OnSelectFromTextFile();
+        break;
+    case Qt::Key_U:
+        OnUnselectAll();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool CTableWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) return OnKey(static_cast<QKeyEvent*>(event));
+    if (m_list && watched == m_list->viewport() && type == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // The list applies such a click to the selection only after this point: counted once it has.
+        if (mouse->button() == Qt::LeftButton && !m_list->indexAt(mouse->position().toPoint()).isValid())
+            QMetaObject::invokeMethod(
+                this, [this] { OnListClick(-1); }, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Window ------------------------------------------------------------------------------------------
+
+void CTableWindow::reject() {
+    // Esc and the close box: the modal window ends with IDCANCEL; the modeless one only hides.
+    done(platform::IDCANCEL);
+}
+
+void CTableWindow::showEvent(QShowEvent* event) {
+    if (!m_initialised) OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CTableWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (m_menuBar) m_menuBar->setGeometry(0, 0, width(), m_menuBar->sizeHint().height());
+}
