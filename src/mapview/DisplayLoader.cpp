@@ -305,7 +305,5 @@ int DisplayLoader::LoadCdpLinesAsResults() {
     m_changedLists |= kListProjects2D | kListLines2D;
     return 1;
 }
-    return 1;
-}
 
 } // namespace mapview
