@@ -174,8 +174,8 @@ void CDXFMAP::OnInitDialog() {
             m_subtitle = QStringLiteral("3D receivers map");
         }
     }
-    m_clientLabel->SetClickable(m_app);
-    m_projectionLabel->SetClickable(m_app);
+    m_clientLabel->SetClickable(m_app.m_colorclick);
+    m_projectionLabel->SetClickable(m_app.m_colorclick);
     m_clientStatic->setCursor(Qt::PointingHandCursor);
     m_projectionStatic->setCursor(Qt::PointingHandCursor);
     m_projection = m_app.GetProjectionName(m_app.m_currentProjectionId);

@@ -23,7 +23,7 @@ void CTableLines::InstallCrossingsCommands() {
 
 void CTableLines::OnCrossingsOfAllLines() {
     // The rows stay selected after the report.
-    m_list->selectAll();
+    list()->selectAll();
     OnCrossingsOfSelectedLines();
 }
 
@@ -37,8 +37,8 @@ void CTableLines::OnCrossingsOfSelectedLines() {
     }
     // Rows from the top of the list down.
     int count = 0;
-    for (const int row : m_list->GetSelectedRows()) {
-        file.write(m_list->GetCellText(row, lines::LC_ROWID) + QLatin1Char('\n'));
+    for (const int row : list()->GetSelectedRows()) {
+        file.write(list()->GetCellText(row, lines::LC_ROWID) + QLatin1Char('\n'));
         ++count;
     }
     // A hand-over cut short would name fewer lines than were chosen.

@@ -58,7 +58,7 @@ void CCleanTxt::OnInitDialog() {
     m_layout->LayoutControls(true);
     m_layout->LayoutControls(false);
 
-    m_select->SetClickable(m_app);
+    m_select->SetClickable(m_app.m_colorclick);
     m_folderLabel->setText(m_folder);
     m_list->setShowGrid(true);
     m_list->m_sortable = 1;
