@@ -195,7 +195,7 @@ TEST_F(NetworkStartup, UnitedSpsFilesOpenOnTheServerByTheirBareNames) {
     EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("sps2D.db")), "table"),
               QStringLiteral("headers\nreceivers\nrelations\nsources"));
     EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("sps3D.db")), "index"),
-              QStringLiteral("receivers_swath_id\nsources_swath_id"));
+              QStringLiteral("headers_swath_id\nreceivers_swath_id\nrelations_swath_id\nsources_swath_id"));
 }
 
 TEST_F(NetworkStartup, RefusedConnectionShowsTheMaskedKeyAndEndsWithCodeZero) {
