@@ -42,6 +42,7 @@ enum class ModalWindow {
     Groups,
     CurrentUsers,
     CleanTxt,
+    ShowSpsFiles,
 };
 
 // Editors and imports that windows of lower folders run for windows of higher ones.
