@@ -155,28 +155,33 @@ void BM_PlainFormattedWrite(benchmark::State& state) {
                                       api->column_int64(stmt, 9) / 100.0, api->column_int64(stmt, 10) / 100.0,
                                       api->column_int64(stmt, 11) / 10.0, s(12), s(13));
                 else
-                    n = std::snprintf(record, sizeof record,
-                                      "X%-6s%8s%1s%1s%10.2f%10.2f%1s%5s%5s%1s%10.2f%10.2f%10.2f%1s\r\n", s(0), s(1),
-                                      s(2), s(3), api->column_int64(stmt, 4) / 100.0,
-                                      api->column_int64(stmt, 5) / 100.0, s(6), s(7), s(8), s(9),
-                                      api->column_int64(stmt, 10) / 100.0, api->column_int64(stmt, 11) / 100.0,
-                                      api->column_int64(stmt, 12) / 100.0, s(13));
+                    n = std::snprintf(
+                        record, sizeof record,
+                        "X%-6s%8s%1s%1s%10.2f%10.2f%1s%5s%5s%1s%10.2f%10.2f%10.2f%1s\r\n", s(0), s(1), s(2),
+                        s(3), api->column_int64(stmt, 4) / 100.0, api->column_int64(stmt, 5) / 100.0, s(6),
+                        s(7), s(8), s(9), api->column_int64(stmt, 10) / 100.0,
+                        api->column_int64(stmt, 11) / 100.0, api->column_int64(stmt, 12) / 100.0, s(13));
                 std::fwrite(record, 1, std::size_t(n), out);
             }
             api->finalize(stmt);
             std::fclose(out);
         };
-        const char* points = "SELECT line_name,point_number,point_index,point_code,static_correction,point_depth,"
-                             "seismic_datum,uphole_time,water_depth,easting,northing,elevation,dayofyear,hhmmss ";
-        run((std::string(points) + "FROM receivers WHERE aproject_id=? AND id=? ORDER BY line_name,point_number,"
-                                   "point_index")
+        const char* points =
+            "SELECT line_name,point_number,point_index,point_code,static_correction,point_depth,"
+            "seismic_datum,uphole_time,water_depth,easting,northing,elevation,dayofyear,hhmmss ";
+        run((std::string(points) +
+             "FROM receivers WHERE aproject_id=? AND id=? ORDER BY line_name,point_number,"
+             "point_index")
                 .c_str(),
             "RAW.R01", false);
-        run((std::string(points) + "FROM sources WHERE aproject_id=? AND id=? ORDER BY rowid").c_str(), "SAW.S01",
-            false);
-        run("SELECT field_tape_number,field_record_number,field_record_increment,instrument_code,source_line_name,"
-            "source_point_number,source_point_index,from_channel,to_channel,channel_increment,receiver_line_name,"
-            "from_receiver,to_receiver,receiver_index FROM relations WHERE aproject_id=? AND id=? ORDER BY rowid",
+        run((std::string(points) + "FROM sources WHERE aproject_id=? AND id=? ORDER BY rowid").c_str(),
+            "SAW.S01", false);
+        run("SELECT "
+            "field_tape_number,field_record_number,field_record_increment,instrument_code,source_line_name,"
+            "source_point_number,source_point_index,from_channel,to_channel,channel_increment,receiver_line_"
+            "name,"
+            "from_receiver,to_receiver,receiver_index FROM relations WHERE aproject_id=? AND id=? ORDER BY "
+            "rowid",
             "XAW.X01", true);
     }
     state.SetItemsProcessed(state.iterations() * kRecords);

@@ -74,10 +74,14 @@ int CSpsOut::FitsOldLayout() {
 }
 
 CSpsOut::Result CSpsOut::CreateFiles() {
-    if (!findSourceZone()) return Result::Failed;
-
     if (m_fileIndex == 1) {
         m_app.m_sharedStrings.clear();
+        m_asked = false;
+    }
+    if (!findSourceZone()) return Result::Failed;
+
+    // The first line or swath that gets this far asks, so a run never writes with answers of another run.
+    if (!m_asked) {
         m_convert = false;
         QString folder;
         if (m_sourceZone >= 0 && m_offerConversion) {
@@ -100,6 +104,7 @@ CSpsOut::Result CSpsOut::CreateFiles() {
             m_versionIndex = dlg.m_versionIndex;
             m_outputZone = m_sourceZone;
         }
+        m_asked = true;
         m_app.m_spsOutSourceZone = m_sourceZone;
         m_app.m_spsOutZone = m_outputZone;
         m_app.m_spsOutVersion = m_versionIndex;
@@ -150,7 +155,9 @@ CSpsOut::Result CSpsOut::CreateFiles() {
     }
     const int version = m_versionIndex + 1;
     QString message;
-    const auto listed = [this](const QString& path) { m_app.m_sharedStrings.append(QFileInfo(path).fileName()); };
+    const auto listed = [this](const QString& path) {
+        m_app.m_sharedStrings.append(QFileInfo(path).fileName());
+    };
     if (!sps::WriteSpsPointFile(m_receiverFile, version, *m_connection, m_aprojectId, m_id, 'R', options,
                                 message)) {
         platform::ui().messageBox(message);

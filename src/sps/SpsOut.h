@@ -58,6 +58,8 @@ private:
     QWidget* m_parent;
     // The run's dialog asked for an output zone, so coordinates are converted into it.
     bool m_convert = false;
+    // The run's dialog was answered by this object.
+    bool m_asked = false;
 };
 
 // 1 when value has at most width characters; otherwise shows "%s=%s > %d\nSPS version number changed to

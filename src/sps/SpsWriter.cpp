@@ -155,9 +155,10 @@ private:
 std::string_view scaledInteger(char* buffer, std::int64_t value, int scale, int decimals) {
     const int unit = decimals == 2 ? 100 : 10;
     const bool negative = value < 0;
-    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
-                                            : static_cast<unsigned long long>(value);
-    if (scale > unit) magnitude = (magnitude + (unsigned long long)(scale / unit / 2)) / (unsigned long long)(scale / unit);
+    unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    if (scale > unit)
+        magnitude = (magnitude + (unsigned long long)(scale / unit / 2)) / (unsigned long long)(scale / unit);
     char* p = buffer;
     if (negative) *p++ = '-';
     p = std::to_chars(p, p + 24, magnitude / unit).ptr;
@@ -306,8 +307,8 @@ int writeHeaders(Output& out, int version, const SpsWriteOptions& options, const
 int writePointRecords(Output& out, Statement& s, const QString& name, int version, char letter,
                       const SpsWriteOptions& options, QString& message) {
     const bool old = version == 1;
-    const bool convert = options.sourceZone >= 0 && options.outputZone >= 0 &&
-                         options.sourceZone != options.outputZone;
+    const bool convert =
+        options.sourceZone >= 0 && options.outputZone >= 0 && options.sourceZone != options.outputZone;
     CConvert converter;
     if (convert) converter.SelectZones(options.sourceZone, options.outputZone);
     RowReader row(s);
@@ -457,19 +458,21 @@ int WriteSpsHeaders(QIODevice& out, int version, const SpsWriteOptions& options,
 }
 
 int WriteSpsPointFile(QIODevice& out, const QString& name, int version, CSqliteDB& db,
-                      const QString& aprojectId, const QString& id, char letter, const SpsWriteOptions& options,
-                      QString& message) {
+                      const QString& aprojectId, const QString& id, char letter,
+                      const SpsWriteOptions& options, QString& message) {
     Output o(out);
     if (!writeHeaders(o, version, options, aprojectId, id, letter, db, message)) return 0;
     const QString sql =
         letter == 'R'
-            ? QStringLiteral("SELECT line_name,point_number,point_index,point_code,static_correction,point_depth,"
-                             "seismic_datum,uphole_time,water_depth,easting,northing,elevation,dayofyear,hhmmss "
-                             "FROM receivers WHERE aproject_id=? AND id=? ORDER BY line_name,point_number,"
-                             "point_index")
-            : QStringLiteral("SELECT line_name,point_number,point_index,point_code,static_correction,point_depth,"
-                             "seismic_datum,uphole_time,water_depth,easting,northing,elevation,dayofyear,hhmmss "
-                             "FROM sources WHERE aproject_id=? AND id=? ORDER BY rowid");
+            ? QStringLiteral(
+                  "SELECT line_name,point_number,point_index,point_code,static_correction,point_depth,"
+                  "seismic_datum,uphole_time,water_depth,easting,northing,elevation,dayofyear,hhmmss "
+                  "FROM receivers WHERE aproject_id=? AND id=? ORDER BY line_name,point_number,"
+                  "point_index")
+            : QStringLiteral(
+                  "SELECT line_name,point_number,point_index,point_code,static_correction,point_depth,"
+                  "seismic_datum,uphole_time,water_depth,easting,northing,elevation,dayofyear,hhmmss "
+                  "FROM sources WHERE aproject_id=? AND id=? ORDER BY rowid");
     Statement s(db, sql);
     s.bindAll({idValue(aprojectId), idValue(id)});
     if (!s.ok()) {
@@ -496,11 +499,12 @@ int WriteSpsRelationFile(QIODevice& out, const QString& name, int version, CSqli
                          QString& message) {
     Output o(out);
     if (!writeHeaders(o, version, options, aprojectId, id, 'X', db, message)) return 0;
-    Statement s(db, QStringLiteral("SELECT field_tape_number,field_record_number,field_record_increment,"
-                                   "instrument_code,source_line_name,source_point_number,source_point_index,"
-                                   "from_channel,to_channel,channel_increment,receiver_line_name,from_receiver,"
-                                   "to_receiver,receiver_index FROM relations WHERE aproject_id=? AND id=? "
-                                   "ORDER BY rowid"));
+    Statement s(db,
+                QStringLiteral("SELECT field_tape_number,field_record_number,field_record_increment,"
+                               "instrument_code,source_line_name,source_point_number,source_point_index,"
+                               "from_channel,to_channel,channel_increment,receiver_line_name,from_receiver,"
+                               "to_receiver,receiver_index FROM relations WHERE aproject_id=? AND id=? "
+                               "ORDER BY rowid"));
     s.bindAll({idValue(aprojectId), idValue(id)});
     if (!s.ok()) {
         message = failedQuery(s);

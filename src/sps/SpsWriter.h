@@ -40,8 +40,8 @@ int WriteSpsHeaders(QIODevice& out, int version, const SpsWriteOptions& options,
 // sorted by line, point and index, S in stored order). 1 when at least one record was written; 0 with
 // the reason in message otherwise. name is the file named in a refusal.
 int WriteSpsPointFile(QIODevice& out, const QString& name, int version, CSqliteDB& db,
-                      const QString& aprojectId, const QString& id, char letter, const SpsWriteOptions& options,
-                      QString& message);
+                      const QString& aprojectId, const QString& id, char letter,
+                      const SpsWriteOptions& options, QString& message);
 // The same into a new file at path, which stays only when the writer gave 1.
 int WriteSpsPointFile(const QString& path, int version, CSqliteDB& db, const QString& aprojectId,
                       const QString& id, char letter, const SpsWriteOptions& options, QString& message);

@@ -3,9 +3,11 @@
 // the export run with its dialogs and file list, on real files of both SQLite libraries.
 #include "SpsTestSupport.h"
 
+#include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
+#include "sps/Registration.h"
 #include "sps/SPSParam1.h"
 #include "sps/SPSParam2.h"
 #include "sps/ShowFiles.h"
@@ -74,8 +76,8 @@ void line2D(std::string& r, std::string& s, std::string& x, bool edgeCases = tru
     r += b + "\r\n";
     r += pointOld('R', "L5", "103") + "\r\n";
     s = "H00 not stored\r\n" + pointOld('S', "L5", "102", "G") + "\r\n" + pointOld('S', "L5", "101") + "\r\n";
-    x = "H00 not stored\r\n" + relOld("1", "3", "1", "101", "103") + "\r\n" + relOld("3", "1", "1", "103", "101") +
-        "\r\n";
+    x = "H00 not stored\r\n" + relOld("1", "3", "1", "101", "103") + "\r\n" +
+        relOld("3", "1", "1", "103", "101") + "\r\n";
 }
 
 // A revision 2.1 swath on line 512.
@@ -138,14 +140,15 @@ protected:
         support::RecordingProgress progress;
         ASSERT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << imp.m_message.toStdString();
     }
-    void importLine(const QString& lineId, const QString& name = QStringLiteral("L5"), bool edgeCases = true) {
+    void importLine(const QString& lineId, const QString& name = QStringLiteral("L5"),
+                    bool edgeCases = true) {
         std::string r, s, x;
         line2D(r, s, x, edgeCases);
         writeAll(in(name + QStringLiteral(".R")), QByteArray::fromStdString(r));
         writeAll(in(name + QStringLiteral(".S")), QByteArray::fromStdString(s));
         writeAll(in(name + QStringLiteral(".X")), QByteArray::fromStdString(x));
-        import(in(name + QStringLiteral(".R")), in(name + QStringLiteral(".S")), in(name + QStringLiteral(".X")),
-               QStringLiteral("0"), lineId, SPS_VERSION_OLD);
+        import(in(name + QStringLiteral(".R")), in(name + QStringLiteral(".S")),
+               in(name + QStringLiteral(".X")), QStringLiteral("0"), lineId, SPS_VERSION_OLD);
     }
     void importSwath() {
         std::string r, s, x;
@@ -158,7 +161,8 @@ protected:
     }
     QString swathId() {
         CSqliteDBRecordSet set;
-        set.Query(QStringLiteral("SELECT rowid FROM swathes WHERE aproject_id=7 AND swath='12'"), *m_app->m_mainDb);
+        set.Query(QStringLiteral("SELECT rowid FROM swathes WHERE aproject_id=7 AND swath='12'"),
+                  *m_app->m_mainDb);
         return set.GetItem(0);
     }
     static SpsExportItem line(const QString& name, const QString& id) {
@@ -208,7 +212,8 @@ protected:
     }
     void expectGolden(const QString& written, const char* golden) {
         const QString goldenPath = dataFile(golden);
-        if (qEnvironmentVariableIsSet("ZELMOR_UPDATE_GOLDEN") && QString::fromLatin1(GetParam()).contains("cipher"))
+        if (qEnvironmentVariableIsSet("ZELMOR_UPDATE_GOLDEN") &&
+            QString::fromLatin1(GetParam()).contains("cipher"))
             writeAll(goldenPath, readAll(written));
         EXPECT_TRUE(sameBytes(written, goldenPath)) << written.toStdString() << " vs " << golden;
     }
@@ -233,14 +238,14 @@ TEST(SpsWriterText, TimeStampAndDroppedHeaders) {
         const char* line;
         bool dropped;
     } const cases[] = {
-        {"H26 | x", true},           {"H26 Tape", true},  {"H26_T", true},   {"H26 Line", true},
-        {"H26 5678", true},          {"H2645678", true},  {"H26 t", false},  {"H26     ____", false},
-        {"H26 Created from", false}, {"H21 x|y", true},   {"", false},       {"H26_|", true},
+        {"H26 | x", true},           {"H26 Tape", true}, {"H26_T", true},  {"H26 Line", true},
+        {"H26 5678", true},          {"H2645678", true}, {"H26 t", false}, {"H26     ____", false},
+        {"H26 Created from", false}, {"H21 x|y", true},  {"", false},      {"H26_|", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsDroppedSpsHeader(QString::fromLatin1(c.line)), c.dropped) << c.line;
-    EXPECT_EQ(toSpsCodePage(QString::fromUtf8("őŐ€a\xe2\x88\x9e\xf0\x9f\x98\x80")),
-              QByteArray("\xf5\xd5\x80" "a??"));
+    EXPECT_EQ(toSpsCodePage(QString::fromUtf8("őŐ€a\xe2\x88\x9e\xf0\x9f\x98\x80")), QByteArray("\xf5\xd5\x80"
+                                                                                               "a??"));
 }
 
 TEST(SpsWriterText, UniqueNamesCountFromZero) {
@@ -265,8 +270,8 @@ TEST_P(SpsExport, GoldenFilesOfALineAndASwathInBothLayouts) {
                         QStringLiteral("UPDATE sources SET static_correction=CAST('00' AS BLOB) WHERE rowid="
                                        "(SELECT min(rowid) FROM sources)"));
     const char* goldens[2][6] = {
-        {"golden_L5_old.R", "golden_L5_old.S", "golden_L5_old.X", "golden_PROJ_old.R12", "golden_PROJ_old.S12",
-         "golden_PROJ_old.X12"},
+        {"golden_L5_old.R", "golden_L5_old.S", "golden_L5_old.X", "golden_PROJ_old.R12",
+         "golden_PROJ_old.S12", "golden_PROJ_old.X12"},
         {"golden_L5_21.R", "golden_L5_21.S", "golden_L5_21.X", "golden_PROJ_21.R12", "golden_PROJ_21.S12",
          "golden_PROJ_21.X12"},
     };
@@ -274,7 +279,8 @@ TEST_P(SpsExport, GoldenFilesOfALineAndASwathInBothLayouts) {
         const QString folder = m_dir.file(QStringLiteral("v%1").arg(version));
         QDir().mkpath(folder);
         m_out = folder;
-        const SpsExportOutcome outcome = run({line(QStringLiteral("L5"), QStringLiteral("1000")), swath()}, version);
+        const SpsExportOutcome outcome =
+            run({line(QStringLiteral("L5"), QStringLiteral("1000")), swath()}, version);
         EXPECT_EQ(outcome.written, 2);
         EXPECT_FALSE(outcome.cancelled);
         EXPECT_EQ(m_listed, (QStringList{"L5.R", "L5.S", "L5.X", "PROJ.R12", "PROJ.S12", "PROJ.X12"}));
@@ -309,7 +315,8 @@ TEST_P(SpsExport, PublishedColumnsReadTheValuesOfEveryRecord) {
     // cut -c with the published revision 2.1 columns.
     const auto cut = [](const QString& path, const char* columns) {
         QByteArray output;
-        EXPECT_EQ(runTool(QStringLiteral("cut"), {QStringLiteral("-c"), QLatin1String(columns), path}, &output), 0);
+        EXPECT_EQ(
+            runTool(QStringLiteral("cut"), {QStringLiteral("-c"), QLatin1String(columns), path}, &output), 0);
         QStringList values;
         for (const QByteArray& l : output.split('\n'))
             if (!l.isEmpty()) values << QString::fromLatin1(l).remove(QLatin1Char('\r'));
@@ -337,7 +344,9 @@ TEST_P(SpsExport, ReimportingTheWrittenFilesGivesTheSameRows) {
         const QString order = std::string_view(table) == "receivers"
                                   ? QStringLiteral("line_name,point_number,point_index")
                                   : QStringLiteral("rowid");
-        EXPECT_EQ(set.Query(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QLatin1String(table), order), db), 0);
+        EXPECT_EQ(
+            set.Query(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QLatin1String(table), order), db),
+            0);
         QStringList cells;
         for (int i = 0; i < set.GetRowCount(); ++i, set.MoveNext())
             for (int c = 2; c < set.m_columnCount; ++c)
@@ -362,8 +371,8 @@ TEST_P(SpsExport, ReimportingTheWrittenFilesGivesTheSameRows) {
         run({line(QStringLiteral("L5"), QStringLiteral("1000")), swath()}, version);
         import(out(QStringLiteral("L5.R")), out(QStringLiteral("L5.S")), out(QStringLiteral("L5.X")),
                QStringLiteral("0"), QStringLiteral("5001"), version + 1);
-        import(out(QStringLiteral("PROJ.R12")), out(QStringLiteral("PROJ.S12")), out(QStringLiteral("PROJ.X12")),
-               QStringLiteral("11"), QString(), version + 1);
+        import(out(QStringLiteral("PROJ.R12")), out(QStringLiteral("PROJ.S12")),
+               out(QStringLiteral("PROJ.X12")), QStringLiteral("11"), QString(), version + 1);
         m_app->SwitchSps2DDatabase(QStringLiteral("5001"));
         for (const char* t : tables) {
             EXPECT_FALSE(before2D[t].isEmpty());
@@ -432,10 +441,13 @@ TEST_P(SpsExport, AMisfitOfTheOldLayoutSwitchesTheRestOfTheRun) {
     importLine(QStringLiteral("1001"), QStringLiteral("L6"));
     importLine(QStringLiteral("1002"), QStringLiteral("L7"));
     m_app->SwitchSps2DDatabase(QStringLiteral("1001"));
-    support::execOrFail(*m_app->m_sps2DDb,
-                        QStringLiteral("UPDATE receivers SET point_number=10000000 WHERE id=1001 AND point_number=10300"));
-    m_ui.expectMessage(QStringLiteral("receiver point number=10000000 > 7\nSPS version number changed to 2.1!!"));
-    run({line(QStringLiteral("L5"), QStringLiteral("1000")), line(QStringLiteral("L6"), QStringLiteral("1001")),
+    support::execOrFail(
+        *m_app->m_sps2DDb,
+        QStringLiteral("UPDATE receivers SET point_number=10000000 WHERE id=1001 AND point_number=10300"));
+    m_ui.expectMessage(
+        QStringLiteral("receiver point number=10000000 > 7\nSPS version number changed to 2.1!!"));
+    run({line(QStringLiteral("L5"), QStringLiteral("1000")),
+         line(QStringLiteral("L6"), QStringLiteral("1001")),
          line(QStringLiteral("L7"), QStringLiteral("1002"))},
         0);
     EXPECT_EQ(m_listed.size(), 9);
@@ -446,10 +458,13 @@ TEST_P(SpsExport, AMisfitOfTheOldLayoutSwitchesTheRestOfTheRun) {
     EXPECT_EQ(m_app->m_spsOutVersion, 1);
 
     // A minimum below the old layout's range misfits as well.
+    support::execOrFail(
+        *m_app->m_sps2DDb,
+        QStringLiteral("UPDATE sources SET point_number=-1234567 WHERE id=1001 AND point_number=10200"));
     support::execOrFail(*m_app->m_sps2DDb,
-                        QStringLiteral("UPDATE sources SET point_number=-1234567 WHERE id=1001 AND point_number=10200"));
-    support::execOrFail(*m_app->m_sps2DDb, QStringLiteral("UPDATE receivers SET point_number=10300 WHERE id=1001"));
-    m_ui.expectMessage(QStringLiteral("source point number=-1234567 > 7\nSPS version number changed to 2.1!!"));
+                        QStringLiteral("UPDATE receivers SET point_number=10300 WHERE id=1001"));
+    m_ui.expectMessage(
+        QStringLiteral("source point number=-1234567 > 7\nSPS version number changed to 2.1!!"));
     run({line(QStringLiteral("L6"), QStringLiteral("1001"))}, 0);
     EXPECT_TRUE(readAll(out(QStringLiteral("L6(0).S"))).contains("S      1.00 -12345.67"));
 }
@@ -457,9 +472,10 @@ TEST_P(SpsExport, AMisfitOfTheOldLayoutSwitchesTheRestOfTheRun) {
 TEST_P(SpsExport, AValueWiderThanItsFieldIsRefused) {
     importSwath();
     m_app->SwitchSps3DDatabase(QStringLiteral("7"));
-    support::execOrFail(*m_app->m_sps3DDb, QStringLiteral("UPDATE relations SET field_record_number=123456789"));
-    m_ui.expectMessage(QStringLiteral("Field record number=123456789 > 8\n") + out(QStringLiteral("PROJ.X12")) +
-                       QStringLiteral(" is not written!"));
+    support::execOrFail(*m_app->m_sps3DDb,
+                        QStringLiteral("UPDATE relations SET field_record_number=123456789"));
+    m_ui.expectMessage(QStringLiteral("Field record number=123456789 > 8\n") +
+                       out(QStringLiteral("PROJ.X12")) + QStringLiteral(" is not written!"));
     const SpsExportOutcome outcome = run({swath()}, 1);
     EXPECT_EQ(outcome.written, 0);
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("PROJ.X12"))));
@@ -470,14 +486,16 @@ TEST_P(SpsExport, AMissingFolderOrMissingRowsWriteNothing) {
     importLine(QStringLiteral("1000"));
     importLine(QStringLiteral("1001"), QStringLiteral("L6"));
     const QString missing = m_dir.file(QStringLiteral("missing"));
-    m_ui.expectMessage(QDir(missing).filePath(QStringLiteral("L5.R")) + QStringLiteral(" file open error!\n"));
-    m_ui.expectMessage(QDir(missing).filePath(QStringLiteral("L6.R")) + QStringLiteral(" file open error!\n"));
+    m_ui.expectMessage(QDir(missing).filePath(QStringLiteral("L5.R")) +
+                       QStringLiteral(" file open error!\n"));
+    m_ui.expectMessage(QDir(missing).filePath(QStringLiteral("L6.R")) +
+                       QStringLiteral(" file open error!\n"));
     answerParam1(missing, 1);
     recordList();
-    const SpsExportOutcome outcome =
-        RunSpsExport(*m_app, nullptr, {line(QStringLiteral("L5"), QStringLiteral("1000")),
-                                       line(QStringLiteral("L6"), QStringLiteral("1001"))},
-                     0, QString(), kTime);
+    const SpsExportOutcome outcome = RunSpsExport(*m_app, nullptr,
+                                                  {line(QStringLiteral("L5"), QStringLiteral("1000")),
+                                                   line(QStringLiteral("L6"), QStringLiteral("1001"))},
+                                                  0, QString(), kTime);
     EXPECT_EQ(outcome.written, 0);
     EXPECT_TRUE(m_listed.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(missing));
@@ -502,11 +520,11 @@ TEST_P(SpsExport, CancelInTheFirstDialogWritesNothing) {
     importLine(QStringLiteral("1002"), QStringLiteral("L7"));
     m_ui.onModal<CSPSParam1>([](CSPSParam1&) { return int(platform::IDCANCEL); });
     recordList();
-    const SpsExportOutcome outcome =
-        RunSpsExport(*m_app, nullptr,
-                     {line(QStringLiteral("L5"), QStringLiteral("1000")), line(QStringLiteral("L6"), QStringLiteral("1001")),
-                      line(QStringLiteral("L7"), QStringLiteral("1002"))},
-                     0, QString(), kTime);
+    const SpsExportOutcome outcome = RunSpsExport(*m_app, nullptr,
+                                                  {line(QStringLiteral("L5"), QStringLiteral("1000")),
+                                                   line(QStringLiteral("L6"), QStringLiteral("1001")),
+                                                   line(QStringLiteral("L7"), QStringLiteral("1002"))},
+                                                  0, QString(), kTime);
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_EQ(outcome.written, 0);
     EXPECT_TRUE(m_listed.isEmpty());
@@ -539,10 +557,12 @@ TEST_P(SpsExport, TheChosenZoneConvertsTheCoordinates) {
     }
     // L1 to L3, against PROJ 9.1.1:  echo "780000 180000" | cs2cs -f %.4f EPSG:27561 EPSG:27563
     m_app->SwitchSps2DDatabase(QStringLiteral("1005"));
-    support::execOrFail(*m_app->m_sps2DDb,
-                        QStringLiteral("UPDATE receivers SET easting=78000000, northing=18000000 WHERE id=1005"));
-    support::execOrFail(*m_app->m_sps2DDb,
-                        QStringLiteral("UPDATE sources SET easting=78000000, northing=18000000 WHERE id=1005"));
+    support::execOrFail(
+        *m_app->m_sps2DDb,
+        QStringLiteral("UPDATE receivers SET easting=78000000, northing=18000000 WHERE id=1005"));
+    support::execOrFail(
+        *m_app->m_sps2DDb,
+        QStringLiteral("UPDATE sources SET easting=78000000, northing=18000000 WHERE id=1005"));
     convertTo(3);
     RunSpsExport(*m_app, nullptr, {line(QStringLiteral("LL1"), QStringLiteral("1005"))}, 1, QString(), kTime);
     const QStringList records = dataRecords(out(QStringLiteral("LL1.R")));
@@ -594,8 +614,30 @@ TEST_P(SpsExport, TheFileListOpensAFileAndExitEmptiesIt) {
     EXPECT_EQ(dlg.result(), int(platform::IDOK));
 }
 
+TEST_P(SpsExport, AFailedProjectionQueryAsksAtTheNextItem) {
+    importSwath();
+    exec(QStringLiteral("DROP TABLE alines"));
+    m_ui.expectMessage(
+        QStringLiteral("SELECT projection_id FROM alines WHERE rowid=?\nno such table: alines"));
+    const SpsExportOutcome outcome = run({line(QStringLiteral("L5"), QStringLiteral("1000")), swath()}, 1);
+    EXPECT_EQ(outcome.written, 1);
+    EXPECT_EQ(m_listed, (QStringList{"PROJ.R12", "PROJ.S12", "PROJ.X12"}));
+}
+
+TEST_P(SpsExport, TheFileListIsRegisteredForOtherWindows) {
+    app::Windows::reset();
+    EXPECT_FALSE(app::Windows::hasModal(app::ModalWindow::ShowSpsFiles));
+    registerSps();
+    EXPECT_TRUE(app::Windows::hasModal(app::ModalWindow::ShowSpsFiles));
+    m_app->m_sharedStrings = QStringList{"L5.R"};
+    recordList();
+    EXPECT_EQ(app::Windows::runModal(app::ModalWindow::ShowSpsFiles, nullptr), int(platform::IDOK));
+    EXPECT_EQ(m_listed, QStringList{"L5.R"});
+    app::Windows::reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(Libraries, SpsExport, ::testing::Values("libsqlcipher.so.0", "libsqlite3.so.0"),
                          [](const auto& info) {
                              return std::string(info.param).find("cipher") != std::string::npos ? "sqlcipher"
-                                                                                               : "sqlite3";
+                                                                                                : "sqlite3";
                          });
