@@ -44,6 +44,7 @@ enum class ModalWindow {
     Groups,
     CurrentUsers,
     CleanTxt,
+    ShowSpsFiles,
 };
 
 // The door through which windows reach windows of higher folders: the implementations register here

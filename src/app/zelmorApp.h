@@ -290,6 +290,11 @@ public:
     QString m_dbModificationTime;
     int m_relationsById = 0;
     QStringList m_sharedStrings;
+    // The answers of the last SPS export dialog, kept until the program ends (not in Settings).
+    QString m_spsOutFolder;
+    int m_spsOutVersion = 0;
+    int m_spsOutSourceZone = 0;
+    int m_spsOutZone = 0;
     QStringList m_searchNotFound;
     long long m_timerStart = 0;
 

@@ -4,6 +4,7 @@
 #include "app/zelmorApp.h"
 #include "platform/Ui.h"
 #include "sps/CleanTxt.h"
+#include "sps/SpsExportRun.h"
 
 namespace sps {
 
@@ -13,6 +14,8 @@ void registerSps() {
         dlg.OnInitDialog();
         return platform::ui().runModal(dlg);
     });
+    app::Windows::setModal(app::ModalWindow::ShowSpsFiles,
+                           [](QWidget* parent) { return ShowSpsFiles(theApp(), parent); });
 }
 
 } // namespace sps
