@@ -120,11 +120,7 @@ QByteArray DxfGroups::EncodeWindows1250(QStringView text) {
     QString cleaned = text.toString();
     for (QChar& c : cleaned)
         if (c.unicode() < 0x20) c = QLatin1Char(' ');
-    QByteArray bytes = platform::toWindows1250(cleaned);
-    // The converter marks a character the code page lacks with the substitute byte; no control
-    // character is left in the text, so every such byte stands for a missing character.
-    bytes.replace('\x1a', '?');
-    return bytes;
+    return platform::toWindows1250(cleaned);
 }
 
 // ----- table parts

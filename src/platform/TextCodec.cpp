@@ -4,6 +4,8 @@
 #include <QStringEncoder>
 #include <QStringList>
 
+#include <array>
+
 namespace platform {
 
 QString fromWindows1250(QByteArrayView bytes) {
@@ -12,33 +14,50 @@ QString fromWindows1250(QByteArrayView bytes) {
     return decoder.decode(bytes);
 }
 
-QByteArray toWindows1250(QStringView text) {
-    QStringEncoder encoder("windows-1250", QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.isValid() ? QByteArray(encoder.encode(text)) : QByteArray();
-    // The encoder writes 0x1A (the DOS end of file, which truncates the file for some readers) for what
-    // the code page lacks; such characters become '?', one per character.
-    if (encoder.isValid() && !bytes.contains('\x1a')) return bytes;
-    bytes.clear();
-    bytes.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype length =
-            (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-        const QStringView character = text.mid(i, length);
-        i += length;
-        if (character.size() == 1 && character[0].unicode() < 0x80) {
-            bytes += char(character[0].unicode());
-            continue;
+namespace {
+
+// Byte of each UTF-16 unit in Windows-1250; 0 where the code page has no such character.
+const std::array<unsigned char, 65536>& windows1250Table() {
+    static const std::array<unsigned char, 65536> table = [] {
+        std::array<unsigned char, 65536> t{};
+        QStringDecoder decoder("windows-1250");
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char byte = char(b);
+            const QString decoded = decoder.isValid() ? decoder.decode(QByteArrayView(&byte, 1)) : QString();
+            decoder.resetState();
+            if (decoded.size() == 1 && decoded[0] != QChar::ReplacementCharacter)
+                t[decoded[0].unicode()] = static_cast<unsigned char>(b);
         }
-        if (!encoder.isValid()) {
-            bytes +=
-                character.size() == 1 && character[0].unicode() <= 0xFF ? char(character[0].unicode()) : '?';
-            continue;
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+// Qt's encoder would write 0x1A (the DOS end of file, which truncates the file for some readers) for
+// what the code page lacks; here such a character, a surrogate pair included, becomes one '?'.
+void appendWindows1250(std::string& out, const char16_t* text, qsizetype size) {
+    const auto& table = windows1250Table();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            out += char(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(text[i + 1])) {
+            out += '?';
+            ++i;
+        } else {
+            const unsigned char b = table[c];
+            out += b ? char(b) : '?';
         }
-        const QByteArray one = encoder.encode(character);
-        bytes += (one.size() == 1 && one[0] != '\x1a') ? one : QByteArray(1, '?');
     }
-    return bytes;
+}
+
+QByteArray toWindows1250(QStringView text) {
+    std::string bytes;
+    bytes.reserve(std::size_t(text.size()));
+    appendWindows1250(bytes, reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
 bool isValidUtf8(QByteArrayView bytes) {

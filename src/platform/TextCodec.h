@@ -4,12 +4,16 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <string>
+
 namespace platform {
 
 // Windows-1250, the code page of the data files this system exchanges with other programs.
 QString fromWindows1250(QByteArrayView bytes);
 // Characters the code page lacks are written as '?', one per character.
 QByteArray toWindows1250(QStringView text);
+// The same for writers that fill their own buffer: appends size UTF-16 units of text to out.
+void appendWindows1250(std::string& out, const char16_t* text, qsizetype size);
 
 // Text of an input file: UTF-8 (a byte-order mark is dropped) when the bytes are valid UTF-8,
 // otherwise Windows-1250.

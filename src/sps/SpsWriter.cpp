@@ -1,5 +1,7 @@
 #include "sps/SpsWriter.h"
 
+#include "platform/TextCodec.h"
+
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -30,44 +32,10 @@ using db::SQLITE_ROW;
 
 constexpr qsizetype kFlushSize = 64 * 1024;
 
-// Byte of each UTF-16 unit in Windows-1250; 0 where the code page has no such character.
-const std::array<unsigned char, 65536>& codePageTable() {
-    static const std::array<unsigned char, 65536> table = [] {
-        std::array<unsigned char, 65536> t{};
-        QStringDecoder decoder("windows-1250");
-        for (int b = 0x80; b < 0x100; ++b) {
-            const char byte = char(b);
-            const QString decoded = decoder.isValid() ? decoder.decode(QByteArrayView(&byte, 1)) : QString();
-            decoder.resetState();
-            if (decoded.size() == 1 && decoded[0] != QChar::ReplacementCharacter)
-                t[decoded[0].unicode()] = static_cast<unsigned char>(b);
-        }
-        return t;
-    }();
-    return table;
-}
-
-// Appends UTF-16 text in the code page; a surrogate pair becomes one '?'.
-void appendCodePage(std::string& out, const char16_t* text, qsizetype size) {
-    const auto& table = codePageTable();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text[i];
-        if (c < 0x80) {
-            out += char(c);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(text[i + 1])) {
-            out += '?';
-            ++i;
-        } else {
-            const unsigned char b = table[c];
-            out += b ? char(b) : '?';
-        }
-    }
-}
-
 std::string codePage(QStringView text) {
     std::string out;
     out.reserve(std::size_t(text.size()));
-    appendCodePage(out, reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+    platform::appendWindows1250(out, reinterpret_cast<const char16_t*>(text.utf16()), text.size());
     return out;
 }
 
@@ -104,7 +72,7 @@ public:
             return m_buffer;
         }
         const auto* p = static_cast<const char16_t*>(m_api->column_text16(m_stmt, column));
-        if (p) appendCodePage(m_buffer, p, m_api->column_bytes16(m_stmt, column) / 2);
+        if (p) platform::appendWindows1250(m_buffer, p, m_api->column_bytes16(m_stmt, column) / 2);
         return m_buffer;
     }
 
@@ -439,11 +407,6 @@ bool IsDroppedSpsHeader(QStringView line) {
     for (const char* prefix : {"H26 T", "H26_T", "H26 L", "H26 5", "H2645"})
         if (line.startsWith(QLatin1String(prefix))) return true;
     return false;
-}
-
-QByteArray toSpsCodePage(QStringView text) {
-    const std::string bytes = codePage(text);
-    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
 int WriteSpsHeaders(QIODevice& out, int version, const SpsWriteOptions& options, const QString& aprojectId,

@@ -27,9 +27,6 @@ QString FormatSpsTimeStamp(std::int64_t unixTime);
 // "H26 T", "H26_T", "H26 L", "H26 5" or "H2645" (the lines of an earlier column description).
 bool IsDroppedSpsHeader(QStringView line);
 
-// Text in the Windows-1250 code page of written SPS files; a character the code page lacks becomes '?'.
-QByteArray toSpsCodePage(QStringView text);
-
 // Writes the H section: the creation note, the version line, the stored headers of the line or swath and
 // the column description of the letter ('R' or 'S': point records, any other letter: relation records)
 // and the layout. 1, or 0 with "%s\n%s" in message after a failed query.

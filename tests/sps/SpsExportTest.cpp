@@ -1,6 +1,7 @@
 // Writing the R, S and X files of 2D lines and 3D swaths from their SPS databases: golden files of both
 // layouts, the columns other programs read, the round trip through the format check and the import, and
 // the export run with its dialogs and file list, on real files of both SQLite libraries.
+#include "platform/TextCodec.h"
 #include "SpsTestSupport.h"
 
 #include "app/Windows.h"
@@ -244,7 +245,7 @@ TEST(SpsWriterText, TimeStampAndDroppedHeaders) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsDroppedSpsHeader(QString::fromLatin1(c.line)), c.dropped) << c.line;
-    EXPECT_EQ(toSpsCodePage(QString::fromUtf8("őŐ€a\xe2\x88\x9e\xf0\x9f\x98\x80")), QByteArray("\xf5\xd5\x80"
+    EXPECT_EQ(platform::toWindows1250(QString::fromUtf8("őŐ€a\xe2\x88\x9e\xf0\x9f\x98\x80")), QByteArray("\xf5\xd5\x80"
                                                                                                "a??"));
 }
 
