@@ -43,7 +43,7 @@ CSPSParam1::CSPSParam1(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_ap
 }
 
 void CSPSParam1::OnInitDialog() {
-    m_pathLabel->SetClickable(m_app);
+    m_pathLabel->SetClickable(m_app.m_colorclick);
     m_folderText->setText(m_folder);
     m_version->clear();
     m_version->addItems({QStringLiteral("1.0"), QStringLiteral("2.1")});

@@ -51,7 +51,7 @@ CSPSParam2::CSPSParam2(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_ap
 }
 
 void CSPSParam2::OnInitDialog() {
-    m_folderText->SetClickable(m_app);
+    m_folderText->SetClickable(m_app.m_colorclick);
     m_folderText->setText(m_folder);
     m_version->clear();
     m_version->addItems({QStringLiteral("1.0"), QStringLiteral("2.1")});
