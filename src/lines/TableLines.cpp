@@ -72,6 +72,7 @@ CTableLines::CTableLines(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_
     buildControls();
 
     m_layout = new controls::DialogLayout(this);
+    m_layout->setParent(this);
     m_layout->AddCtrlMapEntry(IDC_UNSELECT_ALL, CTRLMAP_KEEPSIZE, CTRLMAP_EDGE, CTRLMAP_EDGE,
                               CTRLMAP_KEEPSIZE);
     m_layout->AddCtrlMapEntry(IDC_SELECT_ALL, CTRLMAP_KEEPSIZE, CTRLMAP_EDGE, CTRLMAP_EDGE, CTRLMAP_KEEPSIZE);
@@ -325,9 +326,11 @@ int CTableLines::RunProjectQuery(const QString& sql) {
 int CTableLines::runListingQuery(const QString& sql) {
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(QStringLiteral("Querying database ..."), 0, 100);
-    const int rc = m_linesSet->QueryReadOnly(sql, *m_app.m_mainDb);
+    const int rc = m_linesSet->QueryReadOnly(sql, *m_app.m_mainDb, progress.get());
     progress->finish();
     if (rc == CSqliteDBRecordSet::SRS_OK) return 1;
+    // Cancelled in the progress window: the person knows, and the condition is dropped like a refused one.
+    if (rc == CSqliteDBRecordSet::SRS_CANCELLED) return 0;
     ui().messageBox(QStringLiteral("%1\n%2").arg(sql, m_linesSet->m_errorText));
     return 0;
 }
