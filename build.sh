@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for zelmor, builds it, and runs the program or the tests.
-#   ./build.sh run    install, build and start the program
-#   ./build.sh test   install, build and run every test
-#   ./build.sh bench  install, build and run the benchmarks
+#   ./build.sh run              install, build the program alone and start it
+#   ./build.sh test             install, build the program, tests and benchmarks and run every test
+#   ./build.sh bench            install, build everything and run the benchmarks
+#   ./build.sh test-sanitizers  install, build the tests with AddressSanitizer and UndefinedBehaviorSanitizer
+#                               in build-asan/ and run them with leak detection
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -38,9 +40,38 @@ jobs=${ZELMOR_JOBS:-$(nproc)}
 # clean build folder reuses them.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
+
+# The sanitizer run: every allocation checked, undefined behaviour fatal, leaks reported at exit. The
+# suppressions name leaks inside system libraries only (tests/sanitizers/lsan.supp says why for each).
+sanitizer_environment() {
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1
+  export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+}
+
+if [ "$mode" = test-sanitizers ]; then
+  sanitizer_environment
+  flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  # The test listing runs while building, so the sanitizer settings hold from here on.
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_SKIP_FOLDERS= \
+    -DZELMOR_BUILD_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+  cmake --build build-asan -j "$jobs"
+  QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  exit
+fi
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_SKIP_FOLDERS= -DZELMOR_WERROR=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
-cmake --build build -j "$jobs"
+if [ "$mode" = run ]; then
+  # A first start needs the program alone, not the tests and benchmarks.
+  cmake --build build -j "$jobs" --target zelmor
+else
+  cmake --build build -j "$jobs"
+fi
 
 # A first start on a machine without settings gets a demo: a working directory, a starter main database
 # (one table of the program's layout, which the program completes, plus the reference rows of
@@ -98,7 +129,7 @@ case "$mode" in
     done
     ;;
   *)
-    echo "usage: $0 [run|test|bench]" >&2
+    echo "usage: $0 [run|test|bench|test-sanitizers]" >&2
     exit 2
     ;;
 esac

@@ -13,9 +13,11 @@
 #include "platform/Ui.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -25,6 +27,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_commands(new ap
     OnCreate();
     m_document.OnNewDocument();
     resize(1280, 800);
+    RestorePlacement();
 }
 
 CMainFrame::~CMainFrame() {
@@ -112,6 +115,52 @@ bool CMainFrame::event(QEvent* event) {
     // Rights can change while other windows are active; look again whenever the frame comes back.
     if (event->type() == QEvent::WindowActivate) UpdateCommandStates();
     return QMainWindow::event(event);
+}
+
+namespace {
+
+const QString kLeft = QStringLiteral("MainWindowLeft");
+const QString kTop = QStringLiteral("MainWindowTop");
+const QString kWidth = QStringLiteral("MainWindowWidth");
+const QString kHeight = QStringLiteral("MainWindowHeight");
+const QString kMaximized = QStringLiteral("MainWindowMaximized");
+
+QString workspace() {
+    return QString::fromLatin1(platform::Profile::kWorkspace);
+}
+
+} // namespace
+
+void CMainFrame::SavePlacement() const {
+    using platform::Profile;
+    // A maximised window keeps the rectangle it goes back to.
+    const QRect placed = isMaximized() ? normalGeometry() : geometry();
+    if (placed.isValid()) {
+        Profile::writeInt(workspace(), kLeft, placed.x());
+        Profile::writeInt(workspace(), kTop, placed.y());
+        Profile::writeInt(workspace(), kWidth, placed.width());
+        Profile::writeInt(workspace(), kHeight, placed.height());
+    }
+    Profile::writeInt(workspace(), kMaximized, isMaximized() ? 1 : 0);
+}
+
+void CMainFrame::RestorePlacement() {
+    using platform::Profile;
+    if (Profile::contains(workspace(), kWidth) && Profile::contains(workspace(), kHeight)) {
+        const QRect placed(Profile::getInt(workspace(), kLeft, 0), Profile::getInt(workspace(), kTop, 0),
+                           Profile::getInt(workspace(), kWidth, 0), Profile::getInt(workspace(), kHeight, 0));
+        // Screens change between runs: a rectangle that no screen shows any more is not taken back.
+        bool visible = false;
+        for (const QScreen* screen : QGuiApplication::screens())
+            visible = visible || screen->availableGeometry().intersects(placed);
+        if (placed.width() >= 200 && placed.height() >= 150 && visible) setGeometry(placed);
+    }
+    if (Profile::getInt(workspace(), kMaximized, 0) != 0) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    SavePlacement();
+    QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::OpenRibbonLink(int id) {

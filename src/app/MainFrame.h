@@ -53,8 +53,14 @@ public:
 
     int m_appLook = kApplicationLook;
 
+    // The window's size, position and maximised state in "Workspace": kept when the window closes (the
+    // program ends with it) and taken back when the next one is made.
+    void SavePlacement() const;
+    void RestorePlacement();
+
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void OnCreate();

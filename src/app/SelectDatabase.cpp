@@ -60,8 +60,9 @@ void CSelectDatabase::showEvent(QShowEvent* event) {
 
 void CSelectDatabase::OnBrowseDatabase() {
     const QString start = m_databasePath.isEmpty() ? QString() : QFileInfo(m_databasePath).absolutePath();
-    const QString chosen = platform::ui().openFileName(this, QStringLiteral("Main database"), start,
-                                                       QStringLiteral("db files (*.db *.DB);;All Files (*)"));
+    // An existing file, or the name of a new database that is created with the program's tables.
+    const QString chosen = platform::ui().chooseFileName(
+        this, QStringLiteral("Main database"), start, QStringLiteral("db files (*.db *.DB);;All Files (*)"));
     if (chosen.isEmpty()) return;
     m_databasePath = QFileInfo(chosen).absoluteFilePath();
     m_pathText->setText(m_databasePath);

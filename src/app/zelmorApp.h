@@ -48,7 +48,9 @@ public:
 
     // Lets the person choose the main database and its key. 0 when a new path or key was saved (the caller
     // ends the program); 1 when cancelled or confirmed unchanged; 2 when only the key changed and the
-    // credential store could not keep it: nothing was written and the key waits in m_unsavedKey.
+    // credential store could not keep it: nothing was written and the key waits in m_unsavedKey; 3 when
+    // the person named a new file, which was created with the program's tables and saved as the main
+    // database (the start-up goes on with it).
     int SelectDatabase(const QString& prompt);
     // The settings dialog on the application's values; on OK they are taken and written. IDOK or IDCANCEL.
     int SetSystemVariables();

@@ -10,6 +10,8 @@
 #include "platform/Profile.h"
 #include "platform/Ui.h"
 
+#include <QFileInfo>
+
 using platform::Profile;
 using platform::Status;
 
@@ -27,14 +29,27 @@ int CzelmorApp::SelectDatabase(const QString& prompt) {
     dialog.m_databasePath = m_seismicDatabase;
     // The key is never shown: its field opens empty.
     dialog.OnInitDialog();
-    if (platform::ui().runModal(dialog) != platform::IDOK) return 1;
-    const QString path = dialog.m_databasePath;
+    QString path;
+    bool created = false;
+    for (;;) {
+        if (platform::ui().runModal(dialog) != platform::IDOK) return 1;
+        path = dialog.m_databasePath;
+        if (path.isEmpty() || QFileInfo::exists(path)) break;
+        // A new name: the database is made at once with the program's tables, keyed with the typed key.
+        CSqliteDB fresh(m_mainDb->LibraryPath());
+        const Status made = db::CreateMainDatabase(fresh, path, dialog.m_key);
+        if (made) {
+            created = true;
+            break;
+        }
+        ShowMessage(made.message());
+    }
     QString key = dialog.m_key;
     // The key field opens empty because the key is never shown. Left empty for the same keyed file it keeps
     // the key in use: saving an empty key there would throw away the only copy the program has.
     if (key.isEmpty() && path == m_seismicDatabase && !m_dbPass.isEmpty() && !ProbeKey(path, QString()).isEmpty())
         key = m_dbPass;
-    if (path == m_seismicDatabase && key == m_dbPass) return 1;
+    if (!created && path == m_seismicDatabase && key == m_dbPass) return 1;
 
     if (key != m_dbPass) {
         const Status stored = StoreDbPass(key);
@@ -50,7 +65,7 @@ int CzelmorApp::SelectDatabase(const QString& prompt) {
     m_dbPass = key;
     m_mainDb->Close();
     Profile::writeSettingString(QStringLiteral("seismicDatabase"), path);
-    return 0;
+    return created ? 3 : 0;
 }
 
 void CzelmorApp::OnSelectDatabase() {
@@ -60,7 +75,7 @@ void CzelmorApp::OnSelectDatabase() {
         m_unsavedKey.clear();
         return;
     }
-    if (selected != 0) return;
+    if (selected != 0 && selected != 3) return;
     ShowMessage(QStringLiteral("%1 database successfully selected.\nRestart program to use the new database!")
                     .arg(m_seismicDatabase));
     platform::ui().exitProcess(0);

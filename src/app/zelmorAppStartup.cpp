@@ -87,6 +87,8 @@ bool CzelmorApp::InitInstance() {
             m_unsavedKey.clear();
             continue;
         }
+        // A database created from the selection is opened at once.
+        if (selected == 3) continue;
         ShowMessage(QStringLiteral("%1 database was not opened.\nThe program ends!").arg(m_seismicDatabase));
         platform::ui().exitProcess(0);
         return false;
@@ -115,7 +117,7 @@ bool CzelmorApp::InitInstance() {
             if (!QFileInfo::exists(sps.path)) {
                 const int selected = SelectDatabase(selectionPrompt());
                 if (selected == 2) m_unsavedKey.clear();
-                if (selected == 0) {
+                if (selected == 0 || selected == 3) {
                     ShowMessage(selectedMessage(m_seismicDatabase));
                     platform::ui().exitProcess(0);
                     return false;

@@ -257,9 +257,11 @@ int CTableWindow::countRows() {
 int CTableWindow::runListingQuery(const QString& sql) {
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(QStringLiteral("Querying database ..."), 0, 100);
-    const int rc = m_set->QueryReadOnly(sql, *m_app.m_mainDb);
+    const int rc = m_set->QueryReadOnly(sql, *m_app.m_mainDb, progress.get());
     progress->finish();
     if (rc == CSqliteDBRecordSet::SRS_OK) return 1;
+    // Cancelled in the progress window: the person knows, and the condition is dropped like a refused one.
+    if (rc == CSqliteDBRecordSet::SRS_CANCELLED) return 0;
     ui().messageBox(QStringLiteral("%1\n%2").arg(sql, m_set->m_errorText));
     return 0;
 }

@@ -3,6 +3,9 @@
 #include "db/Schema.h"
 #include "db/Statement.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace db {
 
 namespace {
@@ -25,8 +28,35 @@ QString MaskedKey(const QString& key) {
     return key.isEmpty() ? QString() : QStringLiteral("********");
 }
 
+bool HoldsMainTable(const CSqliteDBRecordSet& listing) {
+    const int nameColumn = int(listing.columnNames().indexOf(QStringLiteral("name")));
+    if (nameColumn < 0) return false;
+    for (int r = 0; r < listing.GetRowCount(); ++r) {
+        if (schema::findMainTable(listing.cell(r, nameColumn))) return true;
+    }
+    return false;
+}
+
+Status CreateMainDatabase(CSqliteDB& connection, const QString& path, const QString& key) {
+    closeIfOpen(connection);
+    if (QFileInfo::exists(path)) return Status::failure(QStringLiteral("%1 already exists.").arg(path));
+    if (connection.Open(path, key, CSqliteDB::kOpenReadWriteCreate) != 0)
+        return Status::failure(QStringLiteral("%1 (key:%2)\nconnect error\n%3")
+                                   .arg(path, MaskedKey(key), connection.m_errorText));
+    QString message;
+    const int checked = schema::CheckSchema(connection, schema::MainSchema(), message);
+    connection.Close();
+    if (checked != 1) {
+        // Only the file just made goes: nothing of the person's is removed.
+        QFile::remove(path);
+        return Status::failure(message);
+    }
+    return Status();
+}
+
 Status OpenMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& path,
-                        const QString& key, const QString& tempDirectory) {
+                        const QString& key, const QString& tempDirectory,
+                        const std::function<bool(const QString& path)>& addToForeign) {
     closeIfOpen(connection);
     if (connection.Open(path, key, kMainOpenFlags) != 0)
         return Status::failure(QStringLiteral("%1 (key:%2)\nconnect error\n%3")
@@ -42,6 +72,9 @@ Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, c
     // A file without any table is never a main database.
     listing.Query(QString::fromLatin1(schema::kMasterListing), connection);
     if (listing.isEmpty() || listing.GetRowCount() == 0) return Status::failure(QString());
+    // Tables, but none of this program's: the file belongs to another program, and tables are added to
+    // it only when the person agrees.
+    if (!HoldsMainTable(listing) && !(addToForeign && addToForeign(path))) return Status::failure(QString());
 
     if (Status s = execute(connection, QStringLiteral("PRAGMA temp_store = FILE")); !s) return s;
     if (Status s = execute(

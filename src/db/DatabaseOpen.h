@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Opening and checking the main database and the SPS databases. Each operation returns success, or
 // the text the caller shows; a failure with an empty text is a refusal that shows nothing.
 namespace db {
@@ -19,10 +21,19 @@ QString MaskedKey(const QString& key);
 
 // Opens path with key on connection (closing what it held), probes the key, lists the tables into
 // listing, puts the engine's temporary files into tempDirectory, checks the main layout (creating
-// missing tables) and creates the temporary table and the indexes. The connection stays open after
-// a failure that came after the open itself.
+// missing tables) and creates the temporary table and the indexes. A file whose tables are all foreign
+// (none of the main layout) is refused without a message unless addToForeign(path) agrees; it is asked
+// before anything is added. The connection stays open after a failure that came after the open itself.
 platform::Status OpenMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& path,
-                                  const QString& key, const QString& tempDirectory);
+                                  const QString& key, const QString& tempDirectory,
+                                  const std::function<bool(const QString& path)>& addToForeign = {});
+
+// Whether a listing of sqlite_master holds at least one table of the main layout.
+bool HoldsMainTable(const CSqliteDBRecordSet& listing);
+
+// Creates a new main database file at path (keyed with key when one is given) holding every table of the
+// main layout, and closes it. Refuses a path that exists; removes the new file when creating fails.
+platform::Status CreateMainDatabase(CSqliteDB& connection, const QString& path, const QString& key);
 
 // The opening of a main database after its connection is open: everything OpenMainDatabase does
 // after the open itself.

@@ -12,7 +12,7 @@ namespace db {
 namespace {
 
 std::mutex g_cacheMutex;
-QHash<QString, std::weak_ptr<const SqliteApi>> g_cache;
+QHash<QString, std::shared_ptr<const SqliteApi>> g_cache;
 
 template <typename F> bool resolve(void* handle, const char* name, F& target) {
     target = reinterpret_cast<F>(dlsym(handle, name));
@@ -22,14 +22,13 @@ template <typename F> bool resolve(void* handle, const char* name, F& target) {
 } // namespace
 
 SqliteApi::~SqliteApi() {
-    if (handle)
-        dlclose(handle);
+    // A library that resolved is kept loaded (see load); only one that failed to resolve is closed.
+    if (handle && !resolved) dlclose(handle);
 }
 
 std::shared_ptr<const SqliteApi> SqliteApi::load(const QString& path) {
     std::lock_guard<std::mutex> lock(g_cacheMutex);
-    if (auto cached = g_cache.value(path).lock())
-        return cached;
+    if (auto cached = g_cache.value(path)) return cached;
 
     void* handle = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
@@ -74,10 +73,13 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString& path) {
     ok &= resolve(h, "sqlite3_column_int64", api->column_int64);
     ok &= resolve(h, "sqlite3_column_bytes16", api->column_bytes16);
     ok &= resolve(h, "sqlite3_errmsg", api->errmsg);
+    resolve(h, "sqlite3_progress_handler", api->progress_handler);
+    resolve(h, "sqlite3_get_autocommit", api->get_autocommit);
     resolve(h, "sqlite3_key", api->key);
     resolve(h, "sqlite3_rekey", api->rekey);
     if (!ok)
         return nullptr; // the handle is released with api
+    api->resolved = true;
     g_cache.insert(path, api);
     return api;
 }
@@ -87,10 +89,8 @@ QString SqliteApi::defaultLibrary() {
         return QString::fromLocal8Bit(named);
     static const QString chosen = [] {
         const QString cipher = QStringLiteral("libsqlcipher.so.0");
-        if (void* h = dlopen("libsqlcipher.so.0", RTLD_LAZY | RTLD_LOCAL)) {
-            dlclose(h);
-            return cipher;
-        }
+        // Loaded through the cache, which keeps it for the connections that follow.
+        if (load(cipher)) return cipher;
         return QStringLiteral("libsqlite3.so.0");
     }();
     return chosen;

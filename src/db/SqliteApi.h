@@ -16,7 +16,9 @@ enum : int {
     SQLITE_OK = 0,
     SQLITE_ERROR = 1,
     SQLITE_DENY = 1,
+    SQLITE_BUSY = 5,
     SQLITE_MISUSE = 21,
+    SQLITE_INTERRUPT = 9,
     SQLITE_ROW = 100,
     SQLITE_DONE = 101,
 };
@@ -89,12 +91,18 @@ struct SqliteApi {
     int (*column_bytes16)(sqlite3_stmt*, int) = nullptr;
     const char* (*errmsg)(sqlite3*) = nullptr;
 
+    // Optional: without them a stored condition cannot be cancelled, and a failed ROLLBACK cannot tell
+    // whether the engine already rolled back.
+    void (*progress_handler)(sqlite3*, int, int (*)(void*), void*) = nullptr;
+    int (*get_autocommit)(sqlite3*) = nullptr;
+
     // Present only in builds with database encryption.
     int (*key)(sqlite3*, const void*, int) = nullptr;
     int (*rekey)(sqlite3*, const void*, int) = nullptr;
 
     void* handle = nullptr;
     QString path;
+    bool resolved = false;
 
     SqliteApi() = default;
     SqliteApi(const SqliteApi&) = delete;
@@ -104,7 +112,9 @@ struct SqliteApi {
     bool encryptionSupported() const { return key && rekey; }
 
     // The library at path (a file name the dynamic loader searches for, or a full path), loaded once per
-    // process while anything holds it. Null when it cannot be loaded or lacks a required entry point.
+    // process and kept until the process ends: unloading an engine leaks the strings it keeps in globals
+    // (the temporary directory), which no shutdown call frees. Null when it cannot be loaded or lacks a
+    // required entry point.
     static std::shared_ptr<const SqliteApi> load(const QString& path);
 
     // The library a connection uses when none is named: ZELMOR_SQLITE_LIBRARY when set, otherwise

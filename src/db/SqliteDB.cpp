@@ -72,6 +72,10 @@ int CSqliteDB::Execute(const QString& sql) {
         m_errorText = QStringLiteral("Database not connected");
         return 1;
     }
+    if (m_takenByReadOnly) {
+        m_errorText = TakenMessage();
+        return db::SQLITE_BUSY;
+    }
     char* message = nullptr;
     const int rc = m_api->exec(m_db, WideToUtf8(sql).constData(), nullptr, nullptr, &message);
     m_errorText = Utf8ToWide(message);

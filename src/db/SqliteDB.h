@@ -56,6 +56,10 @@ public:
     unsigned m_state = 0;
     QString m_errorText;
     bool m_encryptionSupported = false;
+    // Set while a read-only statement runs on the connection (ReadOnlyAuthorizer): the authorizer and
+    // the progress handler it installs are the connection's, so nothing else may use it meanwhile.
+    bool m_takenByReadOnly = false;
+    static QString TakenMessage() { return QStringLiteral("The database is busy with a stored condition"); }
     // Unique in the process for every successful Open; 0 while closed. Tells a reopened connection
     // from one that stayed on the same file.
     unsigned long long m_openSerial = 0;

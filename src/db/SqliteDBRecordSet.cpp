@@ -1,7 +1,9 @@
 #include "db/SqliteDBRecordSet.h"
 
 #include "db/Schema.h"
+#include "db/ReadOnlyAuthorizer.h"
 #include "db/Statement.h"
+#include "platform/Progress.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,18 +15,6 @@ namespace {
 
 QString fromUtf16(const void* text) {
     return text ? QString::fromUtf16(static_cast<const char16_t*>(text)) : QString();
-}
-
-// Lets a stored condition read and call functions, nothing else.
-int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*) {
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-        return SQLITE_OK;
-    default:
-        return SQLITE_DENY;
-    }
 }
 
 // True when text holds nothing but blanks, semicolons and comments.
@@ -197,6 +187,10 @@ int CSqliteDBRecordSet::Query(const QString& sql, CSqliteDB& db, int skip, int m
         return SRS_NOT_CONNECTED;
     }
     Clear();
+    if (db.m_takenByReadOnly) {
+        m_errorText = CSqliteDB::TakenMessage();
+        return SRS_PREPARE_FAILED;
+    }
     sqlite3_stmt* stmt = nullptr;
     const int rc = db.Api()->prepare16(db.m_db, sql.utf16(), -1, &stmt, nullptr);
     if (rc != SQLITE_OK || !stmt) {
@@ -225,10 +219,14 @@ int CSqliteDBRecordSet::Query(Statement& statement, int skip, int maxRows) {
         m_errorText = statement.errorText();
         return SRS_PREPARE_FAILED;
     }
+    if (db.m_takenByReadOnly) {
+        m_errorText = CSqliteDB::TakenMessage();
+        return SRS_PREPARE_FAILED;
+    }
     return materialise(db, statement.handle(), skip, maxRows, false);
 }
 
-int CSqliteDBRecordSet::QueryReadOnly(const QString& sql, CSqliteDB& db) {
+int CSqliteDBRecordSet::QueryReadOnly(const QString& sql, CSqliteDB& db, platform::Progress* progress) {
     if (!db.m_libraryLoaded) {
         m_errorText = QStringLiteral("Can't load sqlite library");
         return SRS_NO_LIBRARY;
@@ -249,12 +247,21 @@ int CSqliteDBRecordSet::QueryReadOnly(const QString& sql, CSqliteDB& db) {
         return Query(sql, db);
     }
     Clear();
+    if (db.m_takenByReadOnly) {
+        m_errorText = CSqliteDB::TakenMessage();
+        return SRS_PREPARE_FAILED;
+    }
     const SqliteApi* api = db.Api();
+    // The authorizer stays until the statement is finalized: a function that prepares SQL of its own
+    // while the statement steps is checked as well.
+    ReadOnlyAuthorizer guard(db, progress);
+    if (!guard.ok()) {
+        m_errorText = refused;
+        return SRS_PREPARE_FAILED;
+    }
     sqlite3_stmt* stmt = nullptr;
     const void* tail = nullptr;
-    api->set_authorizer(db.m_db, &readOnlyAuthorizer, nullptr);
     const int rc = api->prepare16_v2(db.m_db, sql.utf16(), -1, &stmt, &tail);
-    api->set_authorizer(db.m_db, nullptr, nullptr);
     if (rc != SQLITE_OK || !stmt) {
         m_errorText = rc != SQLITE_OK ? db.EngineMessage() : refused;
         if (stmt)
@@ -267,7 +274,13 @@ int CSqliteDBRecordSet::QueryReadOnly(const QString& sql, CSqliteDB& db) {
         m_errorText = refused;
         return SRS_PREPARE_FAILED;
     }
-    return materialise(db, stmt, 0, INT_MAX, true);
+    const int result = materialise(db, stmt, 0, INT_MAX, true);
+    if (guard.cancelled()) {
+        Clear();
+        m_errorText = QStringLiteral("Cancelled");
+        return SRS_CANCELLED;
+    }
+    return result;
 }
 
 QString CSqliteDBRecordSet::CheckReadOnlyText(const QString& sql, const QString& library) {
@@ -283,7 +296,7 @@ QString CSqliteDBRecordSet::CheckReadOnlyText(const QString& sql, const QString&
     const SqliteApi* api = layout.Api();
     sqlite3_stmt* stmt = nullptr;
     const void* tail = nullptr;
-    api->set_authorizer(layout.m_db, &readOnlyAuthorizer, nullptr);
+    api->set_authorizer(layout.m_db, &db::readOnlyAuthorizer, nullptr);
     const int rc = api->prepare16_v2(layout.m_db, sql.utf16(), -1, &stmt, &tail);
     QString why;
     if (rc != SQLITE_OK || !stmt) {

@@ -12,6 +12,9 @@
 #include <vector>
 
 class Statement;
+namespace platform {
+class Progress;
+}
 
 // The complete result of one query, copied into memory. The cells live in one arena per result
 // (SPS queries return up to millions of rows); an edited cell is kept beside the arena.
@@ -24,6 +27,7 @@ public:
         SRS_PREPARE_FAILED = 3,
         SRS_NO_COLUMNS = 4,
         SRS_FINALIZE_FAILED = 5,
+        SRS_CANCELLED = 6,
     };
 
     CSqliteDBRecordSet() = default;
@@ -35,8 +39,10 @@ public:
     virtual int Query(const QString& sql, CSqliteDB& db, int skip = 0, int maxRows = INT_MAX);
     // Runs a prepared, bound statement and keeps its rows (the statement is reset afterwards).
     int Query(Statement& statement, int skip = 0, int maxRows = INT_MAX);
-    // Runs a stored condition or other text that must only read: a single SELECT, with nothing after it.
-    int QueryReadOnly(const QString& sql, CSqliteDB& db);
+    // Runs a stored condition or other text that must only read: a single SELECT, with nothing after it,
+    // that reads the main database and calls only plain SQL functions (db::ReadOnlyAuthorizer). With a
+    // progress window, its Cancel interrupts the statement (SRS_CANCELLED, nothing kept).
+    int QueryReadOnly(const QString& sql, CSqliteDB& db, platform::Progress* progress = nullptr);
     // Whether sql is a single read-only statement of the built-in layout: prepared, never run, under
     // the read-only authorizer on an in-memory database of that layout opened with library. The
     // reason when it is not, else "".

@@ -57,6 +57,10 @@ Statement::Statement(CSqliteDB& connection, const QString& sql) : m_db(connectio
         m_ok = true;
         return;
     }
+    if (m_db.m_takenByReadOnly) {
+        m_errorText = CSqliteDB::TakenMessage();
+        return;
+    }
     const int rc = m_db.Api()->prepare16_v2(m_db.m_db, m_sql.utf16(), -1, &m_stmt, nullptr);
     if (rc != SQLITE_OK || !m_stmt) {
         m_errorText = rc != SQLITE_OK ? m_db.EngineMessage() : QStringLiteral("empty statement");
@@ -136,6 +140,10 @@ int Statement::step() {
             return rc;
         }
         return SQLITE_DONE;
+    }
+    if (m_db.m_takenByReadOnly) {
+        m_errorText = CSqliteDB::TakenMessage();
+        return SQLITE_BUSY;
     }
     const int rc = m_db.Api()->step(m_stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -244,12 +252,26 @@ int Transaction::commit() {
     return SQLITE_OK;
 }
 
-void Transaction::rollback() {
-    if (!m_active)
-        return;
+int Transaction::rollback() {
+    if (!m_active) return SQLITE_OK;
     // Keep the message of the failure that led here.
     const QString kept = m_db.m_errorText;
-    m_db.Execute(QStringLiteral("ROLLBACK"));
+    const int rc = m_db.Execute(QStringLiteral("ROLLBACK"));
+    const QString failure = m_db.m_errorText;
     m_db.m_errorText = kept;
-    m_active = false;
+    if (rc == SQLITE_OK) {
+        m_active = false;
+        return SQLITE_OK;
+    }
+    // A failed ROLLBACK with the connection back in autocommit found nothing to undo: the engine had
+    // already rolled the transaction back (after a full disk or an interrupt, for example).
+    const db::SqliteApi* api = m_db.Api();
+    if (m_db.IsOpen() && m_db.m_db && api && api->get_autocommit && api->get_autocommit(m_db.m_db) != 0) {
+        m_active = false;
+        return SQLITE_OK;
+    }
+    // Otherwise the transaction is still open: the failure is reported and the guard tries again when
+    // it goes.
+    m_errorText = QStringLiteral("ROLLBACK\n%1").arg(failure);
+    return rc;
 }

@@ -96,7 +96,9 @@ public:
     bool ok() const { return m_active; }
     // 0 on success; otherwise the code of COMMIT, and the transaction is rolled back.
     int commit();
-    void rollback();
+    // 0 once the transaction is no longer open. A ROLLBACK that fails while the transaction stays open
+    // returns the engine's code, keeps the guard active and puts the failure into errorText().
+    int rollback();
     const QString& errorText() const { return m_errorText; }
 
 private:

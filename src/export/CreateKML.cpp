@@ -2,6 +2,7 @@
 
 #include "app/DialogFields.h"
 #include "app/zelmorApp.h"
+#include "controls/ReplaceQuestion.h"
 #include "export/KmlColorButton.h"
 #include "export/KmlDialogLogic.h"
 #include "export/KmlWriter.h"
@@ -452,6 +453,12 @@ void CCreateKML::OnOK() {
     if (m_cdpAnnotation == 0) m_cdpInterval = 0;
 
     m_kmlPath = KmlWriter::KmlPath(m_app.m_workingDirectory, m_fileName);
+    // An existing file is replaced only when the person says so; otherwise the dialog stays on the name.
+    if (!controls::MayReplace(m_kmlPath)) {
+        m_fileNameEdit->setFocus();
+        m_fileNameEdit->selectAll();
+        return;
+    }
     KmlWriter writer(*m_view, parameters());
     const platform::Status saved = KmlWriter::SaveDocument(
         m_kmlPath, [&writer](QIODevice& device) { return writer.WriteKmlFile(device); });

@@ -2,6 +2,7 @@
 
 #include "app/DialogFields.h"
 #include "app/zelmorApp.h"
+#include "controls/ReplaceQuestion.h"
 #include "export/KML3D.h"
 #include "export/KMLCDP.h"
 #include "export/KMLFILE.h"
@@ -132,6 +133,8 @@ void CKML::OnClickedOk() {
     m_fileName = KmlDialogLogic::WithKmlEnding(m_fileName);
     platform::ui().messageBox(m_fileName, QString(), platform::MB_OK);
     m_kmlPath = QDir(m_app.m_workingDirectory).filePath(m_fileName);
+    // An existing file is replaced only when the person says so; otherwise the dialog stays on the name.
+    if (!controls::MayReplace(m_kmlPath)) return;
 
     KmlWriter writer(*m_view, parameters());
     const platform::Status saved = KmlWriter::SaveDocument(

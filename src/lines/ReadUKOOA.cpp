@@ -268,9 +268,17 @@ void CReadUKOOA::OnSelectFiles() {
         this, QStringLiteral("Select one or more UKOOA files!"), m_app.m_workingDirectory,
         QStringLiteral("UKOOA files (*.uko *.UKO);;UKOOA files (*.ukooa *.UKOOA);;All Files (*)"));
     if (paths.isEmpty()) return;
-    const platform::Status status = m_import.readFiles(paths);
+    platform::Status status;
+    {
+        // Files of a few hundred megabytes take seconds: the reading shows its progress and can be cancelled.
+        std::unique_ptr<platform::Progress> progress = platform::ui().createProgress(this);
+        progress->start(QStringLiteral("Reading UKOOA files ..."), 0, 100);
+        status = m_import.readFiles(paths, progress.get());
+        progress->finish();
+    }
     fillLinesList();
-    if (!status) platform::ui().messageBox(status.message());
+    // A cancelled reading fails without a message: the list is empty and the person knows why.
+    if (!status && !status.message().isEmpty()) platform::ui().messageBox(status.message());
 }
 
 void CReadUKOOA::fillLinesList() {

@@ -5,6 +5,7 @@
 #include "controls/GetString.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/Listing.h"
+#include "controls/ReplaceQuestion.h"
 #include "db/SqliteDBRecordSet.h"
 #include "lines/LinesListing.h"
 #include "lines/ReadLines.h"
@@ -53,10 +54,14 @@ void CTableLines::OnCreateUkooaFile() {
     }
     CGetString ask(this);
     ask.m_caption = QStringLiteral("Give the name of the UKOOA output file!");
-    if (ui().runModal(ask) != platform::IDOK) return;
-
-    const QString fileName = lines::UkooaWriter::tableFileName(ask.m_text);
-    const QString path = controls::ListingPath(m_app, fileName);
+    QString fileName;
+    QString path;
+    // A name that is already a file is asked again unless the person lets it be replaced.
+    do {
+        if (ui().runModal(ask) != platform::IDOK) return;
+        fileName = lines::UkooaWriter::tableFileName(ask.m_text);
+        path = controls::ListingPath(m_app, fileName);
+    } while (!controls::MayReplace(path));
     // Written whole or not at all: a failed query leaves no half file behind.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -1,30 +1,60 @@
 #include "lines/UkooaBlockReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace lines {
 
-platform::Status UkooaBlockReader::addBytes(QByteArrayView bytes) {
+platform::Status UkooaBlockReader::addBytes(QByteArrayView bytes, const QString& fileName,
+                                            platform::Progress* progress) {
+    const char* const fileStart = bytes.data();
+    const qint64 fileSize = bytes.size();
     const FileTextDecoder decoder(bytes);
     // A block ends with its file: the next file starts a new one even for the same name.
     std::string_view blockName;
     bool inBlock = false;
     std::int64_t previousCdp = 0;
+    int rowInFile = 0;
     QString failure;
+    m_cancelled = false;
+    // Outside addFiles the progress covers these bytes alone.
+    if (m_totalBytes == 0) {
+        m_doneBytes = 0;
+        m_percent = 0;
+    }
+    const qint64 total = m_totalBytes > 0 ? m_totalBytes : fileSize;
 
     forEachRow(bytes, [&](std::string_view row) {
+        if (progress && total > 0) {
+            const qint64 at = m_doneBytes + qint64(row.data() - fileStart);
+            const int percent = int(at * 100 / total);
+            while (m_percent < percent) {
+                ++m_percent;
+                if (!progress->step()) {
+                    m_cancelled = true;
+                    return false;
+                }
+            }
+        }
         if (row.empty()) return true;
         ++m_rowNumber;
+        ++rowInFile;
         std::string_view fields[4];
         const int count = splitFields(row, fields, 4);
         if (count != 4) {
-            failure = columnCountMessage(m_rowNumber, decoder.decode(row), count);
+            failure = columnCountMessage(fileName, rowInFile, decoder.decode(row), count);
+            return false;
+        }
+        // A field that is not wholly a number would otherwise be read up to its first stray character.
+        for (int f = 1; f < 4; ++f) {
+            if (f == 1 ? isCdpNumber(fields[f]) : isDecimalNumber(fields[f])) continue;
+            failure = notANumberMessage(fileName, rowInFile, decoder.decode(row), decoder.decode(fields[f]));
             return false;
         }
         const std::optional<std::int32_t> easting = coordinateValue(fields[2]);
         const std::optional<std::int32_t> northing = coordinateValue(fields[3]);
         if (!easting || !northing) {
-            failure = coordinateRangeMessage(m_rowNumber, decoder.decode(row));
+            failure = coordinateRangeMessage(rowInFile, decoder.decode(row));
             return false;
         }
         // Names compare exactly; within one file equal bytes are equal text.
@@ -44,11 +74,13 @@ platform::Status UkooaBlockReader::addBytes(QByteArrayView bytes) {
         m_rows.push_back(UkooaCdpRecord{block.index, cdp, *easting, *northing});
         return true;
     });
+    m_doneBytes += fileSize;
+    if (m_cancelled) return platform::Status::failure(QString());
     if (!failure.isEmpty()) return platform::Status::failure(failure);
     return {};
 }
 
-platform::Status UkooaBlockReader::addFile(const QString& path) {
+platform::Status UkooaBlockReader::addFile(const QString& path, platform::Progress* progress) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return platform::Status::failure(
@@ -57,7 +89,8 @@ platform::Status UkooaBlockReader::addFile(const QString& path) {
     if (size == 0) return {};
     // Large files are mapped rather than copied.
     if (uchar* mapped = file.map(0, size)) {
-        const platform::Status status = addBytes(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
+        const platform::Status status =
+            addBytes(QByteArrayView(reinterpret_cast<const char*>(mapped), size), path, progress);
         file.unmap(mapped);
         return status;
     }
@@ -65,21 +98,34 @@ platform::Status UkooaBlockReader::addFile(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         return platform::Status::failure(
             QStringLiteral("%1 file read error!\n%2").arg(path, file.errorString()));
-    return addBytes(bytes);
+    return addBytes(bytes, path, progress);
 }
 
-platform::Status UkooaBlockReader::addFiles(const QStringList& paths) {
+platform::Status UkooaBlockReader::addFiles(const QStringList& paths, platform::Progress* progress) {
+    m_totalBytes = 0;
+    m_doneBytes = 0;
+    m_percent = 0;
+    for (const QString& path : paths)
+        m_totalBytes += QFileInfo(path).size();
+    platform::Status result;
     for (const QString& path : paths) {
-        platform::Status status = addFile(path);
-        if (!status) return status;
+        platform::Status status = addFile(path, progress);
+        if (!status) {
+            result = status;
+            break;
+        }
     }
-    return {};
+    m_totalBytes = 0;
+    m_doneBytes = 0;
+    m_percent = 0;
+    return result;
 }
 
 void UkooaBlockReader::clear() {
     m_blocks.clear();
     m_rows.clear();
     m_rowNumber = 0;
+    m_cancelled = false;
 }
 
 } // namespace lines

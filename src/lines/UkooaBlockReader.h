@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lines/UkooaFormat.h"
+#include "platform/Progress.h"
 #include "platform/Result.h"
 
 #include <QByteArrayView>
@@ -15,12 +16,17 @@ namespace lines {
 // name within a file, each with its increasing flag; rows numbered over the whole selection.
 class UkooaBlockReader {
 public:
-    // Reads one more file of the selection. A failure (a row without four fields, a coordinate out of
-    // range, a file that cannot be read) returns the message; what was read stays for the caller to drop.
-    platform::Status addBytes(QByteArrayView bytes);
-    platform::Status addFile(const QString& path);
-    // Reads the files in order and stops at the first failure.
-    platform::Status addFiles(const QStringList& paths);
+    // Reads one more file of the selection. A failure (a row without four fields, a field that is not
+    // wholly a number, a coordinate out of range, a file that cannot be read) returns the message, which
+    // names the file and the row within it; what was read stays for the caller to drop. With a progress
+    // window, it moves one step a percent of the bytes and its Cancel stops the reading (cancelled()).
+    platform::Status addBytes(QByteArrayView bytes, const QString& fileName = QString(),
+                              platform::Progress* progress = nullptr);
+    platform::Status addFile(const QString& path, platform::Progress* progress = nullptr);
+    // Reads the files in order and stops at the first failure; the progress window covers them all.
+    platform::Status addFiles(const QStringList& paths, platform::Progress* progress = nullptr);
+    // The last reading ended in the progress window's Cancel.
+    bool cancelled() const { return m_cancelled; }
 
     void clear();
     const std::vector<UkooaLineBlock>& blocks() const { return m_blocks; }
@@ -34,6 +40,11 @@ private:
     std::vector<UkooaLineBlock> m_blocks;
     std::vector<UkooaCdpRecord> m_rows;
     int m_rowNumber = 0;
+    bool m_cancelled = false;
+    // Bytes of the selection, and those read before the current file, for the progress window.
+    qint64 m_totalBytes = 0;
+    qint64 m_doneBytes = 0;
+    int m_percent = 0;
 };
 
 } // namespace lines

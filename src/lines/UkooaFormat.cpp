@@ -119,6 +119,46 @@ std::optional<std::int32_t> coordinateValue(QStringView field) {
     return coordinateValue(asciiOf(field, buffer));
 }
 
+bool isCdpNumber(std::string_view field) {
+    std::size_t i = 0;
+    const std::size_t n = field.size();
+    if (i < n && (field[i] == '+' || field[i] == '-')) ++i;
+    const std::size_t digits = i;
+    while (i < n && field[i] >= '0' && field[i] <= '9')
+        ++i;
+    if (i == digits) return false;
+    if (i < n && field[i] == '.') {
+        ++i;
+        while (i < n && field[i] == '0')
+            ++i;
+    }
+    return i == n;
+}
+
+bool isDecimalNumber(std::string_view field) {
+    std::size_t i = 0;
+    const std::size_t n = field.size();
+    const auto digitsFrom = [&](std::size_t& at) {
+        const std::size_t start = at;
+        while (at < n && field[at] >= '0' && field[at] <= '9')
+            ++at;
+        return at - start;
+    };
+    if (i < n && (field[i] == '+' || field[i] == '-')) ++i;
+    std::size_t mantissa = digitsFrom(i);
+    if (i < n && field[i] == '.') {
+        ++i;
+        mantissa += digitsFrom(i);
+    }
+    if (mantissa == 0) return false;
+    if (i < n && (field[i] == 'e' || field[i] == 'E')) {
+        ++i;
+        if (i < n && (field[i] == '+' || field[i] == '-')) ++i;
+        if (digitsFrom(i) == 0) return false;
+    }
+    return i == n;
+}
+
 QString fixed2(double value) {
     char buffer[64];
     const std::to_chars_result r =
@@ -148,9 +188,22 @@ QString FileTextDecoder::decode(std::string_view bytes) const {
     return m_utf8 ? QString::fromUtf8(view) : platform::fromWindows1250(view);
 }
 
-QString columnCountMessage(int rowNumber, const QString& row, int fields) {
-    return QStringLiteral("%1. line:\n%2\nnumber of column is %3 instead of 4")
-        .arg(QString::number(rowNumber), row, QString::number(fields));
+namespace {
+
+QString fileHead(const QString& fileName) {
+    return fileName.isEmpty() ? QString() : fileName + QLatin1Char('\n');
+}
+
+} // namespace
+
+QString columnCountMessage(const QString& fileName, int rowNumber, const QString& row, int fields) {
+    return fileHead(fileName) + QStringLiteral("%1. line:\n%2\nnumber of column is %3 instead of 4")
+                                    .arg(QString::number(rowNumber), row, QString::number(fields));
+}
+
+QString notANumberMessage(const QString& fileName, int rowNumber, const QString& row, const QString& field) {
+    return fileHead(fileName) +
+           QStringLiteral("%1. line:\n%2\n'%3' is not a number").arg(QString::number(rowNumber), row, field);
 }
 
 QString coordinateRangeMessage(int rowNumber, const QString& row) {

@@ -59,6 +59,13 @@ std::int32_t cdpNumberValue(QStringView field);
 std::optional<std::int32_t> coordinateValue(std::string_view field);
 std::optional<std::int32_t> coordinateValue(QStringView field);
 
+// Whether a field is wholly a CDP number: an optional sign and digits, optionally followed by a point and
+// a fraction of zeros only ("101.0" is 101).
+bool isCdpNumber(std::string_view field);
+// Whether a field is wholly a decimal number: an optional sign, digits with an optional "." fraction (or
+// a fraction alone) and an optional exponent.
+bool isDecimalNumber(std::string_view field);
+
 // Metres with two decimals ("%.2f" of the stored value divided by the factor), in the C locale.
 QString metresText(double stored);
 // "%.2f" of a value, in the C locale.
@@ -94,8 +101,11 @@ template <typename RowFn> bool forEachRow(QByteArrayView bytes, RowFn&& row) {
     return true;
 }
 
-// The message that stops the import at a row that does not give four fields.
-QString columnCountMessage(int rowNumber, const QString& row, int fields);
+// The message that stops the import at a row that does not give four fields. fileName heads the message
+// (rows counted within that file); contents read from memory have none and leave it out.
+QString columnCountMessage(const QString& fileName, int rowNumber, const QString& row, int fields);
+// The message that stops a reading at a field that is not wholly a number.
+QString notANumberMessage(const QString& fileName, int rowNumber, const QString& row, const QString& field);
 // The message that stops a reading at a coordinate whose stored value does not fit 32 bits.
 QString coordinateRangeMessage(int rowNumber, const QString& row);
 

@@ -44,8 +44,8 @@ bool UkooaImport::referencesChosen() const {
     return !m_countryId.isEmpty() && !m_clientId.isEmpty() && !m_projectionId.isEmpty();
 }
 
-platform::Status UkooaImport::readFiles(const QStringList& paths) {
-    return read([&](UkooaBlockReader& reader) { return reader.addFiles(paths); });
+platform::Status UkooaImport::readFiles(const QStringList& paths, platform::Progress* progress) {
+    return read([&](UkooaBlockReader& reader) { return reader.addFiles(paths, progress); });
 }
 
 platform::Status UkooaImport::readContents(const std::vector<QByteArray>& files) {

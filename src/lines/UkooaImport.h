@@ -71,8 +71,9 @@ public:
         QStringLiteral("First the country,client and projection must be seletced!");
 
     // ----- reading. Replaces everything read before. A file that fails (its message returned) leaves an
-    // empty list; a failed lookup leaves the rows read, none of them checked or checkable.
-    platform::Status readFiles(const QStringList& paths);
+    // empty list; a failed lookup leaves the rows read, none of them checked or checkable. A reading
+    // cancelled in the progress window fails with an empty message and leaves an empty list.
+    platform::Status readFiles(const QStringList& paths, platform::Progress* progress = nullptr);
     platform::Status readContents(const std::vector<QByteArray>& files);
     // Forgets everything read (the references changed: what was looked up no longer holds).
     void clear();

@@ -7,7 +7,8 @@
 
 namespace lines {
 
-platform::Result<std::vector<RegionalCdpRow>> readRegionalRows(QByteArrayView bytes) {
+platform::Result<std::vector<RegionalCdpRow>> readRegionalRows(QByteArrayView bytes,
+                                                               const QString& fileName) {
     const FileTextDecoder decoder(bytes);
     std::vector<RegionalCdpRow> rows;
     int rowNumber = 0;
@@ -17,6 +18,11 @@ platform::Result<std::vector<RegionalCdpRow>> readRegionalRows(QByteArrayView by
         ++rowNumber;
         std::string_view fields[4];
         if (splitFields(row, fields, 4) != 4) return true;
+        for (int f = 1; f < 4; ++f) {
+            if (f == 1 ? isCdpNumber(fields[f]) : isDecimalNumber(fields[f])) continue;
+            failure = notANumberMessage(fileName, rowNumber, decoder.decode(row), decoder.decode(fields[f]));
+            return false;
+        }
         const std::optional<std::int32_t> easting = coordinateValue(fields[2]);
         const std::optional<std::int32_t> northing = coordinateValue(fields[3]);
         if (!easting || !northing) {
@@ -43,7 +49,7 @@ platform::Result<std::vector<RegionalCdpRow>> readRegionalFile(const QString& pa
     if (file.error() != QFileDevice::NoError)
         return platform::Result<std::vector<RegionalCdpRow>>::failure(
             QStringLiteral("%1 file read error!\n%2").arg(path, file.errorString()));
-    return readRegionalRows(bytes);
+    return readRegionalRows(bytes, path);
 }
 
 platform::Status insertRegionalRows(CSqliteDB& db, const QString& lineId,

@@ -20,9 +20,11 @@ struct RegionalCdpRow {
     std::int32_t northing = 0; // stored units
 };
 
-// The rows of the bytes in file order. Fails only at a coordinate whose stored value does not fit 32
-// bits, naming the row (rows counted without the empty ones).
-platform::Result<std::vector<RegionalCdpRow>> readRegionalRows(QByteArrayView bytes);
+// The rows of the bytes in file order. Fails at a field of a four-field row that is not wholly a number
+// (naming fileName when given and the row within it) and at a coordinate whose stored value does not fit
+// 32 bits; rows are counted without the empty ones.
+platform::Result<std::vector<RegionalCdpRow>> readRegionalRows(QByteArrayView bytes,
+                                                               const QString& fileName = QString());
 platform::Result<std::vector<RegionalCdpRow>> readRegionalFile(const QString& path);
 
 // Inserts the rows as cdpcoords rows of the line, values bound; the CDP text goes into the integer column,

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <cstdlib>
@@ -100,6 +101,12 @@ QString QtUi::saveFileName(QWidget* parent, const QString& caption, const QStrin
     return QFileDialog::getSaveFileName(parent, caption, path, filter);
 }
 
+QString QtUi::chooseFileName(QWidget* parent, const QString& caption, const QString& path,
+                             const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, caption, path, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
 QString QtUi::existingDirectory(QWidget* parent, const QString& caption, const QString& directory) {
     return QFileDialog::getExistingDirectory(parent, caption, directory);
 }
@@ -118,7 +125,33 @@ bool QtUi::openDocument(const QString& path) {
     const QString scheme = link.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
         return QDesktopServices::openUrl(link);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // A file opens through xdg-open, run as a process of its own so that its exit code can be read without
+    // the window waiting: 3 (no tool found) and 4 (the opening failed) mean that no program took the file.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        reportUnopened(path);
+        return false;
+    }
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, path](int code, QProcess::ExitStatus status) {
+                         if (status == QProcess::NormalExit && (code == 3 || code == 4)) reportUnopened(path);
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, path](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart) return;
+                         reportUnopened(path);
+                         process->deleteLater();
+                     });
+    process->start(opener, {path});
+    return true;
+}
+
+void QtUi::reportUnopened(const QString& path) {
+    // Through the Ui in use, so that a test or another front end sees the message.
+    ui().messageBox(QStringLiteral("%1\nwas written, but no program could open it.").arg(path));
 }
 
 bool QtUi::startProgram(const QString& program, const QStringList& arguments) {

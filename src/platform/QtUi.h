@@ -16,11 +16,18 @@ public:
     QString saveFileName(QWidget* parent, const QString& caption, const QString& path,
                          const QString& filter) override;
     QString existingDirectory(QWidget* parent, const QString& caption, const QString& directory) override;
+    QString chooseFileName(QWidget* parent, const QString& caption, const QString& path,
+                           const QString& filter) override;
     bool chooseColor(QWidget* parent, ColorRef& color) override;
+    // A local file opens through xdg-open without waiting for it; when no program could open the file,
+    // the Ui in use says so: "<path>\nwas written, but no program could open it.".
     bool openDocument(const QString& path) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     void exitProcess(int code) override;
     std::unique_ptr<Progress> createProgress(QWidget* parent) override;
+
+private:
+    static void reportUnopened(const QString& path);
 };
 
 } // namespace platform

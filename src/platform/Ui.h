@@ -64,6 +64,12 @@ public:
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& path,
                                  const QString& filter) = 0;
     virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& directory) = 0;
+    // A save-mode chooser that takes an existing file as well as a new name, without asking about
+    // overwriting: the caller decides what either means. Test doubles answer from the save-name queue.
+    virtual QString chooseFileName(QWidget* parent, const QString& caption, const QString& path,
+                                   const QString& filter) {
+        return saveFileName(parent, caption, path, filter);
+    }
     // Lets the person pick a colour starting from color; false when cancelled.
     virtual bool chooseColor(QWidget* parent, ColorRef& color) = 0;
 

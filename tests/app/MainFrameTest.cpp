@@ -91,6 +91,50 @@ TEST_F(MainFrameFixture, EveryStartWritesTheOfficeXpLook) {
               206);
 }
 
+TEST_F(MainFrameFixture, SizePositionAndMaximisedStateComeBackAfterARestart) {
+    using platform::Profile;
+    const QString workspace = QString::fromLatin1(Profile::kWorkspace);
+    for (const char* key :
+         {"MainWindowLeft", "MainWindowTop", "MainWindowWidth", "MainWindowHeight", "MainWindowMaximized"})
+        Profile::remove(workspace, QString::fromLatin1(key));
+    const QRect placed(40, 30, 640, 480);
+    {
+        CMainFrame frame;
+        frame.show();
+        frame.setGeometry(placed);
+        ASSERT_EQ(frame.geometry(), placed);
+        EXPECT_TRUE(frame.close());
+    }
+    EXPECT_EQ(Profile::getInt(workspace, QStringLiteral("MainWindowWidth"), 0), 640);
+    EXPECT_EQ(Profile::getInt(workspace, QStringLiteral("MainWindowMaximized"), -1), 0);
+    {
+        CMainFrame frame;
+        EXPECT_EQ(frame.geometry(), placed);
+        EXPECT_FALSE(frame.windowState() & Qt::WindowMaximized);
+        frame.show();
+        frame.showMaximized();
+        EXPECT_TRUE(frame.close());
+    }
+    EXPECT_EQ(Profile::getInt(workspace, QStringLiteral("MainWindowMaximized"), 0), 1);
+    EXPECT_EQ(Profile::getInt(workspace, QStringLiteral("MainWindowLeft"), 0), 40)
+        << "the normal rectangle is kept";
+    EXPECT_EQ(Profile::getInt(workspace, QStringLiteral("MainWindowHeight"), 0), 480);
+    {
+        CMainFrame frame;
+        EXPECT_TRUE(frame.windowState() & Qt::WindowMaximized);
+        frame.show();
+        EXPECT_TRUE(frame.isMaximized());
+    }
+    // A rectangle that no screen shows any more is not taken back.
+    Profile::writeInt(workspace, QStringLiteral("MainWindowLeft"), 100000);
+    Profile::writeInt(workspace, QStringLiteral("MainWindowMaximized"), 0);
+    CMainFrame frame;
+    EXPECT_NE(frame.geometry().x(), 100000);
+    for (const char* key :
+         {"MainWindowLeft", "MainWindowTop", "MainWindowWidth", "MainWindowHeight", "MainWindowMaximized"})
+        Profile::remove(workspace, QString::fromLatin1(key));
+}
+
 TEST_F(MainFrameFixture, StatusBarHasItsThreePanes) {
     CMainFrame frame;
     const auto* pane1 = frame.findChild<QLabel*>(QStringLiteral("120"));

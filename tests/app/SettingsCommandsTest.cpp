@@ -273,7 +273,7 @@ TEST_F(SettingsCommands, SelectionConfirmedUnchangedWritesNothing) {
 TEST_F(SettingsCommands, SelectionOfAnotherFileSavesItAndEndsTheProgram) {
     CzelmorApp& app = start();
     const QString other = makeMainFile(QStringLiteral("other.db"));
-    m_ui.queueOpenFileName(other);
+    m_ui.queueSaveFileName(other);
     m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
         child<QPushButton>(d, CSelectDatabase::IDC_MAIN_DATABASE_LABEL)->click();
         EXPECT_EQ(child<QLabel>(d, CSelectDatabase::IDC_DATABASE_PATH)->text(), other);

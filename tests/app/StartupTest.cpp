@@ -24,6 +24,11 @@ using platform::Profile;
 
 namespace {
 
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 class Startup : public AppFixture {
 protected:
     void SetUp() override {
@@ -92,7 +97,7 @@ TEST_F(Startup, FirstStartChoosesFolderAndDatabaseThenAsksForARestart) {
         return d.result();
     });
     // No database is set: it is refused without a message of its own, and the selection opens.
-    m_ui.queueOpenFileName(chosen);
+    m_ui.queueSaveFileName(chosen);
     m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
         EXPECT_EQ(d.windowTitle(),
                   QStringLiteral("Database or key bellow is not correct. Select other database or key!"));
@@ -231,7 +236,7 @@ TEST_F(Startup, UnitedModeWithAMissingSpsFileAndANewDatabaseAsksForARestart) {
     const QString other = makeMainFile(QStringLiteral("other.db"));
     Profile::writeSettingInt(QStringLiteral("separated"), 0);
     CzelmorApp& app = makeApp();
-    m_ui.queueOpenFileName(other);
+    m_ui.queueSaveFileName(other);
     m_ui.onModal<CSelectDatabase>([](CSelectDatabase& d) {
         d.OnBrowseDatabase();
         d.accept();
@@ -345,6 +350,94 @@ TEST_F(Startup, KeyTypedWithAStoreIsSavedAndAsksForARestart) {
     EXPECT_EQ(m_ui.exitCodes(), std::vector<int>{0});
     EXPECT_EQ(m_store.value(QStringLiteral("dbPass")), key);
     EXPECT_FALSE(settingsFileBytes().contains(key.toUtf8()));
+}
+
+// A database of another program: the start-up asks before adding the program's tables to it.
+TEST_F(Startup, AForeignDatabaseIsAskedAboutAndNoLeavesItByteIdentical) {
+    prepareSettings();
+    const QString foreign = m_dir.file(QStringLiteral("foreign.db"));
+    {
+        auto db = std::make_unique<CSqliteDB>();
+        ASSERT_EQ(db->Open(foreign, QString()), 0);
+        support::execOrFail(*db, QStringLiteral("CREATE TABLE invoices (id INTEGER, amount REAL)"));
+        support::execOrFail(*db, QStringLiteral("INSERT INTO invoices VALUES (1, 2.5)"));
+        db->Close();
+    }
+    const QString question =
+        foreign + QStringLiteral(" holds no table of this program.\nAdd the program's tables to it?");
+    {
+        Profile::writeSettingString(QStringLiteral("seismicDatabase"), foreign);
+        const QByteArray before = fileBytes(foreign);
+        CzelmorApp& app = makeApp();
+        m_ui.expectMessage(question, platform::IDNO);
+        // No is a refused database: the selection follows.
+        m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+            EXPECT_EQ(d.m_databasePath, foreign);
+            d.reject();
+            return d.result();
+        });
+        m_ui.expectMessage(QStringLiteral("%1 database was not opened.\nThe program ends!").arg(foreign));
+        EXPECT_FALSE(app.InitInstance());
+        app.m_mainDb->Close();
+        EXPECT_EQ(fileBytes(foreign), before);
+        m_ui.verify();
+        m_app.reset();
+        app::Windows::reset();
+    }
+    CzelmorApp& app = makeApp();
+    m_ui.expectMessage(question, platform::IDYES);
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(app.m_mainDb->IsOpen());
+    CSqliteDBRecordSet rs;
+    ASSERT_EQ(
+        rs.Query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('invoices','lines')"),
+                 *app.m_mainDb),
+        0);
+    EXPECT_EQ(rs.GetItem(0), QStringLiteral("2"));
+}
+
+// A first start without any database: a new name in the selection makes one and the start goes on with it.
+TEST_F(Startup, ANewNameInTheSelectionCreatesTheDatabaseAndStartsOnIt) {
+    for (const QString& key : {QString(), QStringLiteral("new-Key-3")}) {
+        SCOPED_TRACE(key.toStdString());
+        support::ScriptedUi ui;
+        Profile::writeSettingString(QStringLiteral("workingDirectory"), m_work);
+        Profile::writeSettingString(QStringLiteral("texteditor"), editor());
+        Profile::remove(QString::fromLatin1(Profile::kSettings), QStringLiteral("seismicDatabase"));
+        const QString fresh =
+            m_dir.file(key.isEmpty() ? QStringLiteral("fresh.db") : QStringLiteral("keyed.db"));
+        CzelmorApp& app = makeApp();
+        if (!key.isEmpty()) m_store.setReachable(true);
+        ui.allowUnexpectedMessages(); // the refusal of the missing file says what the engine said
+        ui.queueSaveFileName(fresh);
+        ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+            qobject_cast<QPushButton*>(d.control(CSelectDatabase::IDC_MAIN_DATABASE_LABEL))->click();
+            qobject_cast<QLineEdit*>(d.control(CSelectDatabase::IDC_KEY))->setText(key);
+            d.accept();
+            return d.result();
+        });
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(ui.exitCodes().empty());
+        EXPECT_TRUE(app.m_mainDb->IsOpen());
+        EXPECT_EQ(app.m_seismicDatabase, fresh);
+        EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), fresh);
+        CSqliteDBRecordSet rs;
+        ASSERT_EQ(rs.Query(QStringLiteral("SELECT count(*) FROM lines"), *app.m_mainDb), 0);
+        EXPECT_EQ(rs.GetItem(0), QStringLiteral("0"));
+        for (const auto& message : ui.messages())
+            EXPECT_FALSE(message.text.contains(QStringLiteral("successfully selected")))
+                << message.text.toStdString();
+        m_app.reset();
+        app::Windows::reset();
+        if (!key.isEmpty()) {
+            // Keyed with the typed key: without it the file does not read.
+            CSqliteDB plain(QString::fromLatin1(kPlain));
+            ASSERT_EQ(plain.Open(fresh, QString()), 0);
+            CSqliteDBRecordSet none;
+            EXPECT_NE(none.Query(QStringLiteral("SELECT count(*) FROM sqlite_master"), plain), 0);
+            EXPECT_EQ(m_store.value(QStringLiteral("dbPass")), key);
+        }
+    }
 }
 
 TEST(BuildDate, CompilerDateAndTimeBecomeYearMonthDayAndTime) {

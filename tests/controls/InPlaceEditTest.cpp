@@ -46,9 +46,10 @@ protected:
         QApplication::processEvents();
     }
 
+    // The table outlives the window that shows it.
+    CountingTable cells{4};
     OwnerDialog dlg;
     CListCtrlEx& list = *dlg.list;
-    CountingTable cells{4};
 };
 
 TEST_F(EditableList, SecondClickOnTheSameCellOpensTheEditor) {

@@ -46,6 +46,10 @@ public:
         QObject::connect(okButton, &QPushButton::clicked, [this] { ++okClicks; });
         resize(640, 420);
     }
+    // The list goes with the dialog; it must not read a cell table that may already be gone.
+    ~OwnerDialog() override {
+        if (list) list->DetachCellData();
+    }
 
     // Shows the dialog and waits until it holds the keyboard, so focus moves as on a desktop.
     void showActive() {

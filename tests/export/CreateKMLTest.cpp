@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -184,6 +185,11 @@ TEST_F(CreateKMLTest, IntervalReachesTheWriterOnlyWithAnnotationChosen) {
     addCdpLine(m_view, QStringLiteral("C"), 1, 20);
     m_view.m_cdpLineCount = 1;
     for (bool each : {false, true}) {
+        // The second document replaces the first, after the question.
+        if (each)
+            m_ui.expectMessage(m_dir.file(QStringLiteral("tempfile.kml")) +
+                                   QStringLiteral(" already exists.\nReplace it?"),
+                               platform::IDYES);
         runCommand([each](CCreateKML& d) {
             control<QRadioButton>(d, CCreateKML::IDC_CDP_LINE_AND_POINTS)->click();
             if (each) control<QRadioButton>(d, CCreateKML::IDC_CDP_EACH)->click();
@@ -330,6 +336,8 @@ TEST_F(CreateKMLTest, LambertAndBritishGridDocumentsValidate) {
         addCdpLine(view, QStringLiteral("L"), 1, 5, true, c.at);
         view.m_cdpLineCount = 1;
         m_view = view;
+        if (QFileInfo::exists(m_dir.file(QStringLiteral("grid.kml"))))
+            m_ui.expectMessage(QStringLiteral("grid.kml already exists.\nReplace it?"), platform::IDYES);
         runCommand([](CCreateKML& d) {
             control<QLineEdit>(d, CCreateKML::IDC_FILENAME)->setText(QStringLiteral("grid"));
             return pressOk(d);
@@ -353,6 +361,31 @@ TEST_F(CreateKMLTest, CancelWritesNothing) {
         return d.result();
     });
     EXPECT_TRUE(kmlFiles().isEmpty());
+}
+
+TEST_F(CreateKMLTest, AnExistingFileIsReplacedOnlyAfterYes) {
+    showWells();
+    const QString path = m_dir.file(QStringLiteral("wells.kml"));
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    const QString question = path + QStringLiteral(" already exists.\nReplace it?");
+    m_ui.expectMessage(question, platform::IDNO);
+    runCommand([](CCreateKML& d) {
+        EXPECT_EQ(pressOk(d), 0);
+        EXPECT_EQ(control<QLineEdit>(d, CCreateKML::IDC_FILENAME)->text(), QStringLiteral("wells"));
+        d.reject();
+        return d.result();
+    });
+    EXPECT_EQ(readFile(path), QByteArray("earlier"));
+    EXPECT_TRUE(m_ui.openedDocuments().isEmpty());
+    m_ui.verify();
+    m_ui.expectMessage(question, platform::IDYES);
+    runCommand([](CCreateKML& d) { return pressOk(d); });
+    EXPECT_TRUE(validatesAgainstSchema(path));
+    EXPECT_EQ(m_ui.openedDocuments(), QStringList{path});
 }
 
 } // namespace

@@ -239,6 +239,34 @@ TEST_F(KMLTest, FileThatCannotBeOpenedKeepsTheDialogOpen) {
     EXPECT_TRUE(m_ui.openedDocuments().isEmpty());
 }
 
+TEST_F(KMLTest, AnExistingFileIsReplacedOnlyAfterYes) {
+    const QString path = m_dir.file(QStringLiteral("tmpfile.kml"));
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    const QString question = path + QStringLiteral(" already exists.\nReplace it?");
+    // No: nothing is written and the dialog stays open on the name.
+    expectWrite(QStringLiteral("tmpfile.kml"));
+    m_ui.expectMessage(question, platform::IDNO);
+    runCommand([](CKML& d) {
+        EXPECT_EQ(pressOk(d), 0);
+        EXPECT_EQ(d.filePage()->m_fileName, QStringLiteral("tmpfile"));
+        d.reject();
+        return d.result();
+    });
+    EXPECT_EQ(readFile(path), QByteArray("earlier"));
+    EXPECT_TRUE(m_ui.openedDocuments().isEmpty());
+    m_ui.verify();
+    // Yes: the document replaces it and opens.
+    expectWrite(QStringLiteral("tmpfile.kml"));
+    m_ui.expectMessage(question, platform::IDYES);
+    runCommand([](CKML& d) { return pressOk(d); });
+    EXPECT_TRUE(validatesAgainstSchema(path));
+    EXPECT_EQ(m_ui.openedDocuments(), QStringList{path});
+}
+
 TEST_F(KMLTest, UnsupportedProjectionIsRefusedWithoutDialog) {
     app().m_currentProjectionId = QStringLiteral("2");
     m_ui.expectMessage(QStringLiteral("Sorry, HD72-WGS48 conversion is not solved yet"));

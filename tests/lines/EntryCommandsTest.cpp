@@ -213,9 +213,19 @@ TEST_P(EntryCommandsTest, CdpFileOfTheSelectedLinesFollowsTheListOrderAndOpensIn
     EXPECT_EQ(m_ui.startedPrograms().front().first, QCoreApplication::applicationFilePath());
     EXPECT_EQ(m_ui.startedPrograms().front().second, QStringList{path});
 
-    // A second export of the same name replaces the file.
+    // A second export of the same name asks first: No asks for the name again and writes nothing under it.
     selectLines(*window, {"3"});
+    const QByteArray first = linestest::readAll(path);
+    const QString question = path + QStringLiteral(" already exists.\nReplace it?");
     answerFileName(QStringLiteral("out"));
+    m_ui.expectMessage(question, platform::IDNO);
+    answerFileName(QString());
+    ASSERT_TRUE(window->runCommand(CTableLines::ID_UKOOA_CREATE));
+    EXPECT_EQ(linestest::readAll(path), first);
+    EXPECT_EQ(m_ui.startedPrograms().size(), 1u);
+    // Yes replaces the file.
+    answerFileName(QStringLiteral("out"));
+    m_ui.expectMessage(question, platform::IDYES);
     ASSERT_TRUE(window->runCommand(CTableLines::ID_UKOOA_CREATE));
     EXPECT_EQ(linestest::readAll(path), QByteArray("ABCDEFGHIJKLMNOPQRST          1.00          2.00\r\n"));
     EXPECT_EQ(m_ui.startedPrograms().size(), 2u);
@@ -239,6 +249,7 @@ TEST_P(EntryCommandsTest, CdpFileNeedsASelectionAStatedNameAndAWorkingQuery) {
     const QString path = file("out.ukooa", "earlier\r\n");
     exec(QStringLiteral("DROP TABLE cdpcoords"));
     answerFileName(QStringLiteral("out"));
+    m_ui.expectMessage(QStringLiteral("out.ukooa already exists.\nReplace it?"), platform::IDYES);
     m_ui.expectMessage(QStringLiteral("no such table: cdpcoords"));
     ASSERT_TRUE(window->runCommand(CTableLines::ID_UKOOA_CREATE));
     EXPECT_EQ(linestest::readAll(path), QByteArray("earlier\r\n"));

@@ -33,6 +33,12 @@ inline void seedReferences(CSqliteDB& db) {
 }
 
 // The rows of a query, one a line, cells joined by '|'.
+// The bytes of a file, empty when it cannot be read.
+inline QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 inline QString dump(CSqliteDB& db, const QString& sql) {
     CSqliteDBRecordSet set;
     if (set.Query(sql, db) != CSqliteDBRecordSet::SRS_OK) {

@@ -157,6 +157,37 @@ TEST_F(ReadUKOOATest, AColumnCountErrorEmptiesTheListAndIsShown) {
     EXPECT_FALSE(dlg.okButton()->isEnabled());
 }
 
+TEST_F(ReadUKOOATest, ReadingRunsUnderTheProgressWindowWhoseCancelEmptiesTheList) {
+    CReadUKOOA dlg(app());
+    openFree(dlg);
+    m_ui.queueOpenFileNames({file("a.uko", kFile)});
+    dlg.OnSelectFiles();
+    ASSERT_EQ(dlg.linesList()->GetItemCount(), 2);
+    ASSERT_FALSE(m_ui.progresses().empty());
+    EXPECT_EQ(m_ui.progresses().back()->titles(), QStringList{QStringLiteral("Reading UKOOA files ...")});
+    EXPECT_TRUE(m_ui.progresses().back()->finished());
+
+    QByteArray big;
+    for (int i = 0; i < 2000; ++i)
+        big += "L3 " + QByteArray::number(i + 1) + " 1.0 2.0\r\n";
+    m_ui.queueOpenFileNames({file("big.uko", big)});
+    m_ui.cancelProgressAtStep(10);
+    dlg.OnSelectFiles(); // no message: the person cancelled
+    EXPECT_EQ(m_ui.progresses().back()->steps(), 10);
+    EXPECT_EQ(dlg.linesList()->GetItemCount(), 0);
+    EXPECT_FALSE(dlg.okButton()->isEnabled());
+}
+
+TEST_F(ReadUKOOATest, AFieldThatIsNotANumberIsShownWithItsFileAndNothingIsListed) {
+    CReadUKOOA dlg(app());
+    openFree(dlg);
+    const QString path = file("c.uko", "L1 1 0 0\r\nL1 2 72750O.00 0\r\n");
+    m_ui.queueOpenFileNames({path});
+    m_ui.expectMessage(path + QStringLiteral("\n2. line:\nL1 2 72750O.00 0\n'72750O.00' is not a number"));
+    dlg.OnSelectFiles();
+    EXPECT_EQ(dlg.linesList()->GetItemCount(), 0);
+}
+
 TEST_F(ReadUKOOATest, AFailedWriteIsShownAndNothingIsMarked) {
     CReadUKOOA dlg(app());
     openFree(dlg);

@@ -9,7 +9,7 @@ using namespace lines;
 
 TEST(UkooaRegionalReader, SkipsRowsWithoutFourFieldsAndIgnoresTheName) {
     const auto rows =
-        readRegionalRows("X 101 12.29 7.5\r\n\r\nbad row\r\nY\t102\t4.35\tabc\nL1 A 2 3 4\nZ 12345678 1 1");
+        readRegionalRows("X 101 12.29 7.5\r\n\r\nbad row\r\nY\t102\t4.35\t0\nL1 A 2 3 4\nZ 12345678 1 1");
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 3u);
     EXPECT_EQ((*rows)[0].cdpText, QStringLiteral("  101"));

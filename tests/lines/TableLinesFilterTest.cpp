@@ -7,6 +7,8 @@
 #include "controls/SelectYear.h"
 #include "platform/Profile.h"
 
+#include <QDir>
+
 using lines::LinesFilter;
 
 namespace {
@@ -234,6 +236,65 @@ TEST_P(TableLinesFilterTest, ATamperedSavedConditionCannotChangeTheDatabaseAndIs
         auto reopened = openWindow();
         EXPECT_EQ(reopened->windowTitle(), QStringLiteral("Processed lines  (10/10)"));
     }
+}
+
+TEST_P(TableLinesFilterTest, ASavedConditionCallingFunctionsThatWriteLeavesTheFileByteIdentical) {
+    exec(QStringLiteral(
+        "INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (1,100,1,2),(1,101,3,4)"));
+    const char* tampered[] = {
+        "sqlcipher_export('x'' WHERE 0 UNION ALL SELECT ''DELETE FROM cdpcoords'' --') IS NULL",
+        "sqlcipher_export('main') IS NULL",
+        "load_extension('libnothing.so') IS NULL",
+        "randomblob(2000000000) IS NULL",
+        "lines.rowid IN (SELECT 1 FROM temp.sqlite_master)",
+    };
+    const QString path = db().m_fileName;
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files, QDir::Name);
+    db().Close();
+    const QByteArray before = linestest::fileBytes(path);
+    ASSERT_EQ(db().Open(path, QString()), 0);
+    for (const char* condition : tampered) {
+        LinesFilter::save({QString::fromLatin1(condition), QStringLiteral("tampered"), 2});
+        m_ui.expectMessage(QString::fromLatin1(condition));
+        auto window = openWindow();
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines  (10/10)")) << condition;
+        EXPECT_EQ(savedFilter(), (LinesFilter{QString(), QString(), 0})) << condition;
+        m_ui.verify();
+    }
+    db().Close();
+    EXPECT_EQ(linestest::fileBytes(path), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files, QDir::Name), files) << "nothing attached or exported";
+    ASSERT_EQ(db().Open(path, QString()), 0);
+
+    // Conditions of the filters still run: LIKE, a date of a project through strftime, a subquery.
+    const struct {
+        const char* condition;
+        int listed;
+    } allowed[] = {
+        {"lines.line LIKE '%L-0%'", 8},
+        {"strftime('%Y',(SELECT endDate FROM projects WHERE "
+         "projects.rowid=lines.project_id),'unixepoch')='2020'",
+         4},
+        {"lines.project_id IN (SELECT rowid FROM projects WHERE project LIKE 'Pan%')", 4},
+    };
+    for (const auto& c : allowed) {
+        LinesFilter::save({QString::fromLatin1(c.condition), QStringLiteral("kept"), 2});
+        auto window = openWindow();
+        EXPECT_EQ(window->list()->GetItemCount(), c.listed) << c.condition;
+        EXPECT_EQ(savedFilter().condition, QString::fromLatin1(c.condition));
+    }
+}
+
+TEST_P(TableLinesFilterTest, CancellingALongSavedConditionDropsIt) {
+    const QString slow = QStringLiteral(
+        "lines.rowid IN (SELECT a.rowid FROM lines a, lines b, lines c, lines d, lines e, lines f, lines g "
+        "WHERE a.line||b.line||c.line||d.line||e.line||f.line||g.line = 'none')");
+    LinesFilter::save({slow, QStringLiteral("slow"), 2});
+    m_ui.cancelProgressAtStep(2);
+    auto window = openWindow();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines  (10/10)"));
+    EXPECT_EQ(savedFilter(), (LinesFilter{QString(), QString(), 0}));
+    EXPECT_EQ(m_ui.progresses().front()->steps(), 2);
 }
 
 TEST_P(TableLinesFilterTest, TheYesNoFiltersListWhatTheirConditionsKeep) {

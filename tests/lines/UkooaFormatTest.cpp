@@ -160,9 +160,35 @@ TEST(UkooaFormat, DecoderDropsTheByteOrderMarkAndFallsBackToWindows1250) {
     EXPECT_EQ(d2.decode(std::string_view(cp1250.data(), std::size_t(cp1250.size()))), QStringLiteral("Győr"));
 }
 
+TEST(UkooaFormat, OnlyFieldsThatAreWhollyNumbersPass) {
+    const struct {
+        const char* field;
+        bool cdp;
+        bool decimal;
+    } cases[] = {
+        {"101", true, true},     {"101.0", true, true},       {"-5", true, true},
+        {"+7.00", true, true},   {"12.7", false, true},       {"1e3", false, true},
+        {"-0.019", false, true}, {".5", false, true},         {"2.", true, true},
+        {"2E-1", false, true},   {"72750O.00", false, false}, {"1077x2.50", false, false},
+        {"abc", false, false},   {"", false, false},          {".", false, false},
+        {"-", false, false},     {"1e", false, false},        {"1e+", false, false},
+        {"inf", false, false},   {"nan", false, false},       {"0x10", false, false},
+        {"1,5", false, false},   {"--1", false, false},       {"1.0.0", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isCdpNumber(c.field), c.cdp) << c.field;
+        EXPECT_EQ(isDecimalNumber(c.field), c.decimal) << c.field;
+    }
+}
+
 TEST(UkooaFormat, MessagesAndNumberTexts) {
-    EXPECT_EQ(columnCountMessage(7, QStringLiteral("L1 %2 101"), 3),
+    EXPECT_EQ(columnCountMessage(QString(), 7, QStringLiteral("L1 %2 101"), 3),
               QStringLiteral("7. line:\nL1 %2 101\nnumber of column is 3 instead of 4"));
+    EXPECT_EQ(columnCountMessage(QStringLiteral("/w/a %1.uko"), 7, QStringLiteral("L1 %2 101"), 3),
+              QStringLiteral("/w/a %1.uko\n7. line:\nL1 %2 101\nnumber of column is 3 instead of 4"));
+    EXPECT_EQ(notANumberMessage(QStringLiteral("/w/b.uko"), 2, QStringLiteral("L1 1077x2.50 1 2"),
+                                QStringLiteral("1077x2.50")),
+              QStringLiteral("/w/b.uko\n2. line:\nL1 1077x2.50 1 2\n'1077x2.50' is not a number"));
     EXPECT_TRUE(coordinateRangeMessage(12, QStringLiteral("L1 1 1e300 0"))
                     .startsWith(QStringLiteral("12. line:\nL1 1 1e300 0\n")));
     EXPECT_EQ(metresText(435), QStringLiteral("4.35"));

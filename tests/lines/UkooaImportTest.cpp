@@ -220,7 +220,7 @@ TEST_P(UkooaImportDb, AFailedReadingLeavesNothingToWrite) {
     ASSERT_TRUE(m_import->canWrite());
     const platform::Status status = m_import->readContents({kFreeFile, "L3 1 0\n"});
     ASSERT_FALSE(status);
-    EXPECT_EQ(status.message(), QStringLiteral("6. line:\nL3 1 0\nnumber of column is 3 instead of 4"));
+    EXPECT_EQ(status.message(), QStringLiteral("1. line:\nL3 1 0\nnumber of column is 3 instead of 4"));
     EXPECT_EQ(m_import->rowCount(), 0);
     EXPECT_TRUE(m_import->blocks().empty());
     EXPECT_TRUE(m_import->fileRows().empty());
