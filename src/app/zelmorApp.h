@@ -88,6 +88,8 @@ public:
 
     // ----- main and SPS databases (1 success, 0 failure; failures are shown)
     int OpenMainDatabase(const QString& path, const QString& key);
+    // Asks whether a file holding tables of another program gets this program's tables.
+    static bool AddTablesToForeignDatabase(const QString& path);
     // Checks one table of the file whose listing m_masterSet holds; creates it when missing.
     int CheckTable(CSqliteDB& db, const SchemaTable& table);
     // Set m_sps2DName/m_sps2DPath (3D: m_sps3DName/m_sps3DPath) for the id's block; 1 when the file exists.

@@ -10,17 +10,16 @@
 using db::SpsKind;
 using platform::Status;
 
+bool CzelmorApp::AddTablesToForeignDatabase(const QString& path) {
+    return platform::ui().messageBox(
+               QStringLiteral("%1 holds no table of this program.\nAdd the program's tables to it?").arg(path),
+               QString(), platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+}
+
 int CzelmorApp::OpenMainDatabase(const QString& path, const QString& key) {
     if (m_networkMode) return ConnectMainDatabase(path, key);
-    // A file of another program gets the program's tables only when the person agrees.
-    const auto addToForeign = [](const QString& file) {
-        return platform::ui().messageBox(
-                   QStringLiteral("%1 holds no table of this program.\nAdd the program's tables to it?")
-                       .arg(file),
-                   QString(), platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
-    };
-    const Status opened =
-        db::OpenMainDatabase(*m_mainDb, *m_masterSet, path, key, m_workingDirectory, addToForeign);
+    const Status opened = db::OpenMainDatabase(*m_mainDb, *m_masterSet, path, key, m_workingDirectory,
+                                               &CzelmorApp::AddTablesToForeignDatabase);
     if (!opened) {
         // An empty text is a refusal without a message of its own (a file without tables).
         if (!opened.message().isEmpty()) ShowMessage(opened.message());

@@ -43,7 +43,8 @@ int CzelmorApp::ConnectMainDatabase(const QString& path, const QString& key) {
         platform::ui().exitProcess(0);
         return 0;
     }
-    const Status opened = db::PrepareMainDatabase(*m_mainDb, *m_masterSet, m_workingDirectory);
+    const Status opened = db::PrepareMainDatabase(*m_mainDb, *m_masterSet, m_workingDirectory, path,
+                                                  &CzelmorApp::AddTablesToForeignDatabase);
     if (!opened) {
         if (!opened.message().isEmpty()) ShowMessage(opened.message());
         return 0;

@@ -61,10 +61,11 @@ Status OpenMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, cons
     if (connection.Open(path, key, kMainOpenFlags) != 0)
         return Status::failure(QStringLiteral("%1 (key:%2)\nconnect error\n%3")
                                    .arg(path, MaskedKey(key), connection.m_errorText));
-    return PrepareMainDatabase(connection, listing, tempDirectory);
+    return PrepareMainDatabase(connection, listing, tempDirectory, path, addToForeign);
 }
 
-Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& tempDirectory) {
+Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& tempDirectory,
+                           const QString& path, const std::function<bool(const QString& path)>& addToForeign) {
     // The first statement on the file: a wrong key or a file that is no database fails here.
     if (Status probe = execute(connection, QStringLiteral("DROP TABLE IF EXISTS receiverlist")); !probe)
         return probe;

@@ -36,9 +36,11 @@ bool HoldsMainTable(const CSqliteDBRecordSet& listing);
 platform::Status CreateMainDatabase(CSqliteDB& connection, const QString& path, const QString& key);
 
 // The opening of a main database after its connection is open: everything OpenMainDatabase does
-// after the open itself.
+// after the open itself. A file holding tables but none of the layout gets them only when
+// addToForeign(path) agrees.
 platform::Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing,
-                                     const QString& tempDirectory);
+                                     const QString& tempDirectory, const QString& path = QString(),
+                                     const std::function<bool(const QString& path)>& addToForeign = {});
 
 // Opens (creating when missing) an SPS database file on connection without a key, lists its tables
 // into listing and checks the SPS layout, creating missing tables; with createIndexes, also creates
