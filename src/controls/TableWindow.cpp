@@ -58,8 +58,10 @@ CTableWindow::CTableWindow(CzelmorApp& app, controls::TableSpec spec, QWidget* p
     : QDialog(parent), m_app(app), m_spec(std::move(spec)) {
     setObjectName(m_spec.objectName);
     setWindowTitle(QStringLiteral("Dialog"));
-    // A resizable window of its own with minimise and maximise boxes, also when it has an owner.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+    // A resizable window with minimise and maximise boxes. It keeps the dialog type, so a window
+    // manager holds a table window that has an owner above that owner (a plain window type gets no
+    // transient hint and falls behind the main window at its first click).
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     if (m_spec.menuBar) {
         m_menuBar = new QMenuBar(this);

@@ -95,7 +95,8 @@ void CTableLines::buildMenus() {
     addCommand(setSelected, ID_SET_CLIENT, QStringLiteral("Client"));
 
     QMenu* display = addMenu(QStringLiteral("Display"));
-    addCommand(display, ID_DISPLAY_SELECTED, QStringLiteral("Selected lines"));
+    // The key itself is the keyboard table's: the menu only names it.
+    addCommand(display, ID_DISPLAY_SELECTED, QStringLiteral("Selected lines\tCtrl+Enter"));
     addCommand(display, ID_DISPLAY_ALL, QStringLiteral("All listed lines"));
 
     setCommandHandler(ID_FILTER_BYCOUNTRY, [this] { OnFilterByCountry(); });

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 using controls::TableFilter;
 
@@ -368,6 +369,24 @@ TEST_P(TableWindowTest, EditCommandsNeedTheEditRight) {
         EXPECT_EQ(window->runCommand(3), mayEdit == 1);
         EXPECT_EQ(runs, mayEdit ? 2 : 0);
     }
+}
+
+TEST_P(TableWindowTest, AnOwnedWindowIsADialogThatStaysAboveItsOwner) {
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    auto window = std::make_unique<CTableWindow>(app(), crateSpec(), &owner);
+    window->OnInitDialog();
+    window->show();
+    EXPECT_EQ(window->windowType(), Qt::Dialog);
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(window->isModal());
+    // The window system learns the owner: the table window is transient for it.
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), owner.windowHandle());
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, TableWindowTest,
