@@ -8,7 +8,7 @@ class LookupCaches : public AppFixture {
 protected:
     CzelmorApp& appWithData(const QString& name = QStringLiteral("main.db")) {
         CzelmorApp& app = makeApp();
-        openMain(app, name);
+        openMainFile(name);
         CSqliteDB& db = *app.m_mainDb;
         support::insertRow(
             db, QStringLiteral("INSERT INTO countries (xid, country, country_code) VALUES (?, ?, ?)"),

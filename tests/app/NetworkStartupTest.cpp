@@ -59,7 +59,7 @@ protected:
         Profile::writeSettingString(QStringLiteral("workingDirectory"), m_work);
         Profile::writeSettingString(QStringLiteral("seismicDatabase"), path);
         Profile::writeSettingString(QStringLiteral("texteditor"), editor);
-        m_store.preset(QString::fromLatin1(CzelmorApp::kDbPassName), QStringLiteral("kulcs"));
+        store().preset(QString::fromLatin1(CzelmorApp::kDbPassName), QStringLiteral("kulcs"));
         return path;
     }
 
@@ -160,7 +160,7 @@ TEST_F(NetworkStartup, KeyChangeRekeysOnTheServerAndProbesThereWithTheNewKey) {
         return d.result();
     });
     app.OnChangePassword();
-    EXPECT_EQ(m_store.value(QString::fromLatin1(CzelmorApp::kDbPassName)), QStringLiteral("új kulcs"));
+    EXPECT_EQ(store().value(QString::fromLatin1(CzelmorApp::kDbPassName)), QStringLiteral("új kulcs"));
     const auto requests = m_peer->requests();
     ASSERT_GE(requests.size(), 4u);
     EXPECT_EQ(requests[0].command, 10);

@@ -17,7 +17,7 @@ class Services : public AppFixture {
 protected:
     CzelmorApp& appWithMain() {
         CzelmorApp& app = makeApp();
-        openMain(app);
+        openMainFile();
         return app;
     }
     void insert(CzelmorApp& app, const QString& sql, std::initializer_list<db::SqlValue> values) {

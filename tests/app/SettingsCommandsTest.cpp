@@ -266,8 +266,8 @@ TEST_F(SettingsCommands, SelectionConfirmedUnchangedWritesNothing) {
     EXPECT_TRUE(m_ui.exitCodes().empty());
     EXPECT_TRUE(app.m_mainDb->IsOpen());
     EXPECT_FALSE(settingWritten("seismicDatabase"));
-    EXPECT_TRUE(m_store.operations().isEmpty() ||
-                !m_store.operations().contains(QStringLiteral("write dbPass")));
+    EXPECT_TRUE(store().operations().isEmpty() ||
+                !store().operations().contains(QStringLiteral("write dbPass")));
 }
 
 TEST_F(SettingsCommands, SelectionOfAnotherFileSavesItAndEndsTheProgram) {
@@ -301,7 +301,7 @@ TEST_F(SettingsCommands, SelectionWithOnlyANewKeyKeepsItInTheStoreAndEndsTheProg
     m_ui.expectMessage(QStringLiteral("database successfully selected."));
     EXPECT_TRUE(run(kSelectDatabase));
     EXPECT_EQ(m_ui.exitCodes(), std::vector<int>{0});
-    EXPECT_EQ(m_store.value(QStringLiteral("dbPass")), key);
+    EXPECT_EQ(store().value(QStringLiteral("dbPass")), key);
     EXPECT_EQ(app.m_dbPass, key);
     EXPECT_FALSE(app.m_mainDb->IsOpen());
     EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), app.m_seismicDatabase);
@@ -310,7 +310,7 @@ TEST_F(SettingsCommands, SelectionWithOnlyANewKeyKeepsItInTheStoreAndEndsTheProg
 
 TEST_F(SettingsCommands, SelectionWithANewKeyButNoStoreSavesNothingAndGoesOn) {
     CzelmorApp& app = start();
-    m_store.setReachable(false);
+    store().setReachable(false);
     const QString key = QStringLiteral("cannot-be-kept");
     m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
         child<QLineEdit>(d, CSelectDatabase::IDC_KEY)->setText(key);
@@ -341,7 +341,7 @@ TEST_F(SettingsCommands, SelectionOfTheSameKeyedFileWithAnEmptyKeyFieldKeepsTheK
     EXPECT_EQ(app.m_dbPass, key);
     EXPECT_TRUE(app.m_mainDb->IsOpen());
     EXPECT_FALSE(settingWritten("seismicDatabase"));
-    EXPECT_FALSE(m_store.operations().contains(QStringLiteral("write dbPass")));
+    EXPECT_FALSE(store().operations().contains(QStringLiteral("write dbPass")));
 }
 
 // ----- database key
@@ -373,7 +373,7 @@ TEST_F(SettingsCommands, KeyChangeWithSqlcipherReKeysTheFileAndKeepsTheNewKey) {
     EXPECT_TRUE(run(kChangePassword));
     EXPECT_TRUE(m_ui.messages().empty());
     EXPECT_EQ(app.m_dbPass, newKey);
-    EXPECT_EQ(m_store.value(QStringLiteral("dbPass")), newKey);
+    EXPECT_EQ(store().value(QStringLiteral("dbPass")), newKey);
     EXPECT_FALSE(settingsFileBytes().contains(newKey.toUtf8()));
     EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, newKey), QStringLiteral("36"));
     EXPECT_NE(sqlcipherCount(app.m_seismicDatabase, oldKey), QStringLiteral("36"));
@@ -435,14 +435,14 @@ TEST_F(SettingsCommands, KeyChangeWithTwoDifferentEntriesChangesNothing) {
     m_ui.expectMessage(QStringLiteral("The two keys are not the same!"));
     EXPECT_TRUE(run(kChangePassword));
     EXPECT_EQ(app.m_dbPass, QStringLiteral("old-key"));
-    EXPECT_FALSE(m_store.contains(QStringLiteral("dbPass")));
+    EXPECT_FALSE(store().contains(QStringLiteral("dbPass")));
     EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, QStringLiteral("old-key")), QStringLiteral("36"));
 }
 
 TEST_F(SettingsCommands, KeyChangedButNotStorableIsUsedAndSaidSo) {
     const QString newKey = QStringLiteral("kept-in-memory");
     CzelmorApp& app = start(QString::fromLatin1(kCipher), QStringLiteral("old-key"));
-    m_store.setReachable(false);
+    store().setReachable(false);
     m_ui.onModal<CGetPassword>([&](CGetPassword& d) {
         d.keyEdit()->setText(newKey);
         d.keyAgainEdit()->setText(newKey);

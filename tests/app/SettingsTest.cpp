@@ -164,17 +164,17 @@ TEST_F(AppSettings, ClearKeyMovesIntoTheStoreOnlyAfterAConfirmedWrite) {
 }
 
 TEST_F(AppSettings, KeyComesFromTheStore) {
-    m_store.preset(QStringLiteral("dbPass"), QStringLiteral("from-store"));
+    store().preset(QStringLiteral("dbPass"), QStringLiteral("from-store"));
     CzelmorApp& app = makeApp();
     app.ReadSettings();
     EXPECT_EQ(app.m_dbPass, QStringLiteral("from-store"));
     EXPECT_TRUE(app.m_keyStoreMessage.isEmpty());
-    EXPECT_EQ(m_store.operations(), QStringList{QStringLiteral("read dbPass")});
+    EXPECT_EQ(store().operations(), QStringList{QStringLiteral("read dbPass")});
 }
 
 TEST_F(AppSettings, UnreachableStoreLeavesTheKeyEmptyWithAReason) {
-    m_store.preset(QStringLiteral("dbPass"), QStringLiteral("from-store"));
-    m_store.setReachable(false);
+    store().preset(QStringLiteral("dbPass"), QStringLiteral("from-store"));
+    store().setReachable(false);
     CzelmorApp& app = makeApp();
     app.ReadSettings();
     EXPECT_TRUE(app.m_dbPass.isEmpty());
@@ -188,7 +188,7 @@ TEST_F(AppSettings, ANewKeyNeverLandsInTheSettingsFile) {
 
     // Without a reachable store the new key is refused and written nowhere; the old clear copy stays.
     Profile::writeSettingString(QStringLiteral("dbPass"), oldKey);
-    m_store.setReachable(false);
+    store().setReachable(false);
     const platform::Status refused = app.StoreDbPass(newKey);
     EXPECT_FALSE(refused.ok());
     EXPECT_FALSE(refused.message().contains(newKey));
@@ -196,14 +196,14 @@ TEST_F(AppSettings, ANewKeyNeverLandsInTheSettingsFile) {
     EXPECT_TRUE(settingsFileBytes().contains(oldKey.toUtf8()));
 
     // A store that loses the write does not count either.
-    m_store.setReachable(true).setLosesWrites(true);
+    store().setReachable(true).setLosesWrites(true);
     EXPECT_FALSE(app.StoreDbPass(newKey).ok());
     EXPECT_TRUE(settingsFileBytes().contains(oldKey.toUtf8()));
 
     // A confirmed write keeps the key in the store, and the stale clear copy goes.
-    m_store.setLosesWrites(false);
+    store().setLosesWrites(false);
     EXPECT_TRUE(app.StoreDbPass(newKey).ok());
-    EXPECT_EQ(m_store.value(QStringLiteral("dbPass")), newKey);
+    EXPECT_EQ(store().value(QStringLiteral("dbPass")), newKey);
     EXPECT_FALSE(settingsFileBytes().contains(newKey.toUtf8()));
     EXPECT_FALSE(settingsFileBytes().contains(oldKey.toUtf8()));
     EXPECT_TRUE(m_ui.messages().empty());

@@ -311,7 +311,7 @@ TEST_F(Startup, KeyTypedWithoutACredentialStoreOpensTheDatabaseForThisRun) {
     Profile::writeSettingString(QStringLiteral("workingDirectory"), m_work);
     Profile::writeSettingString(QStringLiteral("seismicDatabase"), path);
     Profile::writeSettingString(QStringLiteral("texteditor"), editor());
-    m_store.setReachable(false);
+    store().setReachable(false);
     CzelmorApp& app = makeApp();
     m_ui.expectMessage(QStringLiteral("DROP TABLE IF EXISTS receiverlist\n"));
     m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
@@ -348,7 +348,7 @@ TEST_F(Startup, KeyTypedWithAStoreIsSavedAndAsksForARestart) {
     m_ui.expectMessage(QStringLiteral("%1 database successfully selected.").arg(path));
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(m_ui.exitCodes(), std::vector<int>{0});
-    EXPECT_EQ(m_store.value(QStringLiteral("dbPass")), key);
+    EXPECT_EQ(store().value(QStringLiteral("dbPass")), key);
     EXPECT_FALSE(settingsFileBytes().contains(key.toUtf8()));
 }
 
@@ -407,7 +407,7 @@ TEST_F(Startup, ANewNameInTheSelectionCreatesTheDatabaseAndStartsOnIt) {
         const QString fresh =
             m_dir.file(key.isEmpty() ? QStringLiteral("fresh.db") : QStringLiteral("keyed.db"));
         CzelmorApp& app = makeApp();
-        if (!key.isEmpty()) m_store.setReachable(true);
+        if (!key.isEmpty()) store().setReachable(true);
         ui.allowUnexpectedMessages(); // the refusal of the missing file says what the engine said
         ui.queueSaveFileName(fresh);
         ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
@@ -435,7 +435,7 @@ TEST_F(Startup, ANewNameInTheSelectionCreatesTheDatabaseAndStartsOnIt) {
             ASSERT_EQ(plain.Open(fresh, QString()), 0);
             CSqliteDBRecordSet none;
             EXPECT_NE(none.Query(QStringLiteral("SELECT count(*) FROM sqlite_master"), plain), 0);
-            EXPECT_EQ(m_store.value(QStringLiteral("dbPass")), key);
+            EXPECT_EQ(store().value(QStringLiteral("dbPass")), key);
         }
     }
 }

@@ -50,20 +50,15 @@ const QString kDivisibleHeading = s("\nList and optionally update 2D lines mingf
 const QString kDecreasingSection = s("\n2D lines which SPS receiver numbers are not increasing:\n\n"
                                      "A1\nA2\nA1001\n\n\n");
 
-class CheckContentTest : public ::testing::TestWithParam<const char*> {
+class CheckContentTest : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
     void SetUp() override {
-        QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
-        settings.clear();
-        settings.sync();
-        m_app = std::make_unique<CzelmorApp>();
-        m_app->m_workingDirectory = m_dir.path();
+        AppFixtureOn::SetUp();
         m_app->m_dbDirectory = m_dir.path();
         m_app->m_texteditor = QCoreApplication::applicationFilePath();
         m_app->m_separated = 1;
-        m_app->m_seismicDatabase = m_dir.file(QStringLiteral("main.db"));
         m_app->m_dbModificationTime = QStringLiteral("2026.01.02 03:04:05");
-        m_app->m_mainDb = support::createMainDatabase(m_app->m_seismicDatabase, QString(), library());
+        openMain(library());
         m_app->m_sps2DDb = std::make_unique<CSqliteDB>(library());
         m_app->m_sps3DDb = std::make_unique<CSqliteDB>(library());
         exec(main(), "INSERT INTO aprojects3D (xid,project) VALUES (1,'P1'),(11,'P11')");
@@ -120,10 +115,7 @@ protected:
         return out;
     }
 
-    support::TempDir m_dir;
-    support::ScriptedUi m_ui;
     TestHost m_host;
-    std::unique_ptr<CzelmorApp> m_app;
     int m_reports = 0;
 };
 

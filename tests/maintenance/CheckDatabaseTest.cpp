@@ -39,20 +39,14 @@ QString masked(QString text) {
 }
 
 // An application object on fresh settings and a scripted Ui, whose main database holds the planted faults.
-class CheckDatabaseTest : public ::testing::TestWithParam<const char*> {
+class CheckDatabaseTest : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
     void SetUp() override {
-        QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
-        settings.clear();
-        settings.sync();
-        m_app = std::make_unique<CzelmorApp>();
-        m_app->m_workingDirectory = m_dir.path();
+        AppFixtureOn::SetUp();
         m_app->m_texteditor = QCoreApplication::applicationFilePath();
-        m_app->m_seismicDatabase = m_dir.file(QStringLiteral("main.db"));
         m_app->m_dbDirectory = m_dir.path();
         m_app->m_dbModificationTime = QStringLiteral("2026.01.02 03:04:05");
-        m_app->m_mainDb =
-            support::createMainDatabase(m_app->m_seismicDatabase, QString(), QString::fromLatin1(GetParam()));
+        openMain(QString::fromLatin1(GetParam()));
         ASSERT_TRUE(m_app->m_mainDb->IsOpen());
         seedFaults(*m_app->m_mainDb);
     }
@@ -75,9 +69,6 @@ protected:
                       body + s("\nElapsed time: 00:00:00\n"));
     }
 
-    support::TempDir m_dir;
-    support::ScriptedUi m_ui;
-    std::unique_ptr<CzelmorApp> m_app;
 };
 
 TEST_P(CheckDatabaseTest, OpensWithTheMainChecksTickedAndTheActionLabelsGreyed) {

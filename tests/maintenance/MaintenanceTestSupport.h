@@ -3,6 +3,7 @@
 #include "app/zelmorApp.h"
 #include "controls/ReportFile.h"
 #include "maintenance/CheckHost.h"
+#include "support/AppFixture.h"
 #include "support/DbFixture.h"
 #include "support/Printers.h"
 #include "support/ScriptedUi.h"

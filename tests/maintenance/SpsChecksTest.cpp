@@ -22,18 +22,13 @@ QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
-class SpsChecksTest : public ::testing::TestWithParam<const char*> {
+class SpsChecksTest : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
     void SetUp() override {
-        QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
-        settings.clear();
-        settings.sync();
-        m_app = std::make_unique<CzelmorApp>();
-        m_app->m_workingDirectory = m_dir.path();
+        AppFixtureOn::SetUp();
         m_app->m_dbDirectory = m_dir.path();
         m_app->m_separated = 1;
-        m_app->m_seismicDatabase = m_dir.file(QStringLiteral("main.db"));
-        m_app->m_mainDb = support::createMainDatabase(m_app->m_seismicDatabase, QString(), library());
+        openMain(library());
         m_app->m_sps2DDb = std::make_unique<CSqliteDB>(library());
         m_app->m_sps3DDb = std::make_unique<CSqliteDB>(library());
         exec(main(),
@@ -105,10 +100,7 @@ protected:
     }
     bool exists(const char* name) { return QFile::exists(m_dir.file(QString::fromLatin1(name))); }
 
-    support::TempDir m_dir;
-    support::ScriptedUi m_ui;
     TestHost m_host;
-    std::unique_ptr<CzelmorApp> m_app;
     int m_reports = 0;
 };
 

@@ -14,45 +14,34 @@ using namespace mapview;
 
 namespace {
 
-class DemoMap : public ::testing::Test {
+class DemoMap : public support::AppFixture {
 protected:
+    DemoMap() : support::AppFixture({.windows = true}) {}
+
     void SetUp() override {
-        QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
-        settings.clear();
-        settings.sync();
-        app::Windows::reset();
-        m_app = std::make_unique<CzelmorApp>();
-        m_app->m_workingDirectory = m_dir.path();
+        support::AppFixture::SetUp();
         m_app->m_mayEdit = 1;
         m_app->m_isRoot = 1;
-        m_app->m_seismicDatabase = m_dir.file(QStringLiteral("seismic.db"));
-        m_app->m_mainDb = support::createMainDatabase(m_app->m_seismicDatabase);
+        openMain(QString(), QStringLiteral("seismic.db"));
         QFile seed(QStringLiteral(ZELMOR_DEMO_DIR "/seed.sql"));
         ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
         support::execOrFail(*m_app->m_mainDb, QString::fromUtf8(seed.readAll()));
         ASSERT_EQ(m_app->LoadLookupCaches(), 1);
-        lines::registerTableLines();
-        mapview::registerMapView();
-        m_frame = std::make_unique<CMainFrame>();
-        m_app->m_pMainWnd = m_frame.get();
+        mapviewtest::registerViews();
+        makeFrame();
         m_frame->resize(1200, 800);
         m_frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-        m_view = dynamic_cast<CzelmorView*>(app::Windows::view());
+        m_view = mapviewtest::mapView();
         ASSERT_NE(m_view, nullptr);
     }
 
     void TearDown() override {
-        if (lines::GlobalTableLines::instance().window()) lines::GlobalTableLines::instance().DestroyWindow();
+        mapviewtest::closeLinesTable();
         m_app->m_pMainWnd = nullptr;
-        m_frame.reset();
-        app::Windows::reset();
+        support::AppFixture::TearDown();
     }
 
-    support::TempDir m_dir;
-    support::ScriptedUi m_ui;
-    std::unique_ptr<CzelmorApp> m_app;
-    std::unique_ptr<CMainFrame> m_frame;
     CzelmorView* m_view = nullptr;
 };
 

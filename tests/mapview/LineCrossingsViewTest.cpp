@@ -2,6 +2,7 @@
 // loads in place of the shown ones, the report file and the text editor, Cancel and the failures, on both
 // SQLite builds.
 #include "MapviewTestSupport.h"
+#include "ViewTestSupport.h"
 
 #include "app/EmptyView.h"
 #include "app/MainFrame.h"
@@ -14,7 +15,7 @@
 #include "lines/TableLines.h"
 #include "mapview/Registration.h"
 #include "mapview/zelmorView.h"
-#include "support/ScriptedUi.h"
+#include "support/AppFixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -30,36 +31,28 @@ using mapviewtest::Cdp;
 
 namespace {
 
-class Crossings : public ::testing::TestWithParam<const char*> {
+class Crossings : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
+    Crossings() : AppFixtureOn({.windows = true}) {}
+
     void SetUp() override {
-        QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
-        settings.clear();
-        settings.sync();
-        app::Windows::reset();
-        m_app = std::make_unique<CzelmorApp>();
-        m_app->m_workingDirectory = m_dir.path();
+        AppFixtureOn::SetUp();
         m_app->m_mayEdit = 1;
         m_app->m_isRoot = 1;
         m_app->m_texteditor = QCoreApplication::applicationFilePath();
-        m_app->m_seismicDatabase = m_dir.file(QStringLiteral("main.db"));
-        m_app->m_mainDb =
-            support::createMainDatabase(m_app->m_seismicDatabase, QString(), QString::fromLatin1(GetParam()));
+        openMain(QString::fromLatin1(GetParam()));
         ASSERT_TRUE(db().IsOpen());
         seed();
         ASSERT_EQ(m_app->LoadLookupCaches(), 1);
-        lines::registerTableLines();
-        mapview::registerMapView();
-        m_frame = std::make_unique<CMainFrame>();
-        m_app->m_pMainWnd = m_frame.get();
-        m_view = dynamic_cast<CzelmorView*>(app::Windows::view());
+        mapviewtest::registerViews();
+        makeFrame();
+        m_view = mapviewtest::mapView();
         ASSERT_NE(m_view, nullptr);
     }
 
     void TearDown() override {
-        if (lines::GlobalTableLines::instance().window()) lines::GlobalTableLines::instance().DestroyWindow();
-        m_frame.reset();
-        app::Windows::reset();
+        mapviewtest::closeLinesTable();
+        AppFixtureOn::TearDown();
     }
 
     CSqliteDB& db() { return *m_app->m_mainDb; }
@@ -154,10 +147,6 @@ protected:
             "line                    cdp crossing line           cdp    easting   northing\n\n");
     }
 
-    support::TempDir m_dir;
-    support::ScriptedUi m_ui;
-    std::unique_ptr<CzelmorApp> m_app;
-    std::unique_ptr<CMainFrame> m_frame;
     CzelmorView* m_view = nullptr;
 };
 

@@ -9,52 +9,58 @@
 #include "lines/TableLines.h"
 #include "mapview/Registration.h"
 #include "mapview/zelmorView.h"
-#include "support/ScriptedUi.h"
+#include "support/AppFixture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace mapviewtest {
+
+// Registers the lines table and the map view, as the program does before its main window is built.
+inline void registerViews() {
+    lines::registerTableLines();
+    mapview::registerMapView();
+}
+
+// Closes the lines table when a test opened it.
+inline void closeLinesTable() {
+    if (lines::GlobalTableLines::instance().window()) lines::GlobalTableLines::instance().DestroyWindow();
+}
+
+// The map view of the main window.
+inline CzelmorView* mapView() {
+    return dynamic_cast<CzelmorView*>(app::Windows::view());
+}
 
 // The program as it starts, on fresh settings and a scripted Ui: an application object on a main
 // database of the whole layout, the lines table and the map view registered, and the main window with
 // its view. The database holds two projections (1 EOV, 2 GK), a project, and lines:
 //   10 "L-10" EOV with three CDPs, 12 "L-12" EOV with two, 11 "L-11" EOV without CDPs,
 //   20 "N-20" GK with two CDPs, 21 "N-21" GK with one, and 70000 "L-70000" EOV with CDP 40000.
-class ViewFixture : public ::testing::Test {
+class ViewFixture : public support::AppFixture {
 protected:
+    ViewFixture() : support::AppFixture({.windows = true}) {}
+
     void SetUp() override {
-        QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
-        settings.clear();
-        settings.sync();
-        app::Windows::reset();
-        m_app = std::make_unique<CzelmorApp>();
-        m_app->m_workingDirectory = m_dir.path();
+        support::AppFixture::SetUp();
         m_app->m_mayEdit = 1;
         m_app->m_isRoot = 1;
-        m_app->m_seismicDatabase = m_dir.file(QStringLiteral("main.db"));
-        m_app->m_mainDb = support::createMainDatabase(m_app->m_seismicDatabase);
+        openMain();
         ASSERT_TRUE(db().IsOpen());
         seed();
         ASSERT_EQ(m_app->LoadLookupCaches(), 1);
-        lines::registerTableLines();
-        mapview::registerMapView();
-        m_frame = std::make_unique<CMainFrame>();
-        m_app->m_pMainWnd = m_frame.get();
-        m_view = dynamic_cast<CzelmorView*>(app::Windows::view());
+        registerViews();
+        makeFrame();
+        m_view = mapView();
         ASSERT_NE(m_view, nullptr);
     }
 
     void TearDown() override {
-        if (lines::GlobalTableLines::instance().window()) lines::GlobalTableLines::instance().DestroyWindow();
-        m_frame.reset();
-        app::Windows::reset();
+        closeLinesTable();
+        support::AppFixture::TearDown();
     }
 
     CSqliteDB& db() { return *m_app->m_mainDb; }
@@ -118,10 +124,6 @@ protected:
         QApplication::processEvents();
     }
 
-    support::TempDir m_dir;
-    support::ScriptedUi m_ui;
-    std::unique_ptr<CzelmorApp> m_app;
-    std::unique_ptr<CMainFrame> m_frame;
     CzelmorView* m_view = nullptr;
 };
 

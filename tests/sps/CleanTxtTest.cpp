@@ -10,7 +10,7 @@
 #include "controls/ListCtrlEx.h"
 #include "sps/CleanTxt.h"
 #include "sps/Registration.h"
-#include "support/ScriptedUi.h"
+#include "support/AppFixture.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -23,14 +23,9 @@ using namespace spstest;
 
 namespace {
 
-class CleanTxtTest : public ::testing::Test {
+class CleanTxtTest : public support::AppFixture {
 protected:
-    void SetUp() override {
-        m_app = std::make_unique<CzelmorApp>();
-        m_app->m_workingDirectory = m_dir.path();
-        app::Windows::reset();
-    }
-    void TearDown() override { app::Windows::reset(); }
+    CleanTxtTest() : support::AppFixture({.windows = true}) {}
 
     QString file(const char* name, const QByteArray& bytes) {
         const QString path = m_dir.file(QString::fromLatin1(name));
@@ -45,10 +40,6 @@ protected:
             out << dlg.list()->GetCellText(r, 0) + QLatin1Char('|') + dlg.list()->GetCellText(r, 1);
         return out;
     }
-
-    support::TempDir m_dir;
-    support::ScriptedUi m_ui;
-    std::unique_ptr<CzelmorApp> m_app;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // the export run with its dialogs and file list, on real files of both SQLite libraries.
 #include "platform/TextCodec.h"
 #include "SpsTestSupport.h"
+#include "support/AppFixture.h"
 
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
@@ -92,24 +93,17 @@ void swath3D(std::string& r, std::string& s, std::string& x) {
     x = rel21("1", "2", "1", "2001", "2002") + "\r\n";
 }
 
-class SpsExport : public ::testing::TestWithParam<const char*> {
+class SpsExport : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
+    SpsExport() : AppFixtureOn({.appAtSetUp = false}) {}
+
     void SetUp() override {
         setenv("TZ", "Europe/Budapest", 1);
         tzset();
-        QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
-        settings.clear();
-        settings.sync();
-        setenv("ZELMOR_SQLITE_LIBRARY", GetParam(), 1);
-        m_app = std::make_unique<CzelmorApp>();
-        unsetenv("ZELMOR_SQLITE_LIBRARY");
-        m_app->m_workingDirectory = m_dir.path();
+        AppFixtureOn::SetUp();
+        makeApp(QString::fromLatin1(GetParam()));
         m_app->m_separated = 1;
-        const QString main = m_dir.file(QStringLiteral("main.db"));
-        support::createMainDatabase(main, QString(), QString::fromLatin1(GetParam()))->Close();
-        m_app->m_seismicDatabase = main;
-        m_app->SetDatabasePaths();
-        ASSERT_EQ(m_app->OpenMainDatabase(main, QString()), 1);
+        openMainFile(QStringLiteral("main.db"), QString::fromLatin1(GetParam()));
         exec(QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES "
                             "(1,1,'EOV'),(2,1,'L2'),(3,1,'L2E'),(4,1,'L1'),(5,1,'L3')"));
         exec(QStringLiteral("INSERT INTO alines (xid,line,projection_id) VALUES "
@@ -121,7 +115,10 @@ protected:
         QDir().mkpath(m_out);
         QDir().mkpath(m_dir.file(QStringLiteral("in")));
     }
-    void TearDown() override { unsetenv("TZ"); }
+    void TearDown() override {
+        AppFixtureOn::TearDown();
+        unsetenv("TZ");
+    }
 
     void exec(const QString& sql) { support::execOrFail(*m_app->m_mainDb, sql); }
 
@@ -219,9 +216,6 @@ protected:
         EXPECT_TRUE(sameBytes(written, goldenPath)) << written.toStdString() << " vs " << golden;
     }
 
-    support::TempDir m_dir;
-    support::ScriptedUi m_ui;
-    std::unique_ptr<CzelmorApp> m_app;
     QString m_out;
     QStringList m_listed;
     QString m_listFolder;

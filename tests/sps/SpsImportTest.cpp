@@ -7,6 +7,7 @@
 #include "sps/AcquisitionStatistics.h"
 #include "sps/SpsImporter.h"
 #include "sps/SpsLoaders.h"
+#include "support/AppFixture.h"
 #include "support/DbFixture.h"
 #include "support/Printers.h"
 #include "support/ScriptedUi.h"
@@ -31,22 +32,15 @@ QString cli(const QString& path, const QString& sql) {
     return QString::fromUtf8(out).trimmed();
 }
 
-class SpsImport : public ::testing::TestWithParam<const char*> {
+class SpsImport : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
+    SpsImport() : AppFixtureOn({.appAtSetUp = false}) {}
+
     void SetUp() override {
-        QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
-        settings.clear();
-        settings.sync();
-        setenv("ZELMOR_SQLITE_LIBRARY", GetParam(), 1);
-        m_app = std::make_unique<CzelmorApp>();
-        unsetenv("ZELMOR_SQLITE_LIBRARY");
-        m_app->m_workingDirectory = m_dir.path();
+        AppFixtureOn::SetUp();
+        makeApp(QString::fromLatin1(GetParam()));
         m_app->m_separated = 1;
-        const QString main = m_dir.file(QStringLiteral("main.db"));
-        support::createMainDatabase(main, QString(), QString::fromLatin1(GetParam()))->Close();
-        m_app->m_seismicDatabase = main;
-        m_app->SetDatabasePaths();
-        ASSERT_EQ(m_app->OpenMainDatabase(main, QString()), 1);
+        openMainFile(QStringLiteral("main.db"), QString::fromLatin1(GetParam()));
         exec(QStringLiteral(
             "INSERT INTO alines (xid,line) VALUES (999,'A-999'),(1000,'A-1000'),(1001,'A-1001')"));
         exec(QStringLiteral("INSERT INTO aprojects3D (xid,project) VALUES (7,'P7')"));
@@ -92,10 +86,6 @@ protected:
     }
     QString block3D() const { return m_dir.file(QStringLiteral("3DSPS_00001_00010.db")); }
     QString mainFile() const { return m_dir.file(QStringLiteral("main.db")); }
-
-    support::TempDir m_dir;
-    support::ScriptedUi m_ui;
-    std::unique_ptr<CzelmorApp> m_app;
 };
 
 // An old-layout 2D line: values that test the stored forms.
