@@ -1,6 +1,7 @@
 #include "sps/CleanTxt.h"
 
 #include "app/zelmorApp.h"
+#include "controls/ChildControl.h"
 #include "controls/ColorStatic.h"
 #include "controls/DialogLayout.h"
 #include "controls/ListCtrlEx.h"
@@ -12,18 +13,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+using controls::child;
 using controls::CTRLMAP_EDGE;
 using controls::CTRLMAP_KEEPSIZE;
-
-namespace {
-
-template <typename T> T* child(QWidget* parent, int id, T* widget) {
-    widget->setParent(parent);
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
-
-} // namespace
 
 CCleanTxt::CCleanTxt(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
     setObjectName(QString::number(IDD));

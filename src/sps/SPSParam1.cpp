@@ -1,6 +1,7 @@
 #include "sps/SPSParam1.h"
 
 #include "app/zelmorApp.h"
+#include "controls/ChildControl.h"
 #include "controls/ColorStatic.h"
 #include "platform/Ui.h"
 
@@ -8,15 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-template <typename T> T* child(QWidget* parent, int id, T* widget) {
-    widget->setParent(parent);
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
-
-} // namespace
+using controls::child;
 
 CSPSParam1::CSPSParam1(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
     setObjectName(QString::number(IDD));
