@@ -46,18 +46,6 @@ db::SqlValue typedValue(const Statement& statement, int column) {
     }
 }
 
-// The leading decimal number of a text, 0 when there is none (as the C library's conversion reads it).
-long long leadingNumber(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) ++i;
-    while (i < text.size() && text[i].isDigit())
-        ++i;
-    return text.mid(start, i - start).toLongLong();
-}
-
 QString whereValue(const QString& column, const db::SqlValue& value) {
     return std::holds_alternative<std::nullptr_t>(value) ? QStringLiteral("%1 IS NULL").arg(column)
                                                          : QStringLiteral("%1 = ?").arg(column);
