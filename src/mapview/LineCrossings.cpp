@@ -2,6 +2,7 @@
 
 #include "controls/ReportFile.h"
 #include "geo/Geometry.h"
+#include "mapview/DisplayLoaderSupport.h"
 #include "platform/Progress.h"
 
 #include <QIODevice>
@@ -30,18 +31,6 @@ constexpr int kChunkSegments = 32;
 constexpr double kChunkCells = 8.0;
 // Characters of report text written to the file at a time.
 constexpr qsizetype kFlushSize = 65536;
-
-// Closes the progress window however the report ends.
-class ProgressFinisher {
-public:
-    explicit ProgressFinisher(platform::Progress& progress) : m_progress(progress) {}
-    ~ProgressFinisher() { m_progress.finish(); }
-    ProgressFinisher(const ProgressFinisher&) = delete;
-    ProgressFinisher& operator=(const ProgressFinisher&) = delete;
-
-private:
-    platform::Progress& m_progress;
-};
 
 QString padded(const QString& text, int width) {
     return text.size() >= width ? text : text + QString(width - text.size(), QLatin1Char(' '));
@@ -297,7 +286,7 @@ CrossingsOutcome LineCrossings::run(const std::function<void(QStringView)>& out,
     const int lines = int(std::min<std::size_t>(m_vL.size(), INT_MAX));
     progress.start(QString::fromLatin1(kProgressTitle), 0, lines);
     progress.setPos(0);
-    ProgressFinisher finisher(progress);
+    loading::ProgressFinisher finisher(progress);
 
     // Blocks are gathered into chunks of text for the file; the buffer keeps its room between chunks.
     QString text;
