@@ -183,17 +183,6 @@ TEST_P(CheckContentTest, DecreasingReceiverNumbersWithinALineAreListedInEveryFil
     EXPECT_EQ(m_app->m_sps2DDb->m_fileName, m_dir.file(QStringLiteral("2DSPS_01001_02000.db")));
 }
 
-// The report with its two changing values masked: the listing date and the elapsed time.
-QString masked(QString text) {
-    text.replace(
-        QRegularExpression(QStringLiteral("^ *Listing date: .*$"), QRegularExpression::MultilineOption),
-        QStringLiteral("<listing date>"));
-    text.replace(
-        QRegularExpression(QStringLiteral("^Elapsed time: .*$"), QRegularExpression::MultilineOption),
-        QStringLiteral("Elapsed time: <elapsed>"));
-    return text;
-}
-
 TEST_P(CheckContentTest, DialogOpensClearAndItsFullRunWritesEverySectionInOrder) {
     CCheckContent d(*m_app);
     EXPECT_EQ(d.windowTitle(), s("Check database content"));

@@ -27,17 +27,6 @@ QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// The report with its two changing values masked: the listing date and the elapsed time.
-QString masked(QString text) {
-    text.replace(
-        QRegularExpression(QStringLiteral("^ *Listing date: .*$"), QRegularExpression::MultilineOption),
-        QStringLiteral("<listing date>"));
-    text.replace(
-        QRegularExpression(QStringLiteral("^Elapsed time: .*$"), QRegularExpression::MultilineOption),
-        QStringLiteral("Elapsed time: <elapsed>"));
-    return text;
-}
-
 // An application object on fresh settings and a scripted Ui, whose main database holds the planted faults.
 class CheckDatabaseTest : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
@@ -68,7 +57,6 @@ protected:
                                                     m_app->m_seismicDatabase, m_app->m_dbModificationTime) +
                       body + s("\nElapsed time: 00:00:00\n"));
     }
-
 };
 
 TEST_P(CheckDatabaseTest, OpensWithTheMainChecksTickedAndTheActionLabelsGreyed) {

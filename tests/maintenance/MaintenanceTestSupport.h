@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
 
@@ -72,6 +73,17 @@ private:
     std::vector<std::shared_ptr<support::RecordingProgress>> m_progresses;
     QStringList m_errors;
 };
+
+// The report with its two changing values masked: the listing date and the elapsed time.
+inline QString masked(QString text) {
+    text.replace(
+        QRegularExpression(QStringLiteral("^ *Listing date: .*$"), QRegularExpression::MultilineOption),
+        QStringLiteral("<listing date>"));
+    text.replace(
+        QRegularExpression(QStringLiteral("^Elapsed time: .*$"), QRegularExpression::MultilineOption),
+        QStringLiteral("Elapsed time: <elapsed>"));
+    return text;
+}
 
 // A file's bytes as text with its line ends turned back into "\n".
 inline QString readReport(const QString& path) {

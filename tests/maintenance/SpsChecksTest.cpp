@@ -268,17 +268,6 @@ TEST_P(SpsChecksTest, UnitedModeScansTheOpenSpsFiles) {
     EXPECT_EQ(m_host.progresses().front()->upper(), 1);
 }
 
-// The report with its two changing values masked: the listing date and the elapsed time.
-QString masked(QString text) {
-    text.replace(
-        QRegularExpression(QStringLiteral("^ *Listing date: .*$"), QRegularExpression::MultilineOption),
-        QStringLiteral("<listing date>"));
-    text.replace(
-        QRegularExpression(QStringLiteral("^Elapsed time: .*$"), QRegularExpression::MultilineOption),
-        QStringLiteral("Elapsed time: <elapsed>"));
-    return text;
-}
-
 TEST_P(SpsChecksTest, IntegrityDialogRunsTheFourSpsBoxesInOrder) {
     twoDFiles();
     threeDFiles();
