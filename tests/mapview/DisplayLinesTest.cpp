@@ -30,19 +30,7 @@ protected:
     }
 
     // Selects the listed rows of these lines only.
-    void select(std::initializer_list<const char*> names) {
-        CListCtrlEx& list = *m_table->list();
-        list.clearSelection();
-        for (const char* name : names) {
-            bool found = false;
-            for (int r = 0; r < list.GetItemCount(); ++r) {
-                if (list.GetCellText(r, lines::LC_LINE) != QLatin1String(name)) continue;
-                list.SetItemSelected(r, true);
-                found = true;
-            }
-            ASSERT_TRUE(found) << name;
-        }
-    }
+    void select(std::initializer_list<const char*> names) { mapviewtest::selectLines(*m_table, names); }
 
     std::set<std::int64_t> shownLines() {
         std::set<std::int64_t> ids;

@@ -87,20 +87,6 @@ protected:
         return lines::GlobalTableLines::instance().window();
     }
 
-    void select(CTableLines& table, std::initializer_list<const char*> names) {
-        CListCtrlEx& list = *table.list();
-        list.clearSelection();
-        for (const char* name : names) {
-            bool found = false;
-            for (int r = 0; r < list.GetItemCount(); ++r) {
-                if (list.GetCellText(r, lines::LC_LINE) != QLatin1String(name)) continue;
-                list.SetItemSelected(r, true);
-                found = true;
-            }
-            ASSERT_TRUE(found) << name;
-        }
-    }
-
     std::vector<RowId> loadedLines() const {
         std::vector<RowId> ids;
         for (const MapLine2D& l : m_view->state().vL)
@@ -158,7 +144,7 @@ TEST_P(Crossings, SelectedLinesAreHandedOverLoadedAndReported) {
     ASSERT_TRUE(m_view->ReloadDisplayedObjects());
     ASSERT_EQ(loadedLines(), (std::vector<RowId>{20}));
 
-    select(*table, {"NORTH-SOUTH", "EAST-WEST"});
+    mapviewtest::selectLines(*table, {"NORTH-SOUTH", "EAST-WEST"});
     ASSERT_TRUE(table->commandAction(CTableLines::ID_CROSSINGS_SELECTED)->isEnabled());
     ASSERT_TRUE(table->runCommand(CTableLines::ID_CROSSINGS_SELECTED));
 
@@ -196,7 +182,7 @@ TEST_P(Crossings, SelectedLinesAreHandedOverLoadedAndReported) {
 TEST_P(Crossings, AllListedLinesAreSelectedAndReported) {
     CTableLines* table = openTable();
     ASSERT_NE(table, nullptr);
-    select(*table, {"WIDE"});
+    mapviewtest::selectLines(*table, {"WIDE"});
     ASSERT_TRUE(table->runCommand(CTableLines::ID_CROSSINGS_ALL));
 
     // Every row stays selected.
@@ -251,7 +237,7 @@ TEST_P(Crossings, NoSelectedLineHasNoCoordinatesAndNoReport) {
 TEST_P(Crossings, CancelInTheReportKeepsTheFinishedBlocksAndShowsThem) {
     CTableLines* table = openTable();
     ASSERT_NE(table, nullptr);
-    select(*table, {"EAST-WEST", "NORTH-SOUTH"});
+    mapviewtest::selectLines(*table, {"EAST-WEST", "NORTH-SOUTH"});
     m_ui.cancelProgressAtStep(-1); // the loader reads on
     m_ui.cancelProgressAtStep(2);  // the report stops at its second line
     ASSERT_TRUE(table->runCommand(CTableLines::ID_CROSSINGS_SELECTED));
@@ -267,7 +253,7 @@ TEST_P(Crossings, CancelInTheReportKeepsTheFinishedBlocksAndShowsThem) {
 TEST_P(Crossings, CancelInTheLoaderReportsTheLinesReadSoFar) {
     CTableLines* table = openTable();
     ASSERT_NE(table, nullptr);
-    select(*table, {"EAST-WEST", "NORTH-SOUTH"});
+    mapviewtest::selectLines(*table, {"EAST-WEST", "NORTH-SOUTH"});
     m_ui.cancelProgressAtStep(2);
     ASSERT_TRUE(table->runCommand(CTableLines::ID_CROSSINGS_SELECTED));
 
@@ -287,7 +273,7 @@ TEST_P(Crossings, AWorkingDirectoryThatCannotHoldTheHandOverIsAnOpenError) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     m_app->m_workingDirectory = blocker;
-    select(*table, {"EAST-WEST", "NORTH-SOUTH"});
+    mapviewtest::selectLines(*table, {"EAST-WEST", "NORTH-SOUTH"});
     const QString path = QDir(blocker).filePath(QStringLiteral("coords2D.txt"));
     m_ui.expectMessage(QStringLiteral("%1 file open error!\nNot a directory").arg(path));
     ASSERT_TRUE(table->runCommand(CTableLines::ID_CROSSINGS_SELECTED));

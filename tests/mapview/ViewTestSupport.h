@@ -5,7 +5,9 @@
 #include "app/MainFrame.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
+#include "controls/ListCtrlEx.h"
 #include "lines/GlobalTableLines.h"
+#include "lines/LinesListing.h"
 #include "lines/TableLines.h"
 #include "mapview/Registration.h"
 #include "mapview/zelmorView.h"
@@ -28,6 +30,21 @@ inline void registerViews() {
 // Closes the lines table when a test opened it.
 inline void closeLinesTable() {
     if (lines::GlobalTableLines::instance().window()) lines::GlobalTableLines::instance().DestroyWindow();
+}
+
+// Selects the listed rows of these lines only in the lines table.
+inline void selectLines(CTableLines& table, std::initializer_list<const char*> names) {
+    CListCtrlEx& list = *table.list();
+    list.clearSelection();
+    for (const char* name : names) {
+        bool found = false;
+        for (int r = 0; r < list.GetItemCount(); ++r) {
+            if (list.GetCellText(r, lines::LC_LINE) != QLatin1String(name)) continue;
+            list.SetItemSelected(r, true);
+            found = true;
+        }
+        ASSERT_TRUE(found) << name;
+    }
 }
 
 // The map view of the main window.
