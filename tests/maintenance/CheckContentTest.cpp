@@ -50,10 +50,10 @@ const QString kDivisibleHeading = s("\nList and optionally update 2D lines mingf
 const QString kDecreasingSection = s("\n2D lines which SPS receiver numbers are not increasing:\n\n"
                                      "A1\nA2\nA1001\n\n\n");
 
-class CheckContentTest : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
+class CheckContentTest : public ChecksFixture {
 protected:
     void SetUp() override {
-        AppFixtureOn::SetUp();
+        ChecksFixture::SetUp();
         m_app->m_dbDirectory = m_dir.path();
         m_app->m_texteditor = QCoreApplication::applicationFilePath();
         m_app->m_separated = 1;
@@ -88,24 +88,9 @@ protected:
                 {"INSERT INTO receivers (id,point_number) VALUES (1001,50000),(1001,40000)"});
     }
 
-    QString library() const { return QString::fromLatin1(GetParam()); }
-    CSqliteDB& main() { return *m_app->m_mainDb; }
-    void exec(CSqliteDB& db, const char* sql) { support::execOrFail(db, QString::fromUtf8(sql)); }
-    void spsFile(const char* name, std::initializer_list<const char*> statements) {
-        auto db = support::createSpsDatabase(m_dir.file(QString::fromLatin1(name)), library());
-        for (const char* sql : statements)
-            exec(*db, sql);
-    }
     QString run(const std::function<CheckEnd(ContentChecks&)>& check, bool repair,
                 CheckEnd expected = CheckEnd::Completed) {
-        const QString path = m_dir.file(QStringLiteral("report-%1.txt").arg(++m_reports));
-        {
-            controls::ReportFile file(path);
-            EXPECT_TRUE(file.open());
-            ContentChecks checks(*m_app, file, m_host, repair);
-            EXPECT_EQ(check(checks), expected);
-        }
-        return readReport(path);
+        return runChecks(check, repair, expected);
     }
     QStringList rows(const char* sql) {
         QStringList out;
@@ -114,9 +99,6 @@ protected:
             out.append(statement.columnText(0) + QLatin1Char('|') + statement.columnText(1));
         return out;
     }
-
-    TestHost m_host;
-    int m_reports = 0;
 };
 
 TEST_P(CheckContentTest, ZeroCoordinatesAreListedPerFileForReceiversAndOnceForSources) {

@@ -180,4 +180,37 @@ protected:
     int m_reports = 0;
 };
 
+// An application on one of the SQLite libraries whose checks run against a test host and write
+// numbered reports into the temporary folder, which also holds the SPS block files.
+class ChecksFixture : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
+protected:
+    QString library() const { return QString::fromLatin1(GetParam()); }
+    CSqliteDB& main() { return *m_app->m_mainDb; }
+    void exec(CSqliteDB& db, const char* sql) { support::execOrFail(db, QString::fromUtf8(sql)); }
+
+    // An SPS block file with its four tables and the given rows.
+    void spsFile(const char* name, std::initializer_list<const char*> statements) {
+        auto db = support::createSpsDatabase(m_dir.file(QString::fromLatin1(name)), library());
+        for (const char* sql : statements)
+            exec(*db, sql);
+    }
+
+    // Runs check on a fresh set of Checks writing a new report; the report's text.
+    template <class Checks>
+    QString runChecks(const std::function<maintenance::CheckEnd(Checks&)>& check, bool repair,
+                      maintenance::CheckEnd expected) {
+        const QString path = m_dir.file(QStringLiteral("report-%1.txt").arg(++m_reports));
+        {
+            controls::ReportFile file(path);
+            EXPECT_TRUE(file.open());
+            Checks checks(*m_app, file, m_host, repair);
+            EXPECT_EQ(check(checks), expected);
+        }
+        return readReport(path);
+    }
+
+    TestHost m_host;
+    int m_reports = 0;
+};
+
 } // namespace maintenancetest

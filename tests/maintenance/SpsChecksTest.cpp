@@ -22,10 +22,10 @@ QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
-class SpsChecksTest : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
+class SpsChecksTest : public ChecksFixture {
 protected:
     void SetUp() override {
-        AppFixtureOn::SetUp();
+        ChecksFixture::SetUp();
         m_app->m_dbDirectory = m_dir.path();
         m_app->m_separated = 1;
         openMain(library());
@@ -39,16 +39,6 @@ protected:
                      "(1,1,'S1'),(2,1,'S2'),(3,2,'S3'),(4,15,'S4')");
     }
 
-    QString library() const { return QString::fromLatin1(GetParam()); }
-    CSqliteDB& main() { return *m_app->m_mainDb; }
-    void exec(CSqliteDB& db, const char* sql) { support::execOrFail(db, QString::fromUtf8(sql)); }
-
-    // An SPS block file with its four tables and the given rows.
-    void spsFile(const char* name, std::initializer_list<const char*> statements) {
-        auto db = support::createSpsDatabase(m_dir.file(QString::fromLatin1(name)), library());
-        for (const char* sql : statements)
-            exec(*db, sql);
-    }
     // The 2D block files of the lines and ids of the tests: line 1 complete, line 3 with receivers only,
     // line 4 without sources,
     // id 9 of no acquired line in receivers and headers of the first block, id 2500 in the third block;
@@ -72,14 +62,7 @@ protected:
 
     QString run(const std::function<CheckEnd(SpsChecks&)>& check, bool repair,
                 CheckEnd expected = CheckEnd::Completed) {
-        const QString path = m_dir.file(QStringLiteral("report-%1.txt").arg(++m_reports));
-        {
-            controls::ReportFile file(path);
-            EXPECT_TRUE(file.open());
-            SpsChecks checks(*m_app, file, m_host, repair);
-            EXPECT_EQ(check(checks), expected);
-        }
-        return readReport(path);
+        return runChecks(check, repair, expected);
     }
 
     QStringList rows(CSqliteDB& db, const char* sql) {
@@ -99,9 +82,6 @@ protected:
         return db;
     }
     bool exists(const char* name) { return QFile::exists(m_dir.file(QString::fromLatin1(name))); }
-
-    TestHost m_host;
-    int m_reports = 0;
 };
 
 const QString kALinesHeading = s("All acquired lines have SPS files( receivers, sources, relations )?\n");
