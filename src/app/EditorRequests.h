@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 namespace app {
 
 // What a caller hands the processed-line editor, and what it reads back after the run.
@@ -73,6 +76,48 @@ struct ProjectionQuestionFields {
     QString displayedProjection;
     QString objectName;
     int choice = 1;
+};
+
+// What a window hands the SPS export: the acquired 2D lines or 3D swaths whose R, S and X files one run
+// writes in order (one folder and version question for the whole run), and what it reads back.
+struct SpsExportFields {
+    // One acquired 2D line, or one swath of a 3D acquisition project.
+    struct Item {
+        bool swath = false;
+        QString lineName;
+        std::int64_t lineRowid = 0;
+        QString projectName;
+        std::int64_t projectRowid = 0;
+        QString swathName;
+        std::int64_t swathRowid = 0;
+
+        static Item line(const QString& name, std::int64_t rowid) {
+            Item item;
+            item.lineName = name;
+            item.lineRowid = rowid;
+            return item;
+        }
+        static Item ofSwath(const QString& projectName, std::int64_t projectRowid, const QString& swathName,
+                            std::int64_t swathRowid) {
+            Item item;
+            item.swath = true;
+            item.projectName = projectName;
+            item.projectRowid = projectRowid;
+            item.swathName = swathName;
+            item.swathRowid = swathRowid;
+            return item;
+        }
+    };
+    // in
+    std::vector<Item> items;
+    // Non-zero lets a run over Lambert-zone data offer the output-zone choice.
+    int offerConversion = 0;
+    QString progressTitle = QStringLiteral("Creating SPS files...");
+    // The upper end of the progress bar, stepped once per item; 0 gives the number of items.
+    int progressRange = 0;
+    // out
+    int written = 0;
+    bool cancelled = false;
 };
 
 } // namespace app

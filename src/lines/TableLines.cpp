@@ -120,6 +120,7 @@ void CTableLines::buildMenus() {
     setCommandHandler(ID_EDIT_INSERTFROMTEXTFILE, [this] { OnInsertLinesFromTextFile(); });
     setCommandHandler(ID_UKOOA_INSERT, [this] { OnInsertCdpFromUkooaFiles(); });
     setCommandHandler(ID_UKOOA_CREATE, [this] { OnCreateUkooaFile(); });
+    InstallSpsExportCommand();
     InstallCrossingsCommands();
     // The map shows lines only where there is a map.
     if (app::Windows::view()) {

@@ -85,6 +85,13 @@ public:
     // "<name>.ukooa" in the working directory, then shown in the text editor.
     void OnCreateUkooaFile();
 
+    // ----- the "SPS" menu
+    // Gives "Create SPS files of selected line" its handler when an SPS export is available.
+    void InstallSpsExportCommand();
+    // "SPS/Create SPS files of selected line": the SPS files of the acquired line linked to the topmost
+    // selected line, in one export run that ends with the list of the files written.
+    void OnCreateSpsFilesOfSelectedLine();
+
     // ----- the "Crossings" popup
     // Gives the popup its commands when the map view can list crossings.
     void InstallCrossingsCommands();

@@ -6,7 +6,27 @@
 #include "sps/CleanTxt.h"
 #include "sps/SpsExportRun.h"
 
+#include <vector>
+
 namespace sps {
+
+namespace {
+
+SpsExportItem toExportItem(const app::SpsExportFields::Item& item) {
+    SpsExportItem out;
+    if (item.swath) {
+        out.projectName = item.projectName;
+        out.aprojectId = QString::number(item.projectRowid);
+        out.swathName = item.swathName;
+        out.swathId = QString::number(item.swathRowid);
+    } else {
+        out.lineName = item.lineName;
+        out.lineId = QString::number(item.lineRowid);
+    }
+    return out;
+}
+
+} // namespace
 
 void registerSps() {
     app::Windows::setModal(app::ModalWindow::CleanTxt, [](QWidget* parent) {
@@ -16,6 +36,18 @@ void registerSps() {
     });
     app::Windows::setModal(app::ModalWindow::ShowSpsFiles,
                            [](QWidget* parent) { return ShowSpsFiles(theApp(), parent); });
+    // One run per call: the file list follows, also after a cancel.
+    app::Windows::provide<app::SpsExportFields>([](QWidget* parent, app::SpsExportFields& fields) {
+        std::vector<SpsExportItem> items;
+        items.reserve(fields.items.size());
+        for (const app::SpsExportFields::Item& item : fields.items)
+            items.push_back(toExportItem(item));
+        const SpsExportOutcome outcome = RunSpsExport(theApp(), parent, items, fields.offerConversion,
+                                                      fields.progressTitle, 0, fields.progressRange);
+        fields.written = outcome.written;
+        fields.cancelled = outcome.cancelled;
+        return int(outcome.cancelled ? platform::IDCANCEL : platform::IDOK);
+    });
 }
 
 } // namespace sps

@@ -9,7 +9,8 @@
 namespace sps {
 
 SpsExportOutcome RunSpsExport(CzelmorApp& app, QWidget* parent, const std::vector<SpsExportItem>& items,
-                              int offerConversion, const QString& progressTitle, std::int64_t unixTime) {
+                              int offerConversion, const QString& progressTitle, std::int64_t unixTime,
+                              int progressRange) {
     SpsExportOutcome outcome;
     CSpsOut out(app, parent);
     out.m_fileCount = int(items.size());
@@ -17,7 +18,7 @@ SpsExportOutcome RunSpsExport(CzelmorApp& app, QWidget* parent, const std::vecto
     out.m_unixTime = unixTime;
     {
         std::unique_ptr<platform::Progress> progress = platform::ui().createProgress(parent);
-        progress->start(progressTitle, 0, int(items.size()));
+        progress->start(progressTitle, 0, progressRange > 0 ? progressRange : int(items.size()));
         for (std::size_t i = 0; i < items.size(); ++i) {
             const SpsExportItem& item = items[i];
             out.m_fileIndex = int(i) + 1;

@@ -28,11 +28,12 @@ struct SpsExportOutcome {
 };
 
 // Writes the files of every item in order with one CSpsOut (file indexes from 1) under a progress window
-// stepped once per item, stops at a cancel, and then lists the files made.
+// stepped once per item, stops at a cancel, and then lists the files made. A progress range of 0 or less
+// ends the bar at the number of items.
 SpsExportOutcome RunSpsExport(CzelmorApp& app, QWidget* parent, const std::vector<SpsExportItem>& items,
                               int offerConversion,
                               const QString& progressTitle = QStringLiteral("Creating SPS files..."),
-                              std::int64_t unixTime = 0);
+                              std::int64_t unixTime = 0, int progressRange = 0);
 
 // Shows the list of the files the last run made.
 int ShowSpsFiles(CzelmorApp& app, QWidget* parent);

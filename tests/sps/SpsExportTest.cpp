@@ -1,14 +1,16 @@
 // Writing the R, S and X files of 2D lines and 3D swaths from their SPS databases: golden files of both
 // layouts, the columns other programs read, the round trip through the format check and the import, and
 // the export run with its dialogs and file list, on real files of both SQLite libraries.
-#include "platform/TextCodec.h"
 #include "SpsTestSupport.h"
 #include "support/AppFixture.h"
+#include "platform/TextCodec.h"
 
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
+#include "lines/LinesListing.h"
+#include "lines/TableLines.h"
 #include "sps/Registration.h"
 #include "sps/SPSParam1.h"
 #include "sps/SPSParam2.h"
@@ -23,6 +25,7 @@
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -32,9 +35,11 @@
 
 #include "controls/ColorStatic.h"
 #include "controls/ListBoxEx.h"
+#include "controls/ListCtrlEx.h"
 
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 #include <map>
 #include <memory>
 
@@ -239,8 +244,9 @@ TEST(SpsWriterText, TimeStampAndDroppedHeaders) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsDroppedSpsHeader(QString::fromLatin1(c.line)), c.dropped) << c.line;
-    EXPECT_EQ(platform::toWindows1250(QString::fromUtf8("őŐ€a\xe2\x88\x9e\xf0\x9f\x98\x80")), QByteArray("\xf5\xd5\x80"
-                                                                                               "a??"));
+    EXPECT_EQ(platform::toWindows1250(QString::fromUtf8("őŐ€a\xe2\x88\x9e\xf0\x9f\x98\x80")),
+              QByteArray("\xf5\xd5\x80"
+                         "a??"));
 }
 
 TEST(SpsWriterText, UniqueNamesCountFromZero) {
@@ -628,6 +634,122 @@ TEST_P(SpsExport, TheFileListIsRegisteredForOtherWindows) {
     recordList();
     EXPECT_EQ(app::Windows::runModal(app::ModalWindow::ShowSpsFiles, nullptr), int(platform::IDOK));
     EXPECT_EQ(m_listed, QStringList{"L5.R"});
+    app::Windows::reset();
+}
+
+// The export other windows reach through the typed registry: one run per call over every item.
+TEST_P(SpsExport, TheRegisteredRunWritesEveryItemUnderOneDialog) {
+    importLine(QStringLiteral("1000"));
+    importLine(QStringLiteral("1001"), QStringLiteral("L6"));
+    importSwath();
+    app::Windows::reset();
+    EXPECT_FALSE(app::Windows::has<app::SpsExportFields>());
+    registerSps();
+    ASSERT_TRUE(app::Windows::has<app::SpsExportFields>());
+    const auto fieldsOf = [this] {
+        app::SpsExportFields fields;
+        fields.items = {app::SpsExportFields::Item::line(QStringLiteral("L5"), 1000),
+                        app::SpsExportFields::Item::line(QStringLiteral("L6"), 1001),
+                        app::SpsExportFields::Item::ofSwath(QStringLiteral("PROJ"), 7, QStringLiteral("12"),
+                                                            swathId().toLongLong())};
+        return fields;
+    };
+
+    // One dialog for the three items (the later ones reuse its answers), one file list at the end.
+    app::SpsExportFields fields = fieldsOf();
+    answerParam1(m_out, 1);
+    recordList();
+    EXPECT_EQ(app::Windows::run<app::SpsExportFields>(nullptr, fields), int(platform::IDOK));
+    EXPECT_EQ(fields.written, 3);
+    EXPECT_FALSE(fields.cancelled);
+    EXPECT_EQ(m_listed, (QStringList{"L5.R", "L5.S", "L5.X", "L6.R", "L6.S", "L6.X", "PROJ.R12", "PROJ.S12",
+                                     "PROJ.X12"}));
+    EXPECT_EQ(m_listFolder, m_out);
+    ASSERT_EQ(m_ui.progresses().size(), 1u);
+    EXPECT_EQ(m_ui.progresses().back()->titles(), QStringList{"Creating SPS files..."});
+    EXPECT_EQ(m_ui.progresses().back()->upper(), 3);
+    EXPECT_EQ(m_ui.progresses().back()->steps(), 3);
+    EXPECT_EQ(dataRecords(out(QStringLiteral("L6.R"))).size(), 3);
+    EXPECT_EQ(dataRecords(out(QStringLiteral("PROJ.R12"))).size(), 2);
+    EXPECT_TRUE(readAll(out(QStringLiteral("PROJ.X12"))).contains("SPS2.1"));
+
+    // Cancel in the progress window after the first item: its files only, and they are listed.
+    const QString second = m_dir.file(QStringLiteral("second"));
+    QDir().mkpath(second);
+    fields = fieldsOf();
+    fields.progressTitle = QStringLiteral("Creating SPS files of the project...");
+    fields.progressRange = 30;
+    m_ui.cancelProgressAtStep(1);
+    answerParam1(second, 0);
+    recordList();
+    EXPECT_EQ(app::Windows::run<app::SpsExportFields>(nullptr, fields), int(platform::IDCANCEL));
+    EXPECT_TRUE(fields.cancelled);
+    EXPECT_EQ(fields.written, 1);
+    EXPECT_EQ(m_listed, (QStringList{"L5.R", "L5.S", "L5.X"}));
+    EXPECT_EQ(QDir(second).entryList(QDir::Files), (QStringList{"L5.R", "L5.S", "L5.X"}));
+    EXPECT_TRUE(readAll(QDir(second).filePath(QStringLiteral("L5.R"))).contains("SPS001"));
+    ASSERT_EQ(m_ui.progresses().size(), 2u);
+    EXPECT_EQ(m_ui.progresses().back()->titles(), QStringList{"Creating SPS files of the project..."});
+    EXPECT_EQ(m_ui.progresses().back()->upper(), 30);
+    app::Windows::reset();
+}
+
+// The processed-lines table's command through the registered export, on an acquired line whose rowid
+// needs more than 16 bits.
+TEST_P(SpsExport, TheLinesTableWritesTheFilesOfTheSelectedLinesAcquiredLine) {
+    exec(QStringLiteral("INSERT INTO alines (xid,line,projection_id) VALUES (70000,'L70',1)"));
+    exec(QStringLiteral("INSERT INTO lines (xid,line,aline_id,projection_id) VALUES "
+                        "(1,'P-70',70000,1),(2,'P-none',NULL,1),(3,'P-empty','',1)"));
+    importLine(QStringLiteral("70000"), QStringLiteral("L70"));
+    app::Windows::reset();
+    registerSps();
+    CTableLines window(*m_app);
+    window.OnInitDialog();
+    ASSERT_TRUE(window.commandAction(CTableLines::ID_SPS_CREATE)->isEnabled());
+    const auto rowOf = [&window](const char* rowid) {
+        for (int r = 0; r < window.list()->GetItemCount(); ++r)
+            if (window.list()->GetCellText(r, lines::LC_ROWID) == QLatin1String(rowid)) return r;
+        return -1;
+    };
+    const auto select = [&window, &rowOf](std::initializer_list<const char*> rowids) {
+        window.list()->clearSelection();
+        for (const char* rowid : rowids)
+            window.list()->SetItemSelected(rowOf(rowid), true);
+    };
+
+    // With conversion offered, a line outside the Lambert zones gets the first dialog.
+    select({"1"});
+    answerParam1(m_out, 0);
+    recordList();
+    ASSERT_TRUE(window.runCommand(CTableLines::ID_SPS_CREATE));
+    EXPECT_EQ(m_listed, (QStringList{"L70.R", "L70.S", "L70.X"}));
+    EXPECT_EQ(dataRecords(out(QStringLiteral("L70.R"))).size(), 3);
+    EXPECT_EQ(dataRecords(out(QStringLiteral("L70.S"))).size(), 2);
+    EXPECT_EQ(dataRecords(out(QStringLiteral("L70.X"))).size(), 2);
+    EXPECT_TRUE(dataRecords(out(QStringLiteral("L70.S"))).value(0).startsWith(QStringLiteral("S")));
+
+    // A cancelled dialog still shows the list, empty.
+    m_listed = QStringList{"not shown"};
+    m_ui.onModal<CSPSParam1>([](CSPSParam1&) { return int(platform::IDCANCEL); });
+    recordList();
+    ASSERT_TRUE(window.runCommand(CTableLines::ID_SPS_CREATE));
+    EXPECT_TRUE(m_listed.isEmpty());
+    EXPECT_EQ(QDir(m_out).entryList(QDir::Files).size(), 3);
+
+    // Nothing selected, or a line without an acquired line: the message and no dialog.
+    window.list()->clearSelection();
+    m_ui.expectMessage(QStringLiteral("No line is selected!"));
+    ASSERT_TRUE(window.runCommand(CTableLines::ID_SPS_CREATE));
+    for (const char* rowid : {"2", "3"}) {
+        select({rowid});
+        m_ui.expectMessage(QStringLiteral("No SPS files of the selected line!"));
+        ASSERT_TRUE(window.runCommand(CTableLines::ID_SPS_CREATE));
+    }
+    int runs = 0;
+    for (const auto& progress : m_ui.progresses())
+        runs += progress->titles().contains(QStringLiteral("Creating SPS files...")) ? 1 : 0;
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(QDir(m_out).entryList(QDir::Files).size(), 3);
     app::Windows::reset();
 }
 
