@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QDialog>
-
-class QLineEdit;
+#include "controls/IntegerFieldsDialog.h"
 
 // Asks for four points of a 3D grid, each as an inline and a crossline number. On IDOK the eight
 // members hold the numbers; text that is not an integer keeps the dialog open.
-class CinlineXline : public QDialog {
+class CinlineXline : public controls::IntegerFieldsDialog {
     Q_OBJECT
 public:
     enum : int {
@@ -22,15 +20,6 @@ public:
     };
 
     explicit CinlineXline(QWidget* parent = nullptr);
-    ~CinlineXline() override;
-
-    // Shows the numbers; runs when first shown unless the caller ran it already.
-    void OnInitDialog();
-    // Reads the eight numbers back; on text that is not an integer says "Please enter an integer.",
-    // puts the focus there and stays open with the members unchanged.
-    void OnOK();
-
-    QLineEdit* field(int id) const;
 
     int m_p1Inline = 0;
     int m_p1Crossline = 0;
@@ -40,19 +29,4 @@ public:
     int m_p3Crossline = 0;
     int m_p4Inline = 0;
     int m_p4Crossline = 0;
-
-public slots:
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    struct Field {
-        int id;
-        int CinlineXline::*member;
-        QLineEdit* edit;
-    };
-    Field m_fields[8];
-    bool m_initialised = false;
 };
