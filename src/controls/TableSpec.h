@@ -151,7 +151,7 @@ struct JoinedFilter {
 JoinedFilter JoinFilters(const TableSpec& spec, const TableFilter& current, const TableFilter& added,
                          int answer);
 
-// Whether joining needs a question (a current filter exists and the spec joins filters).
+// Whether joining needs a question (a current filter exists and the TableSpec joins filters).
 bool NeedsJoinQuestion(const TableSpec& spec, const TableFilter& current, const TableFilter& added);
 
 // printf-like "%s" and "%d" place holders filled in order.
