@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for zelmor, builds it, and runs the program or the tests.
-#   ./build.sh run              install, build the program alone and start it
-#   ./build.sh test             install, build the program, tests and benchmarks and run every test
-#   ./build.sh bench            install, build everything and run the benchmarks
-#   ./build.sh test-sanitizers  install, build the tests with AddressSanitizer and UndefinedBehaviorSanitizer
-#                               in build-asan/ and run them with leak detection
+#   ./build.sh run    install, build the program alone (build/) and start it
+#   ./build.sh test   install, build the program, tests and benchmarks once with AddressSanitizer and
+#                     UndefinedBehaviorSanitizer (build-test/) and run every test with leak detection
+#   ./build.sh bench  install, build everything optimised (build/) and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-run}
+case "$mode" in
+  run | test | bench) ;;
+esac
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache
@@ -41,30 +43,33 @@ jobs=${ZELMOR_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 
-# The sanitizer run: every allocation checked, undefined behaviour fatal, leaks reported at exit. The
-# suppressions name leaks inside system libraries only (tests/sanitizers/lsan.supp says why for each).
+# The test build: every allocation checked, undefined behaviour fatal, leaks reported at exit, warnings
+# are errors. The tests are built once, in this form only. -O1 -g1 keeps the compile quick and the stack
+# traces readable. The suppressions name leaks inside system libraries only (tests/sanitizers/lsan.supp
+# says why for each).
 sanitizer_environment() {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1
   export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 }
 
-if [ "$mode" = test-sanitizers ]; then
+if [ "$mode" = test ]; then
   sanitizer_environment
-  flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  flags="-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   # The test listing runs while building, so the sanitizer settings hold from here on.
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_SKIP_FOLDERS= \
-    -DZELMOR_BUILD_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=None -DZELMOR_SKIP_FOLDERS= -DZELMOR_WERROR=ON \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
-  cmake --build build-asan -j "$jobs"
-  QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  cmake --build build-test -j "$jobs"
+  QT_QPA_PLATFORM=offscreen ctest --test-dir build-test --output-on-failure -j "$jobs"
   exit
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_SKIP_FOLDERS= -DZELMOR_WERROR=ON \
+# The program and the benchmarks: optimised, warnings shown but not fatal (the test build refuses them).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_SKIP_FOLDERS= -DZELMOR_WERROR=OFF \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 if [ "$mode" = run ]; then
   # A first start needs the program alone, not the tests and benchmarks.
@@ -118,18 +123,11 @@ case "$mode" in
     fi
     exec ./build/zelmor "${@:2}"
     ;;
-  test)
-    QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
-    ;;
   bench)
     for b in build/bench/*/bench_*; do
       [ -x "$b" ] && [ -f "$b" ] || continue
       echo "== $b"
       "$b"
     done
-    ;;
-  *)
-    echo "usage: $0 [run|test|bench|test-sanitizers]" >&2
-    exit 2
     ;;
 esac
