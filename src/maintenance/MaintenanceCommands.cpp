@@ -4,11 +4,16 @@
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/Listing.h"
+#include "maintenance/Browse.h"
 #include "maintenance/CheckContent.h"
 #include "maintenance/CheckDatabase.h"
 #include "maintenance/CheckText.h"
+#include "maintenance/CurrentUsers.h"
+#include "maintenance/DatabaseInfo.h"
+#include "maintenance/MasterTable.h"
 #include "maintenance/MissingPoints.h"
 #include "maintenance/MissingPointsCheck.h"
+#include "maintenance/Pragmas.h"
 #include "maintenance/Recompute.h"
 #include "maintenance/RelationChecks.h"
 #include "maintenance/SeparateSps.h"
@@ -188,6 +193,30 @@ void MaintenanceCommands::registerIn(app::CommandTable& commands, QWidget* mainW
 
 void MaintenanceCommands::install() {
     app::Windows::addCommandBinder(&MaintenanceCommands::registerIn);
+    registerWindows();
+}
+
+void MaintenanceCommands::registerWindows() {
+    app::Windows::setModal(app::ModalWindow::DatabaseInfo, [](QWidget* parent) {
+        CDatabaseInfo dialog(theApp(), parent);
+        return platform::ui().runModal(dialog);
+    });
+    app::Windows::setModal(app::ModalWindow::Pragmas, [](QWidget* parent) {
+        CPragmas dialog(theApp(), parent);
+        return platform::ui().runModal(dialog);
+    });
+    app::Windows::setModal(app::ModalWindow::Browse, [](QWidget* parent) {
+        CBrowse dialog(theApp(), parent);
+        return platform::ui().runModal(dialog);
+    });
+    app::Windows::setModal(app::ModalWindow::MasterTable, [](QWidget* parent) {
+        CMasterTable dialog(theApp(), parent);
+        return platform::ui().runModal(dialog);
+    });
+    app::Windows::setModal(app::ModalWindow::CurrentUsers, [](QWidget* parent) {
+        CCurrentUsers dialog(theApp().m_usersDirectory, parent);
+        return platform::ui().runModal(dialog);
+    });
 }
 
 } // namespace maintenance

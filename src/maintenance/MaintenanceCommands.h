@@ -36,6 +36,8 @@ public:
     static void registerIn(app::CommandTable& commands, QWidget* mainWindow);
     // Has the main window bind them when it builds its command table (called once at start-up).
     static void install();
+    // Registers the database tool windows the application's commands run.
+    static void registerWindows();
 
     // Runs the integrity dialog modally; its result is the report it wrote.
     static void OnCheckReferences(QWidget* parent);
