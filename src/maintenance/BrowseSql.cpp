@@ -1,0 +1,255 @@
+#include "maintenance/BrowseSql.h"
+
+#include "db/SqliteApi.h"
+#include "db/SqliteDB.h"
+#include "maintenance/CheckText.h"
+
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace maintenance {
+
+namespace {
+
+// Authorizer action codes besides those the database layer names.
+enum : int {
+    kCreateIndex = 1,
+    kDropView = 17,
+    kDelete = 9,
+    kInsert = 18,
+    kPragma = 19,
+    kTransaction = 22,
+    kUpdate = 23,
+    kAttach = 24,
+    kDetach = 25,
+    kAlterTable = 26,
+    kReindex = 27,
+    kAnalyze = 28,
+    kCreateVtable = 29,
+    kDropVtable = 30,
+    kSavepoint = 32,
+};
+
+bool same(const char* a, const char* b) {
+    return a && b && QByteArrayView(a).compare(QByteArrayView(b), Qt::CaseInsensitive) == 0;
+}
+
+// Every statement of the browser runs with the guard; the connection is left as it was afterwards.
+class Installed {
+public:
+    Installed(CSqliteDB& db, BrowseSql::Guard& guard) : m_db(db) {
+        const db::SqliteApi* api = db.Api();
+        if (api && api->set_authorizer && db.m_db)
+            m_ok = api->set_authorizer(db.m_db, &BrowseSql::Authorize, &guard) == 0;
+    }
+    ~Installed() {
+        const db::SqliteApi* api = m_db.Api();
+        if (m_ok) api->set_authorizer(m_db.m_db, nullptr, nullptr);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    CSqliteDB& m_db;
+    bool m_ok = false;
+};
+
+} // namespace
+
+BrowseSql::BrowseSql(CSqliteDB& db, bool root) : m_db(db) {
+    m_guard.root = root;
+}
+
+int BrowseSql::Authorize(void* context, int action, const char* detail3, const char* detail4, const char*,
+                         const char*) {
+    auto* guard = static_cast<Guard*>(context);
+    switch (action) {
+    case db::SQLITE_READ:
+        // The password reads as NULL wherever it is named.
+        // No statement reads the password: an ignored read still showed it on some libraries, so it is
+        // refused.
+        if (same(detail3, "users") && same(detail4, "password")) {
+            guard->passwordRead = true;
+            return db::SQLITE_DENY;
+        }
+        return db::SQLITE_OK;
+    case kAttach:
+    case kDetach:
+        return db::SQLITE_DENY;
+    case kPragma: {
+        const QByteArray name = QByteArray(detail3 ? detail3 : "").toLower();
+        if (name == "key" || name == "rekey" || name == "hexkey" || name == "hexrekey" ||
+            name.startsWith("cipher"))
+            return db::SQLITE_DENY;
+        if (name == "writable_schema" && detail4) return db::SQLITE_DENY;
+        // These take an argument only to say what to read.
+        static const char* const reading[] = {"table_info",        "table_xinfo",     "index_info",
+                                              "index_xinfo",       "index_list",      "foreign_key_list",
+                                              "foreign_key_check", "integrity_check", "quick_check"};
+        bool reads = false;
+        for (const char* r : reading)
+            reads = reads || name == r;
+        if (detail4 && !reads && !guard->root) {
+            guard->refusedChange = true;
+            return db::SQLITE_DENY;
+        }
+        return db::SQLITE_OK;
+    }
+    case db::SQLITE_SELECT:
+    case db::SQLITE_FUNCTION:
+    case kTransaction:
+    case kSavepoint:
+        return db::SQLITE_OK;
+    default:
+        break;
+    }
+    const bool changes = (action >= kCreateIndex && action <= kDropView) || action == kInsert ||
+                         action == kUpdate || action == kAlterTable || action == kReindex ||
+                         action == kAnalyze || action == kCreateVtable || action == kDropVtable;
+    if (changes && !guard->root) {
+        guard->refusedChange = true;
+        return db::SQLITE_DENY;
+    }
+    return db::SQLITE_OK;
+}
+
+bool BrowseSql::ManagesItsTransactions(const QString& text) {
+    static const QRegularExpression own(
+        QStringLiteral("(^|;)\\s*(BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE|VACUUM)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return own.match(text).hasMatch();
+}
+
+QString BrowseSql::engineMessage() const {
+    const db::SqliteApi* api = m_db.Api();
+    if (m_guard.passwordRead) return PasswordMessage();
+    if (m_guard.refusedChange) return RootMessage();
+    return api && api->errmsg && m_db.m_db ? QString::fromUtf8(api->errmsg(m_db.m_db)) : m_db.m_errorText;
+}
+
+bool BrowseSql::runOne(const QByteArray& sql, int offset, int& next, BrowseResult& result, long long firstRow,
+                       bool& empty) {
+    const db::SqliteApi* api = m_db.Api();
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    int rc;
+    m_guard.refusedChange = false;
+    {
+        Installed installed(m_db, m_guard);
+        if (!installed.ok()) {
+            result.error = QStringLiteral("The statement cannot be checked on this connection.");
+            return false;
+        }
+        rc =
+            api->prepare_v2(m_db.m_db, sql.constData() + offset, int(sql.size() - offset), &statement, &tail);
+    }
+    next = tail ? int(tail - sql.constData()) : int(sql.size());
+    empty = statement == nullptr;
+    const QString text = QString::fromUtf8(sql.constData() + offset, next - offset).trimmed();
+    if (rc != db::SQLITE_OK) {
+        result.error = QStringLiteral("%1\n%2").arg(text, engineMessage());
+        return false;
+    }
+    if (!statement) return true;
+    // VACUUM INTO writes another file, which no authorizer call announces.
+    static const QRegularExpression vacuumInto(QStringLiteral("^\\s*VACUUM\\b.*\\bINTO\\b"),
+                                               QRegularExpression::CaseInsensitiveOption |
+                                                   QRegularExpression::DotMatchesEverythingOption);
+    if (vacuumInto.match(text).hasMatch()) {
+        api->finalize(statement);
+        result.error = QStringLiteral("%1\nThe database cannot be written to another file here.").arg(text);
+        return false;
+    }
+    const int columns = api->column_count(statement);
+    if (columns > 0) {
+        // A statement that returns columns shows its rows, whatever its first word.
+        result.hasRows = true;
+        result.rowsStatement = text;
+        result.columns.clear();
+        for (int c = 0; c < columns; ++c)
+            result.columns.append(
+                QString::fromUtf16(static_cast<const char16_t*>(api->column_name16(statement, c))));
+        result.cells = std::make_shared<StringCellTable>(columns);
+        result.records = 0;
+        std::vector<QString> row(static_cast<size_t>(columns));
+        while ((rc = api->step(statement)) == db::SQLITE_ROW) {
+            const long long index = result.records++;
+            if (index < firstRow || index >= firstRow + kPageRows) continue;
+            for (int c = 0; c < columns; ++c) {
+                const void* cell = api->column_text16(statement, c);
+                row[size_t(c)] = cell ? QString::fromUtf16(static_cast<const char16_t*>(cell)) : QString();
+            }
+            result.cells->appendRow(row);
+        }
+    } else {
+        rc = api->step(statement);
+        while (rc == db::SQLITE_ROW)
+            rc = api->step(statement);
+        if (rc == db::SQLITE_DONE) result.changed += api->changes(m_db.m_db);
+    }
+    const QString message = rc == db::SQLITE_DONE ? QString() : engineMessage();
+    api->finalize(statement);
+    if (rc != db::SQLITE_DONE) {
+        result.error = QStringLiteral("%1\n%2").arg(text, message);
+        return false;
+    }
+    return true;
+}
+
+BrowseResult BrowseSql::Run(const QString& text) {
+    BrowseResult result;
+    if (!m_db.IsOpen() || !m_db.Api()) {
+        result.error = QStringLiteral("%1\nDatabase not connected").arg(text);
+        return result;
+    }
+    const QByteArray sql = text.toUtf8();
+    const bool asTyped = ManagesItsTransactions(text);
+    // A unit of several statements is undone as a whole when one fails.
+    if (!asTyped && m_db.Execute(QStringLiteral("SAVEPOINT browse")) != 0) {
+        result.error = QStringLiteral("SAVEPOINT browse\n%1").arg(m_db.m_errorText);
+        return result;
+    }
+    int offset = 0;
+    bool ok = true;
+    while (offset < sql.size()) {
+        int next = offset;
+        bool empty = false;
+        if (!runOne(sql, offset, next, result, 0, empty)) {
+            ok = false;
+            break;
+        }
+        if (empty && next <= offset) break;
+        offset = next;
+    }
+    if (!asTyped) {
+        if (ok) {
+            if (m_db.Execute(QStringLiteral("RELEASE browse")) != 0) {
+                result.error = QStringLiteral("RELEASE browse\n%1").arg(m_db.m_errorText);
+                m_db.Execute(QStringLiteral("ROLLBACK TO browse"));
+                m_db.Execute(QStringLiteral("RELEASE browse"));
+                ok = false;
+            }
+        } else {
+            m_db.Execute(QStringLiteral("ROLLBACK TO browse"));
+            m_db.Execute(QStringLiteral("RELEASE browse"));
+        }
+    }
+    result.ok = ok;
+    if (!ok) {
+        result.hasRows = false;
+        result.cells.reset();
+        result.changed = 0;
+    }
+    return result;
+}
+
+BrowseResult BrowseSql::Page(const QString& statement, long long firstRow) {
+    BrowseResult result;
+    const QByteArray sql = statement.toUtf8();
+    int next = 0;
+    bool empty = false;
+    result.ok = runOne(sql, 0, next, result, firstRow, empty);
+    return result;
+}
+
+} // namespace maintenance

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "db/CellTable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CSqliteDB;
+
+namespace maintenance {
+
+// What a text of statements gave: the rows of its last statement that returns columns (one page of them)
+// and their true number, or the number of rows the others changed.
+struct BrowseResult {
+    bool ok = false;
+    // The box of a failure.
+    QString error;
+    bool hasRows = false;
+    QStringList columns;
+    std::shared_ptr<StringCellTable> cells;
+    long long records = 0;
+    int changed = 0;
+    // The statement whose rows are shown, for the next page.
+    QString rowsStatement;
+};
+
+// Runs the browser's free SQL on one connection. Reading statements always run; changing statements only
+// with the root right. While a statement runs an authorizer refuses every read of users.password, denies
+// ATTACH and DETACH, the key and cipher pragmas and setting writable_schema. A text of several statements
+// runs as one unit that rolls back when one fails, unless it holds its own BEGIN/COMMIT or VACUUM.
+class BrowseSql {
+public:
+    static constexpr int kPageRows = 1'000'000;
+
+    BrowseSql(CSqliteDB& db, bool root);
+
+    BrowseResult Run(const QString& text);
+    // The rows of statement from firstRow on (0-based), one page; the statement runs under the same guard.
+    BrowseResult Page(const QString& statement, long long firstRow);
+
+    // The authorizer; context is the guard's state.
+    static int Authorize(void* context, int action, const char* detail3, const char* detail4,
+                         const char* database, const char* trigger);
+    // Whether a text holds statements of its own that open or end transactions, or VACUUM.
+    static bool ManagesItsTransactions(const QString& text);
+
+    static QString RootMessage() { return QStringLiteral("Changing the database needs the root right."); }
+    static QString PasswordMessage() { return QStringLiteral("Passwords cannot be read."); }
+
+    struct Guard {
+        bool root = false;
+        bool refusedChange = false;
+        bool passwordRead = false;
+    };
+
+private:
+    // Runs one statement from sql (UTF-8) at offset; next is where the following statement starts. rows
+    // receives its rows (from firstRow, at most kPageRows) when it returns columns.
+    bool runOne(const QByteArray& sql, int offset, int& next, BrowseResult& result, long long firstRow,
+                bool& empty);
+    QString engineMessage() const;
+
+    CSqliteDB& m_db;
+    Guard m_guard;
+};
+
+} // namespace maintenance

@@ -1,0 +1,364 @@
+#include "maintenance/RelationChecks.h"
+
+#include "app/zelmorApp.h"
+#include "controls/ReportFile.h"
+#include "db/SpsBlockWalker.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "maintenance/CheckText.h"
+#include "maintenance/ProgressGuard.h"
+#include "sps/SpsLayout.h"
+
+#include <climits>
+
+namespace maintenance {
+
+namespace {
+
+bool holdsBlank(const QString& text) {
+    return !text.isEmpty() && text.contains(QLatin1Char(' '));
+}
+
+} // namespace
+
+RelationChecks::RelationChecks(CzelmorApp& app, CheckHost& host) : m_app(app), m_host(host) {}
+
+void RelationChecks::showStatementError(const QString& sql, const QString& message) {
+    m_host.showError(QStringLiteral("%1\n%2").arg(sql, message));
+}
+
+// ----- blanks inside FFIDs and source point numbers
+
+CheckEnd RelationChecks::CheckSpsVersion(controls::ReportFile& report) {
+    CheckEnd end = CheckEnd::Completed;
+    const bool separated = m_app.m_separated != 0;
+    if (separated) {
+        for (const db::SpsFileVisit& file :
+             db::SpsBlockWalker::blockFiles(m_app.m_dbDirectory, db::SpsKind::TwoD)) {
+            m_app.MakeSps2DPath(int(file.first));
+            if (!m_app.OpenSps2DDatabase(file.path)) {
+                end = CheckEnd::Failed;
+                break;
+            }
+            if (CheckSpsVersion2D(report) == CheckEnd::Cancelled) end = CheckEnd::Cancelled;
+        }
+    }
+    report.write(u"\n");
+    if (separated) {
+        for (const db::SpsFileVisit& file :
+             db::SpsBlockWalker::blockFiles(m_app.m_dbDirectory, db::SpsKind::ThreeD)) {
+            m_app.MakeSps3DPath(int(file.first));
+            if (!m_app.OpenSps3DDatabase(file.path)) {
+                end = CheckEnd::Failed;
+                break;
+            }
+            if (CheckSpsVersion3D(report) == CheckEnd::Cancelled) end = CheckEnd::Cancelled;
+        }
+    }
+    return end;
+}
+
+CheckEnd RelationChecks::CheckSpsVersion2D(controls::ReportFile& report) {
+    report.write(m_app.m_sps2DName + QLatin1Char(' '));
+    m_app.m_message = formatText("Checking database %1...", {m_app.m_sps2DName});
+    ProgressGuard progress(m_host.createProgress());
+    CSqliteDB& sps = *m_app.m_sps2DDb;
+    const QString countSql = QStringLiteral("SELECT count(*) FROM relations");
+    int rows = 0;
+    {
+        Statement count(sps, countSql);
+        if (!count.ok() || count.step() != db::SQLITE_ROW) {
+            showStatementError(countSql, count.errorText());
+            return CheckEnd::Failed;
+        }
+        rows = int(std::min<std::int64_t>(count.columnInt64(0), INT_MAX));
+    }
+    progress->start(m_app.m_message, 0, rows);
+    m_app.m_sql = QStringLiteral(
+        "SELECT aproject_id, id, field_record_number, source_point_number FROM relations ORDER BY rowid");
+    Statement relations(sps, m_app.m_sql);
+    const QString lineSql = QStringLiteral("SELECT line FROM alines WHERE rowid = ?");
+    Statement line(*m_app.m_mainDb, lineSql);
+    if (!line.ok()) {
+        showStatementError(lineSql, line.errorText());
+        return CheckEnd::Failed;
+    }
+    QString lastFfid = QStringLiteral(" ");
+    QString lastSource = QStringLiteral(" ");
+    bool reported = false;
+    auto reportLine = [&](const QString& id) {
+        line.reset();
+        line.bind(1, id);
+        const int rc = line.step();
+        if (rc != db::SQLITE_ROW && rc != db::SQLITE_DONE) {
+            showStatementError(lineSql, line.errorText());
+            return false;
+        }
+        const QString name = rc == db::SQLITE_ROW ? line.columnText(0) : QString();
+        report.write(formatText("\n%1 line probably SPS version was wrong during input!", {name}));
+        reported = true;
+        return true;
+    };
+    int rc = relations.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+    while (relations.ok() && (rc = relations.step()) == db::SQLITE_ROW) {
+        const QString id = relations.columnText(1);
+        if (holdsBlank(relations.columnText(2)) && id != lastFfid) {
+            lastFfid = id;
+            if (!reportLine(id)) return CheckEnd::Failed;
+        }
+        if (holdsBlank(relations.columnText(3)) && id != lastSource) {
+            lastSource = id;
+            if (!reportLine(id)) return CheckEnd::Failed;
+        }
+        if (!progress->step()) break;
+    }
+    if (rc != db::SQLITE_ROW && rc != db::SQLITE_DONE) {
+        showStatementError(m_app.m_sql, relations.errorText());
+        return CheckEnd::Failed;
+    }
+    report.write(reported ? u"\n" : u"OK\n");
+    return progress->cancelled() ? CheckEnd::Cancelled : CheckEnd::Completed;
+}
+
+CheckEnd RelationChecks::CheckSpsVersion3D(controls::ReportFile& report) {
+    report.write(m_app.m_sps3DName + QLatin1Char(' '));
+    m_app.m_message = formatText("Checking database %1...", {m_app.m_sps3DName});
+    ProgressGuard progress(m_host.createProgress());
+    CSqliteDB& sps = *m_app.m_sps3DDb;
+    const QString countSql = QStringLiteral("SELECT count(*) FROM relations");
+    int rows = 0;
+    {
+        Statement count(sps, countSql);
+        if (!count.ok() || count.step() != db::SQLITE_ROW) {
+            showStatementError(countSql, count.errorText());
+            return CheckEnd::Failed;
+        }
+        rows = int(std::min<std::int64_t>(count.columnInt64(0), INT_MAX));
+    }
+    progress->start(m_app.m_message, 0, rows);
+    m_app.m_sql = QStringLiteral(
+        "SELECT aproject_id, id, field_record_number,source_point_number FROM relations ORDER BY rowid");
+    Statement relations(sps, m_app.m_sql);
+    const QString projectSql = QStringLiteral("SELECT project FROM aprojects3D WHERE rowid = ?");
+    const QString swathSql = QStringLiteral("SELECT swath FROM swathes WHERE rowid = ?");
+    Statement project(*m_app.m_mainDb, projectSql);
+    Statement swath(*m_app.m_mainDb, swathSql);
+    for (Statement* statement : {&project, &swath}) {
+        if (!statement->ok()) {
+            showStatementError(statement->sql(), statement->errorText());
+            return CheckEnd::Failed;
+        }
+    }
+    auto lookUp = [&](Statement& statement, const QString& key, QString& name) {
+        statement.reset();
+        statement.bind(1, key);
+        const int rc = statement.step();
+        if (rc != db::SQLITE_ROW && rc != db::SQLITE_DONE) {
+            showStatementError(statement.sql(), statement.errorText());
+            return false;
+        }
+        name = rc == db::SQLITE_ROW ? statement.columnText(0) : QString();
+        return true;
+    };
+    QString lastFfid;
+    QString lastSource;
+    bool reported = false;
+    auto reportSwath = [&](const QString& projectId, const QString& swathId) {
+        QString projectName;
+        QString swathName;
+        if (!lookUp(project, projectId, projectName) || !lookUp(swath, swathId, swathName)) return false;
+        report.write(formatText("\n3D project %1  swath %2 probably SPS version was wrong during input!",
+                                {projectName, swathName}));
+        reported = true;
+        return true;
+    };
+    int rc = relations.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+    while (relations.ok() && (rc = relations.step()) == db::SQLITE_ROW) {
+        const QString projectId = relations.columnText(0);
+        const QString id = relations.columnText(1);
+        if (holdsBlank(relations.columnText(2)) && id != lastFfid) {
+            lastFfid = id;
+            if (!reportSwath(projectId, id)) return CheckEnd::Failed;
+        }
+        if (holdsBlank(relations.columnText(3)) && id != lastSource) {
+            lastSource = id;
+            if (!reportSwath(projectId, id)) return CheckEnd::Failed;
+        }
+        if (!progress->step()) break;
+    }
+    if (rc != db::SQLITE_ROW && rc != db::SQLITE_DONE) {
+        showStatementError(m_app.m_sql, relations.errorText());
+        return CheckEnd::Failed;
+    }
+    report.write(reported ? u"\n" : u"OK\n");
+    return progress->cancelled() ? CheckEnd::Cancelled : CheckEnd::Completed;
+}
+
+// ----- octal FFIDs
+
+bool RelationChecks::OctalFfidValue(const QString& text, std::int64_t& value) {
+    const QString trimmed = text.trimmed();
+    // Ten octal digits stay below 2^30, so the value always fits.
+    if (trimmed.isEmpty() || trimmed.size() > 10) return false;
+    for (const QChar c : trimmed)
+        if (c < QLatin1Char('0') || c > QLatin1Char('7')) return false;
+    const QByteArray digits = trimmed.toLatin1();
+    value = sps::OctalTextToDecimal(std::string_view(digits.constData(), size_t(digits.size()))).toLongLong();
+    return true;
+}
+
+int RelationChecks::ConvertibleCount(const std::vector<OctalLine>& lines) {
+    int count = 0;
+    for (const OctalLine& line : lines)
+        if (line.ffids > 0 && line.convertible) ++count;
+    return count;
+}
+
+bool RelationChecks::openLineFile(std::int64_t rowid, bool& failed) {
+    failed = false;
+    if (m_app.m_separated == 0) return m_app.m_sps2DDb->IsOpen();
+    const int blockId = rowid < 1 || rowid > INT_MAX ? 0 : int(rowid);
+    const QString name = db::SpsBlockFileName(db::SpsKind::TwoD, blockId);
+    if (name == m_open2D && m_app.m_sps2DDb->IsOpen()) return true;
+    m_open2D.clear();
+    // Only an existing block file is read; a line without one has no relations.
+    if (!m_app.MakeSps2DPath(blockId)) return false;
+    if (!m_app.OpenSps2DDatabase(m_app.m_sps2DPath)) {
+        failed = true;
+        return false;
+    }
+    m_open2D = name;
+    return true;
+}
+
+CheckEnd RelationChecks::ScanOctalFfids(bool convert, std::vector<OctalLine>& lines) {
+    lines.clear();
+    ProgressGuard progress(m_host.createProgress());
+    progress->start(convert ? QStringLiteral("Convert octal FFIDs...")
+                            : QStringLiteral("Check existence of octal FFIDs..."),
+                    0, 0);
+    struct ALine {
+        std::int64_t rowid;
+        QString name;
+    };
+    std::vector<ALine> alines;
+    m_app.m_sql = QStringLiteral("SELECT rowid, line FROM alines ORDER BY line");
+    {
+        Statement statement(*m_app.m_mainDb, m_app.m_sql);
+        int rc = statement.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+        while (statement.ok() && (rc = statement.step()) == db::SQLITE_ROW)
+            alines.push_back({statement.columnInt64(0), statement.columnText(1)});
+        if (rc != db::SQLITE_DONE) {
+            showStatementError(m_app.m_sql, statement.errorText());
+            return CheckEnd::Failed;
+        }
+    }
+    progress->start(convert ? QStringLiteral("Convert octal FFIDs...")
+                            : QStringLiteral("Check existence of octal FFIDs..."),
+                    0, int(alines.size()));
+    const QString ffidSql = QStringLiteral("SELECT field_record_number FROM relations WHERE id = ?");
+    for (const ALine& aline : alines) {
+        if (!progress->step()) return CheckEnd::Cancelled;
+        OctalLine line{aline.rowid, aline.name, 0, true};
+        bool failed = false;
+        bool octal = true;
+        if (openLineFile(aline.rowid, failed)) {
+            Statement ffids(*m_app.m_sps2DDb, ffidSql);
+            if (ffids.ok()) ffids.bind(1, aline.rowid);
+            int rc = ffids.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+            while (ffids.ok() && (rc = ffids.step()) == db::SQLITE_ROW) {
+                const QString ffid = ffids.columnText(0);
+                if (ffid.isEmpty()) continue;
+                if (ffid.contains(QLatin1Char('8')) || ffid.contains(QLatin1Char('9'))) {
+                    octal = false;
+                    break;
+                }
+                ++line.ffids;
+                std::int64_t value = 0;
+                if (!ffid.trimmed().isEmpty() && !OctalFfidValue(ffid, value)) line.convertible = false;
+            }
+            if (rc != db::SQLITE_ROW && rc != db::SQLITE_DONE) {
+                showStatementError(ffidSql, ffids.errorText());
+                return CheckEnd::Failed;
+            }
+        } else if (failed) {
+            return CheckEnd::Failed;
+        }
+        if (octal) lines.push_back(line);
+    }
+    return CheckEnd::Completed;
+}
+
+void RelationChecks::WriteOctalList(controls::ReportFile& report, const std::vector<OctalLine>& lines) {
+    report.write(u"The following lines have octal FFIDs:\n\n");
+    for (const OctalLine& line : lines)
+        report.write(line.name + QLatin1Char('\n'));
+}
+
+CheckEnd RelationChecks::ConvertOctalFfids(controls::ReportFile& report,
+                                           const std::vector<OctalLine>& lines) {
+    report.write(u"The octal FFIDs of the following lines are converted to decimal:\n\n");
+    ProgressGuard progress(m_host.createProgress());
+    progress->start(QStringLiteral("Convert octal FFIDs..."), 0, int(lines.size()));
+    const QString rowsSql =
+        QStringLiteral("SELECT rowid, field_record_number FROM relations WHERE id = ? ORDER BY rowid");
+    const QString updateSql = QStringLiteral("UPDATE relations SET field_record_number = ? WHERE rowid = ?");
+    for (const OctalLine& line : lines) {
+        if (line.ffids > 0 && !line.convertible) {
+            report.write(formatText("%1 not converted\n", {line.name}));
+        } else {
+            report.write(line.name + QLatin1Char('\n'));
+        }
+        if (line.ffids > 0 && line.convertible) {
+            bool failed = false;
+            if (!openLineFile(line.rowid, failed)) return CheckEnd::Failed;
+            CSqliteDB& sps = *m_app.m_sps2DDb;
+            std::vector<std::pair<std::int64_t, std::int64_t>> changes;
+            {
+                Statement rows(sps, rowsSql);
+                if (rows.ok()) rows.bind(1, line.rowid);
+                int rc = rows.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+                bool convertible = true;
+                while (rows.ok() && (rc = rows.step()) == db::SQLITE_ROW) {
+                    const QString ffid = rows.columnText(1);
+                    if (ffid.trimmed().isEmpty()) continue;
+                    std::int64_t value = 0;
+                    if (!OctalFfidValue(ffid, value)) convertible = false;
+                    changes.emplace_back(rows.columnInt64(0), value);
+                }
+                if (rc != db::SQLITE_DONE) {
+                    m_host.showError(QStringLiteral("sps2D: %1\n%2").arg(rowsSql, rows.errorText()));
+                    return CheckEnd::Failed;
+                }
+                // The rows changed since the scan: the line stays whole.
+                if (!convertible) continue;
+            }
+            Transaction transaction(sps);
+            if (!transaction.ok()) {
+                m_host.showError(QStringLiteral("sps2D: BEGIN\n%1").arg(transaction.errorText()));
+                return CheckEnd::Failed;
+            }
+            Statement update(sps, updateSql);
+            if (!update.ok()) {
+                m_host.showError(QStringLiteral("sps2D: %1\n%2").arg(updateSql, update.errorText()));
+                return CheckEnd::Failed;
+            }
+            for (const auto& [rowid, value] : changes) {
+                update.reset();
+                update.bindAll({value, rowid});
+                if (update.exec() != 0) {
+                    m_host.showError(QStringLiteral("sps2D: %1\n%2").arg(updateSql, update.errorText()));
+                    return CheckEnd::Failed;
+                }
+            }
+            if (transaction.commit() != 0) {
+                m_host.showError(QStringLiteral("sps2D: COMMIT\n%1").arg(transaction.errorText()));
+                return CheckEnd::Failed;
+            }
+        }
+        if (!progress->step()) return CheckEnd::Cancelled;
+    }
+    return CheckEnd::Completed;
+}
+
+} // namespace maintenance

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "maintenance/CheckHost.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CzelmorApp;
+class CSqliteDB;
+
+namespace controls {
+class ReportFile;
+}
+
+namespace maintenance {
+
+// An acquired line as the octal-FFID scan found it.
+struct OctalLine {
+    std::int64_t rowid = 0;
+    QString name;
+    // Relation rows of the line with a non-empty FFID.
+    int ffids = 0;
+    // Every non-empty FFID is at most ten octal digits, so the line can be converted.
+    bool convertible = true;
+};
+
+// The checks of relation records that an SPS import stored wrongly: blanks inside FFIDs or source point
+// numbers (read with the wrong SPS layout), and FFIDs that may have been recorded in octal, with their
+// conversion to decimal. They move the application's SPS connections from file to file.
+class RelationChecks {
+public:
+    RelationChecks(CzelmorApp& app, CheckHost& host);
+
+    // The SPS-version report body: every 2D block file, a line end, every 3D block file (separated mode
+    // only).
+    CheckEnd CheckSpsVersion(controls::ReportFile& report);
+    // One open SPS file.
+    CheckEnd CheckSpsVersion2D(controls::ReportFile& report);
+    CheckEnd CheckSpsVersion3D(controls::ReportFile& report);
+
+    // The acquired lines, in line-name order, whose non-empty FFIDs hold no digit 8 or 9 (a line without
+    // relations among them). Cancelled or Failed when the scan did not reach the end (lines then holds
+    // what it found).
+    CheckEnd ScanOctalFfids(bool convert, std::vector<OctalLine>& lines);
+    // Lines whose FFIDs a conversion changes.
+    static int ConvertibleCount(const std::vector<OctalLine>& lines);
+    // Writes the check listing's body.
+    static void WriteOctalList(controls::ReportFile& report, const std::vector<OctalLine>& lines);
+    // Writes the conversion listing and converts every convertible line, each in one transaction.
+    CheckEnd ConvertOctalFfids(controls::ReportFile& report, const std::vector<OctalLine>& lines);
+
+    // The decimal value of an FFID of at most ten octal digits (blanks around it allowed); false for any
+    // other text.
+    static bool OctalFfidValue(const QString& text, std::int64_t& value);
+
+private:
+    // Opens the block file of an acquired line unless it is open; false when it does not exist or could not
+    // be opened (failed then says so). In united mode the united file stays.
+    bool openLineFile(std::int64_t rowid, bool& failed);
+    void showStatementError(const QString& sql, const QString& message);
+
+    CzelmorApp& m_app;
+    CheckHost& m_host;
+    QString m_open2D;
+};
+
+} // namespace maintenance

@@ -1,0 +1,183 @@
+#include "maintenance/SeparateSps.h"
+
+#include "app/zelmorApp.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "maintenance/CheckText.h"
+#include "maintenance/ProgressGuard.h"
+#include "maintenance/SpsMove.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <set>
+
+namespace maintenance {
+
+namespace {
+
+const char* const kTables[] = {"receivers", "sources", "relations", "headers"};
+
+} // namespace
+
+SeparateSps::SeparateSps(CzelmorApp& app, CheckHost& host, db::SpsKind kind)
+    : m_app(app), m_host(host), m_kind(kind) {}
+
+SpsMoveOutcome SeparateSps::Run() {
+    SpsMoveOutcome outcome;
+    if (m_app.m_separated != 0) {
+        outcome.end = CheckEnd::Failed;
+        outcome.message = QStringLiteral("SPS database already separated!");
+        return outcome;
+    }
+    const bool twoD = m_kind == db::SpsKind::TwoD;
+    const QString united = QDir(m_app.m_dbDirectory).filePath(UniteSps::UnitedName(m_kind));
+    CSqliteDB& live = twoD ? *m_app.m_sps2DDb : *m_app.m_sps3DDb;
+    CSqliteDB& source = twoD ? *m_app.m_separate2DDb : *m_app.m_separate3DDb;
+    auto reopenUnited = [&] {
+        source.Close();
+        return twoD ? m_app.OpenSps2DDatabase(united) : m_app.OpenSps3DDatabase(united);
+    };
+    live.Close();
+    if (!(twoD ? m_app.OpenSeparate2DTarget(united) : m_app.OpenSeparate3DTarget(united))) {
+        reopenUnited();
+        outcome.end = CheckEnd::Failed;
+        return outcome;
+    }
+    const QString key = twoD ? QStringLiteral("id") : QStringLiteral("aproject_id");
+    const QString quotedKey = db::quoteIdentifier(key);
+    const QString valid = SpsMove::validKey(key);
+    const int size = db::SpsBlockSize(m_kind);
+    QString error;
+    auto fail = [&](const QString& text, const QString& message) {
+        if (!text.isEmpty()) m_host.showError(text);
+        source.Execute(QStringLiteral("DETACH DATABASE tgt"));
+        reopenUnited();
+        outcome.end = CheckEnd::Failed;
+        outcome.message = message;
+        return outcome;
+    };
+
+    // The blocks the rows belong to, and the rows that belong nowhere.
+    std::set<long long> blocks;
+    QStringList notPlaced;
+    for (const char* name : kTables) {
+        const QString table = db::quoteIdentifier(QString::fromLatin1(name));
+        // One scan per table: the block of every row, -1 for a row that has none.
+        const QString sql =
+            QStringLiteral("SELECT CASE WHEN %4 THEN (CAST(%1 AS INTEGER) - 1) / %2 ELSE -1 END AS "
+                           "block, count(*) FROM main.%3 GROUP BY block")
+                .arg(quotedKey)
+                .arg(size)
+                .arg(table, valid);
+        long long without = 0;
+        Statement statement(source, sql);
+        int rc = statement.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+        while (statement.ok() && (rc = statement.step()) == db::SQLITE_ROW) {
+            if (statement.columnInt64(0) < 0)
+                without = statement.columnInt64(1);
+            else
+                blocks.insert(statement.columnInt64(0));
+        }
+        if (rc != db::SQLITE_DONE)
+            return fail(QStringLiteral("%1\n%2").arg(sql, statement.errorText()), QString());
+        if (without > 0)
+            notPlaced.append(formatText("%1: %2 rows without an id were not placed",
+                                        {QString::fromLatin1(name), QString::number(without)}));
+    }
+
+    ProgressGuard progress(m_host.createProgress());
+    progress->start(twoD ? QStringLiteral("Separating 2D SPS records...")
+                         : QStringLiteral("Separating 3D SPS records..."),
+                    0, int(blocks.size()));
+    QStringList leftAlone;
+    int done = 0;
+    bool cancelled = false;
+    for (const long long block : blocks) {
+        const long long first = block * size + 1;
+        const long long last = first + size - 1;
+        const QString name = db::SpsBlockFileName(m_kind, int(first));
+        const QString path = QDir(m_app.m_dbDirectory).filePath(name);
+        progress->setMessage(name);
+        const bool existed = QFile::exists(path);
+        // The program's own opening gives a new block file its four tables and indexes.
+        if (!(twoD ? m_app.OpenSps2DDatabase(path) : m_app.OpenSps3DDatabase(path)))
+            return fail(QString(), QString());
+        live.Close();
+        if (!SpsMove::run(source, QStringLiteral("ATTACH DATABASE ? AS tgt"), {path}, error))
+            return fail(error, QString());
+        bool holds = false;
+        if (existed) {
+            for (const char* table : kTables) {
+                long long present = 0;
+                if (!SpsMove::number(
+                        source,
+                        QStringLiteral("SELECT EXISTS (SELECT 1 FROM tgt.%1 WHERE %2 BETWEEN ? AND ?)")
+                            .arg(db::quoteIdentifier(QString::fromLatin1(table)), quotedKey),
+                        {std::int64_t(first), std::int64_t(last)}, present, error))
+                    return fail(error, QString());
+                holds = holds || present != 0;
+            }
+        }
+        QString failure;
+        if (holds) {
+            leftAlone.append(formatText("%1 already holds rows; left unchanged", {name}));
+        } else {
+            // The block in one transaction; its statements are gone before the file is detached.
+            Transaction transaction(source);
+            if (!transaction.ok()) failure = QStringLiteral("BEGIN\n%1").arg(transaction.errorText());
+            for (const char* tableName : kTables) {
+                if (!failure.isEmpty()) break;
+                const QString table = QString::fromLatin1(tableName);
+                QStringList targetColumns;
+                QStringList sourceColumns;
+                if (!SpsMove::columns(source, QStringLiteral("tgt"), table, targetColumns, failure) ||
+                    !SpsMove::columns(source, QStringLiteral("main"), table, sourceColumns, failure))
+                    break;
+                const QString columns = SpsMove::commonColumns(targetColumns, sourceColumns);
+                const QString insert =
+                    QStringLiteral(
+                        "INSERT INTO tgt.%1 (%2) SELECT %2 FROM main.%1 WHERE %3 BETWEEN ? AND ? AND %4 "
+                        "ORDER BY rowid")
+                        .arg(db::quoteIdentifier(table), columns, quotedKey, valid);
+                SpsMove::CancelWatch watch(source, *progress, done);
+                Statement statement(source, insert);
+                if (statement.ok()) statement.bindAll({std::int64_t(first), std::int64_t(last)});
+                const int rc = statement.ok() ? statement.exec() : db::SQLITE_MISUSE;
+                if (watch.cancelled()) {
+                    cancelled = true;
+                    break;
+                }
+                if (rc != 0) failure = QStringLiteral("%1\n%2").arg(insert, statement.errorText());
+            }
+            if (cancelled || !failure.isEmpty()) {
+                transaction.rollback();
+            } else if (transaction.commit() != 0) {
+                failure = QStringLiteral("COMMIT\n%1").arg(transaction.errorText());
+            }
+        }
+        if (!failure.isEmpty()) return fail(failure, QString());
+        source.Execute(QStringLiteral("DETACH DATABASE tgt"));
+        if (cancelled) break;
+        ++done;
+        if (!progress->step()) {
+            cancelled = true;
+            break;
+        }
+    }
+    const bool reopened = reopenUnited();
+    QStringList notes = leftAlone + notPlaced;
+    if (cancelled) {
+        outcome.end = CheckEnd::Cancelled;
+        outcome.message = formatText("Separating was cancelled after %1 of %2 blocks; every block is whole.",
+                                     {QString::number(done), QString::number(blocks.size())});
+    } else if (reopened) {
+        outcome.message = twoD ? QStringLiteral("2D SPS united database is separated!")
+                               : QStringLiteral("3D SPS united database is separated!");
+    }
+    if (!outcome.message.isEmpty() && !notes.isEmpty())
+        outcome.message += QStringLiteral("\n\n") + notes.join(QLatin1Char('\n'));
+    return outcome;
+}
+
+} // namespace maintenance

@@ -1,0 +1,171 @@
+#include "maintenance/UniteSps.h"
+
+#include "app/zelmorApp.h"
+#include "db/SpsBlockWalker.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "maintenance/CheckText.h"
+#include "maintenance/ProgressGuard.h"
+#include "maintenance/SpsMove.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+namespace maintenance {
+
+UniteSps::UniteSps(CzelmorApp& app, CheckHost& host, db::SpsKind kind, bool windowPerFile)
+    : m_app(app), m_host(host), m_kind(kind), m_windowPerFile(windowPerFile) {}
+
+QString UniteSps::UnitedName(db::SpsKind kind) {
+    return QString::fromLatin1(kind == db::SpsKind::TwoD ? db::kUnitedSps2DName : db::kUnitedSps3DName);
+}
+
+SpsMoveOutcome UniteSps::Run() {
+    SpsMoveOutcome outcome;
+    if (m_app.m_separated == 0) {
+        outcome.end = CheckEnd::Failed;
+        outcome.message = QStringLiteral("SPS database already united!");
+        return outcome;
+    }
+    const bool threeD = m_kind == db::SpsKind::ThreeD;
+    ProgressGuard progress(m_host.createProgress());
+    if (threeD) progress->start(QStringLiteral("Preparing unite 3D SPS files..."), 0, 0);
+    const QString united = QDir(m_app.m_workingDirectory).filePath(UnitedName(m_kind));
+    const QString part = united + QStringLiteral(".part");
+    const std::vector<db::SpsFileVisit> files = db::SpsBlockWalker::blockFiles(m_app.m_dbDirectory, m_kind);
+    CSqliteDB& target = *m_app.m_uniteSourceDb;
+    target.Close();
+    QFile::remove(part);
+    QFile::remove(part + QStringLiteral("-journal"));
+    // Every way out before the rename removes the part file; the united file is not touched.
+    auto fail = [&](const QString& error, const QString& message) {
+        if (!error.isEmpty()) m_host.showError(error);
+        target.Close();
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
+        outcome.end = CheckEnd::Failed;
+        outcome.message = message;
+        return outcome;
+    };
+    const QString notUnited =
+        formatText("The SPS files are not united; %1 is unchanged.", {UnitedName(m_kind)});
+    if (files.empty() || !m_app.CopyFileChunked(files.front().path, part))
+        return fail(QString(), QStringLiteral("CopyFile failed!"));
+    if (target.Open(part, QString()) != 0)
+        return fail(QString(), QStringLiteral("%1\nconnect error\n%2").arg(part, target.m_errorText));
+
+    QString error;
+    QStringList targetTables;
+    if (!SpsMove::tables(target, QStringLiteral("main"), targetTables, error)) return fail(error, notUnited);
+    {
+        Transaction transaction(target);
+        if (!transaction.ok())
+            return fail(QStringLiteral("BEGIN\n%1").arg(transaction.errorText()), notUnited);
+        for (const QString& table : targetTables)
+            if (!SpsMove::run(target, QStringLiteral("DELETE FROM %1").arg(db::quoteIdentifier(table)), {},
+                              error))
+                return fail(error, notUnited);
+        if (transaction.commit() != 0)
+            return fail(QStringLiteral("COMMIT\n%1").arg(transaction.errorText()), notUnited);
+    }
+    if (!SpsMove::run(target, QStringLiteral("VACUUM"), {}, error)) return fail(error, notUnited);
+
+    const QString dimension = threeD ? QStringLiteral("3D") : QStringLiteral("2D");
+    if (!m_windowPerFile)
+        progress->start(formatText("Uniting %1 SPS %2 files..", {QString::number(files.size()), dimension}),
+                        0, int(files.size()));
+    int done = 0;
+    for (const db::SpsFileVisit& file : files) {
+        std::unique_ptr<ProgressGuard> own;
+        platform::Progress* window = &*progress;
+        if (m_windowPerFile) {
+            own = std::make_unique<ProgressGuard>(m_host.createProgress());
+            window = &**own;
+            window->start(formatText("Moving tables from %1..", {file.name}), 0, 0);
+        }
+        if (!SpsMove::run(target, QStringLiteral("ATTACH DATABASE ? AS src"), {file.path}, error))
+            return fail(error, notUnited);
+        // The file's rows in one transaction; its statements are gone before the file is detached.
+        enum class Moved { Whole, Cancelled, Failed };
+        const auto moveFile = [&]() -> Moved {
+            Transaction transaction(target);
+            if (!transaction.ok()) {
+                error = QStringLiteral("BEGIN\n%1").arg(transaction.errorText());
+                return Moved::Failed;
+            }
+            QStringList sourceTables;
+            if (!SpsMove::tables(target, QStringLiteral("src"), sourceTables, error)) return Moved::Failed;
+            for (const QString& table : sourceTables) {
+                const QString quoted = db::quoteIdentifier(table);
+                if (!targetTables.contains(table)) {
+                    // A table only this block has is made as it stands there.
+                    QString create;
+                    if (!SpsMove::createStatement(target, QStringLiteral("src"), table, create, error) ||
+                        !SpsMove::run(target, create, {}, error))
+                        return Moved::Failed;
+                    targetTables.append(table);
+                }
+                QStringList targetColumns;
+                QStringList sourceColumns;
+                if (!SpsMove::columns(target, QStringLiteral("main"), table, targetColumns, error) ||
+                    !SpsMove::columns(target, QStringLiteral("src"), table, sourceColumns, error))
+                    return Moved::Failed;
+                const QString columns = SpsMove::commonColumns(targetColumns, sourceColumns);
+                if (m_windowPerFile) {
+                    window->setMessage(formatText("SELECT * FROM %1", {table}));
+                    window->setPos(0);
+                }
+                long long rows = 0;
+                if (!SpsMove::number(target, QStringLiteral("SELECT count(*) FROM src.%1").arg(quoted), {},
+                                     rows, error))
+                    return Moved::Failed;
+                if (m_windowPerFile) window->setMessage(formatText("INSERT INTO %1", {table}));
+                const QString insert =
+                    QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM src.%1 ORDER BY rowid")
+                        .arg(quoted, columns);
+                SpsMove::CancelWatch watch(target, *window, m_windowPerFile ? 0 : done);
+                Statement statement(target, insert);
+                const int rc = statement.ok() ? statement.exec() : db::SQLITE_MISUSE;
+                if (watch.cancelled()) return Moved::Cancelled;
+                if (rc != 0) {
+                    error = QStringLiteral("%1\n%2").arg(insert, statement.errorText());
+                    return Moved::Failed;
+                }
+                if (target.Changes() != rows) {
+                    error = formatText(
+                        "%1\n%2 rows of %3 arrived instead of %4.",
+                        {insert, QString::number(target.Changes()), file.name, QString::number(rows)});
+                    return Moved::Failed;
+                }
+            }
+            if (transaction.commit() != 0) {
+                error = QStringLiteral("COMMIT\n%1").arg(transaction.errorText());
+                return Moved::Failed;
+            }
+            return Moved::Whole;
+        };
+        const Moved moved = moveFile();
+        target.Execute(QStringLiteral("DETACH DATABASE src"));
+        if (moved == Moved::Failed) return fail(error, notUnited);
+        const bool cancelled = moved == Moved::Cancelled;
+        ++done;
+        if (cancelled || (m_windowPerFile ? window->cancelled() : !progress->step())) {
+            fail(QString(), QString());
+            outcome.end = CheckEnd::Cancelled;
+            outcome.message = formatText("Uniting was cancelled; %1 is unchanged.", {UnitedName(m_kind)});
+            return outcome;
+        }
+    }
+    target.Close();
+    // The finished file takes the united name in one step.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(united).constData()) != 0)
+        return fail(formatText("%1\ncannot be renamed to %2", {part, united}), notUnited);
+    target.Open(united, QString());
+    outcome.message = threeD ? QStringLiteral("SPS3D databases are united.")
+                             : QStringLiteral("SPS2D databases are united.");
+    return outcome;
+}
+
+} // namespace maintenance

@@ -1,0 +1,171 @@
+// The raw browser: tables with their column kinds, free SQL run once and as one unit, the root right for
+// changes, passwords that never show, refused attachments and key pragmas, and results held in pages; on
+// both SQLite builds.
+#include "MaintenanceTestSupport.h"
+
+#include "controls/ListCtrlEx.h"
+#include "maintenance/Browse.h"
+#include "maintenance/BrowseSql.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
+using maintenance::BrowseResult;
+using maintenance::BrowseSql;
+using maintenance::CBrowse;
+using namespace maintenancetest;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+class BrowseTest : public ChecksFixture {
+protected:
+    void SetUp() override {
+        ChecksFixture::SetUp();
+        m_app->m_sps2DDb = std::make_unique<CSqliteDB>(library());
+        m_app->m_sps3DDb = std::make_unique<CSqliteDB>(library());
+        const QString path = m_dir.file(s("main.db"));
+        support::createMainDatabase(path, QString(), library())->Close();
+        m_app->m_seismicDatabase = path;
+        m_app->SetDatabasePaths();
+        m_app->m_mainDb = std::make_unique<CSqliteDB>(library());
+        ASSERT_EQ(m_app->OpenMainDatabase(path, QString()), 1);
+        m_app->m_separated = 1;
+        exec(main(), "INSERT INTO lines (line, year) VALUES ('L1', 2001), ('L2', 2002)");
+        exec(main(),
+             "INSERT INTO users (fullname, username, password, group_id) VALUES ('Full', 'u1', 'secret', 1)");
+    }
+    BrowseResult run(const char* sql, bool root = true) { return BrowseSql(main(), root).Run(s(sql)); }
+    QString cell(const BrowseResult& result, int row = 0, int column = 0) {
+        return result.cells && row < result.cells->rowCount() ? result.cells->cell(row, column).toString()
+                                                              : s("<none>");
+    }
+    long long count(const char* sql) {
+        Statement statement(main(), s(sql));
+        return statement.step() == db::SQLITE_ROW ? statement.columnInt64(0) : -1;
+    }
+};
+
+TEST_P(BrowseTest, ATableShowsRowidFirstWithTheKindsOfItsDeclaredColumns) {
+    CBrowse browse(*m_app);
+    ASSERT_EQ(browse.fileList().count(), 1);
+    browse.fileList().setCurrentRow(0);
+    const QList<QListWidgetItem*> lines = browse.tableList().findItems(s("lines"), Qt::MatchExactly);
+    ASSERT_EQ(lines.size(), 1);
+    browse.tableList().setCurrentItem(lines.first());
+    EXPECT_EQ(browse.queryEdit().text(), s("SELECT rowid,* FROM \"lines\""));
+    CListCtrlEx& list = browse.list();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetCellText(0, 0), s("1"));
+    EXPECT_EQ(list.GetCellText(0, 2), s("L1"));
+    EXPECT_TRUE(list.GetColumnFlags(0) & LCX_COL_NUMERIC);
+    EXPECT_TRUE(list.GetColumnFlags(2) & LCX_COL_TEXT);
+    EXPECT_TRUE(list.GetColumnFlags(4) & LCX_COL_NUMERIC);
+    EXPECT_EQ(browse.status(), s("2 records"));
+    EXPECT_TRUE(browse.findChild<QWidget*>(s("1580"))->isEnabled());
+    // Free queries whatever their spelling.
+    browse.queryEdit().setText(s("select line from lines where year = 2002"));
+    browse.OnQuery();
+    EXPECT_EQ(browse.list().GetCellText(0, 0), s("L2"));
+    browse.queryEdit().setText(s("SELECT*FROM lines"));
+    browse.OnQuery();
+    EXPECT_EQ(browse.status(), s("2 records"));
+}
+
+TEST_P(BrowseTest, AFailingTextRunsOnceAndAUnitOfStatementsIsUndoneWhole) {
+    BrowseResult result = run("INSERT INTO lines (line) VALUES ('L3'); UPDATE lines SET year = 1; "
+                              "INSERT INTO nosuch VALUES (1)");
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(s("no such table")));
+    EXPECT_EQ(count("SELECT count(*) FROM lines"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM lines WHERE year = 1"), 0);
+    // A text with its own transaction runs as typed, once.
+    result = run("BEGIN; INSERT INTO lines (line) VALUES ('L3'); COMMIT; SELECT nosuch FROM lines");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(count("SELECT count(*) FROM lines"), 3);
+    result = run("UPDATE lines SET year = 5 WHERE line = 'L3'");
+    EXPECT_TRUE(result.ok);
+    EXPECT_FALSE(result.hasRows);
+    EXPECT_EQ(result.changed, 1);
+}
+
+TEST_P(BrowseTest, NoStatementReadsAPasswordWhateverItsForm) {
+    exec(main(), "CREATE VIEW passwords AS SELECT username, password FROM users");
+    for (const char* sql :
+         {"SELECT password FROM users", "SELECT substr(password, 1, 3) FROM users",
+          "SELECT p FROM (SELECT password AS p FROM users)",
+          "WITH x AS (SELECT password AS p FROM users) SELECT p FROM x", "SELECT password FROM passwords",
+          "SELECT u.password FROM users u JOIN users v"}) {
+        const BrowseResult result = run(sql, true);
+        EXPECT_FALSE(result.ok) << sql;
+        EXPECT_TRUE(result.error.endsWith(BrowseSql::PasswordMessage())) << sql;
+        EXPECT_FALSE(result.error.contains(s("secret")));
+        EXPECT_FALSE(result.hasRows);
+    }
+    EXPECT_FALSE(run("SELECT username FROM users WHERE password LIKE 's%'", false).ok);
+    EXPECT_FALSE(run("SELECT * FROM users", false).ok);
+    const BrowseResult names = run("SELECT username, fullname FROM users", false);
+    EXPECT_TRUE(names.ok);
+    EXPECT_EQ(cell(names), s("u1"));
+}
+
+TEST_P(BrowseTest, AttachmentsKeyPragmasAndChangesWithoutTheRootRightAreRefused) {
+    const QString other = m_dir.file(s("other.db"));
+    const QString copy = m_dir.file(s("copy.db"));
+    for (const QString& sql :
+         {QStringLiteral("ATTACH DATABASE '%1' AS o").arg(other), s("PRAGMA rekey = 'x'"),
+          s("PRAGMA key = 'x'"), s("PRAGMA writable_schema = 1"),
+          QStringLiteral("VACUUM INTO '%1'").arg(copy), QStringLiteral("vacuum main\n into '%1'").arg(copy),
+          s("DETACH DATABASE temp")}) {
+        const BrowseResult result = BrowseSql(main(), true).Run(sql);
+        EXPECT_FALSE(result.ok) << sql.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(m_dir.file(s("other.db"))));
+    EXPECT_FALSE(QFile::exists(m_dir.file(s("copy.db"))));
+    const BrowseResult refused = run("DELETE FROM lines", false);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.endsWith(BrowseSql::RootMessage()));
+    EXPECT_EQ(count("SELECT count(*) FROM lines"), 2);
+    EXPECT_TRUE(run("PRAGMA table_info(lines)", false).hasRows);
+    // The main database still opens as before.
+    EXPECT_EQ(m_app->OpenMainDatabase(m_app->m_seismicDatabase, QString()), 1);
+}
+
+TEST_P(BrowseTest, BigResultsAreHeldInPagesWithTheirTrueCount) {
+    exec(main(), "CREATE TABLE big (x INT)");
+    exec(main(),
+         "INSERT INTO big WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000000) "
+         "SELECT x FROM c");
+    CBrowse browse(*m_app);
+    browse.fileList().setCurrentRow(0);
+    browse.queryEdit().setText(s("SELECT x FROM big"));
+    browse.OnQuery();
+    EXPECT_EQ(browse.list().GetItemCount(), BrowseSql::kPageRows);
+    EXPECT_EQ(browse.records(), 2000000);
+    EXPECT_EQ(browse.status(), s("2000000 records"));
+    browse.OnScrolledToBottom();
+    EXPECT_EQ(browse.firstRow(), BrowseSql::kPageRows);
+    EXPECT_EQ(browse.list().GetCellText(0, 0), s("1000001"));
+    EXPECT_EQ(browse.list().GetItemCount(), BrowseSql::kPageRows);
+    EXPECT_EQ(browse.status(), s("2000000 records"));
+}
+
+TEST(BrowseColumns, TheCreateStatementGivesNamesAndTypesAndABrokenColumnStopsIt) {
+    QStringList names;
+    QStringList types;
+    int stopped = 0;
+    CBrowse::ParseColumns(s("CREATE TABLE t ( 'a' TEXT,\n 'b' INT)"), names, types, stopped);
+    EXPECT_EQ(names, (QStringList{"rowid", "a", "b"}));
+    EXPECT_EQ(types, (QStringList{"INT", "TEXT", "INT"}));
+    EXPECT_EQ(stopped, -1);
+    CBrowse::ParseColumns(s("CREATE TABLE t (a TEXT, b)"), names, types, stopped);
+    EXPECT_EQ(names, (QStringList{"rowid", "a"}));
+    EXPECT_EQ(stopped, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, BrowseTest, ::testing::Values(kCipher, kPlain), libraryName);
+
+} // namespace

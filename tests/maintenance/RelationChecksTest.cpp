@@ -1,0 +1,188 @@
+// The SPS relation checks: blanks inside FFIDs and source point numbers reported once per adjacent run,
+// octal FFIDs listed in line-name order and converted line by line, texts that are not octal numbers left
+// whole, and the question before a conversion; on both SQLite builds.
+#include "MaintenanceTestSupport.h"
+
+#include "app/CommandTable.h"
+#include "maintenance/MaintenanceCommands.h"
+#include "maintenance/RelationChecks.h"
+
+#include <QDir>
+
+using maintenance::CheckEnd;
+using maintenance::OctalLine;
+using maintenance::RelationChecks;
+using namespace maintenancetest;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+class RelationChecksTest : public ChecksFixture {
+protected:
+    void SetUp() override {
+        ChecksFixture::SetUp();
+        m_app->m_dbDirectory = m_dir.path();
+        m_app->m_separated = 1;
+        openMain(library());
+        m_app->m_sps2DDb = std::make_unique<CSqliteDB>(library());
+        m_app->m_sps3DDb = std::make_unique<CSqliteDB>(library());
+    }
+    QStringList rows(CSqliteDB& db, const char* sql) {
+        QStringList out;
+        Statement statement(db, QString::fromUtf8(sql));
+        while (statement.step() == db::SQLITE_ROW) {
+            QStringList cells;
+            for (int c = 0; c < statement.columnCount(); ++c)
+                cells.append(statement.columnText(c));
+            out.append(cells.join(QLatin1Char('|')));
+        }
+        return out;
+    }
+    std::unique_ptr<CSqliteDB> open(const char* name) {
+        auto db = std::make_unique<CSqliteDB>(library());
+        EXPECT_EQ(db->Open(m_dir.file(QString::fromLatin1(name)), QString()), 0);
+        return db;
+    }
+    QString versionReport() {
+        const QString path = m_dir.file(QStringLiteral("report-%1.txt").arg(++m_reports));
+        {
+            controls::ReportFile file(path);
+            EXPECT_TRUE(file.open());
+            RelationChecks(*m_app, m_host).CheckSpsVersion(file);
+        }
+        return readReport(path);
+    }
+    // The one report file of the working directory whose name starts with prefix.
+    QString reportStartingWith(const QString& prefix) {
+        const QStringList names = QDir(m_dir.path()).entryList({prefix + QLatin1Char('*')}, QDir::Files);
+        EXPECT_EQ(names.size(), 1) << prefix.toStdString();
+        return names.isEmpty() ? QString() : readReport(m_dir.file(names.first()));
+    }
+    // Octal candidates of every kind: A (1, 2, 17), B (an 18), C (no relations), D ("12.5"), E ("-7"),
+    // F (100, "0127", an empty FFID).
+    void octalLines() {
+        exec(main(), "INSERT INTO alines (xid, line) VALUES (1,'F'),(2,'B'),(3,'A'),(4,'E'),(5,'D'),(6,'C')");
+        spsFile("2DSPS_00001_01000.db",
+                {"INSERT INTO relations (id, field_record_number) VALUES (3,1),(3,2),(3,17),(2,1),(2,18),"
+                 "(5,'12.5'),(5,3),(4,'-7'),(1,100),(1,'0127'),(1,'')"});
+    }
+    app::CommandTable& commands() {
+        if (!m_commands) {
+            m_commands = std::make_unique<app::CommandTable>();
+            m_commands->setRightsSource([] { return app::Rights{}; });
+            maintenance::MaintenanceCommands::registerIn(*m_commands, nullptr);
+        }
+        return *m_commands;
+    }
+    std::unique_ptr<app::CommandTable> m_commands;
+};
+
+TEST_P(RelationChecksTest, BlanksAreReportedOncePerAdjacentRunAndAgainAfterAnotherLine) {
+    exec(main(), "INSERT INTO alines (xid, line) VALUES (1,'A1'),(2,'A2')");
+    exec(main(), "INSERT INTO aprojects3D (xid, project) VALUES (1,'P1')");
+    exec(main(), "INSERT INTO swathes (xid, aproject_id, swath) VALUES (4,1,'S4')");
+    spsFile("2DSPS_00001_01000.db",
+            {"INSERT INTO relations (id, field_record_number, source_point_number) VALUES "
+             "(1,'1 2',10),(1,'1 3',10),(2,'7 7',10),(1,'1 4',10),(1,5,'10 1'),(1,6,'10 2'),(2,6,7)"});
+    spsFile("2DSPS_02001_03000.db", {"INSERT INTO relations (id, field_record_number) VALUES (2001, 1)"});
+    spsFile("3DSPS_00001_00010.db",
+            {"INSERT INTO relations (aproject_id, id, field_record_number, source_point_number) VALUES "
+             "(1,4,'3 3',1),(1,4,'3 4',1)"});
+    spsFile("3DSPS_00011_00020.db", {"INSERT INTO relations (aproject_id, id) VALUES (11, 1)"});
+    EXPECT_EQ(versionReport(), s("2DSPS_00001_01000.db \n"
+                                 "A1 line probably SPS version was wrong during input!\n"
+                                 "A2 line probably SPS version was wrong during input!\n"
+                                 "A1 line probably SPS version was wrong during input!\n"
+                                 "A1 line probably SPS version was wrong during input!\n"
+                                 "2DSPS_02001_03000.db OK\n"
+                                 "\n"
+                                 "3DSPS_00001_00010.db \n"
+                                 "3D project P1  swath S4 probably SPS version was wrong during input!\n"
+                                 "3DSPS_00011_00020.db OK\n"));
+    EXPECT_EQ(m_host.progresses().size(), 4u);
+    EXPECT_EQ(m_host.progresses()[0]->titles(), QStringList{"Checking database 2DSPS_00001_01000.db..."});
+    EXPECT_EQ(m_host.progresses()[0]->upper(), 7);
+    EXPECT_TRUE(m_host.errors().isEmpty());
+
+    m_app->m_separated = 0;
+    EXPECT_EQ(versionReport(), s("\n"));
+}
+
+TEST_P(RelationChecksTest, TheVersionCommandWritesItsListingWithoutElapsedTime) {
+    m_app->m_separated = 0;
+    EXPECT_TRUE(commands().execute(34219));
+    const QString header = controls::FormatListingHeader(
+        s("Checking correctness of SPS version during input"), s("x"),
+        QString::fromLatin1(CzelmorApp::kVersion), m_app->m_seismicDatabase, m_app->m_dbModificationTime);
+    EXPECT_EQ(masked(reportStartingWith(s("spsversion_"))), masked(header + s("\n")));
+}
+
+TEST_P(RelationChecksTest, OctalLinesAreTheLinesWithoutEightOrNineInLineNameOrder) {
+    octalLines();
+    std::vector<OctalLine> lines;
+    EXPECT_EQ(RelationChecks(*m_app, m_host).ScanOctalFfids(false, lines), CheckEnd::Completed);
+    QStringList found;
+    for (const OctalLine& line : lines)
+        found.append(QStringLiteral("%1:%2:%3").arg(line.name).arg(line.ffids).arg(line.convertible));
+    EXPECT_EQ(found, (QStringList{"A:3:1", "C:0:1", "D:2:0", "E:1:0", "F:2:1"}));
+    EXPECT_EQ(RelationChecks::ConvertibleCount(lines), 2);
+    EXPECT_EQ(m_host.progresses()[0]->titles().last(), s("Check existence of octal FFIDs..."));
+
+    EXPECT_TRUE(commands().execute(34298));
+    const QString header = controls::FormatListingHeader(
+        s("Check octal FFIDs"), s("x"), QString::fromLatin1(CzelmorApp::kVersion), m_app->m_seismicDatabase,
+        m_app->m_dbModificationTime);
+    EXPECT_EQ(masked(reportStartingWith(s("Check octal FFIDs_"))),
+              masked(header + s("The following lines have octal FFIDs:\n\nA\nC\nD\nE\nF\n")));
+}
+
+TEST(OctalFfid, OnlyTextsOfAtMostTenOctalDigitsConvert) {
+    const std::pair<const char*, long long> good[] = {
+        {"17", 15}, {"100", 64}, {"0127", 87}, {" 7 ", 7}, {"7777777777", 1073741823}};
+    for (const auto& [text, value] : good) {
+        std::int64_t converted = -1;
+        EXPECT_TRUE(RelationChecks::OctalFfidValue(QString::fromLatin1(text), converted)) << text;
+        EXPECT_EQ(converted, value) << text;
+    }
+    for (const char* text : {"12.5", "-7", "1a", "18", "1 2", "", "17777777777"}) {
+        std::int64_t converted = -1;
+        EXPECT_FALSE(RelationChecks::OctalFfidValue(QString::fromLatin1(text), converted)) << text;
+    }
+}
+
+TEST_P(RelationChecksTest, ConversionAsksFirstAndLeavesLinesWithOtherCharactersWhole) {
+    octalLines();
+    const QStringList before =
+        rows(*open("2DSPS_00001_01000.db"), "SELECT id, field_record_number FROM relations ORDER BY rowid");
+    const QString question =
+        s("Convert the FFIDs of 2 lines from octal to decimal? A second conversion converts them again.");
+    m_ui.expectMessage(question, platform::IDNO);
+    EXPECT_TRUE(commands().execute(34313));
+    EXPECT_EQ(
+        rows(*open("2DSPS_00001_01000.db"), "SELECT id, field_record_number FROM relations ORDER BY rowid"),
+        before);
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({s("Convert octal FFIDs_*")}, QDir::Files).isEmpty());
+
+    m_ui.expectMessage(question, platform::IDYES);
+    EXPECT_TRUE(commands().execute(34313));
+    EXPECT_EQ(
+        rows(*open("2DSPS_00001_01000.db"),
+             "SELECT id, field_record_number, typeof(field_record_number) FROM relations ORDER BY rowid"),
+        (QStringList{"3|1|integer", "3|2|integer", "3|15|integer", "2|1|integer", "2|18|integer",
+                     "5|12.5|real", "5|3|integer", "4|-7|integer", "1|64|integer", "1|87|integer",
+                     "1||text"}));
+    const QString header = controls::FormatListingHeader(
+        s("Convert octal FFIDs"), s("x"), QString::fromLatin1(CzelmorApp::kVersion), m_app->m_seismicDatabase,
+        m_app->m_dbModificationTime);
+    EXPECT_EQ(masked(reportStartingWith(s("Convert octal FFIDs_"))),
+              masked(header + s("The octal FFIDs of the following lines are converted to decimal:\n\n"
+                                "A\nC\nD not converted\nE not converted\nF\n")));
+    EXPECT_TRUE(m_ui.messageTexts().size() == 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, RelationChecksTest, ::testing::Values(kCipher, kPlain), libraryName);
+
+} // namespace
