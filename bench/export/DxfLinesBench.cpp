@@ -58,14 +58,14 @@ void prepareData() {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(csv.fileName()));
         std::exit(1);
     }
-    csv.write("WKT\n");
+    csv.write("id,WKT\n");
     for (int l = 0; l < kLines; ++l) {
         mapview::MapLine2D line;
         line.linename = QStringLiteral("BL-%1").arg(l, 4, 10, QLatin1Char('0'));
         line.line_id = l + 1;
         g_view->vL.push_back(line);
         const bool descending = l % 10 == 9;
-        QByteArray wkt = "\"LINESTRING (";
+        QByteArray wkt = QByteArray::number(l + 1) + ",\"LINESTRING (";
         for (int i = 0; i < kCdps; ++i) {
             mapview::MapCdpPoint c;
             c.vL_index = l;

@@ -7,7 +7,14 @@
 #include "export/DXF.h"
 #include "export/DXF2DCDP.h"
 #include "export/DXF2DSPS.h"
+#include "export/DXF3DCDP.h"
+#include "export/DXF3DSPS.h"
+#include "export/DXFPERMITS.h"
+#include "export/DXFUPHOLES.h"
+#include "export/DXFWELLS.h"
 #include "export/DxfKinds2D.h"
+#include "export/DxfKinds3D.h"
+#include "export/DxfKindsWells.h"
 #include "export/GetParametersForGlobalMapper.h"
 #include "mapview/ViewMode.h"
 #include "mapview/zelmorView.h"
@@ -52,6 +59,39 @@ void DxfCommands::RegisterKinds() {
                        {[] { return std::make_unique<DxfSps2DKind>(); },
                         [](DxfKind& kind, mapview::ViewState& view, QWidget* parent) -> QWidget* {
                             auto* page = new CDXF2DSPS(static_cast<DxfSps2DKind&>(kind), view, parent);
+                            page->OnInitDialog();
+                            return page;
+                        }});
+    DxfKinds::Register(DxfKindId::Cdp3D,
+                       {[] { return std::make_unique<DxfCdp3DKind>(); },
+                        [](DxfKind& kind, mapview::ViewState& view, QWidget* parent) -> QWidget* {
+                            auto* page = new CDXF3DCDP(static_cast<DxfCdp3DKind&>(kind), view, parent);
+                            page->OnInitDialog();
+                            return page;
+                        }});
+    DxfKinds::Register(DxfKindId::Sps3D,
+                       {[] { return std::make_unique<DxfSps3DKind>(); },
+                        [](DxfKind& kind, mapview::ViewState&, QWidget* parent) -> QWidget* {
+                            return new CDXF3DSPS(static_cast<DxfSps3DKind&>(kind), parent);
+                        }});
+    DxfKinds::Register(DxfKindId::Wells,
+                       {[] { return std::make_unique<DxfWellsKind>(); },
+                        [](DxfKind& kind, mapview::ViewState& view, QWidget* parent) -> QWidget* {
+                            auto* page = new CDXFWELLS(static_cast<DxfWellsKind&>(kind), view, parent);
+                            page->OnInitDialog();
+                            return page;
+                        }});
+    DxfKinds::Register(DxfKindId::Upholes,
+                       {[] { return std::make_unique<DxfUpholesKind>(); },
+                        [](DxfKind& kind, mapview::ViewState& view, QWidget* parent) -> QWidget* {
+                            auto* page = new CDXFUPHOLES(static_cast<DxfUpholesKind&>(kind), view, parent);
+                            page->OnInitDialog();
+                            return page;
+                        }});
+    DxfKinds::Register(DxfKindId::Permits,
+                       {[] { return std::make_unique<DxfPermitsKind>(); },
+                        [](DxfKind& kind, mapview::ViewState& view, QWidget* parent) -> QWidget* {
+                            auto* page = new CDXFPERMITS(static_cast<DxfPermitsKind&>(kind), view, parent);
                             page->OnInitDialog();
                             return page;
                         }});
