@@ -60,6 +60,7 @@ struct MapSpsProject2D {
     RowId project_id = 0;
     std::int32_t projectnumber = 0;
     std::int32_t draw = 1;
+    std::int32_t layer = 0; // DXF layer
 };
 
 // A shown acquired 2D line.
@@ -70,6 +71,7 @@ struct MapSpsLine2D {
     std::int32_t project_index = 0; // in vP2DSPS
     std::int32_t draw = 1;
     std::int32_t relationsRead = 0; // the CDP cloud has read the line's relations
+    std::int32_t layer = 0;         // DXF layer
 };
 
 // A 2D or 3D receiver or source point.

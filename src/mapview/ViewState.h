@@ -181,6 +181,7 @@ struct ViewState : app::DisplayRequests {
     int m_displayedObjectsClosed = 1;           // 1 while the displayed-objects dialog is not open
     std::array<int, 15> m_comboAllSwitchedOn{}; // per displayed-objects combo box
     QStringList m_wellShapeNames;               // filled by the DXF wells page
+    int m_framePoligonsAdded = 0;               // "Add objects into frame" added 3D outline points (extra)
 
     // Empties every display list and request list and puts the switches, counters and annotation
     // settings back to their start values (the frame, zoom window and mode are left alone).

@@ -6,8 +6,10 @@
 #include "app/MainFrame.h"
 #include "app/Windows.h"
 #include "controls/ColorStatic.h"
+#include "controls/ListCtrlEx.h"
 #include "controls/SelectOne.h"
 #include "export/DXF.h"
+#include "export/DXF2DCDP.h"
 #include "export/DXFMAP.h"
 #include "export/DxfCommands.h"
 #include "export/GetLayer.h"
@@ -348,6 +350,7 @@ protected:
         if (lines::GlobalTableLines::instance().window()) lines::GlobalTableLines::instance().DestroyWindow();
         m_frame.reset();
         app::Windows::reset();
+        mapexport::DxfKinds::Reset();
     }
     void start() {
         lines::registerTableLines();
@@ -382,16 +385,30 @@ TEST_F(DxfCommandTest, DrawnLineEnablesCreateDxfWhichWritesTheDrawing) {
 
     m_ui.onModal<CDXF>([](CDXF& d) {
         d.m_unixTime = [] { return kTime; };
-        EXPECT_EQ(d.tabTexts(), QStringList{"Map"});
+        EXPECT_EQ(d.tabTexts(), (QStringList{"Map", "2D CDP"}));
         EXPECT_EQ(d.mapPage()->m_fileName, QStringLiteral("Pannon"));
+        auto* page = d.tabs()->findChild<mapexport::CDXF2DCDP*>();
+        EXPECT_NE(page, nullptr);
+        if (page) {
+            EXPECT_EQ(page->m_lineList->GetItemCount(), 1);
+            const QString three = QStringLiteral("3");
+            page->m_lineList->EndLabelEdit(0, mapexport::CDXF2DCDP::LINE_LAYER, &three);
+        }
         d.OnOK();
         return d.result();
     });
     const QString drawing = m_dir.file(QStringLiteral("Pannon_1765650000.dxf"));
     m_ui.expectMessage(QStringLiteral("Have you finished setting the parameters?"), platform::IDYES);
-    m_ui.expectMessage(drawing + QStringLiteral("\nfile is created.(1)"));
+    m_ui.expectMessage(drawing + QStringLiteral("\nfile is created.(2)"));
     m_frame->commands().action(34032)->trigger();
     EXPECT_TRUE(QFileInfo::exists(drawing));
+    EXPECT_EQ(m_view->state().vL[0].layer, 3);
+    const QByteArray bytes = readFile(drawing);
+    const DxfScan scan = scanDrawing(bytes);
+    for (const char* layer : {"CDP_LINE_3", "CDP_NAME_3", "CDP_SHP_3", "CDP_NUM_3"})
+        EXPECT_TRUE(scan.used.contains(QString::fromLatin1(layer))) << layer;
+    EXPECT_FALSE(scan.used.contains(QStringLiteral("CDP_LINE_0")));
+    EXPECT_TRUE(bytes.contains("\r\n  2\r\nCDP_LINE_3\r\n 70\r\n 0\r\n 62\r\n1\r\n"));
     EXPECT_TRUE(QFileInfo::exists(m_dir.file(QStringLiteral("Pannon_1765650000.txt"))));
     const QString report = QString::fromUtf8(readFile(m_dir.file(QStringLiteral("Pannon_1765650000.txt"))));
     EXPECT_TRUE(report.contains(QStringLiteral("FRAME is not defined\r\n")));
