@@ -3,6 +3,7 @@
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "platform/Ui.h"
+#include "sps/CheckSPSfiles.h"
 #include "sps/CleanTxt.h"
 #include "sps/SpsExportRun.h"
 #include "sps/TablePointRecords.h"
@@ -56,6 +57,11 @@ void registerSps() {
     app::Windows::provide<app::SpsRecordTableFields>(RunSpsRecordTable);
     app::Windows::setModal(app::ModalWindow::CleanTxt, [](QWidget* parent) {
         CCleanTxt dlg(theApp(), parent);
+        dlg.OnInitDialog();
+        return platform::ui().runModal(dlg);
+    });
+    app::Windows::setModal(app::ModalWindow::CheckSpsFiles, [](QWidget* parent) {
+        CCheckSPSfiles dlg(theApp(), parent);
         dlg.OnInitDialog();
         return platform::ui().runModal(dlg);
     });
