@@ -87,8 +87,9 @@ QString fixed(double value, int decimals) {
     return QString::fromLatin1(buffer, r.ptr - buffer);
 }
 
-// The statement with its values written in, for the person to read.
-QString renderSql(const QString& sql, const std::vector<db::SqlValue>& values) {
+} // namespace
+
+QString spsRenderedSql(const QString& sql, const std::vector<db::SqlValue>& values) {
     QString out;
     std::size_t next = 0;
     for (const QChar c : sql) {
@@ -99,8 +100,6 @@ QString renderSql(const QString& sql, const std::vector<db::SqlValue>& values) {
     }
     return out;
 }
-
-} // namespace
 
 std::span<const SpsModColumn> pointModColumns() {
     return kPointModColumns;
@@ -313,7 +312,7 @@ SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
         statement.bindAll(values);
         if (statement.exec() != db::SQLITE_OK) {
             outcome.ok = false;
-            outcome.statement = renderSql(sql, values);
+            outcome.statement = spsRenderedSql(sql, values);
             outcome.error = statement.errorText().isEmpty() ? db.m_errorText : statement.errorText();
             return outcome;
         }

@@ -62,6 +62,9 @@ struct SpsWriteOutcome {
     QString error;
 };
 
+// The statement with its values written in, for the person to read.
+QString spsRenderedSql(const QString& sql, const std::vector<db::SqlValue>& values);
+
 // Runs sql once per row of values inside one transaction; the first failure rolls every row back.
 SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
                            const std::vector<std::vector<db::SqlValue>>& rows);

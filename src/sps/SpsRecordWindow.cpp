@@ -85,7 +85,8 @@ bool CSpsRecordWindow::loadRows(const QString& table, const QString& progressTit
                     QStringLiteral("SELECT count() FROM %1 WHERE aproject_id = ? AND id = ?").arg(table));
     count.bindAll(key);
     if (!count.ok() || count.step() != db::SQLITE_ROW) {
-        ui().messageBox(QStringLiteral("%1\n%2").arg(count.renderedSql(), count.errorText()));
+        ui().messageBox(
+            QStringLiteral("%1\n%2").arg(sps::spsRenderedSql(count.sql(), key), count.errorText()));
         return false;
     }
     const std::int64_t rows = count.columnInt64(0);
@@ -101,7 +102,8 @@ bool CSpsRecordWindow::loadRows(const QString& table, const QString& progressTit
                                        .arg(names.join(QStringLiteral(", ")), table));
     query.bindAll(key);
     if (!query.ok()) {
-        ui().messageBox(QStringLiteral("%1\n%2").arg(query.renderedSql(), query.errorText()));
+        ui().messageBox(
+            QStringLiteral("%1\n%2").arg(sps::spsRenderedSql(query.sql(), key), query.errorText()));
         return false;
     }
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
@@ -111,7 +113,8 @@ bool CSpsRecordWindow::loadRows(const QString& table, const QString& progressTit
     showCells(&m_cells);
     list()->SetSortColumns({1});
     if (loaded == sps::SpsRecordCells::Load::Failed)
-        ui().messageBox(QStringLiteral("%1\n%2").arg(query.renderedSql(), m_cells.errorText()));
+        ui().messageBox(
+            QStringLiteral("%1\n%2").arg(sps::spsRenderedSql(query.sql(), key), m_cells.errorText()));
     return m_cells.rowCount() > 0;
 }
 

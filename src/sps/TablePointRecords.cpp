@@ -77,9 +77,9 @@ bool CTablePointRecords::ExecuteSql(const QString& sql, const std::vector<db::Sq
     statement.bindAll(values);
     if (statement.ok() && statement.exec() == 0) return true;
     ui().messageBox(QStringLiteral("TablePointRecords: %1\n%2")
-                        .arg(statement.renderedSql(), statement.errorText().isEmpty()
-                                                          ? m_connection->m_errorText
-                                                          : statement.errorText()));
+                        .arg(sps::spsRenderedSql(sql, values), statement.errorText().isEmpty()
+                                                                   ? m_connection->m_errorText
+                                                                   : statement.errorText()));
     return false;
 }
 

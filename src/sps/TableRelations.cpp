@@ -62,9 +62,9 @@ bool CTableRelations::ExecuteSql(const QString& sql, const std::vector<db::SqlVa
     statement.bindAll(values);
     if (statement.ok() && statement.exec() == 0) return true;
     ui().messageBox(QStringLiteral("sps2DNew: %1\n%2")
-                        .arg(statement.renderedSql(), statement.errorText().isEmpty()
-                                                          ? m_connection->m_errorText
-                                                          : statement.errorText()));
+                        .arg(sps::spsRenderedSql(sql, values), statement.errorText().isEmpty()
+                                                                   ? m_connection->m_errorText
+                                                                   : statement.errorText()));
     return false;
 }
 

@@ -285,8 +285,8 @@ QMenu* CTableSPSFiles::buildContextMenu() {
 bool CTableSPSFiles::showContextMenu(const QPoint& globalPos) {
     QMenu* menu = buildContextMenu();
     if (!menu) return false;
-    menu->exec(globalPos);
-    menu->deleteLater();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
     return true;
 }
 

@@ -657,6 +657,19 @@ TEST_P(SpsRecordTables, SearchFindsOnTheMarkedColumnAndSelectAllWorks) {
     EXPECT_EQ(w->list()->GetSelectedCount(), 3);
 }
 
+TEST_P(SpsRecordTables, StatementsRunOnTheWindowsConnectionWithItsPrefix) {
+    threeReceivers();
+    auto w = points2D();
+    EXPECT_TRUE(w->ExecuteSql(QStringLiteral("UPDATE receivers SET elevation = ? WHERE rowid = ?"),
+                              {std::int64_t(5), std::int64_t(1)}));
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT elevation FROM receivers WHERE rowid = 1")), QStringLiteral("5"));
+    m_ui.expectMessage(QStringLiteral("TablePointRecords: UPDATE nowhere SET x = 1\nno such table: nowhere"));
+    EXPECT_FALSE(w->ExecuteSql(QStringLiteral("UPDATE nowhere SET x = 1")));
+    auto r = relations2D();
+    m_ui.expectMessage(QStringLiteral("sps2DNew: UPDATE nowhere SET x = 1\nno such table: nowhere"));
+    EXPECT_FALSE(r->ExecuteSql(QStringLiteral("UPDATE nowhere SET x = 1")));
+}
+
 TEST_P(SpsRecordTables, TheRegistryRunsTheRelationsWindowOnTheGivenLine) {
     insertRelation(sps2D(), 0, 5, Relation{});
     sps::registerSps();
