@@ -63,6 +63,7 @@ void AppCommands::registerIn(CommandTable& commands) {
     bindModal(commands, ID_GROUPS, ModalWindow::Groups, &AppCommands::OnGroups);
     bindModal(commands, ID_BUTTON_CURRENTUSERS, ModalWindow::CurrentUsers, &AppCommands::OnCurrentUsers);
     bindModal(commands, ID_BUTTON_CLEANTXT, ModalWindow::CleanTxt, &AppCommands::OnCleanTxt);
+    bindModal(commands, ID_BUTTON_CHECKSPSFILES, ModalWindow::CheckSpsFiles, &AppCommands::OnCheckSpsFiles);
 
     commands.setHandler(
         ID_BUTTON_MODITIME, [this] { OnModificationTime(); }, [] { return hasTheApp(); });
@@ -190,6 +191,10 @@ void AppCommands::OnCurrentUsers() {
 }
 void AppCommands::OnCleanTxt() {
     Windows::runModal(ModalWindow::CleanTxt, m_mainWindow);
+}
+
+void AppCommands::OnCheckSpsFiles() {
+    Windows::runModal(ModalWindow::CheckSpsFiles, m_mainWindow);
 }
 
 void AppCommands::OnModificationTime() {

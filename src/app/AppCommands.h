@@ -42,6 +42,7 @@ public:
         ID_BUTTON_CURRENTUSERS = 33939,
         ID_BUTTON_MODITIME = 34108,
         ID_BUTTON_CLEANTXT = 34167,
+        ID_BUTTON_CHECKSPSFILES = 34153,
         ID_APP_ABOUT = 57664,
         ID_CHANGE_PASSWORD = 32784,
         ID_SELECT_DATABASE = 32785,
@@ -82,6 +83,7 @@ public:
     void OnCurrentUsers();
     void OnModificationTime();
     void OnCleanTxt();
+    void OnCheckSpsFiles();
     void OnAppAbout();
 
 private:

@@ -120,4 +120,20 @@ struct SpsExportFields {
     bool cancelled = false;
 };
 
+// What a window hands the SPS record windows: the receivers, sources or relations of one acquired 2D
+// line (dimension "2D", aprojectId "0", id the line's rowid) or of one swath (dimension "3D", aprojectId
+// the project's rowid, id the swath's rowid), and the names their titles show.
+struct SpsRecordTableFields {
+    enum class Kind { PointRecords, Relations };
+    Kind kind = Kind::PointRecords;
+    QString dimension = QStringLiteral("2D");
+    // "receivers" or "sources" (point records only).
+    QString table = QStringLiteral("receivers");
+    std::int64_t id = 0;
+    QString aprojectId = QStringLiteral("0");
+    QString lineName;
+    QString projectName;
+    QString swathName;
+};
+
 } // namespace app

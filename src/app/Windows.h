@@ -45,6 +45,7 @@ enum class ModalWindow {
     CurrentUsers,
     CleanTxt,
     ShowSpsFiles,
+    CheckSpsFiles,
 };
 
 // The door through which windows reach windows of higher folders: the implementations register here

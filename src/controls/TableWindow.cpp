@@ -288,6 +288,8 @@ int CTableWindow::OnInitDialog() {
     m_rows.reset(m_columnCount);
     updateEditPopup();
 
+    m_sortColumn = m_spec.sortColumn;
+    if (fillOwnRows()) return 0;
     if (!countRows()) return 0;
     m_filter = {};
     applyStartFilter();
@@ -446,6 +448,11 @@ void CTableWindow::showRows(StringCellTable&& rows) {
     // Nothing paints between the swap and the new attachment.
     m_rows = std::move(rows);
     m_list->SetCellData(&m_rows);
+    m_list->ReapplySort();
+}
+
+void CTableWindow::showCells(CellTable* cells) {
+    m_list->SetCellData(cells);
     m_list->ReapplySort();
 }
 

@@ -92,16 +92,16 @@ public:
 
     // ----- the selection tools
     // A click in the list at a display row (-1 below the rows), after the list applied it.
-    void OnListClick(int row);
-    void OnShowNextSelected();
-    void OnSelectAll();
-    void OnUnselectAll();
-    void OnFilterSelected();
-    void OnSelectFromTextFile();
+    virtual void OnListClick(int row);
+    virtual void OnShowNextSelected();
+    virtual void OnSelectAll();
+    virtual void OnUnselectAll();
+    virtual void OnFilterSelected();
+    virtual void OnSelectFromTextFile();
 
     // ----- list and search box
-    void OnColumnClick(int column);
-    void OnSearchChange(const QString& text);
+    virtual void OnColumnClick(int column);
+    virtual void OnSearchChange(const QString& text);
     void OnDblClick();
 
     // A key press or release seen by one of the window's controls; true when handled and not passed on.
@@ -138,6 +138,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // The top of the client area below the menu bar.
     int clientTop() const;
+    // A window whose rows are not the main database's listing (another connection, stored values
+    // formatted when shown) fills and attaches them here at opening; true when it did, and the kit then
+    // runs no count or listing query of its own.
+    virtual bool fillOwnRows() { return false; }
+    // Attaches rows the window holds itself and sorts them by the list's current keys.
+    void showCells(CellTable* cells);
 
     CzelmorApp& m_app;
 

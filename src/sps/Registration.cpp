@@ -3,9 +3,13 @@
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "platform/Ui.h"
+#include "sps/CheckSPSfiles.h"
 #include "sps/CleanTxt.h"
 #include "sps/SpsExportRun.h"
+#include "sps/TablePointRecords.h"
+#include "sps/TableRelations.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace sps {
@@ -26,11 +30,38 @@ SpsExportItem toExportItem(const app::SpsExportFields::Item& item) {
     return out;
 }
 
+// Opens the record window of one line or swath modally.
+template <class Window>
+int runRecordWindow(QWidget* parent, const app::SpsRecordTableFields& fields, const QString& table) {
+    Window window(theApp(), parent);
+    if constexpr (std::is_same_v<Window, CTablePointRecords>) window.m_table = table;
+    window.m_dimension = fields.dimension;
+    window.m_id = QString::number(fields.id);
+    window.m_aprojectId = fields.aprojectId;
+    window.m_lineName = fields.lineName;
+    window.m_projectName = fields.projectName;
+    window.m_swathName = fields.swathName;
+    window.OnInitDialog();
+    return platform::ui().runModal(window);
+}
+
 } // namespace
 
+int RunSpsRecordTable(QWidget* parent, app::SpsRecordTableFields& fields) {
+    if (fields.kind == app::SpsRecordTableFields::Kind::Relations)
+        return runRecordWindow<CTableRelations>(parent, fields, QString());
+    return runRecordWindow<CTablePointRecords>(parent, fields, fields.table);
+}
+
 void registerSps() {
+    app::Windows::provide<app::SpsRecordTableFields>(RunSpsRecordTable);
     app::Windows::setModal(app::ModalWindow::CleanTxt, [](QWidget* parent) {
         CCleanTxt dlg(theApp(), parent);
+        dlg.OnInitDialog();
+        return platform::ui().runModal(dlg);
+    });
+    app::Windows::setModal(app::ModalWindow::CheckSpsFiles, [](QWidget* parent) {
+        CCheckSPSfiles dlg(theApp(), parent);
         dlg.OnInitDialog();
         return platform::ui().runModal(dlg);
     });

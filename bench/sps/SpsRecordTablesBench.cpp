@@ -1,0 +1,185 @@
+// Opening the receivers window on a swath of 1,000,000 records in an on-disk 3D block file, up to its first
+// paint, against reading the same query into a record set on the same file in the same run; with the peak
+// resident memory of each.
+#include "app/zelmorApp.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/ProgressWnd.h"
+#include "db/Schema.h"
+#include "db/SqliteApi.h"
+#include "db/SqliteDB.h"
+#include "db/SqliteDBRecordSet.h"
+#include "db/Statement.h"
+#include "sps/TablePointRecords.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int kRecords = 1'000'000;
+
+CzelmorApp* g_app = nullptr;
+std::map<std::string, long> g_peakKiB;
+
+const QString kQuery = QStringLiteral(
+    "SELECT rowid, line_name, point_number, point_index, point_code, static_correction, point_depth, "
+    "seismic_datum, uphole_time, water_depth, easting, northing, elevation, dayofyear, hhmmss FROM receivers "
+    "WHERE aproject_id = ? AND id = ?");
+
+// The peak resident set starts again from the current one.
+void resetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+long peakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// Swath 1 of project 1 with 1,000,000 receivers in the project's block file, beside a second swath.
+void buildSwath() {
+    g_app->SwitchSps3DDatabase(QStringLiteral("1"));
+    CSqliteDB& db = *g_app->m_sps3DDb;
+    Transaction transaction(db);
+    Statement insert(
+        db, QStringLiteral("INSERT INTO receivers VALUES (1,?,?,?,1,'G1',?,125,100,15,0,?,?,?,123,?)"));
+    for (int i = 0; i < kRecords + kRecords / 10; ++i) {
+        const int swath = i < kRecords ? 1 : 2;
+        insert.bindAll({std::int64_t(swath), std::int64_t((1001 + i / 2000) * 100),
+                        std::int64_t((1001 + i % 2000) * 100), std::int64_t(-12 + i % 25),
+                        std::int64_t(65000000 + 2500 * (i % 2000)),
+                        std::int64_t(520000000 + 5000 * (i / 2000)), std::int64_t(1200 + i % 100),
+                        std::int64_t(101500 + i % 60)});
+        if (insert.exec() != 0) {
+            std::fprintf(stderr, "cannot fill the swath: %s\n", qPrintable(db.m_errorText));
+            std::exit(1);
+        }
+    }
+    if (transaction.commit() != 0) std::exit(1);
+}
+
+void BM_RecordSetRead(benchmark::State& state) {
+    resetPeak();
+    for (auto _ : state) {
+        CSqliteDBRecordSet set;
+        Statement query(*g_app->m_sps3DDb, kQuery);
+        query.bindAll({std::int64_t(1), std::int64_t(1)});
+        if (set.Query(query) != 0 || set.GetRowCount() != kRecords) state.SkipWithError("query failed");
+        benchmark::DoNotOptimize(set.cell(0, 0));
+        state.PauseTiming();
+        g_peakKiB["read"] = std::max(g_peakKiB["read"], peakKiB());
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_OpenReceiversWindow(benchmark::State& state) {
+    resetPeak();
+    for (auto _ : state) {
+        auto window = std::make_unique<CTablePointRecords>(*g_app);
+        window->m_dimension = QStringLiteral("3D");
+        window->m_table = QStringLiteral("receivers");
+        window->m_id = QStringLiteral("1");
+        window->m_aprojectId = QStringLiteral("1");
+        window->m_projectName = QStringLiteral("P1");
+        window->m_swathName = QStringLiteral("S1");
+        window->show();
+        QApplication::processEvents();
+        // The first paint of the list itself, not left to the next event loop pass.
+        window->list()->viewport()->repaint();
+        if (window->list()->GetItemCount() != kRecords) state.SkipWithError("not every record listed");
+        state.PauseTiming();
+        g_peakKiB["window"] = std::max(g_peakKiB["window"], peakKiB());
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+BENCHMARK(BM_RecordSetRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenReceiversWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double read = m_ms["BM_RecordSetRead/iterations:3"];
+        const double open = m_ms["BM_OpenReceiversWindow/iterations:3"];
+        if (read <= 0) return;
+        std::printf("\n%u hardware threads (nproc)\n", std::thread::hardware_concurrency());
+        std::printf(
+            "receivers window of %d records up to its first paint %.0f ms vs the record-set read %.0f "
+            "ms: ratio %.2f (target <= 1.50)\n",
+            kRecords, open, read, open / read);
+        std::printf("peak resident memory: record-set read %.0f MiB, window %.0f MiB\n",
+                    double(g_peakKiB["read"]) / 1024.0, double(g_peakKiB["window"]) / 1024.0);
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelmor-bench-spsrecords-XXXXXX"));
+    // Settings of the run go to the run's own folder, never to the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    controls::installProgressWindow();
+
+    const QString main = QDir(dir.path()).filePath(QStringLiteral("main.db"));
+    {
+        CSqliteDB db;
+        QString message;
+        if (db.Open(main, QString()) != 0 || schema::CheckSchema(db, schema::MainSchema(), message) != 1) {
+            std::fprintf(stderr, "cannot create %s\n", qPrintable(main));
+            return 1;
+        }
+        db.Close();
+    }
+    CzelmorApp app;
+    app.m_workingDirectory = dir.path();
+    app.m_separated = 1;
+    app.m_seismicDatabase = main;
+    app.SetDatabasePaths();
+    if (app.OpenMainDatabase(main, QString()) != 1) return 1;
+    g_app = &app;
+    buildSwath();
+    std::printf("SQLite library: %s (%s), %d receivers in the swath\n",
+                qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(app.m_sps3DDb->GetLibVersion()),
+                kRecords);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

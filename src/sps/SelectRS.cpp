@@ -1,0 +1,3 @@
+#include "sps/SelectRS.h"
+
+CSelectRS::CSelectRS(QWidget* parent) : CSelectSpsColumn(IDD, sps::pointModColumns(), false, parent) {}

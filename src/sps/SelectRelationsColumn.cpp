@@ -1,0 +1,4 @@
+#include "sps/SelectRelationsColumn.h"
+
+CSelectRelationsColumn::CSelectRelationsColumn(QWidget* parent)
+    : CSelectSpsColumn(IDD, sps::relationModColumns(), true, parent) {}

@@ -1,0 +1,439 @@
+#include "sps/SpsFileGrid.h"
+
+#include "app/Numbers.h"
+#include "controls/ListCtrlDefs.h"
+#include "platform/Progress.h"
+#include "platform/TextCodec.h"
+#include "sps/SpsLayout.h"
+#include "sps/SpsLineReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <charconv>
+#include <cstdlib>
+
+namespace sps {
+
+namespace {
+
+constexpr SpsGridColumn kPointColumns[] = {
+    {"line#", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
+    {"length", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
+    {"first", LVCFMT_LEFT, 40, LCX_COL_TEXT},
+    {"line_number", LVCFMT_LEFT, 80, LCX_COL_TEXT},
+    {"point_number", LVCFMT_RIGHT, 80, LCX_COL_NUMERIC},
+    {"point_index", LVCFMT_RIGHT, 70, LCX_COL_NUMERIC},
+    {"point_code", LVCFMT_RIGHT, 70, LCX_COL_NUMERIC},
+    {"static_correction", LVCFMT_RIGHT, 100, LCX_COL_NUMERIC},
+    {"point_depth", LVCFMT_RIGHT, 70, LCX_COL_NUMERIC},
+    {"seismic_datum", LVCFMT_RIGHT, 90, LCX_COL_NUMERIC},
+    {"uphole_time", LVCFMT_RIGHT, 70, LCX_COL_NUMERIC},
+    {"water_depth", LVCFMT_RIGHT, 80, LCX_COL_NUMERIC},
+    {"easting", LVCFMT_RIGHT, 60, LCX_COL_NUMERIC},
+    {"northing", LVCFMT_RIGHT, 60, LCX_COL_NUMERIC},
+    {"elevation", LVCFMT_RIGHT, 60, LCX_COL_NUMERIC},
+    {"day_of_year", LVCFMT_RIGHT, 80, LCX_COL_NUMERIC},
+    {"hhmmss", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
+};
+
+constexpr SpsGridColumn kRelationColumns[] = {
+    {"line#", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
+    {"length", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
+    {"first", LVCFMT_LEFT, 40, LCX_COL_TEXT},
+    {"tape_number", LVCFMT_RIGHT, 40, LCX_COL_NUMERIC},
+    {"record_number", LVCFMT_RIGHT, 80, LCX_COL_NUMERIC},
+    {"record_increment", LVCFMT_RIGHT, 70, LCX_COL_NUMERIC},
+    {"instrument_code", LVCFMT_RIGHT, 70, LCX_COL_NUMERIC},
+    {"source_line_name", LVCFMT_RIGHT, 70, LCX_COL_NUMERIC},
+    {"source_point_number", LVCFMT_RIGHT, 70, LCX_COL_NUMERIC},
+    {"source_point_index", LVCFMT_RIGHT, 70, LCX_COL_NUMERIC},
+    {"from_channel", LVCFMT_RIGHT, 70, LCX_COL_NUMERIC},
+    {"to_channel", LVCFMT_RIGHT, 70, LCX_COL_NUMERIC},
+    {"channel_increment", LVCFMT_RIGHT, 70, LCX_COL_NUMERIC},
+    {"receiver_line_name", LVCFMT_RIGHT, 90, LCX_COL_NUMERIC},
+    {"from_receiver", LVCFMT_RIGHT, 90, LCX_COL_NUMERIC},
+    {"to_receiver", LVCFMT_RIGHT, 90, LCX_COL_NUMERIC},
+    {"receiver_index", LVCFMT_RIGHT, 90, LCX_COL_NUMERIC},
+    {"rpoints", LVCFMT_RIGHT, 90, LCX_COL_NUMERIC},
+};
+
+// Where a field stands in a line: first and last 0-based column.
+struct Cut {
+    int first;
+    int last;
+};
+using Cuts = std::array<Cut, GC_FIELD_COUNT>;
+
+constexpr Cuts kPointOldCuts = {{{1, 16},
+                                 {17, 24},
+                                 {25, 25},
+                                 {26, 27},
+                                 {28, 31},
+                                 {32, 35},
+                                 {36, 39},
+                                 {40, 41},
+                                 {42, 45},
+                                 {46, 54},
+                                 {55, 64},
+                                 {65, 70},
+                                 {71, 73},
+                                 {74, 79}}};
+constexpr Cuts kPoint21Cuts = {{{1, 10},
+                                {11, 20},
+                                {23, 23},
+                                {24, 25},
+                                {26, 29},
+                                {30, 33},
+                                {34, 37},
+                                {38, 39},
+                                {40, 45},
+                                {46, 54},
+                                {55, 64},
+                                {65, 70},
+                                {71, 73},
+                                {74, 79}}};
+constexpr Cuts kRelationOldCuts = {{{1, 6},
+                                    {7, 10},
+                                    {11, 11},
+                                    {12, 12},
+                                    {13, 28},
+                                    {29, 36},
+                                    {37, 37},
+                                    {38, 41},
+                                    {42, 45},
+                                    {46, 46},
+                                    {47, 62},
+                                    {63, 70},
+                                    {71, 78},
+                                    {79, 79}}};
+constexpr Cuts kRelation21Cuts = {{{1, 6},
+                                   {7, 14},
+                                   {15, 15},
+                                   {16, 16},
+                                   {17, 26},
+                                   {27, 36},
+                                   {37, 37},
+                                   {38, 42},
+                                   {43, 47},
+                                   {48, 48},
+                                   {49, 58},
+                                   {59, 68},
+                                   {69, 78},
+                                   {79, 79}}};
+
+// How a field is written: its width, left-aligned or not, and the blanks written before it.
+struct Put {
+    int width;
+    bool left;
+    int gap;
+};
+using Puts = std::array<Put, GC_FIELD_COUNT>;
+
+constexpr Puts kPointOldPuts = {{{16, true, 0},
+                                 {8, false, 0},
+                                 {1, false, 0},
+                                 {2, false, 0},
+                                 {4, false, 0},
+                                 {4, false, 0},
+                                 {4, false, 0},
+                                 {2, false, 0},
+                                 {4, false, 0},
+                                 {9, false, 0},
+                                 {10, false, 0},
+                                 {6, false, 0},
+                                 {3, false, 0},
+                                 {6, false, 0}}};
+constexpr Puts kPoint21Puts = {{{10, false, 0},
+                                {10, false, 0},
+                                {1, false, 2},
+                                {2, false, 0},
+                                {4, false, 0},
+                                {4, false, 0},
+                                {4, false, 0},
+                                {2, false, 0},
+                                {6, false, 0},
+                                {9, false, 0},
+                                {10, false, 0},
+                                {6, false, 0},
+                                {3, false, 0},
+                                {6, false, 0}}};
+constexpr Puts kRelationOldPuts = {{{6, true, 0},
+                                    {4, false, 0},
+                                    {1, false, 0},
+                                    {1, false, 0},
+                                    {16, true, 0},
+                                    {8, false, 0},
+                                    {1, false, 0},
+                                    {4, false, 0},
+                                    {4, false, 0},
+                                    {1, false, 0},
+                                    {16, true, 0},
+                                    {8, false, 0},
+                                    {8, false, 0},
+                                    {1, false, 0}}};
+constexpr Puts kRelation21Puts = {{{6, true, 0},
+                                   {8, false, 0},
+                                   {1, false, 0},
+                                   {1, false, 0},
+                                   {10, false, 0},
+                                   {10, false, 0},
+                                   {1, false, 0},
+                                   {5, false, 0},
+                                   {5, false, 0},
+                                   {1, false, 0},
+                                   {10, false, 0},
+                                   {10, false, 0},
+                                   {10, false, 0},
+                                   {1, false, 0}}};
+
+// Point fields shown empty when they read "0": static correction, seismic datum, uphole time, day, time.
+bool zeroBlankField(int field) {
+    return field == 4 || field == 6 || field == 7 || field == 12 || field == 13;
+}
+
+} // namespace
+
+std::span<const SpsGridColumn> spsPointGridColumns() {
+    return kPointColumns;
+}
+
+std::span<const SpsGridColumn> spsRelationGridColumns() {
+    return kRelationColumns;
+}
+
+SpsFileRows::SpsFileRows(char letter, int layout)
+    : m_point(letter == 'R' || letter == 'S'), m_letter(m_point ? letter : 'X'), m_layout(layout),
+      m_columns(m_point ? int(std::size(kPointColumns)) : int(std::size(kRelationColumns))) {}
+
+bool SpsFileRows::load(const QString& path, platform::Progress* progress, const QString& title) {
+    m_rows.clear();
+    m_put.clear();
+    m_text.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_message = fileOpenMessage(path, file.errorString());
+        if (progress) progress->start(title, 0, 0);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_message = fileReadMessage(path, file.errorString());
+        if (progress) progress->start(title, 0, 0);
+        return false;
+    }
+    m_text = platform::decodeText(bytes);
+
+    // The lines: CR LF, LF and CR each end one.
+    std::vector<std::pair<qsizetype, int>> lines;
+    const qsizetype n = m_text.size();
+    const QChar* data = m_text.constData();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\r' && c != u'\n') continue;
+        lines.emplace_back(start, int(i - start));
+        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.emplace_back(start, int(n - start));
+
+    if (progress) progress->start(title, 0, int(lines.size()));
+    int ordinal = 0;
+    for (const auto& [offset, length] : lines) {
+        const QChar first = length > 0 ? data[offset] : QChar();
+        if (m_point) {
+            // Empty lines are not counted; every other line is.
+            if (length > 0) {
+                ++ordinal;
+                if (first == QLatin1Char(m_letter)) m_rows.push_back({offset, length, ordinal});
+            }
+        } else {
+            ++ordinal;
+            // Only relation records are rows: a later H line or an empty line is none.
+            if (first == u'X') m_rows.push_back({offset, length, ordinal});
+        }
+        if (progress && !progress->step()) break;
+    }
+    return true;
+}
+
+QStringView SpsFileRows::number(std::int64_t value, bool dot) const {
+    char buffer[32];
+    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
+    if (dot) *r.ptr++ = '.';
+    QString& out = m_scratch[m_nextScratch++ % m_scratch.size()];
+    out = QString::fromLatin1(buffer, r.ptr - buffer);
+    return out;
+}
+
+QStringView SpsFileRows::field(int row, int column) const {
+    const int f = column - GC_FIELDS;
+    const Cuts* cuts = nullptr;
+    if (m_point) {
+        if (m_layout == SPS_VERSION_OLD)
+            cuts = &kPointOldCuts;
+        else if (m_layout == SPS_VERSION_REV21 || f >= 9)
+            cuts = &kPoint21Cuts; // easting to time stand in the same columns in both layouts
+    } else {
+        cuts = m_layout == SPS_VERSION_OLD ? &kRelationOldCuts : &kRelation21Cuts;
+    }
+    if (!cuts) return QStringView(u"");
+    const Cut cut = (*cuts)[std::size_t(f)];
+    const QStringView text = line(row);
+    if (cut.first >= text.size()) return QStringView(u"");
+    const QStringView value =
+        text.mid(cut.first, std::min<qsizetype>(cut.last - cut.first + 1, text.size() - cut.first)).trimmed();
+    if (m_point && zeroBlankField(f) && value == u"0") return QStringView(u"");
+    return value;
+}
+
+QStringView SpsFileRows::cell(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns) return {};
+    if (!m_put.empty()) {
+        const auto it = m_put.find(std::uint64_t(row) * std::uint64_t(m_columns) + std::uint64_t(column));
+        if (it != m_put.end()) return it->second;
+    }
+    switch (column) {
+    case GC_LINE_NUMBER:
+        return number(m_rows[std::size_t(row)].ordinal, true);
+    case GC_LENGTH:
+        return number(m_rows[std::size_t(row)].length, false);
+    case GC_FIRST:
+        return line(row).left(1);
+    default:
+        break;
+    }
+    if (column == GC_RPOINTS) {
+        const long long from = app::IntegerValue(cell(row, GC_FIELDS + 7));
+        const long long to = app::IntegerValue(cell(row, GC_FIELDS + 8));
+        return number(std::llabs(to - from) + 1, false);
+    }
+    return field(row, column);
+}
+
+void SpsFileRows::setCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns) return;
+    m_put[std::uint64_t(row) * std::uint64_t(m_columns) + std::uint64_t(column)] = text;
+}
+
+void SpsFileRows::removeRow(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    m_rows.erase(m_rows.begin() + row);
+    if (m_put.empty()) return;
+    // The texts put into later rows move up with them.
+    std::unordered_map<std::uint64_t, QString> moved;
+    for (auto& [key, text] : m_put) {
+        const std::uint64_t r = key / std::uint64_t(m_columns);
+        if (r == std::uint64_t(row)) continue;
+        moved.emplace(r > std::uint64_t(row) ? key - std::uint64_t(m_columns) : key, std::move(text));
+    }
+    m_put = std::move(moved);
+}
+
+bool SpsFileRows::formatRecords(std::vector<QString>& records, QString& error) const {
+    if (m_layout != SPS_VERSION_OLD && m_layout != SPS_VERSION_REV21) {
+        error = QStringLiteral("You should select SPS version to be able to take the lines into pieces!");
+        return false;
+    }
+    const Puts& puts = m_point ? (m_layout == SPS_VERSION_OLD ? kPointOldPuts : kPoint21Puts)
+                               : (m_layout == SPS_VERSION_OLD ? kRelationOldPuts : kRelation21Puts);
+    const std::span<const SpsGridColumn> columns = m_point ? spsPointGridColumns() : spsRelationGridColumns();
+    records.clear();
+    records.reserve(m_rows.size());
+    for (int row = 0; row < rowCount(); ++row) {
+        QString record(1, QLatin1Char(m_letter));
+        for (int f = 0; f < GC_FIELD_COUNT; ++f) {
+            const Put& put = puts[std::size_t(f)];
+            const QStringView text = cell(row, GC_FIELDS + f);
+            // A wider text would shift every field after it.
+            if (text.size() > put.width) {
+                error = QStringLiteral("%1. line: %2=%3 > %4")
+                            .arg(m_rows[std::size_t(row)].ordinal)
+                            .arg(QString::fromLatin1(columns[std::size_t(GC_FIELDS + f)].heading),
+                                 text.toString())
+                            .arg(put.width);
+                return false;
+            }
+            record += QString(put.gap, QLatin1Char(' '));
+            const QString pad(put.width - text.size(), QLatin1Char(' '));
+            if (put.left)
+                record += text.toString() + pad;
+            else
+                record += pad + text.toString();
+        }
+        records.push_back(std::move(record));
+    }
+    return true;
+}
+
+QString spsBackupPath(const QString& path) {
+    const QFileInfo info(path);
+    const QDir dir = info.dir();
+    const QString name = info.completeBaseName();
+    const QString suffix = info.suffix();
+    for (int n = 0;; ++n) {
+        const QString file = suffix.isEmpty() ? QStringLiteral("%1(%2)").arg(name).arg(n)
+                                              : QStringLiteral("%1(%2).%3").arg(name).arg(n).arg(suffix);
+        const QString candidate = dir.filePath(file);
+        if (!QFileInfo::exists(candidate)) return candidate;
+    }
+}
+
+bool SaveSpsFile(const QString& path, const QString& backupPath, const QString& note,
+                 const std::vector<QString>& records, QString& error) {
+    // The leading H lines of the file as it stands now (a former save's note among them).
+    QFile current(path);
+    if (!current.open(QIODevice::ReadOnly)) {
+        error = fileOpenMessage(path, current.errorString());
+        return false;
+    }
+    const QStringList lines = platform::splitLines(platform::decodeText(current.readAll()));
+    current.close();
+
+    std::string bytes;
+    const auto append = [&](QStringView text) {
+        platform::appendWindows1250(bytes, reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+        bytes += "\r\n";
+    };
+    QString first = note;
+    if (first.size() < 80) first += QString(80 - first.size(), QLatin1Char(' '));
+    append(first);
+    for (const QString& line : lines) {
+        if (!line.startsWith(QLatin1Char('H'))) break;
+        append(line);
+    }
+    for (const QString& record : records)
+        append(record);
+
+    const QFileInfo info(path);
+    QTemporaryFile temporary(info.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+    if (!temporary.open()) {
+        error = QStringLiteral("%1 file can not be created!\n%2")
+                    .arg(temporary.fileTemplate(), temporary.errorString());
+        return false;
+    }
+    if (temporary.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !temporary.flush()) {
+        error = QStringLiteral("%1 file can not be written!\n%2")
+                    .arg(temporary.fileName(), temporary.errorString());
+        return false;
+    }
+    temporary.close();
+    if (!QFile::rename(path, backupPath)) {
+        error = QStringLiteral("%1 file can not be renamed to %2!").arg(path, backupPath);
+        return false;
+    }
+    if (!temporary.rename(path)) {
+        error = QStringLiteral("%1 file can not be written!\n%2").arg(path, temporary.errorString());
+        // The original comes back under its own name.
+        QFile::rename(backupPath, path);
+        return false;
+    }
+    temporary.setAutoRemove(false);
+    QFile::setPermissions(path, QFile::permissions(backupPath));
+    return true;
+}
+
+} // namespace sps

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "db/Statement.h"
+#include "platform/Result.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <span>
+#include <utility>
+#include <vector>
+
+class CSqliteDB;
+
+namespace sps {
+
+// The operations of a column modification.
+enum : int { SPS_OP_REPLACE = 0, SPS_OP_ADD = 1, SPS_OP_MULTIPLY = 2, SPS_OP_DIVIDE = 3 };
+
+// A column a modification may change: its label in the dialog, its database column, the factor its values
+// are stored with (1 unscaled) and whether the column holds text.
+struct SpsModColumn {
+    const char* label;
+    const char* column;
+    int scale;
+    bool text;
+};
+// The fourteen columns of the point dialog and of the relation dialog; list column = index + 2.
+std::span<const SpsModColumn> pointModColumns();
+std::span<const SpsModColumn> relationModColumns();
+// The operation texts of the dialogs' drop-down list, in operation order.
+const std::vector<QString>& spsOperationTexts();
+
+// A text read as a decimal number from its start: leading blanks, a sign, digits with an optional
+// fraction and exponent; reading stops at the first other character. 0 when there is no number.
+double leadingDecimal(QStringView text);
+
+// What one selected row gets: the value bound to its column and the text its cell shows afterwards.
+struct SpsCellChange {
+    db::SqlValue value;
+    QString shown;
+};
+
+// The new value of a point column for an operation with the typed value on a cell as the list shows it,
+// or the reason it cannot be stored. Scaled columns are computed in the units shown and stored rounded.
+platform::Result<SpsCellChange> PointColumnChange(int columnIndex, int operation, const QString& newValue,
+                                                  QStringView cell);
+// The same for a relation column: whole numbers on the unscaled columns, the stored hundredths on the
+// scaled ones.
+platform::Result<SpsCellChange> RelationColumnChange(int columnIndex, int operation, const QString& newValue,
+                                                     QStringView cell);
+// Whether the point window refuses an operation on a column before it writes anything.
+bool PointOperationRefused(int columnIndex, int operation);
+// Whether a value cannot divide: 0, or a whole part of 0 where the column divides by whole numbers.
+bool DivisorRefused(bool relations, int columnIndex, const QString& newValue);
+
+// How a multi-row write ended: on failure the statement (with its values written in) and the error text;
+// nothing of the write is left in the database then.
+struct SpsWriteOutcome {
+    bool ok = true;
+    QString statement;
+    QString error;
+};
+
+// The statement with its values written in, for the person to read.
+QString spsRenderedSql(const QString& sql, const std::vector<db::SqlValue>& values);
+
+// Runs sql once per row of values inside one transaction; the first failure rolls every row back.
+SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
+                           const std::vector<std::vector<db::SqlValue>>& rows);
+
+// A rowid or id text bound as an integer when it is one (the stored keys are integers), else as text.
+db::SqlValue spsKeyValue(const QString& text);
+
+// One record's update of the changed columns: (column, value) pairs; no statement when none changed.
+QString spsUpdateSql(const QString& table, const std::vector<std::pair<QString, db::SqlValue>>& columns);
+
+} // namespace sps

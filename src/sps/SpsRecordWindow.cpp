@@ -1,0 +1,209 @@
+#include "sps/SpsRecordWindow.h"
+
+#include "app/zelmorApp.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/ListCtrlModel.h"
+#include "controls/ListSearch.h"
+#include "db/SqliteApi.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "platform/Ui.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+
+#include <algorithm>
+#include <climits>
+
+using platform::ui;
+
+CSpsRecordWindow::CSpsRecordWindow(CzelmorApp& app, controls::TableSpec spec,
+                                   std::span<const sps::SpsRecordColumn> columns, QWidget* parent)
+    : CTableWindow(app, std::move(spec), parent), m_cells(columns, app.m_coordinateFactor) {
+    // These windows have no filters: the filter buttons give their place to the window's own.
+    for (const int id : {int(IDC_SELECT_FROM_TEXTFILE), int(IDC_FILTER_SELECTED)})
+        if (QPushButton* b = button(id)) b->hide();
+    setStepCaption(QStringLiteral("Click for selected rows!"));
+    addCommand(nullptr, ID_EDIT_RECORD, QStringLiteral("Edit"));
+    setCommandHandler(ID_EDIT_RECORD, [this] { editRecord(); });
+}
+
+CSpsRecordWindow::~CSpsRecordWindow() {
+    // The list must not show rows that go before it.
+    if (list()) list()->DetachCellData();
+}
+
+controls::TableSpec CSpsRecordWindow::recordSpec(int idd, std::span<const sps::SpsRecordColumn> columns,
+                                                 bool menuBar) {
+    controls::TableSpec spec;
+    spec.objectName = QString::number(idd);
+    for (const sps::SpsRecordColumn& column : columns)
+        spec.columns.push_back(
+            {QString::fromLatin1(column.heading), LVCFMT_RIGHT, column.width, LCX_COL_NUMERIC});
+    spec.rowidColumn = 1;
+    spec.nameColumn = 1;
+    spec.sortColumn = 0;
+    spec.saved.kept = false;
+    spec.filters = false;
+    spec.menuBar = menuBar;
+    spec.enterCommand = ID_EDIT_RECORD;
+    spec.doubleClickCommand = ID_EDIT_RECORD;
+    return spec;
+}
+
+QPushButton* CSpsRecordWindow::addButton(int id, const QString& text, int besideId) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(QString::number(id));
+    if (QPushButton* place = button(besideId)) b->setGeometry(place->geometry());
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+void CSpsRecordWindow::switchDatabase() {
+    if (is2D()) {
+        m_app.SwitchSps2DDatabase(m_id);
+        m_connection = m_app.m_sps2DDb.get();
+    } else {
+        m_app.SwitchSps3DDatabase(m_aprojectId);
+        m_connection = m_app.m_sps3DDb.get();
+    }
+}
+
+bool CSpsRecordWindow::loadRows(const QString& table, const QString& progressTitle,
+                                const QString& emptyMessage) {
+    m_cells.clear();
+    showCells(&m_cells);
+    if (!m_connection) return false;
+    const std::vector<db::SqlValue> key = {sps::spsKeyValue(m_aprojectId), sps::spsKeyValue(m_id)};
+
+    Statement count(*m_connection,
+                    QStringLiteral("SELECT count() FROM %1 WHERE aproject_id = ? AND id = ?").arg(table));
+    count.bindAll(key);
+    if (!count.ok() || count.step() != db::SQLITE_ROW) {
+        ui().messageBox(
+            QStringLiteral("%1\n%2").arg(sps::spsRenderedSql(count.sql(), key), count.errorText()));
+        return false;
+    }
+    const std::int64_t rows = count.columnInt64(0);
+    if (rows == 0) {
+        if (!emptyMessage.isEmpty()) ui().messageBox(emptyMessage);
+        return false;
+    }
+
+    QStringList names;
+    for (int c = 1; c < m_cells.columnCount(); ++c)
+        names << spec().columns[std::size_t(c)].title;
+    Statement query(*m_connection, QStringLiteral("SELECT %1 FROM %2 WHERE aproject_id = ? AND id = ?")
+                                       .arg(names.join(QStringLiteral(", ")), table));
+    query.bindAll(key);
+    if (!query.ok()) {
+        ui().messageBox(
+            QStringLiteral("%1\n%2").arg(sps::spsRenderedSql(query.sql(), key), query.errorText()));
+        return false;
+    }
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    progress->start(progressTitle, 0, int(std::min<std::int64_t>(rows, INT_MAX)));
+    const sps::SpsRecordCells::Load loaded = m_cells.load(query, progress.get());
+    progress->finish();
+    showCells(&m_cells);
+    list()->SetSortColumns({1});
+    if (loaded == sps::SpsRecordCells::Load::Failed)
+        ui().messageBox(
+            QStringLiteral("%1\n%2").arg(sps::spsRenderedSql(query.sql(), key), m_cells.errorText()));
+    return m_cells.rowCount() > 0;
+}
+
+std::vector<int> CSpsRecordWindow::selectedRows() const {
+    return list()->GetSelectedRows();
+}
+
+void CSpsRecordWindow::putCell(int row, int column, const QString& text) {
+    const int data = list()->GetDataRow(row);
+    if (data >= 0) m_cells.setCell(data, column, text);
+}
+
+void CSpsRecordWindow::showCellChanges() {
+    list()->viewport()->update();
+}
+
+void CSpsRecordWindow::showWriteError(const sps::SpsWriteOutcome& outcome) const {
+    ui().messageBox(errorPrefix() + QStringLiteral("%1\n%2").arg(outcome.statement, outcome.error));
+}
+
+// Selection tools ---------------------------------------------------------------------------------
+
+void CSpsRecordWindow::setStepCaption(const QString& text) {
+    if (QPushButton* b = button(IDC_SHOW_SELECTED)) b->setText(text);
+}
+
+void CSpsRecordWindow::OnShowNextSelected() {
+    const std::vector<int> selected = selectedRows();
+    if (selected.empty()) return;
+    const int count = int(selected.size());
+    int shown = selected.back();
+    if (m_selectedPosition >= 1 && m_selectedPosition <= count) {
+        shown = selected[std::size_t(m_selectedPosition - 1)];
+        list()->EnsureVisible(shown);
+    }
+    setStepCaption(
+        QStringLiteral("Selected row (%1): %2/%3")
+            .arg(list()->GetCellText(shown, 1), QString::number(m_selectedPosition), QString::number(count)));
+    ++m_selectedPosition;
+    if (m_selectedPosition > count) m_selectedPosition = 1;
+}
+
+void CSpsRecordWindow::OnListClick(int row) {
+    const std::vector<int> selected = selectedRows();
+    const auto it = std::find(selected.begin(), selected.end(), row);
+    m_selectedPosition = it == selected.end() ? int(selected.size()) : int(it - selected.begin()) + 1;
+    OnShowNextSelected();
+}
+
+void CSpsRecordWindow::OnColumnClick(int column) {
+    (void)column;
+    const std::vector<int> selected = selectedRows();
+    if (!selected.empty()) list()->EnsureVisible(selected.front());
+    m_selectedPosition = 1;
+    OnShowNextSelected();
+}
+
+void CSpsRecordWindow::OnSelectAll() {
+    list()->selectAll();
+    if (list()->GetItemCount() > 0)
+        list()->selectionModel()->setCurrentIndex(list()->model()->index(0, 0),
+                                                  QItemSelectionModel::NoUpdate);
+    list()->setFocus(Qt::OtherFocusReason);
+}
+
+void CSpsRecordWindow::OnUnselectAll() {
+    controls::UnselectAllRows(*list());
+}
+
+void CSpsRecordWindow::OnSearchChange(const QString& text) {
+    CListCtrlEx& l = *list();
+    // Only the first selected row gives up its selection; the others keep theirs.
+    const std::vector<int> selected = selectedRows();
+    if (!selected.empty()) l.SetItemSelected(selected.front(), false);
+    const auto* model = qobject_cast<const controls::ListCtrlModel*>(l.model());
+    if (!model) return;
+    const int n = l.GetItemCount();
+    const int column = sortColumn();
+    const int rowHeight = l.verticalHeader()->defaultSectionSize();
+    const int perPage = rowHeight > 0 ? std::max(1, l.viewport()->height() / rowHeight) : 1;
+    for (int i = 0; i < n; ++i) {
+        const QStringView cell = model->cellView(i, column);
+        if (cell.left(text.size()) != text) continue;
+        l.SetItemSelected(i, true);
+        l.selectionModel()->setCurrentIndex(l.model()->index(i, std::max(0, column)),
+                                            QItemSelectionModel::NoUpdate);
+        // The found row stands at the top of the page.
+        l.scrollToTop();
+        l.EnsureVisible(std::min(i + perPage - 1, n - 1));
+        return;
+    }
+}

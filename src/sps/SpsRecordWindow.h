@@ -1,0 +1,80 @@
+#pragma once
+
+#include "controls/TableWindow.h"
+#include "sps/SpsRecordCells.h"
+#include "sps/SpsRecordEdits.h"
+
+#include <QString>
+
+#include <span>
+#include <vector>
+
+class CSqliteDB;
+
+// What the point-records and relations windows share on top of the table-window kit: the line or swath
+// they show, its SPS connection, the rows held as stored values, the search on the marked column and the
+// stepping through the selected rows.
+class CSpsRecordWindow : public CTableWindow {
+    Q_OBJECT
+public:
+    // Enter and a double click edit the first selected row.
+    enum : int { ID_EDIT_RECORD = 33006 };
+
+    ~CSpsRecordWindow() override;
+
+    // Set by the opener: "2D" (any other text is 3D), the rowid of the line or swath, "0" or the rowid of
+    // the 3D acquisition project, and the names the title shows.
+    QString m_dimension;
+    QString m_id;
+    QString m_aprojectId;
+    QString m_lineName;
+    QString m_projectName;
+    QString m_swathName;
+    // The 1-based position among the selected rows of the row the stepping button shows next.
+    int m_selectedPosition = 1;
+
+    // The connection chosen at opening (the application's 2D or 3D SPS connection).
+    CSqliteDB* connection() const { return m_connection; }
+    const sps::SpsRecordCells& cells() const { return m_cells; }
+
+    // The selection tools and the search, as these windows have them.
+    void OnListClick(int row) override;
+    void OnShowNextSelected() override;
+    void OnSelectAll() override;
+    void OnUnselectAll() override;
+    void OnFilterSelected() override {}
+    void OnSelectFromTextFile() override {}
+    void OnColumnClick(int column) override;
+    void OnSearchChange(const QString& text) override;
+
+protected:
+    CSpsRecordWindow(CzelmorApp& app, controls::TableSpec spec, std::span<const sps::SpsRecordColumn> columns,
+                     QWidget* parent);
+
+    // A spec for these windows: the columns, right-aligned and numeric, sorted first by the load order.
+    static controls::TableSpec recordSpec(int idd, std::span<const sps::SpsRecordColumn> columns,
+                                          bool menuBar);
+    bool is2D() const { return m_dimension == QStringLiteral("2D"); }
+    // Makes the SPS database of the line or swath current and takes its connection.
+    void switchDatabase();
+    // Loads the rows of table for the line or swath under the progress title; false when none were
+    // loaded. emptyMessage, when given, is shown for a line or swath without rows.
+    bool loadRows(const QString& table, const QString& progressTitle, const QString& emptyMessage);
+    // The display rows selected, in list order.
+    std::vector<int> selectedRows() const;
+    // Puts a text into the cell of a display row and shows it.
+    void putCell(int row, int column, const QString& text);
+    void showCellChanges();
+    // Shows a failed write with the window's prefix ("...: %s\n%s").
+    void showWriteError(const sps::SpsWriteOutcome& outcome) const;
+    virtual QString errorPrefix() const = 0;
+    virtual void editRecord() = 0;
+    // The pushbuttons these windows add where the kit's filter buttons stand.
+    QPushButton* addButton(int id, const QString& text, int besideId);
+
+    CSqliteDB* m_connection = nullptr;
+    sps::SpsRecordCells m_cells;
+
+private:
+    void setStepCaption(const QString& text);
+};

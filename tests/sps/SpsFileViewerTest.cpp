@@ -1,0 +1,448 @@
+// The SPS text-file grid viewer (rows, cells, edits, fills and the save behind a backup) and the SPS file
+// check window (picking, cleaning, detecting and checking files), on real files in a temporary folder.
+#include "SpsTestSupport.h"
+
+#include "app/AppCommands.h"
+#include "app/CommandTable.h"
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "controls/ColorStatic.h"
+#include "controls/GetString.h"
+#include "controls/ListCtrlEx.h"
+#include "sps/CheckSPSfiles.h"
+#include "sps/EditPointrecord.h"
+#include "sps/EditRelation.h"
+#include "sps/Registration.h"
+#include "sps/SpsFileGrid.h"
+#include "sps/SpsLayout.h"
+#include "sps/TableSPSFiles.h"
+#include "support/AppFixture.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace sps;
+using namespace spstest;
+using platform::IDCANCEL;
+using platform::IDNO;
+using platform::IDOK;
+using platform::IDYES;
+
+namespace {
+
+class SpsFileViewer : public support::AppFixture {
+protected:
+    SpsFileViewer() : support::AppFixture({.windows = true}) {}
+
+    void SetUp() override {
+        support::AppFixture::SetUp();
+        openMainFile();
+        QDir().mkpath(m_dir.file(QStringLiteral("in")));
+    }
+
+    QString in(const QString& name) const { return m_dir.file(QStringLiteral("in/") + name); }
+    QString file(const QString& name, const std::string& bytes) {
+        const QString path = in(name);
+        writeAll(path, QByteArray::fromStdString(bytes));
+        return path;
+    }
+    QStringList folder() const {
+        return QDir(m_dir.file(QStringLiteral("in"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    std::unique_ptr<CTableSPSFiles> view(const QString& path, const char* letter, int layout) {
+        auto v = std::make_unique<CTableSPSFiles>(*m_app);
+        v->m_fileName = QFileInfo(path).fileName();
+        v->m_filePath = path;
+        v->m_recordLetter = QString::fromLatin1(letter);
+        v->m_spsVersion = layout;
+        v->OnInitDialog();
+        return v;
+    }
+    static QStringList column(const CTableSPSFiles& v, int c) {
+        QStringList out;
+        for (int r = 0; r < v.list()->GetItemCount(); ++r)
+            out << v.list()->GetCellText(r, c);
+        return out;
+    }
+    void save(CTableSPSFiles& v) {
+        m_ui.expectMessage(QStringLiteral("File is saved"));
+        v.OnSaveIntoFile();
+    }
+    static QList<QByteArray> lines(const QByteArray& bytes) {
+        QList<QByteArray> out = bytes.split('\n');
+        if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+        return out;
+    }
+};
+
+// A revision 2.1 receiver file: two H lines and three records, the second with a static correction "0".
+std::string receivers21() {
+    std::string r = "H00 SPS format version num.     SPS 2.1\r\nH26 Client: \xC5\x91rs\xC3\xA9g\r\n";
+    r += point21('R', "1001", "2001") + "\r\n";
+    r += with(point21('R', "1001", "2002"), 27, 4, "0") + "\r\n";
+    r += point21('R', "1001", "2003") + "\r\n";
+    return r;
+}
+
+TEST_F(SpsFileViewer, AnOldFileNumbersItsRowsByTheirNonEmptyLines) {
+    std::string r = "H00 one\r\nH01 two\r\nH02 three\r\nH03 four\r\n";
+    for (int i = 0; i < 100; ++i) {
+        r += pointOld('R', "ALPHA-7", std::to_string(101 + i)) + "\r\n";
+        if (i == 50) r += "\r\n";
+    }
+    auto v = view(file(QStringLiteral("old.R"), r), "R", SPS_VERSION_OLD);
+    EXPECT_EQ(v->windowTitle(), in(QStringLiteral("old.R")) + QStringLiteral(" ( sps version = 1 )"));
+    ASSERT_EQ(v->list()->GetItemCount(), 100);
+    EXPECT_EQ(v->list()->GetCellText(0, GC_LINE_NUMBER), QStringLiteral("5."));
+    EXPECT_EQ(v->list()->GetCellText(99, GC_LINE_NUMBER), QStringLiteral("104."));
+    EXPECT_EQ(v->list()->GetColumnCount(), 17);
+    const QStringList expected = {"5.",  "80", "R",   "ALPHA-7",  "101",       "1",     "1",   "-12",   "12",
+                                  "100", "15", "3.5", "650000.5", "5200000.2", "123.4", "123", "101500"};
+    for (int c = 0; c < 17; ++c)
+        EXPECT_EQ(v->list()->GetCellText(0, c), expected[c]) << c;
+    const auto& progress = m_ui.progresses().back();
+    EXPECT_TRUE(progress->titles().contains(QStringLiteral("Reading R file...")));
+    EXPECT_EQ(progress->upper(), 105);
+}
+
+TEST_F(SpsFileViewer, PointFieldsOfAnUnknownLayoutStayEmpty) {
+    auto v = view(file(QStringLiteral("a.R"), receivers21()), "R", 0);
+    ASSERT_EQ(v->list()->GetItemCount(), 3);
+    for (int c = 3; c <= 11; ++c)
+        EXPECT_EQ(v->list()->GetCellText(0, c), QString()) << c;
+    EXPECT_EQ(v->list()->GetCellText(0, 12), QStringLiteral("650000.5"));
+    // Nothing can be saved without a layout.
+    m_ui.expectMessage(
+        QStringLiteral("You should select SPS version to be able to take the lines into pieces!"));
+    v->OnSaveIntoFile();
+    EXPECT_EQ(folder(), QStringList{"a.R"});
+}
+
+TEST_F(SpsFileViewer, ARecordOfAnotherLetterIsHiddenAndDroppedByASave) {
+    const std::string original = "H00 x\r\n" + point21('R', "1", "1") + "\r\n" + point21('S', "1", "9") +
+                                 "\r\n" + point21('R', "1", "2") + "\r\n";
+    const QString path = file(QStringLiteral("L1.R"), original);
+    writeAll(m_dir.file(QStringLiteral("copy")), QByteArray::fromStdString(original));
+    auto v = view(path, "R", SPS_VERSION_REV21);
+    EXPECT_EQ(column(*v, GC_LINE_NUMBER), QStringList({"2.", "4."}));
+    save(*v);
+    const QList<QByteArray> saved = lines(readAll(path));
+    ASSERT_EQ(saved.size(), 4);
+    EXPECT_TRUE(saved[0].startsWith("H26 File is copied by zelmor at "));
+    EXPECT_EQ(saved[1], QByteArray("H00 x\r"));
+    EXPECT_EQ(saved[2], QByteArray::fromStdString(point21('R', "1", "1") + "\r"));
+    EXPECT_EQ(saved[3], QByteArray::fromStdString(point21('R', "1", "2") + "\r"));
+    EXPECT_TRUE(sameBytes(in(QStringLiteral("L1(0).R")), m_dir.file(QStringLiteral("copy"))));
+}
+
+TEST_F(SpsFileViewer, ARelationGridTakesOnlyTheXRecords) {
+    const std::string x =
+        "H00 x\r\n" + rel21() + "\r\n\r\n" + rel21("5", "100") + "\r\nH26 later\r\n" + rel21() + "\r\n";
+    auto v = view(file(QStringLiteral("L1.X"), x), "X", SPS_VERSION_REV21);
+    EXPECT_EQ(v->list()->GetColumnCount(), 18);
+    EXPECT_EQ(column(*v, GC_LINE_NUMBER), QStringList({"2.", "4.", "6."}));
+    EXPECT_EQ(column(*v, GC_RPOINTS), QStringList({"240", "96", "240"}));
+    EXPECT_EQ(v->list()->GetCellText(0, GC_FIELDS), QStringLiteral("1001"));
+    EXPECT_EQ(v->list()->GetCellText(0, GC_FIELDS + 10), QStringLiteral("1002"));
+    EXPECT_TRUE(m_ui.progresses().back()->titles().contains(QStringLiteral("Reading relation file...")));
+    // An edit in the relation editor, and the records it saves.
+    v->list()->SetItemSelected(1, true);
+    m_ui.onModal<CEditRelation>([](CEditRelation& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit 4. relation line"));
+        EXPECT_EQ(d.m_rpoints, QStringLiteral("96"));
+        d.edit(8)->setText(QStringLiteral("10"));
+        d.OnOK();
+        return d.result();
+    });
+    v->EditSelectedRow();
+    EXPECT_EQ(v->list()->GetCellText(1, GC_RPOINTS), QStringLiteral("6"));
+    save(*v);
+    const QList<QByteArray> saved = lines(readAll(in(QStringLiteral("L1.X"))));
+    ASSERT_EQ(saved.size(), 5);
+    EXPECT_TRUE(saved[0].startsWith("H26 File is modified by zelmor at "));
+    EXPECT_EQ(saved[2], QByteArray::fromStdString(rel21() + "\r"));
+    EXPECT_EQ(saved[3], QByteArray::fromStdString(rel21("5", "10") + "\r"));
+}
+
+TEST_F(SpsFileViewer, ASaveWithoutEditsKeepsEveryValueBehindABackup) {
+    const std::string original = receivers21();
+    const QString path = file(QStringLiteral("L1.R"), original);
+    writeAll(m_dir.file(QStringLiteral("copy")), QByteArray::fromStdString(original));
+    auto v = view(path, "R", SPS_VERSION_REV21);
+    EXPECT_EQ(v->list()->GetCellText(0, 8), QStringLiteral("12.5"));
+    EXPECT_EQ(v->list()->GetCellText(1, 7), QString());
+    // A selection is no change.
+    v->list()->SetItemSelected(1, true);
+    save(*v);
+    EXPECT_EQ(v->backupPath(), in(QStringLiteral("L1(0).R")));
+    EXPECT_TRUE(sameBytes(in(QStringLiteral("L1(0).R")), m_dir.file(QStringLiteral("copy"))));
+    const QList<QByteArray> saved = lines(readAll(path));
+    ASSERT_EQ(saved.size(), 6);
+    EXPECT_EQ(saved[0].size(), 81);
+    EXPECT_TRUE(saved[0].startsWith("H26 File is copied by zelmor at "));
+    EXPECT_EQ(saved[1], QByteArray("H00 SPS format version num.     SPS 2.1\r"));
+    // The header's 'ő' is written in the code page of SPS files.
+    EXPECT_EQ(saved[2], QByteArray("H26 Client: \xF5rs\xE9g\r"));
+    QByteArray converted;
+    ASSERT_EQ(runTool(QStringLiteral("iconv"),
+                      {QStringLiteral("-f"), QStringLiteral("WINDOWS-1250"), QStringLiteral("-t"),
+                       QStringLiteral("UTF-8"), path},
+                      &converted),
+              0);
+    EXPECT_TRUE(converted.contains("H26 Client: \xC5\x91rs\xC3\xA9g"));
+    EXPECT_EQ(saved[3], QByteArray::fromStdString(point21('R', "1001", "2001") + "\r"));
+    EXPECT_EQ(saved[4], QByteArray::fromStdString(with(point21('R', "1001", "2002"), 27, 4, "") + "\r"));
+    EXPECT_EQ(saved[5], QByteArray::fromStdString(point21('R', "1001", "2003") + "\r"));
+
+    // A second save writes its note above the first and keeps a second backup.
+    save(*v);
+    const QList<QByteArray> again = lines(readAll(path));
+    ASSERT_EQ(again.size(), 7);
+    EXPECT_TRUE(again[0].startsWith("H26 File is copied by zelmor at "));
+    EXPECT_EQ(again[1], saved[0]);
+    EXPECT_EQ(folder(), (QStringList{"L1(0).R", "L1(1).R", "L1.R"}));
+    EXPECT_EQ(v->currentColumn(), GC_LENGTH);
+}
+
+TEST_F(SpsFileViewer, AnEditIsSavedAsModifiedAndAnOverWideCellIsRefused) {
+    const QString path = file(QStringLiteral("L1.R"), receivers21());
+    auto v = view(path, "R", SPS_VERSION_REV21);
+    v->list()->SetItemSelected(2, true);
+    m_ui.onModal<CEditPointrecord>([](CEditPointrecord& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit 5. line of receivers table"));
+        EXPECT_EQ(d.edit(1)->text(), QStringLiteral("2003"));
+        d.edit(1)->setText(QStringLiteral("12345678901"));
+        d.OnOK();
+        return d.result();
+    });
+    v->EditSelectedRow();
+    EXPECT_TRUE(v->modified());
+    m_ui.expectMessage(QStringLiteral("5. line: point_number=12345678901 > 10"));
+    v->OnSaveIntoFile();
+    EXPECT_EQ(folder(), QStringList{"L1.R"});
+
+    m_ui.onModal<CEditPointrecord>([](CEditPointrecord& d) {
+        d.edit(1)->setText(QStringLiteral("3003"));
+        d.OnOK();
+        return d.result();
+    });
+    v->EditSelectedRow();
+    save(*v);
+    const QList<QByteArray> saved = lines(readAll(path));
+    EXPECT_TRUE(saved[0].startsWith("H26 File is modified by zelmor at "));
+    EXPECT_EQ(saved[5], QByteArray::fromStdString(point21('R', "1001", "3003") + "\r"));
+}
+
+TEST_F(SpsFileViewer, ASaveThatCannotWriteLeavesTheOriginalAlone) {
+    const std::string original = receivers21();
+    const QString path = file(QStringLiteral("L1.R"), original);
+    auto v = view(path, "R", SPS_VERSION_REV21);
+    const QString dir = m_dir.file(QStringLiteral("in"));
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    // Permissions do not stop the super-user: a file-size limit stops the write instead.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    if (geteuid() == 0) {
+        rlimit small = before;
+        small.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    m_ui.expectMessage(QStringLiteral("file can not be"));
+    v->OnSaveIntoFile();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readAll(path), QByteArray::fromStdString(original));
+    EXPECT_EQ(folder(), QStringList{"L1.R"});
+
+    // A backup that cannot be made stops the save as well.
+    QString error;
+    EXPECT_FALSE(
+        SaveSpsFile(path, m_dir.file(QStringLiteral("missing/L1(0).R")), QStringLiteral("H26"), {}, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(path), QByteArray::fromStdString(original));
+    EXPECT_EQ(folder(), QStringList{"L1.R"});
+}
+
+TEST_F(SpsFileViewer, FillColumnNeedsTheRightARowAndAColumn) {
+    const QString path = file(QStringLiteral("L1.R"), receivers21());
+    auto v = view(path, "R", SPS_VERSION_REV21);
+    m_app->m_mayEdit = 0;
+    m_ui.expectMessage(QStringLiteral("Only 'administrator' can modify the table!"));
+    v->OnFillColumn();
+    EXPECT_EQ(v->buildContextMenu(), nullptr);
+    m_app->m_mayEdit = 1;
+    m_ui.expectMessage(QStringLiteral("No row is selected!"));
+    v->OnFillColumn();
+    v->list()->SetItemSelected(0, true);
+    m_ui.expectMessage(QStringLiteral("No column is selected!"));
+    v->OnFillColumn();
+    v->sortColumnChanged(*v->list(), 0);
+    m_ui.expectMessage(QStringLiteral("No column is selected!"));
+    v->OnFillColumn();
+
+    save(*v);
+    EXPECT_FALSE(v->modified());
+    v->list()->clearSelection();
+    v->list()->SetItemSelected(0, true);
+    v->list()->SetItemSelected(1, true);
+    m_ui.onModal<CGetString>([](CGetString& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Set 2 selected cells of column 'length'!"));
+        d.edit()->setText(QStringLiteral("7"));
+        d.OnOK();
+        return d.result();
+    });
+    v->OnFillColumn();
+    EXPECT_EQ(column(*v, GC_LENGTH), QStringList({"7", "7", "80"}));
+    EXPECT_TRUE(v->modified());
+
+    // The context menu, and deleting a row.
+    QMenu* menu = v->buildContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().size(), 2);
+    EXPECT_TRUE(menu->actions().at(1)->isEnabled());
+    m_ui.expectMessage(QStringLiteral("Are you sure to delete Row: 3"), IDNO);
+    v->OnDelete();
+    EXPECT_EQ(v->list()->GetItemCount(), 3);
+    m_ui.expectMessage(QStringLiteral("Are you sure to delete Row: 3"), IDYES);
+    v->OnDelete();
+    EXPECT_EQ(column(*v, GC_LINE_NUMBER), QStringList({"4.", "5."}));
+    EXPECT_EQ(column(*v, GC_LENGTH), QStringList({"7", "80"}));
+}
+
+class CheckSpsFiles : public support::AppFixture {
+protected:
+    CheckSpsFiles() : support::AppFixture({.windows = true}) {}
+    void SetUp() override {
+        support::AppFixture::SetUp();
+        openMainFile();
+    }
+    QString file(const QString& name, const std::string& bytes) {
+        const QString path = m_dir.file(name);
+        writeAll(path, QByteArray::fromStdString(bytes));
+        return path;
+    }
+    static QStringList row(const CCheckSPSfiles& d, int r) {
+        QStringList out;
+        for (int c = 0; c < 7; ++c)
+            out << d.list()->GetCellText(r, c);
+        return out;
+    }
+};
+
+TEST_F(CheckSpsFiles, MissingCompanionsAreListedAndReported) {
+    const QString r = file(QStringLiteral("L1.r"), point21() + "\r\n");
+    CCheckSPSfiles d(*m_app);
+    d.OnInitDialog();
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Check and see SPS files"));
+    EXPECT_FALSE(d.recheckButton()->isEnabled());
+    EXPECT_EQ(d.versionCombo()->currentText(), QStringLiteral("?"));
+    EXPECT_EQ(d.typeCombo()->currentText(), QStringLiteral("2D"));
+    EXPECT_EQ(d.selectLabel()->text(), QStringLiteral("click here to select SPS files!"));
+    EXPECT_EQ(d.selectLabel()->m_textColor, m_app->m_colorclick);
+    m_ui.queueOpenFileNames({r});
+    emit d.selectLabel()->clicked();
+    ASSERT_EQ(d.list()->GetItemCount(), 3);
+    EXPECT_EQ(row(d, 0), (QStringList{"L1.r", "2.1", "OK", "", "", "", "R"}));
+    EXPECT_EQ(row(d, 1), (QStringList{"L1.s", "", "", "", "file does not exist!", "", "S"}));
+    EXPECT_EQ(row(d, 2), (QStringList{"L1.x", "", "", "", "file does not exist!", "", "X"}));
+    EXPECT_TRUE(d.recheckButton()->isEnabled());
+    EXPECT_EQ(d.folder(), m_dir.path());
+    EXPECT_TRUE(m_ui.progresses().back()->titles().contains(QStringLiteral("Checking SPS files...")));
+    d.typeCombo()->setCurrentIndex(1);
+    EXPECT_EQ(d.type(), 3);
+}
+
+TEST_F(CheckSpsFiles, VersionChoicesCheckAndTabsStopTheSelection) {
+    // Upper case extensions with a suffix find their companions in the same case.
+    const QString r = file(QStringLiteral("L2.R12"), "H00 only headers\r\n");
+    file(QStringLiteral("L2.S12"), point21('S') + "\r\n");
+    file(QStringLiteral("L2.X12"), rel21() + "\r\n");
+    CCheckSPSfiles d(*m_app);
+    d.OnInitDialog();
+    m_ui.queueOpenFileNames({r});
+    d.OnSelectFiles();
+    EXPECT_EQ(row(d, 0), (QStringList{"L2.R12", "?", "", "", "", "", "R"}));
+    EXPECT_EQ(row(d, 1), (QStringList{"L2.S12", "2.1", "OK", "", "", "", "S"}));
+    EXPECT_EQ(row(d, 2), (QStringList{"L2.X12", "2.1", "OK", "", "", "", "X"}));
+
+    m_ui.expectMessage(QStringLiteral("No selectet SPS files!"));
+    d.versionCombo()->setCurrentIndex(1);
+    d.list()->SetItemSelected(0, true);
+    d.versionCombo()->setCurrentIndex(2);
+    EXPECT_EQ(row(d, 0), (QStringList{"L2.R12", "2.1", "OK", "", "", "", "R"}));
+
+    // A version edited in place checks the list again.
+    const QString old = QStringLiteral("1.0");
+    d.list()->EndLabelEdit(2, CCheckSPSfiles::COL_VERSION, &old);
+    EXPECT_EQ(d.list()->GetCellText(2, CCheckSPSfiles::COL_CHECK), QStringLiteral("wrong!"));
+    EXPECT_FALSE(d.list()->GetCellText(2, CCheckSPSfiles::COL_ERROR).isEmpty());
+
+    // A TAB ends the selection at its file.
+    const QString tabbed = file(QStringLiteral("T.R"), "R\t1\r\n");
+    CCheckSPSfiles t(*m_app);
+    t.OnInitDialog();
+    m_ui.queueOpenFileNames({tabbed});
+    t.OnSelectFiles();
+    ASSERT_EQ(t.list()->GetItemCount(), 1);
+    EXPECT_EQ(t.list()->GetCellText(0, CCheckSPSfiles::COL_CLEAN), QStringLiteral("tab found in R"));
+    EXPECT_FALSE(t.recheckButton()->isEnabled());
+}
+
+TEST_F(CheckSpsFiles, ADoubleClickNeedsAVersionAndOpensTheViewer) {
+    const QString r = file(QStringLiteral("L3.R"), "H00 only headers\r\n");
+    file(QStringLiteral("L3.S"), point21('S') + "\r\n");
+    CCheckSPSfiles d(*m_app);
+    d.OnInitDialog();
+    m_ui.queueOpenFileNames({r});
+    d.OnSelectFiles();
+    m_ui.expectMessage(QStringLiteral("No selected file!"));
+    d.OnListDoubleClick();
+    d.list()->SetItemSelected(0, true);
+    m_ui.expectMessage(
+        QStringLiteral("You should select SPS version to be able to take the lines into pieces!"));
+    d.OnListDoubleClick();
+    d.list()->clearSelection();
+    d.list()->SetItemSelected(2, true);
+    m_ui.expectMessage(QStringLiteral("file does not exist!"));
+    d.OnListDoubleClick();
+    d.list()->clearSelection();
+    d.list()->SetItemSelected(1, true);
+    m_ui.onModal<CTableSPSFiles>([&](CTableSPSFiles& v) {
+        EXPECT_EQ(v.m_fileName, QStringLiteral("L3.S"));
+        EXPECT_EQ(v.m_recordLetter, QStringLiteral("S"));
+        EXPECT_EQ(v.windowTitle(),
+                  m_dir.file(QStringLiteral("L3.S")) + QStringLiteral(" ( sps version = 2 )"));
+        EXPECT_EQ(v.list()->GetItemCount(), 1);
+        return IDCANCEL;
+    });
+    d.OnListDoubleClick();
+}
+
+TEST_F(CheckSpsFiles, TheMaintenanceCommandOpensTheWindow) {
+    app::CommandTable commands;
+    app::AppCommands appCommands(nullptr);
+    appCommands.registerIn(commands);
+    EXPECT_FALSE(commands.isEnabled(app::AppCommands::ID_BUTTON_CHECKSPSFILES));
+    sps::registerSps();
+    EXPECT_TRUE(commands.isEnabled(34153));
+    m_ui.onModal<CCheckSPSfiles>([](CCheckSPSfiles& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("451"));
+        return IDOK;
+    });
+    ASSERT_TRUE(commands.execute(34153));
+}
+
+} // namespace

@@ -1,0 +1,739 @@
+// The receivers, sources and relations windows of one line or swath: opening the right SPS file, the cell
+// formats, the record editors, deleting, exchanging coordinates, column modification with its dialogs and
+// transactions, the stepping button and the swath editor, on real files of both SQLite libraries in
+// separated and united mode.
+#include "SpsTestSupport.h"
+#include "support/AppFixture.h"
+
+#include "app/EditorRequests.h"
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "controls/ListCtrlEx.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "sps/EditPointrecord.h"
+#include "sps/EditRelation.h"
+#include "sps/EditSwath.h"
+#include "sps/Registration.h"
+#include "sps/SelectRS.h"
+#include "sps/SelectRelationsColumn.h"
+#include "sps/SpsImporter.h"
+#include "sps/SpsLayout.h"
+#include "sps/SpsRecordCells.h"
+#include "sps/SpsRecordEdits.h"
+#include "sps/TablePointRecords.h"
+#include "sps/TableRelations.h"
+#include "support/DbFixture.h"
+#include "support/Printers.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <tuple>
+
+using namespace sps;
+using namespace spstest;
+using platform::IDCANCEL;
+using platform::IDNO;
+using platform::IDOK;
+using platform::IDYES;
+
+namespace {
+
+QString cli(const QString& path, const QString& sql) {
+    QByteArray out;
+    runTool(QStringLiteral("sqlite3"), {path, sql}, &out);
+    return QString::fromUtf8(out).trimmed();
+}
+
+// A receiver or source row in table column order after aproject_id and id.
+struct Point {
+    db::SqlValue line = std::int64_t(100);
+    db::SqlValue point = std::int64_t(10100);
+    db::SqlValue index = std::int64_t(1);
+    db::SqlValue code = QStringLiteral("G1");
+    db::SqlValue statics = std::int64_t(-12);
+    db::SqlValue depth = std::int64_t(125);
+    db::SqlValue datum = std::int64_t(100);
+    db::SqlValue uphole = std::int64_t(15);
+    db::SqlValue water = std::int64_t(35);
+    db::SqlValue easting = std::int64_t(65000050);
+    db::SqlValue northing = std::int64_t(520000020);
+    db::SqlValue elevation = std::int64_t(1234);
+    db::SqlValue day = std::int64_t(123);
+    db::SqlValue time = std::int64_t(101500);
+};
+
+struct Relation {
+    db::SqlValue tape = QStringLiteral("1001");
+    db::SqlValue record = std::int64_t(101);
+    db::SqlValue increment = std::int64_t(1);
+    db::SqlValue instrument = QStringLiteral("1");
+    db::SqlValue sourceLine = std::int64_t(100);
+    db::SqlValue sourcePoint = std::int64_t(200100);
+    db::SqlValue sourceIndex = std::int64_t(1);
+    db::SqlValue fromChannel = std::int64_t(100);
+    db::SqlValue toChannel = std::int64_t(240);
+    db::SqlValue channelIncrement = std::int64_t(1);
+    db::SqlValue receiverLine = std::int64_t(100);
+    db::SqlValue fromReceiver = std::int64_t(100100);
+    db::SqlValue toReceiver = std::int64_t(124000);
+    db::SqlValue receiverIndex = std::int64_t(1);
+    db::SqlValue rpoints = std::int64_t(240);
+};
+
+class SpsRecordTables
+    : public support::AppFixtureOn<::testing::TestWithParam<std::tuple<const char*, bool>>> {
+protected:
+    SpsRecordTables() : AppFixtureOn({.appAtSetUp = false, .windows = true}) {}
+
+    void SetUp() override {
+        AppFixtureOn::SetUp();
+        const QString library = QString::fromLatin1(std::get<0>(GetParam()));
+        makeApp(library);
+        m_app->m_separated = separated() ? 1 : 0;
+        openMainFile(QStringLiteral("main.db"), library);
+        exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (5,'L5'),(6,'L6')"));
+        exec(QStringLiteral("INSERT INTO aprojects3D (xid,project) VALUES (7,'P7')"));
+        exec(QStringLiteral("INSERT INTO swathes (xid,aproject_id,swath) VALUES (3,7,'S3')"));
+        if (!separated()) {
+            ASSERT_EQ(m_app->OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db"))), 1);
+            ASSERT_EQ(m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db"))), 1);
+        }
+    }
+
+    bool separated() const { return std::get<1>(GetParam()); }
+    void exec(const QString& sql) { support::execOrFail(*m_app->m_mainDb, sql); }
+
+    // The SPS file of line 5 and of project 7.
+    QString file2D() const {
+        return m_dir.file(separated() ? QStringLiteral("2DSPS_00001_01000.db") : QStringLiteral("sps2D.db"));
+    }
+    QString file3D() const {
+        return m_dir.file(separated() ? QStringLiteral("3DSPS_00001_00010.db") : QStringLiteral("sps3D.db"));
+    }
+    CSqliteDB& sps2D() {
+        m_app->SwitchSps2DDatabase(QStringLiteral("5"));
+        return *m_app->m_sps2DDb;
+    }
+    CSqliteDB& sps3D() {
+        m_app->SwitchSps3DDatabase(QStringLiteral("7"));
+        return *m_app->m_sps3DDb;
+    }
+
+    void insertPoint(CSqliteDB& db, const QString& table, std::int64_t aproject, std::int64_t id,
+                     const Point& p) {
+        support::insertRow(
+            db, QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(table),
+            {aproject, id, p.line, p.point, p.index, p.code, p.statics, p.depth, p.datum, p.uphole, p.water,
+             p.easting, p.northing, p.elevation, p.day, p.time});
+    }
+    void insertRelation(CSqliteDB& db, std::int64_t aproject, std::int64_t id, const Relation& r) {
+        support::insertRow(db,
+                           QStringLiteral("INSERT INTO relations VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                           {aproject, id, r.tape, r.record, r.increment, r.instrument, r.sourceLine,
+                            r.sourcePoint, r.sourceIndex, r.fromChannel, r.toChannel, r.channelIncrement,
+                            r.receiverLine, r.fromReceiver, r.toReceiver, r.receiverIndex, r.rpoints});
+    }
+    // Three receivers of line 5 (points 101, 102, 103) and one of line 6.
+    void threeReceivers() {
+        for (int i = 0; i < 3; ++i) {
+            Point p;
+            p.point = std::int64_t(10100 + 100 * i);
+            p.easting = std::int64_t(12345678 + i);
+            insertPoint(sps2D(), QStringLiteral("receivers"), 0, 5, p);
+        }
+        insertPoint(sps2D(), QStringLiteral("receivers"), 0, 6, Point{});
+    }
+
+    std::unique_ptr<CTablePointRecords> points2D(const QString& table = QStringLiteral("receivers")) {
+        auto w = std::make_unique<CTablePointRecords>(*m_app);
+        w->m_dimension = QStringLiteral("2D");
+        w->m_table = table;
+        w->m_id = QStringLiteral("5");
+        w->m_aprojectId = QStringLiteral("0");
+        w->m_lineName = QStringLiteral("L5");
+        w->OnInitDialog();
+        return w;
+    }
+    std::unique_ptr<CTableRelations> relations2D() {
+        auto w = std::make_unique<CTableRelations>(*m_app);
+        w->m_dimension = QStringLiteral("2D");
+        w->m_id = QStringLiteral("5");
+        w->m_aprojectId = QStringLiteral("0");
+        w->m_lineName = QStringLiteral("L5");
+        w->OnInitDialog();
+        return w;
+    }
+
+    static QStringList column(const CSpsRecordWindow& w, int c) {
+        QStringList out;
+        for (int r = 0; r < w.list()->GetItemCount(); ++r)
+            out << w.list()->GetCellText(r, c);
+        return out;
+    }
+    static void select(CSpsRecordWindow& w, std::initializer_list<int> rows) {
+        w.list()->clearSelection();
+        for (const int r : rows)
+            w.list()->SetItemSelected(r, true);
+    }
+    // Chooses a column, an operation and a value in a column dialog and presses OK.
+    template <class Dialog> void chooseColumn(int index, int operation, const QString& value) {
+        m_ui.onModal<Dialog>([=](Dialog& d) {
+            d.columnButton(index)->setChecked(true);
+            d.operationList()->setCurrentIndex(operation);
+            d.valueEdit()->setText(value);
+            d.OnOK();
+            return d.result();
+        });
+    }
+    QString stored2D(const QString& sql) { return cli(file2D(), sql); }
+};
+
+TEST_P(SpsRecordTables, A2DLineAndA3DSwathOpenTheirOwnSpsFile) {
+    threeReceivers();
+    Point swathPoint;
+    swathPoint.point = std::int64_t(777700);
+    insertPoint(sps3D(), QStringLiteral("sources"), 7, 3, swathPoint);
+    insertPoint(sps3D(), QStringLiteral("sources"), 7, 4, Point{});
+    // Another block is current before each window opens.
+    m_app->SwitchSps2DDatabase(QStringLiteral("1001"));
+    auto w = points2D();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("receivers table of line L5"));
+    EXPECT_EQ(w->connection(), m_app->m_sps2DDb.get());
+    EXPECT_EQ(column(*w, PC_POINT), QStringList({"101.00", "102.00", "103.00"}));
+    EXPECT_EQ(column(*w, PC_ONUMBER), QStringList({"1", "2", "3"}));
+    EXPECT_TRUE(QFileInfo::exists(file2D()));
+
+    m_app->SwitchSps3DDatabase(QStringLiteral("11"));
+    CTablePointRecords s(*m_app);
+    s.m_dimension = QStringLiteral("3D");
+    s.m_table = QStringLiteral("sources");
+    s.m_id = QStringLiteral("3");
+    s.m_aprojectId = QStringLiteral("7");
+    s.m_projectName = QStringLiteral("P7");
+    s.m_swathName = QStringLiteral("S3");
+    s.OnInitDialog();
+    EXPECT_EQ(s.windowTitle(), QStringLiteral("sources table of swath S3 of P7 project"));
+    EXPECT_EQ(s.connection(), m_app->m_sps3DDb.get());
+    EXPECT_EQ(column(s, PC_POINT), QStringList({"7777.00"}));
+    EXPECT_EQ(cli(file3D(), QStringLiteral("SELECT count() FROM sources WHERE id = 3")), QStringLiteral("1"));
+}
+
+TEST_P(SpsRecordTables, PointCellsFollowTheirColumnsRules) {
+    Point zero;
+    zero.easting = std::int64_t(0);
+    zero.northing = std::int64_t(-4);
+    zero.depth = std::int64_t(0);
+    zero.water = std::int64_t(0);
+    zero.elevation = std::int64_t(0);
+    zero.statics = QStringLiteral(" 0 ");
+    zero.uphole = std::int64_t(0);
+    zero.day = std::int64_t(0);
+    zero.time = std::int64_t(0);
+    zero.datum = QStringLiteral(" A ");
+    zero.code = QStringLiteral(" KL ");
+    zero.index = QStringLiteral(" 2 ");
+    insertPoint(sps2D(), QStringLiteral("receivers"), 0, 5, zero);
+    Point full;
+    full.line = std::int64_t(123456);
+    full.easting = std::int64_t(12345678);
+    full.statics = QStringLiteral(" 12 ");
+    full.water = nullptr;
+    insertPoint(sps2D(), QStringLiteral("receivers"), 0, 5, full);
+    auto w = points2D();
+    struct Case {
+        int column;
+        const char* zero;
+        const char* full;
+    };
+    const Case cases[] = {
+        {PC_LINE, "1.00", "1234.56"},
+        {PC_POINT, "101.00", "101.00"},
+        {PC_INDEX, "2", "1"},
+        {PC_CODE, "KL", "G1"},
+        {PC_STATIC, "", "12"},
+        {PC_DEPTH, "0.0", "12.5"},
+        {PC_DATUM, " A ", "100"},
+        {PC_UPHOLE, "", "15"},
+        {PC_WATER, "", ""},
+        {PC_EASTING, "", "123456.8"},
+        {PC_NORTHING, "-0.0", "5200000.2"},
+        {PC_ELEVATION, "", "123.4"},
+        {PC_DAY, "", "123"},
+        {PC_TIME, "", "101500"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(w->list()->GetCellText(0, c.column), QString::fromLatin1(c.zero)) << c.column;
+        EXPECT_EQ(w->list()->GetCellText(1, c.column), QString::fromLatin1(c.full)) << c.column;
+    }
+    EXPECT_EQ(w->list()->GetColumnCount(), PC_COUNT);
+    EXPECT_EQ(w->list()->m_deleteKeyEnabled, 0);
+}
+
+TEST_P(SpsRecordTables, RelationCellsAreUntrimmedAndShowZero) {
+    Relation r;
+    r.tape = QStringLiteral(" T1 ");
+    r.fromChannel = std::int64_t(0);
+    r.sourceLine = std::int64_t(0);
+    r.receiverLine = std::int64_t(150);
+    r.instrument = QStringLiteral("0");
+    insertRelation(sps2D(), 0, 5, r);
+    insertRelation(sps2D(), 0, 6, Relation{});
+    auto w = relations2D();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Relation records of line L5"));
+    ASSERT_EQ(w->list()->GetItemCount(), 1);
+    const QStringList expected = {"1", "1",   " T1 ", "101",  "1",       "0",       "0.00", "2001.00", "1",
+                                  "0", "240", "1",    "1.50", "1001.00", "1240.00", "1",    "240"};
+    for (int c = 0; c < RC_COUNT; ++c) {
+        if (c != RC_ROWID) {
+            EXPECT_EQ(w->list()->GetCellText(0, c), expected[c]) << c;
+        }
+    }
+}
+
+TEST_P(SpsRecordTables, WithoutRowsThePointWindowSaysSoAndStaysUsable) {
+    m_ui.expectMessage(QStringLiteral("No records in receivers table"));
+    auto w = points2D();
+    EXPECT_EQ(w->list()->GetItemCount(), 0);
+    // The empty list still runs its commands.
+    w->OnShowNextSelected();
+    m_ui.expectMessage(QStringLiteral("Easting and northing coordinates are exchanged!"));
+    w->OnExchangeEN();
+    m_ui.expectMessage(QStringLiteral("Nincs kijelölve egy sor sem!"));
+    w->OnSetFields();
+
+    // Relations say nothing.
+    auto r = relations2D();
+    EXPECT_EQ(r->list()->GetItemCount(), 0);
+    EXPECT_EQ(m_ui.messages().size(), 3u);
+}
+
+TEST_P(SpsRecordTables, LoadingThroughTheImportEngineAndCancellingKeepsTheRowsRead) {
+    std::string r;
+    for (int i = 0; i < 5; ++i)
+        r += point21('R', "1001", std::to_string(2001 + i)) + "\r\n";
+    writeAll(m_dir.file(QStringLiteral("a.R")), QByteArray::fromStdString(r));
+    writeAll(m_dir.file(QStringLiteral("a.S")), QByteArray::fromStdString(point21('S') + "\r\n"));
+    writeAll(m_dir.file(QStringLiteral("a.X")), QByteArray::fromStdString(rel21() + "\r\n"));
+    CSpsImporter imp(*m_app);
+    imp.m_dimension = QStringLiteral("2D");
+    imp.m_lineId = QStringLiteral("5");
+    imp.m_aprojectId = QStringLiteral("0");
+    imp.m_spsVersion = SPS_VERSION_REV21;
+    imp.m_receiverFile = m_dir.file(QStringLiteral("a.R"));
+    imp.m_sourceFile = m_dir.file(QStringLiteral("a.S"));
+    imp.m_relationFile = m_dir.file(QStringLiteral("a.X"));
+    support::RecordingProgress progress;
+    ASSERT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << imp.m_message.toStdString();
+
+    auto all = points2D();
+    EXPECT_EQ(column(*all, PC_POINT), QStringList({"2001.00", "2002.00", "2003.00", "2004.00", "2005.00"}));
+    EXPECT_EQ(column(*all, PC_EASTING).value(0), QStringLiteral("650000.5"));
+    const auto& progresses = m_ui.progresses();
+    ASSERT_FALSE(progresses.empty());
+    EXPECT_TRUE(
+        progresses.back()->titles().contains(QStringLiteral("Creating points table from database...")));
+    EXPECT_EQ(progresses.back()->upper(), 5);
+
+    m_ui.cancelProgressAtStep(2);
+    auto cut = points2D();
+    EXPECT_EQ(column(*cut, PC_ONUMBER), QStringList({"1", "2"}));
+}
+
+TEST_P(SpsRecordTables, ThePointEditorWritesOnlyTheFieldsTyped) {
+    threeReceivers();
+    auto w = points2D();
+    select(*w, {1});
+    m_ui.onModal<CEditPointrecord>([](CEditPointrecord& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit 2 line of receivers table"));
+        EXPECT_EQ(d.edit(9)->text(), QStringLiteral("123456.8"));
+        d.edit(3)->setText(QStringLiteral("O'K"));
+        d.OnOK();
+        return d.result();
+    });
+    w->OnEdit();
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT point_code, easting, northing FROM receivers WHERE rowid = 2")),
+              QStringLiteral("O'K|12345679|520000020"));
+    EXPECT_EQ(w->list()->GetCellText(1, PC_CODE), QStringLiteral("O'K"));
+
+    // A typed line number is scaled and rounded; an emptied point index is stored empty.
+    m_ui.onModal<CEditPointrecord>([](CEditPointrecord& d) {
+        d.edit(0)->setText(QStringLiteral("1234.5"));
+        d.edit(2)->setText(QString());
+        d.edit(11)->setText(QStringLiteral("0.29"));
+        d.OnOK();
+        return d.result();
+    });
+    w->OnEdit();
+    EXPECT_EQ(stored2D(QStringLiteral(
+                  "SELECT line_name, quote(point_index), elevation FROM receivers WHERE rowid = 2")),
+              QStringLiteral("123450|''|3"));
+    EXPECT_EQ(w->list()->GetCellText(1, PC_LINE), QStringLiteral("1234.5"));
+
+    // Cancel writes nothing.
+    m_ui.onModal<CEditPointrecord>([](CEditPointrecord& d) {
+        d.edit(0)->setText(QStringLiteral("1"));
+        return IDCANCEL;
+    });
+    w->OnEdit();
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT line_name FROM receivers WHERE rowid = 2")),
+              QStringLiteral("123450"));
+}
+
+TEST_P(SpsRecordTables, TheRelationEditorScalesLinesAndKeepsTheReceiverCount) {
+    insertRelation(sps2D(), 0, 5, Relation{});
+    insertRelation(sps2D(), 0, 5, Relation{});
+    auto w = relations2D();
+    // Shown in reverse load order, the editor still names the load order and writes by rowid.
+    w->list()->SetSortColumns({-1});
+    select(*w, {0});
+    m_ui.onModal<CEditRelation>([](CEditRelation& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit 2 relation line"));
+        EXPECT_EQ(d.receiversLabel()->text(), QStringLiteral("240"));
+        d.edit(10)->setText(QStringLiteral("1234.5"));
+        d.edit(3)->setText(QStringLiteral("a'b"));
+        d.OnOK();
+        return d.result();
+    });
+    w->OnEdit();
+    EXPECT_EQ(
+        stored2D(QStringLiteral("SELECT rowid, receiver_line_name, instrument_code, rpoints FROM relations "
+                                "ORDER BY rowid")),
+        QStringLiteral("1|100|1|240\n2|123450|a'b|240"));
+    EXPECT_EQ(w->list()->GetCellText(0, RC_RECEIVER_LINE), QStringLiteral("1234.5"));
+    // Opened again, the stored value shows with two decimals.
+    auto again = relations2D();
+    EXPECT_EQ(again->list()->GetCellText(1, RC_RECEIVER_LINE), QStringLiteral("1234.50"));
+}
+
+TEST_P(SpsRecordTables, ExchangingTwiceRestoresEveryStoredValue) {
+    threeReceivers();
+    const QString before = stored2D(QStringLiteral("SELECT easting, northing FROM receivers ORDER BY rowid"));
+    auto w = points2D();
+    m_ui.expectMessage(QStringLiteral("Easting and northing coordinates are exchanged!"));
+    w->OnExchangeEN();
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT easting, northing FROM receivers WHERE rowid = 1")),
+              QStringLiteral("520000020|12345678"));
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT easting, northing FROM receivers WHERE rowid = 4")),
+              QStringLiteral("65000050|520000020"));
+    EXPECT_EQ(w->list()->GetCellText(0, PC_EASTING), QStringLiteral("5200000.2"));
+    EXPECT_EQ(w->list()->GetCellText(0, PC_NORTHING), QStringLiteral("123456.8"));
+    m_ui.expectMessage(QStringLiteral("Easting and northing coordinates are exchanged!"));
+    w->OnExchangeEN();
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT easting, northing FROM receivers ORDER BY rowid")), before);
+    EXPECT_EQ(w->list()->GetCellText(0, PC_EASTING), QStringLiteral("123456.8"));
+}
+
+TEST_P(SpsRecordTables, DeletingSelectedRowsAsksAndReloads) {
+    threeReceivers();
+    auto w = points2D();
+    select(*w, {0, 2});
+    m_ui.expectMessage(QStringLiteral("Are you sure you wat to delete 2 row from receivers table?"), IDNO);
+    ASSERT_TRUE(w->runCommand(CTablePointRecords::ID_DELETE_SELECTED));
+    EXPECT_EQ(w->list()->GetItemCount(), 3);
+    m_ui.expectMessage(QStringLiteral("Are you sure you wat to delete 2 row from receivers table?"), IDYES);
+    ASSERT_TRUE(w->runCommand(CTablePointRecords::ID_DELETE_SELECTED));
+    EXPECT_EQ(column(*w, PC_ROWID), QStringList({"2"}));
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT group_concat(rowid) FROM receivers")), QStringLiteral("2,4"));
+    select(*w, {0});
+    m_ui.expectMessage(QStringLiteral("Are you sure you wat to delete 1 row from receivers table?"), IDYES);
+    m_ui.expectMessage(QStringLiteral("No records in receivers table"));
+    ASSERT_TRUE(w->runCommand(CTablePointRecords::ID_DELETE_SELECTED));
+    EXPECT_EQ(w->list()->GetItemCount(), 0);
+}
+
+TEST_P(SpsRecordTables, AFailingRowRollsBackDeleteAndSetFields) {
+    threeReceivers();
+    support::execOrFail(sps2D(),
+                        QStringLiteral("CREATE TRIGGER no_delete BEFORE DELETE ON receivers WHEN "
+                                       "old.point_number = 10200 BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    support::execOrFail(sps2D(),
+                        QStringLiteral("CREATE TRIGGER no_update BEFORE UPDATE ON receivers WHEN "
+                                       "old.point_number = 10300 BEGIN SELECT RAISE(ABORT, 'fixed'); END"));
+    auto w = points2D();
+    const QStringList cellsBefore = column(*w, PC_LINE);
+    select(*w, {0, 1, 2});
+    m_ui.expectMessage(QStringLiteral("Are you sure you wat to delete 3 row"), IDYES);
+    m_ui.expectMessage(QStringLiteral("TablePointRecords: DELETE FROM receivers WHERE rowid = 2\nkept"));
+    ASSERT_TRUE(w->runCommand(CTablePointRecords::ID_DELETE_SELECTED));
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT count() FROM receivers")), QStringLiteral("4"));
+    EXPECT_EQ(w->list()->GetItemCount(), 3);
+
+    chooseColumn<CSelectRS>(0, SPS_OP_ADD, QStringLiteral("1"));
+    m_ui.expectMessage(
+        QStringLiteral("TablePointRecords: UPDATE receivers SET line_name = 200 WHERE rowid = 3\nfixed"));
+    w->OnSetFields();
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT group_concat(line_name) FROM receivers")),
+              QStringLiteral("100,100,100,100"));
+    EXPECT_EQ(column(*w, PC_LINE), cellsBefore);
+    // No transaction is left open.
+    EXPECT_EQ(w->connection()->Execute(QStringLiteral("BEGIN")), 0);
+    EXPECT_EQ(w->connection()->Execute(QStringLiteral("ROLLBACK")), 0);
+}
+
+TEST_P(SpsRecordTables, SetFieldsComputesInShownUnitsAndStoresRounded) {
+    struct Case {
+        int column;
+        int operation;
+        const char* value;
+        const char* stored;
+        const char* shown;
+        const char* sqlColumn;
+    };
+    const Case cases[] = {
+        {9, SPS_OP_REPLACE, "12.34", "1234", "12.3", "easting"},
+        {0, SPS_OP_ADD, "0.5", "150", "1.50", "line_name"},
+        {4, SPS_OP_REPLACE, "12.7", "12", "12", "static_correction"},
+        {3, SPS_OP_REPLACE, "KL", "KL", "KL", "point_code"},
+        {13, SPS_OP_REPLACE, "120558", "120558", "120558", "hhmmss"},
+        {11, SPS_OP_MULTIPLY, "2", "2468", "246.8", "elevation"},
+        {5, SPS_OP_DIVIDE, "0.5", "250", "25.0", "point_depth"},
+        {1, SPS_OP_REPLACE, "3,75", "300", "3.00", "point_number"},
+        {10, SPS_OP_REPLACE, "0.29", "29", "0.3", "northing"},
+    };
+    threeReceivers();
+    auto w = points2D();
+    for (const Case& c : cases) {
+        select(*w, {0, 2});
+        chooseColumn<CSelectRS>(c.column, c.operation, QString::fromLatin1(c.value));
+        w->OnSetFields();
+        EXPECT_EQ(
+            stored2D(QStringLiteral("SELECT group_concat(%1, '/') FROM receivers").arg(c.sqlColumn)),
+            QStringLiteral("%1/%2/%1/%3")
+                .arg(QString::fromLatin1(c.stored),
+                     stored2D(QStringLiteral("SELECT %1 FROM receivers WHERE rowid = 2").arg(c.sqlColumn)),
+                     stored2D(QStringLiteral("SELECT %1 FROM receivers WHERE rowid = 4").arg(c.sqlColumn))))
+            << c.sqlColumn;
+        EXPECT_EQ(w->list()->GetCellText(0, c.column + 2), QString::fromLatin1(c.shown)) << c.sqlColumn;
+        EXPECT_EQ(w->list()->GetCellText(2, c.column + 2), QString::fromLatin1(c.shown)) << c.sqlColumn;
+    }
+    EXPECT_EQ(stored2D(QStringLiteral(
+                  "SELECT typeof(point_code), length(point_code) FROM receivers WHERE rowid = 1")),
+              QStringLiteral("text|2"));
+    // Rows 2 and 4 (line 6) kept their values.
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT easting, line_name FROM receivers WHERE rowid = 2")),
+              QStringLiteral("12345679|100"));
+}
+
+TEST_P(SpsRecordTables, SetFieldsRefusesWhatItCannotCompute) {
+    threeReceivers();
+    auto w = points2D();
+    select(*w, {0});
+    for (const int column : {3, 12, 13}) {
+        chooseColumn<CSelectRS>(column, SPS_OP_ADD, QStringLiteral("1"));
+        m_ui.expectMessage(QStringLiteral("Erre az oszlopra nincs értelmezve ez a művelet"));
+        w->OnSetFields();
+    }
+    // A zero divisor stays in the dialog.
+    m_ui.onModal<CSelectRS>([&](CSelectRS& d) {
+        d.columnButton(9)->setChecked(true);
+        d.operationList()->setCurrentIndex(SPS_OP_DIVIDE);
+        d.valueEdit()->setText(QStringLiteral("0"));
+        m_ui.expectMessage(QStringLiteral("Nullával nem lehet osztani!"));
+        d.OnOK();
+        EXPECT_NE(d.result(), IDOK);
+        d.operationList()->setCurrentIndex(SPS_OP_ADD);
+        d.valueEdit()->clear();
+        m_ui.expectMessage(QStringLiteral("Add meg az oszlop értékét!"));
+        d.OnOK();
+        EXPECT_NE(d.result(), IDOK);
+        d.operationList()->setCurrentIndex(SPS_OP_REPLACE);
+        m_ui.expectMessage(QStringLiteral("Tényleg törölni akarod a easting mezőt?"), IDNO);
+        d.OnOK();
+        EXPECT_NE(d.result(), IDOK);
+        m_ui.expectMessage(QStringLiteral("Tényleg törölni akarod a easting mezőt?"), IDYES);
+        d.OnOK();
+        EXPECT_EQ(d.m_columnName, QStringLiteral("easting"));
+        return d.result();
+    });
+    w->OnSetFields();
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT easting FROM receivers WHERE rowid = 1")), QStringLiteral("0"));
+    EXPECT_EQ(w->list()->GetCellText(0, PC_EASTING), QStringLiteral("0.0"));
+    m_ui.onModal<CSelectRS>([](CSelectRS&) { return IDCANCEL; });
+    w->OnSetFields();
+}
+
+TEST_P(SpsRecordTables, ModifyFieldsWorksInWholeNumbersAndStoredHundredths) {
+    struct Case {
+        int column;
+        int operation;
+        const char* value;
+        const char* stored;
+        const char* shown;
+        const char* sqlColumn;
+    };
+    const Case cases[] = {
+        {7, SPS_OP_ADD, "2.5", "102", "102", "from_channel"},
+        {11, SPS_OP_ADD, "2.5", "100350", "1003.50", "from_receiver"},
+        {10, SPS_OP_REPLACE, "1.50", "150", "1.50", "receiver_line_name"},
+        {10, SPS_OP_MULTIPLY, "2", "300", "3.00", "receiver_line_name"},
+        {4, SPS_OP_DIVIDE, "0.5", "200", "2.00", "source_line_name"},
+        {0, SPS_OP_REPLACE, "77", "77", "77", "field_tape_number"},
+        {8, SPS_OP_DIVIDE, "2", "120", "120", "to_channel"},
+    };
+    insertRelation(sps2D(), 0, 5, Relation{});
+    insertRelation(sps2D(), 0, 5, Relation{});
+    auto w = relations2D();
+    for (const Case& c : cases) {
+        select(*w, {1});
+        chooseColumn<CSelectRelationsColumn>(c.column, c.operation, QString::fromLatin1(c.value));
+        w->OnModifyFields();
+        EXPECT_EQ(stored2D(QStringLiteral("SELECT %1 FROM relations WHERE rowid = 2").arg(c.sqlColumn)),
+                  QString::fromLatin1(c.stored))
+            << c.sqlColumn;
+        EXPECT_EQ(w->list()->GetCellText(1, c.column + 2), QString::fromLatin1(c.shown)) << c.sqlColumn;
+    }
+    EXPECT_EQ(stored2D(QStringLiteral(
+                  "SELECT typeof(field_tape_number), from_channel FROM relations WHERE rowid = 1")),
+              QStringLiteral("text|100"));
+    // Whole-number columns refuse a divisor whose whole part is 0.
+    select(*w, {0});
+    m_ui.onModal<CSelectRelationsColumn>([&](CSelectRelationsColumn& d) {
+        d.columnButton(7)->setChecked(true);
+        d.operationList()->setCurrentIndex(SPS_OP_DIVIDE);
+        d.valueEdit()->setText(QStringLiteral("0.5"));
+        m_ui.expectMessage(QStringLiteral("Nullával nem lehet osztani!"));
+        d.OnOK();
+        return d.result() == IDOK ? IDOK : IDCANCEL;
+    });
+    w->OnModifyFields();
+    w->list()->clearSelection();
+    m_ui.expectMessage(QStringLiteral("Nincs kijelölve egy sor sem!"));
+    w->OnModifyFields();
+}
+
+TEST_P(SpsRecordTables, TheSteppingButtonWalksTheSelectedRows) {
+    for (int i = 0; i < 5; ++i)
+        insertPoint(sps2D(), QStringLiteral("receivers"), 0, 5, Point{});
+    auto w = points2D();
+    QPushButton* step = w->button(CTableWindow::IDC_SHOW_SELECTED);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->text(), QStringLiteral("Click for selected rows!"));
+    EXPECT_TRUE(w->button(CTableWindow::IDC_FILTER_SELECTED)->isHidden());
+    select(*w, {0, 2, 4});
+    QStringList captions;
+    for (int i = 0; i < 4; ++i) {
+        w->OnShowNextSelected();
+        captions << step->text();
+    }
+    EXPECT_EQ(captions, QStringList({"Selected row (1): 1/3", "Selected row (3): 2/3",
+                                     "Selected row (5): 3/3", "Selected row (1): 1/3"}));
+    w->OnShowNextSelected();
+    EXPECT_EQ(w->m_selectedPosition, 3);
+    select(*w, {0, 2});
+    w->OnShowNextSelected();
+    EXPECT_EQ(step->text(), QStringLiteral("Selected row (3): 3/2"));
+    EXPECT_EQ(w->m_selectedPosition, 1);
+    // A click names the clicked row; a row outside the selection counts as the last.
+    w->OnListClick(2);
+    EXPECT_EQ(step->text(), QStringLiteral("Selected row (3): 2/2"));
+    w->OnListClick(3);
+    EXPECT_EQ(step->text(), QStringLiteral("Selected row (3): 2/2"));
+    w->OnColumnClick(0);
+    EXPECT_EQ(step->text(), QStringLiteral("Selected row (1): 1/2"));
+}
+
+TEST_P(SpsRecordTables, SearchFindsOnTheMarkedColumnAndSelectAllWorks) {
+    threeReceivers();
+    auto w = points2D();
+    EXPECT_EQ(w->sortColumn(), 0);
+    select(*w, {0, 1});
+    w->searchEdit()->setText(QStringLiteral("3"));
+    EXPECT_EQ(w->list()->GetSelectedRows(), (std::vector<int>{1, 2}));
+    w->sortColumnChanged(*w->list(), PC_POINT);
+    w->searchEdit()->setText(QStringLiteral("102"));
+    EXPECT_EQ(w->list()->GetSelectedRows(), (std::vector<int>{1, 2}));
+    w->OnUnselectAll();
+    EXPECT_EQ(w->list()->GetSelectedCount(), 0);
+    w->OnSelectAll();
+    EXPECT_EQ(w->list()->GetSelectedCount(), 3);
+}
+
+TEST_P(SpsRecordTables, StatementsRunOnTheWindowsConnectionWithItsPrefix) {
+    threeReceivers();
+    auto w = points2D();
+    EXPECT_TRUE(w->ExecuteSql(QStringLiteral("UPDATE receivers SET elevation = ? WHERE rowid = ?"),
+                              {std::int64_t(5), std::int64_t(1)}));
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT elevation FROM receivers WHERE rowid = 1")), QStringLiteral("5"));
+    m_ui.expectMessage(QStringLiteral("TablePointRecords: UPDATE nowhere SET x = 1\nno such table: nowhere"));
+    EXPECT_FALSE(w->ExecuteSql(QStringLiteral("UPDATE nowhere SET x = 1")));
+    auto r = relations2D();
+    m_ui.expectMessage(QStringLiteral("sps2DNew: UPDATE nowhere SET x = 1\nno such table: nowhere"));
+    EXPECT_FALSE(r->ExecuteSql(QStringLiteral("UPDATE nowhere SET x = 1")));
+}
+
+TEST_P(SpsRecordTables, TheRegistryRunsTheRelationsWindowOnTheGivenLine) {
+    insertRelation(sps2D(), 0, 5, Relation{});
+    sps::registerSps();
+    ASSERT_TRUE(app::Windows::has<app::SpsRecordTableFields>());
+    app::SpsRecordTableFields fields;
+    fields.kind = app::SpsRecordTableFields::Kind::Relations;
+    fields.dimension = QStringLiteral("2D");
+    fields.id = 5;
+    fields.aprojectId = QStringLiteral("0");
+    fields.lineName = QStringLiteral("L5");
+    m_ui.onModal<CTableRelations>([](CTableRelations& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Relation records of line L5"));
+        EXPECT_EQ(w.list()->GetItemCount(), 1);
+        return IDOK;
+    });
+    EXPECT_EQ(app::Windows::run<app::SpsRecordTableFields>(nullptr, fields), IDOK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, SpsRecordTables,
+                         ::testing::Combine(::testing::Values("libsqlcipher.so.0", "libsqlite3.so.0"),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             const std::string library =
+                                 std::string(std::get<0>(info.param)).find("cipher") != std::string::npos
+                                     ? "sqlcipher"
+                                     : "sqlite3";
+                             return library + (std::get<1>(info.param) ? "_separated" : "_united");
+                         });
+
+// The swath editor keeps the title of the swath passed in and returns what was typed.
+TEST(EditSwath, TitleShowsTheSwathPassedInAndAnEmptyNameComesBack) {
+    support::ScriptedUi ui;
+    CEditSwath dlg;
+    dlg.m_projectName = QStringLiteral("P7");
+    dlg.m_swathName = QStringLiteral("S3");
+    dlg.m_comment = QStringLiteral("old");
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Edit P7 acquisition project swath S3"));
+    EXPECT_EQ(dlg.swathEdit()->text(), QStringLiteral("S3"));
+    dlg.swathEdit()->clear();
+    dlg.commentEdit()->setText(QStringLiteral("new"));
+    dlg.OnOK();
+    EXPECT_EQ(dlg.result(), IDOK);
+    EXPECT_EQ(dlg.m_swathName, QString());
+    EXPECT_EQ(dlg.m_comment, QStringLiteral("new"));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Edit P7 acquisition project swath S3"));
+
+    CEditSwath cancelled;
+    cancelled.m_swathName = QStringLiteral("S4");
+    cancelled.OnInitDialog();
+    cancelled.swathEdit()->setText(QStringLiteral("changed"));
+    cancelled.reject();
+    EXPECT_EQ(cancelled.result(), IDCANCEL);
+    EXPECT_EQ(cancelled.m_swathName, QStringLiteral("S4"));
+}
+
+// Reading a typed value as the column runs do.
+TEST(SpsColumnValues, LeadingDecimalStopsAtTheFirstOtherCharacter) {
+    const std::pair<const char*, double> cases[] = {
+        {"", 0.0},   {"abc", 0.0}, {"  12.5x", 12.5}, {"3,75", 3.0}, {"1,500", 1.0}, {"-0.5", -0.5},
+        {"+2", 2.0}, {".5", 0.5},  {"1e2", 100.0},    {"1e", 1.0},   {"-", 0.0},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_DOUBLE_EQ(leadingDecimal(QString::fromLatin1(text)), value) << text;
+}
+
+} // namespace
