@@ -101,6 +101,7 @@ void CzelmorView::OnInitialUpdate(CMainFrame* frame) {
     RegisterCommands();
     RegisterObjectsCommands();
     RegisterOutputCommands();
+    RegisterProfileCommands();
     // The shortcuts work from the start, as in the view of any document window.
     setFocus();
     InvalidateMap();

@@ -86,6 +86,10 @@ public:
         ID_MAP_CROSSINGS = 33666,
         IDC_CREATEBITMAP = 32941,
         IDC_CREATETXTFORKMZ = 33746,
+        // Profiles of an acquired line.
+        ID_SELECT_RECORD = 34271,
+        ID_LIST_ELEVATION = 34264,
+        ID_LIST_SPREAD = 33993,
     };
     // Shortcut targets of the application.
     enum : int {
@@ -194,6 +198,20 @@ public:
     // The displayed-objects dialog while it exists.
     CDisplayedObjects* displayedObjects() const;
 
+    // ----- profiles of one acquired line (alines rowid); false when nothing could be shown
+    bool DisplayElevations(mapview::RowId alineId);
+    bool DisplaySpread(mapview::RowId alineId);
+    // The active record in the two edits and the slider, and the redraw.
+    void ShowSpreadRecord();
+    void OnBothOrOne();
+    void OnToggle();
+    void OnSelectRecord();
+    void OnSourcePointEdit();
+    void OnFfidEdit();
+    void OnFfidSlider();
+    void OnListElevation();
+    void OnListSpread();
+
     // ----- colours
     // Reads the colours from Settings and shows them on the colour buttons.
     void LoadColors();
@@ -270,6 +288,9 @@ private:
     void RenderBackBuffer();
     void RegisterObjectsCommands();
     void RegisterOutputCommands();
+    void RegisterProfileCommands();
+    void ActivateSpreadTab();
+    void WriteProfileListing(const QString& fileName, const QString& title, const QString& text);
     // Clear screen's end of the dialog.
     void DestroyDisplayedObjects();
     // The reload's refill of the displayed-objects lists, each under its condition.
