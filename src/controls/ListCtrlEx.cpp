@@ -120,6 +120,14 @@ int CListCtrlEx::GetColumnCount() const {
     return m_model->columns();
 }
 
+bool CListCtrlEx::SetColumnHeading(int column, const QString& heading) {
+    return m_model->setHeading(column, heading);
+}
+
+QString CListCtrlEx::GetColumnHeading(int column) const {
+    return column >= 0 && column < m_model->columns() ? m_model->column(column).heading : QString();
+}
+
 unsigned CListCtrlEx::GetColumnFlags(int column) const {
     if (column < 0 || column >= m_model->columns()) return 0;
     return m_model->column(column).flags;

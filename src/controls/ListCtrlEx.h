@@ -53,6 +53,9 @@ public:
     // Moves the column to the front of the display order and hides it.
     bool HideColumn(int column);
     int GetColumnCount() const;
+    // Replaces the heading text of a column; false for a column that does not exist.
+    bool SetColumnHeading(int column, const QString& heading);
+    QString GetColumnHeading(int column) const;
     unsigned GetColumnFlags(int column) const;
     // Lets the person reorder the columns by dragging their headings.
     void SetHeaderDragDrop(bool on);

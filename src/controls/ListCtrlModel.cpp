@@ -279,6 +279,13 @@ bool ListCtrlModel::setData(const QModelIndex& index, const QVariant& value, int
     return false;
 }
 
+bool ListCtrlModel::setHeading(int column, const QString& heading) {
+    if (column < 0 || column >= columns()) return false;
+    m_columns[size_t(column)].heading = heading;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    return true;
+}
+
 QVariant ListCtrlModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columns()) return {};
     if (role == Qt::DisplayRole) return m_columns[size_t(section)].heading;

@@ -32,6 +32,8 @@ public:
     int insertColumnAt(int index, const Column& column);
     bool removeColumnAt(int column);
     const Column& column(int column) const { return m_columns[size_t(column)]; }
+    // Replaces a column's heading; false for a column that does not exist.
+    bool setHeading(int column, const QString& heading);
     int columns() const { return int(m_columns.size()); }
 
     // Owner data: the rows are the table's cells, row-major, as wide as this model's columns.

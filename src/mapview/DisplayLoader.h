@@ -47,6 +47,10 @@ enum DisplayedList : unsigned {
     kListSwathes = 1u << 6,
     kListEnvelopes3D = 1u << 7,
     kListWells = 1u << 8,
+    kListProjects2DInFrame = 1u << 9,
+    kListLines2DInFrame = 1u << 10,
+    kListPoligons3DInFrame = 1u << 11,
+    kListWellsInFrame = 1u << 12,
 };
 
 class SpsConnections;

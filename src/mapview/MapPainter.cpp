@@ -114,6 +114,12 @@ void MapPainter::paint(QPainter& painter, QImage& image, const MapTransform& tra
     if (state.m_viewMode == VIEW_MODE_MAP) {
         state.m_visibleRect = transform.mapAreaWorld();
         drawMap();
+    } else if (state.m_viewMode == VIEW_MODE_ELEVATION) {
+        DrawElevations();
+        DrawElevationAxes();
+    } else if (state.m_viewMode == VIEW_MODE_SPREAD) {
+        DrawSpread();
+        DrawSpreadAxes();
     }
 
     if (state.m_markedPoint.x != 0 || state.m_markedPoint.y != 0) {

@@ -90,6 +90,12 @@ private:
     void DrawEnvelopes3D();
     void DrawCdpLines();
     void DrawAxes();
+    // The profile modes of one acquired line.
+    void DrawElevations();
+    void DrawElevationAxes();
+    void DrawSpread();
+    void DrawSpreadAxes();
+    void drawProfileAxes(bool spread);
 
     // The label routines.
     void DrawLabel(double x, double y, const QString& text, platform::ColorRef color);

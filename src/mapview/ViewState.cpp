@@ -59,7 +59,7 @@ void ViewState::ResetDisplayLists() {
     m_showInlines = m_showXlines = 0;
 
     m_cdpPointCount = m_receiver2DCount = m_source2DCount = m_receiver3DCount = m_source3DCount = 0;
-    m_cdpLineCount = m_projects3DCount = m_selectedCdpCount = 0;
+    m_cdpLineCount = m_projects3DCount = m_projects3DInFrameCount = m_selectedCdpCount = 0;
     m_wellCount = m_wellsInFrameCount = m_upholeCount = 0;
 
     // clear() keeps the capacity; a cleared map should give the memory of a large load back.

@@ -124,6 +124,7 @@ struct ViewState : app::DisplayRequests {
     // ----- counters
     int m_cdpLineCount = 0;
     int m_projects3DCount = 0;
+    int m_projects3DInFrameCount = 0;
     int m_cdpPointCount = 0;
     int m_receiver2DCount = 0;
     int m_source2DCount = 0;

@@ -7,6 +7,7 @@
 #include "app/zelmorApp.h"
 #include "mapview/AppSpsConnections.h"
 #include "mapview/DisplayLoader.h"
+#include "mapview/DisplayedObjects.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
 
@@ -99,6 +100,8 @@ void CzelmorView::OnInitialUpdate(CMainFrame* frame) {
     }
     RegisterCommands();
     RegisterObjectsCommands();
+    RegisterOutputCommands();
+    RegisterProfileCommands();
     // The shortcuts work from the start, as in the view of any document window.
     setFocus();
     InvalidateMap();
@@ -169,6 +172,7 @@ void CzelmorView::ResetRibbonSide() {
 }
 
 void CzelmorView::OnClearScreen() {
+    DestroyDisplayedObjects();
     m_state.ClearScreen();
     ResetRibbonSide();
     m_app.m_currentProjectionId.clear();

@@ -17,6 +17,7 @@
 #include <array>
 #include <memory>
 
+class CDisplayedObjects;
 class CMainFrame;
 class CzelmorApp;
 class QComboBox;
@@ -78,6 +79,17 @@ public:
         ID_REGIONAL_REMOVE_FROM_SCREEN = 33802,
         ID_REGIONAL_DISPLAY_SEGY = 33782,
         ID_REGIONAL_SELECT = 33807,
+        // Map outputs.
+        ID_DISPLAYGRID = 32944,
+        ID_DISPLAYEDOBJECTS = 33667,
+        ID_LIST_DISPLAYEDOBJECTS = 33670,
+        ID_MAP_CROSSINGS = 33666,
+        IDC_CREATEBITMAP = 32941,
+        IDC_CREATETXTFORKMZ = 33746,
+        // Profiles of an acquired line.
+        ID_SELECT_RECORD = 34271,
+        ID_LIST_ELEVATION = 34264,
+        ID_LIST_SPREAD = 33993,
     };
     // Shortcut targets of the application.
     enum : int {
@@ -170,6 +182,36 @@ public:
     // The ribbon combo of a displayed-objects list; null where the ribbon lacks it.
     QComboBox* DisplayedCombo(int comboId) const;
 
+    // ----- map outputs
+    void OnDisplayGrid();
+    // Creates the displayed-objects dialog on first use and shows it restored.
+    void OnDisplayedObjects();
+    void OnListDisplayedObjects();
+    void OnMapCrossings();
+    // Saves the map in print colours as a bitmap file and opens it.
+    void OnCreateBitmap();
+    void OnGlobalMapperText();
+    // Writes the objects-in-memory listing of the command id and opens it.
+    void OnObjectsInMemory(int commandId);
+    // The map as the bitmap export draws it: print colours, the view's size and mapping.
+    QImage RenderPrintImage();
+    // The displayed-objects dialog while it exists.
+    CDisplayedObjects* displayedObjects() const;
+
+    // ----- profiles of one acquired line (alines rowid); false when nothing could be shown
+    bool DisplayElevations(mapview::RowId alineId);
+    bool DisplaySpread(mapview::RowId alineId);
+    // The active record in the two edits and the slider, and the redraw.
+    void ShowSpreadRecord();
+    void OnBothOrOne();
+    void OnToggle();
+    void OnSelectRecord();
+    void OnSourcePointEdit();
+    void OnFfidEdit();
+    void OnFfidSlider();
+    void OnListElevation();
+    void OnListSpread();
+
     // ----- colours
     // Reads the colours from Settings and shows them on the colour buttons.
     void LoadColors();
@@ -245,6 +287,12 @@ private:
     void OpenRegionalMenu(const QPoint& device);
     void RenderBackBuffer();
     void RegisterObjectsCommands();
+    void RegisterOutputCommands();
+    void RegisterProfileCommands();
+    void ActivateSpreadTab();
+    void WriteProfileListing(const QString& fileName, const QString& title, const QString& text);
+    // Clear screen's end of the dialog.
+    void DestroyDisplayedObjects();
     // The reload's refill of the displayed-objects lists, each under its condition.
     void RefillDisplayedCombos();
     // The check boxes show their switches.
@@ -296,6 +344,7 @@ private:
     QPointer<QMenu> m_regionalMenu;
 
     QString m_viewText;
+    QPointer<CDisplayedObjects> m_displayedObjects;
     // Where the loaders find the SPS points.
     std::unique_ptr<mapview::SpsConnections> m_spsConnections;
 };
