@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace wells {
 
@@ -45,90 +46,124 @@ bool ReadWell(CSqliteDB& db, const QString& rowid, WellRecord& well, bool& found
     return false;
 }
 
+namespace {
+
+// The nearest segment of one line so far, its points taken in stored order.
+struct LineState {
+    std::int64_t lineId = 0;
+    geo::IntPoint last;
+    bool hasPoint = false;
+    double best = 2147483647.0;
+    geo::IntPoint foot;
+    geo::IntPoint start;
+    geo::IntPoint end;
+};
+
+} // namespace
+
 NearestLineSearch FindNearestLine(CSqliteDB& db, const QString& projectionId, geo::IntPoint well,
                                   platform::Progress& progress) {
     NearestLineSearch search;
-    Statement count(db, QStringLiteral("SELECT count() FROM lines WHERE projection_id=?"));
-    count.bindAll({projectionId});
-    const int rcCount = count.ok() ? count.step() : -1;
-    if (rcCount != db::SQLITE_ROW) {
+    auto fail = [&search](const Statement& s) {
         search.ok = false;
-        search.error = failure(count);
+        search.error = failure(s);
         return search;
+    };
+    // The lines of the projection in the order of their query: ties go to the first of them.
+    Statement lines(db, QStringLiteral("SELECT rowid FROM lines WHERE projection_id=?"));
+    lines.bindAll({projectionId});
+    if (!lines.ok()) return fail(lines);
+    std::vector<std::int64_t> lineOrder;
+    std::unordered_map<std::int64_t, std::size_t> index;
+    int rc = 0;
+    while ((rc = lines.step()) == db::SQLITE_ROW) {
+        const std::int64_t id = lines.columnInt64(0);
+        if (index.emplace(id, lineOrder.size()).second) lineOrder.push_back(id);
     }
-    progress.start(QStringLiteral("Searching nearest line..."), 0, count.columnInt(0));
+    if (rc != db::SQLITE_DONE) return fail(lines);
+    progress.start(QStringLiteral("Searching nearest line..."), 0, int(lineOrder.size()));
 
-    Statement points(
-        db, QStringLiteral("SELECT lines.rowid, lines.line, cdpcoords.cdpnumber, cdpcoords.easting, "
-                           "cdpcoords.northing FROM lines JOIN cdpcoords ON cdpcoords.line_id=lines.rowid "
-                           "WHERE lines.projection_id=? ORDER BY lines.rowid, cdpcoords.rowid"));
-    points.bindAll({projectionId});
-    if (!points.ok()) {
-        search.ok = false;
-        search.error = failure(points);
-        return search;
+    // One pass over the table in stored order: each line's points arrive in the order they were stored,
+    // so its segments are weighed one by one without keeping the polyline.
+    Statement points(db, QStringLiteral("SELECT line_id, easting, northing FROM cdpcoords"));
+    if (!points.ok()) return fail(points);
+    std::vector<LineState> states(lineOrder.size());
+    std::vector<char> seen(lineOrder.size(), 0);
+    int seenCount = 0;
+    std::int64_t cachedId = 0;
+    LineState* cached = nullptr;
+    bool cachedKnown = false;
+    while ((rc = points.step()) == db::SQLITE_ROW) {
+        const std::int64_t id = points.columnInt64(0);
+        if (!cachedKnown || id != cachedId) {
+            cachedId = id;
+            cachedKnown = true;
+            const auto it = index.find(id);
+            cached = it == index.end() ? nullptr : &states[it->second];
+            if (cached && !seen[it->second]) {
+                seen[it->second] = 1;
+                cached->lineId = id;
+                ++seenCount;
+                progress.setPos(seenCount);
+                if (progress.cancelled()) {
+                    search.cancelled = true;
+                    break;
+                }
+            }
+        }
+        if (!cached) continue;
+        const geo::IntPoint p{points.columnInt(1), points.columnInt(2)};
+        if (cached->hasPoint) {
+            geo::IntPoint foot;
+            int inside = 0;
+            const double d = geo::PointSegmentDistance(well, cached->last, p, foot, inside);
+            if (d < cached->best) {
+                cached->best = d;
+                cached->foot = foot;
+                cached->start = cached->last;
+                cached->end = p;
+            }
+        }
+        cached->last = p;
+        cached->hasPoint = true;
     }
+    if (!search.cancelled && rc != db::SQLITE_DONE) return fail(points);
 
+    // The first line at the smallest distance, in the order of the lines query.
     NearestLine& best = search.nearest;
     double bestDistance = 2147483647.0;
-    std::vector<geo::IntPoint> polyline;
-    std::vector<app::CdpPoint> cdps;
-    std::vector<app::CdpPoint> bestCdps;
-    std::int64_t lineId = 0;
-    QString lineName;
-    bool haveLine = false;
-
-    // One line's points are complete: its candidate is weighed.
-    auto finishLine = [&]() -> bool {
-        geo::IntPoint foot, start, end;
-        const double d = geo::NearestPolylineSegment(polyline, well, foot, start, end);
-        const int distance = int(std::trunc(d));
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (!seen[i]) continue;
+        const int distance = int(std::trunc(states[i].best));
         if (double(distance) < bestDistance) {
             bestDistance = double(distance);
             best.found = true;
-            best.lineName = lineName;
-            best.lineRowid = QString::number(lineId);
+            best.lineRowid = QString::number(states[i].lineId);
             best.distance = distance;
-            best.foot = foot;
-            best.segmentStart = start;
-            best.segmentEnd = end;
-            bestCdps.swap(cdps);
+            best.foot = states[i].foot;
+            best.segmentStart = states[i].start;
+            best.segmentEnd = states[i].end;
         }
-        return progress.step();
-    };
+    }
+    if (!best.found) return search;
 
-    int rc = 0;
-    while ((rc = points.step()) == db::SQLITE_ROW) {
-        const std::int64_t id = points.columnInt64(0);
-        if (!haveLine || id != lineId) {
-            if (haveLine && !finishLine()) {
-                search.cancelled = true;
-                break;
-            }
-            haveLine = true;
-            lineId = id;
-            lineName = points.columnText(1);
-            polyline.clear();
-            cdps.clear();
-        }
-        const int e = points.columnInt(3);
-        const int n = points.columnInt(4);
-        polyline.push_back({e, n});
-        cdps.push_back({points.columnInt(2), e, n});
-    }
-    if (!search.cancelled) {
-        if (rc != db::SQLITE_DONE) {
-            search.ok = false;
-            search.error = failure(points);
-            return search;
-        }
-        if (haveLine && !finishLine()) search.cancelled = true;
-    }
-    if (best.found) {
-        best.cdp = app::FindCdpOnPolyline(bestCdps, best.foot.x, best.foot.y);
-        const int right = geo::SideOfLine(best.segmentStart, best.segmentEnd, well);
-        best.signedDistance = right ? -best.distance : best.distance;
-    }
+    Statement line(db, QStringLiteral("SELECT line FROM lines WHERE rowid=?"));
+    line.bindAll({best.lineRowid.toLongLong()});
+    rc = line.ok() ? line.step() : -1;
+    if (rc != db::SQLITE_ROW && rc != db::SQLITE_DONE) return fail(line);
+    if (rc == db::SQLITE_ROW) best.lineName = line.columnText(0);
+    Statement cdps(
+        db,
+        QStringLiteral("SELECT cdpnumber, easting, northing FROM cdpcoords WHERE line_id=? ORDER BY rowid"));
+    cdps.bindAll({best.lineRowid.toLongLong()});
+    if (!cdps.ok()) return fail(cdps);
+    std::vector<app::CdpPoint> polyline;
+    while ((rc = cdps.step()) == db::SQLITE_ROW)
+        polyline.push_back({cdps.columnInt(0), cdps.columnInt(1), cdps.columnInt(2)});
+    if (rc != db::SQLITE_DONE) return fail(cdps);
+    best.cdp = app::FindCdpOnPolyline(polyline, best.foot.x, best.foot.y);
+    const int right = geo::SideOfLine(best.segmentStart, best.segmentEnd, well);
+    best.signedDistance = right ? -best.distance : best.distance;
     return search;
 }
 

@@ -52,10 +52,10 @@ struct NearestLineSearch {
     NearestLine nearest;
 };
 
-// Searches the processed lines of a projection system whose CDP points form at least one segment, reading
-// their points in one pass ordered by line and insertion; the first line at the smallest distance wins.
-// progress is started with the number of lines of the projection and steps once per line with points;
-// a cancel keeps what was found.
+// Searches the processed lines of a projection system whose CDP points form at least one segment, weighing
+// each line's segments in stored order during one pass over cdpcoords; the first line (in the order of the
+// lines query) at the smallest distance wins. progress runs over the number of lines of the projection and
+// moves on as each line with points is met; a cancel keeps the lines met so far.
 NearestLineSearch FindNearestLine(CSqliteDB& db, const QString& projectionId, geo::IntPoint well,
                                   platform::Progress& progress);
 
