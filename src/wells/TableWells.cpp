@@ -2,6 +2,7 @@
 
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
+#include "controls/DisplayTextFile.h"
 #include "controls/GetString.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ListReport.h"
@@ -9,13 +10,17 @@
 #include "controls/Listing.h"
 #include "controls/SearchByList.h"
 #include "controls/SelectOne.h"
+#include "platform/TextCodec.h"
 #include "platform/Ui.h"
 #include "wells/EditWell.h"
+#include "wells/ReadWells.h"
 #include "wells/WellChecks.h"
 #include "wells/WellWrite.h"
+#include "wells/WellsImport.h"
 #include "wells/WellsListing.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -94,6 +99,8 @@ void CTableWells::buildMenus() {
     setCommandHandler(ID_EDIT_INSERT, [this] { OnInsert(); });
     setCommandHandler(ID_EDIT_UPDATE, [this] { OnUpdate(); });
     setCommandHandler(ID_EDIT_DELETE, [this] { OnDelete(); });
+    setCommandHandler(ID_EDIT_READ3COLUMNS, [this] { OnReadThreeColumns(); });
+    setCommandHandler(ID_EDIT_READ5COLUMNS, [this] { OnReadFiveColumns(); });
     setCommandHandler(ID_LISTINGS_3SELECTED, [this] { OnListThreeColumns(); });
     setCommandHandler(ID_LISTINGS_3ALL, [this] {
         OnSelectAll();
@@ -230,6 +237,56 @@ void CTableWells::OnDelete() {
         return;
     }
     RemoveRow(rowid);
+}
+
+void CTableWells::OnReadThreeColumns() {
+    CReadWells dlg(m_app, this);
+    dlg.m_upholeMode = 0;
+    dlg.OnInitDialog();
+    ui().runModal(dlg);
+}
+
+void CTableWells::OnReadFiveColumns() {
+    const QString path =
+        ui().openFileName(this, QString(), m_app.m_workingDirectory,
+                          QStringLiteral("5 columns well files(*.txt *.TXT);;All Files (*)"));
+    if (path.isEmpty()) return;
+    const QString reportName = QStringLiteral("skipped_%1.txt").arg(m_app.GetUnixTimeNow());
+    std::unique_ptr<controls::ReportFile> report = controls::OpenListing(m_app, reportName, QString());
+    if (!report) return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        report->close();
+        ui().messageBox(QStringLiteral("%1\n%2").arg(path, file.errorString()));
+        return;
+    }
+    const QString text = platform::decodeText(file.readAll());
+    file.close();
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    const wells::FiveColumnImport imported = wells::ImportFiveColumns(
+        *m_app.m_mainDb, text, [this](const QString& name) { return m_app.GetCountryId(name); },
+        [this](const QString& name) { return m_app.GetProjectionId(name); }, *progress);
+    progress->finish();
+    if (!imported.ok) {
+        // Nothing was kept, and no summary follows.
+        report->close();
+        ui().messageBox(imported.error);
+        return;
+    }
+    if (imported.wrongFieldCount)
+        ui().messageBox(
+            QStringLiteral("Number of columns is %1 instead of 5.").arg(imported.wrongFieldCount));
+    report->write(wells::FormatSkipped(imported));
+    report->close();
+    if (!imported.existing.isEmpty() || !imported.unknown.isEmpty()) {
+        CDisplayTextFile shown(this);
+        shown.m_path = controls::ListingPath(m_app, reportName);
+        shown.m_caption = QStringLiteral("Skipped wells");
+        ui().runModal(shown);
+    }
+    ui().messageBox(QStringLiteral("%1 wells are inserted into database from %2 wells in the text file.")
+                        .arg(imported.inserted)
+                        .arg(imported.lines));
 }
 
 // Listings and checks -----------------------------------------------------------------------------

@@ -60,6 +60,11 @@ public:
     void OnInsert();
     void OnUpdate();
     void OnDelete();
+    // "Read wells from 3 columns text file": CReadWells in wells mode; the list is not reloaded.
+    void OnReadThreeColumns();
+    // "Read wells from 5 columns text file": inserts the wells of a TAB separated file whose names are not
+    // stored yet and reports the rows it passed over; the list is not reloaded.
+    void OnReadFiveColumns();
 
     // ----- Listings and checks
     void OnListThreeColumns();

@@ -73,8 +73,8 @@ TEST_P(TableWellsTest, ListsEveryWellWithMetresAndEmptyZeroBottoms) {
     EXPECT_EQ(cells, QStringList(
                          {"2", "W-2", "Hungary", "EOV", "650100.0", "240100.0", "650100.5", "240100.5", ""}));
     EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("1")), wells::WC_EBOTTOM), QString());
-    EXPECT_FALSE(w->commandAction(CTableWells::ID_EDIT_READ3COLUMNS)->isEnabled());
-    EXPECT_FALSE(w->commandAction(CTableWells::ID_EDIT_READ5COLUMNS)->isEnabled());
+    EXPECT_TRUE(w->commandAction(CTableWells::ID_EDIT_READ3COLUMNS)->isEnabled());
+    EXPECT_TRUE(w->commandAction(CTableWells::ID_EDIT_READ5COLUMNS)->isEnabled());
 }
 
 TEST_P(TableWellsTest, FiltersWorkWithAnEmptyVspTableAndCountriesReplaceEachOther) {
