@@ -3,6 +3,7 @@
 #include "app/DisplayRequests.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -25,6 +26,10 @@ enum class ObjectKind {
     Permits,
 };
 
+// Display and annotation switches of the map that windows set (m_showInlines, m_showXlines,
+// m_annInlineEnds, m_annXlineEnds, m_annWellNames).
+enum class ViewSwitch { Inlines, Xlines, InlineEnds, XlineEnds, WellNames };
+
 // The map view as the windows below it see it: request lists that they fill, the reload that draws
 // what was requested, and the crossing listing of processed lines.
 class View {
@@ -43,6 +48,19 @@ public:
     virtual bool canListCrossings() const { return false; }
     // Whether this view has a loader for the kind; windows ask instead of assuming.
     virtual bool canLoad(ObjectKind kind) const = 0;
+    // Empties the map: display lists, frame and current projection.
+    virtual void OnClearScreen() {}
+    // Sets a switch and redraws the map without erasing it.
+    virtual void SetSwitch(ViewSwitch which, int value) {
+        (void)which;
+        (void)value;
+    }
+    virtual int Switch(ViewSwitch which) const {
+        (void)which;
+        return 0;
+    }
+    // The names of the well symbol shapes, in index order (m_wellShapeNames).
+    virtual QStringList wellShapeNames() const { return {}; }
 };
 
 } // namespace app

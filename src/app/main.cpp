@@ -6,6 +6,7 @@
 #include "maintenance/MaintenanceCommands.h"
 #include "mapview/Registration.h"
 #include "sps/Registration.h"
+#include "wells/Registration.h"
 
 int main(int argc, char** argv) {
     // Long jobs show the progress window.
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     lines::registerTableLines();
     mapview::registerMapView();
     sps::registerSps();
+    wells::registerWells();
     mapexport::KmlCommands::install();
     mapexport::DxfCommands::install();
     maintenance::MaintenanceCommands::install();

@@ -189,6 +189,10 @@ public:
     // person cancelled the question, and nothing changed.
     int CheckProjection(const QString& projectionName, const QString& projectionId, const QString& objectName);
 
+    // The CDP number of a processed line at a point in stored units (app::FindCdpOnPolyline over the
+    // line's CDP points in stored order); 0 when the query fails or the line has no CDP point.
+    int FindCdpAtPoint(const QString& lineRowid, int x, int y);
+
     // Copies source to destination in chunks of 100000 bytes. 1 when copied; 0 with a message when a
     // file cannot be opened, read or written, and then no partial destination is left.
     int CopyFileChunked(QString source, QString destination);
@@ -281,6 +285,10 @@ public:
     int m_listedWells = 100;
     int m_listedWellsInFrame = 100;
     int m_listedUpholes = 100;
+    // 1 while the wells, VSP or permits table window runs.
+    int m_wellsOpen = 0;
+    int m_vspOpen = 0;
+    int m_permitsOpen = 0;
 
     // ----- main window: set by InitInstance, which owns it
     QWidget* m_pMainWnd = nullptr;

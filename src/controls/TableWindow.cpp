@@ -661,3 +661,58 @@ void CTableWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (m_menuBar) m_menuBar->setGeometry(0, 0, width(), m_menuBar->sizeHint().height());
 }
+
+// Rows inserted and deleted by the window ------------------------------------------------------------
+
+int CTableWindow::AppendRow(const QString& rowid) {
+    if (!m_initialised || !m_spec.rowBuilder) return -1;
+    if (!RunQuery(m_spec.rowSql, {rowid.toLongLong()})) return -1;
+    if (m_set->GetRowCount() == 0) return -1;
+    std::unique_ptr<controls::TableRowBuilder> builder = m_spec.rowBuilder(*m_app.m_mainDb);
+    QStringList messages;
+    const bool prepared = builder->prepare(messages);
+    showMessages(messages);
+    if (!prepared) return -1;
+    std::vector<QString> cells;
+    builder->appendRow(*m_set, 0, cells);
+    m_rows.appendRow(cells);
+    ++m_listedCount;
+    ++m_totalCount;
+    m_list->SetCellData(&m_rows);
+    m_list->ReapplySort();
+    setCaption();
+    const int data = m_rows.rowCount() - 1;
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+        if (m_list->GetDataRow(row) == data) return row;
+    return -1;
+}
+
+bool CTableWindow::RemoveRow(const QString& rowid) {
+    int data = -1;
+    for (int r = 0; r < m_rows.rowCount(); ++r) {
+        if (m_rows.cell(r, m_spec.rowidColumn) == rowid) {
+            data = r;
+            break;
+        }
+    }
+    if (data < 0) return false;
+    int shown = -1;
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+        if (m_list->GetDataRow(row) == data) shown = row;
+    m_list->DetachCellData();
+    m_rows.removeRow(data);
+    m_list->SetCellData(&m_rows);
+    m_list->ReapplySort();
+    m_listedCount = std::max(0, m_listedCount - 1);
+    m_totalCount = std::max(0, m_totalCount - 1);
+    setCaption();
+    controls::UnselectAllRows(*m_list);
+    const int n = m_list->GetItemCount();
+    if (n > 0) {
+        const int row = std::min(std::max(shown, 0), n - 1);
+        m_list->SetItemSelected(row, true);
+        m_list->selectionModel()->setCurrentIndex(m_list->model()->index(row, 0), QItemSelectionModel::NoUpdate);
+        m_list->EnsureVisible(row);
+    }
+    return true;
+}

@@ -77,6 +77,12 @@ public:
     void ReloadRows();
     // Reads the listed rows among rowids again and rewrites their cells in place.
     void UpdateRows(const QStringList& rowids);
+    // Lists a row just inserted into the table (whatever the filter), counted as listed and as stored;
+    // the caption follows. The display row it got, or -1 when it could not be read.
+    int AppendRow(const QString& rowid);
+    // Takes a deleted row out of the list and the counts; the row at its display position (or the last
+    // row) is selected. False when the row is not listed.
+    bool RemoveRow(const QString& rowid);
 
     const controls::TableFilter& filter() const { return m_filter; }
     // The filter the last filter command asked for (current once listed).

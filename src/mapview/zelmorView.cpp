@@ -331,3 +331,34 @@ void CzelmorView::keyReleaseEvent(QKeyEvent* event) {
     PreTranslateMessage(event);
     QWidget::keyReleaseEvent(event);
 }
+
+namespace {
+
+int* viewSwitch(mapview::ViewState& state, app::ViewSwitch which) {
+    switch (which) {
+    case app::ViewSwitch::Inlines:
+        return &state.m_showInlines;
+    case app::ViewSwitch::Xlines:
+        return &state.m_showXlines;
+    case app::ViewSwitch::InlineEnds:
+        return &state.m_annInlineEnds;
+    case app::ViewSwitch::XlineEnds:
+        return &state.m_annXlineEnds;
+    case app::ViewSwitch::WellNames:
+        return &state.m_annWellNames;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void CzelmorView::SetSwitch(app::ViewSwitch which, int value) {
+    if (int* member = viewSwitch(m_state, which)) *member = value;
+    SyncShowChecks();
+    InvalidateMap();
+}
+
+int CzelmorView::Switch(app::ViewSwitch which) const {
+    const int* member = viewSwitch(const_cast<mapview::ViewState&>(m_state), which);
+    return member ? *member : 0;
+}

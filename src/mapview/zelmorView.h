@@ -133,7 +133,10 @@ public:
     // elements and the regional project, and runs the annotation defaults.
     void ResetDisplayLists();
     // Empties the map: lists, frame, current projection; the view shows nothing.
-    void OnClearScreen();
+    void OnClearScreen() override;
+    void SetSwitch(app::ViewSwitch which, int value) override;
+    int Switch(app::ViewSwitch which) const override;
+    QStringList wellShapeNames() const override { return m_state.m_wellShapeNames; }
 
     // ----- annotation
     void OnAnnotateDefaults();

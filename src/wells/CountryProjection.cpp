@@ -1,0 +1,86 @@
+#include "wells/CountryProjection.h"
+
+#include "app/zelmorApp.h"
+#include "controls/ColorStatic.h"
+#include "controls/ProjectionCombo.h"
+#include "controls/SelectOne.h"
+#include "platform/Ui.h"
+
+#include <QComboBox>
+#include <QFrame>
+
+CCountryProjection::CCountryProjection(CzelmorApp& app, QWidget* parent, int countryLabelId,
+                                       int countryNameId, int comboId)
+    : QObject(parent), m_app(app), m_parent(parent) {
+    m_countryLabel = new CColorStatic(QStringLiteral("country:"), parent);
+    m_countryLabel->setObjectName(QString::number(countryLabelId));
+    m_countryLabel->SetClickable(app.m_colorclick);
+    m_countryName = new CColorStatic(parent);
+    m_countryName->setObjectName(QString::number(countryNameId));
+    m_countryName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_combo = new QComboBox(parent);
+    m_combo->setObjectName(QString::number(comboId));
+    m_combo->setEditable(false);
+    m_fill = [this](QComboBox& combo, const QString& countryId) {
+        return controls::FillProjectionCombo(m_app, combo, countryId);
+    };
+    connect(m_countryLabel, &CColorStatic::clicked, this, [this] { PickCountry(); });
+    connect(m_countryName, &CColorStatic::clicked, this, [this] { PickCountry(); });
+    connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (m_filling) return;
+        takeComboEntry();
+        emit projectionChosen();
+    });
+}
+
+void CCountryProjection::takeComboEntry() {
+    m_projection = m_combo->currentText();
+    m_projectionId = m_projection.isEmpty() ? QString() : m_app.GetProjectionId(m_projection);
+}
+
+bool CCountryProjection::FillProjectionCombo(const QString& countryId) {
+    m_filling = true;
+    const bool filled = m_fill(*m_combo, countryId);
+    if (filled) {
+        m_combo->model()->sort(0);
+        m_combo->setCurrentIndex(m_combo->count() > 0 ? 0 : -1);
+    }
+    m_filling = false;
+    return filled;
+}
+
+void CCountryProjection::EnableCombo() {
+    m_combo->setEnabled(m_combo->count() != 1);
+}
+
+void CCountryProjection::showStored() {
+    m_countryName->setText(m_country);
+    if (m_countryId.isEmpty()) return;
+    FillProjectionCombo(m_countryId);
+    m_filling = true;
+    controls::SelectComboItem(*m_combo, m_projection);
+    m_filling = false;
+    EnableCombo();
+}
+
+bool CCountryProjection::PickCountry() {
+    CSelectOne dlg(m_app, m_parent);
+    dlg.m_caption = QStringLiteral("Select country!");
+    dlg.m_table = QStringLiteral("countries");
+    dlg.m_column = QStringLiteral("country");
+    dlg.m_value = m_country;
+    if (platform::ui().runModal(dlg) != platform::IDOK) return false;
+    m_country = dlg.m_value;
+    m_countryId = dlg.m_rowid;
+    m_countryName->setText(m_country);
+    FillProjectionCombo(m_countryId);
+    EnableCombo();
+    m_filling = true;
+    if (m_combo->count() > 0) m_combo->setCurrentIndex(0);
+    m_filling = false;
+    // The first entry still in the combo, or none.
+    m_projection = m_combo->count() > 0 ? m_combo->itemText(0) : QString();
+    m_projectionId = m_projection.isEmpty() ? QString() : m_app.GetProjectionId(m_projection);
+    emit countryChosen();
+    return true;
+}

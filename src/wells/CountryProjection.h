@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class CColorStatic;
+class CzelmorApp;
+class QComboBox;
+class QWidget;
+
+// The country picker and projection combo of the wells, uphole and permit dialogs: a click on the
+// "country:" label or the country name picks the country, whose projection systems fill the sorted combo
+// (disabled while it holds exactly one). The members follow the person's choices.
+class CCountryProjection : public QObject {
+    Q_OBJECT
+public:
+    CCountryProjection(CzelmorApp& app, QWidget* parent, int countryLabelId, int countryNameId, int comboId);
+
+    CColorStatic* countryLabel() const { return m_countryLabel; }
+    CColorStatic* countryName() const { return m_countryName; }
+    QComboBox* combo() const { return m_combo; }
+
+    // Shows the members: the country name, the projection systems of m_countryId with m_projection selected.
+    void showStored();
+    // The country picker: CSelectOne on "countries"; on a choice the combo is refilled and its first entry
+    // becomes the projection system. False when cancelled.
+    bool PickCountry();
+    // Refills the combo with the country's projection systems, sorted; false (combo unchanged) when the
+    // country has none or the query failed, after the message.
+    bool FillProjectionCombo(const QString& countryId);
+    // The combo is enabled unless it holds exactly one entry.
+    void EnableCombo();
+
+    // Fills the combo for a country; the default is controls::FillProjectionCombo.
+    std::function<bool(QComboBox&, const QString& countryId)> m_fill;
+
+    QString m_country;
+    QString m_countryId;
+    QString m_projection;
+    QString m_projectionId;
+
+signals:
+    // The person picked a country (the projection system was reset to the combo's first entry).
+    void countryChosen();
+    // The person chose another projection system in the combo.
+    void projectionChosen();
+
+private:
+    void takeComboEntry();
+
+    CzelmorApp& m_app;
+    QWidget* m_parent;
+    CColorStatic* m_countryLabel = nullptr;
+    CColorStatic* m_countryName = nullptr;
+    QComboBox* m_combo = nullptr;
+    bool m_filling = false;
+};

@@ -1,0 +1,421 @@
+#include "wells/TableWells.h"
+
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "controls/DisplayTextFile.h"
+#include "controls/GetString.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/ListReport.h"
+#include "controls/ListSearch.h"
+#include "controls/Listing.h"
+#include "controls/SearchByList.h"
+#include "controls/SelectOne.h"
+#include "platform/TextCodec.h"
+#include "platform/Ui.h"
+#include "wells/EditWell.h"
+#include "wells/ReadWells.h"
+#include "wells/WellChecks.h"
+#include "wells/WellWrite.h"
+#include "wells/WellsImport.h"
+#include "wells/WellsListing.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+using platform::ui;
+using wells::WellsFilter;
+
+namespace {
+
+controls::TableSpec tableSpec(CzelmorApp& app) {
+    controls::TableSpec spec = wells::wellsTableSpec(app);
+    spec.editMenuTitle = QStringLiteral("Edit");
+    spec.enterCommand = CTableWells::ID_EDIT_UPDATE;
+    spec.ctrlEnterCommand = CTableWells::ID_DISPLAY_SELECTED;
+    spec.doubleClickCommand = CTableWells::ID_EDIT_UPDATE;
+    return spec;
+}
+
+wells::WellValues valuesOf(const CEditWell& dlg) {
+    return {dlg.m_well,        dlg.m_countryId,     dlg.m_projectionId,   dlg.m_eastingTop,
+            dlg.m_northingTop, dlg.m_eastingBottom, dlg.m_northingBottom, dlg.m_comment};
+}
+
+} // namespace
+
+CTableWells::CTableWells(CzelmorApp& app, QWidget* parent) : CTableWindow(app, tableSpec(app), parent) {
+    menuBar()->setObjectName(QString::number(IDR_MENU));
+    buildMenus();
+}
+
+void CTableWells::buildMenus() {
+    QMenu* filter = addMenu(QStringLiteral("Filter"));
+    addCommand(filter, ID_FILTER_BYCOUNTRY, QStringLiteral("By country"));
+    addCommand(filter, ID_FILTER_BYPROJECTION, QStringLiteral("By projection system"));
+    addCommand(filter, ID_FILTER_UNFILTERED, QStringLiteral("Unfiltered"));
+    addCommand(filter, ID_FILTER_SUBSTRING, QStringLiteral("By substring in the wellname"));
+    addCommand(filter, ID_FILTER_WITHVSP, QStringLiteral("Wells with VSP"));
+
+    QMenu* edit = addMenu(QStringLiteral("Edit"));
+    addCommand(edit, ID_EDIT_INSERT, QStringLiteral("Insert"));
+    addCommand(edit, ID_EDIT_UPDATE, QStringLiteral("Update"));
+    addCommand(edit, ID_EDIT_DELETE, QStringLiteral("Delete"));
+    edit->addSeparator();
+    addCommand(edit, ID_EDIT_READ3COLUMNS, QStringLiteral("Read wells from 3 columns text file"));
+    addCommand(edit, ID_EDIT_READ5COLUMNS, QStringLiteral("Read wells from 5 columns text file"));
+
+    QMenu* listings = addMenu(QStringLiteral("Listings"));
+    addCommand(listings, ID_LISTINGS_3SELECTED,
+               QStringLiteral("Create 3 columns text file from selected wells"));
+    addCommand(listings, ID_LISTINGS_3ALL, QStringLiteral("Create 3 columns text file from all wells"));
+    addCommand(listings, ID_LISTINGS_5SELECTED,
+               QStringLiteral("Create 5 columns text file from selected wells"));
+    addCommand(listings, ID_LISTINGS_5ALL, QStringLiteral("Create 5 columns text file from all wells"));
+
+    QMenu* check = addMenu(QStringLiteral("Check"));
+    addCommand(check, ID_CHECK_SAMENAME, QStringLiteral("Check wells with same name"));
+    addCommand(check, ID_CHECK_COORDINATES, QStringLiteral("Check wells with same coordinates"));
+
+    QMenu* exportMenu = addMenu(QStringLiteral("Export"));
+    addCommand(exportMenu, ID_EXPORT_SELECTED, QStringLiteral("Selected"));
+    addCommand(exportMenu, ID_EXPORT_ALL, QStringLiteral("All"));
+    addCommand(exportMenu, ID_EXPORT_FROMTEXTFILE, QStringLiteral("From text file"));
+
+    QMenu* reload = addMenu(QStringLiteral("Reload"));
+    addCommand(reload, ID_RELOAD, QStringLiteral("Reload table"));
+
+    QMenu* display = addMenu(QStringLiteral("Display"));
+    addCommand(display, ID_DISPLAY_SELECTED, QStringLiteral("Selected wells\tCtrl+Enter"));
+    addCommand(display, ID_DISPLAY_ALL, QStringLiteral("All listed wells"));
+
+    setCommandHandler(ID_FILTER_BYCOUNTRY, [this] { OnFilterByCountry(); });
+    setCommandHandler(ID_FILTER_BYPROJECTION, [this] { OnFilterByProjection(); });
+    setCommandHandler(ID_FILTER_UNFILTERED, [this] { OnFilterUnfiltered(); });
+    setCommandHandler(ID_FILTER_SUBSTRING, [this] { OnFilterSubstring(); });
+    setCommandHandler(ID_FILTER_WITHVSP, [this] { OnFilterWithVsp(); });
+    setCommandHandler(ID_EDIT_INSERT, [this] { OnInsert(); });
+    setCommandHandler(ID_EDIT_UPDATE, [this] { OnUpdate(); });
+    setCommandHandler(ID_EDIT_DELETE, [this] { OnDelete(); });
+    setCommandHandler(ID_EDIT_READ3COLUMNS, [this] { OnReadThreeColumns(); });
+    setCommandHandler(ID_EDIT_READ5COLUMNS, [this] { OnReadFiveColumns(); });
+    setCommandHandler(ID_LISTINGS_3SELECTED, [this] { OnListThreeColumns(); });
+    setCommandHandler(ID_LISTINGS_3ALL, [this] {
+        OnSelectAll();
+        OnListThreeColumns();
+    });
+    setCommandHandler(ID_LISTINGS_5SELECTED, [this] { OnListFiveColumns(); });
+    setCommandHandler(ID_LISTINGS_5ALL, [this] {
+        OnSelectAll();
+        OnListFiveColumns();
+    });
+    setCommandHandler(ID_CHECK_SAMENAME, [this] { OnCheckSameName(); });
+    setCommandHandler(ID_CHECK_COORDINATES, [this] { OnCheckCoordinates(); });
+    setCommandHandler(ID_EXPORT_SELECTED, [this] { OnExportSelected(); });
+    setCommandHandler(ID_EXPORT_ALL, [this] { OnExportAll(); });
+    setCommandHandler(ID_EXPORT_FROMTEXTFILE, [this] { OnExportFromTextFile(); });
+    setCommandHandler(ID_RELOAD, [this] { OnReload(); });
+    // The map shows wells only where there is a map.
+    if (app::Windows::view()) {
+        setCommandHandler(ID_DISPLAY_SELECTED, [this] { OnDisplaySelected(); });
+        setCommandHandler(ID_DISPLAY_ALL, [this] { OnDisplayAll(); });
+    }
+}
+
+// Filters -----------------------------------------------------------------------------------------
+
+bool CTableWells::pickOne(const QString& caption, const QString& table, const QString& column, QString& rowid,
+                          QString& value) {
+    CSelectOne dlg(m_app, this);
+    dlg.m_caption = caption;
+    dlg.m_table = table;
+    dlg.m_column = column;
+    if (ui().runModal(dlg) != platform::IDOK) return false;
+    rowid = dlg.m_rowid;
+    value = dlg.m_value;
+    // An empty choice (Clear) ends the command.
+    return !rowid.isEmpty();
+}
+
+void CTableWells::OnFilterByCountry() {
+    QString rowid, name;
+    if (pickOne(QStringLiteral("Select country!"), QStringLiteral("countries"), QStringLiteral("country"),
+                rowid, name))
+        ApplyFilter(WellsFilter::byCountry(rowid, name));
+}
+
+void CTableWells::OnFilterByProjection() {
+    QString rowid, name;
+    if (pickOne(QStringLiteral("Select projection system!"), QStringLiteral("projections"),
+                QStringLiteral("projection"), rowid, name))
+        ApplyFilter(WellsFilter::byProjection(rowid, name));
+}
+
+void CTableWells::OnFilterSubstring() {
+    CGetString dlg(this);
+    dlg.m_caption = QStringLiteral("Give the substring in the well name!");
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    ApplyFilter(WellsFilter::bySubstring(dlg.m_text));
+}
+
+void CTableWells::OnFilterWithVsp() {
+    ApplyFilter(WellsFilter::withVsp());
+}
+
+void CTableWells::OnReload() {
+    ApplyFilter(pendingFilter());
+}
+
+// Edit --------------------------------------------------------------------------------------------
+
+void CTableWells::OnInsert() {
+    CEditWell dlg(m_app, this);
+    dlg.OnInitDialog();
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    const wells::WellWriteResult written =
+        wells::InsertWell(*m_app.m_mainDb, valuesOf(dlg), m_app.m_coordinateFactor);
+    if (!written.ok) {
+        ui().messageBox(written.error);
+        return;
+    }
+    // The new row as a reload shows it, selected and scrolled into view.
+    const int row = AppendRow(QString::number(written.rowid));
+    CListCtrlEx& l = *list();
+    controls::UnselectAllRows(l);
+    if (row >= 0) {
+        l.SetItemSelected(row, true);
+        l.EnsureVisible(row);
+    }
+    l.setFocus(Qt::OtherFocusReason);
+}
+
+void CTableWells::OnUpdate() {
+    CListCtrlEx& l = *list();
+    const std::vector<int> selected = l.GetSelectedRows();
+    if (selected.empty()) return;
+    const int r = selected.front();
+    CEditWell dlg(m_app, this);
+    dlg.m_rowid = l.GetCellText(r, wells::WC_ROWID);
+    dlg.m_well = l.GetCellText(r, wells::WC_WELL);
+    dlg.m_country = l.GetCellText(r, wells::WC_COUNTRY);
+    dlg.m_projection = l.GetCellText(r, wells::WC_PROJECTION);
+    dlg.m_eastingTop = l.GetCellText(r, wells::WC_EASTING);
+    dlg.m_northingTop = l.GetCellText(r, wells::WC_NORTHING);
+    dlg.m_eastingBottom = l.GetCellText(r, wells::WC_EBOTTOM);
+    dlg.m_northingBottom = l.GetCellText(r, wells::WC_NBOTTOM);
+    dlg.m_comment = l.GetCellText(r, wells::WC_COMMENT);
+    dlg.m_countryId = m_app.GetCountryId(dlg.m_country);
+    dlg.m_projectionId = m_app.GetProjectionId(dlg.m_projection);
+    dlg.OnInitDialog();
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    if (dlg.m_changed) {
+        const wells::WellWriteResult written = wells::UpdateWell(
+            *m_app.m_mainDb, dlg.m_rowid, valuesOf(dlg), m_app.m_coordinateFactor, dlg.m_passProjection);
+        if (written.ok)
+            UpdateRows({dlg.m_rowid});
+        else
+            ui().messageBox(written.error);
+    }
+    // After the 3D inline report the map is to be in front.
+    if (dlg.m_inlineListed) done(platform::IDOK);
+}
+
+void CTableWells::OnDelete() {
+    CListCtrlEx& l = *list();
+    const std::vector<int> selected = l.GetSelectedRows();
+    if (selected.empty()) return;
+    const int r = selected.front();
+    const QString rowid = l.GetCellText(r, wells::WC_ROWID);
+    const QString question =
+        QStringLiteral("Really want to delete %1 (%2) well?").arg(l.GetCellText(r, wells::WC_WELL), rowid);
+    if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
+    const wells::WellWriteResult deleted = wells::DeleteWell(*m_app.m_mainDb, rowid);
+    if (!deleted.ok) {
+        ui().messageBox(deleted.error);
+        return;
+    }
+    RemoveRow(rowid);
+}
+
+void CTableWells::OnReadThreeColumns() {
+    CReadWells dlg(m_app, this);
+    dlg.m_upholeMode = 0;
+    dlg.OnInitDialog();
+    ui().runModal(dlg);
+}
+
+void CTableWells::OnReadFiveColumns() {
+    const QString path =
+        ui().openFileName(this, QString(), m_app.m_workingDirectory,
+                          QStringLiteral("5 columns well files(*.txt *.TXT);;All Files (*)"));
+    if (path.isEmpty()) return;
+    const QString reportName = QStringLiteral("skipped_%1.txt").arg(m_app.GetUnixTimeNow());
+    std::unique_ptr<controls::ReportFile> report = controls::OpenListing(m_app, reportName, QString());
+    if (!report) return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        report->close();
+        ui().messageBox(QStringLiteral("%1\n%2").arg(path, file.errorString()));
+        return;
+    }
+    const QString text = platform::decodeText(file.readAll());
+    file.close();
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    const wells::FiveColumnImport imported = wells::ImportFiveColumns(
+        *m_app.m_mainDb, text, [this](const QString& name) { return m_app.GetCountryId(name); },
+        [this](const QString& name) { return m_app.GetProjectionId(name); }, *progress);
+    progress->finish();
+    if (!imported.ok) {
+        // Nothing was kept, and no summary follows.
+        report->close();
+        ui().messageBox(imported.error);
+        return;
+    }
+    if (imported.wrongFieldCount)
+        ui().messageBox(
+            QStringLiteral("Number of columns is %1 instead of 5.").arg(imported.wrongFieldCount));
+    report->write(wells::FormatSkipped(imported));
+    report->close();
+    if (!imported.existing.isEmpty() || !imported.unknown.isEmpty()) {
+        CDisplayTextFile shown(this);
+        shown.m_path = controls::ListingPath(m_app, reportName);
+        shown.m_caption = QStringLiteral("Skipped wells");
+        ui().runModal(shown);
+    }
+    ui().messageBox(QStringLiteral("%1 wells are inserted into database from %2 wells in the text file.")
+                        .arg(imported.inserted)
+                        .arg(imported.lines));
+}
+
+// Listings and checks -----------------------------------------------------------------------------
+
+std::vector<wells::ListedWell> CTableWells::listedRows(const std::vector<int>& rows) const {
+    const CListCtrlEx& l = *list();
+    std::vector<wells::ListedWell> out;
+    out.reserve(rows.size());
+    for (const int r : rows)
+        out.push_back({l.GetCellText(r, wells::WC_ROWID), l.GetCellText(r, wells::WC_WELL),
+                       l.GetCellText(r, wells::WC_COUNTRY), l.GetCellText(r, wells::WC_PROJECTION),
+                       l.GetCellText(r, wells::WC_EASTING), l.GetCellText(r, wells::WC_NORTHING)});
+    return out;
+}
+
+void CTableWells::writeListing(const QString& fileName, const QString& title, const QString& body) {
+    std::unique_ptr<controls::ReportFile> report = controls::OpenListing(m_app, fileName, title);
+    if (!report) return;
+    report->write(body);
+    report->close();
+    controls::ShowListing(m_app, fileName);
+}
+
+void CTableWells::OnListThreeColumns() {
+    const auto rows = listedRows(list()->GetSelectedRows());
+    writeListing(QStringLiteral("wells_%1.txt").arg(m_app.GetUnixTimeNow()), QStringLiteral("wells"),
+                 wells::FormatThreeColumns(rows));
+}
+
+void CTableWells::OnListFiveColumns() {
+    const auto rows = listedRows(list()->GetSelectedRows());
+    writeListing(QStringLiteral("wells5colums_%1.txt").arg(m_app.GetUnixTimeNow()),
+                 QStringLiteral("wells5colums"), wells::FormatFiveColumns(rows));
+}
+
+void CTableWells::check(bool sameName) {
+    CListCtrlEx& l = *list();
+    // The list stays sorted as the check compared it.
+    if (sameName)
+        l.SetSortColumns({wells::WC_WELL + 1});
+    else
+        l.SetSortColumns({wells::WC_EASTING + 1, wells::WC_NORTHING + 1});
+    std::vector<int> all(std::size_t(l.GetItemCount()));
+    for (int r = 0; r < int(all.size()); ++r)
+        all[std::size_t(r)] = r;
+    const auto rows = listedRows(all);
+    const auto pairs = sameName ? wells::SameNamePairs(rows) : wells::ClosePairs(rows);
+    const QString pattern =
+        sameName ? QStringLiteral("wellssamename_%1.txt") : QStringLiteral("wellscoordinates_%1.txt");
+    writeListing(pattern.arg(m_app.GetUnixTimeNow()), QStringLiteral("Wells %1").arg(filter().text),
+                 wells::FormatCheckReport(rows, pairs, sameName));
+}
+
+void CTableWells::OnCheckSameName() {
+    check(true);
+}
+
+void CTableWells::OnCheckCoordinates() {
+    check(false);
+}
+
+// Export ------------------------------------------------------------------------------------------
+
+void CTableWells::OnExportSelected() {
+    controls::ListSelectedRows(
+        m_app, QStringLiteral("wells"),
+        QStringLiteral("Wells %1 (selected from %2 wells)").arg(filter().text).arg(list()->GetItemCount()),
+        *list());
+}
+
+void CTableWells::OnExportAll() {
+    controls::ListAllRows(m_app, QStringLiteral("wells"), QStringLiteral("Wells %1").arg(filter().text),
+                          *list());
+}
+
+void CTableWells::OnExportFromTextFile() {
+    if (controls::SelectRowsFromTextFile(m_app, *list(), wells::WC_WELL, QStringLiteral("wells")) == 0)
+        return;
+    OnExportSelected();
+}
+
+// Display -----------------------------------------------------------------------------------------
+
+void CTableWells::OnDisplaySelected() {
+    CListCtrlEx& l = *list();
+    const std::vector<int> selected = l.GetSelectedRows();
+    if (selected.empty()) {
+        ui().messageBox(QStringLiteral("No well are selected to display!"));
+        return;
+    }
+    app::View* view = app::Windows::view();
+    if (!view) return;
+    std::vector<std::int64_t>& requested = view->requests().m_wellIdsToDisplay;
+    requested.clear();
+    m_app.m_askProjection = 1;
+    for (const int row : selected) {
+        const QString projection = l.GetCellText(row, wells::WC_PROJECTION);
+        if (m_app.CheckProjection(projection, m_app.GetProjectionId(projection),
+                                  l.GetCellText(row, wells::WC_WELL)) == 0) {
+            requested.clear();
+            return;
+        }
+        if (m_app.m_projectionAccepted) requested.push_back(l.GetCellText(row, wells::WC_ROWID).toLongLong());
+    }
+    l.SetSortColumns({sortColumn() + 1});
+    if (requested.empty()) return;
+    done(platform::IDOK);
+    view->ReloadDisplayedObjects();
+}
+
+void CTableWells::OnDisplayAll() {
+    OnSelectAll();
+    OnDisplaySelected();
+}
+
+void CTableWells::contextMenu(CListCtrlEx& l, const QPoint& globalPos) {
+    if (!m_app.m_mayEdit) return;
+    if (m_contextMenu) m_contextMenu->deleteLater();
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QString::number(IDR_CONTEXT_MENU));
+    QMenu* edit = m_contextMenu->addMenu(QStringLiteral("Edit"));
+    const bool any = l.GetSelectedCount() > 0;
+    QAction* update = edit->addAction(QStringLiteral("Update"));
+    update->setObjectName(QString::number(ID_EDIT_UPDATE));
+    update->setEnabled(any);
+    connect(update, &QAction::triggered, this, [this] { runCommand(ID_EDIT_UPDATE); });
+    QAction* del = edit->addAction(QStringLiteral("Delete"));
+    del->setObjectName(QString::number(ID_EDIT_DELETE));
+    del->setEnabled(any);
+    connect(del, &QAction::triggered, this, [this] { runCommand(ID_EDIT_DELETE); });
+    m_contextMenu->popup(globalPos);
+}

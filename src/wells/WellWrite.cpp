@@ -1,0 +1,128 @@
+#include "wells/WellWrite.h"
+
+#include "db/SqliteApi.h"
+#include "db/Statement.h"
+#include "wells/WellsListing.h"
+
+#include <vector>
+
+namespace wells {
+
+namespace {
+
+std::vector<db::SqlValue> rowValues(const WellValues& v, int factor) {
+    auto stored = [factor](const QString& text) -> db::SqlValue {
+        return MetresToStored(LeadingNumber(text), factor);
+    };
+    return {v.name,
+            v.countryId,
+            v.projectionId,
+            stored(v.eastingTop),
+            stored(v.northingTop),
+            stored(v.eastingBottom),
+            stored(v.northingBottom),
+            v.comment};
+}
+
+QString failure(const Statement& s) {
+    return QStringLiteral("%1\n%2").arg(s.renderedSql(),
+                                        s.errorText().isEmpty() ? s.db().m_errorText : s.errorText());
+}
+
+// Runs a statement to its end; false with the failure in result.
+bool run(Statement& s, WellWriteResult& result) {
+    if (s.ok() && s.exec() == 0) return true;
+    result.error = failure(s);
+    return false;
+}
+
+bool begin(Transaction& t, CSqliteDB& db, WellWriteResult& result) {
+    if (t.ok()) return true;
+    result.error = QStringLiteral("BEGIN\n%1").arg(db.m_errorText);
+    return false;
+}
+
+bool commit(Transaction& t, CSqliteDB& db, WellWriteResult& result) {
+    if (t.commit() == 0) return true;
+    result.error = QStringLiteral("COMMIT\n%1").arg(db.m_errorText);
+    return false;
+}
+
+// The first project linked to the well's lowest-rowid VSP acquisition gets the projection system.
+bool passProjectionOn(CSqliteDB& db, const QString& rowid, const QString& projectionId,
+                      WellWriteResult& result) {
+    Statement vsp(db, QStringLiteral("SELECT rowid FROM avsp WHERE well_id=? ORDER BY rowid LIMIT 1"));
+    vsp.bindAll({rowid.toLongLong()});
+    int rc = vsp.ok() ? vsp.step() : -1;
+    if (rc == db::SQLITE_DONE) return true;
+    if (rc != db::SQLITE_ROW) {
+        result.error = failure(vsp);
+        return false;
+    }
+    const std::int64_t avspId = vsp.columnInt64(0);
+    Statement link(db,
+                   QStringLiteral("SELECT project_id FROM ppLinkVSP WHERE avsp_id=? ORDER BY rowid LIMIT 1"));
+    link.bindAll({avspId});
+    rc = link.ok() ? link.step() : -1;
+    if (rc == db::SQLITE_DONE) return true;
+    if (rc != db::SQLITE_ROW) {
+        result.error = failure(link);
+        return false;
+    }
+    const QString projectId = link.columnText(0);
+    Statement update(db, QStringLiteral("UPDATE projects SET projection_id = ? WHERE rowid=?"));
+    update.bindAll({projectionId, projectId});
+    return run(update, result);
+}
+
+} // namespace
+
+WellWriteResult InsertWell(CSqliteDB& db, const WellValues& values, int factor) {
+    WellWriteResult result;
+    Statement s(db,
+                QStringLiteral("INSERT INTO wells (\twell,\tcountry_id,\tprojection_id,\teasting,\tnorthing,"
+                               "\te_bottom,\tn_bottom,\tcomment )\tVALUES(?,?,?,?,?,?,?,?)"));
+    s.bindAll(rowValues(values, factor));
+    if (!run(s, result)) return result;
+    result.rowid = db.LastInsertRowid();
+    result.ok = true;
+    return result;
+}
+
+WellWriteResult UpdateWell(CSqliteDB& db, const QString& rowid, const WellValues& values, int factor,
+                           bool passProjection) {
+    WellWriteResult result;
+    Transaction t(db);
+    if (!begin(t, db, result)) return result;
+    Statement s(
+        db, QStringLiteral("UPDATE wells SET\t\twell\t\t\t=?,\t\tcountry_id\t\t=?,\t\tprojection_id\t=?,"
+                           "\t\teasting\t\t\t=?,\t\tnorthing\t\t=?,\t\te_bottom\t\t= ?,\t\tn_bottom\t\t= ?,"
+                           "\t\tcomment\t\t\t=?\t\tWHERE rowid=?"));
+    std::vector<db::SqlValue> bound = rowValues(values, factor);
+    bound.push_back(rowid.toLongLong());
+    s.bindAll(bound);
+    if (!run(s, result)) return result;
+    if (passProjection && !passProjectionOn(db, rowid, values.projectionId, result)) return result;
+    if (!commit(t, db, result)) return result;
+    result.rowid = rowid.toLongLong();
+    result.ok = true;
+    return result;
+}
+
+WellWriteResult DeleteWell(CSqliteDB& db, const QString& rowid) {
+    WellWriteResult result;
+    Transaction t(db);
+    if (!begin(t, db, result)) return result;
+    Statement well(db, QStringLiteral("DELETE FROM wells WHERE rowid=?"));
+    well.bindAll({rowid.toLongLong()});
+    if (!run(well, result)) return result;
+    Statement vsp(db, QStringLiteral("UPDATE avsp  SET well_id = '' WHERE well_id=?"));
+    vsp.bindAll({rowid.toLongLong()});
+    if (!run(vsp, result)) return result;
+    if (!commit(t, db, result)) return result;
+    result.rowid = rowid.toLongLong();
+    result.ok = true;
+    return result;
+}
+
+} // namespace wells

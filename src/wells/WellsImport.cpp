@@ -1,0 +1,256 @@
+#include "wells/WellsImport.h"
+
+#include "db/SqliteApi.h"
+#include "db/Statement.h"
+#include "platform/Progress.h"
+#include "platform/TextCodec.h"
+#include "wells/WellsListing.h"
+
+#include <cmath>
+
+namespace wells {
+
+QString ImportTable(ImportMode mode) {
+    return mode == ImportMode::Wells ? QStringLiteral("wells") : QStringLiteral("upholes");
+}
+
+QString ImportNameColumn(ImportMode mode) {
+    return mode == ImportMode::Wells ? QStringLiteral("well") : QStringLiteral("uphole");
+}
+
+namespace {
+
+QString failure(const Statement& s) {
+    return QStringLiteral("%1\n%2").arg(s.renderedSql(),
+                                        s.errorText().isEmpty() ? s.db().m_errorText : s.errorText());
+}
+
+QStringList fieldsOf(QString line, bool semicolons) {
+    line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    if (semicolons) line.replace(QLatin1Char(';'), QLatin1Char(' '));
+    return line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+ThreeColumnRead ReadThreeColumns(const QString& text) {
+    ThreeColumnRead read;
+    for (const QString& line : platform::splitLines(text)) {
+        if (line.isEmpty()) continue;
+        const QStringList fields = fieldsOf(line, true);
+        if (fields.size() != 3) {
+            read.stopped = true;
+            read.badLine = line;
+            read.fieldCount = int(fields.size());
+            break;
+        }
+        ReadRow row;
+        row.name = fields[0].trimmed();
+        row.name.replace(QLatin1Char('\''), QLatin1Char(' '));
+        row.easting = QString::asprintf("%.1f", LeadingNumber(fields[1].trimmed()));
+        row.northing = QString::asprintf("%.1f", LeadingNumber(fields[2].trimmed()));
+        read.rows.push_back(row);
+    }
+    return read;
+}
+
+bool CompareRow(CSqliteDB& db, ImportMode mode, const QString& projectionId, const ReadRow& row, int factor,
+                ComparedRow& out, QString& error) {
+    out = ComparedRow{};
+    out.row = row;
+    Statement s(db, QStringLiteral("SELECT rowid, easting, northing FROM %1 WHERE %2=? AND projection_id=? "
+                                   "ORDER BY rowid")
+                        .arg(ImportTable(mode), ImportNameColumn(mode)));
+    s.bindAll({row.name, projectionId});
+    if (!s.ok()) {
+        error = failure(s);
+        return false;
+    }
+    int count = 0;
+    int rc = 0;
+    const double f = factor == 0 ? 1.0 : double(factor);
+    while ((rc = s.step()) == db::SQLITE_ROW) {
+        if (count == 0) {
+            out.rowid = s.columnText(0);
+            const double de = LeadingNumber(row.easting) - s.columnDouble(1) / f;
+            const double dn = LeadingNumber(row.northing) - s.columnDouble(2) / f;
+            if (de == 0.0 && dn == 0.0) {
+                out.distance = QStringLiteral("0");
+                out.checked = false;
+            } else {
+                out.distance = QString::asprintf("%.1f", std::sqrt(de * de + dn * dn));
+            }
+        }
+        ++count;
+    }
+    if (rc != db::SQLITE_DONE) {
+        error = failure(s);
+        return false;
+    }
+    if (count > 0) {
+        const bool wells = mode == ImportMode::Wells;
+        if (count == 1)
+            out.comment = (wells ? QStringLiteral("%1 well exists with the same name in the database.")
+                                 : QStringLiteral("%1 uphole exists with the same name in the database."))
+                              .arg(count);
+        else
+            out.comment = (wells ? QStringLiteral("%1 wells exist with the same name in the database.")
+                                 : QStringLiteral("%1 uphole exist with the same name in the database."))
+                              .arg(count);
+    }
+    return true;
+}
+
+ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& countryId,
+                              const QString& projectionId, const std::vector<ComparedRow>& rows, int factor) {
+    ImportWrite result;
+    Statement update(
+        db, QStringLiteral("UPDATE %1 SET easting=?, northing=? WHERE rowid=?").arg(ImportTable(mode)));
+    Statement insert(db, QStringLiteral("INSERT INTO %1 (%2, country_id, projection_id, easting, northing ) "
+                                        "\t\t\t\tVALUES (?,?,?,?,? )")
+                             .arg(ImportTable(mode), ImportNameColumn(mode)));
+    if (!update.ok()) {
+        result.error = failure(update);
+        return result;
+    }
+    if (!insert.ok()) {
+        result.error = failure(insert);
+        return result;
+    }
+    Transaction t(db);
+    if (!t.ok()) {
+        result.error = QStringLiteral("BEGIN\n%1").arg(db.m_errorText);
+        return result;
+    }
+    for (const ComparedRow& row : rows) {
+        if (!row.checked) continue;
+        const std::int64_t e = MetresToStored(LeadingNumber(row.row.easting), factor);
+        const std::int64_t n = MetresToStored(LeadingNumber(row.row.northing), factor);
+        Statement& s = row.distance.isEmpty() ? insert : update;
+        if (row.distance.isEmpty())
+            insert.bindAll({row.row.name, countryId, projectionId, e, n});
+        else
+            update.bindAll({e, n, row.rowid.toLongLong()});
+        if (s.exec() != 0) {
+            result.error = failure(s);
+            result.inserted = result.updated = 0;
+            return result;
+        }
+        if (row.distance.isEmpty())
+            ++result.inserted;
+        else
+            ++result.updated;
+    }
+    if (t.commit() != 0) {
+        result.error = QStringLiteral("COMMIT\n%1").arg(db.m_errorText);
+        result.inserted = result.updated = 0;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+QString ImportSummary(int inserted, int updated) {
+    if (inserted && updated)
+        return QStringLiteral("%1 well are inserted, %2 wells are updated").arg(inserted).arg(updated);
+    if (inserted) return QStringLiteral("%1 wells are inserted").arg(inserted);
+    if (updated) return QStringLiteral("%1 wells are updated").arg(updated);
+    return QStringLiteral("No well are inserted or updated");
+}
+
+namespace {
+
+// A whole integer of stored units, nothing else in the text.
+bool storedUnits(const QString& text, std::int64_t& value) {
+    bool ok = false;
+    value = text.toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+FiveColumnImport ImportFiveColumns(CSqliteDB& db, const QString& text, const NameLookup& countryId,
+                                   const NameLookup& projectionId, platform::Progress& progress) {
+    FiveColumnImport result;
+    const QStringList lines = platform::splitLines(text);
+    result.lines = int(lines.size());
+    progress.start(QStringLiteral("Reading wells of %1 lines...").arg(result.lines), 0, result.lines);
+    auto fail = [&result](const Statement& s) {
+        result.ok = false;
+        result.error = failure(s);
+        result.inserted = 0;
+        return result;
+    };
+    Statement exists(db, QStringLiteral("SELECT count() FROM wells WHERE well=?"));
+    Statement insert(db,
+                     QStringLiteral("INSERT INTO wells (well, country_id, projection_id, easting, northing) "
+                                    "\t\t\tVALUES (?,?,?,?,?)"));
+    if (!exists.ok()) return fail(exists);
+    if (!insert.ok()) return fail(insert);
+    Transaction t(db);
+    if (!t.ok()) {
+        result.ok = false;
+        result.error = QStringLiteral("BEGIN\n%1").arg(db.m_errorText);
+        return result;
+    }
+    for (const QString& line : lines) {
+        if (!progress.step()) {
+            result.cancelled = true;
+            break;
+        }
+        if (line.isEmpty()) continue;
+        QStringList fields = line.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+        if (fields.size() != 5) {
+            result.wrongFieldCount = int(fields.size());
+            break;
+        }
+        for (int i = 0; i < 4; ++i)
+            fields[i] = fields[i].trimmed();
+        exists.reset();
+        exists.bindAll({fields[0]});
+        if (exists.step() != db::SQLITE_ROW) return fail(exists);
+        const int count = exists.columnInt(0);
+        exists.reset();
+        if (count != 0) {
+            result.existing.append(fields[0]);
+            continue;
+        }
+        const QString country = countryId(fields[1]);
+        const QString projection = projectionId(fields[2]);
+        std::int64_t e = 0, n = 0;
+        if (country.isEmpty() || projection.isEmpty() || !storedUnits(fields[3], e) ||
+            !storedUnits(fields[4], n)) {
+            result.unknown.append(line);
+            continue;
+        }
+        insert.bindAll({fields[0], country, projection, e, n});
+        if (insert.exec() != 0) return fail(insert);
+        ++result.inserted;
+    }
+    if (t.commit() != 0) {
+        result.ok = false;
+        result.error = QStringLiteral("COMMIT\n%1").arg(db.m_errorText);
+        result.inserted = 0;
+    }
+    return result;
+}
+
+QString FormatSkipped(const FiveColumnImport& import) {
+    QString out;
+    if (!import.existing.isEmpty()) {
+        out +=
+            QStringLiteral("The following wells were not inserted into database as they already exist.\n\n");
+        for (const QString& name : import.existing)
+            out += name + QLatin1Char('\n');
+    }
+    if (!import.unknown.isEmpty()) {
+        if (!out.isEmpty()) out += QLatin1Char('\n');
+        out += QStringLiteral("The following rows were not inserted: unknown country, projection system or "
+                              "coordinates.\n\n");
+        for (const QString& row : import.unknown)
+            out += row + QLatin1Char('\n');
+    }
+    return out;
+}
+
+} // namespace wells

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class CSqliteDB;
+
+namespace platform {
+class Progress;
+}
+
+namespace wells {
+
+// What the three-column import works on: wells or upholes. Table and name column come only from here.
+enum class ImportMode { Wells, Upholes };
+QString ImportTable(ImportMode mode);
+QString ImportNameColumn(ImportMode mode);
+
+// A row of a three-column file: a name without blanks (apostrophes made blanks) and metres as "%.1f".
+struct ReadRow {
+    QString name;
+    QString easting;
+    QString northing;
+};
+
+// The rows of a three-column file up to its first line of another field count (TAB and ';' read as
+// blanks; empty lines skipped). stopped tells whether such a line ended the reading.
+struct ThreeColumnRead {
+    std::vector<ReadRow> rows;
+    bool stopped = false;
+    QString badLine;
+    int fieldCount = 0;
+};
+ThreeColumnRead ReadThreeColumns(const QString& text);
+
+// A read row beside the stored rows of the same name in the projection system.
+struct ComparedRow {
+    ReadRow row;
+    // The first stored row of that name, or empty.
+    QString rowid;
+    // "%.1f" of the distance to it, "0" when at the same place, empty when none is stored.
+    QString distance;
+    // How many rows of that name are stored.
+    QString comment;
+    bool checked = true;
+};
+// Compares one row; false with "sql\nerror" on a failed query.
+bool CompareRow(CSqliteDB& db, ImportMode mode, const QString& projectionId, const ReadRow& row, int factor,
+                ComparedRow& out, QString& error);
+
+// Inserts the rows without a stored match and moves the matched ones to their new place, in one
+// transaction. Only checked rows are written.
+struct ImportWrite {
+    bool ok = false;
+    QString error;
+    int inserted = 0;
+    int updated = 0;
+};
+ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& countryId,
+                              const QString& projectionId, const std::vector<ComparedRow>& rows, int factor);
+// "%d well are inserted, %d wells are updated" and its other three forms.
+QString ImportSummary(int inserted, int updated);
+
+// The five-column wells import: name, country, projection system, easting and northing (stored units),
+// TAB separated. Names already stored, and rows whose country, projection system or coordinates are
+// unknown, are skipped. A line of another field count ends the reading; the rows before it are kept.
+// A failed statement keeps nothing.
+struct FiveColumnImport {
+    bool ok = true;
+    QString error;
+    // Lines of the file, empty ones included.
+    int lines = 0;
+    int inserted = 0;
+    QStringList existing;
+    QStringList unknown;
+    // The field count of the line that ended the reading, or 0.
+    int wrongFieldCount = 0;
+    bool cancelled = false;
+};
+using NameLookup = std::function<QString(const QString& name)>;
+FiveColumnImport ImportFiveColumns(CSqliteDB& db, const QString& text, const NameLookup& countryId,
+                                   const NameLookup& projectionId, platform::Progress& progress);
+// The skipped report's body after its header.
+QString FormatSkipped(const FiveColumnImport& import);
+
+} // namespace wells

@@ -1,0 +1,315 @@
+#include "wells/TableWells.h"
+#include "wells/Registration.h"
+#include "wells/WellShape.h"
+#include "wells/WellsListing.h"
+
+#include "WellsTestSupport.h"
+#include "controls/Filter.h"
+#include "controls/GetString.h"
+#include "controls/SelectOne.h"
+#include "mapview/Registration.h"
+#include "mapview/zelmorView.h"
+#include "platform/Profile.h"
+#include "wells/EditWell.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace wellstest;
+
+namespace {
+
+class TableWellsTest : public WellsAppTest {
+protected:
+    void seed() override {
+        // A repeated name, zero and non-zero bottoms, a VSP on well 2, two projections, an apostrophe.
+        exec(QStringLiteral("INSERT INTO wells "
+                            "(xid,well,country_id,projection_id,easting,northing,e_bottom,n_bottom,comment) "
+                            "VALUES (1,'W-1',1,1,65000000,24000000,0,0,'first'),"
+                            "(2,'W-2',1,1,65010000,24010000,65010050,24010050,''),"
+                            "(3,'W-2',1,2,65020000,24020000,0,0,'twin'),"
+                            "(4,'O''Neil',2,3,50000000,40000000,0,0,NULL),"
+                            "(5,'W-5',2,3,50010000,40010000,0,0,NULL)"));
+    }
+
+    std::unique_ptr<CTableWells> openWindow() {
+        auto window = std::make_unique<CTableWells>(app());
+        window->OnInitDialog();
+        return window;
+    }
+    static QStringList column(const CTableWells& w, int c) {
+        QStringList cells;
+        for (int r = 0; r < w.list()->GetItemCount(); ++r)
+            cells.append(w.list()->GetCellText(r, c));
+        return cells;
+    }
+    static int rowOf(const CTableWells& w, const QString& rowid) {
+        for (int r = 0; r < w.list()->GetItemCount(); ++r)
+            if (w.list()->GetCellText(r, wells::WC_ROWID) == rowid) return r;
+        return -1;
+    }
+    static void selectOnly(CTableWells& w, std::initializer_list<const char*> rowids) {
+        w.list()->clearSelection();
+        for (const char* id : rowids)
+            w.list()->SetItemSelected(rowOf(w, QString::fromLatin1(id)), true);
+    }
+    void pick(const char* table, const char* rowid, const char* value) {
+        m_ui.onModal<CSelectOne>([=](CSelectOne& dlg) {
+            EXPECT_EQ(dlg.m_table, QString::fromLatin1(table));
+            dlg.m_rowid = QString::fromLatin1(rowid);
+            dlg.m_value = QString::fromLatin1(value);
+            return platform::IDOK;
+        });
+    }
+};
+
+TEST_P(TableWellsTest, ListsEveryWellWithMetresAndEmptyZeroBottoms) {
+    auto w = openWindow();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Wells  (5/5)"));
+    const int r = rowOf(*w, QStringLiteral("2"));
+    QStringList cells;
+    for (int c = 0; c < wells::WC_COUNT; ++c)
+        cells.append(w->list()->GetCellText(r, c));
+    EXPECT_EQ(cells, QStringList(
+                         {"2", "W-2", "Hungary", "EOV", "650100.0", "240100.0", "650100.5", "240100.5", ""}));
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("1")), wells::WC_EBOTTOM), QString());
+    EXPECT_TRUE(w->commandAction(CTableWells::ID_EDIT_READ3COLUMNS)->isEnabled());
+    EXPECT_TRUE(w->commandAction(CTableWells::ID_EDIT_READ5COLUMNS)->isEnabled());
+}
+
+TEST_P(TableWellsTest, FiltersWorkWithAnEmptyVspTableAndCountriesReplaceEachOther) {
+    auto w = openWindow();
+    pick("countries", "1", "Hungary");
+    w->OnFilterByCountry();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Wells in Hungary (3/5)"));
+    pick("countries", "2", "Austria");
+    w->OnFilterByCountry();
+    EXPECT_EQ(column(*w, wells::WC_WELL), QStringList({"O'Neil", "W-5"}));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Wells in Austria (2/5)"));
+}
+
+TEST_P(TableWellsTest, TheJoinAnswersOfAProjectionAfterACountry) {
+    const struct {
+        int answer;
+        const char* title;
+    } cases[] = {
+        {controls::FILTER_AND, "Wells (in Hungary) AND in EOV projection system (2/5)"},
+        {controls::FILTER_OR, "Wells (in Hungary) OR in EOV projection system (3/5)"},
+        {controls::FILTER_ONLY_NEW, "Wells in EOV projection system (2/5)"},
+        {platform::IDCANCEL, "Wells in Hungary (3/5)"},
+    };
+    for (const auto& c : cases) {
+        wells::WellsFilter::keys().save({});
+        auto w = openWindow();
+        pick("countries", "1", "Hungary");
+        w->OnFilterByCountry();
+        pick("projections", "1", "EOV");
+        const int answer = c.answer;
+        m_ui.onModal<CFilter>([answer](CFilter& dlg) {
+            EXPECT_EQ(dlg.m_condition, QStringLiteral("in Hungary"));
+            EXPECT_EQ(dlg.m_newCondition, QStringLiteral("in EOV projection system"));
+            return answer;
+        });
+        w->OnFilterByProjection();
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.title));
+    }
+}
+
+TEST_P(TableWellsTest, SubstringFindsAnApostropheAndVspFilterUsesExists) {
+    auto w = openWindow();
+    m_ui.onModal<CGetString>([](CGetString& dlg) {
+        dlg.m_text = QStringLiteral("O'N");
+        return platform::IDOK;
+    });
+    w->OnFilterSubstring();
+    EXPECT_EQ(column(*w, wells::WC_WELL), QStringList({"O'Neil"}));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Wells 'O'N' in well name (1/5)"));
+
+    exec(QStringLiteral("INSERT INTO avsp (xid,vsp_name,well_id) VALUES (1,'V1',2),(2,'V2',2),(3,'V3','')"));
+    w->OnFilterUnfiltered();
+    w->OnFilterWithVsp();
+    EXPECT_EQ(column(*w, wells::WC_ROWID), QStringList({"2"}));
+}
+
+TEST_P(TableWellsTest, ReopeningRestoresTheFilterAndATamperedOneIsDropped) {
+    {
+        auto w = openWindow();
+        pick("projections", "3", "GK");
+        w->OnFilterByProjection();
+    }
+    auto again = openWindow();
+    EXPECT_EQ(again->windowTitle(), QStringLiteral("Wells in GK projection system (2/5)"));
+
+    platform::Profile::writeSettingString(QStringLiteral("wells_condition_new"),
+                                          QStringLiteral("1; DELETE FROM wells"));
+    m_ui.expectMessage(QString());
+    auto tampered = openWindow();
+    EXPECT_EQ(tampered->listedCount(), 5);
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM wells")), QStringLiteral("5"));
+    EXPECT_EQ(platform::Profile::settingString(QStringLiteral("wells_condition_new")), QString());
+}
+
+TEST_P(TableWellsTest, InsertRoundsAndShowsTheStoredRow) {
+    auto w = openWindow();
+    m_ui.onModal<CEditWell>([this](CEditWell& dlg) {
+        EXPECT_TRUE(dlg.m_rowid.isEmpty());
+        dlg.edit(CEditWell::IDC_WELL)->setText(QStringLiteral("New"));
+        m_ui.onModal<CSelectOne>([](CSelectOne& pickDlg) {
+            pickDlg.m_rowid = QStringLiteral("1");
+            pickDlg.m_value = QStringLiteral("Hungary");
+            return platform::IDOK;
+        });
+        dlg.OnCountry();
+        dlg.edit(CEditWell::IDC_EASTING_TOP)->setText(QStringLiteral("652345.7"));
+        dlg.edit(CEditWell::IDC_NORTHING_TOP)->setText(QStringLiteral("-12.3"));
+        dlg.OnOK();
+        return platform::IDOK;
+    });
+    w->OnInsert();
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT well,country_id,projection_id,easting,northing,e_bottom FROM wells "
+                             "WHERE xid=6")),
+        QStringLiteral("New|1|1|65234570|-1230|0"));
+    const int r = rowOf(*w, QStringLiteral("6"));
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(w->list()->GetCellText(r, wells::WC_EASTING), QStringLiteral("652345.7"));
+    EXPECT_EQ(w->list()->GetCellText(r, wells::WC_EBOTTOM), QString());
+    EXPECT_EQ(w->list()->GetSelectedRows(), std::vector<int>{r});
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Wells  (6/6)"));
+}
+
+TEST_P(TableWellsTest, UpdateOfTheSecondSameNamedWellChangesThatRowOnly) {
+    auto w = openWindow();
+    selectOnly(*w, {"3"});
+    m_ui.onModal<CEditWell>([](CEditWell& dlg) {
+        EXPECT_EQ(dlg.m_rowid, QStringLiteral("3"));
+        dlg.edit(CEditWell::IDC_EASTING_TOP)->setText(QStringLiteral("1.5"));
+        dlg.OnOK();
+        return platform::IDOK;
+    });
+    w->OnUpdate();
+    EXPECT_EQ(query(QStringLiteral("SELECT xid,easting FROM wells WHERE well='W-2' ORDER BY xid")),
+              QStringLiteral("2|65010000\n3|150"));
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("3")), wells::WC_EASTING),
+              QStringLiteral("1.5"));
+}
+
+TEST_P(TableWellsTest, DeleteUnlinksVspsAndAFailingUnlinkKeepsBoth) {
+    exec(QStringLiteral("INSERT INTO avsp (xid,vsp_name,well_id) VALUES (1,'V1',2)"));
+    auto w = openWindow();
+    selectOnly(*w, {"2"});
+    exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON avsp BEGIN SELECT RAISE(ABORT,'refused'); END"));
+    m_ui.expectMessage(QStringLiteral("Really want to delete W-2 (2) well?"), platform::IDYES);
+    m_ui.expectMessage(QStringLiteral("refused"));
+    w->OnDelete();
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM wells WHERE xid=2")), QStringLiteral("1"));
+    EXPECT_EQ(query(QStringLiteral("SELECT well_id FROM avsp")), QStringLiteral("2"));
+    EXPECT_GE(rowOf(*w, QStringLiteral("2")), 0);
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    selectOnly(*w, {"2"});
+    m_ui.expectMessage(QStringLiteral("Really want to delete W-2 (2) well?"), platform::IDYES);
+    w->OnDelete();
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM wells WHERE xid=2")), QStringLiteral("0"));
+    EXPECT_EQ(query(QStringLiteral("SELECT well_id FROM avsp")), QString());
+    EXPECT_EQ(rowOf(*w, QStringLiteral("2")), -1);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Wells  (4/4)"));
+}
+
+TEST_P(TableWellsTest, ChecksWriteTheirReports) {
+    auto w = openWindow();
+    w->OnCheckSameName();
+    const QString path = reportPath(m_dir.path(), QStringLiteral("wellssamename_"));
+    ASSERT_FALSE(path.isEmpty());
+    const QString text = QString::fromUtf8(readAll(path));
+    EXPECT_TRUE(text.contains(QStringLiteral("     2 W-2                   650100.0       240100.0\r\n"
+                                             "     3 W-2                   650200.0       240200.0\r\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("1 wells have same name")));
+
+    w->OnSelectAll();
+    w->OnListThreeColumns();
+    const QString listing = reportPath(m_dir.path(), QStringLiteral("wells_"));
+    ASSERT_FALSE(listing.isEmpty());
+    EXPECT_EQ(body(readAll(listing)), golden("wells3.txt"));
+}
+
+TEST_P(TableWellsTest, ACancelledProjectionQuestionRequestsNothing) {
+    app::DisplayRequests requests;
+    struct View : app::View {
+        explicit View(app::DisplayRequests& r) : requests_(r) {}
+        QWidget* widget() override { return nullptr; }
+        app::DisplayRequests& requests() override { return requests_; }
+        bool ReloadDisplayedObjects() override {
+            ++reloads;
+            return true;
+        }
+        void ListLineCrossings(const QString&) override {}
+        bool canLoad(app::ObjectKind) const override { return true; }
+        app::DisplayRequests& requests_;
+        int reloads = 0;
+    } view(requests);
+    app::Windows::setView(&view);
+    {
+        auto w = openWindow();
+        m_app->m_currentProjectionId = QStringLiteral("1");
+        selectOnly(*w, {"1", "4"});
+        w->OnDisplaySelected();
+        EXPECT_TRUE(requests.m_wellIdsToDisplay.empty());
+        EXPECT_EQ(view.reloads, 0);
+        EXPECT_EQ(w->result(), 0);
+
+        // "All listed wells" with one listed row shows it.
+        pick("countries", "2", "Austria");
+        w->OnFilterByCountry();
+        m_ui.onModal<CGetString>([](CGetString& dlg) {
+            dlg.m_text = QStringLiteral("W-5");
+            return platform::IDOK;
+        });
+        m_ui.onModal<CFilter>([](CFilter&) { return int(controls::FILTER_AND); });
+        w->OnFilterSubstring();
+        ASSERT_EQ(w->listedCount(), 1);
+        m_app->m_currentProjectionId = QStringLiteral("3");
+        w->OnDisplayAll();
+        EXPECT_EQ(view.reloads, 1);
+        EXPECT_EQ(w->result(), platform::IDOK);
+    }
+    app::Windows::setView(nullptr);
+}
+
+TEST_P(TableWellsTest, TheMapHoldsTheDisplayedWellsAndTheWindowHasClosed) {
+    wells::registerWells();
+    mapview::registerMapView();
+    makeFrame();
+    auto* view = dynamic_cast<CzelmorView*>(app::Windows::view());
+    ASSERT_NE(view, nullptr);
+    m_ui.onModal<CTableWells>([this](CTableWells& w) {
+        EXPECT_EQ(m_app->m_wellsOpen, 1);
+        selectOnly(w, {"1", "2"});
+        w.OnDisplaySelected();
+        return w.result();
+    });
+    EXPECT_EQ(app::Windows::runModal(app::ModalWindow::Wells, nullptr), platform::IDOK);
+    EXPECT_EQ(m_app->m_wellsOpen, 0);
+    EXPECT_EQ(view->state().m_wells.size(), 2u);
+}
+
+TEST_P(TableWellsTest, TheShapeDialogGivesCircleUntouched) {
+    CWellShape dlg;
+    dlg.m_caption = QStringLiteral("Select shape of VSP wells!");
+    m_ui.onModal<CWellShape>([](CWellShape& d) {
+        EXPECT_EQ(d.combo()->count(), 12);
+        EXPECT_FALSE(d.combo()->isEditable());
+        d.OnOK();
+        return d.result();
+    });
+    dlg.OnInitDialog();
+    EXPECT_EQ(platform::ui().runModal(dlg), platform::IDOK);
+    EXPECT_EQ(dlg.m_shapeIndex, 0);
+    EXPECT_EQ(dlg.m_shape, QStringLiteral("circle"));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Select shape of VSP wells!"));
+}
+
+INSTANTIATE_WELLS_ON_BOTH_LIBRARIES(TableWellsTest);
+
+} // namespace

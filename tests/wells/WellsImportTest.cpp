@@ -1,0 +1,202 @@
+#include "wells/WellsImport.h"
+#include "wells/ReadWells.h"
+#include "wells/TableWells.h"
+
+#include "WellsTestSupport.h"
+#include "controls/DisplayTextFile.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/SelectOne.h"
+#include "platform/Progress.h"
+#include "wells/CountryProjection.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+using namespace wellstest;
+
+namespace {
+
+class WellsImportTest : public WellsAppTest {
+protected:
+    void seed() override {
+        exec(QStringLiteral(
+            "INSERT INTO wells (xid,well,country_id,projection_id,easting,northing,e_bottom,n_bottom) VALUES "
+            "(1,'Same',1,1,65000000,25000000,0,0),(2,'Twin',1,1,65000000,25000000,0,0),"
+            "(3,'Twin',1,1,65100000,25000000,0,0),(4,'Other',1,2,65000000,25000000,0,0)"));
+    }
+
+    QString writeFile(const char* name, const QByteArray& bytes) {
+        const QString path = m_dir.file(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    // A CReadWells with Hungary and EOV chosen.
+    std::unique_ptr<CReadWells> openReader(int upholeMode = 0) {
+        auto dlg = std::make_unique<CReadWells>(app());
+        dlg->m_upholeMode = upholeMode;
+        dlg->OnInitDialog();
+        m_ui.onModal<CSelectOne>([](CSelectOne& pick) {
+            pick.m_rowid = QStringLiteral("1");
+            pick.m_value = QStringLiteral("Hungary");
+            return platform::IDOK;
+        });
+        dlg->OnCountry();
+        EXPECT_EQ(dlg->countryProjection().m_projection, QStringLiteral("EOV"));
+        return dlg;
+    }
+
+    static QStringList row(const CReadWells& dlg, int r) {
+        QStringList cells;
+        for (int c = 0; c < 7; ++c)
+            cells.append(dlg.list()->GetCellText(r, c));
+        cells.append(dlg.list()->GetCheck(r) ? QStringLiteral("checked") : QStringLiteral("unchecked"));
+        return cells;
+    }
+};
+
+TEST(WellsImportRead, ThreeColumnRowsAsATable) {
+    const struct {
+        const char* text;
+        int rows;
+        bool stopped;
+        const char* first;
+    } cases[] = {
+        {"W-1;650000.1;250000.4\n", 1, false, "W-1|650000.1|250000.4"},
+        {"  W-1\t650000.1 ;250000.4  \r\n\r\nW-2 1 2\r\n", 2, false, "W-1|650000.1|250000.4"},
+        {"O'Hara 1 2\n", 1, false, "O Hara|1.0|2.0"},
+        {"A 1 2\nWell 1 650000 250000\nB 3 4\n", 1, true, "A|1.0|2.0"},
+    };
+    for (const auto& c : cases) {
+        const wells::ThreeColumnRead read = wells::ReadThreeColumns(QString::fromUtf8(c.text));
+        ASSERT_EQ(int(read.rows.size()), c.rows) << c.text;
+        EXPECT_EQ(read.stopped, c.stopped) << c.text;
+        const wells::ReadRow& r = read.rows.front();
+        EXPECT_EQ(QStringList({r.name, r.easting, r.northing}).join(QLatin1Char('|')),
+                  QString::fromUtf8(c.first));
+    }
+    const auto bad = wells::ReadThreeColumns(QStringLiteral("Well 1 650000 250000"));
+    EXPECT_EQ(bad.fieldCount, 4);
+    EXPECT_EQ(bad.badLine, QStringLiteral("Well 1 650000 250000"));
+}
+
+TEST_P(WellsImportTest, ComparesWithTheStoredRowsOfTheProjection) {
+    auto dlg = openReader();
+    dlg->ReadFile(writeFile("w.txt", "Same 650000 250000\nTwin 650003 250004\nOther 650000 250000\n"
+                                     "O'Hara 650000.7 250000.4\n"));
+    ASSERT_EQ(dlg->list()->GetItemCount(), 4);
+    EXPECT_EQ(row(*dlg, 0), QStringList({"1", "1", "Same", "650000.0", "250000.0", "0",
+                                         "1 well exists with the same name in the database.", "unchecked"}));
+    EXPECT_EQ(row(*dlg, 1), QStringList({"2", "2", "Twin", "650003.0", "250004.0", "5.0",
+                                         "2 wells exist with the same name in the database.", "checked"}));
+    EXPECT_EQ(row(*dlg, 2), QStringList({"3", "", "Other", "650000.0", "250000.0", "", "", "checked"}));
+    EXPECT_EQ(row(*dlg, 3), QStringList({"4", "", "O Hara", "650000.7", "250000.4", "", "", "checked"}));
+    EXPECT_TRUE(dlg->okButton()->isEnabled());
+
+    m_ui.expectMessage(QStringLiteral("2 well are inserted, 1 wells are updated"));
+    dlg->OnOK();
+    EXPECT_EQ(dlg->result(), platform::IDOK);
+    EXPECT_EQ(query(QStringLiteral("SELECT xid,well,country_id,projection_id,easting,northing FROM wells "
+                                   "ORDER BY xid")),
+              QStringLiteral("1|Same|1|1|65000000|25000000\n2|Twin|1|1|65000300|25000400\n"
+                             "3|Twin|1|1|65100000|25000000\n4|Other|1|2|65000000|25000000\n"
+                             "5|Other|1|1|65000000|25000000\n6|O Hara|1|1|65000070|25000040"));
+}
+
+TEST_P(WellsImportTest, AFourFieldLineStopsTheReadingAndKeepsTheRowsBefore) {
+    auto dlg = openReader();
+    m_ui.expectMessage(QStringLiteral("Well 1 650000 250000\nNumber of columns 4 instead of 3."));
+    dlg->ReadFile(writeFile("w.txt", "W-1;650000.1;250000.4\nWell 1 650000 250000\nW-3 1 2\n"));
+    EXPECT_EQ(dlg->list()->GetItemCount(), 1);
+    EXPECT_FALSE(dlg->okButton()->isEnabled());
+}
+
+TEST_P(WellsImportTest, AFailingRowWritesNothingAndTheDialogStaysOpen) {
+    auto dlg = openReader();
+    dlg->ReadFile(writeFile("w.txt", "W-1;650000.1;250000.4\nW-2 1 2\n"));
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON wells WHEN NEW.well='W-2' BEGIN "
+                        "SELECT RAISE(ABORT,'refused'); END"));
+    m_ui.expectMessage(QStringLiteral("refused"));
+    dlg->OnOK();
+    EXPECT_EQ(dlg->result(), 0);
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM wells")), QStringLiteral("4"));
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    m_ui.expectMessage(QStringLiteral("2 wells are inserted"));
+    dlg->OnOK();
+    EXPECT_EQ(query(QStringLiteral("SELECT easting,northing FROM wells WHERE well='W-1'")),
+              QStringLiteral("65000010|25000040"));
+}
+
+TEST_P(WellsImportTest, AnotherCountryOrProjectionEmptiesTheList) {
+    auto dlg = openReader();
+    dlg->ReadFile(writeFile("w.txt", "W-1 1 2\n"));
+    ASSERT_EQ(dlg->list()->GetItemCount(), 1);
+    QComboBox& combo = *dlg->countryProjection().combo();
+    combo.setCurrentIndex(combo.findText(QStringLiteral("HD72")));
+    EXPECT_EQ(dlg->list()->GetItemCount(), 0);
+    EXPECT_FALSE(dlg->okButton()->isEnabled());
+}
+
+TEST_P(WellsImportTest, UpholeModeTexts) {
+    exec(QStringLiteral("INSERT INTO upholes (xid,uphole,country_id,projection_id,easting,northing) VALUES "
+                        "(1,'U-1',1,1,10000,20000),(2,'U-1',1,1,10000,20000)"));
+    auto dlg = openReader(1);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Read in uphole files!"));
+    dlg->ReadFile(writeFile("u.txt", "U-1 100.5 200\nU-2 1 2\n"));
+    EXPECT_EQ(dlg->list()->GetCellText(0, 6),
+              QStringLiteral("2 uphole exist with the same name in the database."));
+    m_ui.expectMessage(QStringLiteral("1 well are inserted, 1 wells are updated"));
+    dlg->OnOK();
+    EXPECT_EQ(query(QStringLiteral("SELECT xid,uphole,easting FROM upholes ORDER BY xid")),
+              QStringLiteral("1|U-1|10050\n2|U-1|10000\n3|U-2|100"));
+}
+
+TEST_P(WellsImportTest, FiveColumnsImportSkipsAndReports) {
+    auto table = std::make_unique<CTableWells>(app());
+    table->OnInitDialog();
+    m_ui.queueOpenFileName(
+        writeFile("five.txt", "New-1\tHungary\tEOV\t65000000\t25000000\r\n\r\nSame\tHungary\tHD72\t1\t2\r\n"
+                              "Bad\tNowhere\tEOV\t1\t2\r\nNew-2 \t Hungary\tEOV\t65000100\t25000100\r\n"
+                              "Short\tHungary\tEOV\t1\r\nLater\tHungary\tEOV\t1\t2\r\n"));
+    m_ui.expectMessage(QStringLiteral("Number of columns is 4 instead of 5."));
+    m_ui.onModal<CDisplayTextFile>([this](CDisplayTextFile& shown) {
+        EXPECT_EQ(shown.m_caption, QStringLiteral("Skipped wells"));
+        const QString text = QString::fromUtf8(readAll(shown.m_path));
+        EXPECT_TRUE(text.contains(QStringLiteral(
+            "The following wells were not inserted into database as they already exist.\r\n\r\nSame\r\n")));
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("The following rows were not inserted: unknown country, projection "
+                                         "system or coordinates.\r\n\r\nBad\tNowhere\tEOV\t1\t2\r\n")));
+        return platform::IDOK;
+    });
+    m_ui.expectMessage(QStringLiteral("2 wells are inserted into database from 7 wells in the text file."));
+    table->OnReadFiveColumns();
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT well,country_id,projection_id,easting,northing FROM wells WHERE xid>4 "
+                             "ORDER BY xid")),
+        QStringLiteral("New-1|1|1|65000000|25000000\nNew-2|1|1|65000100|25000100"));
+}
+
+TEST_P(WellsImportTest, AFailingFiveColumnsInsertKeepsNothing) {
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON wells WHEN NEW.well='B' BEGIN "
+                        "SELECT RAISE(ABORT,'refused'); END"));
+    platform::NullProgress progress;
+    const auto lookup = [](const QString& name) {
+        return name == QLatin1String("Hungary") || name == QLatin1String("EOV") ? QStringLiteral("1")
+                                                                                : QString();
+    };
+    const auto result = wells::ImportFiveColumns(
+        db(), QStringLiteral("A\tHungary\tEOV\t1\t2\nB\tHungary\tEOV\t1\t2\n"), lookup, lookup, progress);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("refused")));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM wells")), QStringLiteral("4"));
+    // The transaction is closed: a new one can begin.
+    EXPECT_EQ(db().Execute(QStringLiteral("BEGIN")), 0);
+    db().Execute(QStringLiteral("ROLLBACK"));
+}
+
+INSTANTIATE_WELLS_ON_BOTH_LIBRARIES(WellsImportTest);
+
+} // namespace
