@@ -1,9 +1,11 @@
 #include "wells/Registration.h"
 
+#include "app/WellShapeFields.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "platform/Ui.h"
 #include "wells/TableWells.h"
+#include "wells/WellShape.h"
 
 namespace wells {
 
@@ -19,6 +21,19 @@ void registerWells() {
             rc = platform::ui().runModal(window);
         }
         app.m_wellsOpen = 0;
+        return rc;
+    });
+    // The DXF wells page picks the symbol of its VSP and non-VSP wells here.
+    app::Windows::provide<app::WellShapeFields>([](QWidget* parent, app::WellShapeFields& fields) {
+        CWellShape dialog(parent);
+        dialog.m_caption = fields.title;
+        dialog.m_shapeNames = fields.shapeNames;
+        dialog.OnInitDialog();
+        const int rc = platform::ui().runModal(dialog);
+        if (rc == platform::IDOK) {
+            fields.shapeIndex = dialog.m_shapeIndex;
+            fields.shapeName = dialog.m_shape;
+        }
         return rc;
     });
 }

@@ -43,8 +43,9 @@ CWellShape::CWellShape(QWidget* parent) : QDialog(parent) {
 void CWellShape::OnInitDialog() {
     m_initialised = true;
     setWindowTitle(m_caption);
-    QStringList names;
-    if (app::View* view = app::Windows::view()) names = view->wellShapeNames();
+    QStringList names = m_shapeNames;
+    if (names.isEmpty())
+        if (app::View* view = app::Windows::view()) names = view->wellShapeNames();
     if (names.isEmpty()) names = defaultShapeNames();
     m_combo->clear();
     m_combo->addItems(names);

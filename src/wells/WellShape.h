@@ -25,6 +25,7 @@ public:
     QComboBox* combo() const { return m_combo; }
 
     QString m_caption = QStringLiteral("Select  well shape!");
+    QStringList m_shapeNames; // offered instead of the view's names when not empty
     QString m_shape;
     int m_shapeIndex = 0;
 

@@ -1,5 +1,6 @@
 #include "wells/TableWells.h"
 #include "wells/Registration.h"
+#include "app/WellShapeFields.h"
 #include "wells/WellShape.h"
 #include "wells/WellsListing.h"
 
@@ -308,6 +309,34 @@ TEST_P(TableWellsTest, TheShapeDialogGivesCircleUntouched) {
     EXPECT_EQ(dlg.m_shapeIndex, 0);
     EXPECT_EQ(dlg.m_shape, QStringLiteral("circle"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Select shape of VSP wells!"));
+}
+
+TEST_P(TableWellsTest, TheDxfPagePicksItsWellShapeThroughTheRegisteredDialog) {
+    wells::registerWells();
+    ASSERT_TRUE(app::Windows::has<app::WellShapeFields>());
+    app::WellShapeFields fields;
+    fields.title = QStringLiteral("Select shape of non-VSP wells!");
+    fields.shapeNames = QStringList{QStringLiteral("ring"), QStringLiteral("box"), QStringLiteral("star")};
+    m_ui.onModal<CWellShape>([](CWellShape& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Select shape of non-VSP wells!"));
+        EXPECT_EQ(d.combo()->count(), 3);
+        d.combo()->setCurrentIndex(2);
+        d.OnOK();
+        return d.result();
+    });
+    EXPECT_EQ(app::Windows::run(nullptr, fields), platform::IDOK);
+    EXPECT_EQ(fields.shapeIndex, 2);
+    EXPECT_EQ(fields.shapeName, QStringLiteral("star"));
+
+    // Cancel leaves the page's choice alone.
+    fields.shapeIndex = 1;
+    m_ui.onModal<CWellShape>([](CWellShape& d) {
+        d.combo()->setCurrentIndex(0);
+        d.reject();
+        return d.result();
+    });
+    EXPECT_EQ(app::Windows::run(nullptr, fields), platform::IDCANCEL);
+    EXPECT_EQ(fields.shapeIndex, 1);
 }
 
 INSTANTIATE_WELLS_ON_BOTH_LIBRARIES(TableWellsTest);
