@@ -1,5 +1,6 @@
 #include "reference/EditorForm.h"
 
+#include "controls/ColorStatic.h"
 #include "platform/Ui.h"
 
 #include <QComboBox>
@@ -36,6 +37,16 @@ QComboBox* EditorForm::addCombo(const QString& label, int id) {
     combo->setGeometry(12 + kLabelWidth, m_top, kBoxWidth, 26);
     m_top += kRow;
     return combo;
+}
+
+CColorStatic* EditorForm::addClickable(const QString& label, int id) {
+    auto* text = new QLabel(label, m_dialog);
+    text->setGeometry(12, m_top + 4, kLabelWidth, 20);
+    auto* clickable = new CColorStatic(m_dialog);
+    clickable->setObjectName(QString::number(id));
+    clickable->setGeometry(12 + kLabelWidth, m_top + 4, kBoxWidth, 20);
+    m_top += kRow;
+    return clickable;
 }
 
 void EditorForm::addButtons(std::function<void()> ok, std::function<void()> cancel) {

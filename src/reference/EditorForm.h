@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class CColorStatic;
 class QComboBox;
 class QDialog;
 class QLineEdit;
@@ -16,6 +17,8 @@ public:
     explicit EditorForm(QDialog* dialog);
     QLineEdit* addLine(const QString& label, int id);
     QComboBox* addCombo(const QString& label, int id);
+    // A label the person clicks, shown beside its caption.
+    CColorStatic* addClickable(const QString& label, int id);
     // OK is the default button, so Enter in a box runs it.
     void addButtons(std::function<void()> ok, std::function<void()> cancel);
 
