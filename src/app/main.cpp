@@ -5,6 +5,7 @@
 #include "lines/GlobalTableLines.h"
 #include "maintenance/MaintenanceCommands.h"
 #include "mapview/Registration.h"
+#include "reference/Registration.h"
 #include "sps/Registration.h"
 #include "wells/Registration.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     controls::installProgressWindow();
     // The subsystems' windows reach the application's commands through app::Windows.
     lines::registerTableLines();
+    reference::registerReferenceWindows();
     mapview::registerMapView();
     sps::registerSps();
     wells::registerWells();

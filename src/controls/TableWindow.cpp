@@ -7,6 +7,7 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/ListSearch.h"
 #include "controls/MarkedColumn.h"
+#include "controls/RowSorter.h"
 #include "controls/SearchByList.h"
 #include "controls/SelectedFromTextfile.h"
 #include "db/Factory.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 using controls::CTRLMAP_EDGE;
@@ -251,6 +253,8 @@ int CTableWindow::RunQuery(const QString& sql, const std::vector<db::SqlValue>& 
 }
 
 int CTableWindow::countRows() {
+    // A window without a count statement counts only what it lists.
+    if (m_spec.countSql.isEmpty()) return 1;
     if (!RunQuery(m_spec.countSql)) return 0;
     m_totalCount = m_set->GetItem(0).toInt();
     return 1;
@@ -294,6 +298,8 @@ int CTableWindow::OnInitDialog() {
     m_filter = {};
     applyStartFilter();
 
+    // A window without a sort column keeps the order its fill gave.
+    if (m_spec.sortColumn < 0) return 0;
     m_sortColumn = m_spec.sortColumn;
     m_list->SetSortColumns({m_spec.sortColumn + 1});
     selectFirstRow();
@@ -441,7 +447,64 @@ void CTableWindow::fillList() {
     setCaption();
     selectFirstRow();
     m_list->setFocus(Qt::OtherFocusReason);
-    if (cancelled && m_spec.closeWhenFillCancelled) done(platform::IDCANCEL);
+    if (cancelled && m_spec.closeWhenFillCancelled) {
+        done(platform::IDCANCEL);
+        return;
+    }
+    OnListFilled();
+}
+
+void CTableWindow::takeDisplayOrder() {
+    const int n = m_list->GetItemCount();
+    StringCellTable ordered(m_columnCount);
+    ordered.reserveRows(n);
+    std::vector<QString> cells(static_cast<std::size_t>(m_columnCount));
+    for (int row = 0; row < n; ++row) {
+        const int data = m_list->GetDataRow(row);
+        for (int c = 0; c < m_columnCount; ++c)
+            cells[std::size_t(c)] = m_rows.cell(data, c).toString();
+        ordered.appendRow(cells);
+    }
+    m_rows = std::move(ordered);
+    m_list->SetCellData(&m_rows);
+}
+
+void CTableWindow::setListedCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= m_list->GetItemCount() || column < 0 || column >= m_columnCount) return;
+    takeDisplayOrder();
+    m_rows.setCell(row, column, text);
+    m_list->SetCellData(&m_rows);
+}
+
+void CTableWindow::removeListedRow(int row) {
+    if (row < 0 || row >= m_list->GetItemCount()) return;
+    takeDisplayOrder();
+    m_rows.removeRow(row);
+    m_list->SetCellData(&m_rows);
+    m_listedCount = m_rows.rowCount();
+}
+
+void CTableWindow::orderRowsByText(int column) {
+    if (column < 0 || column >= m_columnCount) return;
+    const int n = m_rows.rowCount();
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int r = 0; r < n; ++r)
+        order[std::size_t(r)] = r;
+    const QCollator collator = controls::listCollator(false);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return collator.compare(m_rows.cell(a, column), m_rows.cell(b, column)) < 0;
+    });
+    StringCellTable ordered(m_columnCount);
+    ordered.reserveRows(n);
+    std::vector<QString> cells(static_cast<std::size_t>(m_columnCount));
+    for (const int data : order) {
+        for (int c = 0; c < m_columnCount; ++c)
+            cells[std::size_t(c)] = m_rows.cell(data, c).toString();
+        ordered.appendRow(cells);
+    }
+    m_rows = std::move(ordered);
+    m_list->SetCellData(&m_rows);
+    m_list->ReapplySort();
 }
 
 void CTableWindow::showRows(StringCellTable&& rows) {

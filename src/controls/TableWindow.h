@@ -151,6 +151,16 @@ protected:
     // Attaches rows the window holds itself and sorts them by the list's current keys.
     void showCells(CellTable* cells);
 
+    // Runs after every fill, once the rows are shown, the caption set and the first row selected.
+    virtual void OnListFilled() {}
+    // Replaces the text of a listed cell (display row); the rows keep their places.
+    void setListedCell(int row, int column, const QString& text);
+    // Takes a listed row (display row) out of the list; the other rows keep their order.
+    void removeListedRow(int row);
+    // Orders the listed rows by the text of a column, as a list of the ascending style keeps them
+    // (equal texts in listing order); a sort chosen later by the person still applies on top.
+    void orderRowsByText(int column);
+
     CzelmorApp& m_app;
 
 private:
@@ -168,6 +178,8 @@ private:
     int askFilterJoin(const controls::TableFilter& added);
     void showMessages(const QStringList& messages);
     void watchKeys(QWidget* widget);
+    // Lays the listed rows out in display order, so that data rows and display rows are the same.
+    void takeDisplayOrder();
 
     controls::TableSpec m_spec;
     std::unique_ptr<CSqliteDBRecordSet> m_set;

@@ -2,8 +2,7 @@
 
 namespace mapview {
 
-// Registers the map view with app::Windows: the main window makes its view through it, and the
-// projection question is asked with CCheckProjection.
+// Registers the map view with app::Windows: the main window makes its view through it.
 void registerMapView();
 
 } // namespace mapview

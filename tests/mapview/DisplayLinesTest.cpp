@@ -5,7 +5,7 @@
 #include "controls/ListCtrlEx.h"
 #include "lines/LinesListing.h"
 #include "lines/TableLines.h"
-#include "mapview/CheckProjection.h"
+#include "reference/CheckProjection.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -10,6 +10,7 @@
 #include "lines/LinesListing.h"
 #include "lines/TableLines.h"
 #include "mapview/Registration.h"
+#include "reference/Registration.h"
 #include "mapview/zelmorView.h"
 #include "support/AppFixture.h"
 
@@ -25,6 +26,7 @@ namespace mapviewtest {
 inline void registerViews() {
     lines::registerTableLines();
     mapview::registerMapView();
+    reference::registerReferenceWindows();
 }
 
 // Closes the lines table when a test opened it.

@@ -1,4 +1,4 @@
-#include "mapview/CheckProjection.h"
+#include "reference/CheckProjection.h"
 
 #include "platform/Ui.h"
 

@@ -1,0 +1,136 @@
+// Importing a rivers file of a million points into an on-disk main database, end to end from the file's
+// bytes, against the bound-insert ceiling of the same rows into the same table measured in the same run.
+#include "db/Schema.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "platform/Progress.h"
+#include "platform/TextCodec.h"
+#include "reference/GeoFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kPoints = 1'000'000;
+
+QTemporaryDir* g_dir = nullptr;
+
+QString path(const char* name) {
+    return QDir(g_dir->path()).filePath(QString::fromLatin1(name));
+}
+
+// The point of index i: 1000 rivers of 1000 points.
+struct Point {
+    std::int64_t river, serial, easting, northing;
+};
+Point pointAt(int i) {
+    return {i / 1000 + 1, i % 1000 + 1, 600000 + i % 97 * 13, 200000 + i % 89 * 17};
+}
+
+void writeRiversFile() {
+    QByteArray bytes;
+    bytes.reserve(kPoints * 32);
+    for (int i = 0; i < kPoints; ++i) {
+        const Point p = pointAt(i);
+        bytes += QByteArray::number(qint64(p.river)) + "   " + QByteArray::number(qint64(p.serial)) + ' ' +
+                 QByteArray::number(qint64(p.easting)) + ' ' + QByteArray::number(qint64(p.northing)) +
+                 "\r\n";
+    }
+    QFile f(path("rivers.txt"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::exit(1);
+}
+
+// A fresh main database on disk with the whole layout.
+void openFresh(CSqliteDB& db, const char* name) {
+    QFile::remove(path(name));
+    if (db.Open(path(name), QString()) != 0) std::exit(1);
+    QString message;
+    if (schema::CheckSchema(db, schema::MainSchema(), message) != 1) std::exit(1);
+}
+
+void BM_BoundInsertCeiling(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        CSqliteDB db;
+        openFresh(db, "ceiling.db");
+        state.ResumeTiming();
+        Transaction tr(db);
+        Statement st(
+            db, QStringLiteral("INSERT INTO rivers (projection_id,interval_id,river_id,easting,northing) "
+                               "VALUES (?,?,?,?,?)"));
+        for (int i = 0; i < kPoints; ++i) {
+            const Point p = pointAt(i);
+            st.bindAll({std::int64_t(1), p.river, p.serial, p.easting * 100, p.northing * 100});
+            if (st.exec() != 0) state.SkipWithError("insert failed");
+        }
+        tr.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+void BM_ImportRiversFile(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        CSqliteDB db;
+        openFresh(db, "import.db");
+        state.ResumeTiming();
+        QFile f(path("rivers.txt"));
+        if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read");
+        const QStringList lines = platform::splitLines(platform::decodeText(f.readAll()));
+        platform::NullProgress progress;
+        const reference::ImportResult result = reference::ImportRivers(db, lines, 1, 100, progress);
+        if (result.status != reference::ImportResult::Imported || result.count != kPoints)
+            state.SkipWithError("import failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+BENCHMARK(BM_BoundInsertCeiling)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportRiversFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Prints the usual table, then the import as a ratio of the ceiling.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            auto it = run.counters.find("items_per_second");
+            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const std::string measured = "BM_ImportRiversFile/iterations:1";
+        const std::string baseline = "BM_BoundInsertCeiling/iterations:1";
+        if (!m_rates.count(measured) || !m_rates.count(baseline)) return;
+        std::printf(
+            "rivers import %12.0f points/s, bound insert %12.0f rows/s, ratio %.2f (target >= 0.50)\n",
+            m_rates[measured], m_rates[baseline], m_rates[measured] / m_rates[baseline]);
+    }
+
+private:
+    std::map<std::string, double> m_rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    writeRiversFile();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,46 @@
+#include "reference/Contractors.h"
+
+#include "controls/ListCtrlDefs.h"
+
+namespace {
+
+reference::ReferenceFamily makeFamily() {
+    reference::ReferenceFamily f;
+    f.dialogId = CContractors::IDD;
+    f.templateTitle = QStringLiteral("Geophysical Contractors");
+    f.menuId = CContractors::IDR_MENU;
+    f.listId = CContractors::IDC_LIST;
+    f.multipleSelection = true;
+    f.contextMenuNeedsRight = false;
+    return f;
+}
+
+controls::TableSpec makeSpec() {
+    return reference::ReferenceTableSpec(QStringLiteral("contractors"),
+                                         {{QStringLiteral("rowid"), LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
+                                          {QStringLiteral("contractor"), LVCFMT_LEFT, 180, LCX_COL_TEXT}},
+                                         {0, 2});
+}
+
+NameTableTexts makeTexts() {
+    NameTableTexts t;
+    t.insertCaption = QStringLiteral("Insert new contrcator");
+    t.updateCaption = QStringLiteral("Update contractor");
+    t.insertSql = QStringLiteral("INSERT INTO contractors ( contractor ) VALUES ( ?)");
+    t.updateSql = QStringLiteral("UPDATE contractors SET contractor=? WHERE rowid=?");
+    t.deleteQuestion = QStringLiteral("Do you really want to delete contractor %1 '%2'?");
+    t.deleteSql = {QStringLiteral("DELETE FROM contractors WHERE rowid=?"),
+                   QStringLiteral("UPDATE alines SET contractor_id='' WHERE contractor_id=?"),
+                   QStringLiteral("UPDATE aprojects3D SET contractor_id='' WHERE contractor_id=?"),
+                   QStringLiteral("UPDATE avsp SET contractor_id='' WHERE contractor_id=?")};
+    return t;
+}
+
+} // namespace
+
+CContractors::CContractors(CzelmorApp& app, QWidget* parent)
+    : CNameTable(app, makeFamily(), makeSpec(), makeTexts(), parent) {}
+
+QString CContractors::FilledTitle() const {
+    return QStringLiteral("Contractors (%1)").arg(listedCount());
+}

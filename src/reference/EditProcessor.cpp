@@ -1,0 +1,82 @@
+#include "reference/EditProcessor.h"
+
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "platform/Ui.h"
+#include "reference/EditorForm.h"
+
+#include <QEvent>
+#include <QLineEdit>
+
+CEditProcessor::CEditProcessor(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
+    setObjectName(QString::number(IDD));
+    reference::EditorForm form(this);
+    m_nameEdit = form.addLine(QStringLiteral("name:"), IDC_NAME);
+    m_initialsEdit = form.addLine(QStringLiteral("initials:"), IDC_INITIALS);
+    form.addButtons([this] { OnOK(); }, [this] { reject(); });
+    m_nameEdit->installEventFilter(this);
+    m_initialsEdit->installEventFilter(this);
+}
+
+CEditProcessor::~CEditProcessor() = default;
+
+void CEditProcessor::OnInitDialog() {
+    m_initialised = true;
+    setWindowTitle(m_caption);
+    m_nameEdit->setText(m_name);
+    m_initialsEdit->setText(m_initials);
+    m_nameEdit->setFocus();
+}
+
+void CEditProcessor::OnFieldChanged() {
+    m_changed = 1;
+}
+
+void CEditProcessor::OnOK() {
+    if (!m_initialised) OnInitDialog();
+    // A box whose text differs from what it opened with counts as changed even when it never lost the
+    // focus (text typed, then Enter).
+    if (m_nameEdit->text() != m_name || m_initialsEdit->text() != m_initials) m_changed = 1;
+    if (m_changed == 0) {
+        done(platform::IDOK);
+        return;
+    }
+    const QString name = m_nameEdit->text();
+    const QString initials = m_initialsEdit->text();
+    int ok;
+    if (!m_rowid.isEmpty())
+        ok =
+            m_app.ExecuteMainSql(QStringLiteral("UPDATE processors SET processor=?,initials=? WHERE rowid=?"),
+                                 {name, initials, m_rowid});
+    else
+        ok = m_app.ExecuteMainSql(
+            QStringLiteral("INSERT INTO processors ( processor, initials ) VALUES ( ?,?)"), {name, initials});
+    // The box has been shown; the editor stays open with the typed values.
+    if (!ok) return;
+    m_name = name;
+    m_initials = initials;
+    m_app.LoadProcessors();
+    if (!m_rowid.isEmpty()) {
+        // The open windows that show processor names follow the new name.
+        app::Windows::refreshIfCreated(app::GlobalTable::Projects);
+        app::Windows::refreshIfCreated(app::GlobalTable::Lines);
+        app::Windows::refreshIfCreated(app::GlobalTable::Sps3D);
+        app::Windows::refreshIfCreated(app::GlobalTable::Sps2D);
+    }
+    done(platform::IDOK);
+}
+
+void CEditProcessor::reject() {
+    done(platform::IDCANCEL);
+}
+
+bool CEditProcessor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && (watched == m_nameEdit || watched == m_initialsEdit))
+        OnFieldChanged();
+    return QDialog::eventFilter(watched, event);
+}
+
+void CEditProcessor::showEvent(QShowEvent* event) {
+    if (!m_initialised) OnInitDialog();
+    QDialog::showEvent(event);
+}

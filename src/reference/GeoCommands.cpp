@@ -1,0 +1,117 @@
+#include "reference/GeoCommands.h"
+
+#include "app/zelmorApp.h"
+#include "controls/SelectTxtFile.h"
+#include "platform/Progress.h"
+#include "platform/TextCodec.h"
+#include "platform/Ui.h"
+#include "reference/GeoFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+using platform::ui;
+
+namespace reference {
+
+namespace {
+
+// The chosen text file, or nothing after Cancel.
+bool pickFile(CzelmorApp& app, QWidget* parent, const QString& caption, const QString& description,
+              QString& path) {
+    CSelectTxtFile dlg(app, parent);
+    if (!caption.isEmpty()) dlg.m_caption = caption;
+    dlg.m_description = description;
+    if (ui().runModal(dlg) != platform::IDOK || dlg.m_path.isEmpty()) return false;
+    path = dlg.m_path;
+    return true;
+}
+
+// The lines of the file, or nothing when it cannot be read (said so).
+bool readLines(const QString& path, QStringList& lines) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(path, file.errorString()));
+        return false;
+    }
+    lines = platform::splitLines(platform::decodeText(file.readAll()));
+    return true;
+}
+
+void showImportResult(const ImportResult& result, const QString& doneFormat) {
+    if (result.status == ImportResult::Failed)
+        ui().messageBox(result.message);
+    else if (result.status == ImportResult::Imported)
+        ui().messageBox(doneFormat.arg(result.count));
+}
+
+} // namespace
+
+void ConvertDxfToPointList(CzelmorApp& app, QWidget* parent, PointList kind, const QString& fileName) {
+    QString input;
+    if (!pickFile(app, parent, QString(), QString(), input)) return;
+    QStringList lines;
+    if (!readLines(input, lines)) return;
+    const QString output = QDir(app.m_workingDirectory).filePath(fileName);
+    QSaveFile out(output);
+    if (!out.open(QIODevice::WriteOnly)) {
+        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(output, out.errorString()));
+        return;
+    }
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(parent);
+    progress->start(QStringLiteral("Reading %1 rows from DXF file...").arg(lines.size()), 0,
+                    int(lines.size()));
+    const PointListResult result = kind == PointList::Coastline ? WriteCoastlineList(lines, out, *progress)
+                                                                : WriteRiverList(lines, out, *progress);
+    progress->finish();
+    // After Cancel the rows written so far are kept.
+    if (!out.commit()) {
+        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(output, out.errorString()));
+        return;
+    }
+    ui().messageBox(QStringLiteral("%1 points of coordinates are listed in %2 file")
+                        .arg(QString::number(result.count), output));
+}
+
+void InsertBorderFile(CzelmorApp& app, QWidget* parent, std::int64_t projectionId,
+                      const QString& countryName) {
+    QString path;
+    if (!pickFile(app, parent,
+                  QStringLiteral("Select txt file containing border coordinates of %1").arg(countryName),
+                  QString(), path))
+        return;
+    QStringList lines;
+    if (!readLines(path, lines)) return;
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(parent);
+    progress->start(QStringLiteral("Reading %1 rows from txt file...").arg(lines.size()), 0,
+                    int(lines.size()));
+    const ImportResult result =
+        ImportBorder(*app.m_mainDb, lines, projectionId, app.m_coordinateFactor, *progress);
+    progress->finish();
+    showImportResult(result, QStringLiteral("%1 points of coordinates are inserted into database."));
+}
+
+void InsertRiverFile(CzelmorApp& app, QWidget* parent, std::int64_t projectionId,
+                     const QString& projectionName) {
+    const QString description =
+        QStringLiteral(
+            "Text file assumed to contain 4 columns separated by spaces:\n\n1. river number\n2. river-point "
+            "serial number \n3. river-point easting coordinates\n4. river-point northing coordinates\n\n") +
+        QStringLiteral("River points having same river number will be connected.\n\n");
+    QString path;
+    if (!pickFile(app, parent,
+                  QStringLiteral("Select text file containing river coordinates of %1").arg(projectionName),
+                  description, path))
+        return;
+    QStringList lines;
+    if (!readLines(path, lines)) return;
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(parent);
+    progress->start(QStringLiteral("Reading %1 points of rivers...").arg(lines.size()), 0, int(lines.size()));
+    const ImportResult result =
+        ImportRivers(*app.m_mainDb, lines, projectionId, app.m_coordinateFactor, *progress);
+    progress->finish();
+    showImportResult(result, QStringLiteral("%1 points of rivers are inserted into database."));
+}
+
+} // namespace reference

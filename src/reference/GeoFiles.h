@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+
+class CSqliteDB;
+class QIODevice;
+
+namespace platform {
+class Progress;
+}
+
+namespace reference {
+
+// The group code of a DXF-style line: its leading integer after blanks; 0 when it starts with none.
+int GroupCode(QStringView line);
+// The C-locale number at the start of text (after blanks); 0 when there is none.
+double NumberPrefix(QStringView text);
+// The integer at the start of text (after blanks), digits after a decimal point ignored; 0 when none.
+std::int64_t IntegerPrefix(QStringView text);
+
+// What a conversion into a point list did.
+struct PointListResult {
+    int count = 0;
+    bool cancelled = false;
+};
+
+// Polylines (POLYLINE, VERTEX, SEQEND on the layer "Coastline") of DXF lines into rows of index,
+// easting and northing, each polyline closed by its first vertex; other entity types and layers are
+// noted. Written in Windows-1250 with CR LF.
+PointListResult WriteCoastlineList(const QStringList& lines, QIODevice& out, platform::Progress& progress);
+// Lightweight polylines of 100 or more vertices into rows of polyline, vertex, easting and northing.
+PointListResult WriteRiverList(const QStringList& lines, QIODevice& out, platform::Progress& progress);
+
+// What an import into the database did. A failed or cancelled import has written nothing.
+struct ImportResult {
+    enum Status { Imported, Cancelled, Failed };
+    Status status = Failed;
+    // Coordinates read (border) or points inserted (rivers).
+    int count = 0;
+    // The text to show for a failure.
+    QString message;
+};
+
+// Border pieces of group-code and value lines into borders for the projection system, in one
+// transaction; coordinates times factor, rounded.
+ImportResult ImportBorder(CSqliteDB& db, const QStringList& lines, std::int64_t projectionId, int factor,
+                          platform::Progress& progress);
+// Four-column river points into rivers for the projection system, in one transaction.
+ImportResult ImportRivers(CSqliteDB& db, const QStringList& lines, std::int64_t projectionId, int factor,
+                          platform::Progress& progress);
+
+} // namespace reference

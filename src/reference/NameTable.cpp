@@ -1,0 +1,67 @@
+#include "reference/NameTable.h"
+
+#include "app/zelmorApp.h"
+#include "controls/GetString.h"
+#include "controls/ListCtrlEx.h"
+#include "platform/Ui.h"
+#include "reference/StatementChain.h"
+
+using platform::ui;
+
+CNameTable::CNameTable(CzelmorApp& app, reference::ReferenceFamily family, controls::TableSpec spec,
+                       NameTableTexts texts, QWidget* parent)
+    : CReferenceTable(app, std::move(family), std::move(spec), parent), m_texts(std::move(texts)) {}
+
+void CNameTable::OnInsert() {
+    m_name.clear();
+    EditRow(m_texts.insertCaption);
+}
+
+void CNameTable::OnUpdate() {
+    const int row = selectedRow();
+    if (row < 0) return;
+    m_name = cellText(row, 1);
+    EditRow(m_texts.updateCaption);
+}
+
+void CNameTable::EditRow(const QString& caption) {
+    CGetString prompt(this);
+    prompt.m_caption = caption;
+    prompt.m_text = m_name;
+    if (ui().runModal(prompt) != platform::IDOK) return;
+    const QString text = prompt.m_text;
+
+    if (caption.contains(QStringLiteral("Insert"))) {
+        if (!m_app.ExecuteMainSql(m_texts.insertSql, {text})) return;
+        FillList();
+        selectOnly(findRow(1, text));
+        return;
+    }
+
+    if (text == m_name) return;
+    const int row = selectedRow();
+    if (row < 0) return;
+    // The row shows the new name at once; a failed update leaves it there until the next fill.
+    setListedCell(row, 1, text);
+    const qint64 rowid = cellText(row, 0).toLongLong();
+    if (!m_app.ExecuteMainSql(m_texts.updateSql, {text, std::int64_t(rowid)})) return;
+    // Rows and display rows are the same once a cell was replaced.
+    ReapplySortKeeping(row);
+}
+
+void CNameTable::OnDelete() {
+    const int row = selectedRow();
+    if (row < 0) return;
+    const QString rowid = cellText(row, 0);
+    const QString name = cellText(row, 1);
+    const QString question = m_texts.rowidFirst ? m_texts.deleteQuestion.arg(rowid, name)
+                                                : m_texts.deleteQuestion.arg(name, rowid);
+    if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
+    const reference::ChainResult result =
+        reference::RunStatementChain(*m_app.m_mainDb, m_texts.deleteSql, {rowid});
+    if (!result.ok) {
+        ui().messageBox(QStringLiteral("%1\n%2").arg(result.failedSql, result.errorText));
+        return;
+    }
+    RemoveRowSelectingAbove(row);
+}

@@ -1,0 +1,108 @@
+#include "reference/TableClients.h"
+
+#include "app/zelmorApp.h"
+#include "controls/ListCtrlDefs.h"
+#include "db/SqliteDBRecordSet.h"
+#include "platform/Ui.h"
+#include "reference/EditClient.h"
+
+using platform::ui;
+
+namespace {
+
+const QString kTitleWord = QStringLiteral("Clients");
+
+reference::ReferenceFamily makeFamily() {
+    reference::ReferenceFamily f;
+    f.dialogId = CTableClients::IDD;
+    f.templateTitle = kTitleWord;
+    f.menuId = CTableClients::IDR_MENU;
+    f.listId = CTableClients::IDC_LIST;
+    f.fillSortColumn = 1;
+    f.fillMarkedColumn = 1;
+    return f;
+}
+
+// A client's cells: its country by name from the countries cache.
+class ClientRowBuilder : public controls::TableRowBuilder {
+public:
+    explicit ClientRowBuilder(CzelmorApp& app) : m_app(app) {}
+    void appendRow(const CSqliteDBRecordSet& set, int row, std::vector<QString>& cells) override {
+        cells.push_back(set.cell(row, 0).toString());
+        cells.push_back(set.cell(row, 2).toString());
+        cells.push_back(set.cell(row, 3).toString());
+        cells.push_back(m_app.GetCountryName(set.cell(row, 5).toString()));
+    }
+
+private:
+    CzelmorApp& m_app;
+};
+
+controls::TableSpec makeSpec(CzelmorApp& app) {
+    controls::TableSpec s =
+        reference::ReferenceTableSpec(QStringLiteral("clients"),
+                                      {{QStringLiteral("rowid"), LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
+                                       {QStringLiteral("client"), LVCFMT_LEFT, 180, LCX_COL_TEXT},
+                                       {QStringLiteral("short"), LVCFMT_LEFT, 60, LCX_COL_TEXT},
+                                       {QStringLiteral("country"), LVCFMT_LEFT, 140, LCX_COL_TEXT}},
+                                      {});
+    s.rowBuilder = [&app](CSqliteDB&) {
+        return std::unique_ptr<controls::TableRowBuilder>(new ClientRowBuilder(app));
+    };
+    return s;
+}
+
+} // namespace
+
+CTableClients::CTableClients(CzelmorApp& app, QWidget* parent)
+    : CReferenceTable(app, makeFamily(), makeSpec(app), parent) {}
+
+QString CTableClients::FilledTitle() const {
+    return QStringLiteral("%1 (%2)").arg(kTitleWord, QString::number(listedCount()));
+}
+
+void CTableClients::OnInsert() {
+    m_rowid.clear();
+    m_name.clear();
+    m_shortName.clear();
+    m_countryName.clear();
+    m_countryId.clear();
+    EditRow(QStringLiteral("Insert new client"));
+}
+
+void CTableClients::OnUpdate() {
+    const int row = selectedRow();
+    if (row < 0) return;
+    m_rowid = cellText(row, 0);
+    m_name = cellText(row, 1);
+    m_shortName = cellText(row, 2);
+    m_countryName = cellText(row, 3);
+    m_countryId = m_app.GetCountryId(m_countryName);
+    EditRow(QStringLiteral("Update client"));
+}
+
+void CTableClients::EditRow(const QString& caption) {
+    if (m_app.m_mayEdit == 0) return;
+    CEditClient dlg(m_app, this);
+    dlg.m_caption = caption;
+    dlg.m_rowid = m_rowid;
+    dlg.m_name = m_name;
+    dlg.m_shortName = m_shortName;
+    dlg.m_countryName = m_countryName;
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    FillList();
+    selectOnly(findRow(1, dlg.m_name));
+}
+
+void CTableClients::OnDelete() {
+    const int row = selectedRow();
+    if (row < 0) return;
+    const QString rowid = cellText(row, 0);
+    const QString name = cellText(row, 1);
+    if (ui().messageBox(
+            QStringLiteral("Do you really want to delete client %1 (%2) client?").arg(name, rowid), QString(),
+            platform::MB_YESNO) != platform::IDYES)
+        return;
+    if (!m_app.ExecuteMainSql(QStringLiteral("DELETE FROM clients WHERE rowid=?"), {rowid})) return;
+    RemoveRowSelectingAbove(row);
+}

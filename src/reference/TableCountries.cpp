@@ -1,0 +1,120 @@
+#include "reference/TableCountries.h"
+
+#include "app/zelmorApp.h"
+#include "controls/ListCtrlDefs.h"
+#include "db/SqliteDBRecordSet.h"
+#include "platform/Ui.h"
+#include "reference/EditCountry.h"
+#include "reference/EditProjection.h"
+#include "reference/GeoCommands.h"
+#include "reference/StatementChain.h"
+
+#include <QMenu>
+
+using platform::ui;
+
+namespace {
+
+reference::ReferenceFamily makeFamily() {
+    reference::ReferenceFamily f;
+    f.dialogId = CTableCountries::IDD;
+    f.menuId = CTableCountries::IDR_MENU;
+    f.listId = CTableCountries::IDC_LIST;
+    f.fillSortColumn = 1;
+    f.fillMarkedColumn = 1;
+    return f;
+}
+
+controls::TableSpec makeSpec() {
+    return reference::ReferenceTableSpec(QStringLiteral("countries"),
+                                         {{QStringLiteral("rowid"), LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
+                                          {QStringLiteral("country"), LVCFMT_LEFT, 180, LCX_COL_TEXT},
+                                          {QStringLiteral("code"), LVCFMT_LEFT, 60, LCX_COL_TEXT}},
+                                         {0, 2, 3});
+}
+
+} // namespace
+
+CTableCountries::CTableCountries(CzelmorApp& app, QWidget* parent)
+    : CReferenceTable(app, makeFamily(), makeSpec(), parent) {
+    // The coastline conversion needs no edit right.
+    QMenu* geography = addMenu(QStringLiteral("Geography"));
+    addCommand(geography, ID_GEOGRAPHY_DXFTORIVERS, QStringLiteral("Convert DXF to rivers"));
+    setCommandHandler(ID_GEOGRAPHY_DXFTORIVERS, [this] { ConvertDxfCoastline(); });
+}
+
+void CTableCountries::ConvertDxfCoastline() {
+    reference::ConvertDxfToPointList(m_app, this, reference::PointList::Coastline,
+                                     QStringLiteral("coordinates.txt"));
+}
+
+QString CTableCountries::FilledTitle() const {
+    return QStringLiteral("List of countries (%1 countries)").arg(listedCount());
+}
+
+void CTableCountries::OnInsert() {
+    m_rowid.clear();
+    m_name.clear();
+    m_countryCode.clear();
+    EditRow(QStringLiteral("Insert new country"));
+    // Whatever the editor did, the first projection system of the new country is asked for.
+    CEditProjection projection(m_app, this);
+    projection.m_countryName = m_name;
+    ui().runModal(projection);
+}
+
+void CTableCountries::OnUpdate() {
+    const int row = selectedRow();
+    if (row < 0) return;
+    m_name = cellText(row, 1);
+    m_countryCode = cellText(row, 2);
+    m_rowid = cellText(row, 0);
+    EditRow(QStringLiteral("Update country"));
+}
+
+void CTableCountries::EditRow(const QString& caption) {
+    CEditCountry dlg(m_app, this);
+    dlg.m_caption = caption;
+    dlg.m_name = m_name;
+    dlg.m_countryCode = m_countryCode;
+    dlg.m_rowid = m_rowid;
+    if (ui().runModal(dlg) != platform::IDOK || dlg.m_changed == 0) return;
+    m_name = dlg.m_name;
+    FillList();
+    selectOnly(findRow(1, m_name));
+}
+
+void CTableCountries::OnDelete() {
+    const int row = selectedRow();
+    if (row < 0) return;
+    const QString rowid = cellText(row, 0);
+    m_name = cellText(row, 1);
+    if (!RunQuery(QStringLiteral("SELECT count() FROM projections WHERE country_id=?"), {rowid})) return;
+    const int systems = recordSet().GetItem(0).toInt();
+    // Both questions come before anything is deleted, so a No to the second keeps the systems too.
+    bool deleteSystems = false;
+    if (systems > 0)
+        deleteSystems =
+            ui().messageBox(
+                QStringLiteral(
+                    "%1 country is referenced in %2 projections.\nDo you really want to delete it?")
+                    .arg(m_name, QString::number(systems)),
+                QString(), platform::MB_YESNO) == platform::IDYES;
+    if (!RunQuery(QStringLiteral("SELECT count() FROM projects WHERE country_id=?"), {rowid})) return;
+    const int projects = recordSet().GetItem(0).toInt();
+    const QString question =
+        projects > 0
+            ? QStringLiteral("%1 country is referenced in %2 projects.\nDo you really want to delete it?")
+                  .arg(m_name, QString::number(projects))
+            : QStringLiteral("Do you really want to delete country %1 '%2'?").arg(m_name, rowid);
+    if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
+    QStringList statements;
+    if (deleteSystems) statements.append(QStringLiteral("DELETE FROM projections WHERE country_id=?"));
+    statements.append(QStringLiteral("DELETE FROM countries WHERE rowid=?"));
+    const reference::ChainResult result = reference::RunStatementChain(*m_app.m_mainDb, statements, {rowid});
+    if (!result.ok) {
+        ui().messageBox(QStringLiteral("%1\n%2").arg(result.failedSql, result.errorText));
+        return;
+    }
+    RemoveRowSelectingAbove(row);
+}

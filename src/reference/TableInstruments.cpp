@@ -1,0 +1,44 @@
+#include "reference/TableInstruments.h"
+
+#include "controls/ListCtrlDefs.h"
+
+namespace {
+
+reference::ReferenceFamily makeFamily() {
+    reference::ReferenceFamily f;
+    f.dialogId = CTableInstruments::IDD;
+    f.menuId = CTableInstruments::IDR_MENU;
+    f.listId = CTableInstruments::IDC_LIST;
+    f.sortedStyle = true;
+    f.contextMenuNeedsRight = false;
+    f.answersColours = false;
+    return f;
+}
+
+controls::TableSpec makeSpec() {
+    return reference::ReferenceTableSpec(QStringLiteral("instruments"),
+                                         {{QStringLiteral("rowid"), LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
+                                          {QStringLiteral("instruments"), LVCFMT_LEFT, 180, LCX_COL_TEXT}},
+                                         {0, 2});
+}
+
+NameTableTexts makeTexts() {
+    NameTableTexts t;
+    t.insertCaption = QStringLiteral("Insert new instrument!");
+    t.updateCaption = QStringLiteral("Update instrument");
+    t.insertSql = QStringLiteral("INSERT INTO instruments ( instrument ) VALUES ( ?)");
+    t.updateSql = QStringLiteral("UPDATE instruments SET instrument=? WHERE rowid=?");
+    t.deleteQuestion = QStringLiteral("Do you really want to delete instrument %1 '%2'?");
+    t.deleteSql = {QStringLiteral("DELETE FROM instruments WHERE rowid=?"),
+                   QStringLiteral("UPDATE alines SET instrument_id='' WHERE instrument_id=?")};
+    return t;
+}
+
+} // namespace
+
+CTableInstruments::CTableInstruments(CzelmorApp& app, QWidget* parent)
+    : CNameTable(app, makeFamily(), makeSpec(), makeTexts(), parent) {}
+
+QString CTableInstruments::FilledTitle() const {
+    return QStringLiteral("Instruments (%1)").arg(listedCount());
+}

@@ -1,0 +1,262 @@
+// The countries and clients windows and their editors.
+#include "ReferenceFixture.h"
+
+#include "controls/ColorStatic.h"
+#include "controls/SelectOne.h"
+#include "lines/GlobalTableLines.h"
+#include "lines/TableLines.h"
+#include "reference/EditClient.h"
+#include "reference/EditCountry.h"
+#include "reference/EditProjection.h"
+#include "reference/TableClients.h"
+#include "reference/TableCountries.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+#include <functional>
+
+namespace {
+
+using referencetest::ReferenceTest;
+
+class CountriesClients : public ReferenceTest {
+protected:
+    void SetUp() override {
+        ReferenceTest::SetUp();
+        exec(QStringLiteral("INSERT INTO countries (xid,country,country_code) VALUES (1,'Hungary','HU'),"
+                            "(2,'Austria','AT'),(3,'France','FR')"));
+        exec(QStringLiteral(
+            "INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV'),(2,1,'HD72'),"
+            "(3,2,'GK')"));
+        exec(QStringLiteral("UPDATE projects SET country_id=1"));
+        exec(QStringLiteral("INSERT INTO clients (xid,client,shortname,clienttype_id,country_id) VALUES "
+                            "(1,'MOL','MOL',1,1),(2,'OMV','OMV',1,2),(3,'Lost','LO',1,9)"));
+        ASSERT_EQ(m_app->LoadLookupCaches(), 1);
+    }
+
+    void editCountry(std::function<void(CEditCountry&)> steps) {
+        m_ui.onModal<CEditCountry>([=](CEditCountry& dlg) {
+            dlg.OnInitDialog();
+            steps(dlg);
+            dlg.OnOK();
+            return dlg.result() == 0 ? int(platform::IDCANCEL) : dlg.result();
+        });
+    }
+    void expectProjectionEditor(const QString& countryName) {
+        m_ui.onModal<CEditProjection>([=](CEditProjection& dlg) {
+            dlg.OnInitDialog();
+            EXPECT_EQ(dlg.m_countryName, countryName);
+            EXPECT_TRUE(dlg.m_rowid.isEmpty());
+            EXPECT_EQ(dlg.countryLabel()->isEnabled(), countryName.isEmpty());
+            return int(platform::IDCANCEL);
+        });
+    }
+    void editClient(std::function<void(CEditClient&)> steps) {
+        m_ui.onModal<CEditClient>([=](CEditClient& dlg) {
+            dlg.OnInitDialog();
+            steps(dlg);
+            dlg.OnOK();
+            return dlg.result() == 0 ? int(platform::IDCANCEL) : dlg.result();
+        });
+    }
+
+    CTableLines* openLines() {
+        exec(QStringLiteral("INSERT INTO lines (xid,line,country_id,client_id) VALUES (1,'L-1',2,2)"));
+        lines::registerTableLines();
+        m_app->m_modelessLines = 1;
+        EXPECT_TRUE(app::Windows::open(app::GlobalTable::Lines, nullptr));
+        return lines::GlobalTableLines::instance().window();
+    }
+    static constexpr int kLinesCountryColumn = 5;
+    static constexpr int kLinesClientColumn = 7;
+};
+
+TEST_P(CountriesClients, TheCountriesListAndAnInsertFollowedByTheProjectionEditor) {
+    auto w = openWindow<CTableCountries>();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("List of countries (3 countries)"));
+    EXPECT_EQ(column(*w, 1), QStringList({"Austria", "France", "Hungary"}));
+    EXPECT_EQ(w->markedColumn(), 1);
+
+    editCountry([](CEditCountry& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Insert new country"));
+        dlg.nameEdit()->setText(QStringLiteral("Románia"));
+        dlg.codeEdit()->setText(QStringLiteral("RO"));
+    });
+    expectProjectionEditor(QStringLiteral("Románia"));
+    w->OnInsert();
+    EXPECT_EQ(value(QStringLiteral("SELECT country_code FROM countries WHERE country='Románia'")),
+              QStringLiteral("RO"));
+    EXPECT_EQ(w->cellText(w->selectedRow(), 1), QStringLiteral("Románia"));
+    EXPECT_EQ(app().GetCountryId(QStringLiteral("Románia")), QStringLiteral("4"));
+
+    // Cancel, and OK without a change: the projection editor still opens, for no country.
+    m_ui.onModal<CEditCountry>([](CEditCountry&) { return int(platform::IDCANCEL); });
+    expectProjectionEditor(QString());
+    w->OnInsert();
+    editCountry([](CEditCountry&) {});
+    expectProjectionEditor(QString());
+    w->OnInsert();
+    EXPECT_EQ(value(QStringLiteral("SELECT count() FROM countries")), QStringLiteral("4"));
+
+    // Without the edit right the Edit menu greys, Geography stays.
+    m_app->m_mayEdit = 0;
+    auto readOnly = openWindow<CTableCountries>();
+    EXPECT_FALSE(readOnly->menu(QStringLiteral("Edit"))->menuAction()->isEnabled());
+    EXPECT_TRUE(readOnly->menu(QStringLiteral("Geography"))->menuAction()->isEnabled());
+}
+
+TEST_P(CountriesClients, ACountrysDeletionAsksBothQuestionsBeforeDeletingAnything) {
+    struct Case {
+        int first;
+        int second;
+        QStringList countries;
+        QStringList projections;
+    };
+    const std::vector<Case> cases = {
+        {platform::IDYES, platform::IDYES, {"Austria", "France"}, {"GK"}},
+        {platform::IDYES, platform::IDNO, {"Hungary", "Austria", "France"}, {"EOV", "HD72", "GK"}},
+        {platform::IDNO, platform::IDYES, {"Austria", "France"}, {"EOV", "HD72", "GK"}},
+        {platform::IDNO, platform::IDNO, {"Hungary", "Austria", "France"}, {"EOV", "HD72", "GK"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first * 10 + c.second);
+        exec(QStringLiteral("DELETE FROM countries"));
+        exec(QStringLiteral("DELETE FROM projections"));
+        exec(QStringLiteral("INSERT INTO countries (xid,country,country_code) VALUES (1,'Hungary','HU'),"
+                            "(2,'Austria','AT'),(3,'France','FR')"));
+        exec(QStringLiteral(
+            "INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV'),(2,1,'HD72'),"
+            "(3,2,'GK')"));
+        auto w = openWindow<CTableCountries>();
+        w->selectOnly(w->findRow(1, QStringLiteral("Hungary")));
+        m_ui.expectMessage(
+                QStringLiteral("Hungary country is referenced in 2 projections.\nDo you really want to "
+                               "delete it?"),
+                c.first)
+            .expectMessage(
+                QStringLiteral("Hungary country is referenced in 2 projects.\nDo you really want to delete "
+                               "it?"),
+                c.second);
+        w->OnDelete();
+        EXPECT_EQ(values(QStringLiteral("SELECT country FROM countries ORDER BY rowid")), c.countries);
+        EXPECT_EQ(values(QStringLiteral("SELECT projection FROM projections ORDER BY rowid")), c.projections);
+    }
+
+    // A failing country delete keeps the systems too; an unreferenced country gets one question.
+    refuse(QStringLiteral("DELETE"), QStringLiteral("countries"));
+    auto w = openWindow<CTableCountries>();
+    w->selectOnly(w->findRow(1, QStringLiteral("Austria")));
+    m_ui.expectMessage(QStringLiteral("Austria country is referenced in 1 projections."), platform::IDYES)
+        .expectMessage(QStringLiteral("Do you really want to delete country Austria '2'?"), platform::IDYES)
+        .expectMessage(QStringLiteral("refused"));
+    w->OnDelete();
+    EXPECT_EQ(values(QStringLiteral("SELECT projection FROM projections WHERE country_id=2")),
+              QStringList({"GK"}));
+    EXPECT_EQ(w->list()->GetItemCount(), 3);
+}
+
+TEST_P(CountriesClients, ACountryUpdateReloadsAndRefreshesTheLinesAndAnInsertAfterItAddsARow) {
+    CTableLines* lines = openLines();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->list()->GetCellText(0, kLinesCountryColumn), QStringLiteral("Austria"));
+    auto w = openWindow<CTableCountries>();
+    w->selectOnly(w->findRow(1, QStringLiteral("Austria")));
+    editCountry([](CEditCountry& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Update country"));
+        dlg.nameEdit()->setText(QStringLiteral("Österreich"));
+    });
+    w->OnUpdate();
+    EXPECT_EQ(app().GetCountryName(QStringLiteral("2")), QStringLiteral("Österreich"));
+    EXPECT_EQ(lines->list()->GetCellText(0, kLinesCountryColumn), QStringLiteral("Österreich"));
+
+    editCountry([](CEditCountry& dlg) {
+        EXPECT_TRUE(dlg.nameEdit()->text().isEmpty());
+        dlg.nameEdit()->setText(QStringLiteral("Slovakia"));
+    });
+    expectProjectionEditor(QStringLiteral("Slovakia"));
+    w->OnInsert();
+    EXPECT_EQ(values(QStringLiteral("SELECT country FROM countries ORDER BY rowid")),
+              QStringList({"Hungary", "Österreich", "France", "Slovakia"}));
+}
+
+TEST_P(CountriesClients, ClientsShowTheirCountriesAndWriteWhatThePickerGives) {
+    auto w = openWindow<CTableClients>();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Clients (3)"));
+    EXPECT_EQ(column(*w, 1), QStringList({"Lost", "MOL", "OMV"}));
+    EXPECT_EQ(column(*w, 3), QStringList({"", "Hungary", "Austria"}));
+
+    // A country that is gone: empty, and written back empty after a change.
+    w->selectOnly(0);
+    editClient([](CEditClient& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Update client"));
+        EXPECT_TRUE(dlg.m_countryId.isEmpty());
+        dlg.shortNameEdit()->setText(QStringLiteral("LS"));
+    });
+    w->OnUpdate();
+    EXPECT_EQ(value(QStringLiteral("SELECT country_id FROM clients WHERE rowid=3")), QString());
+    EXPECT_EQ(value(QStringLiteral("SELECT shortname FROM clients WHERE rowid=3")), QStringLiteral("LS"));
+
+    // Picking a country writes without leaving a box.
+    w->selectOnly(w->findRow(1, QStringLiteral("Lost")));
+    editClient([this](CEditClient& dlg) {
+        m_ui.onModal<CSelectOne>([](CSelectOne& pick) {
+            EXPECT_EQ(pick.m_caption, QStringLiteral("Select country!"));
+            pick.m_value = QStringLiteral("France");
+            pick.m_rowid = QStringLiteral("3");
+            return int(platform::IDOK);
+        });
+        dlg.OnSelectCountry();
+    });
+    w->OnUpdate();
+    EXPECT_EQ(value(QStringLiteral("SELECT country_id FROM clients WHERE rowid=3")), QStringLiteral("3"));
+    EXPECT_EQ(w->cellText(w->selectedRow(), 3), QStringLiteral("France"));
+
+    // Clear, then OK: no country.
+    w->selectOnly(w->findRow(1, QStringLiteral("MOL")));
+    editClient([this](CEditClient& dlg) {
+        m_ui.onModal<CSelectOne>([](CSelectOne& pick) {
+            pick.m_value.clear();
+            pick.m_rowid.clear();
+            return int(platform::IDOK);
+        });
+        dlg.OnSelectCountry();
+    });
+    w->OnUpdate();
+    EXPECT_EQ(value(QStringLiteral("SELECT country_id FROM clients WHERE rowid=1")), QString());
+    EXPECT_EQ(value(QStringLiteral("SELECT count() FROM clients")), QStringLiteral("3"));
+}
+
+TEST_P(CountriesClients, AClientUpdateRefreshesTheLinesAnInsertDoesNotAndNamesAreStoredAsTyped) {
+    CTableLines* lines = openLines();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->list()->GetCellText(0, kLinesClientColumn), QStringLiteral("OMV"));
+    auto w = openWindow<CTableClients>();
+    w->selectOnly(w->findRow(1, QStringLiteral("OMV")));
+    // Enter after typing: written although no box lost the focus.
+    editClient([](CEditClient& dlg) { dlg.nameEdit()->setText(QStringLiteral("OMV Petrom")); });
+    w->OnUpdate();
+    EXPECT_EQ(lines->list()->GetCellText(0, kLinesClientColumn), QStringLiteral("OMV Petrom"));
+
+    exec(QStringLiteral("INSERT INTO lines (line) VALUES ('L-2')"));
+    editClient([](CEditClient& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Insert new client"));
+        dlg.nameEdit()->setText(QStringLiteral("O'Brien Ltd"));
+    });
+    w->OnInsert();
+    EXPECT_EQ(value(QStringLiteral("SELECT client FROM clients WHERE rowid=4")),
+              QStringLiteral("O'Brien Ltd"));
+    EXPECT_EQ(lines->list()->GetItemCount(), 1);
+
+    // Without the edit right the editor does not open.
+    m_app->m_mayEdit = 0;
+    w->OnUpdate();
+    m_ui.expectMessage(QStringLiteral("Do you really want to delete client O'Brien Ltd (4) client?"),
+                       platform::IDNO);
+    w->selectOnly(w->findRow(1, QStringLiteral("O'Brien Ltd")));
+    w->OnDelete();
+}
+
+} // namespace
+
+INSTANTIATE_ON_BOTH_LIBRARIES(CountriesClients);
