@@ -5,6 +5,7 @@
 #include "lines/GlobalTableLines.h"
 #include "maintenance/MaintenanceCommands.h"
 #include "mapview/Registration.h"
+#include "projects/Registration.h"
 #include "sps/Registration.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     lines::registerTableLines();
     mapview::registerMapView();
     sps::registerSps();
+    projects::registerProjects();
     mapexport::KmlCommands::install();
     mapexport::DxfCommands::install();
     maintenance::MaintenanceCommands::install();

@@ -277,6 +277,7 @@ int CTableWindow::OnInitDialog() {
     m_layout->LayoutControls(false);
 
     m_set = db::CreateRecordSet();
+    if (!openingStarts()) return 0;
     m_list->m_sortable = 1;
     m_list->m_keepSorted = 1;
     m_list->SetHeaderDragDrop(true);
@@ -291,6 +292,7 @@ int CTableWindow::OnInitDialog() {
     if (!countRows()) return 0;
     m_filter = {};
     applyStartFilter();
+    if (!firstFillDone()) return 0;
 
     m_sortColumn = m_spec.sortColumn;
     m_list->SetSortColumns({m_spec.sortColumn + 1});
@@ -298,18 +300,26 @@ int CTableWindow::OnInitDialog() {
     return 0;
 }
 
-void CTableWindow::applyStartFilter() {
+bool CTableWindow::openingStarts() {
+    return true;
+}
+
+bool CTableWindow::firstFillDone() {
+    return true;
+}
+
+void CTableWindow::applyStartFilter(bool refreshing) {
     if (!m_spec.filters) {
         // A window without filters lists every row and keeps nothing in Settings.
         m_filter = {};
-        if (runListingQuery(m_spec.listingSql(QString()))) fillList();
+        if (runListingQuery(controls::ListingSql(m_spec, {}))) fillList();
         return;
     }
     if (m_app.m_load_unfiltered) {
         OnFilterUnfiltered();
         return;
     }
-    const TableFilter saved = m_spec.saved.load();
+    const TableFilter saved = m_spec.saved.load(refreshing);
     const bool hasCondition = saved.index != 0 && !saved.condition.isEmpty();
     // A saved condition the database refuses would fail at every opening: it is dropped for the full list.
     if (ApplyFilter(saved) == FILTER_FAILED && hasCondition) OnFilterUnfiltered();
@@ -319,13 +329,13 @@ void CTableWindow::RefreshTable() {
     if (!m_initialised) return;
     if (!countRows()) return;
     m_filter.condition.clear();
-    applyStartFilter();
+    applyStartFilter(true);
 }
 
 void CTableWindow::ReloadRows() {
     if (!m_initialised) return;
     if (!countRows()) return;
-    if (runListingQuery(m_spec.listingSql(m_filter.condition))) fillList();
+    if (runListingQuery(controls::ListingSql(m_spec, m_filter))) fillList();
 }
 
 void CTableWindow::UpdateRows(const QStringList& rowids) {
@@ -386,7 +396,7 @@ int CTableWindow::ApplyFilter(const TableFilter& added) {
     }
     const controls::JoinedFilter joined = controls::JoinFilters(m_spec, m_filter, added, answer);
     // The joined filter becomes current, and is saved, only once the database has accepted it.
-    if (!runListingQuery(m_spec.listingSql(joined.current.condition))) return FILTER_FAILED;
+    if (!runListingQuery(controls::ListingSql(m_spec, joined.current))) return FILTER_FAILED;
     m_filter = joined.current;
     if (m_spec.filters) m_spec.saved.save(joined.saved);
     fillList();
@@ -402,7 +412,7 @@ int CTableWindow::askFilterJoin(const TableFilter& added) {
 
 void CTableWindow::OnFilterUnfiltered() {
     m_filter = {};
-    ApplyFilter({});
+    ApplyFilter({QString(), m_spec.unfilteredText, 0});
 }
 
 // Filling -----------------------------------------------------------------------------------------
@@ -437,9 +447,10 @@ void CTableWindow::fillList() {
     showRows(std::move(fresh));
     progress->finish();
     setCaption();
+    if (cancelled && !m_spec.interruptedCaption.isEmpty()) setWindowTitle(m_spec.interruptedCaption);
     selectFirstRow();
     m_list->setFocus(Qt::OtherFocusReason);
-    if (cancelled && m_spec.closeWhenFillCancelled) done(platform::IDCANCEL);
+    if (cancelled && m_spec.closeWhenFillCancelled) done(m_spec.fillCancelledEndCode);
 }
 
 void CTableWindow::showRows(StringCellTable&& rows) {
@@ -529,8 +540,14 @@ void CTableWindow::OnFilterSelected() {
         builder->appendRow(*m_set, r, fresh.cells());
         ++count;
     }
-    showRows(std::move(fresh));
+    if (m_spec.filterSelectedKeepsOrder) {
+        m_rows = std::move(fresh);
+        m_list->SetCellData(&m_rows);
+    } else {
+        showRows(std::move(fresh));
+    }
     controls::UnselectAllRows(*m_list);
+    if (m_spec.filterSelectedSelectsFirst) selectFirstRow();
     m_listedCount = count;
     setShowSelectedText(QStringLiteral("No selected items"));
     m_filter.text = QStringLiteral("selected");

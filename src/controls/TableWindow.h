@@ -138,6 +138,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // The top of the client area below the menu bar.
     int clientTop() const;
+    // Runs once the window's record set exists, before its columns are added; false stops the opening
+    // with an empty window.
+    virtual bool openingStarts();
+    // Runs after the first fill of the opening; false leaves the list unsorted and unselected.
+    virtual bool firstFillDone();
 
     CzelmorApp& m_app;
 
@@ -152,7 +157,7 @@ private:
     void setCaption();
     void selectFirstRow();
     void setShowSelectedText(const QString& text);
-    void applyStartFilter();
+    void applyStartFilter(bool refreshing = false);
     int askFilterJoin(const controls::TableFilter& added);
     void showMessages(const QStringList& messages);
     void watchKeys(QWidget* widget);

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace projects {
+
+// Registers the windows of processing projects with app::Windows: the global projects table.
+void registerProjects();
+
+} // namespace projects
