@@ -189,8 +189,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
             m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+            m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
@@ -208,9 +210,12 @@ private:
         if (!m_ms.count(m) || !m_ms.count(b) || m_ms[b] <= 0) return;
         std::printf("%s %.1f ms vs %s %.1f ms: ratio %.2f (target <= 2.00)\n", what, m_ms[m], against,
                     m_ms[b], m_ms[m] / m_ms[b]);
+        // On a busy machine the wall-clock figures wait for other processes; the CPU ratio does not.
+        if (m_cpu[b] > 0) std::printf("  CPU time ratio %.2f\n", m_cpu[m] / m_cpu[b]);
     }
 
     std::map<std::string, double> m_ms;
+    std::map<std::string, double> m_cpu;
 };
 
 } // namespace

@@ -130,6 +130,10 @@ struct TableSpec {
     // The unfiltered list keeps the text of its filter (unfilteredText for "Unfiltered") instead of none.
     bool unfilteredKeepsText = false;
     QString unfilteredText;
+    // An unfiltered fill recounts the total as the number of rows it lists.
+    bool unfilteredFillCounts = false;
+    // Enter without a command is consumed rather than passed on.
+    bool enterSwallowed = false;
     // "Filter selected" leaves its rows in query order instead of sorting them, and selects the first.
     bool filterSelectedKeepsOrder = false;
     bool filterSelectedSelectsFirst = false;

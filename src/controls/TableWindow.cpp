@@ -383,6 +383,20 @@ void CTableWindow::UpdateRows(const QStringList& rowids) {
             QItemSelectionModel::NoUpdate);
 }
 
+void CTableWindow::RemoveListedRow(int row) {
+    const int data = m_list->GetDataRow(row);
+    if (data < 0 || data >= m_rows.rowCount()) return;
+    m_rows.removeRow(data);
+    m_list->SetCellData(&m_rows);
+    m_list->ReapplySort();
+    controls::UnselectAllRows(*m_list);
+    const int next = std::min(std::max(row - 1, 0), m_list->GetItemCount() - 1);
+    if (next < 0) return;
+    m_list->SetItemSelected(next, true);
+    m_list->selectionModel()->setCurrentIndex(m_list->model()->index(next, 0), QItemSelectionModel::NoUpdate);
+    m_list->EnsureVisible(next);
+}
+
 // Filters -----------------------------------------------------------------------------------------
 
 int CTableWindow::ApplyFilter(const TableFilter& added) {
@@ -425,6 +439,7 @@ void CTableWindow::fillList() {
     StringCellTable fresh(m_columnCount);
     fresh.reserveRows(n);
     m_listedCount = 0;
+    if (m_spec.unfilteredFillCounts && m_filter.condition.isEmpty()) m_totalCount = n;
     bool cancelled = false;
     std::unique_ptr<controls::TableRowBuilder> builder =
         m_spec.rowBuilder ? m_spec.rowBuilder(*m_app.m_mainDb) : nullptr;
@@ -612,7 +627,7 @@ bool CTableWindow::OnKey(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const int command = ctrl ? m_spec.ctrlEnterCommand : m_spec.enterCommand;
-        if (command == 0) return false;
+        if (command == 0) return m_spec.enterSwallowed;
         runCommand(command);
         return true;
     }

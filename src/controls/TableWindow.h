@@ -77,6 +77,9 @@ public:
     void ReloadRows();
     // Reads the listed rows among rowids again and rewrites their cells in place.
     void UpdateRows(const QStringList& rowids);
+    // Takes the row at a display row out of the list and selects the row above it (the first row when it
+    // was the first); counts and caption stay.
+    void RemoveListedRow(int row);
 
     const controls::TableFilter& filter() const { return m_filter; }
     // The filter the last filter command asked for (current once listed).

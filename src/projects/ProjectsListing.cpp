@@ -6,6 +6,7 @@
 #include "db/Factory.h"
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
+#include "projects/ProjectValues.h"
 #include "projects/ProjectsFilter.h"
 
 #include <cstdio>
@@ -44,12 +45,8 @@ constexpr ColumnSpec kColumns[PC_COUNT] = {
     {"", LVCFMT_LEFT, 10, LCX_COL_HIDDEN},
 };
 
-// The key a reference is matched by: an integer text in its plain form (the engine compares an integer
-// column with such a text as a number), any other text as it stands.
 QString keyOf(const QString& text) {
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    return ok ? QString::number(value) : text;
+    return referenceKey(text);
 }
 
 bool queryInto(CSqliteDBRecordSet& set, CSqliteDB& db, const QString& sql, QStringList& messages) {

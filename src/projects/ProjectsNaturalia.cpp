@@ -5,9 +5,9 @@
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
+#include "projects/ProjectValues.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -27,20 +27,6 @@ QString right(long long value, int width) {
     return right(QString::number(value), width);
 }
 
-// The number a text begins with, as the C library reads it; 0 when it begins with none.
-double numberValue(QStringView text) {
-    char buffer[128];
-    qsizetype n = 0;
-    while (n < text.size() && n < qsizetype(sizeof buffer) - 1) {
-        const char16_t c = text[n].unicode();
-        if (c == 0 || c > 0x7f) break;
-        buffer[n] = char(c);
-        ++n;
-    }
-    buffer[n] = '\0';
-    return std::strtod(buffer, nullptr);
-}
-
 // A value truncated toward zero into an integer; beyond the range it stops at the limit, NaN gives 0.
 long long truncated(double value) {
     if (std::isnan(value)) return 0;
@@ -52,9 +38,7 @@ long long truncated(double value) {
 
 // The key of a project's rowid as the lines refer to it.
 QString keyOf(const QString& text) {
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    return ok ? QString::number(value) : text;
+    return referenceKey(text);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 
 namespace projects {
 
-// Registers the windows of processing projects with app::Windows: the global projects table.
+// Registers the windows of processing projects with app::Windows: the global projects table and the
+// modal grids table.
 void registerProjects();
 
 } // namespace projects
