@@ -5,6 +5,7 @@
 #include "lines/GlobalTableLines.h"
 #include "maintenance/MaintenanceCommands.h"
 #include "mapview/Registration.h"
+#include "projects/Registration.h"
 #include "reference/Registration.h"
 #include "sps/Registration.h"
 #include "wells/Registration.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     mapview::registerMapView();
     sps::registerSps();
     wells::registerWells();
+    projects::registerProjects();
     mapexport::KmlCommands::install();
     mapexport::DxfCommands::install();
     maintenance::MaintenanceCommands::install();

@@ -25,12 +25,13 @@ QString SavedFilterKeys::indexKey() const {
     return keyOf(prefix, "filterix");
 }
 
-TableFilter SavedFilterKeys::load() const {
+TableFilter SavedFilterKeys::load(bool refreshing) const {
     using platform::Profile;
     if (!kept) return {};
     TableFilter filter;
     filter.condition = Profile::settingString(conditionKey());
-    filter.text = Profile::settingString(textKey(), defaultText);
+    filter.text = Profile::settingString(
+        textKey(), refreshing && !refreshDefaultText.isEmpty() ? refreshDefaultText : defaultText);
     filter.index = hasIndexKey ? Profile::settingInt(indexKey(), 0) : 0;
     return filter;
 }
@@ -76,8 +77,14 @@ QString TableSpec::selectedCaption(int listed, int total) const {
     return FormatCaption(selectedCaptionFormat, {QString::number(listed), QString::number(total)});
 }
 
+QString ListingSql(const TableSpec& spec, const TableFilter& filter) {
+    if (spec.filterListingSql) return spec.filterListingSql(filter);
+    return spec.listingSql(filter.condition);
+}
+
 bool NeedsJoinQuestion(const TableSpec& spec, const TableFilter& current, const TableFilter& added) {
     if (!spec.saved.kept || current.condition.isEmpty() || added.index == 0) return false;
+    if (spec.replacesFilter && spec.replacesFilter(current, added)) return false;
     return !(spec.replacesWithoutAsking && spec.replacesWithoutAsking(current.condition, added.condition));
 }
 
@@ -89,7 +96,7 @@ JoinedFilter JoinFilters(const TableSpec& spec, const TableFilter& current, cons
         condition.clear();
     JoinedFilter joined;
     if (added.index == 0 || (spec.dropsCondition && spec.dropsCondition(condition))) {
-        joined.current = {QString(), QString(), added.index};
+        joined.current = {QString(), spec.unfilteredKeepsText ? added.text : QString(), added.index};
     } else {
         const CombinedFilter combined =
             CombineFilter(condition, text, added.condition, added.text, answer, spec.joinTextFormat);

@@ -45,12 +45,15 @@ struct SavedFilterKeys {
     bool newestOnly = false;
     // The default of the condition-text key.
     QString defaultText;
+    // The default of the condition-text key when the window refreshes (empty: defaultText).
+    QString refreshDefaultText;
 
     QString conditionKey() const;
     QString textKey() const;
     QString indexKey() const;
     // The saved filter (empty condition, defaultText and 0 for missing keys); nothing when not kept.
-    TableFilter load() const;
+    // refreshing picks refreshDefaultText.
+    TableFilter load(bool refreshing = false) const;
     // Writes the keys; nothing when not kept.
     void save(const TableFilter& filter) const;
 };
@@ -96,6 +99,8 @@ struct TableSpec {
     QString countSql;
     // The listing query for a condition (empty: every row).
     std::function<QString(const QString& condition)> listingSql;
+    // When set, the listing query for a whole filter, in place of listingSql (the index picks the query).
+    std::function<QString(const TableFilter& filter)> filterListingSql;
     // Every row, rowid first ("Filter selected").
     QString allRowsSql;
     // One row by its rowid, bound as the only value (UpdateRows).
@@ -108,6 +113,8 @@ struct TableSpec {
     SavedFilterKeys saved;
     // A new condition that replaces the current one without a question (e.g. a second country).
     std::function<bool(const QString& current, const QString& added)> replacesWithoutAsking;
+    // A new filter that replaces the current one without a question, judged on both whole filters.
+    std::function<bool(const TableFilter& current, const TableFilter& added)> replacesFilter;
     // A joined condition that is dropped for the full list.
     std::function<bool(const QString& joined)> dropsCondition;
     // How the readable texts of two filters are joined (kFilterTextFormat or the parenthesised form).
@@ -115,8 +122,21 @@ struct TableSpec {
     // Appended to both texts CFilter shows (" projects").
     QString joinTextSuffix;
 
-    // The window closes when its fill is cancelled.
+    // The window closes when its fill is cancelled, with this end code.
     bool closeWhenFillCancelled = false;
+    int fillCancelledEndCode = 2;
+    // The caption after a cancelled fill (empty: the usual caption).
+    QString interruptedCaption;
+    // The unfiltered list keeps the text of its filter (unfilteredText for "Unfiltered") instead of none.
+    bool unfilteredKeepsText = false;
+    QString unfilteredText;
+    // An unfiltered fill recounts the total as the number of rows it lists.
+    bool unfilteredFillCounts = false;
+    // Enter without a command is consumed rather than passed on.
+    bool enterSwallowed = false;
+    // "Filter selected" leaves its rows in query order instead of sorting them, and selects the first.
+    bool filterSelectedKeepsOrder = false;
+    bool filterSelectedSelectsFirst = false;
     // The common parts the window shows. Without filters the window lists every row and keeps no
     // filter in Settings.
     bool searchBox = true;
@@ -150,6 +170,9 @@ struct JoinedFilter {
 };
 JoinedFilter JoinFilters(const TableSpec& spec, const TableFilter& current, const TableFilter& added,
                          int answer);
+
+// The listing query of the TableSpec for a filter.
+QString ListingSql(const TableSpec& spec, const TableFilter& filter);
 
 // Whether joining needs a question (a current filter exists and the TableSpec joins filters).
 bool NeedsJoinQuestion(const TableSpec& spec, const TableFilter& current, const TableFilter& added);

@@ -281,6 +281,7 @@ int CTableWindow::OnInitDialog() {
     m_layout->LayoutControls(false);
 
     m_set = db::CreateRecordSet();
+    if (!openingStarts()) return 0;
     m_list->m_sortable = 1;
     m_list->m_keepSorted = 1;
     m_list->SetHeaderDragDrop(true);
@@ -297,6 +298,7 @@ int CTableWindow::OnInitDialog() {
     if (!countRows()) return 0;
     m_filter = {};
     applyStartFilter();
+    if (!firstFillDone()) return 0;
 
     // A window without a sort column keeps the order its fill gave.
     if (m_spec.sortColumn < 0) return 0;
@@ -306,18 +308,26 @@ int CTableWindow::OnInitDialog() {
     return 0;
 }
 
-void CTableWindow::applyStartFilter() {
+bool CTableWindow::openingStarts() {
+    return true;
+}
+
+bool CTableWindow::firstFillDone() {
+    return true;
+}
+
+void CTableWindow::applyStartFilter(bool refreshing) {
     if (!m_spec.filters) {
         // A window without filters lists every row and keeps nothing in Settings.
         m_filter = {};
-        if (runListingQuery(m_spec.listingSql(QString()))) fillList();
+        if (runListingQuery(controls::ListingSql(m_spec, {}))) fillList();
         return;
     }
     if (m_app.m_load_unfiltered) {
         OnFilterUnfiltered();
         return;
     }
-    const TableFilter saved = m_spec.saved.load();
+    const TableFilter saved = m_spec.saved.load(refreshing);
     const bool hasCondition = saved.index != 0 && !saved.condition.isEmpty();
     // A saved condition the database refuses would fail at every opening: it is dropped for the full list.
     if (ApplyFilter(saved) == FILTER_FAILED && hasCondition) OnFilterUnfiltered();
@@ -327,13 +337,13 @@ void CTableWindow::RefreshTable() {
     if (!m_initialised) return;
     if (!countRows()) return;
     m_filter.condition.clear();
-    applyStartFilter();
+    applyStartFilter(true);
 }
 
 void CTableWindow::ReloadRows() {
     if (!m_initialised) return;
     if (!countRows()) return;
-    if (runListingQuery(m_spec.listingSql(m_filter.condition))) fillList();
+    if (runListingQuery(controls::ListingSql(m_spec, m_filter))) fillList();
 }
 
 void CTableWindow::UpdateRows(const QStringList& rowids) {
@@ -381,6 +391,20 @@ void CTableWindow::UpdateRows(const QStringList& rowids) {
             QItemSelectionModel::NoUpdate);
 }
 
+void CTableWindow::RemoveListedRow(int row) {
+    const int data = m_list->GetDataRow(row);
+    if (data < 0 || data >= m_rows.rowCount()) return;
+    m_rows.removeRow(data);
+    m_list->SetCellData(&m_rows);
+    m_list->ReapplySort();
+    controls::UnselectAllRows(*m_list);
+    const int next = std::min(std::max(row - 1, 0), m_list->GetItemCount() - 1);
+    if (next < 0) return;
+    m_list->SetItemSelected(next, true);
+    m_list->selectionModel()->setCurrentIndex(m_list->model()->index(next, 0), QItemSelectionModel::NoUpdate);
+    m_list->EnsureVisible(next);
+}
+
 // Filters -----------------------------------------------------------------------------------------
 
 int CTableWindow::ApplyFilter(const TableFilter& added) {
@@ -394,7 +418,7 @@ int CTableWindow::ApplyFilter(const TableFilter& added) {
     }
     const controls::JoinedFilter joined = controls::JoinFilters(m_spec, m_filter, added, answer);
     // The joined filter becomes current, and is saved, only once the database has accepted it.
-    if (!runListingQuery(m_spec.listingSql(joined.current.condition))) return FILTER_FAILED;
+    if (!runListingQuery(controls::ListingSql(m_spec, joined.current))) return FILTER_FAILED;
     m_filter = joined.current;
     if (m_spec.filters) m_spec.saved.save(joined.saved);
     fillList();
@@ -410,7 +434,7 @@ int CTableWindow::askFilterJoin(const TableFilter& added) {
 
 void CTableWindow::OnFilterUnfiltered() {
     m_filter = {};
-    ApplyFilter({});
+    ApplyFilter({QString(), m_spec.unfilteredText, 0});
 }
 
 // Filling -----------------------------------------------------------------------------------------
@@ -423,6 +447,7 @@ void CTableWindow::fillList() {
     StringCellTable fresh(m_columnCount);
     fresh.reserveRows(n);
     m_listedCount = 0;
+    if (m_spec.unfilteredFillCounts && m_filter.condition.isEmpty()) m_totalCount = n;
     bool cancelled = false;
     std::unique_ptr<controls::TableRowBuilder> builder =
         m_spec.rowBuilder ? m_spec.rowBuilder(*m_app.m_mainDb) : nullptr;
@@ -445,10 +470,11 @@ void CTableWindow::fillList() {
     showRows(std::move(fresh));
     progress->finish();
     setCaption();
+    if (cancelled && !m_spec.interruptedCaption.isEmpty()) setWindowTitle(m_spec.interruptedCaption);
     selectFirstRow();
     m_list->setFocus(Qt::OtherFocusReason);
     if (cancelled && m_spec.closeWhenFillCancelled) {
-        done(platform::IDCANCEL);
+        done(m_spec.fillCancelledEndCode);
         return;
     }
     OnListFilled();
@@ -599,8 +625,14 @@ void CTableWindow::OnFilterSelected() {
         builder->appendRow(*m_set, r, fresh.cells());
         ++count;
     }
-    showRows(std::move(fresh));
+    if (m_spec.filterSelectedKeepsOrder) {
+        m_rows = std::move(fresh);
+        m_list->SetCellData(&m_rows);
+    } else {
+        showRows(std::move(fresh));
+    }
     controls::UnselectAllRows(*m_list);
+    if (m_spec.filterSelectedSelectsFirst) selectFirstRow();
     m_listedCount = count;
     setShowSelectedText(QStringLiteral("No selected items"));
     m_filter.text = QStringLiteral("selected");
@@ -665,7 +697,7 @@ bool CTableWindow::OnKey(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const int command = ctrl ? m_spec.ctrlEnterCommand : m_spec.enterCommand;
-        if (command == 0) return false;
+        if (command == 0) return m_spec.enterSwallowed;
         runCommand(command);
         return true;
     }

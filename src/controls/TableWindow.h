@@ -83,6 +83,9 @@ public:
     // Takes a deleted row out of the list and the counts; the row at its display position (or the last
     // row) is selected. False when the row is not listed.
     bool RemoveRow(const QString& rowid);
+    // Takes the row at a display row out of the list and selects the row above it (the first row when it
+    // was the first); counts and caption stay.
+    void RemoveListedRow(int row);
 
     const controls::TableFilter& filter() const { return m_filter; }
     // The filter the last filter command asked for (current once listed).
@@ -160,6 +163,11 @@ protected:
     // Orders the listed rows by the text of a column, as a list of the ascending style keeps them
     // (equal texts in listing order); a sort chosen later by the person still applies on top.
     void orderRowsByText(int column);
+    // Runs once the window's record set exists, before its columns are added; false stops the opening
+    // with an empty window.
+    virtual bool openingStarts();
+    // Runs after the first fill of the opening; false leaves the list unsorted and unselected.
+    virtual bool firstFillDone();
 
     CzelmorApp& m_app;
 
@@ -174,7 +182,7 @@ private:
     void setCaption();
     void selectFirstRow();
     void setShowSelectedText(const QString& text);
-    void applyStartFilter();
+    void applyStartFilter(bool refreshing = false);
     int askFilterJoin(const controls::TableFilter& added);
     void showMessages(const QStringList& messages);
     void watchKeys(QWidget* widget);

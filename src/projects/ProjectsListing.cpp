@@ -1,0 +1,231 @@
+#include "projects/ProjectsListing.h"
+
+#include "app/Numbers.h"
+#include "app/zelmorApp.h"
+#include "controls/ListCtrlDefs.h"
+#include "db/Factory.h"
+#include "db/SqliteDB.h"
+#include "db/SqliteDBRecordSet.h"
+#include "projects/ProjectValues.h"
+#include "projects/ProjectsFilter.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include <memory>
+
+namespace projects {
+
+namespace {
+
+struct ColumnSpec {
+    const char* heading;
+    int format;
+    int width;
+    unsigned flags;
+};
+
+constexpr ColumnSpec kColumns[PC_COUNT] = {
+    {"rowid", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
+    {"projects", LVCFMT_LEFT, 180, LCX_COL_TEXT},
+    {"country", LVCFMT_LEFT, 70, LCX_COL_TEXT},
+    {"prnum", LVCFMT_RIGHT, 70, LCX_COL_TEXT},
+    {"", LVCFMT_RIGHT, 34, LCX_COL_TEXT},
+    {"aproject_id", LVCFMT_RIGHT, 70, LCX_COL_TEXT},
+    {"project type", LVCFMT_LEFT, 120, LCX_COL_HIDDEN},
+    {"client", LVCFMT_LEFT, 100, LCX_COL_TEXT},
+    {"projection", LVCFMT_LEFT, 80, LCX_COL_TEXT},
+    {"project leader", LVCFMT_LEFT, 130, LCX_COL_TEXT},
+    {"additional processors", LVCFMT_LEFT, 130, LCX_COL_TEXT},
+    {"start", LVCFMT_LEFT, 90, LCX_COL_TEXT},
+    {"planned", LVCFMT_LEFT, 90, LCX_COL_HIDDEN},
+    {"finished", LVCFMT_LEFT, 90, LCX_COL_TEXT},
+    {"reportnumber", LVCFMT_RIGHT, 80, LCX_COL_NUMERIC},
+    {"comment", LVCFMT_LEFT, 90, LCX_COL_TEXT},
+    {"", LVCFMT_LEFT, 10, LCX_COL_HIDDEN},
+};
+
+QString keyOf(const QString& text) {
+    return referenceKey(text);
+}
+
+bool queryInto(CSqliteDBRecordSet& set, CSqliteDB& db, const QString& sql, QStringList& messages) {
+    if (set.Query(sql, db) == CSqliteDBRecordSet::SRS_OK) return true;
+    messages.append(QStringLiteral("%1\n%2").arg(sql, set.m_errorText));
+    return false;
+}
+
+} // namespace
+
+QString listingSql(const controls::TableFilter& filter) {
+    if (filter.index == 0 || filter.condition.isEmpty())
+        return QStringLiteral("SELECT rowid,* FROM projects");
+    if (filter.index == 1)
+        return QStringLiteral("SELECT projects.rowid,projects.* FROM (projects,ppLink) WHERE %1")
+            .arg(filter.condition);
+    return QStringLiteral("SELECT projects.rowid,projects.* FROM projects WHERE %1").arg(filter.condition);
+}
+
+QString unixToDate(const QString& unixTime) {
+    if (unixTime.isEmpty()) return QString();
+    const long long seconds = app::IntegerValue(unixTime);
+    if (seconds == 0) return QString();
+    // localtime_r reads the zone once, not at every call as a full date-time conversion does.
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!localtime_r(&time, &local)) return QString();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return QString::fromLatin1(text);
+}
+
+void ProjectLookups::load(CSqliteDB& db, QStringList& messages) {
+    std::unique_ptr<CSqliteDBRecordSet> set = db::CreateRecordSet();
+    if (queryInto(*set, db, QStringLiteral("SELECT rowid,projecttype FROM projecttypes"), messages)) {
+        for (int r = 0; r < set->GetRowCount(); ++r) {
+            const QString key = keyOf(set->cell(r, 0).toString());
+            // The first row of a key wins, as a single-value look-up would find it.
+            if (!m_projectTypes.contains(key)) m_projectTypes.insert(key, set->cell(r, 1).toString());
+        }
+    }
+    // In link order, which is the order in which one project's links are found.
+    if (queryInto(*set, db,
+                  QStringLiteral("SELECT ppLink.project_id,ppLink.processor_id,processors.processor FROM "
+                                 "processors,ppLink WHERE processors.rowid=ppLink.processor_id ORDER BY "
+                                 "ppLink.rowid"),
+                  messages)) {
+        for (int r = 0; r < set->GetRowCount(); ++r)
+            m_processors[keyOf(set->cell(r, 0).toString())].push_back(
+                {set->cell(r, 1).toString(), set->cell(r, 2).toString()});
+    }
+    if (queryInto(
+            *set, db,
+            QStringLiteral("SELECT link3Dpps.project_id,swathes.aproject_id FROM link3Dpps,swathes WHERE "
+                           "swathes.rowid=link3Dpps.swath_id ORDER BY link3Dpps.rowid"),
+            messages)) {
+        for (int r = 0; r < set->GetRowCount(); ++r) {
+            QStringList& ids = m_aprojects[keyOf(set->cell(r, 0).toString())];
+            const QString id = set->cell(r, 1).toString();
+            if (!ids.contains(id)) ids.append(id);
+        }
+    }
+}
+
+QString ProjectLookups::projectTypeName(const QString& id) const {
+    if (id.isEmpty()) return QString();
+    return m_projectTypes.value(keyOf(id));
+}
+
+QString ProjectLookups::otherProcessorNames(const QString& projectId, const QString& leaderId) const {
+    const auto it = m_processors.constFind(keyOf(projectId));
+    if (it == m_processors.constEnd()) return QString();
+    const QString leader = keyOf(leaderId);
+    QString names;
+    bool first = true;
+    for (const OtherProcessor& processor : *it) {
+        if (keyOf(processor.processorId) == leader) continue;
+        if (!first) names += QLatin1Char(',');
+        first = false;
+        names += processor.name;
+        // White space at the end of the list so far goes after every name.
+        qsizetype end = names.size();
+        while (end > 0 && names.at(end - 1).isSpace())
+            --end;
+        names.truncate(end);
+    }
+    return names;
+}
+
+QString ProjectLookups::aprojectIds(const QString& projectId) const {
+    return m_aprojects.value(keyOf(projectId)).join(QLatin1Char(','));
+}
+
+void appendProjectCells(const CSqliteDBRecordSet& set, int row, const ProjectLookups& lookups,
+                        CzelmorApp& app, std::vector<QString>& out) {
+    auto text = [&set, row](int column) {
+        return column < set.columnCount() ? set.cell(row, column).toString() : QString();
+    };
+    const QString rowid = text(PQ_ROWID);
+    const QString typeCode = text(PQ_PROJECTNUMBER1);
+    const QString leaderId = text(PQ_PROCESSOR_ID);
+    out.push_back(rowid);
+    out.push_back(text(PQ_PROJECT));
+    out.push_back(app.GetCountryName(text(PQ_COUNTRY_ID)));
+    out.push_back(text(PQ_PROJECTNUMBER2));
+    out.push_back(typeCode);
+    out.push_back(typeCode.contains(QLatin1Char('3')) ? lookups.aprojectIds(rowid) : QString());
+    out.push_back(lookups.projectTypeName(text(PQ_PROJECTTYPE_ID)));
+    out.push_back(app.GetClientName(text(PQ_CLIENT_ID)));
+    out.push_back(app.GetProjectionName(text(PQ_PROJECTION_ID)));
+    out.push_back(app.GetProcessorName(leaderId));
+    out.push_back(lookups.otherProcessorNames(rowid, leaderId));
+    out.push_back(unixToDate(text(PQ_STARTDATE)));
+    out.push_back(unixToDate(text(PQ_PLANDATE)));
+    out.push_back(unixToDate(text(PQ_ENDDATE)));
+    out.push_back(text(PQ_REPORTNUMBER));
+    out.push_back(text(PQ_COMMENT));
+    out.push_back(set.columnCount() > PQ_STATUS ? text(PQ_STATUS) : QString());
+}
+
+namespace {
+
+// The rows of a fill: names from the application's caches, the other look-ups read once per fill.
+class ProjectRowBuilder : public controls::TableRowBuilder {
+public:
+    ProjectRowBuilder(CzelmorApp& app, CSqliteDB& db) : m_app(app), m_db(db) {}
+
+    bool prepare(QStringList& messages) override {
+        m_lookups.load(m_db, messages);
+        return true;
+    }
+    void appendRow(const CSqliteDBRecordSet& set, int row, std::vector<QString>& cells) override {
+        appendProjectCells(set, row, m_lookups, m_app, cells);
+    }
+
+private:
+    CzelmorApp& m_app;
+    CSqliteDB& m_db;
+    ProjectLookups m_lookups;
+};
+
+} // namespace
+
+controls::TableSpec projectsTableSpec(CzelmorApp& app) {
+    controls::TableSpec spec;
+    spec.objectName = QStringLiteral("312");
+    spec.captionFormat = QStringLiteral("%s (%d/%d)");
+    spec.selectedCaptionFormat = QStringLiteral("Selected projects(%d/%d)");
+    spec.fillText = QStringLiteral("Creating table of %d processing projects...");
+    spec.noSelectionText = QStringLiteral("No lines are selected!");
+    spec.rowKind = QStringLiteral("Processing projects");
+    for (const ColumnSpec& column : kColumns)
+        spec.columns.push_back(
+            {QString::fromLatin1(column.heading), column.format, column.width, column.flags});
+    spec.rowidColumn = PC_ROWID;
+    spec.nameColumn = PC_PROJECT;
+    spec.sortColumn = PC_ROWID;
+    spec.countSql = QStringLiteral("SELECT count() FROM projects");
+    spec.listingSql = [](const QString& condition) { return listingSql({condition, QString(), 2}); };
+    spec.filterListingSql = [](const controls::TableFilter& filter) { return listingSql(filter); };
+    spec.allRowsSql = QStringLiteral("SELECT rowid, * FROM projects");
+    spec.rowSql = QStringLiteral("SELECT rowid,* FROM projects WHERE rowid=?");
+    spec.rowidResultColumn = PQ_ROWID;
+    spec.rowBuilder = [&app](CSqliteDB& db) -> std::unique_ptr<controls::TableRowBuilder> {
+        return std::make_unique<ProjectRowBuilder>(app, db);
+    };
+    spec.saved = ProjectsFilter::keys();
+    // The country filters replace the one in force; a stored ppLink join is never joined to.
+    spec.replacesFilter = [](const controls::TableFilter& current, const controls::TableFilter& added) {
+        return current.index == 1 || ProjectsFilter::replacesCurrent(added);
+    };
+    spec.joinTextFormat = QString::fromLatin1(controls::kFilterTextFormatParenthesized);
+    spec.joinTextSuffix = QStringLiteral(" projects");
+    spec.interruptedCaption = QStringLiteral("Interrupted");
+    spec.unfilteredKeepsText = true;
+    spec.unfilteredText = ProjectsFilter::unfiltered().text;
+    spec.filterSelectedKeepsOrder = true;
+    spec.filterSelectedSelectsFirst = true;
+    return spec;
+}
+
+} // namespace projects

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace projects {
+
+// Registers the windows of processing projects with app::Windows: the global projects table and the
+// modal grids table.
+void registerProjects();
+
+} // namespace projects

@@ -1,0 +1,329 @@
+#include "ProjectsFixture.h"
+
+#include "app/Windows.h"
+#include "controls/SelectTxtFile.h"
+#include "controls/SelectedFromTextfile.h"
+#include "projects/GlobalTableProjects.h"
+#include "projects/Registration.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+using projectstest::ProjectsTest;
+
+namespace {
+
+class TableProjectsTest : public ProjectsTest {};
+
+TEST_P(TableProjectsTest, EveryColumnShowsItsCellAndTheFirstOpeningListsAllProjectsByRowid) {
+    auto window = openWindow();
+    EXPECT_EQ(window->objectName(), QStringLiteral("312"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("All processing projects (11/11)"));
+    EXPECT_EQ(column(*window, projects::PC_ROWID),
+              QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
+    EXPECT_EQ(window->sortColumn(), projects::PC_ROWID);
+    EXPECT_EQ(window->list()->GetSelectedRows(), std::vector<int>{0});
+
+    const struct {
+        const char* rowid;
+        QStringList cells;
+    } cases[] = {
+        {"1",
+         {"1", "Pannon", "Hungary", "101", "2", "", "survey", "MOL", "EOV", "Geo", "Kovács,Nagy",
+          "2014.03.01", "", "2014.12.31", " R-12 ", "first", ""}},
+        {"2",
+         {"2", "Alföld", "Hungary", "102", "2R", "", "exploration", "MOL", "EOV", "Kovács", "", "2013.05.01",
+          "", "", "15", "unfinished", ""}},
+        {"3",
+         {"3", "Zala", "Hungary", "103", "3", "5,7", "survey", "OMV", "EOV", "Geo", "Kovács", "2015.02.01",
+          "", "2015.09.30", "7", "", ""}},
+        {"4",
+         {"4", "Hajdú", "Austria", "104", "X3", "7", "exploration", "OMV", "GK", "Nagy", "", "", "",
+          "2015.01.01", "8", "new year", ""}},
+        {"7",
+         {"7", "Nameless", "Hungary", "107", "", "", "survey", "MOL", "EOV", "Geo", "", "2012.01.01", "", "",
+          "11", "", ""}},
+        {"11",
+         {"11", "Somogy 3D", "Hungary", "111", "3", "", "survey", "MOL", "EOV", "Geo", "", "2014.01.01", "",
+          "2015.12.31", "16", "", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowOf(*window, QString::fromLatin1(c.rowid)), c.cells) << c.rowid;
+
+    // The report numbers were trimmed after the first fill: the next fill shows them without blanks.
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT reportnumber FROM projects WHERE rowid=1")),
+              QStringLiteral("R-12"));
+    window->RefreshTable();
+    EXPECT_EQ(rowOf(*window, QStringLiteral("1"))[projects::PC_REPORTNUMBER], QStringLiteral("R-12"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("All processing projects (11/11)"));
+    // Without saved keys a refresh names the list "all projects".
+    platform::Profile::remove(QString::fromLatin1(platform::Profile::kSettings),
+                              QStringLiteral("conditionText_new"));
+    window->RefreshTable();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("all projects (11/11)"));
+}
+
+TEST_P(TableProjectsTest, AnEmptyTableListsNothingAndSelectsNothing) {
+    exec(QStringLiteral("DELETE FROM projects"));
+    auto window = openWindow();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("All processing projects (0/0)"));
+    EXPECT_EQ(window->list()->GetItemCount(), 0);
+    EXPECT_TRUE(window->list()->GetSelectedRows().empty());
+}
+
+TEST_P(TableProjectsTest, TheFillRunsUnderProgressAndACancelLeavesInterrupted) {
+    auto window = openWindow();
+    ASSERT_FALSE(m_ui.progresses().empty());
+    QStringList titles;
+    for (const auto& progress : m_ui.progresses())
+        titles += progress->titles();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Creating table of 11 processing projects...")));
+
+    // The query's progress window is not cancelled, the fill's is at its fourth row.
+    m_ui.cancelProgressAtStep(-1).cancelProgressAtStep(4);
+    window->OnFilterCommand(CTableProjects::ID_FILTER_UNFILTERED);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Interrupted"));
+    EXPECT_EQ(window->list()->GetItemCount(), 3);
+}
+
+TEST_P(TableProjectsTest, MenusHoldEveryCommandInOrderAndTheLaterOnesStayDisabled) {
+    auto window = openWindow();
+    EXPECT_EQ(window->menuBar()->objectName(), QStringLiteral("313"));
+    QStringList titles;
+    for (QAction* action : window->menuBar()->actions())
+        titles.append(action->text());
+    EXPECT_EQ(titles, QStringList({"Filter", "Edit", "Crossings", "List", "Envelop", "Display"}));
+
+    auto labels = [&](const char* popup) {
+        QStringList out;
+        for (QAction* action : window->menu(QString::fromLatin1(popup))->actions())
+            out.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        return out;
+    };
+    EXPECT_EQ(labels("Filter"), QStringList({"By country",
+                                             "Hungary",
+                                             "Not Hungary",
+                                             "-",
+                                             "Unfiltered",
+                                             "-",
+                                             "2D projects",
+                                             "2D regional projects",
+                                             "3D projects",
+                                             "VSP projects",
+                                             "Other projects",
+                                             "By project type in project number",
+                                             "-",
+                                             "By projection system",
+                                             "By substring in project name",
+                                             "By project type",
+                                             "-",
+                                             "Projects current",
+                                             "Projects of this year",
+                                             "Projects started in a given year",
+                                             "Projects finished in a given year",
+                                             "Projects active in a given year",
+                                             "-",
+                                             "By client",
+                                             "By processor"}));
+    EXPECT_EQ(labels("Edit"), QStringList({"Insert", "Update", "Delete"}));
+    EXPECT_EQ(labels("Crossings"), QStringList({"List line crossings of selected projects"}));
+    EXPECT_EQ(labels("List"),
+              QStringList({"Selected", "All", "-", "Projects in text file", "-", "Projects naturalia"}));
+    EXPECT_EQ(labels("Envelop"), QStringList({"Create SPS envelop of selected 2D projects",
+                                              "Create SPS envelop of all 2D projects"}));
+    EXPECT_EQ(
+        labels("Display"),
+        QStringList({"CDP ( SPS) coordinates of selected projects", "CDP (SPS) coordinates of all projects",
+                     "-", "SPS coordinates of selected projects", "-", "SPS envelop of selected 2Dprojects",
+                     "SPS envelop of all 2D projects"}));
+
+    for (const int id :
+         {CTableProjects::ID_EDIT_INSERT, CTableProjects::ID_EDIT_UPDATE, CTableProjects::ID_EDIT_DELETE,
+          CTableProjects::ID_CROSSINGS_SELECTED, CTableProjects::ID_LIST_SELECTED,
+          CTableProjects::ID_LIST_ALL, CTableProjects::ID_LIST_FROMTEXTFILE,
+          CTableProjects::ID_ENVELOP_SELECTED, CTableProjects::ID_ENVELOP_ALL,
+          CTableProjects::ID_DISPLAY_SELECTED, CTableProjects::ID_DISPLAY_ALL,
+          CTableProjects::ID_DISPLAY_SPS_SELECTED, CTableProjects::ID_DISPLAY_ENVELOP_SELECTED,
+          CTableProjects::ID_DISPLAY_ENVELOP_ALL}) {
+        EXPECT_FALSE(window->commandAction(id)->isEnabled()) << id;
+        EXPECT_FALSE(window->runCommand(id)) << id;
+    }
+    EXPECT_TRUE(window->commandAction(CTableProjects::ID_LIST_NATURALIA)->isEnabled());
+    EXPECT_TRUE(window->menu(QStringLiteral("Edit"))->menuAction()->isEnabled());
+    EXPECT_TRUE(window->menu(QStringLiteral("Envelop"))->menuAction()->isEnabled());
+    EXPECT_EQ(window->button(CTableWindow::IDC_SELECT_FROM_TEXTFILE)->text(),
+              QStringLiteral("select from Text file"));
+    EXPECT_EQ(window->button(CTableWindow::IDC_SHOW_SELECTED)->text(),
+              QStringLiteral("Click to see selected items!"));
+
+    // Enter and a double click run nothing while Update is disabled.
+    QTest::keyClick(window->list(), Qt::Key_Return);
+    window->OnDblClick();
+    EXPECT_TRUE(m_ui.messages().empty());
+
+    // Without the edit right the Edit and Envelop popups are greyed.
+    app().m_mayEdit = 0;
+    auto readOnly = openWindow();
+    EXPECT_FALSE(readOnly->menu(QStringLiteral("Edit"))->menuAction()->isEnabled());
+    EXPECT_FALSE(readOnly->menu(QStringLiteral("Envelop"))->menuAction()->isEnabled());
+    readOnly->setCommandHandler(CTableProjects::ID_ENVELOP_SELECTED, [] { ADD_FAILURE() << "ran"; });
+    EXPECT_FALSE(readOnly->runCommand(CTableProjects::ID_ENVELOP_SELECTED));
+}
+
+TEST_P(TableProjectsTest, EnterRunsUpdateAndCtrlEnterTheDisplayEvenAfterCtrlWasReleasedElsewhere) {
+    auto window = openWindow();
+    int updates = 0;
+    int displays = 0;
+    window->setCommandHandler(CTableProjects::ID_EDIT_UPDATE, [&updates] { ++updates; });
+    window->setCommandHandler(CTableProjects::ID_DISPLAY_SELECTED, [&displays] { ++displays; });
+    QTest::keyClick(window->list(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(displays, 1);
+
+    // Ctrl went down here and came up in another window: the next plain Enter is Update.
+    QTest::keyPress(window->list(), Qt::Key_Control);
+    QWidget other;
+    QTest::keyRelease(&other, Qt::Key_Control);
+    QTest::keyClick(window->list(), Qt::Key_Return);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(displays, 1);
+    QTest::keyClick(window->searchEdit(), Qt::Key_Return);
+    EXPECT_EQ(updates, 2);
+    window->OnDblClick();
+    EXPECT_EQ(updates, 3);
+}
+
+TEST_P(TableProjectsTest, FilterSelectedListsExactlyTheSelectedRowsInRowidOrder) {
+    auto window = openWindow();
+    CListCtrlEx& list = *window->list();
+    // Sorted by name first: the filtered rows still come in rowid order.
+    list.SetSortColumns({projects::PC_PROJECT + 1});
+    list.clearSelection();
+    for (const char* rowid : {"10", "3", "5"})
+        list.SetItemSelected(displayRow(*window, QString::fromLatin1(rowid)), true);
+    window->OnFilterSelected();
+    EXPECT_EQ(column(*window, projects::PC_ROWID), QStringList({"3", "5", "10"}));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Selected projects(3/11)"));
+    EXPECT_EQ(window->button(CTableWindow::IDC_SHOW_SELECTED)->text(), QStringLiteral("No selected items"));
+    EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{0});
+
+    // Without a selection it says so and keeps the list.
+    list.clearSelection();
+    m_ui.expectMessage(QStringLiteral("No lines are selected!"));
+    window->OnFilterSelected();
+    EXPECT_EQ(list.GetItemCount(), 3);
+}
+
+TEST_P(TableProjectsTest, TheStepButtonCyclesThroughTheSelectionAndAClickSetsTheCursor) {
+    auto window = openWindow();
+    CListCtrlEx& list = *window->list();
+    list.clearSelection();
+    for (const int row : {1, 4, 7})
+        list.SetItemSelected(row, true);
+    QPushButton* step = window->button(CTableWindow::IDC_SHOW_SELECTED);
+    const QStringList expected = {"Alföld (1/3)", "VSP-1 (2/3)", "Regional small (3/3)", "Alföld (1/3)"};
+    for (const QString& text : expected) {
+        step->click();
+        EXPECT_EQ(step->text(), text);
+    }
+    // A click on the third selected row makes it the next one shown.
+    window->OnListClick(7);
+    EXPECT_EQ(window->selectedCursor(), 3);
+    EXPECT_EQ(step->text(), QStringLiteral("Click to see selected items!"));
+    step->click();
+    EXPECT_EQ(step->text(), QStringLiteral("Regional small (3/3)"));
+
+    window->OnUnselectAll();
+    EXPECT_EQ(step->text(), QStringLiteral("No selected items!"));
+    window->OnSelectAll();
+    EXPECT_EQ(step->text(), QStringLiteral("All items are selected!"));
+    EXPECT_EQ(list.GetSelectedCount(), 11);
+}
+
+TEST_P(TableProjectsTest, SearchByListSelectsProjectsByNameAndReportsTheCounts) {
+    auto window = openWindow();
+    const QString path = m_dir.file(QStringLiteral("names.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Pannon\nMisc\nNowhere\n");
+    }
+    m_ui.onModal<CSelectTxtFile>([&](CSelectTxtFile& dlg) {
+        EXPECT_EQ(dlg.m_caption, QStringLiteral("Select text file containing Processing projects!"));
+        dlg.m_path = path;
+        return platform::IDOK;
+    });
+    int requested = -1;
+    int selected = -1;
+    m_ui.onModal<CSelectedFromTextfile>([&](CSelectedFromTextfile& dlg) {
+        requested = dlg.m_requestedCount;
+        selected = dlg.m_selectedCount;
+        return platform::IDOK;
+    });
+    window->OnSelectFromTextFile();
+    EXPECT_EQ(requested, 3);
+    EXPECT_EQ(selected, 2);
+    std::vector<int> rows = window->list()->GetSelectedRows();
+    QStringList names;
+    for (const int row : rows)
+        names.append(window->list()->GetCellText(row, projects::PC_PROJECT));
+    EXPECT_EQ(names, QStringList({"Pannon", "Misc"}));
+}
+
+TEST_P(TableProjectsTest, OpeningRemovesOnlyThisProcesssTableUserRows) {
+    exec(QStringLiteral("INSERT INTO table_user (pid,tabla,user) VALUES (4242,'projects','me'),"
+                        "(777,'projects','other')"));
+    auto window = openWindow();
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT pid,user FROM table_user")),
+              QStringLiteral("777|other"));
+    EXPECT_EQ(window->list()->GetItemCount(), 11);
+
+    // Without the table the opening stops with an empty window.
+    exec(QStringLiteral("DROP TABLE table_user"));
+    m_ui.expectMessage(QStringLiteral("DELETE FROM table_user"));
+    auto broken = openWindow();
+    EXPECT_EQ(broken->list()->GetColumnCount(), 0);
+    EXPECT_EQ(broken->list()->GetItemCount(), 0);
+}
+
+TEST_P(TableProjectsTest, TheProjectsCommandCreatesOneWindowRefreshesItAndCtrlEDestroysIt) {
+    app::Windows::reset();
+    projects::registerProjects();
+    ASSERT_TRUE(app::Windows::open(app::GlobalTable::Projects, nullptr));
+    CTableProjects* window = projects::GlobalTableProjects::instance().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(app().m_projectsCreated, 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("All processing projects (11/11)"));
+    // Sorted by client, as the person left it.
+    window->list()->SetSortColumns({projects::PC_CLIENT + 1});
+    window->OnColumnClick(projects::PC_CLIENT);
+
+    QTest::keyClick(window->list(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    const std::size_t progresses = m_ui.progresses().size();
+    ASSERT_TRUE(app::Windows::open(app::GlobalTable::Projects, nullptr));
+    EXPECT_EQ(projects::GlobalTableProjects::instance().window(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(m_ui.progresses().size(), progresses);
+
+    // A renamed client shows after the refresh, and the sort stays.
+    exec(QStringLiteral("UPDATE clients SET client='AAA Oil' WHERE rowid=2"));
+    ASSERT_EQ(app().LoadClients(), 1);
+    app::Windows::refreshIfCreated(app::GlobalTable::Projects);
+    EXPECT_EQ(rowOf(*window, QStringLiteral("3"))[projects::PC_CLIENT], QStringLiteral("AAA Oil"));
+    EXPECT_EQ(window->list()->GetCellText(0, projects::PC_CLIENT), QStringLiteral("AAA Oil"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("All processing projects (11/11)"));
+
+    app::Windows::destroyCreatedTables();
+    EXPECT_EQ(projects::GlobalTableProjects::instance().window(), nullptr);
+    app().m_projectsCreated = 0;
+    app::Windows::reset();
+}
+
+INSTANTIATE_ON_BOTH_LIBRARIES(TableProjectsTest);
+
+} // namespace
