@@ -82,6 +82,12 @@ struct RegionalLineEditorFields {
     QString processorName;
     QString processingTypeName;
     QString cdpLength;
+    QString projectName;
+    QString countryNameOut;
+    QString clientNameOut;
+    // The projection the editor ends with (it writes this id).
+    QString resultProjectionId;
+    QString resultProjectionName;
 };
 
 // The imports that add processed lines to a project: a line-name list or CDP-coordinate files. An empty

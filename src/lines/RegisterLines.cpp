@@ -1,6 +1,7 @@
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "lines/EditLine.h"
+#include "lines/EditRLine.h"
 #include "lines/GlobalTableLines.h"
 #include "lines/MoreAlines.h"
 #include "lines/ReadLines.h"
@@ -59,6 +60,39 @@ int runLineEditor(QWidget* parent, app::LineEditorFields& fields) {
     return result;
 }
 
+int runRegionalLineEditor(QWidget* parent, app::RegionalLineEditorFields& fields) {
+    CEditRLine dlg(theApp(), parent);
+    dlg.m_caption = fields.caption;
+    dlg.m_rowid = fields.rowid;
+    dlg.m_country = fields.countryName;
+    dlg.m_client = fields.clientName;
+    dlg.m_projection = fields.projectionName;
+    dlg.m_projectionId = fields.projectionId;
+    dlg.OnInitDialog();
+    const int result = platform::ui().runModal(dlg);
+    if (result == platform::IDCANCEL) return result;
+    fields.lineName = dlg.m_line;
+    fields.countryId = dlg.m_countryId;
+    fields.clientId = dlg.m_clientId;
+    fields.projectId = dlg.m_projectId;
+    fields.processorId = dlg.m_processorId;
+    fields.processingTypeId = dlg.m_processingTypeId;
+    fields.cdpGap = dlg.m_cdpGap;
+    fields.firstCdp = dlg.m_firstCdp;
+    fields.lastCdp = dlg.m_lastCdp;
+    fields.year = dlg.m_year;
+    fields.comment = dlg.m_comment;
+    fields.processorName = dlg.m_processor;
+    fields.processingTypeName = dlg.m_processingType;
+    fields.cdpLength = dlg.m_cdpLength;
+    fields.projectName = dlg.m_project;
+    fields.countryNameOut = dlg.m_country;
+    fields.clientNameOut = dlg.m_client;
+    fields.resultProjectionId = dlg.m_projectionId;
+    fields.resultProjectionName = dlg.m_projection;
+    return result;
+}
+
 } // namespace
 
 void registerTableLines() {
@@ -78,6 +112,7 @@ void registerTableLines() {
         return platform::ui().runModal(dlg);
     });
     app::Windows::provide<app::LineEditorFields>(runLineEditor);
+    app::Windows::provide<app::RegionalLineEditorFields>(runRegionalLineEditor);
     app::Windows::provide<app::MoreAlinesFields>([](QWidget* parent, app::MoreAlinesFields& fields) {
         CMoreAlines dlg(theApp(), parent);
         dlg.m_line = fields.lineName;
