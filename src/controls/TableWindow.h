@@ -138,6 +138,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // The top of the client area below the menu bar.
     int clientTop() const;
+    // For a window's own changes of its rows in place: the rows, then attached to the list again with the
+    // sort re-applied.
+    StringCellTable& editableRows() { return m_rows; }
+    void reattachRows();
+    // The counts after the window removed rows itself; the caption follows.
+    void setCounts(int listed, int total);
 
     CzelmorApp& m_app;
 
