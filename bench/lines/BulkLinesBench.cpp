@@ -58,6 +58,7 @@ public:
         return 2;
     }
     bool openDocument(const QString&) override { return true; }
+    bool startProgram(const QString&, const QStringList&) override { return true; }
     std::unique_ptr<platform::Progress> createProgress(QWidget*) override {
         return std::make_unique<platform::NullProgress>();
     }

@@ -68,22 +68,27 @@ void CTableLines::setSelected(int column, const QString& caption, const QString&
         value = dlg.m_rowid;
         shown = dlg.m_value;
     }
+    // The selected lines by their place in the rows, which stays put while the list is sorted again.
+    std::vector<int> dataRows;
+    dataRows.reserve(selected.size());
     QStringList rowids;
-    for (const int row : selected)
-        rowids.append(l.GetCellText(row, lines::LC_ROWID));
+    rowids.reserve(qsizetype(selected.size()));
+    for (const int row : selected) {
+        const int data = l.GetDataRow(row);
+        dataRows.push_back(data);
+        rowids.append(rows().cell(data, lines::LC_ROWID).toString());
+    }
     const platform::Status written =
         lines::setSelectedLines(*m_app.m_mainDb, setColumnOf(column), value, rowids);
     if (!written) {
         ui().messageBox(written.message());
         return;
     }
-    const QHash<QString, int> index = rowIndex();
     StringCellTable& cells = editableRows();
-    for (const QString& rowid : rowids) {
-        const int row = index.value(rowid, -1);
-        if (row >= 0) cells.setCell(row, column, shown);
-    }
-    reattachRows();
+    for (const int data : dataRows)
+        cells.setCell(data, column, shown);
+    // One sort, on the marked column, ascending.
+    l.SetCellData(&cells);
     l.SetSortColumns({sortColumn() + 1});
 }
 
