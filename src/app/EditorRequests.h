@@ -31,6 +31,31 @@ struct LineEditorFields {
     QString cdpLength;
     QString processingTypeName;
     QString comment;
+    // out, besides the in fields above, which hold the editor's last values after IDOK
+    QString projectId;
+    QString projectName;
+    QString projectNumber;
+    QString countryId;
+    QString clientId;
+    QString processorId;
+    QString processingTypeId;
+    QString year;
+    QString stackedSegy;
+    QString migratedSegy;
+    QString alineId;
+    QString alineName;
+    // The gfp range as the row stores it (point numbers times 100); minGfp and maxGfp hold it as shown.
+    std::int64_t minGfpStored = 0;
+    std::int64_t maxGfpStored = 0;
+};
+
+// What a caller hands the picker of one acquired line among several of one name, and the choice it
+// reads back after IDOK (nothing changes after IDCANCEL).
+struct MoreAlinesFields {
+    // in
+    QString lineName;
+    // out
+    QString alineRowid;
 };
 
 // What a caller hands the regional-line editor, and what it reads back after the run.
@@ -57,6 +82,12 @@ struct RegionalLineEditorFields {
     QString processorName;
     QString processingTypeName;
     QString cdpLength;
+    QString projectName;
+    QString countryNameOut;
+    QString clientNameOut;
+    // The projection the editor ends with (it writes this id).
+    QString resultProjectionId;
+    QString resultProjectionName;
 };
 
 // The imports that add processed lines to a project: a line-name list or CDP-coordinate files. An empty

@@ -545,6 +545,17 @@ void CTableWindow::showCells(CellTable* cells) {
     m_list->ReapplySort();
 }
 
+void CTableWindow::reattachRows() {
+    m_list->SetCellData(&m_rows);
+    m_list->ReapplySort();
+}
+
+void CTableWindow::setCounts(int listed, int total) {
+    m_listedCount = listed;
+    m_totalCount = total;
+    setCaption();
+}
+
 void CTableWindow::setCaption() {
     setWindowTitle(m_spec.caption(m_filter.text, m_listedCount, m_totalCount));
 }

@@ -168,6 +168,12 @@ protected:
     virtual bool openingStarts();
     // Runs after the first fill of the opening; false leaves the list unsorted and unselected.
     virtual bool firstFillDone();
+    // For a window's own changes of its rows in place: the rows, then attached to the list again with the
+    // sort re-applied.
+    StringCellTable& editableRows() { return m_rows; }
+    void reattachRows();
+    // The counts after the window removed rows itself; the caption follows.
+    void setCounts(int listed, int total);
 
     CzelmorApp& m_app;
 

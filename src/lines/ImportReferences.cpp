@@ -12,18 +12,20 @@
 namespace lines {
 
 bool FillImportProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& countryId) {
-    const platform::Result<QStringList> names = projectionNamesOfCountry(*app.m_mainDb, countryId);
-    if (!names) {
-        platform::ui().messageBox(names.message());
+    const auto projections = projectionsOfCountry(*app.m_mainDb, countryId);
+    if (!projections) {
+        platform::ui().messageBox(projections.message());
         return false;
     }
-    if (names->isEmpty()) {
+    if (projections->empty()) {
         platform::ui().messageBox(noProjectionMessage(app.GetCountryName(countryId)));
         return false;
     }
     const QSignalBlocker block(&combo);
     combo.clear();
-    combo.addItems(*names);
+    // Each item keeps its own rowid: two countries may use one projection name.
+    for (const auto& [rowid, name] : *projections)
+        combo.addItem(name, rowid);
     combo.setCurrentIndex(0);
     combo.setEnabled(combo.count() > 1);
     return true;
@@ -32,6 +34,11 @@ bool FillImportProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString&
 void SelectImportProjection(QComboBox& combo, const QString& name) {
     const QSignalBlocker block(&combo);
     controls::SelectComboItem(combo, name);
+}
+
+QString ImportProjectionId(const QComboBox& combo, int index) {
+    if (index < 0) index = combo.currentIndex();
+    return index >= 0 && index < combo.count() ? combo.itemData(index).toString() : QString();
 }
 
 bool PickImportReference(CzelmorApp& app, QWidget* parent, ImportReference kind, const QString& current,

@@ -12,6 +12,8 @@ namespace lines {
 // selected, enabled only when there is a choice. A failed query or a country without projection systems
 // is told to the person and leaves the combo as it was; false then.
 bool FillImportProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& countryId);
+// The projections rowid of a combo item (the current one when index is -1); empty without items.
+QString ImportProjectionId(const QComboBox& combo, int index = -1);
 // Selects the projection named exactly so (the first one when none is), without signalling a change.
 void SelectImportProjection(QComboBox& combo, const QString& name);
 

@@ -25,20 +25,22 @@ platform::Result<ProjectReferences> ProjectReferences::load(CSqliteDB& db, const
     return platform::Result<ProjectReferences>::failure(QStringLiteral("%1\n%2").arg(sql, query.errorText()));
 }
 
-platform::Result<QStringList> projectionNamesOfCountry(CSqliteDB& db, const QString& countryId) {
+platform::Result<std::vector<std::pair<QString, QString>>> projectionsOfCountry(CSqliteDB& db,
+                                                                                const QString& countryId) {
+    using Rows = std::vector<std::pair<QString, QString>>;
     const QString sql =
-        QStringLiteral("SELECT projection FROM projections WHERE country_id=? ORDER BY rowid");
+        QStringLiteral("SELECT rowid,projection FROM projections WHERE country_id=? ORDER BY rowid");
     Statement query(db, sql);
     if (query.ok()) query.bind(1, countryId);
-    QStringList names;
+    Rows rows;
     int rc = query.ok() ? query.step() : 1;
     while (rc == db::SQLITE_ROW) {
-        names.append(query.columnText(0));
+        rows.emplace_back(query.columnText(0), query.columnText(1));
         rc = query.step();
     }
     if (rc != db::SQLITE_DONE)
-        return platform::Result<QStringList>::failure(QStringLiteral("%1\n%2").arg(sql, query.errorText()));
-    return names;
+        return platform::Result<Rows>::failure(QStringLiteral("%1\n%2").arg(sql, query.errorText()));
+    return rows;
 }
 
 QString noProjectionMessage(const QString& countryName) {

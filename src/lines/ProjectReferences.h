@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 class CSqliteDB;
 
 namespace lines {
@@ -22,8 +25,9 @@ struct ProjectReferences {
     static platform::Result<ProjectReferences> load(CSqliteDB& db, const QString& projectId);
 };
 
-// The projection names of a country in the table's order (empty when it has none).
-platform::Result<QStringList> projectionNamesOfCountry(CSqliteDB& db, const QString& countryId);
+// The projection systems of a country in the table's order, as (rowid, name) (empty when it has none).
+platform::Result<std::vector<std::pair<QString, QString>>> projectionsOfCountry(CSqliteDB& db,
+                                                                                const QString& countryId);
 
 // The message shown when a country has no projection system.
 QString noProjectionMessage(const QString& countryName);

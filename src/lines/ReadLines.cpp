@@ -165,7 +165,7 @@ void CReadLines::SetCountry(const QString& id, const QString& name) {
         m_projectionCombo->clear();
     }
     m_projection = m_projectionCombo->count() > 0 ? m_projectionCombo->itemText(0) : QString();
-    m_projectionId = m_projection.isEmpty() ? QString() : m_app.GetProjectionId(m_projection);
+    m_projectionId = lines::ImportProjectionId(*m_projectionCombo, 0);
     m_import.setProjectionId(m_projectionId);
     forgetNames();
 }
@@ -180,7 +180,7 @@ void CReadLines::SetClient(const QString& id, const QString& name) {
 
 void CReadLines::OnProjectionChanged() {
     m_projection = m_projectionCombo->currentText();
-    m_projectionId = m_app.GetProjectionId(m_projection);
+    m_projectionId = lines::ImportProjectionId(*m_projectionCombo);
     m_import.setProjectionId(m_projectionId);
     forgetNames();
 }

@@ -237,7 +237,7 @@ void CReadUKOOA::SetCountry(const QString& id, const QString& name) {
         m_projectionCombo->clear();
     }
     m_projection = m_projectionCombo->count() > 0 ? m_projectionCombo->itemText(0) : QString();
-    m_projectionId = m_projection.isEmpty() ? QString() : m_app.GetProjectionId(m_projection);
+    m_projectionId = lines::ImportProjectionId(*m_projectionCombo, 0);
     m_import.setProjectionId(m_projectionId);
     // Rows looked up under another country must not be written under this one.
     m_import.clear();
@@ -255,7 +255,7 @@ void CReadUKOOA::SetClient(const QString& id, const QString& name) {
 
 void CReadUKOOA::OnProjectionChanged() {
     m_projection = m_projectionCombo->currentText();
-    m_projectionId = m_app.GetProjectionId(m_projection);
+    m_projectionId = lines::ImportProjectionId(*m_projectionCombo);
     m_import.setProjectionId(m_projectionId);
 }
 

@@ -118,6 +118,16 @@ void CTableLines::buildMenus() {
     setCommandHandler(ID_FILTER_NOTBELONGINGTOPROJECT,
                       [this] { ApplyFixedFilter(LinesFilter::notBelongingToProject()); });
     setCommandHandler(ID_EDIT_INSERTFROMTEXTFILE, [this] { OnInsertLinesFromTextFile(); });
+    setCommandHandler(ID_EDIT_UPDATE, [this] { OnUpdateLine(); });
+    setCommandHandler(ID_EDIT_DELETE, [this] { OnDeleteLine(); });
+    setCommandHandler(ID_EDIT_UPDATEYEARFROMTEXTFILE, [this] { OnUpdateYearFromTextFile(); });
+    setCommandHandler(ID_EDIT_SETCOUNTRYCLIENT, [this] { OnSetCountryClient(); });
+    setCommandHandler(ID_EDIT_LINKACQUIREDLINES, [this] { OnLinkAcquiredLines(); });
+    setCommandHandler(ID_SET_PROJECTION, [this] { OnSetSelectedProjection(); });
+    setCommandHandler(ID_SET_YEAR, [this] { OnSetSelectedYear(); });
+    setCommandHandler(ID_SET_PROCESSINGTYPE, [this] { OnSetSelectedProcessingType(); });
+    setCommandHandler(ID_SET_COUNTRY, [this] { OnSetSelectedCountry(); });
+    setCommandHandler(ID_SET_CLIENT, [this] { OnSetSelectedClient(); });
     setCommandHandler(ID_UKOOA_INSERT, [this] { OnInsertCdpFromUkooaFiles(); });
     setCommandHandler(ID_UKOOA_CREATE, [this] { OnCreateUkooaFile(); });
     InstallSpsExportCommand();
@@ -203,16 +213,4 @@ void CTableLines::OnFilterByYear() {
     dlg.m_mode = CSelectYear::ModeUnixTime;
     if (ui().runModal(dlg) != platform::IDOK) return;
     ApplyFilter(LinesFilter::byYear(dlg.m_year));
-}
-
-void CTableLines::contextMenu(CListCtrlEx& list, const QPoint& globalPos) {
-    (void)list;
-    auto* popup = new QMenu(this);
-    popup->setObjectName(QString::number(IDR_CONTEXT_MENU));
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    QMenu* edit = popup->addMenu(QStringLiteral("Edit"));
-    edit->addAction(commandAction(ID_EDIT_UPDATE));
-    edit->addAction(commandAction(ID_EDIT_DELETE));
-    edit->menuAction()->setEnabled(menu(QStringLiteral("Edit"))->menuAction()->isEnabled());
-    popup->popup(globalPos);
 }

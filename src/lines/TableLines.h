@@ -3,6 +3,8 @@
 #include "controls/TableWindow.h"
 #include "lines/LinesFilter.h"
 
+#include <QHash>
+
 class CzelmorApp;
 
 // The table window of processed 2D lines: lists the lines the current filter keeps, with the names
@@ -106,9 +108,50 @@ public:
     // "Display/All listed lines": selects every listed line and displays the selection.
     void OnDisplayAllLines();
 
+    // ----- the "Edit" popup: update and delete
+    // The line the editors open on, copied from its list row (ids looked up as the row names them).
+    struct SelectedLine {
+        QString rowid, line, project, projectId, projectNumber2, country, countryId, year, client, clientId,
+            cdpCoords, alineId, aline, processingType, processor, processorId, projection, projectionId,
+            numberOfRecords, minGfp, maxGfp, gfpGap, gfpLength, minCdp, maxCdp, cdpGap, cdpLength, comment;
+    };
+    SelectedLine m_selected;
+    // "Edit/Update" (also double click and Enter): the line editor, or the regional line editor for a
+    // line of type "regional line", on the first selected row; the row follows the editor.
+    void OnUpdateLine();
+    // Fills m_selected from the row at a display index.
+    void LoadSelectedRow(int row);
+    // Run the editor on m_selected; true when it ended with another result than Cancel and the row was
+    // rewritten.
+    bool EditLine();
+    bool EditRegionalLine();
+    // "Edit/Delete": the first selected line with its CDP coordinates.
+    void OnDeleteLine();
+    // The context menu's popup: Update and Delete, greyed without a selection; null without the edit right.
+    QMenu* CreateContextMenu();
+
+    // ----- "Set selected"
+    void OnSetSelectedProjection();
+    void OnSetSelectedYear();
+    void OnSetSelectedProcessingType();
+    void OnSetSelectedClient();
+    void OnSetSelectedCountry();
+
+    // ----- the bulk commands of the "Edit" popup
+    void OnUpdateYearFromTextFile();
+    void OnSetCountryClient();
+    void OnLinkAcquiredLines();
+
     void contextMenu(CListCtrlEx& list, const QPoint& globalPos) override;
 
 private:
+    // The data row of each listed rowid.
+    QHash<QString, int> rowIndex() const;
+    // Sets a reference or the year of every selected line, then rewrites their cells.
+    void setSelected(int column, const QString& caption, const QString& table, const QString& field);
+    // Re-shows the window after an editor; false when the editor ended the chain of windows.
+    bool afterEditor();
+
     void buildMenus();
     // Runs CSelectOne on table and column; false when cancelled.
     bool pickOne(const QString& caption, const QString& table, const QString& column, QString& rowid,

@@ -187,7 +187,17 @@ TEST_P(TableLinesTest, ClickingTheSearchLabelFocusesTheList) {
 
 TEST_P(TableLinesTest, CommandsOfLaterWorkArePresentButDisabled) {
     auto window = openWindow();
-    const int enabled[] = {CTableLines::ID_FILTER_BYCOUNTRY,
+    const int enabled[] = {CTableLines::ID_EDIT_UPDATE,
+                           CTableLines::ID_EDIT_DELETE,
+                           CTableLines::ID_EDIT_UPDATEYEARFROMTEXTFILE,
+                           CTableLines::ID_EDIT_SETCOUNTRYCLIENT,
+                           CTableLines::ID_EDIT_LINKACQUIREDLINES,
+                           CTableLines::ID_SET_PROJECTION,
+                           CTableLines::ID_SET_YEAR,
+                           CTableLines::ID_SET_PROCESSINGTYPE,
+                           CTableLines::ID_SET_COUNTRY,
+                           CTableLines::ID_SET_CLIENT,
+                           CTableLines::ID_FILTER_BYCOUNTRY,
                            CTableLines::ID_FILTER_BYPROJECTION,
                            CTableLines::ID_FILTER_UNFILTERED,
                            CTableLines::ID_FILTER_INLINENAME,
@@ -206,9 +216,7 @@ TEST_P(TableLinesTest, CommandsOfLaterWorkArePresentButDisabled) {
         ASSERT_NE(window->commandAction(id), nullptr) << id;
         EXPECT_TRUE(window->commandAction(id)->isEnabled()) << id;
     }
-    const int disabled[] = {CTableLines::ID_EDIT_UPDATE,
-                            CTableLines::ID_EDIT_DELETE,
-                            CTableLines::ID_SPS_INSERT,
+    const int disabled[] = {CTableLines::ID_SPS_INSERT,
                             CTableLines::ID_SPS_CREATE,
                             CTableLines::ID_CROSSINGS_ALL,
                             CTableLines::ID_CROSSINGS_SELECTED,
@@ -217,16 +225,8 @@ TEST_P(TableLinesTest, CommandsOfLaterWorkArePresentButDisabled) {
                             CTableLines::ID_EXPORT_ALL,
                             CTableLines::ID_EXPORT_SELECTED,
                             CTableLines::ID_EXPORT_FROMTEXTFILE,
-                            CTableLines::ID_SET_PROJECTION,
-                            CTableLines::ID_SET_YEAR,
-                            CTableLines::ID_SET_PROCESSINGTYPE,
-                            CTableLines::ID_SET_COUNTRY,
-                            CTableLines::ID_SET_CLIENT,
                             CTableLines::ID_DISPLAY_SELECTED,
-                            CTableLines::ID_DISPLAY_ALL,
-                            CTableLines::ID_EDIT_UPDATEYEARFROMTEXTFILE,
-                            CTableLines::ID_EDIT_SETCOUNTRYCLIENT,
-                            CTableLines::ID_EDIT_LINKACQUIREDLINES};
+                            CTableLines::ID_DISPLAY_ALL};
     for (const int id : disabled) {
         ASSERT_NE(window->commandAction(id), nullptr) << id;
         EXPECT_FALSE(window->commandAction(id)->isEnabled()) << id;
@@ -241,10 +241,6 @@ TEST_P(TableLinesTest, CommandsOfLaterWorkArePresentButDisabled) {
     EXPECT_EQ(window->menu(QStringLiteral("Edit"))->actions().at(3)->text(),
               QStringLiteral("Insert lines form text fille"));
 
-    // Enter and a double click run nothing while Update is disabled.
-    QTest::keyClick(window->list(), Qt::Key_Return);
-    window->OnDblClick();
-    EXPECT_TRUE(m_ui.messages().empty());
 }
 
 TEST_P(TableLinesTest, AHandlerEnablesACommandAndEnterRunsUpdateOrDisplay) {

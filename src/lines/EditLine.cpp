@@ -1,0 +1,828 @@
+#include "lines/EditLine.h"
+
+#include "app/Numbers.h"
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "controls/ChildControl.h"
+#include "controls/ColorStatic.h"
+#include "controls/Comment.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/SelectOne.h"
+#include "controls/SelectProject.h"
+#include "controls/SelectYear.h"
+#include "lines/ProjectReferences.h"
+#include "lines/SelectAcquiredLines.h"
+#include "platform/Strings.h"
+#include "platform/Ui.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+using controls::child;
+using platform::ui;
+
+namespace {
+
+const QString kNoAcquiredLine = QStringLiteral("No acquired line is linked to the processed line");
+
+QLabel* staticText(QWidget* parent, int id, int x, int y, int w) {
+    auto* label = child(parent, id, new QLabel);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(x, y, w, 20);
+    return label;
+}
+
+QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 95) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(x, y, w, 20);
+    return label;
+}
+
+} // namespace
+
+CEditLine::CEditLine(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
+    setObjectName(QString::number(IDD));
+    setWindowTitle(QStringLiteral("Edit line"));
+    buildControls();
+    buildMenu();
+    // Ctrl+Enter must never reach a button or the dialog's default handling, whichever control has the
+    // focus.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+CEditLine::~CEditLine() = default;
+
+void CEditLine::buildControls() {
+    resize(900, 620);
+    m_menu = child(this, IDR_MENU, new QMenuBar(this));
+    m_menu->setGeometry(0, 0, 900, 24);
+    m_menu->setNativeMenuBar(false);
+
+    const int x0 = 10, x1 = 110;
+    int y = 34;
+    caption(this, QStringLiteral("line name:"), x0, y);
+    m_lineEdit = child(this, IDC_LINE, new QLineEdit);
+    m_lineEdit->setGeometry(x1, y, 240, 22);
+    y += 28;
+    struct LabelRow {
+        int labelId;
+        const char* text;
+        int staticId;
+        QLabel** target;
+    };
+    const LabelRow rows[] = {
+        {IDC_PROJECT_LABEL, "project:", IDC_PROJECT, &m_projectStatic},
+        {IDC_COUNTRY_LABEL, "country:", IDC_COUNTRY, &m_countryStatic},
+        {IDC_CLIENT_LABEL, "client:", IDC_CLIENT, &m_clientStatic},
+    };
+    for (const LabelRow& row : rows) {
+        child(this, row.labelId, new CColorStatic(QString::fromLatin1(row.text)))->setGeometry(x0, y, 95, 20);
+        *row.target = staticText(this, row.staticId, x1, y, 240);
+        y += 26;
+    }
+    child(this, IDC_PROJECTION_LABEL, new QLabel(QStringLiteral("projection:")))->setGeometry(x0, y, 95, 20);
+    m_projectionCombo = child(this, IDC_PROJECTION, new QComboBox);
+    m_projectionCombo->setGeometry(x1, y - 2, 240, 24);
+    y += 28;
+    const LabelRow rows2[] = {
+        {IDC_PROCESSOR_LABEL, "processor:", IDC_PROCESSOR, &m_processorStatic},
+        {IDC_PROCESSINGTYPE_LABEL, "processing:", IDC_PROCESSINGTYPE, &m_processingTypeStatic},
+        {IDC_YEAR_LABEL, "year of proc.:", IDC_YEAR, &m_yearStatic},
+    };
+    for (const LabelRow& row : rows2) {
+        child(this, row.labelId, new CColorStatic(QString::fromLatin1(row.text)))->setGeometry(x0, y, 95, 20);
+        *row.target = staticText(this, row.staticId, x1, y, 240);
+        y += 26;
+    }
+    caption(this, QStringLiteral("# of records:"), x0, y);
+    m_recordsEdit = child(this, IDC_RECORDS, new QLineEdit);
+    m_recordsEdit->setGeometry(x1, y, 100, 22);
+    y += 28;
+    caption(this, QStringLiteral("gfp range:"), x0, y);
+    m_minGfpEdit = child(this, IDC_MINGFP, new QLineEdit);
+    m_minGfpEdit->setGeometry(x1, y, 100, 22);
+    m_maxGfpEdit = child(this, IDC_MAXGFP, new QLineEdit);
+    m_maxGfpEdit->setGeometry(x1 + 110, y, 100, 22);
+    y += 28;
+    caption(this, QStringLiteral("gfp gap:"), x0, y);
+    m_gfpGapEdit = child(this, IDC_GFPGAP, new QLineEdit);
+    m_gfpGapEdit->setGeometry(x1, y, 100, 22);
+    y += 28;
+    caption(this, QStringLiteral("gfp length:"), x0, y);
+    m_gfpLengthStatic = staticText(this, IDC_GFPLENGTH, x1, y, 100);
+    y += 26;
+    caption(this, QStringLiteral("CDP range:"), x0, y);
+    m_firstCdpStatic = staticText(this, IDC_FIRSTCDP, x1, y, 100);
+    m_lastCdpStatic = staticText(this, IDC_LASTCDP, x1 + 110, y, 100);
+    y += 26;
+    caption(this, QStringLiteral("CDP gap (m):"), x0, y);
+    m_cdpGapStatic = staticText(this, IDC_CDPGAP, x1, y, 100);
+    y += 26;
+    caption(this, QStringLiteral("CDP length"), x0, y);
+    m_cdpLengthStatic = staticText(this, IDC_CDPLENGTH, x1, y, 100);
+    y += 26;
+    child(this, IDC_STACKED_LABEL, new CColorStatic(QStringLiteral("stacked segy:")))
+        ->setGeometry(x0, y, 95, 20);
+    m_stackedStatic = staticText(this, IDC_STACKED, x1, y, 240);
+    y += 26;
+    child(this, IDC_MIGRATED_LABEL, new CColorStatic(QStringLiteral("migrated segy:")))
+        ->setGeometry(x0, y, 95, 20);
+    m_migratedStatic = staticText(this, IDC_MIGRATED, x1, y, 240);
+    y += 26;
+    child(this, IDC_COMMENT_LABEL, new CColorStatic(QStringLiteral("comment:")))->setGeometry(x0, y, 95, 20);
+    m_commentEdit = child(this, IDC_COMMENT, new QPlainTextEdit);
+    m_commentEdit->setGeometry(x1, y, 240, 70);
+
+    const int labelIds[9] = {IDC_PROCESSINGTYPE_LABEL, IDC_PROCESSOR_LABEL, IDC_COMMENT_LABEL,
+                             IDC_COUNTRY_LABEL,        IDC_CLIENT_LABEL,    IDC_PROJECT_LABEL,
+                             IDC_YEAR_LABEL,           IDC_STACKED_LABEL,   IDC_MIGRATED_LABEL};
+    for (int i = 0; i < 9; ++i)
+        m_labels[i] = findChild<CColorStatic*>(QString::number(labelIds[i]));
+    connect(m_labels[0], &CColorStatic::clicked, this, &CEditLine::OnSelectProcessingType);
+    connect(m_labels[1], &CColorStatic::clicked, this, &CEditLine::OnSelectProcessor);
+    connect(m_labels[2], &CColorStatic::clicked, this, &CEditLine::OnComment);
+    connect(m_labels[3], &CColorStatic::clicked, this, &CEditLine::OnSelectCountry);
+    connect(m_labels[4], &CColorStatic::clicked, this, &CEditLine::OnSelectClient);
+    connect(m_labels[5], &CColorStatic::clicked, this, &CEditLine::OnSelectProject);
+    connect(m_labels[6], &CColorStatic::clicked, this, &CEditLine::OnSelectYear);
+    connect(m_labels[7], &CColorStatic::clicked, this, &CEditLine::OnSelectStackedSegy);
+    connect(m_labels[8], &CColorStatic::clicked, this, &CEditLine::OnSelectMigratedSegy);
+
+    // The acquired line, read-only.
+    m_alineGroup =
+        child(this, IDC_ALINE_GROUP, new QGroupBox(QStringLiteral("information on acquired line")));
+    m_alineGroup->setGeometry(370, 34, 520, 230);
+    const int ax0 = 10, ax1 = 120;
+    int ay = 22;
+    caption(m_alineGroup, QStringLiteral("# of records:"), ax0, ay);
+    m_alineRecords = staticText(m_alineGroup, IDC_ALINE_RECORDS, ax1, ay, 100);
+    caption(m_alineGroup, QStringLiteral("channel/record:"), 250, ay);
+    m_alineTraces = staticText(m_alineGroup, IDC_ALINE_TRACES, 350, ay, 100);
+    ay += 24;
+    caption(m_alineGroup, QStringLiteral("gfp range:"), ax0, ay);
+    m_alineMinGfpStatic = staticText(m_alineGroup, IDC_ALINE_MINGFP, ax1, ay, 60);
+    m_alineMaxGfpStatic = staticText(m_alineGroup, IDC_ALINE_MAXGFP, ax1 + 65, ay, 60);
+    caption(m_alineGroup, QStringLiteral("projection:"), 250, ay);
+    m_alineProjection = staticText(m_alineGroup, IDC_ALINE_PROJECTION, 350, ay, 160);
+    ay += 24;
+    caption(m_alineGroup, QStringLiteral("gfp gap:"), ax0, ay);
+    m_alineGfpGapStatic = staticText(m_alineGroup, IDC_ALINE_GFPGAP, ax1, ay, 100);
+    caption(m_alineGroup, QStringLiteral("SPS:"), 250, ay);
+    m_alineSpsStatic = staticText(m_alineGroup, IDC_ALINE_SPS, 350, ay, 160);
+    ay += 24;
+    caption(m_alineGroup, QStringLiteral("gfp length:"), ax0, ay);
+    m_alineGfpLengthStatic = staticText(m_alineGroup, IDC_ALINE_GFPLENGTH, ax1, ay, 100);
+    ay += 24;
+    caption(m_alineGroup, QStringLiteral("comment:"), ax0, ay);
+    m_alineCommentEdit = child(m_alineGroup, IDC_ALINE_COMMENT, new QPlainTextEdit);
+    m_alineCommentEdit->setGeometry(ax1, ay, 390, 80);
+
+    m_cdpGroup = child(this, IDC_CDP_GROUP, new QGroupBox(QStringLiteral("CDP coordinates")));
+    m_cdpGroup->setGeometry(370, 274, 520, 290);
+    m_cdpList = child(m_cdpGroup, IDC_CDP_LIST, new CListCtrlEx(nullptr, CListCtrlEx::Mode::OwnItems));
+    m_cdpList->setGeometry(10, 22, 500, 258);
+
+    m_ok = child(this, platform::IDOK, new QPushButton(QStringLiteral("OK")));
+    m_ok->setGeometry(700, 578, 90, 28);
+    m_ok->setDefault(true);
+    m_cancel = child(this, platform::IDCANCEL, new QPushButton(QStringLiteral("Cancel")));
+    m_cancel->setGeometry(800, 578, 90, 28);
+    m_cancel->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, &CEditLine::OnOK);
+    connect(m_cancel, &QPushButton::clicked, this, &CEditLine::reject);
+    connect(m_projectionCombo, &QComboBox::currentIndexChanged, this, [this] { OnProjectionChanged(); });
+}
+
+void CEditLine::buildMenu() {
+    struct Item {
+        const char* popup;
+        int id;
+        const char* text;
+    };
+    // The popups and their items in menu order; 0 stands for the separator.
+    const Item items[] = {
+        {"UKOOA", ID_UKOOA_READ, "Read UKOOA file"},
+        {"UKOOA", ID_UKOOA_CREATE, "Create UKOOA file"},
+        {"UKOOA", ID_UKOOA_DELETE, "Delete CDP coordinates"},
+        {"SPS", ID_SPS_CREATE, "Create SPS files"},
+        {"SPS", 0, ""},
+        {"SPS", ID_SPS_RECEIVERS, "Receiver table"},
+        {"SPS", ID_SPS_SOURCES, "Source table"},
+        {"SPS", ID_SPS_RELATIONS, "Relation table"},
+        {"SPS", ID_SPS_HEADER, "Header"},
+        {"Naturalia", ID_NATURALIA_GFPS, "Set lines.gfps from alines"},
+        {"Nearest", ID_NEAREST_WELL, "Find nearest well"},
+        {"Nearest", ID_NEAREST_WELLS, "Find wells in a distance"},
+        {"SEGY", ID_SEGY_STACKED, "Stacked SEGY"},
+        {"SEGY", ID_SEGY_MIGRATED, "Migrated SEGY"},
+        {"Acquired line", ID_ALINE_LINK, "Link"},
+        {"Acquired line", ID_ALINE_UNLINK, "Unlink"},
+        {"Display", ID_DISPLAY_COORDINATES, "Coordinates"},
+        {"Display", ID_DISPLAY_ELEVATION, "Elevation"},
+        {"Display", ID_DISPLAY_SPREAD, "Spread"},
+    };
+    m_handlers[ID_ALINE_LINK] = [this] { OnLinkAcquiredLine(); };
+    m_handlers[ID_ALINE_UNLINK] = [this] { OnUnlinkAcquiredLine(); };
+
+    QMenu* popup = nullptr;
+    QString popupTitle;
+    for (const Item& item : items) {
+        const QString title = QString::fromLatin1(item.popup);
+        if (!popup || title != popupTitle) {
+            popup = m_menu->addMenu(title);
+            popupTitle = title;
+        }
+        if (item.id == 0) {
+            popup->addSeparator();
+            continue;
+        }
+        QAction* action = popup->addAction(QString::fromLatin1(item.text));
+        action->setObjectName(QString::number(item.id));
+        // A command without a handler in this editor is shown but cannot be chosen.
+        action->setEnabled(m_handlers.count(item.id) > 0);
+        const int id = item.id;
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    }
+}
+
+QAction* CEditLine::commandAction(int id) const {
+    return m_menu->findChild<QAction*>(QString::number(id));
+}
+
+bool CEditLine::CommandAllowed(int id) const {
+    switch (id) {
+    case ID_UKOOA_READ:
+    case ID_NATURALIA_GFPS:
+    case ID_UKOOA_DELETE:
+    case ID_ALINE_UNLINK:
+    case ID_ALINE_LINK:
+        return m_app.m_mayEdit != 0;
+    case ID_SEGY_STACKED:
+        return !m_stackedSegy.isEmpty();
+    case ID_SEGY_MIGRATED:
+        return !m_migratedSegy.isEmpty();
+    default:
+        return true;
+    }
+}
+
+void CEditLine::RunCommand(int id) {
+    if (!CommandAllowed(id)) return;
+    const auto it = m_handlers.find(id);
+    if (it != m_handlers.end()) it->second();
+}
+
+// Opening -----------------------------------------------------------------------------------------
+
+void CEditLine::OnInitDialog() {
+    m_initialised = true;
+    m_view = app::Windows::view();
+
+    bool opened = true;
+    if (!m_rowid.isEmpty()) {
+        const auto record = lines::LineRecord::load(*m_app.m_mainDb, m_rowid);
+        if (!record) {
+            ui().messageBox(record.message());
+            opened = false;
+        } else {
+            const lines::LineRecord& r = *record;
+            m_lineName = r.line;
+            m_projectId = r.projectId;
+            m_processorId = r.processorId;
+            m_processingTypeId = r.processingTypeId;
+            m_year = r.year;
+            m_minGfp = lines::gfpPointText(r.minGfp);
+            m_maxGfp = lines::gfpPointText(r.maxGfp);
+            m_minGfpStored = app::IntegerValue(r.minGfp);
+            m_maxGfpStored = app::IntegerValue(r.maxGfp);
+            m_gfpGap = r.gfpGap;
+            m_firstCdp = r.firstCdp;
+            m_lastCdp = r.lastCdp;
+            m_cdpGap = r.cdpGap;
+            m_numberOfRecords = r.numberOfRecords;
+            m_comment = r.comment;
+            m_countryId = r.countryId;
+            m_projectionId = r.projectionId;
+            m_clientId = r.clientId;
+            m_stackedSegy = r.stackedSegy;
+            m_migratedSegy = r.migratedSegy;
+            m_alineId = r.alineId;
+
+            m_projectName = m_app.SelectValue(QStringLiteral("project"), QStringLiteral("projects"),
+                                              QStringLiteral("rowid"), m_projectId);
+            m_projectionName = m_app.GetProjectionName(m_projectionId);
+            m_processorName = m_app.GetProcessorName(m_processorId);
+            m_processingTypeName = m_app.GetProcessingTypeName(m_processingTypeId);
+            m_clientName = m_app.GetClientName(m_clientId);
+            m_countryName = m_app.GetCountryName(m_countryId);
+            m_gfpLength = lines::gfpLengthText(m_gfpGap, m_minGfp, m_maxGfp);
+
+            if (!m_alineId.isEmpty()) {
+                LoadAcquiredLine(m_alineId);
+                m_alineGroup->setTitle(QStringLiteral("Acquired line: %1").arg(m_alineName));
+            } else {
+                m_alineGroup->setTitle(kNoAcquiredLine);
+            }
+            m_loaded = true;
+        }
+    } else {
+        // Insert mode: the caller gave names; the country's rowid is what lists its projections.
+        if (m_countryId.isEmpty() && !m_countryName.isEmpty())
+            m_countryId = m_app.GetCountryId(m_countryName);
+        const auto min = lines::storedGfp(m_minGfp);
+        const auto max = lines::storedGfp(m_maxGfp);
+        m_minGfpStored = min.value_or(0);
+        m_maxGfpStored = max.value_or(0);
+    }
+
+    m_projectChoosable = m_projectName.isEmpty() ? 1 : 0;
+    for (CColorStatic* label : m_labels) {
+        label->SetClickable(m_app.m_colorclick);
+        label->update();
+    }
+    setWindowTitle(m_caption);
+    if (!opened) return;
+
+    showMembers();
+
+    m_cdpList->m_sortable = 0;
+    if (m_cdpList->GetColumnCount() == 0) {
+        m_cdpList->AddColumn(0, QString(), LVCFMT_RIGHT, 0, -1, LCX_COL_HIDDEN);
+        m_cdpList->AddColumn(1, QStringLiteral("cdp"), LVCFMT_RIGHT, 60, -1, LCX_COL_NUMERIC);
+        m_cdpList->AddColumn(2, QStringLiteral("easting"), LVCFMT_RIGHT, 90, -1, LCX_COL_NUMERIC);
+        m_cdpList->AddColumn(3, QStringLiteral("northing"), LVCFMT_RIGHT, 90, -1, LCX_COL_NUMERIC);
+    }
+    LoadCdpList();
+
+    m_alineCommentEdit->setEnabled(false);
+    m_alineCommentEdit->setReadOnly(true);
+
+    if (!m_app.m_mayEdit) {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{m_lineEdit, m_recordsEdit, m_minGfpEdit, m_maxGfpEdit,
+                                             m_gfpGapEdit, m_commentEdit, m_cdpGapStatic, m_cdpList})
+            w->setEnabled(false);
+        for (CColorStatic* label : m_labels)
+            label->setEnabled(false);
+    }
+    if (m_cdpCount == 0) commandAction(ID_UKOOA_CREATE)->setEnabled(false);
+
+    if (!m_countryId.isEmpty()) {
+        FillProjectionCombo(m_countryId);
+        SelectProjection(m_projectionName);
+    }
+
+    // What an untouched OK is compared with.
+    if (m_loaded) {
+        QString problem;
+        m_loaded = collectValues(m_opened, problem);
+    }
+}
+
+void CEditLine::showEvent(QShowEvent* event) {
+    if (!m_initialised) OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CEditLine::showMembers() {
+    m_lineEdit->setText(m_lineName);
+    m_projectStatic->setText(m_projectName);
+    m_countryStatic->setText(m_countryName);
+    m_clientStatic->setText(m_clientName);
+    m_processorStatic->setText(m_processorName);
+    m_processingTypeStatic->setText(m_processingTypeName);
+    m_yearStatic->setText(m_year);
+    m_recordsEdit->setText(m_numberOfRecords);
+    m_minGfpEdit->setText(m_minGfp);
+    m_maxGfpEdit->setText(m_maxGfp);
+    m_gfpGapEdit->setText(m_gfpGap);
+    m_gfpLengthStatic->setText(m_gfpLength);
+    m_firstCdpStatic->setText(m_firstCdp);
+    m_lastCdpStatic->setText(m_lastCdp);
+    m_cdpGapStatic->setText(m_cdpGap);
+    m_cdpLengthStatic->setText(m_cdpLength);
+    m_stackedStatic->setText(m_stackedSegy);
+    m_migratedStatic->setText(m_migratedSegy);
+    if (m_commentEdit->toPlainText() != m_comment) m_commentEdit->setPlainText(m_comment);
+    showAcquiredLine();
+}
+
+void CEditLine::showAcquiredLine() {
+    m_alineRecords->setText(m_alineNumberOfRecords);
+    m_alineMinGfpStatic->setText(m_alineMinGfp);
+    m_alineMaxGfpStatic->setText(m_alineMaxGfp);
+    m_alineGfpGapStatic->setText(m_alineGfpGap);
+    m_alineGfpLengthStatic->setText(m_alineGfpLength);
+    m_alineTraces->setText(m_alineTracesPerRecord);
+    m_alineProjection->setText(m_alineProjectionName);
+    m_alineSpsStatic->setText(m_alineSps);
+    m_alineCommentEdit->setPlainText(m_alineComment);
+}
+
+void CEditLine::LoadCdpList() {
+    const auto rows = lines::loadCdpList(*m_app.m_mainDb, m_rowid, m_app.m_coordinateFactor);
+    if (!rows) {
+        ui().messageBox(rows.message());
+        return;
+    }
+    m_cdpCount = int(rows->size());
+    m_cdpGroup->setTitle(m_cdpCount > 0 ? QStringLiteral("Coordinates in  %1 CDP points:").arg(m_cdpCount)
+                                        : QStringLiteral("CDP coordinates:"));
+    m_cdpList->DeleteAllItems();
+    for (int r = 0; r < m_cdpCount; ++r) {
+        const lines::CdpListRow& row = (*rows)[std::size_t(r)];
+        const int item = m_cdpList->InsertItem(r, row[0]);
+        for (int c = 1; c < 4; ++c)
+            m_cdpList->SetItemText(item, c, row[std::size_t(c)]);
+    }
+}
+
+void CEditLine::LoadAcquiredLine(const QString& alineId) {
+    const auto panel = lines::AcquiredLinePanel::load(*m_app.m_mainDb, alineId);
+    if (!panel) {
+        ui().messageBox(panel.message());
+        return;
+    }
+    m_alineName = panel->name;
+    m_alineNumberOfRecords = panel->numberOfRecords;
+    m_alineTracesPerRecord = panel->tracesPerRecord;
+    m_alineProjectionId = panel->projectionId;
+    m_alineProjectionName = m_app.GetProjectionName(m_alineProjectionId);
+    m_alineComment = panel->comment;
+    m_alineGfpGap = panel->gfpGap;
+    m_alineMinGfp = panel->minGfp;
+    m_alineMaxGfp = panel->maxGfp;
+    m_alineGfpLength = panel->gfpLength;
+}
+
+void CEditLine::clearAcquiredLine() {
+    for (QString* s : {&m_alineId, &m_alineName, &m_alineNumberOfRecords, &m_alineTracesPerRecord,
+                       &m_alineMinGfp, &m_alineMaxGfp, &m_alineGfpGap, &m_alineGfpLength,
+                       &m_alineProjectionId, &m_alineProjectionName, &m_alineComment})
+        s->clear();
+}
+
+// Projection ----------------------------------------------------------------------------------------
+
+void CEditLine::FillProjectionCombo(const QString& countryId) {
+    const auto projections = lines::projectionsOfCountry(*m_app.m_mainDb, countryId);
+    if (!projections) {
+        ui().messageBox(projections.message());
+        return;
+    }
+    if (projections->empty()) {
+        ui().messageBox(lines::noProjectionMessage(m_countryName));
+        return;
+    }
+    const QSignalBlocker block(m_projectionCombo);
+    m_projectionCombo->clear();
+    // Each item keeps its own rowid: two countries may use one projection name.
+    for (const auto& [rowid, name] : *projections)
+        m_projectionCombo->addItem(name, rowid);
+    m_projectionCombo->setCurrentIndex(0);
+    m_projectionCombo->setEnabled(m_projectionCombo->count() != 1);
+}
+
+void CEditLine::SelectProjection(const QString& name) {
+    const QSignalBlocker block(m_projectionCombo);
+    if (!m_projectionId.isEmpty()) {
+        const int index = m_projectionCombo->findData(m_projectionId);
+        if (index >= 0) {
+            m_projectionCombo->setCurrentIndex(index);
+            return;
+        }
+        // The line's own projection stays its projection even when its country does not list it.
+        m_projectionCombo->addItem(m_app.GetProjectionName(m_projectionId), m_projectionId);
+        m_projectionCombo->setCurrentIndex(m_projectionCombo->count() - 1);
+        m_projectionCombo->setEnabled(m_projectionCombo->count() != 1);
+        return;
+    }
+    for (int i = 0; i < m_projectionCombo->count(); ++i) {
+        if (m_projectionCombo->itemText(i) == name) {
+            m_projectionCombo->setCurrentIndex(i);
+            m_projectionId = m_projectionCombo->itemData(i).toString();
+            return;
+        }
+    }
+    if (m_projectionCombo->count() > 0) {
+        m_projectionCombo->setCurrentIndex(0);
+        m_projectionId = m_projectionCombo->itemData(0).toString();
+        m_projectionName = m_projectionCombo->itemText(0);
+    }
+}
+
+void CEditLine::OnProjectionChanged() {
+    m_projectionName = m_projectionCombo->currentText();
+    m_projectionId = m_projectionCombo->currentData().toString();
+}
+
+// Pickers ---------------------------------------------------------------------------------------------
+
+bool CEditLine::pickOne(const QString& title, const QString& table, const QString& column, QString& rowid,
+                        QString& value) {
+    CSelectOne dlg(m_app, this);
+    dlg.m_caption = title;
+    dlg.m_table = table;
+    dlg.m_column = column;
+    dlg.m_value = value;
+    if (ui().runModal(dlg) != platform::IDOK) return false;
+    rowid = dlg.m_rowid;
+    value = dlg.m_value;
+    return true;
+}
+
+void CEditLine::OnSelectProcessor() {
+    QString rowid, name = m_processorName;
+    if (!pickOne(QStringLiteral("Select processor!"), QStringLiteral("processors"),
+                 QStringLiteral("processor"), rowid, name))
+        return;
+    m_processorId = rowid;
+    m_processorName = name;
+    m_processorStatic->setText(name);
+}
+
+void CEditLine::OnSelectProcessingType() {
+    QString rowid, name = m_processingTypeName;
+    if (!pickOne(QStringLiteral("Select line type!"), QStringLiteral("processingtypes"),
+                 QStringLiteral("processingtype"), rowid, name))
+        return;
+    m_processingTypeId = rowid;
+    m_processingTypeName = name;
+    m_processingTypeStatic->setText(name);
+}
+
+void CEditLine::OnSelectCountry() {
+    QString rowid, name = m_countryName;
+    if (!pickOne(QStringLiteral("Select country!"), QStringLiteral("countries"), QStringLiteral("country"),
+                 rowid, name))
+        return;
+    m_countryId = rowid;
+    m_countryName = name;
+    m_countryStatic->setText(name);
+    FillProjectionCombo(m_countryId);
+    // The new country brings its first projection; a country without any leaves the list as it was.
+    m_projectionName = m_projectionCombo->currentText();
+    m_projectionId = m_projectionCombo->currentData().toString();
+}
+
+void CEditLine::OnSelectClient() {
+    QString rowid, name = m_clientName;
+    if (!pickOne(QStringLiteral("Select client!"), QStringLiteral("clients"), QStringLiteral("client"), rowid,
+                 name))
+        return;
+    m_clientId = rowid;
+    m_clientName = name;
+    m_clientStatic->setText(name);
+}
+
+void CEditLine::OnSelectProject() {
+    if (m_projectChoosable != 1) return;
+    if (!m_projectName.isEmpty() &&
+        ui().messageBox(QStringLiteral("Do you really want to change the project?"), QString(),
+                        platform::MB_YESNO) != platform::IDYES)
+        return;
+    CSelectProject dlg(m_app, this);
+    dlg.m_mode = CSelectProject::Mode2D;
+    dlg.m_project = m_projectName;
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    m_projectId = dlg.m_rowid;
+    m_projectNumber = dlg.m_projectNumber;
+    m_projectName = dlg.m_project;
+    m_projectStatic->setText(m_projectName);
+}
+
+void CEditLine::OnSelectYear() {
+    CSelectYear dlg(m_app, this);
+    dlg.m_mode = CSelectYear::ModeAllYears;
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    m_year = dlg.m_year;
+    m_yearStatic->setText(m_year);
+}
+
+void CEditLine::OnComment() {
+    CComment dlg(this);
+    dlg.m_caption = QStringLiteral("Comment on %1 line").arg(m_lineName);
+    dlg.m_comment = m_commentEdit->toPlainText();
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    m_comment = dlg.m_comment;
+    m_commentEdit->setPlainText(m_comment);
+}
+
+QString CEditLine::pickSegyFile() {
+    const QString path =
+        ui().openFileName(this, QString(), m_app.m_segyDirectory,
+                          QStringLiteral("SEGY files files(*.segy *.SEGY);;(*.sgy *.SGY);;All Files (*)"));
+    if (path.isEmpty()) return QString();
+    QString drive, directory, name, extension;
+    SplitPath(path, drive, directory, name, extension);
+    return QStringLiteral("%1.%2").arg(name, extension);
+}
+
+void CEditLine::OnSelectStackedSegy() {
+    const QString file = pickSegyFile();
+    if (file.isEmpty()) return;
+    m_stackedSegy = file;
+    m_stackedStatic->setText(file);
+}
+
+void CEditLine::OnSelectMigratedSegy() {
+    const QString file = pickSegyFile();
+    if (file.isEmpty()) return;
+    m_migratedSegy = file;
+    m_migratedStatic->setText(file);
+}
+
+// OK ----------------------------------------------------------------------------------------------------
+
+QString CEditLine::heldOrLookedUp(const QString& id, const QString& name,
+                                  QString (CzelmorApp::*lookUp)(QString)) {
+    if (!id.isEmpty() || !m_rowid.isEmpty() || name.isEmpty()) return id;
+    return (m_app.*lookUp)(name);
+}
+
+bool CEditLine::collectValues(lines::LineWrite& v, QString& problem) {
+    const auto min = lines::storedGfp(m_minGfpEdit->text());
+    if (!min) {
+        problem = QStringLiteral("gfp range: %1 is out of range!").arg(m_minGfpEdit->text());
+        return false;
+    }
+    const auto max = lines::storedGfp(m_maxGfpEdit->text());
+    if (!max) {
+        problem = QStringLiteral("gfp range: %1 is out of range!").arg(m_maxGfpEdit->text());
+        return false;
+    }
+    if (m_projectionCombo->currentIndex() < 0) {
+        problem = QStringLiteral("Projection must be specified!");
+        return false;
+    }
+    v.line = m_lineEdit->text();
+    v.countryId = heldOrLookedUp(m_countryId, m_countryStatic->text(), &CzelmorApp::GetCountryId);
+    v.clientId = heldOrLookedUp(m_clientId, m_clientStatic->text(), &CzelmorApp::GetClientId);
+    v.projectId = m_projectId;
+    v.processorId = heldOrLookedUp(m_processorId, m_processorStatic->text(), &CzelmorApp::GetProcessorId);
+    v.projectionId = m_projectionCombo->currentData().toString();
+    v.processingTypeId =
+        heldOrLookedUp(m_processingTypeId, m_processingTypeStatic->text(), &CzelmorApp::GetProcessingTypeId);
+    v.numberOfRecords = m_recordsEdit->text();
+    v.gfpGap = m_gfpGapEdit->text();
+    v.cdpGap = m_cdpGapStatic->text();
+    v.minGfp = *min;
+    v.maxGfp = *max;
+    v.firstCdp = m_firstCdpStatic->text();
+    v.lastCdp = m_lastCdpStatic->text();
+    v.year = m_yearStatic->text();
+    v.stackedSegy = m_stackedStatic->text();
+    v.migratedSegy = m_migratedStatic->text();
+    v.comment = m_commentEdit->toPlainText();
+    return true;
+}
+
+void CEditLine::OnOK() {
+    lines::LineWrite values;
+    QString problem;
+    if (!collectValues(values, problem)) {
+        ui().messageBox(problem);
+        return;
+    }
+    const bool unchanged = !m_rowid.isEmpty() && m_loaded && values == m_opened;
+    if (!unchanged) {
+        std::int64_t inserted = 0;
+        const platform::Status written = lines::writeLine(*m_app.m_mainDb, m_rowid, values, &inserted);
+        if (!written) {
+            ui().messageBox(written.message());
+            return;
+        }
+        m_insertedRowid = inserted;
+        m_minGfpStored = values.minGfp;
+        m_maxGfpStored = values.maxGfp;
+        m_countryId = values.countryId;
+        m_clientId = values.clientId;
+        m_processorId = values.processorId;
+        m_processingTypeId = values.processingTypeId;
+    }
+    // The caller reads what the controls show.
+    m_lineName = m_lineEdit->text();
+    m_projectName = m_projectStatic->text();
+    m_countryName = m_countryStatic->text();
+    m_clientName = m_clientStatic->text();
+    m_processorName = m_processorStatic->text();
+    m_processingTypeName = m_processingTypeStatic->text();
+    m_year = m_yearStatic->text();
+    m_numberOfRecords = m_recordsEdit->text();
+    m_minGfp = m_minGfpEdit->text();
+    m_maxGfp = m_maxGfpEdit->text();
+    m_gfpGap = m_gfpGapEdit->text();
+    m_gfpLength = m_gfpLengthStatic->text();
+    m_firstCdp = m_firstCdpStatic->text();
+    m_lastCdp = m_lastCdpStatic->text();
+    m_cdpGap = m_cdpGapStatic->text();
+    m_cdpLength = m_cdpLengthStatic->text();
+    m_stackedSegy = m_stackedStatic->text();
+    m_migratedSegy = m_migratedStatic->text();
+    m_comment = m_commentEdit->toPlainText();
+    m_projectionName = m_projectionCombo->currentText();
+    m_projectionId = m_projectionCombo->currentData().toString();
+    done(platform::IDOK);
+}
+
+void CEditLine::reject() {
+    done(platform::IDCANCEL);
+}
+
+bool CEditLine::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & Qt::ControlModifier)) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CEditLine::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ControlModifier)) {
+        // "Display/Coordinates" runs without its gate when the editor has it.
+        const auto it = m_handlers.find(ID_DISPLAY_COORDINATES);
+        if (it != m_handlers.end()) it->second();
+        event->accept();
+        return;
+    }
+    if (enter) {
+        // Enter alone is OK, wherever the focus is outside the comment.
+        event->accept();
+        OnOK();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// The acquired line ---------------------------------------------------------------------------------------
+
+void CEditLine::OnLinkAcquiredLine() {
+    if (m_rowid.isEmpty()) {
+        ui().messageBox(QStringLiteral("Save the new line with OK first, then link its acquired line!"));
+        return;
+    }
+    if (m_projectionId.isEmpty()) {
+        ui().messageBox(QStringLiteral("Projection must be specified!"));
+        return;
+    }
+    if (m_countryName.isEmpty()) {
+        ui().messageBox(QStringLiteral("Country must be specified!"));
+        return;
+    }
+    CSelectAcquiredLines dlg(m_app, this);
+    dlg.m_lineName = m_lineName;
+    dlg.m_projectionId = m_projectionId;
+    dlg.m_countryId = m_countryId;
+    dlg.m_countryName = m_countryName;
+    dlg.m_caption = QStringLiteral("Select acquires lines for %1 processed line").arg(m_lineName);
+    dlg.OnInitDialog();
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    if (dlg.m_alineName != m_lineName &&
+        ui().messageBox(QStringLiteral("Do you really want to link\n%1 acquired line to\n%2 processed line?")
+                            .arg(dlg.m_alineName, m_lineName),
+                        QString(), platform::MB_YESNO) != platform::IDYES)
+        return;
+    const platform::Status linked = lines::setAcquiredLineLink(*m_app.m_mainDb, m_rowid, dlg.m_alineId);
+    if (!linked) {
+        ui().messageBox(linked.message());
+        return;
+    }
+    m_alineId = dlg.m_alineId;
+    m_alineName = dlg.m_alineName;
+    LoadAcquiredLine(m_alineId);
+    m_alineGroup->setTitle(QStringLiteral("Acquired line: %1").arg(m_alineName));
+    showAcquiredLine();
+}
+
+void CEditLine::OnUnlinkAcquiredLine() {
+    if (m_rowid.isEmpty()) {
+        ui().messageBox(QStringLiteral("Save the new line with OK first, then link its acquired line!"));
+        return;
+    }
+    if (ui().messageBox(QStringLiteral("Do you really want to unlink acquired line?"), QString(),
+                        platform::MB_YESNO) != platform::IDYES)
+        return;
+    const platform::Status unlinked = lines::setAcquiredLineLink(*m_app.m_mainDb, m_rowid, QString());
+    if (!unlinked) {
+        ui().messageBox(unlinked.message());
+        return;
+    }
+    clearAcquiredLine();
+    m_alineGroup->setTitle(kNoAcquiredLine);
+    showAcquiredLine();
+}

@@ -1,0 +1,594 @@
+#include "lines/EditRLine.h"
+
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "controls/ChildControl.h"
+#include "controls/ColorStatic.h"
+#include "controls/Comment.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/SelectOne.h"
+#include "controls/SelectProject.h"
+#include "controls/SelectYear.h"
+#include "db/Statement.h"
+#include "lines/EditLine.h"
+#include "lines/LineRecord.h"
+#include "lines/RegionalLine.h"
+#include "lines/SelectProcessedLines.h"
+#include "platform/Ui.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using controls::child;
+using platform::ui;
+
+namespace {
+
+QLabel* staticText(QWidget* parent, int id, int x, int y, int w) {
+    auto* label = child(parent, id, new QLabel);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(x, y, w, 20);
+    return label;
+}
+
+CColorStatic* pickerLabel(QWidget* parent, int id, const char* text, int x, int y) {
+    auto* label = child(parent, id, new CColorStatic(QString::fromLatin1(text)));
+    label->setGeometry(x, y, 95, 20);
+    return label;
+}
+
+QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 95) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(x, y, w, 20);
+    return label;
+}
+
+} // namespace
+
+CEditRLine::CEditRLine(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
+    setObjectName(QString::number(IDD));
+    setWindowTitle(QStringLiteral("Edit regional line"));
+    buildControls();
+    buildMenu();
+}
+
+CEditRLine::~CEditRLine() = default;
+
+void CEditRLine::buildControls() {
+    resize(1000, 680);
+    m_menu = child(this, IDR_MENU, new QMenuBar(this));
+    m_menu->setGeometry(0, 0, 1000, 24);
+    m_menu->setNativeMenuBar(false);
+
+    const int x0 = 10, x1 = 110;
+    int y = 34;
+    caption(this, QStringLiteral("line name:"), x0, y);
+    m_lineEdit = child(this, IDC_LINE, new QLineEdit);
+    m_lineEdit->setGeometry(x1, y, 240, 22);
+    y += 28;
+    m_projectLabel = pickerLabel(this, IDC_PROJECT_LABEL, "project:", x0, y);
+    m_projectStatic = staticText(this, IDC_PROJECT, x1, y, 240);
+    y += 26;
+    m_countryLabel = pickerLabel(this, IDC_COUNTRY_LABEL, "country:", x0, y);
+    m_countryStatic = staticText(this, IDC_COUNTRY, x1, y, 240);
+    y += 26;
+    m_clientLabel = pickerLabel(this, IDC_CLIENT_LABEL, "client:", x0, y);
+    m_clientStatic = staticText(this, IDC_CLIENT, x1, y, 240);
+    y += 26;
+    m_projectionLabel = pickerLabel(this, IDC_PROJECTION_LABEL, "projection:", x0, y);
+    m_projectionStatic = staticText(this, IDC_PROJECTION, x1, y, 240);
+    y += 26;
+    m_processorLabel = pickerLabel(this, IDC_PROCESSOR_LABEL, "processor:", x0, y);
+    m_processorStatic = staticText(this, IDC_PROCESSOR, x1, y, 240);
+    y += 26;
+    m_processingTypeLabel = pickerLabel(this, IDC_PROCESSINGTYPE_LABEL, "processing:", x0, y);
+    m_processingTypeStatic = staticText(this, IDC_PROCESSINGTYPE, x1, y, 240);
+    y += 26;
+    m_yearLabel = pickerLabel(this, IDC_YEAR_LABEL, "year of proc.:", x0, y);
+    m_yearStatic = staticText(this, IDC_YEAR, x1, y, 240);
+    y += 26;
+    m_commentLabel = pickerLabel(this, IDC_COMMENT_LABEL, "comment:", x0, y);
+    m_commentEdit = child(this, IDC_COMMENT, new QPlainTextEdit);
+    m_commentEdit->setGeometry(x1, y, 240, 60);
+    y += 70;
+
+    auto* naturalia = new QGroupBox(QStringLiteral("Processing naturalia"), this);
+    naturalia->setGeometry(x0, y, 340, 110);
+    caption(naturalia, QStringLiteral("CDP gap (m):"), 10, 20);
+    m_cdpGapStatic = staticText(naturalia, IDC_CDPGAP, 110, 20, 100);
+    caption(naturalia, QStringLiteral("CDP range:"), 10, 44);
+    m_firstCdpStatic = staticText(naturalia, IDC_FIRSTCDP, 110, 44, 80);
+    m_lastCdpStatic = staticText(naturalia, IDC_LASTCDP, 200, 44, 80);
+    caption(naturalia, QStringLiteral("CDP length"), 10, 68);
+    m_cdpLengthStatic = staticText(naturalia, IDC_CDPLENGTH, 110, 68, 100);
+    y += 120;
+    caption(this, QStringLiteral("Number of contributing lines:"), x0, y, 190);
+    m_componentCountStatic = staticText(this, IDC_COMPONENT_COUNT, 205, y, 60);
+
+    m_cdpGroup = child(this, IDC_CDP_GROUP, new QGroupBox(QStringLiteral("CDP coordinates")));
+    m_cdpGroup->setGeometry(370, 34, 300, 270);
+    m_cdpList = child(m_cdpGroup, IDC_CDP_LIST, new CListCtrlEx(nullptr, CListCtrlEx::Mode::OwnItems));
+    m_cdpList->setGeometry(10, 22, 280, 238);
+    m_componentList = child(this, IDC_COMPONENTS, new CListCtrlEx(nullptr, CListCtrlEx::Mode::OwnItems));
+    m_componentList->setGeometry(370, 314, 620, 310);
+    m_componentList->SetSingleSelection(true);
+
+    m_ok = child(this, platform::IDOK, new QPushButton(QStringLiteral("OK")));
+    m_ok->setGeometry(800, 640, 90, 28);
+    m_ok->setDefault(true);
+    m_cancel = child(this, platform::IDCANCEL, new QPushButton(QStringLiteral("Cancel")));
+    m_cancel->setGeometry(900, 640, 90, 28);
+    m_cancel->setAutoDefault(false);
+
+    connect(m_ok, &QPushButton::clicked, this, &CEditRLine::OnOK);
+    connect(m_cancel, &QPushButton::clicked, this, &CEditRLine::reject);
+    connect(m_processorLabel, &CColorStatic::clicked, this, &CEditRLine::OnSelectProcessor);
+    connect(m_processingTypeLabel, &CColorStatic::clicked, this, &CEditRLine::OnSelectProcessingType);
+    connect(m_commentLabel, &CColorStatic::clicked, this, &CEditRLine::OnComment);
+    connect(m_countryLabel, &CColorStatic::clicked, this, &CEditRLine::OnSelectCountry);
+    connect(m_clientLabel, &CColorStatic::clicked, this, &CEditRLine::OnSelectClient);
+    connect(m_projectionLabel, &CColorStatic::clicked, this, &CEditRLine::OnSelectProjection);
+    connect(m_projectLabel, &CColorStatic::clicked, this, &CEditRLine::OnSelectProject);
+    connect(m_yearLabel, &CColorStatic::clicked, this, &CEditRLine::OnSelectYear);
+    connect(m_componentList, &QAbstractItemView::doubleClicked, this, [this] { OnComponentDblClk(); });
+}
+
+void CEditRLine::buildMenu() {
+    struct Item {
+        const char* popup;
+        int id;
+        const char* text;
+    };
+    const Item items[] = {
+        {"UKOOA", ID_UKOOA_READ, "Read UKOOA file"},
+        {"UKOOA", ID_UKOOA_CREATE, "Create UKOOA file"},
+        {"Component lines", ID_COMPONENT_LINES, "Add/delete lines"},
+        {"Neareas", ID_NEAREAS_CROSSINGS, "Line crossings"},
+        {"Neareas", ID_NEAREAS_WELL, "Find nearest well"},
+        {"Neareas", ID_NEAREAS_WELLS, "Find wells in a distance"},
+        {"List", ID_LIST_REGIONAL, "List regional line"},
+        {"Display", ID_DISPLAY_DRAW, "Draw line"},
+    };
+    m_handlers[ID_COMPONENT_LINES] = [this] { OnComponentLines(); };
+    QMenu* popupMenu = nullptr;
+    QString popupTitle;
+    for (const Item& item : items) {
+        const QString title = QString::fromLatin1(item.popup);
+        if (!popupMenu || title != popupTitle) {
+            popupMenu = m_menu->addMenu(title);
+            popupTitle = title;
+        }
+        QAction* action = popupMenu->addAction(QString::fromLatin1(item.text));
+        action->setObjectName(QString::number(item.id));
+        // A command without a handler in this editor is shown but cannot be chosen.
+        action->setEnabled(m_handlers.count(item.id) > 0);
+        const int id = item.id;
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    }
+}
+
+QAction* CEditRLine::commandAction(int id) const {
+    return m_menu->findChild<QAction*>(QString::number(id));
+}
+
+QMenu* CEditRLine::popup(const QString& title) const {
+    for (QAction* action : m_menu->actions())
+        if (action->text() == title) return action->menu();
+    return nullptr;
+}
+
+bool CEditRLine::CommandAllowed(int id) const {
+    switch (id) {
+    case ID_COMPONENT_LINES:
+    case ID_UKOOA_READ:
+        return m_app.m_mayEdit != 0;
+    case ID_NEAREAS_CROSSINGS:
+        return m_componentList->GetItemCount() > 0;
+    default:
+        return true;
+    }
+}
+
+void CEditRLine::RunCommand(int id) {
+    if (!CommandAllowed(id)) return;
+    const auto it = m_handlers.find(id);
+    if (it != m_handlers.end()) it->second();
+}
+
+// Opening ---------------------------------------------------------------------------------------------
+
+void CEditRLine::OnInitDialog() {
+    m_initialised = true;
+    if (!m_caption.isEmpty()) setWindowTitle(m_caption);
+    showMembers();
+    m_view = app::Windows::view();
+
+    if (!m_rowid.isEmpty()) {
+        const auto record = lines::LineRecord::load(*m_app.m_mainDb, m_rowid);
+        if (!record) {
+            ui().messageBox(record.message());
+            return;
+        }
+        const lines::LineRecord& r = *record;
+        m_line = r.line;
+        m_projectId = r.projectId;
+        m_project = m_app.SelectValue(QStringLiteral("project"), QStringLiteral("projects"),
+                                      QStringLiteral("rowid"), m_projectId);
+        m_processorId = r.processorId;
+        m_processor = m_app.GetProcessorName(m_processorId);
+        m_processingTypeId = r.processingTypeId;
+        m_processingType = m_app.GetProcessingTypeName(m_processingTypeId);
+        m_countryId = r.countryId;
+        m_clientId = r.clientId;
+        m_year = r.year;
+        m_comment = r.comment;
+        m_cdpGap = r.cdpGap;
+        m_firstCdp = r.firstCdp;
+        m_lastCdp = r.lastCdp;
+    }
+    m_noProject = m_project.isEmpty() ? 1 : 0;
+    for (CColorStatic* label : {m_processingTypeLabel, m_processorLabel, m_commentLabel}) {
+        label->SetClickable(m_app.m_colorclick);
+        label->update();
+    }
+    showMembers();
+
+    m_cdpList->m_sortable = 0;
+    if (m_cdpList->GetColumnCount() == 0) {
+        m_cdpList->AddColumn(0, QString(), LVCFMT_RIGHT, 0, -1, LCX_COL_HIDDEN);
+        m_cdpList->AddColumn(1, QStringLiteral("cdp"), LVCFMT_RIGHT, 60, -1, LCX_COL_NUMERIC);
+        m_cdpList->AddColumn(2, QStringLiteral("easting"), LVCFMT_RIGHT, 90, -1, LCX_COL_NUMERIC);
+        m_cdpList->AddColumn(3, QStringLiteral("northing"), LVCFMT_RIGHT, 90, -1, LCX_COL_NUMERIC);
+    }
+    FillCdpList();
+
+    m_componentList->m_sortable = 1;
+    m_componentList->m_keepSorted = 1;
+    m_componentList->SetHeaderDragDrop(true);
+    if (m_componentList->GetColumnCount() == 0) {
+        struct Column {
+            const char* heading;
+            int width;
+            int format;
+            unsigned kind;
+        };
+        const Column columns[lines::CC_COUNT] = {
+            {"rowid", 50, LVCFMT_RIGHT, LCX_COL_NUMERIC},  {"line", 110, LVCFMT_LEFT, LCX_COL_TEXT},
+            {"processor", 100, LVCFMT_LEFT, LCX_COL_TEXT}, {"#rec.", 50, LVCFMT_RIGHT, LCX_COL_NUMERIC},
+            {"mingfp", 65, LVCFMT_RIGHT, LCX_COL_NUMERIC}, {"maxgfp", 65, LVCFMT_RIGHT, LCX_COL_NUMERIC},
+            {"gfpgap", 65, LVCFMT_RIGHT, LCX_COL_NUMERIC}, {"gfplength", 75, LVCFMT_RIGHT, LCX_COL_NUMERIC},
+            {"mincdp", 65, LVCFMT_RIGHT, LCX_COL_NUMERIC}, {"maxcdp", 65, LVCFMT_RIGHT, LCX_COL_NUMERIC},
+            {"cdpgap", 65, LVCFMT_RIGHT, LCX_COL_NUMERIC}, {"cdplength", 75, LVCFMT_RIGHT, LCX_COL_NUMERIC},
+            {"CDP_XY", 70, LVCFMT_RIGHT, LCX_COL_NUMERIC}, {"type", 70, LVCFMT_LEFT, LCX_COL_TEXT},
+            {"comment", 280, LVCFMT_LEFT, LCX_COL_TEXT},
+        };
+        for (int c = 0; c < lines::CC_COUNT; ++c)
+            m_componentList->AddColumn(c, QString::fromLatin1(columns[c].heading), columns[c].format,
+                                       columns[c].width, -1, columns[c].kind);
+    }
+    FillComponentList();
+
+    if (!m_app.m_mayEdit) {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 m_lineEdit, m_cdpGapStatic, m_commentEdit, m_cdpList, m_projectionLabel, m_projectLabel,
+                 m_countryLabel, m_clientLabel, m_yearLabel, m_processingTypeLabel, m_processorLabel})
+            w->setEnabled(false);
+        for (const QString& title : {QStringLiteral("Component lines"), QStringLiteral("Neareas")})
+            if (QMenu* menu = popup(title)) menu->menuAction()->setEnabled(false);
+        commandAction(ID_UKOOA_READ)->setEnabled(false);
+    }
+    if (m_noProject == 1) {
+        for (CColorStatic* label :
+             {m_projectLabel, m_countryLabel, m_clientLabel, m_projectionLabel, m_yearLabel}) {
+            label->SetClickable(m_app.m_colorclick);
+            label->update();
+        }
+    }
+    m_componentCount = m_componentList->GetItemCount();
+    showMembers();
+}
+
+void CEditRLine::showEvent(QShowEvent* event) {
+    if (!m_initialised) OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CEditRLine::showMembers() {
+    m_lineEdit->setText(m_line);
+    m_projectStatic->setText(m_project);
+    m_countryStatic->setText(m_country);
+    m_clientStatic->setText(m_client);
+    m_projectionStatic->setText(m_projection);
+    m_processorStatic->setText(m_processor);
+    m_processingTypeStatic->setText(m_processingType);
+    m_yearStatic->setText(m_year);
+    if (m_commentEdit->toPlainText() != m_comment) m_commentEdit->setPlainText(m_comment);
+    m_cdpGapStatic->setText(m_cdpGap);
+    m_firstCdpStatic->setText(m_firstCdp);
+    m_lastCdpStatic->setText(m_lastCdp);
+    m_cdpLengthStatic->setText(m_cdpLength);
+    m_componentCountStatic->setText(QString::number(m_componentCount));
+}
+
+void CEditRLine::FillCdpList() {
+    const auto rows = lines::loadCdpList(*m_app.m_mainDb, m_rowid, m_app.m_coordinateFactor);
+    if (!rows) {
+        ui().messageBox(rows.message());
+        return;
+    }
+    m_cdpCount = int(rows->size());
+    m_cdpGroup->setTitle(m_cdpCount > 0 ? QStringLiteral("Coordinates in  %1 CDP points:").arg(m_cdpCount)
+                                        : QStringLiteral("CDP coordinates:"));
+    m_cdpList->DeleteAllItems();
+    for (int r = 0; r < m_cdpCount; ++r) {
+        const lines::CdpListRow& row = (*rows)[std::size_t(r)];
+        const int item = m_cdpList->InsertItem(r, row[0]);
+        for (int c = 1; c < 4; ++c)
+            m_cdpList->SetItemText(item, c, row[std::size_t(c)]);
+    }
+    if (m_cdpCount > 0) UpdateCdpNaturalia();
+}
+
+void CEditRLine::UpdateCdpNaturalia() {
+    const auto points = lines::loadCdpPoints(*m_app.m_mainDb, m_rowid, m_app.m_coordinateFactor);
+    if (!points) {
+        ui().messageBox(points.message());
+        return;
+    }
+    if (points->empty()) return;
+    const lines::CdpNaturalia n = lines::computeCdpNaturalia(*points);
+    m_cdpGap = n.cdpGap;
+    m_firstCdp = n.firstCdp;
+    m_lastCdp = n.lastCdp;
+    m_cdpLength = n.cdpLength;
+    m_cdpGapStatic->setText(m_cdpGap);
+    m_firstCdpStatic->setText(m_firstCdp);
+    m_lastCdpStatic->setText(m_lastCdp);
+    m_cdpLengthStatic->setText(m_cdpLength);
+}
+
+void CEditRLine::FillComponentList() {
+    CSqliteDB& db = *m_app.m_mainDb;
+    const QString linkSql = QStringLiteral("SELECT line_id FROM rlLink2D WHERE rline_id=?");
+    Statement links(db, linkSql);
+    QStringList ids;
+    int rc = links.ok() ? links.bindAll({m_rowid}).step() : 1;
+    while (rc == db::SQLITE_ROW) {
+        ids.append(links.columnText(0));
+        rc = links.step();
+    }
+    if (rc != db::SQLITE_DONE) {
+        ui().messageBox(QStringLiteral("%1\n%2").arg(linkSql, links.errorText()));
+        return;
+    }
+    m_componentList->DeleteAllItems();
+    const QString rowSql = QStringLiteral(
+        "SELECT rowid,line,processor_id,numberofrecords,mingfp,maxgfp,gfpgap,firstcdp,lastcdp,cdpgap,"
+        "processingtype_id,comment FROM lines WHERE rowid=?");
+    const QString countSql = QStringLiteral("SELECT count() FROM cdpcoords WHERE line_id = ?");
+    Statement row(db, rowSql);
+    Statement count(db, countSql);
+    for (const QString& id : ids) {
+        lines::RegionalComponent component;
+        const int found = row.ok() ? row.bindAll({id}).step() : 1;
+        if (found != db::SQLITE_ROW && found != db::SQLITE_DONE) {
+            ui().messageBox(
+                QStringLiteral("%1\n%2").arg(rowSql, row.ok() ? row.errorText() : row.errorText()));
+            return;
+        }
+        if (found == db::SQLITE_ROW) {
+            component.found = true;
+            QString* fields[] = {&component.rowid,
+                                 &component.line,
+                                 &component.processorId,
+                                 &component.numberOfRecords,
+                                 &component.minGfp,
+                                 &component.maxGfp,
+                                 &component.gfpGap,
+                                 &component.firstCdp,
+                                 &component.lastCdp,
+                                 &component.cdpGap,
+                                 &component.processingTypeId,
+                                 &component.comment};
+            for (int c = 0; c < int(std::size(fields)); ++c)
+                *fields[c] = row.columnText(c);
+        }
+        row.reset();
+        const QStringList cells =
+            lines::componentCells(component, m_app.GetProcessorName(component.processorId),
+                                  m_app.GetProcessingTypeName(component.processingTypeId));
+        const int item = m_componentList->InsertItem(m_componentList->GetItemCount(), cells[0]);
+        for (int c = 1; c < lines::CC_COUNT; ++c)
+            if (c != lines::CC_CDPXY) m_componentList->SetItemText(item, c, cells[c]);
+        const int counted = count.ok() ? count.bindAll({std::int64_t(id.toLongLong())}).step() : 1;
+        if (counted != db::SQLITE_ROW) {
+            ui().messageBox(count.errorText());
+            ui().messageBox(countSql);
+            return;
+        }
+        const bool hasCoordinates = count.columnInt64(0) != 0;
+        count.reset();
+        if (hasCoordinates) m_componentList->SetItemText(item, lines::CC_CDPXY, QStringLiteral("X"));
+    }
+}
+
+// Pickers -------------------------------------------------------------------------------------------------
+
+bool CEditRLine::pickOne(const QString& title, const QString& table, const QString& column, QString& rowid,
+                         QString& value) {
+    CSelectOne dlg(m_app, this);
+    dlg.m_caption = title;
+    dlg.m_table = table;
+    dlg.m_column = column;
+    dlg.m_value = value;
+    if (ui().runModal(dlg) != platform::IDOK) return false;
+    rowid = dlg.m_rowid;
+    value = dlg.m_value;
+    return true;
+}
+
+void CEditRLine::OnSelectProcessor() {
+    QString rowid, name = m_processor;
+    if (!pickOne(QStringLiteral("Select processor!"), QStringLiteral("processors"),
+                 QStringLiteral("processor"), rowid, name))
+        return;
+    m_processorId = rowid;
+    m_processor = name;
+    m_processorStatic->setText(name);
+}
+
+void CEditRLine::OnSelectProcessingType() {
+    QString rowid, name = m_processingType;
+    if (!pickOne(QStringLiteral("Select line type!"), QStringLiteral("processingtypes"),
+                 QStringLiteral("processingtype"), rowid, name))
+        return;
+    m_processingTypeId = rowid;
+    m_processingType = name;
+    m_processingTypeStatic->setText(name);
+}
+
+void CEditRLine::OnSelectCountry() {
+    if (m_noProject != 1) return;
+    QString rowid, name = m_country;
+    if (!pickOne(QStringLiteral("Select country!"), QStringLiteral("countries"), QStringLiteral("country"),
+                 rowid, name))
+        return;
+    m_countryId = rowid;
+    m_country = name;
+    m_countryStatic->setText(name);
+}
+
+void CEditRLine::OnSelectClient() {
+    if (m_noProject != 1) return;
+    QString rowid, name = m_client;
+    if (!pickOne(QStringLiteral("Select client!"), QStringLiteral("clients"), QStringLiteral("client"), rowid,
+                 name))
+        return;
+    m_clientId = rowid;
+    m_client = name;
+    m_clientStatic->setText(name);
+}
+
+void CEditRLine::OnSelectProjection() {
+    if (m_noProject != 1) return;
+    QString rowid, name = m_projection;
+    if (!pickOne(QStringLiteral("Select projection system!"), QStringLiteral("projections"),
+                 QStringLiteral("projection"), rowid, name))
+        return;
+    m_projectionId = rowid;
+    m_projection = name;
+    m_projectionStatic->setText(name);
+}
+
+void CEditRLine::OnSelectProject() {
+    if (m_noProject != 1) return;
+    if (!m_project.isEmpty() && ui().messageBox(QStringLiteral("Do you really want to change the project?"),
+                                                QString(), platform::MB_YESNO) != platform::IDYES)
+        return;
+    CSelectProject dlg(m_app, this);
+    dlg.m_mode = CSelectProject::Mode2D;
+    dlg.m_project = m_project;
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    m_projectId = dlg.m_rowid;
+    m_project = dlg.m_project;
+    m_projectStatic->setText(m_project);
+}
+
+void CEditRLine::OnSelectYear() {
+    if (m_noProject != 1) return;
+    CSelectYear dlg(m_app, this);
+    dlg.m_mode = CSelectYear::ModeAllYears;
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    m_year = dlg.m_year;
+    m_yearStatic->setText(m_year);
+}
+
+void CEditRLine::OnComment() {
+    CComment dlg(this);
+    dlg.m_caption = QStringLiteral("Comment on %1 line").arg(m_line);
+    dlg.m_comment = m_commentEdit->toPlainText();
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    m_comment = dlg.m_comment;
+    m_commentEdit->setPlainText(m_comment);
+}
+
+// Components --------------------------------------------------------------------------------------------
+
+void CEditRLine::OnComponentDblClk() {
+    const std::vector<int> rows = m_componentList->GetSelectedRows();
+    if (rows.empty()) {
+        ui().messageBox(QStringLiteral("No selected line!"));
+        return;
+    }
+    const int row = rows.front();
+    CEditLine dlg(m_app, this);
+    dlg.m_caption = QStringLiteral("Modify processed line");
+    dlg.m_rowid = m_componentList->GetCellText(row, lines::CC_ROWID);
+    dlg.m_countryName = m_country;
+    dlg.m_clientName = m_client;
+    dlg.m_projectionName = m_projection;
+    // The line editor shows the length the list shows and hands it back unchanged.
+    dlg.m_cdpLength = m_componentList->GetCellText(row, lines::CC_CDPLENGTH);
+    dlg.OnInitDialog();
+    if (ui().runModal(dlg) == platform::IDCANCEL) return;
+    const std::pair<int, QString> cells[] = {
+        {lines::CC_LINE, dlg.m_lineName},           {lines::CC_PROCESSOR, dlg.m_processorName},
+        {lines::CC_RECORDS, dlg.m_numberOfRecords}, {lines::CC_MINGFP, dlg.m_minGfp},
+        {lines::CC_MAXGFP, dlg.m_maxGfp},           {lines::CC_GFPGAP, dlg.m_gfpGap},
+        {lines::CC_GFPLENGTH, dlg.m_gfpLength},     {lines::CC_MINCDP, dlg.m_firstCdp},
+        {lines::CC_MAXCDP, dlg.m_lastCdp},          {lines::CC_CDPGAP, dlg.m_cdpGap},
+        {lines::CC_CDPLENGTH, dlg.m_cdpLength},     {lines::CC_TYPE, dlg.m_processingTypeName},
+        {lines::CC_COMMENT, dlg.m_comment},
+    };
+    for (const auto& [column, value] : cells)
+        m_componentList->SetItemText(row, column, value);
+}
+
+void CEditRLine::OnComponentLines() {
+    CSelectProcessedLines dlg(m_app, this);
+    dlg.m_caption =
+        QStringLiteral("Select component lines of %1 regional lines from %2 project").arg(m_line, m_project);
+    dlg.m_rlineId = m_rowid;
+    dlg.m_rlineName = m_line;
+    dlg.m_projectId = m_projectId;
+    dlg.m_clientId = m_clientId;
+    dlg.OnInitDialog();
+    if (ui().runModal(dlg) == platform::IDOK) FillComponentList();
+}
+
+// OK ------------------------------------------------------------------------------------------------------
+
+void CEditRLine::OnOK() {
+    m_line = m_lineEdit->text();
+    m_project = m_projectStatic->text();
+    m_processor = m_processorStatic->text();
+    m_cdpGap = m_cdpGapStatic->text();
+    m_firstCdp = m_firstCdpStatic->text();
+    m_lastCdp = m_lastCdpStatic->text();
+    m_processingType = m_processingTypeStatic->text();
+    m_projection = m_projectionStatic->text();
+    m_country = m_countryStatic->text();
+    m_client = m_clientStatic->text();
+    m_year = m_yearStatic->text();
+    m_comment = m_commentEdit->toPlainText();
+    m_cdpLength = m_cdpLengthStatic->text();
+    const lines::RegionalLineWrite values{
+        m_line,   m_countryId, m_clientId, m_projectId, m_processorId, m_projectionId, m_processingTypeId,
+        m_cdpGap, m_firstCdp,  m_lastCdp,  m_year,      m_comment};
+    const platform::Status written = lines::writeRegionalLine(*m_app.m_mainDb, m_rowid, values);
+    if (!written) {
+        ui().messageBox(written.message());
+        return;
+    }
+    done(platform::IDOK);
+}
+
+void CEditRLine::reject() {
+    done(platform::IDCANCEL);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class CSqliteDB;
+
+namespace lines {
+
+// One processed line as the line editor loads it: every column as the text of its cell (a NULL or
+// missing cell reads as empty).
+struct LineRecord {
+    QString line;
+    QString alineId;
+    QString year;
+    QString projectId;
+    QString processorId;
+    QString countryId;
+    QString clientId;
+    QString projectionId;
+    QString numberOfRecords;
+    QString cdpGap;
+    QString firstCdp;
+    QString comment;
+    QString processingTypeId;
+    QString minGfp;
+    QString maxGfp;
+    QString lastCdp;
+    QString gfpGap;
+    QString stackedSegy;
+    QString migratedSegy;
+
+    // The row of rowid (bound); a row that is not there gives empty texts. A failed query gives
+    // "statement\nmessage".
+    static platform::Result<LineRecord> load(CSqliteDB& db, const QString& rowid);
+};
+
+// What the line editor's OK writes into a lines row, in the order of the written columns.
+struct LineWrite {
+    QString line;
+    QString countryId;
+    QString clientId;
+    QString projectId;
+    QString processorId;
+    QString projectionId;
+    QString processingTypeId;
+    QString numberOfRecords;
+    QString gfpGap;
+    QString cdpGap;
+    std::int64_t minGfp = 0;
+    std::int64_t maxGfp = 0;
+    QString firstCdp;
+    QString lastCdp;
+    QString year;
+    QString stackedSegy;
+    QString migratedSegy;
+    QString comment;
+
+    bool operator==(const LineWrite&) const = default;
+};
+
+// Inserts a new line (empty rowid) or updates the row of rowid, every value bound as the editor holds
+// it. A failure gives "statement\nmessage"; the new rowid after an insert goes to insertedRowid.
+platform::Status writeLine(CSqliteDB& db, const QString& rowid, const LineWrite& values,
+                           std::int64_t* insertedRowid = nullptr);
+
+// Stores rowid of an acquired line in the line's aline_id (an empty text unlinks). Refused without a
+// line rowid, since no row could change.
+platform::Status setAcquiredLineLink(CSqliteDB& db, const QString& lineRowid, const QString& alineId);
+
+// The point-number text of a stored gfp value: the leading whole number of the text divided by 100,
+// truncated toward zero.
+QString gfpPointText(QStringView stored);
+// "gfp length": gap (a decimal number) times (max - min) (whole numbers), truncated toward zero.
+QString gfpLengthText(QStringView gap, QStringView minPoint, QStringView maxPoint);
+// The leading decimal number of a text as the C library reads it; 0 when there is none.
+double DecimalValue(QStringView text);
+// A gfp point number typed into the editor as stored: times 100, rounded to the nearest integer; an
+// empty text gives 0. Nothing when the result does not fit 32 bits.
+std::optional<std::int64_t> storedGfp(QStringView text);
+
+// One row of the editor's CDP list: cdpcoords rowid, CDP number as stored, easting and northing in
+// metres ("%.2f" of the stored value divided by the coordinate factor).
+using CdpListRow = std::array<QString, 4>;
+// The CDP coordinates of the line in the order the engine returns them; "statement\nmessage" on failure.
+platform::Result<std::vector<CdpListRow>> loadCdpList(CSqliteDB& db, const QString& lineRowid, int factor);
+
+// The acquired line shown beside a processed line.
+struct AcquiredLinePanel {
+    QString name;
+    QString numberOfRecords;
+    QString tracesPerRecord;
+    QString projectionId;
+    QString comment;
+    QString gfpGap;
+    QString minGfp;
+    QString maxGfp;
+    QString gfpLength;
+
+    // The alines row of rowid (bound); no row gives empty texts and "0" for the figures.
+    static platform::Result<AcquiredLinePanel> load(CSqliteDB& db, const QString& rowid);
+};
+
+} // namespace lines

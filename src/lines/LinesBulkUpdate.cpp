@@ -1,0 +1,210 @@
+#include "lines/LinesBulkUpdate.h"
+
+#include "app/Numbers.h"
+#include "platform/Progress.h"
+#include "platform/Strings.h"
+#include "platform/TextCodec.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <array>
+
+namespace lines {
+
+namespace {
+
+QString failed(const QString& sql, const QString& error) {
+    return QStringLiteral("%1\n%2").arg(sql, error);
+}
+
+template <class T> platform::Result<T> failure(const QString& sql, const QString& error) {
+    return platform::Result<T>::failure(failed(sql, error));
+}
+
+// A rowid as stored: the integer of its text.
+db::SqlValue rowidValue(const QString& rowid) {
+    return std::int64_t(app::IntegerValue(rowid));
+}
+
+} // namespace
+
+platform::Status deleteLine(CSqliteDB& db, const QString& rowid) {
+    Transaction transaction(db);
+    if (!transaction.ok()) return platform::Status::failure(failed(QStringLiteral("BEGIN"), db.m_errorText));
+    const QString lineSql = QStringLiteral("DELETE FROM lines WHERE rowid=?");
+    const QString coordsSql = QStringLiteral("DELETE FROM cdpcoords WHERE line_id=?");
+    for (const QString& sql : {lineSql, coordsSql}) {
+        Statement statement(db, sql);
+        if (!statement.ok() || statement.bindAll({rowid}).exec() != 0)
+            return platform::Status::failure(failed(sql, statement.errorText()));
+    }
+    if (transaction.commit() != 0)
+        return platform::Status::failure(failed(QStringLiteral("COMMIT"), db.m_errorText));
+    return {};
+}
+
+platform::Status setSelectedLines(CSqliteDB& db, SetSelectedColumn column, const db::SqlValue& value,
+                                  const QStringList& rowids) {
+    const char* name = "projection_id";
+    switch (column) {
+    case SetSelectedColumn::Projection:
+        name = "projection_id";
+        break;
+    case SetSelectedColumn::Year:
+        name = "year";
+        break;
+    case SetSelectedColumn::ProcessingType:
+        name = "processingtype_id";
+        break;
+    case SetSelectedColumn::Client:
+        name = "client_id";
+        break;
+    case SetSelectedColumn::Country:
+        name = "country_id";
+        break;
+    }
+    const QString sql = QStringLiteral("UPDATE lines SET %1 = ? WHERE rowid = ?").arg(QLatin1String(name));
+    Transaction transaction(db);
+    if (!transaction.ok()) return platform::Status::failure(failed(QStringLiteral("BEGIN"), db.m_errorText));
+    Statement update(db, sql);
+    if (!update.ok()) return platform::Status::failure(failed(sql, update.errorText()));
+    for (const QString& rowid : rowids)
+        if (update.bindAll({value, rowidValue(rowid)}).exec() != 0)
+            return platform::Status::failure(failed(sql, update.errorText()));
+    if (transaction.commit() != 0)
+        return platform::Status::failure(failed(QStringLiteral("COMMIT"), db.m_errorText));
+    return {};
+}
+
+std::optional<std::int64_t> parseYear(const QString& text) {
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,18}$"));
+    const QString trimmed = text.trimmed();
+    if (!whole.match(trimmed).hasMatch()) return std::nullopt;
+    return std::int64_t(trimmed.toLongLong());
+}
+
+YearFile parseYearFile(const QByteArray& bytes) {
+    YearFile file;
+    const QStringList rows = platform::splitLines(platform::decodeText(bytes));
+    file.rowCount = int(rows.size());
+    QStringList words;
+    for (const QString& row : rows)
+        if (SplitString(words, row, QLatin1Char(' '), 0) == 2) file.entries.emplace_back(words[0], words[1]);
+    return file;
+}
+
+platform::Result<YearUpdate> updateYears(CSqliteDB& db, const YearFile& file, platform::Progress& progress) {
+    // The first line of each name in Hungary (country 1), read once in the order the engine returns them.
+    const QString namesSql =
+        QStringLiteral("SELECT rowid, line FROM lines WHERE country_id=1 ORDER BY rowid");
+    QHash<QString, QString> first;
+    {
+        Statement names(db, namesSql);
+        int rc = names.ok() ? names.step() : 1;
+        while (rc == db::SQLITE_ROW) {
+            const QString line = names.columnText(1);
+            if (!first.contains(line)) first.insert(line, names.columnText(0));
+            rc = names.step();
+        }
+        if (rc != db::SQLITE_DONE) return failure<YearUpdate>(namesSql, names.errorText());
+    }
+    Transaction transaction(db);
+    if (!transaction.ok()) return failure<YearUpdate>(QStringLiteral("BEGIN"), db.m_errorText);
+    const QString updateSql = QStringLiteral("UPDATE lines SET year=? WHERE rowid =?");
+    Statement update(db, updateSql);
+    if (!update.ok()) return failure<YearUpdate>(updateSql, update.errorText());
+    YearUpdate result;
+    for (const auto& [name, year] : file.entries) {
+        // A Cancel keeps the rows done before it.
+        if (!progress.step()) {
+            result.cancelled = true;
+            break;
+        }
+        const auto it = first.constFind(name);
+        if (it == first.constEnd()) {
+            result.notFound.append(name);
+        } else {
+            if (update.bindAll({year, rowidValue(*it)}).exec() != 0)
+                return failure<YearUpdate>(updateSql, update.errorText());
+            ++result.updated;
+            result.changed.emplace_back(*it, year);
+        }
+    }
+    if (transaction.commit() != 0) return failure<YearUpdate>(QStringLiteral("COMMIT"), db.m_errorText);
+    return result;
+}
+
+platform::Status setCountryClientOfProjects(CSqliteDB& db) {
+    const QString projectsSql =
+        QStringLiteral("SELECT rowid, country_id, client_id FROM projects WHERE projectnumber1 LIKE ('2%')");
+    std::vector<std::array<db::SqlValue, 3>> projects;
+    {
+        Statement query(db, projectsSql);
+        int rc = query.ok() ? query.step() : 1;
+        while (rc == db::SQLITE_ROW) {
+            projects.push_back({query.columnText(1), query.columnText(2), query.columnText(0)});
+            rc = query.step();
+        }
+        if (rc != db::SQLITE_DONE) return platform::Status::failure(failed(projectsSql, query.errorText()));
+    }
+    Transaction transaction(db);
+    if (!transaction.ok()) return platform::Status::failure(failed(QStringLiteral("BEGIN"), db.m_errorText));
+    const QString updateSql = QStringLiteral("UPDATE lines SET country_id=?, client_id=? WHERE project_id=?");
+    Statement update(db, updateSql);
+    if (!update.ok()) return platform::Status::failure(failed(updateSql, update.errorText()));
+    for (const auto& p : projects)
+        if (update.bindAll({p[0], p[1], p[2]}).exec() != 0)
+            return platform::Status::failure(failed(updateSql, update.errorText()));
+    if (transaction.commit() != 0)
+        return platform::Status::failure(failed(QStringLiteral("COMMIT"), db.m_errorText));
+    return {};
+}
+
+platform::Result<LinkResult> linkSameNameAcquiredLines(CSqliteDB& db, const std::vector<ListedLine>& lines,
+                                                       platform::Progress& progress) {
+    // Every acquired line's name once: how many carry it, and the first of them.
+    struct Named {
+        int count = 0;
+        QString rowid;
+        QString line;
+    };
+    const QString alinesSql = QStringLiteral("SELECT rowid, line FROM alines ORDER BY rowid");
+    QHash<QString, Named> named;
+    {
+        Statement query(db, alinesSql);
+        int rc = query.ok() ? query.step() : 1;
+        while (rc == db::SQLITE_ROW) {
+            Named& n = named[query.columnText(1)];
+            if (n.count++ == 0) {
+                n.rowid = query.columnText(0);
+                n.line = query.columnText(1);
+            }
+            rc = query.step();
+        }
+        if (rc != db::SQLITE_DONE) return failure<LinkResult>(alinesSql, query.errorText());
+    }
+    Transaction transaction(db);
+    if (!transaction.ok()) return failure<LinkResult>(QStringLiteral("BEGIN"), db.m_errorText);
+    const QString updateSql = QStringLiteral("UPDATE lines SET aline_id=? WHERE rowid=?");
+    Statement update(db, updateSql);
+    if (!update.ok()) return failure<LinkResult>(updateSql, update.errorText());
+    LinkResult result;
+    for (const ListedLine& line : lines) {
+        if (!progress.step()) {
+            result.cancelled = true;
+            break;
+        }
+        if (!line.alineId.isEmpty()) continue;
+        const auto it = named.constFind(line.line);
+        if (it != named.constEnd() && it->count == 1) {
+            if (update.bindAll({rowidValue(it->rowid), rowidValue(line.rowid)}).exec() != 0)
+                return failure<LinkResult>(updateSql, update.errorText());
+            result.links.push_back({line.rowid, line.line, it->rowid, it->line});
+        }
+    }
+    if (transaction.commit() != 0) return failure<LinkResult>(QStringLiteral("COMMIT"), db.m_errorText);
+    return result;
+}
+
+} // namespace lines

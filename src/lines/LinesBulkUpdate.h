@@ -1,0 +1,82 @@
+#pragma once
+
+#include "db/Statement.h"
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class CSqliteDB;
+
+namespace platform {
+class Progress;
+}
+
+namespace lines {
+
+// Deletes a processed line and its CDP coordinates in one transaction; "statement\nmessage" on failure,
+// and then nothing is deleted.
+platform::Status deleteLine(CSqliteDB& db, const QString& rowid);
+
+// The lines columns the "Set selected" commands write.
+enum class SetSelectedColumn { Projection, Year, ProcessingType, Client, Country };
+// Sets column to value on every line of rowids in one transaction; a failure rolls everything back.
+platform::Status setSelectedLines(CSqliteDB& db, SetSelectedColumn column, const db::SqlValue& value,
+                                  const QStringList& rowids);
+
+// A typed year: optional sign and digits, blanks around trimmed; nothing for any other text.
+std::optional<std::int64_t> parseYear(const QString& text);
+
+// The rows of a year file: (line name, year) of every row that splits at blanks into exactly two words,
+// and the number of rows of the file (empty ones too).
+struct YearFile {
+    std::vector<std::pair<QString, QString>> entries;
+    int rowCount = 0;
+};
+YearFile parseYearFile(const QByteArray& bytes);
+
+// What "Update year from text file" did.
+struct YearUpdate {
+    int updated = 0;
+    bool cancelled = false;
+    // Names with no line of country 1, in file order.
+    QStringList notFound;
+    // (rowid, year) of every line updated, in file order.
+    std::vector<std::pair<QString, QString>> changed;
+};
+// Gives the first line of country 1 of each name (in rowid order) the year of its row, in one transaction;
+// the progress steps before each entry, and a Cancel keeps the rows done before it. A failure rolls back.
+platform::Result<YearUpdate> updateYears(CSqliteDB& db, const YearFile& file, platform::Progress& progress);
+
+// Gives the lines of every 2D project the country and client of the project, in one transaction.
+platform::Status setCountryClientOfProjects(CSqliteDB& db);
+
+// A listed line: its rowid, name and acquired-line link (empty when it has none).
+struct ListedLine {
+    QString rowid;
+    QString line;
+    QString alineId;
+};
+struct LineLink {
+    QString rowid;
+    QString line;
+    QString alineId;
+    QString aline;
+};
+struct LinkResult {
+    std::vector<LineLink> links;
+    bool cancelled = false;
+};
+// Links each line without a link to the one acquired line of exactly its name, in one transaction; lines
+// whose name has no or several acquired lines stay unlinked. The progress steps before each line; a Cancel
+// keeps the links so far.
+platform::Result<LinkResult> linkSameNameAcquiredLines(CSqliteDB& db, const std::vector<ListedLine>& lines,
+                                                       platform::Progress& progress);
+
+} // namespace lines

@@ -1,0 +1,138 @@
+#include "lines/RegionalLine.h"
+
+#include "app/Numbers.h"
+#include "db/Statement.h"
+#include "lines/LineRecord.h"
+#include "platform/Strings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lines {
+
+namespace {
+
+QString failed(const QString& sql, const QString& error) {
+    return QStringLiteral("%1\n%2").arg(sql, error);
+}
+
+std::int64_t truncated(double value) {
+    if (!std::isfinite(value)) return 0;
+    return static_cast<std::int64_t>(std::trunc(value));
+}
+
+} // namespace
+
+CdpNaturalia computeCdpNaturalia(const std::vector<CdpPoint>& points) {
+    CdpNaturalia n;
+    if (points.empty()) return n;
+    double sum = 0;
+    int pairs = 0;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const std::int64_t step = points[i + 1].cdp - points[i].cdp;
+        if (step == 0) continue;
+        const double de = points[i].easting - points[i + 1].easting;
+        const double dn = points[i].northing - points[i + 1].northing;
+        sum += std::sqrt(de * de + dn * dn) / double(step);
+        ++pairs;
+    }
+    const float gap = pairs > 0 ? float(sum / pairs) : 0.0f;
+    n.cdpGap = QString::asprintf("%.2f", double(gap));
+    const auto [minIt, maxIt] = std::minmax_element(
+        points.begin(), points.end(), [](const CdpPoint& a, const CdpPoint& b) { return a.cdp < b.cdp; });
+    n.firstCdp = QString::number(minIt->cdp);
+    n.lastCdp = QString::number(maxIt->cdp);
+    n.cdpLength = FormatThousands(truncated(n.cdpGap.toDouble() * double(maxIt->cdp - minIt->cdp)));
+    return n;
+}
+
+platform::Result<std::vector<CdpPoint>> loadCdpPoints(CSqliteDB& db, const QString& lineRowid, int factor) {
+    const QString sql = QStringLiteral("SELECT cdpnumber, easting,northing FROM cdpcoords WHERE line_id = ?");
+    Statement query(db, sql);
+    if (query.ok()) query.bind(1, std::int64_t(app::IntegerValue(lineRowid)));
+    std::vector<CdpPoint> points;
+    const double divisor = factor != 0 ? double(factor) : 1.0;
+    int rc = query.ok() ? query.step() : 1;
+    while (rc == db::SQLITE_ROW) {
+        points.push_back(
+            {query.columnInt64(0), query.columnDouble(1) / divisor, query.columnDouble(2) / divisor});
+        rc = query.step();
+    }
+    if (rc != db::SQLITE_DONE)
+        return platform::Result<std::vector<CdpPoint>>::failure(failed(sql, query.errorText()));
+    return points;
+}
+
+QString componentGfpLength(QStringView gfpGap, QStringView minPoint, QStringView maxPoint) {
+    return FormatThousands(
+        truncated(DecimalValue(gfpGap) * double(app::IntegerValue(maxPoint) - app::IntegerValue(minPoint))));
+}
+
+QString componentCdpLength(QStringView firstCdp, QStringView lastCdp, QStringView cdpGap) {
+    return FormatThousands(
+        truncated(double(app::IntegerValue(lastCdp) - app::IntegerValue(firstCdp)) * DecimalValue(cdpGap)));
+}
+
+QStringList componentCells(const RegionalComponent& c, const QString& processorName,
+                           const QString& processingTypeName) {
+    QStringList cells;
+    for (int i = 0; i < CC_COUNT; ++i)
+        cells.append(QString());
+    if (c.found) {
+        cells[CC_ROWID] = c.rowid;
+        cells[CC_LINE] = c.line;
+        cells[CC_PROCESSOR] = processorName;
+        cells[CC_RECORDS] = c.numberOfRecords;
+        cells[CC_MINGFP] = gfpPointText(c.minGfp);
+        cells[CC_MAXGFP] = gfpPointText(c.maxGfp);
+        cells[CC_GFPGAP] = c.gfpGap;
+        cells[CC_GFPLENGTH] = componentGfpLength(c.gfpGap, cells[CC_MINGFP], cells[CC_MAXGFP]);
+        cells[CC_MINCDP] = c.firstCdp;
+        cells[CC_MAXCDP] = c.lastCdp;
+        cells[CC_CDPGAP] = QString::asprintf("%.2f", DecimalValue(c.cdpGap));
+        cells[CC_CDPLENGTH] = componentCdpLength(c.firstCdp, c.lastCdp, c.cdpGap);
+        cells[CC_TYPE] = processingTypeName;
+        cells[CC_COMMENT] = c.comment;
+    }
+    if (c.hasCoordinates) cells[CC_CDPXY] = QStringLiteral("X");
+    return cells;
+}
+
+platform::Status writeRegionalLine(CSqliteDB& db, const QString& rowid, const RegionalLineWrite& v) {
+    const QString sql = QStringLiteral(
+        "UPDATE lines SET line=?,country_id=?,client_id=?,project_id=?,processor_id=?,projection_id=?,"
+        "processingtype_id=?,cdpgap=?,firstcdp=?,lastcdp=?,year=?,comment=? WHERE rowid=?");
+    Statement statement(db, sql);
+    if (!statement.ok()) return platform::Status::failure(failed(sql, statement.errorText()));
+    // Texts are bound as texts, as the quoted values were: the columns' affinity stores numbers as numbers.
+    statement.bindAll({v.line, v.countryId, v.clientId, v.projectId, v.processorId, v.projectionId,
+                       v.processingTypeId, v.cdpGap, v.firstCdp, v.lastCdp, v.year, v.comment, rowid});
+    if (statement.exec() != 0) return platform::Status::failure(failed(sql, statement.errorText()));
+    return {};
+}
+
+platform::Status writeComponentLinks(CSqliteDB& db, const QString& rlineId, const QStringList& componentIds) {
+    Transaction transaction(db);
+    if (!transaction.ok()) return platform::Status::failure(failed(QStringLiteral("BEGIN"), db.m_errorText));
+    const QString deleteSql = QStringLiteral("DELETE FROM rlLink2D WHERE rline_id=?");
+    const QString insertSql = QStringLiteral("INSERT INTO rlLink2D ( rline_id, line_id) VALUES (?,?)");
+    const QString typeSql = QStringLiteral("UPDATE lines SET processingtype_id = ? WHERE rowid =?");
+    Statement remove(db, deleteSql);
+    Statement insert(db, insertSql);
+    Statement type(db, typeSql);
+    for (Statement* s : {&remove, &insert, &type})
+        if (!s->ok()) return platform::Status::failure(failed(s->sql(), s->errorText()));
+    if (remove.bindAll({rlineId}).exec() != 0)
+        return platform::Status::failure(failed(deleteSql, remove.errorText()));
+    for (const QString& id : componentIds) {
+        if (insert.bindAll({rlineId, id}).exec() != 0)
+            return platform::Status::failure(failed(insertSql, insert.errorText()));
+        if (type.bindAll({std::int64_t(PROCESSING_TYPE_COMPONENT), id}).exec() != 0)
+            return platform::Status::failure(failed(typeSql, type.errorText()));
+    }
+    if (transaction.commit() != 0)
+        return platform::Status::failure(failed(QStringLiteral("COMMIT"), db.m_errorText));
+    return {};
+}
+
+} // namespace lines

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+class CSqliteDB;
+
+namespace lines {
+
+// The processing types a regional line and its component lines carry.
+inline constexpr int PROCESSING_TYPE_COMPONENT = 3;
+inline constexpr int PROCESSING_TYPE_REGIONAL = 5;
+
+// One CDP point of a regional line: CDP number and coordinates in metres.
+struct CdpPoint {
+    std::int64_t cdp = 0;
+    double easting = 0;
+    double northing = 0;
+};
+
+// The CDP figures of a regional line computed from its own CDP points.
+struct CdpNaturalia {
+    QString cdpGap;    // "%.2f" of the mean gap of consecutive points, in single precision
+    QString firstCdp;  // smallest CDP number
+    QString lastCdp;   // largest CDP number
+    QString cdpLength; // thousands-grouped gap (as shown) times (last - first), truncated
+};
+
+// The mean of the gaps of consecutive points (distance over CDP difference). A pair with equal CDP numbers
+// has no gap and is left out; without any usable pair the gap is 0.00. At least one point is needed.
+CdpNaturalia computeCdpNaturalia(const std::vector<CdpPoint>& points);
+
+// The regional line's CDP points in query order, coordinates divided by factor.
+platform::Result<std::vector<CdpPoint>> loadCdpPoints(CSqliteDB& db, const QString& lineRowid, int factor);
+
+// A component line as the regional editor lists it.
+struct RegionalComponent {
+    bool found = false; // false: the link names a line that is gone
+    QString rowid;
+    QString line;
+    QString processorId;
+    QString numberOfRecords;
+    QString minGfp;
+    QString maxGfp;
+    QString gfpGap;
+    QString firstCdp;
+    QString lastCdp;
+    QString cdpGap;
+    QString processingTypeId;
+    QString comment;
+    bool hasCoordinates = false;
+};
+
+// Columns of the component list.
+enum ComponentColumn : int {
+    CC_ROWID,
+    CC_LINE,
+    CC_PROCESSOR,
+    CC_RECORDS,
+    CC_MINGFP,
+    CC_MAXGFP,
+    CC_GFPGAP,
+    CC_GFPLENGTH,
+    CC_MINCDP,
+    CC_MAXCDP,
+    CC_CDPGAP,
+    CC_CDPLENGTH,
+    CC_CDPXY,
+    CC_TYPE,
+    CC_COMMENT,
+    CC_COUNT
+};
+
+// The fifteen cells of a component's row; a line that is gone gives empty cells but the coordinate mark.
+QStringList componentCells(const RegionalComponent& component, const QString& processorName,
+                           const QString& processingTypeName);
+// "gfplength" and "cdplength" cells of figures as the line editor shows them.
+QString componentGfpLength(QStringView gfpGap, QStringView minPoint, QStringView maxPoint);
+QString componentCdpLength(QStringView firstCdp, QStringView lastCdp, QStringView cdpGap);
+
+// What the regional editor's OK writes into the regional line's row.
+struct RegionalLineWrite {
+    QString line;
+    QString countryId;
+    QString clientId;
+    QString projectId;
+    QString processorId;
+    QString projectionId;
+    QString processingTypeId;
+    QString cdpGap;
+    QString firstCdp;
+    QString lastCdp;
+    QString year;
+    QString comment;
+};
+// Updates the row of rowid with every value bound; "statement\nmessage" on failure.
+platform::Status writeRegionalLine(CSqliteDB& db, const QString& rowid, const RegionalLineWrite& values);
+
+// Rewrites the links of a regional line to the component rowids, in order, and gives every component the
+// component type, in one transaction: a failure rolls everything back and gives "statement\nmessage".
+platform::Status writeComponentLinks(CSqliteDB& db, const QString& rlineId, const QStringList& componentIds);
+
+} // namespace lines

@@ -1,0 +1,207 @@
+// The processed-lines table's commands that change many lines at once: "Set selected", the year file,
+// country and client from the projects, and the links to acquired lines of the same name.
+#include "lines/TableLines.h"
+
+#include "app/zelmorApp.h"
+#include "controls/GetString.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/Listing.h"
+#include "controls/ReportFile.h"
+#include "controls/SelectOne.h"
+#include "controls/SelectTxtFile.h"
+#include "lines/LinesBulkUpdate.h"
+#include "lines/LinesListing.h"
+#include "platform/Progress.h"
+#include "platform/Ui.h"
+
+#include <QFile>
+
+using platform::ui;
+
+namespace {
+
+lines::SetSelectedColumn setColumnOf(int listColumn) {
+    switch (listColumn) {
+    case lines::LC_YEAR:
+        return lines::SetSelectedColumn::Year;
+    case lines::LC_TYPE:
+        return lines::SetSelectedColumn::ProcessingType;
+    case lines::LC_CLIENT:
+        return lines::SetSelectedColumn::Client;
+    case lines::LC_COUNTRY:
+        return lines::SetSelectedColumn::Country;
+    default:
+        return lines::SetSelectedColumn::Projection;
+    }
+}
+
+} // namespace
+
+void CTableLines::setSelected(int column, const QString& caption, const QString& table,
+                              const QString& field) {
+    CListCtrlEx& l = *list();
+    const std::vector<int> selected = l.GetSelectedRows();
+    if (selected.empty()) {
+        ui().messageBox(QStringLiteral("No lines are selected!"));
+        return;
+    }
+    db::SqlValue value;
+    QString shown;
+    if (column == lines::LC_YEAR) {
+        CGetString dlg(this);
+        dlg.m_caption = caption;
+        if (ui().runModal(dlg) != platform::IDOK) return;
+        const std::optional<std::int64_t> year = lines::parseYear(dlg.m_text);
+        if (!year) {
+            ui().messageBox(QStringLiteral("Wrong year: %1").arg(dlg.m_text));
+            return;
+        }
+        value = *year;
+        shown = QString::number(*year);
+    } else {
+        CSelectOne dlg(m_app, this);
+        dlg.m_caption = caption;
+        dlg.m_table = table;
+        dlg.m_column = field;
+        if (ui().runModal(dlg) != platform::IDOK) return;
+        // The picked rowid as the quoted text it always was: '' after Clear.
+        value = dlg.m_rowid;
+        shown = dlg.m_value;
+    }
+    // The selected lines by their place in the rows, which stays put while the list is sorted again.
+    std::vector<int> dataRows;
+    dataRows.reserve(selected.size());
+    QStringList rowids;
+    rowids.reserve(qsizetype(selected.size()));
+    for (const int row : selected) {
+        const int data = l.GetDataRow(row);
+        dataRows.push_back(data);
+        rowids.append(rows().cell(data, lines::LC_ROWID).toString());
+    }
+    const platform::Status written =
+        lines::setSelectedLines(*m_app.m_mainDb, setColumnOf(column), value, rowids);
+    if (!written) {
+        ui().messageBox(written.message());
+        return;
+    }
+    StringCellTable& cells = editableRows();
+    for (const int data : dataRows)
+        cells.setCell(data, column, shown);
+    // One sort, on the marked column, ascending.
+    l.SetCellData(&cells);
+    l.SetSortColumns({sortColumn() + 1});
+}
+
+void CTableLines::OnSetSelectedProjection() {
+    setSelected(lines::LC_PROJECTION, QStringLiteral("Select projection system to set selected lines!"),
+                QStringLiteral("projections"), QStringLiteral("projection"));
+}
+
+void CTableLines::OnSetSelectedYear() {
+    setSelected(lines::LC_YEAR, QStringLiteral("Give year to set selected lines!"), QString(), QString());
+}
+
+void CTableLines::OnSetSelectedProcessingType() {
+    setSelected(lines::LC_TYPE, QStringLiteral("Select processing type to set selected lines!"),
+                QStringLiteral("processingtypes"), QStringLiteral("processingtype"));
+}
+
+void CTableLines::OnSetSelectedClient() {
+    setSelected(lines::LC_CLIENT, QStringLiteral("Select client to set selected lines!"),
+                QStringLiteral("clients"), QStringLiteral("client"));
+}
+
+void CTableLines::OnSetSelectedCountry() {
+    setSelected(lines::LC_COUNTRY, QStringLiteral("Select country to set selected lines!"),
+                QStringLiteral("countries"), QStringLiteral("country"));
+}
+
+void CTableLines::OnUpdateYearFromTextFile() {
+    CSelectTxtFile chooser(m_app, this);
+    chooser.m_caption = QStringLiteral("Select text file containing 'linename years' rows");
+    chooser.m_extension = QStringLiteral("txt");
+    if (ui().runModal(chooser) != platform::IDOK) return;
+    QFile file(chooser.m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(chooser.m_path, file.errorString()));
+        return;
+    }
+    const lines::YearFile years = lines::parseYearFile(file.readAll());
+    file.close();
+
+    const QString name = QStringLiteral("insert year_%1.txt").arg(m_app.GetUnixTimeNow());
+    std::unique_ptr<controls::ReportFile> report =
+        controls::OpenListing(m_app, name, QStringLiteral("Insert year"));
+    if (!report) return;
+    report->write(QStringLiteral("The following lines are not found between processed lines in Hungary:\n"));
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    progress->start(QStringLiteral("Updateing year of processing..."), 0, years.rowCount);
+    const auto updated = lines::updateYears(*m_app.m_mainDb, years, *progress);
+    progress->finish();
+    if (!updated) {
+        report->close();
+        ui().messageBox(updated.message());
+        return;
+    }
+    int number = 0;
+    for (const QString& missing : updated->notFound)
+        report->write(QString::asprintf("%4d. ", ++number) + missing + QLatin1Char('\n'));
+    report->write(QStringLiteral("\n%1 lines from %2 are updated").arg(updated->updated).arg(years.rowCount));
+    report->close();
+    // The listed lines show their new year at the next repaint, in their places.
+    const QHash<QString, int> index = rowIndex();
+    StringCellTable& cells = editableRows();
+    for (const auto& [rowid, year] : updated->changed) {
+        const int row = index.value(rowid, -1);
+        if (row >= 0) cells.setCell(row, lines::LC_YEAR, year);
+    }
+    list()->viewport()->update();
+    controls::ShowListing(m_app, name);
+}
+
+void CTableLines::OnSetCountryClient() {
+    const platform::Status done = lines::setCountryClientOfProjects(*m_app.m_mainDb);
+    if (!done) {
+        ui().messageBox(done.message());
+        return;
+    }
+    ui().messageBox(
+        QStringLiteral("country and client of lines are set\nto the contry and client of their project"));
+}
+
+void CTableLines::OnLinkAcquiredLines() {
+    const QString name = QStringLiteral("paplink_%1.txt").arg(m_app.GetUnixTimeNow());
+    std::unique_ptr<controls::ReportFile> report =
+        controls::OpenListing(m_app, name, QStringLiteral("papLink"));
+    if (!report) return;
+    CListCtrlEx& l = *list();
+    std::vector<lines::ListedLine> listed;
+    listed.reserve(std::size_t(l.GetItemCount()));
+    for (int row = 0; row < l.GetItemCount(); ++row)
+        listed.push_back({l.GetCellText(row, lines::LC_ROWID), l.GetCellText(row, lines::LC_LINE),
+                          l.GetCellText(row, lines::LC_ALINE_ID)});
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    progress->start(QStringLiteral("Link acquired lines of same name to processed lines..."), 0,
+                    l.GetItemCount());
+    const auto linked = lines::linkSameNameAcquiredLines(*m_app.m_mainDb, listed, *progress);
+    progress->finish();
+    if (!linked) {
+        report->close();
+        ui().messageBox(linked.message());
+        return;
+    }
+    const QHash<QString, int> index = rowIndex();
+    StringCellTable& cells = editableRows();
+    for (const lines::LineLink& link : linked->links) {
+        const int row = index.value(link.rowid, -1);
+        if (row >= 0) {
+            cells.setCell(row, lines::LC_ALINE_ID, link.alineId);
+            cells.setCell(row, lines::LC_ALINE, link.aline);
+        }
+        report->write(QStringLiteral("%1 linked to %2\n").arg(link.aline, link.line));
+    }
+    reattachRows();
+    report->write(QStringLiteral("Number of linked lines: %1\n").arg(linked->links.size()));
+    report->close();
+    controls::ShowListing(m_app, name);
+}

@@ -1,0 +1,473 @@
+// The regional line editor and its component picker on real database files, through the scripted Ui.
+#include "lines/EditRLine.h"
+
+#include "EditLineFixture.h"
+#include "app/Windows.h"
+#include "controls/ColorStatic.h"
+#include "controls/Comment.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/SelectOne.h"
+#include "controls/SelectProject.h"
+#include "controls/SelectYear.h"
+#include "lines/EditLine.h"
+#include "lines/GlobalTableLines.h"
+#include "lines/RegionalLine.h"
+#include "lines/SelectProcessedLines.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QStringList cells(CListCtrlEx& list, int row) {
+    QStringList out;
+    for (int c = 0; c < list.GetColumnCount(); ++c)
+        out.append(list.GetCellText(row, c));
+    return out;
+}
+
+QStringList column(CListCtrlEx& list, int c) {
+    QStringList out;
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        out.append(list.GetCellText(r, c));
+    return out;
+}
+
+QString text(QWidget& dlg, int id) {
+    QWidget* w = dlg.findChild<QWidget*>(QString::number(id));
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return plain->toPlainText();
+    ADD_FAILURE() << "no text control " << id;
+    return QString();
+}
+
+lines::CdpPoint point(std::int64_t cdp, double e, double n) {
+    return lines::CdpPoint{cdp, e, n};
+}
+
+} // namespace
+
+TEST(CdpNaturalia, FiguresFromThePoints) {
+    struct Case {
+        const char* name;
+        std::vector<lines::CdpPoint> points;
+        const char* gap;
+        const char* first;
+        const char* last;
+        const char* length;
+    };
+    const Case cases[] = {
+        {"three points", {point(10, 0, 0), point(11, 25, 0), point(13, 75, 0)}, "25.00", "10", "13", "75"},
+        {"one point", {point(7, 5, 5)}, "0.00", "7", "7", "0"},
+        {"equal CDP numbers",
+         {point(10, 0, 0), point(10, 3, 4), point(12, 23, 4)},
+         "10.00",
+         "10",
+         "12",
+         "20"},
+        {"only equal numbers", {point(4, 0, 0), point(4, 3, 4)}, "0.00", "4", "4", "0"},
+        {"unordered", {point(20, 0, 0), point(10, 1250, 0)}, "-125.00", "10", "20", "-1,250"},
+        {"thousands", {point(101, 0, 0), point(1101, 12500, 0)}, "12.50", "101", "1101", "12,500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const lines::CdpNaturalia n = lines::computeCdpNaturalia(c.points);
+        EXPECT_EQ(n.cdpGap, QString::fromLatin1(c.gap));
+        EXPECT_EQ(n.firstCdp, QString::fromLatin1(c.first));
+        EXPECT_EQ(n.lastCdp, QString::fromLatin1(c.last));
+        EXPECT_EQ(n.cdpLength, QString::fromLatin1(c.length));
+        EXPECT_FALSE(n.cdpGap.contains(QStringLiteral("inf")) || n.cdpGap.contains(QStringLiteral("nan")));
+    }
+}
+
+// A regional project Region (3, "2R") with the regional line R (10, type 5) made of L1 and L4; L5 of the
+// project has no processing type, L6 is another regional line, L7 is a component of another regional line.
+class EditRLineTest : public linestest::EditLineTest {
+protected:
+    void SetUp() override {
+        linestest::EditLineTest::SetUp();
+        exec(QStringLiteral(
+            "INSERT INTO processingtypes (xid,processingtype) VALUES (3,'component'),(5,'regional line')"));
+        exec(QStringLiteral(
+            "INSERT INTO projects (xid,project,projectnumber1,projecttype_id,country_id) VALUES "
+            "(3,'Region','2R',1,1)"));
+        exec(QStringLiteral("UPDATE lines SET project_id=3 WHERE rowid=1"));
+        exec(QStringLiteral(
+            "INSERT INTO lines (xid,line,project_id,processingtype_id,client_id,country_id,processor_id,year,"
+            "cdpgap,firstcdp,lastcdp,comment,projection_id) VALUES "
+            "(4,'L4',3,1,2,1,1,2015,NULL,NULL,NULL,'four',1),(5,'L5',3,NULL,1,1,1,2014,NULL,NULL,NULL,NULL,1)"
+            ","
+            "(6,'R2',3,5,1,1,1,2014,NULL,NULL,NULL,NULL,1),(7,'L7',3,2,1,1,1,2013,NULL,NULL,NULL,NULL,1),"
+            "(10,'R',3,5,1,1,1,2020,9.5,1,9,'regional',4),(11,'R',NULL,5,1,1,1,2021,NULL,NULL,NULL,NULL,1)"));
+        exec(QStringLiteral("INSERT INTO rlLink2D (rline_id,line_id) VALUES (10,1),(10,4),(6,7)"));
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS dummy (x)"));
+        ASSERT_EQ(m_app->LoadLookupCaches(), 1);
+    }
+    std::unique_ptr<CEditRLine> open(const QString& rowid) {
+        auto dlg = std::make_unique<CEditRLine>(app());
+        dlg->m_rowid = rowid;
+        dlg->m_country = QStringLiteral("Hungary");
+        dlg->m_client = QStringLiteral("MOL");
+        dlg->m_projection = QStringLiteral("EOV");
+        dlg->m_projectionId = QStringLiteral("1");
+        dlg->m_cdpLength = QStringLiteral("caller's");
+        dlg->OnInitDialog();
+        return dlg;
+    }
+    void coordinates(int line, std::initializer_list<std::array<long long, 3>> rows) {
+        for (const auto& r : rows)
+            support::insertRow(
+                db(),
+                QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (?,?,?,?)"),
+                {std::int64_t(line), std::int64_t(r[0]), std::int64_t(r[1]), std::int64_t(r[2])});
+    }
+    int pressOk(CEditRLine& dlg) {
+        dlg.setResult(0);
+        dlg.OnOK();
+        return dlg.result();
+    }
+};
+
+TEST_P(EditRLineTest, WithoutCoordinatesTheStoredFiguresStay) {
+    auto dlg = open(QStringLiteral("10"));
+    EXPECT_EQ(dlg->cdpGroup()->title(), QStringLiteral("CDP coordinates:"));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_CDPGAP), QStringLiteral("9.5"));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_FIRSTCDP), QStringLiteral("1"));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_LASTCDP), QStringLiteral("9"));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_CDPLENGTH), QStringLiteral("caller's"));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_LINE), QStringLiteral("R"));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_PROJECT), QStringLiteral("Region"));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_PROJECTION), QStringLiteral("EOV"));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_PROCESSINGTYPE), QStringLiteral("regional line"));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_COMMENT), QStringLiteral("regional"));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_COMPONENT_COUNT), QStringLiteral("2"));
+    EXPECT_EQ(dlg->m_noProject, 0);
+}
+
+TEST_P(EditRLineTest, CoordinatesGiveTheFigures) {
+    coordinates(10, {{10, 0, 0}, {11, 2500, 0}, {13, 7500, 0}});
+    auto dlg = open(QStringLiteral("10"));
+    EXPECT_EQ(dlg->cdpGroup()->title(), QStringLiteral("Coordinates in  3 CDP points:"));
+    EXPECT_EQ(cells(*dlg->cdpList(), 1),
+              (QStringList{dlg->cdpList()->GetCellText(1, 0), "11", "25.00", "0.00"}));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_CDPGAP), QStringLiteral("25.00"));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_FIRSTCDP), QStringLiteral("10"));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_LASTCDP), QStringLiteral("13"));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_CDPLENGTH), QStringLiteral("75"));
+    // Shown only: OK stores them.
+    EXPECT_EQ(query(QStringLiteral("SELECT cdpgap,firstcdp,lastcdp FROM lines WHERE rowid=10")),
+              QStringLiteral("9.5|1|9"));
+    ASSERT_EQ(pressOk(*dlg), platform::IDOK);
+    EXPECT_EQ(query(QStringLiteral("SELECT cdpgap,firstcdp,lastcdp FROM lines WHERE rowid=10")),
+              QStringLiteral("25.0|10|13"));
+}
+
+TEST_P(EditRLineTest, ComponentRowsShowTheLinesFigures) {
+    coordinates(1, {{101, 0, 0}, {1101, 1250000, 0}});
+    exec(QStringLiteral("UPDATE lines SET cdpgap=12.5,firstcdp=101,lastcdp=1101 WHERE rowid=1"));
+    exec(QStringLiteral("UPDATE lines SET cdpgap=0.5,firstcdp=1,lastcdp=1801 WHERE rowid=4"));
+    exec(QStringLiteral("INSERT INTO rlLink2D (rline_id,line_id) VALUES (10,99)"));
+    auto dlg = open(QStringLiteral("10"));
+    CListCtrlEx& list = *dlg->componentList();
+    ASSERT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetColumnCount(), 15);
+    EXPECT_EQ(cells(list, 0), (QStringList{"1", "L1", "Geo", "120", "1001", "1300", "25", "7,475", "101",
+                                           "1101", "12.50", "12,500", "X", "stack", "first"}));
+    EXPECT_EQ(cells(list, 1), (QStringList{"4", "L4", "Geo", "", "0", "0", "", "0", "1", "1801", "0.50",
+                                           "900", "", "stack", "four"}));
+    // A link whose line is gone.
+    EXPECT_EQ(cells(list, 2), QStringList(15, QString()));
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_COMPONENT_COUNT), QStringLiteral("3"));
+    // The lengths sort by value.
+    list.SetSortColumns({lines::CC_CDPLENGTH + 1});
+    EXPECT_EQ(column(list, lines::CC_CDPLENGTH), (QStringList{"", "900", "12,500"}));
+}
+
+TEST_P(EditRLineTest, ProjectPickersOnlyWithoutAProject) {
+    auto withProject = open(QStringLiteral("10"));
+    // No picker opens: the scripted Ui would fail on one.
+    withProject->OnSelectProject();
+    withProject->OnSelectCountry();
+    withProject->OnSelectClient();
+    withProject->OnSelectProjection();
+    withProject->OnSelectYear();
+    auto* countryLabel =
+        withProject->findChild<CColorStatic*>(QString::number(CEditRLine::IDC_COUNTRY_LABEL));
+    auto* processorLabel =
+        withProject->findChild<CColorStatic*>(QString::number(CEditRLine::IDC_PROCESSOR_LABEL));
+    EXPECT_EQ(processorLabel->m_textColor, app().m_colorclick);
+    EXPECT_NE(countryLabel->m_textColor, app().m_colorclick);
+
+    auto dlg = open(QStringLiteral("11"));
+    EXPECT_EQ(dlg->m_noProject, 1);
+    EXPECT_EQ(dlg->findChild<CColorStatic*>(QString::number(CEditRLine::IDC_YEAR_LABEL))->m_textColor,
+              app().m_colorclick);
+    m_ui.onModal<CSelectProject>([](CSelectProject& p) {
+        p.m_rowid = QStringLiteral("2");
+        p.m_project = QStringLiteral("Alfold");
+        return int(platform::IDOK);
+    });
+    dlg->OnSelectProject();
+    m_ui.onModal<CSelectOne>([](CSelectOne& p) {
+        EXPECT_EQ(p.m_caption, QStringLiteral("Select country!"));
+        p.m_rowid = QStringLiteral("2");
+        p.m_value = QStringLiteral("Austria");
+        return int(platform::IDOK);
+    });
+    dlg->OnSelectCountry();
+    m_ui.onModal<CSelectOne>([](CSelectOne& p) {
+        EXPECT_EQ(p.m_caption, QStringLiteral("Select client!"));
+        p.m_rowid = QStringLiteral("2");
+        p.m_value = QStringLiteral("Other");
+        return int(platform::IDOK);
+    });
+    dlg->OnSelectClient();
+    m_ui.onModal<CSelectOne>([](CSelectOne& p) {
+        EXPECT_EQ(p.m_caption, QStringLiteral("Select projection system!"));
+        p.m_rowid = QStringLiteral("4");
+        p.m_value = QStringLiteral("EOV");
+        return int(platform::IDOK);
+    });
+    dlg->OnSelectProjection();
+    m_ui.onModal<CSelectYear>([](CSelectYear& p) {
+        p.m_year = QStringLiteral("2001");
+        return int(platform::IDOK);
+    });
+    dlg->OnSelectYear();
+    m_ui.onModal<CComment>([](CComment& c) {
+        EXPECT_EQ(c.m_caption, QStringLiteral("Comment on R line"));
+        c.m_comment = QStringLiteral("it's new");
+        return int(platform::IDOK);
+    });
+    dlg->OnComment();
+    dlg->findChild<QLineEdit*>(QString::number(CEditRLine::IDC_LINE))->setText(QStringLiteral("R'11"));
+    ASSERT_EQ(pressOk(*dlg), platform::IDOK);
+    EXPECT_EQ(query(QStringLiteral(
+                  "SELECT line,project_id,country_id,client_id,projection_id,year,comment FROM lines "
+                  "WHERE rowid=11")),
+              QStringLiteral("R'11|2|2|2|4|2001|it's new"));
+}
+
+TEST_P(EditRLineTest, FailingUpdateKeepsTheEditorOpen) {
+    exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON lines BEGIN SELECT RAISE(ABORT,'locked'); END"));
+    auto dlg = open(QStringLiteral("10"));
+    dlg->findChild<QLineEdit*>(QString::number(CEditRLine::IDC_LINE))->setText(QStringLiteral("R-new"));
+    m_ui.expectMessage(QStringLiteral("locked"));
+    EXPECT_EQ(pressOk(*dlg), 0);
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_LINE), QStringLiteral("R-new"));
+    EXPECT_EQ(query(QStringLiteral("SELECT line FROM lines WHERE rowid=10")), QStringLiteral("R"));
+}
+
+TEST_P(EditRLineTest, DoubleClickEditsTheComponent) {
+    auto dlg = open(QStringLiteral("10"));
+    CListCtrlEx& list = *dlg->componentList();
+    m_ui.expectMessage(QStringLiteral("No selected line!"));
+    dlg->OnComponentDblClk();
+
+    list.SetItemSelected(0, true);
+    const QStringList before = cells(list, 0);
+    m_ui.onModal<CEditLine>([](CEditLine& e) {
+        EXPECT_EQ(e.windowTitle(), QStringLiteral("Modify processed line"));
+        EXPECT_EQ(e.m_rowid, QStringLiteral("1"));
+        e.reject();
+        return e.result();
+    });
+    dlg->OnComponentDblClk();
+    EXPECT_EQ(cells(list, 0), before);
+
+    m_ui.onModal<CEditLine>([](CEditLine& e) {
+        e.findChild<QLineEdit*>(QString::number(CEditLine::IDC_LINE))->setText(QStringLiteral("L1-renamed"));
+        e.findChild<QPlainTextEdit*>(QString::number(CEditLine::IDC_COMMENT))
+            ->setPlainText(QStringLiteral("edited"));
+        e.OnOK();
+        return e.result();
+    });
+    dlg->OnComponentDblClk();
+    const QStringList after = cells(list, 0);
+    EXPECT_EQ(after[lines::CC_ROWID], QStringLiteral("1"));
+    EXPECT_EQ(after[lines::CC_LINE], QStringLiteral("L1-renamed"));
+    EXPECT_EQ(after[lines::CC_COMMENT], QStringLiteral("edited"));
+    EXPECT_EQ(after[lines::CC_CDPXY], before[lines::CC_CDPXY]);
+    EXPECT_EQ(after[lines::CC_MINGFP], QStringLiteral("1001"));
+    EXPECT_EQ(query(QStringLiteral("SELECT line,comment FROM lines WHERE rowid=1")),
+              QStringLiteral("L1-renamed|edited"));
+}
+
+TEST_P(EditRLineTest, AddDeleteLinesRefillsButKeepsTheCount) {
+    auto dlg = open(QStringLiteral("10"));
+    m_ui.onModal<CSelectProcessedLines>([](CSelectProcessedLines& p) {
+        EXPECT_EQ(p.windowTitle(),
+                  QStringLiteral("Select component lines of R regional lines from Region project"));
+        // Offered: the project's lines with a type other than 5, the current components left out.
+        EXPECT_EQ(column(*p.availableList(), 1), (QStringList{"L7"}));
+        EXPECT_EQ(column(*p.selectedList(), 1), (QStringList{"L1", "L4"}));
+        p.availableList()->SetItemSelected(0, true);
+        p.OnAdd();
+        p.OnOK();
+        return p.result();
+    });
+    dlg->RunCommand(CEditRLine::ID_COMPONENT_LINES);
+    EXPECT_EQ(dlg->componentList()->GetItemCount(), 3);
+    EXPECT_EQ(text(*dlg, CEditRLine::IDC_COMPONENT_COUNT), QStringLiteral("2"));
+    // L7 now belongs to both regional lines.
+    EXPECT_EQ(query(QStringLiteral("SELECT rline_id||':'||line_id FROM rlLink2D ORDER BY rline_id,line_id")),
+              QStringLiteral("6:7\n10:1\n10:4\n10:7"));
+}
+
+TEST_P(EditRLineTest, WithoutEditRightControlsAndPopupsAreOff) {
+    app().m_mayEdit = 0;
+    auto dlg = open(QStringLiteral("10"));
+    for (int id : {int(CEditRLine::IDC_LINE), int(CEditRLine::IDC_CDPGAP), int(CEditRLine::IDC_COMMENT),
+                   int(CEditRLine::IDC_CDP_LIST), int(CEditRLine::IDC_PROJECTION_LABEL),
+                   int(CEditRLine::IDC_PROJECT_LABEL), int(CEditRLine::IDC_COUNTRY_LABEL),
+                   int(CEditRLine::IDC_CLIENT_LABEL), int(CEditRLine::IDC_YEAR_LABEL),
+                   int(CEditRLine::IDC_PROCESSINGTYPE_LABEL), int(CEditRLine::IDC_PROCESSOR_LABEL)})
+        EXPECT_FALSE(dlg->findChild<QWidget*>(QString::number(id))->isEnabled()) << id;
+    EXPECT_FALSE(dlg->popup(QStringLiteral("Component lines"))->menuAction()->isEnabled());
+    EXPECT_FALSE(dlg->popup(QStringLiteral("Neareas"))->menuAction()->isEnabled());
+    EXPECT_TRUE(dlg->popup(QStringLiteral("UKOOA"))->menuAction()->isEnabled());
+    EXPECT_FALSE(dlg->commandAction(CEditRLine::ID_UKOOA_READ)->isEnabled());
+    // The gate holds in the handler as well: no picker opens.
+    dlg->RunCommand(CEditRLine::ID_COMPONENT_LINES);
+    EXPECT_FALSE(dlg->CommandAllowed(CEditRLine::ID_UKOOA_READ));
+    EXPECT_TRUE(dlg->CommandAllowed(CEditRLine::ID_NEAREAS_CROSSINGS));
+}
+
+TEST_P(EditRLineTest, RegistryRunsTheRegionalEditor) {
+    app::Windows::reset();
+    lines::registerTableLines();
+    ASSERT_TRUE(app::Windows::has<app::RegionalLineEditorFields>());
+    app::RegionalLineEditorFields fields;
+    fields.rowid = QStringLiteral("10");
+    fields.countryName = QStringLiteral("Hungary");
+    fields.clientName = QStringLiteral("MOL");
+    fields.projectionName = QStringLiteral("HD72");
+    fields.projectionId = QStringLiteral("2");
+    coordinates(10, {{10, 0, 0}, {11, 2500, 0}, {13, 7500, 0}});
+    m_ui.onModal<CEditRLine>([](CEditRLine& e) {
+        e.findChild<QPlainTextEdit*>(QString::number(CEditRLine::IDC_COMMENT))
+            ->setPlainText(QStringLiteral("via"));
+        e.OnOK();
+        return e.result();
+    });
+    EXPECT_EQ(app::Windows::run(nullptr, fields), platform::IDOK);
+    EXPECT_EQ(fields.lineName, QStringLiteral("R"));
+    EXPECT_EQ(fields.comment, QStringLiteral("via"));
+    EXPECT_EQ(fields.cdpGap, QStringLiteral("25.00"));
+    EXPECT_EQ(fields.firstCdp, QStringLiteral("10"));
+    EXPECT_EQ(fields.lastCdp, QStringLiteral("13"));
+    EXPECT_EQ(fields.cdpLength, QStringLiteral("75"));
+    EXPECT_EQ(fields.projectId, QStringLiteral("3"));
+    EXPECT_EQ(fields.processingTypeId, QStringLiteral("5"));
+    EXPECT_EQ(fields.processingTypeName, QStringLiteral("regional line"));
+    EXPECT_EQ(fields.resultProjectionId, QStringLiteral("2"));
+    EXPECT_EQ(fields.resultProjectionName, QStringLiteral("HD72"));
+    EXPECT_EQ(query(QStringLiteral("SELECT projection_id,comment FROM lines WHERE rowid=10")),
+              QStringLiteral("2|via"));
+    app::Windows::reset();
+}
+
+class SelectProcessedLinesTest : public EditRLineTest {
+protected:
+    std::unique_ptr<CSelectProcessedLines> picker(const QString& rline = QStringLiteral("10"),
+                                                  const QString& name = QStringLiteral("R")) {
+        auto p = std::make_unique<CSelectProcessedLines>(app());
+        p->m_rlineId = rline;
+        p->m_rlineName = name;
+        p->m_projectId = QStringLiteral("3");
+        p->m_clientId = QStringLiteral("2");
+        p->OnInitDialog();
+        return p;
+    }
+    QString links(const QString& rline) {
+        return query(
+            QStringLiteral("SELECT group_concat(line_id,',') FROM rlLink2D WHERE rline_id=%1").arg(rline));
+    }
+};
+
+TEST_P(SelectProcessedLinesTest, WithoutComponentsEveryTypedLineIsOffered) {
+    exec(QStringLiteral(
+        "INSERT INTO lines (xid,line,project_id,processingtype_id) VALUES (12,'R3',3,5),(13,'R3',3,2)"));
+    coordinates(13, {{1, 0, 0}});
+    auto p = picker(QStringLiteral("12"), QStringLiteral("R3"));
+    EXPECT_EQ(p->selectedList()->GetItemCount(), 0);
+    EXPECT_EQ(column(*p->availableList(), 1), (QStringList{"L1", "L4", "L7", "R3"}));
+    // The regional line's client on every row; its namesake preselected.
+    EXPECT_EQ(column(*p->availableList(), 2), (QStringList{"Other", "Other", "Other", "Other"}));
+    EXPECT_EQ(cells(*p->availableList(), 3), (QStringList{"13", "R3", "Other", "X", ""}));
+    EXPECT_EQ(p->availableList()->GetSelectedRows(), std::vector<int>{3});
+    ASSERT_FALSE(m_ui.progresses().empty());
+    EXPECT_TRUE(
+        m_ui.progresses().back()->titles().contains(QStringLiteral("Creating table of processed lines...")));
+}
+
+TEST_P(SelectProcessedLinesTest, ArrowsMoveOneRowAndOkRewritesTheLinks) {
+    auto p = picker();
+    EXPECT_EQ(column(*p->selectedList(), 1), (QStringList{"L1", "L4"}));
+    EXPECT_EQ(column(*p->selectedList(), 2), (QStringList{"MOL", "Other"}));
+    p->availableList()->SetItemSelected(0, true);
+    p->OnAdd();
+    EXPECT_EQ(column(*p->selectedList(), 1), (QStringList{"L1", "L4", "L7"}));
+    EXPECT_EQ(p->availableList()->GetItemCount(), 0);
+    p->selectedList()->SetItemSelected(0, true);
+    p->OnRemove();
+    EXPECT_EQ(column(*p->availableList(), 1), (QStringList{"L1"}));
+    // A moved row keeps the client it had.
+    EXPECT_EQ(column(*p->availableList(), 2), (QStringList{"MOL"}));
+    p->OnSearchChange(QStringLiteral("L"));
+    EXPECT_EQ(p->availableList()->GetSelectedRows(), std::vector<int>{0});
+    p->OnOK();
+    EXPECT_EQ(p->result(), platform::IDOK);
+    EXPECT_EQ(links(QStringLiteral("10")), QStringLiteral("4,7"));
+    EXPECT_EQ(links(QStringLiteral("6")), QStringLiteral("7"));
+    // Components get type 3; a line moved back keeps what it had.
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT processingtype_id FROM lines WHERE rowid IN (1,4,7) ORDER BY rowid")),
+        QStringLiteral("1\n3\n3"));
+}
+
+TEST_P(SelectProcessedLinesTest, EmptyRightListRemovesEveryLink) {
+    auto p = picker();
+    while (p->selectedList()->GetItemCount() > 0) {
+        p->selectedList()->SetItemSelected(0, true);
+        p->OnRemove();
+    }
+    p->OnOK();
+    EXPECT_EQ(p->result(), platform::IDOK);
+    EXPECT_EQ(links(QStringLiteral("10")), QString());
+}
+
+TEST_P(SelectProcessedLinesTest, FailureRollsEverythingBack) {
+    exec(QStringLiteral("CREATE TABLE inserts (n INT)"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER third BEFORE INSERT ON rlLink2D WHEN (SELECT count() FROM inserts) >= 2 "
+        "BEGIN SELECT RAISE(ABORT,'third link refused'); END"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER counting AFTER INSERT ON rlLink2D BEGIN INSERT INTO inserts VALUES (1); END"));
+    auto p = picker();
+    p->availableList()->SetItemSelected(0, true);
+    p->OnAdd();
+    const QString before = cliDump();
+    m_ui.expectMessage(QStringLiteral("third link refused"));
+    p->OnOK();
+    EXPECT_EQ(p->result(), 0);
+    EXPECT_EQ(cliDump(), before);
+    EXPECT_EQ(links(QStringLiteral("10")), QStringLiteral("1,4"));
+    // The connection is usable again.
+    Transaction next(db());
+    EXPECT_TRUE(next.ok());
+}
+
+INSTANTIATE_ON_BOTH_LIBRARIES(EditRLineTest);
+INSTANTIATE_ON_BOTH_LIBRARIES(SelectProcessedLinesTest);

@@ -1,0 +1,485 @@
+// The processed-lines table's Edit and Set selected commands on real database files, through the
+// scripted Ui.
+#include "TableLinesFixture.h"
+#include "controls/GetString.h"
+#include "controls/SelectOne.h"
+#include "controls/SelectTxtFile.h"
+#include "lines/EditLine.h"
+#include "lines/EditRLine.h"
+#include "lines/LinesBulkUpdate.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using lines::LC_ALINE;
+using lines::LC_ALINE_ID;
+using lines::LC_CLIENT;
+using lines::LC_COUNTRY;
+using lines::LC_LINE;
+using lines::LC_PROJECTION;
+using lines::LC_ROWID;
+using lines::LC_TYPE;
+using lines::LC_YEAR;
+
+class TableLinesEdit : public linestest::TableLinesTest {
+protected:
+    // Selects exactly the listed rows of these lines.
+    static void select(CTableLines& window, std::initializer_list<const char*> rowids) {
+        CListCtrlEx& list = *window.list();
+        list.clearSelection();
+        for (const char* rowid : rowids)
+            list.SetItemSelected(displayRow(window, QString::fromLatin1(rowid)), true);
+    }
+    QString cell(CTableLines& window, const char* rowid, int column) {
+        return rowOf(window, QString::fromLatin1(rowid)).value(column);
+    }
+    QString q(const QString& sql) { return linestest::dump(db(), sql); }
+    QString reportText(const QString& prefix) {
+        const QStringList files = QDir(m_dir.path()).entryList({prefix + QStringLiteral("*.txt")});
+        if (files.size() != 1) {
+            ADD_FAILURE() << "reports: " << files.join(QLatin1Char(',')).toStdString();
+            return QString();
+        }
+        QFile f(m_dir.file(files.front()));
+        // Reports end their rows with CR LF.
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                   : QString();
+    }
+};
+
+// Update ------------------------------------------------------------------------------------------------
+
+TEST_P(TableLinesEdit, UpdateOpensTheEditorByTheExactTypeName) {
+    exec(QStringLiteral("INSERT INTO processingtypes (xid,processingtype) VALUES (5,'regional line'),"
+                        "(6,'Regional line'),(7,'regional lines')"));
+    ASSERT_EQ(app().LoadLookupCaches(), 1);
+    const std::pair<int, bool> cases[] = {{5, true}, {6, false}, {7, false}};
+    for (const auto& [type, regional] : cases) {
+        SCOPED_TRACE(type);
+        exec(QStringLiteral("UPDATE lines SET processingtype_id=%1 WHERE rowid=3").arg(type));
+        auto window = openWindow();
+        select(*window, {"3"});
+        if (regional)
+            m_ui.onModal<CEditRLine>([](CEditRLine& e) {
+                EXPECT_EQ(e.m_rowid, QStringLiteral("3"));
+                return int(platform::IDCANCEL);
+            });
+        else
+            m_ui.onModal<CEditLine>([](CEditLine& e) {
+                EXPECT_EQ(e.windowTitle(), QStringLiteral("Edit processed line"));
+                return int(platform::IDCANCEL);
+            });
+        const QStringList before = rowOf(*window, QStringLiteral("3"));
+        EXPECT_TRUE(window->runCommand(CTableLines::ID_EDIT_UPDATE));
+        EXPECT_EQ(rowOf(*window, QStringLiteral("3")), before);
+        m_ui.verify();
+    }
+}
+
+TEST_P(TableLinesEdit, AfterTheLineEditorTheRowEqualsARefill) {
+    auto window = openWindow();
+    select(*window, {"1"});
+    const int displayed = displayRow(*window, QStringLiteral("1"));
+    m_ui.onModal<CEditLine>([](CEditLine& e) {
+        e.findChild<QLineEdit*>(QString::number(CEditLine::IDC_LINE))->setText(QStringLiteral("Z-01"));
+        e.findChild<QLineEdit*>(QString::number(CEditLine::IDC_MINGFP))->setText(QStringLiteral("12345.5"));
+        e.OnOK();
+        return e.result();
+    });
+    ASSERT_TRUE(window->runCommand(CTableLines::ID_EDIT_UPDATE));
+    EXPECT_EQ(q(QStringLiteral("SELECT line,mingfp FROM lines WHERE rowid=1")),
+              QStringLiteral("Z-01|1234550"));
+    auto fresh = openWindow();
+    EXPECT_EQ(rowOf(*window, QStringLiteral("1")), rowOf(*fresh, QStringLiteral("1")));
+    EXPECT_EQ(cell(*window, "1", lines::LC_MINGFP), QStringLiteral("12345"));
+    // Sorted again on the marked column; the row at the old display index is selected.
+    EXPECT_EQ(window->list()->GetCellText(window->list()->GetItemCount() - 1, LC_LINE),
+              QStringLiteral("Z-01"));
+    EXPECT_EQ(window->list()->GetSelectedRows(), std::vector<int>{displayed});
+
+    // An untouched OK rewrites the row the same way.
+    select(*window, {"5"});
+    m_ui.onModal<CEditLine>([](CEditLine& e) {
+        e.OnOK();
+        return e.result();
+    });
+    ASSERT_TRUE(window->runCommand(CTableLines::ID_EDIT_UPDATE));
+    EXPECT_EQ(rowOf(*window, QStringLiteral("5")), rowOf(*fresh, QStringLiteral("5")));
+}
+
+TEST_P(TableLinesEdit, AfterTheRegionalEditorTheGfpColumnsEmptyAndProjectNumberIsLookedUp) {
+    exec(QStringLiteral("INSERT INTO processingtypes (xid,processingtype) VALUES (5,'regional line')"));
+    exec(QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES (3,2,'EOV')"));
+    exec(QStringLiteral(
+        "UPDATE lines SET processingtype_id=5, projection_id=3, project_id=NULL WHERE rowid=1"));
+    ASSERT_EQ(app().LoadLookupCaches(), 1);
+    auto window = openWindow();
+    select(*window, {"1"});
+    const QStringList before = rowOf(*window, QStringLiteral("1"));
+    m_ui.onModal<CEditRLine>([](CEditRLine& e) {
+        // The line's own projection, not the first of its name.
+        EXPECT_EQ(e.m_projectionId, QStringLiteral("3"));
+        EXPECT_EQ(e.m_projection, QStringLiteral("EOV"));
+        e.m_projectId = QStringLiteral("2");
+        e.findChild<QLabel*>(QString::number(CEditRLine::IDC_PROJECT))->setText(QStringLiteral("Alföld"));
+        e.OnOK();
+        return e.result();
+    });
+    ASSERT_TRUE(window->runCommand(CTableLines::ID_EDIT_UPDATE));
+    EXPECT_EQ(q(QStringLiteral("SELECT projection_id,project_id FROM lines WHERE rowid=1")),
+              QStringLiteral("3|2"));
+    const QStringList after = rowOf(*window, QStringLiteral("1"));
+    for (int c = lines::LC_RECORDS; c <= lines::LC_GFPLENGTH; ++c)
+        EXPECT_TRUE(after[c].isEmpty()) << c;
+    for (int c : {int(lines::LC_CDPXY), int(LC_ALINE_ID), int(LC_ALINE)})
+        EXPECT_EQ(after[c], before[c]) << c;
+    EXPECT_EQ(after[lines::LC_PROJECT], QStringLiteral("Alföld"));
+    EXPECT_EQ(after[lines::LC_PROJECT_NUMBER], QStringLiteral("2020002"));
+}
+
+TEST_P(TableLinesEdit, AnEditorThatEndsTheChainClosesTheTable) {
+    auto window = openWindow();
+    window->show();
+    select(*window, {"2"});
+    m_ui.onModal<CEditLine>([this](CEditLine& e) {
+        app().m_reshowParent = 0;
+        e.done(platform::IDOK);
+        return int(platform::IDOK);
+    });
+    window->runCommand(CTableLines::ID_EDIT_UPDATE);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), platform::IDOK);
+
+    auto shown = openWindow();
+    shown->show();
+    select(*shown, {"2"});
+    m_ui.onModal<CEditLine>([shown = shown.get()](CEditLine&) {
+        EXPECT_FALSE(shown->isVisible());
+        return int(platform::IDCANCEL);
+    });
+    shown->runCommand(CTableLines::ID_EDIT_UPDATE);
+    EXPECT_TRUE(shown->isVisible());
+}
+
+TEST_P(TableLinesEdit, EnterAndDoubleClickEditOnlyWithTheEditRight) {
+    auto window = openWindow();
+    select(*window, {"4"});
+    m_ui.onModal<CEditLine>([](CEditLine&) { return int(platform::IDCANCEL); });
+    QTest::keyClick(window->list(), Qt::Key_Return);
+    m_ui.onModal<CEditLine>([](CEditLine&) { return int(platform::IDCANCEL); });
+    window->OnDblClick();
+    m_ui.verify();
+    app().m_mayEdit = 0;
+    QTest::keyClick(window->list(), Qt::Key_Return);
+    window->OnDblClick();
+    window->OnUpdateLine();
+}
+
+// Delete ------------------------------------------------------------------------------------------------
+
+TEST_P(TableLinesEdit, DeleteRemovesTheLineAndItsCoordinates) {
+    exec(QStringLiteral(
+        "INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (3,1,1,1),(3,2,2,2),"
+        "(4,1,1,1)"));
+    auto window = openWindow();
+    select(*window, {"3"});
+    m_ui.expectMessage(
+        QStringLiteral("Do you really want to delete L-03 (3) line from the 'lines'\nand possible "
+                       "'cdpcoords' table as well?"),
+        platform::IDNO);
+    window->runCommand(CTableLines::ID_EDIT_DELETE);
+    EXPECT_EQ(lineCount(), 10);
+    m_ui.expectMessage(QStringLiteral("delete L-03"), platform::IDYES);
+    window->runCommand(CTableLines::ID_EDIT_DELETE);
+    EXPECT_EQ(q(QStringLiteral("SELECT count() FROM lines WHERE rowid=3")), QStringLiteral("0"));
+    EXPECT_EQ(q(QStringLiteral("SELECT group_concat(line_id) FROM cdpcoords")), QStringLiteral("4"));
+    EXPECT_EQ(window->list()->GetItemCount(), 9);
+    EXPECT_EQ(displayRow(*window, QStringLiteral("3")), -1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines  (9/9)"));
+    // The row that took its place is selected.
+    EXPECT_EQ(window->list()->GetSelectedRows(), std::vector<int>{2});
+}
+
+TEST_P(TableLinesEdit, AFailedCoordinateDeleteKeepsTheLine) {
+    exec(QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (3,1,1,1)"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER keep BEFORE DELETE ON cdpcoords BEGIN SELECT RAISE(ABORT,'kept'); END"));
+    auto window = openWindow();
+    select(*window, {"3"});
+    m_ui.expectMessage(QStringLiteral("delete L-03"), platform::IDYES);
+    m_ui.expectMessage(QStringLiteral("kept"));
+    window->runCommand(CTableLines::ID_EDIT_DELETE);
+    EXPECT_EQ(q(QStringLiteral("SELECT count() FROM lines WHERE rowid=3")), QStringLiteral("1"));
+    EXPECT_EQ(q(QStringLiteral("SELECT count() FROM cdpcoords")), QStringLiteral("1"));
+    EXPECT_EQ(window->list()->GetItemCount(), 10);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines  (10/10)"));
+}
+
+TEST_P(TableLinesEdit, DeletingTheLastRowSelectsTheOneBefore) {
+    auto window = openWindow();
+    CListCtrlEx& list = *window->list();
+    list.clearSelection();
+    list.SetItemSelected(9, true);
+    m_ui.expectMessage(QString(), platform::IDYES);
+    window->runCommand(CTableLines::ID_EDIT_DELETE);
+    EXPECT_EQ(list.GetItemCount(), 9);
+    EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{8});
+
+    window->ApplyFixedFilter(lines::LinesFilter::inLineName(QStringLiteral("L-05")));
+    ASSERT_EQ(list.GetItemCount(), 1);
+    list.SetItemSelected(0, true);
+    m_ui.expectMessage(QString(), platform::IDYES);
+    window->runCommand(CTableLines::ID_EDIT_DELETE);
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("(0/8)")))
+        << window->windowTitle().toStdString();
+}
+
+TEST_P(TableLinesEdit, ContextMenuNeedsTheEditRightAndASelection) {
+    auto window = openWindow();
+    window->list()->clearSelection();
+    QMenu* menu = window->CreateContextMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Update"));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Delete"));
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
+    EXPECT_FALSE(menu->actions()[1]->isEnabled());
+    delete menu;
+    select(*window, {"2"});
+    menu = window->CreateContextMenu();
+    EXPECT_TRUE(menu->actions()[0]->isEnabled());
+    delete menu;
+    app().m_mayEdit = 0;
+    EXPECT_EQ(window->CreateContextMenu(), nullptr);
+}
+
+// Set selected --------------------------------------------------------------------------------------------
+
+TEST_P(TableLinesEdit, EachSetSelectedCommandUpdatesTheSelectedLines) {
+    struct Case {
+        int command;
+        const char* caption;
+        const char* rowid;
+        const char* name;
+        int column;
+        const char* dbColumn;
+    };
+    const Case cases[] = {
+        {CTableLines::ID_SET_PROJECTION, "Select projection system to set selected lines!", "2", "GK",
+         LC_PROJECTION, "projection_id"},
+        {CTableLines::ID_SET_PROCESSINGTYPE, "Select processing type to set selected lines!", "2",
+         "migration", LC_TYPE, "processingtype_id"},
+        {CTableLines::ID_SET_CLIENT, "Select client to set selected lines!", "2", "Other", LC_CLIENT,
+         "client_id"},
+        {CTableLines::ID_SET_COUNTRY, "Select country to set selected lines!", "2", "Austria", LC_COUNTRY,
+         "country_id"},
+        {CTableLines::ID_SET_CLIENT, "Select client to set selected lines!", "", "", LC_CLIENT, "client_id"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        auto window = openWindow();
+        // The last row may lie below the visible rows.
+        select(*window, {"1", "5", "7"});
+        window->list()->EnsureVisible(0);
+        const QString caption = QString::fromLatin1(c.caption);
+        const QString rowid = QString::fromLatin1(c.rowid);
+        const QString name = QString::fromLatin1(c.name);
+        m_ui.onModal<CSelectOne>([caption, rowid, name](CSelectOne& pick) {
+            EXPECT_EQ(pick.m_caption, caption);
+            EXPECT_TRUE(pick.m_condition.isEmpty());
+            pick.m_rowid = rowid;
+            pick.m_value = name;
+            return int(platform::IDOK);
+        });
+        window->list()->SetSortColumns({-(LC_LINE + 1)});
+        ASSERT_TRUE(window->runCommand(c.command));
+        EXPECT_EQ(q(QStringLiteral("SELECT group_concat(quote(%1)) FROM lines WHERE rowid IN (1,5,7)")
+                        .arg(QLatin1String(c.dbColumn))),
+                  rowid.isEmpty() ? QStringLiteral("'','',''") : QStringLiteral("2,2,2"));
+        for (const char* id : {"1", "5", "7"})
+            EXPECT_EQ(cell(*window, id, c.column), name);
+        // Not selected: unchanged.
+        EXPECT_NE(
+            q(QStringLiteral("SELECT quote(%1) FROM lines WHERE rowid=3").arg(QLatin1String(c.dbColumn))),
+            QStringLiteral("2"));
+        // Sorted ascending on the marked column.
+        EXPECT_EQ(window->list()->GetCellText(0, LC_LINE), QStringLiteral("L-01"));
+        m_ui.verify();
+    }
+}
+
+TEST_P(TableLinesEdit, SetSelectedYearTakesOnlyAWholeNumber) {
+    auto window = openWindow();
+    const QString before = q(QStringLiteral("SELECT group_concat(quote(year)) FROM lines"));
+    for (const char* typed : {"2020 --", "", "abc", "0, line='x'"}) {
+        select(*window, {"1", "2"});
+        const QString text = QString::fromLatin1(typed);
+        m_ui.onModal<CGetString>([text](CGetString& dlg) {
+            EXPECT_EQ(dlg.m_caption, QStringLiteral("Give year to set selected lines!"));
+            dlg.m_text = text;
+            return int(platform::IDOK);
+        });
+        m_ui.expectMessage(QStringLiteral("Wrong year: ") + text);
+        window->runCommand(CTableLines::ID_SET_YEAR);
+        EXPECT_EQ(q(QStringLiteral("SELECT group_concat(quote(year)) FROM lines")), before);
+    }
+    select(*window, {"1", "2"});
+    m_ui.onModal<CGetString>([](CGetString& dlg) {
+        dlg.m_text = QStringLiteral(" 2020 ");
+        return int(platform::IDOK);
+    });
+    window->runCommand(CTableLines::ID_SET_YEAR);
+    EXPECT_EQ(q(QStringLiteral("SELECT group_concat(typeof(year)||year) FROM lines WHERE rowid IN (1,2)")),
+              QStringLiteral("integer2020,integer2020"));
+    EXPECT_EQ(cell(*window, "2", LC_YEAR), QStringLiteral("2020"));
+}
+
+TEST_P(TableLinesEdit, SetSelectedRollsBackWhenARowFails) {
+    exec(QStringLiteral("CREATE TRIGGER second BEFORE UPDATE OF client_id ON lines WHEN old.rowid=5 BEGIN "
+                        "SELECT RAISE(ABORT,'second refused'); END"));
+    auto window = openWindow();
+    select(*window, {"1", "5", "7"});
+    const QStringList before = rowOf(*window, QStringLiteral("1"));
+    m_ui.onModal<CSelectOne>([](CSelectOne& pick) {
+        pick.m_rowid = QStringLiteral("2");
+        pick.m_value = QStringLiteral("Other");
+        return int(platform::IDOK);
+    });
+    m_ui.expectMessage(QStringLiteral("second refused"));
+    window->runCommand(CTableLines::ID_SET_CLIENT);
+    EXPECT_EQ(q(QStringLiteral("SELECT group_concat(client_id) FROM lines WHERE rowid IN (1,5,7)")),
+              QStringLiteral("1,2,1"));
+    EXPECT_EQ(rowOf(*window, QStringLiteral("1")), before);
+    Transaction next(db());
+    EXPECT_TRUE(next.ok());
+}
+
+TEST_P(TableLinesEdit, SetSelectedWithoutSelectionSaysSo) {
+    auto window = openWindow();
+    window->list()->clearSelection();
+    m_ui.expectMessage(QStringLiteral("No lines are selected!"));
+    window->runCommand(CTableLines::ID_SET_COUNTRY);
+}
+
+// The bulk commands --------------------------------------------------------------------------------------
+
+TEST_P(TableLinesEdit, YearFileUpdatesTheFirstHungarianLineOfEachName) {
+    exec(QStringLiteral("INSERT INTO lines (xid,line,country_id,year) VALUES (20,'L-03',1,1999)"));
+    const QString path = m_dir.file(QStringLiteral("years.txt"));
+    linestest::writeAll(path, "L-03  2001\nL-02 2002\n\nL-04\t2003\nL-05 2004 x\nL-99 2005\nL-10 2010\n");
+    auto window = openWindow();
+    window->ApplyFixedFilter(lines::LinesFilter::inLineName(QStringLiteral("L-0")));
+    m_ui.onModal<CSelectTxtFile>([path](CSelectTxtFile& dlg) {
+        EXPECT_EQ(dlg.m_caption, QStringLiteral("Select text file containing 'linename years' rows"));
+        EXPECT_EQ(dlg.m_extension, QStringLiteral("txt"));
+        dlg.m_path = path;
+        return int(platform::IDOK);
+    });
+    window->runCommand(CTableLines::ID_EDIT_UPDATEYEARFROMTEXTFILE);
+    EXPECT_EQ(
+        q(QStringLiteral("SELECT rowid||':'||year FROM lines WHERE rowid IN (2,3,4,5,10,20) ORDER BY rowid")),
+        QStringLiteral("2:2018\n3:2001\n4:2017\n5:2020\n10:2010\n20:1999"));
+    EXPECT_EQ(cell(*window, "3", LC_YEAR), QStringLiteral("2001"));
+    const QString report = reportText(QStringLiteral("insert year_"));
+    EXPECT_TRUE(
+        report.contains(QStringLiteral("The following lines are not found between processed lines in "
+                                       "Hungary:\n   1. L-02\n   2. L-99\n\n2 lines from 7 are updated")))
+        << report.toStdString();
+    ASSERT_EQ(m_ui.startedPrograms().size(), 1u);
+    ASSERT_FALSE(m_ui.progresses().empty());
+    EXPECT_TRUE(
+        m_ui.progresses().back()->titles().contains(QStringLiteral("Updateing year of processing...")));
+}
+
+TEST_P(TableLinesEdit, YearFileCancelKeepsTheRowsBefore) {
+    const QString path = m_dir.file(QStringLiteral("years.txt"));
+    linestest::writeAll(path, "L-01 2001\nL-03 2003\nL-04 2004\nL-05 2005\n");
+    auto window = openWindow();
+    m_ui.onModal<CSelectTxtFile>([path](CSelectTxtFile& dlg) {
+        dlg.m_path = path;
+        return int(platform::IDOK);
+    });
+    m_ui.cancelProgressAtStep(3);
+    window->runCommand(CTableLines::ID_EDIT_UPDATEYEARFROMTEXTFILE);
+    EXPECT_EQ(q(QStringLiteral("SELECT group_concat(year) FROM lines WHERE rowid IN (1,3,4,5)")),
+              QStringLiteral("2001,2003,2017,2020"));
+    EXPECT_TRUE(
+        reportText(QStringLiteral("insert year_")).endsWith(QStringLiteral("2 lines from 4 are updated")));
+}
+
+TEST_P(TableLinesEdit, LinkTakesOnlyTheOneAcquiredLineOfTheName) {
+    exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (2,'L-02'),(3,'L-03'),(4,'L-03'),(5,'L-01'),"
+                        "(6,'O''Brien-7')"));
+    auto window = openWindow();
+    window->runCommand(CTableLines::ID_EDIT_LINKACQUIREDLINES);
+    EXPECT_EQ(
+        q(QStringLiteral("SELECT rowid||':'||quote(aline_id) FROM lines WHERE rowid IN (1,2,3,7,8) ORDER BY "
+                         "rowid")),
+        QStringLiteral("1:1\n2:2\n3:NULL\n7:6\n8:2"));
+    EXPECT_EQ(cell(*window, "2", LC_ALINE_ID), QStringLiteral("2"));
+    EXPECT_EQ(cell(*window, "2", LC_ALINE), QStringLiteral("L-02"));
+    EXPECT_EQ(cell(*window, "7", LC_ALINE), QStringLiteral("O'Brien-7"));
+    const QString report = reportText(QStringLiteral("paplink_"));
+    EXPECT_TRUE(report.contains(QStringLiteral("L-02 linked to L-02\n")));
+    EXPECT_TRUE(report.contains(QStringLiteral("O'Brien-7 linked to O'Brien-7\nNumber of linked lines: 2\n")))
+        << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("L-03 linked")));
+}
+
+TEST_P(TableLinesEdit, LinkOverAnEmptyListReportsZeroAndAFailureRollsBack) {
+    exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (2,'L-02'),(3,'L-03')"));
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF aline_id ON lines WHEN old.rowid=3 BEGIN "
+                        "SELECT RAISE(ABORT,'link refused'); END"));
+    auto window = openWindow();
+    m_ui.expectMessage(QStringLiteral("link refused"));
+    window->runCommand(CTableLines::ID_EDIT_LINKACQUIREDLINES);
+    EXPECT_EQ(q(QStringLiteral("SELECT quote(aline_id) FROM lines WHERE rowid=2")), QStringLiteral("NULL"));
+    EXPECT_TRUE(cell(*window, "2", LC_ALINE_ID).isEmpty());
+    EXPECT_TRUE(m_ui.startedPrograms().empty());
+
+    window->ApplyFixedFilter(lines::LinesFilter::inLineName(QStringLiteral("nothing")));
+    for (const QString& stale : QDir(m_dir.path()).entryList({QStringLiteral("paplink_*")}))
+        QFile::remove(m_dir.file(stale));
+    window->runCommand(CTableLines::ID_EDIT_LINKACQUIREDLINES);
+    const QString report = reportText(QStringLiteral("paplink_"));
+    EXPECT_TRUE(report.endsWith(QStringLiteral("Number of linked lines: 0\n")));
+    EXPECT_FALSE(report.contains(QStringLiteral("linked to")));
+}
+
+TEST_P(TableLinesEdit, CountryAndClientFollowTheProject) {
+    exec(QStringLiteral("UPDATE projects SET country_id=2, client_id=2 WHERE rowid=1"));
+    exec(QStringLiteral("UPDATE projects SET country_id='', client_id=1 WHERE rowid=2"));
+    auto window = openWindow();
+    const QStringList before = rowOf(*window, QStringLiteral("1"));
+    m_ui.expectMessage(
+        QStringLiteral("country and client of lines are set\nto the contry and client of their project"));
+    window->runCommand(CTableLines::ID_EDIT_SETCOUNTRYCLIENT);
+    EXPECT_EQ(
+        q(QStringLiteral("SELECT rowid||':'||quote(country_id)||','||client_id FROM lines WHERE rowid IN "
+                         "(1,5,9) ORDER BY rowid")),
+        QStringLiteral("1:2,2\n5:'',1\n9:'',1"));
+    EXPECT_EQ(rowOf(*window, QStringLiteral("1")), before);
+}
+
+INSTANTIATE_ON_BOTH_LIBRARIES(TableLinesEdit);
+
+TEST(YearFileRows, TwoBlankSeparatedWordsOnly) {
+    const lines::YearFile file = lines::parseYearFile("A  2001\r\nB\t2002\r\n\r\nC 2003 x\r\nD 2004");
+    ASSERT_EQ(file.entries.size(), 2u);
+    EXPECT_EQ(file.entries[0], (std::pair<QString, QString>{"A", "2001"}));
+    EXPECT_EQ(file.entries[1], (std::pair<QString, QString>{"D", "2004"}));
+    EXPECT_EQ(file.rowCount, 5);
+    EXPECT_EQ(lines::parseYear(QStringLiteral(" -12 ")), -12);
+    EXPECT_FALSE(lines::parseYear(QStringLiteral("12a")));
+    EXPECT_FALSE(lines::parseYear(QString()));
+}
