@@ -1,7 +1,7 @@
 // The map outputs at full size: the bitmap export of a million CDP points (1000 lines) at 1920 x 1080 (a
-// print-colour render plus the BMP written to disk) against one redraw of the same lists into an image, and
-// the Global Mapper export of a million 2D receivers against writing the same rows with snprintf into a
-// buffered file, both measured in the same run.
+// print-colour render by the view's kept print painter plus the BMP written to disk) against one redraw of
+// the same lists into an image, and the Global Mapper export of a million 2D receivers against writing the
+// same rows with snprintf into a buffered file, both measured in the same run.
 #include "mapview/BitmapFile.h"
 #include "mapview/GlobalMapperExport.h"
 #include "mapview/MapColors.h"
@@ -114,6 +114,10 @@ void BM_BitmapAgainstRedraw(benchmark::State& bench) {
     Scene& s = *g_scene;
     mapview::MapPainter screen(s.colors);
     QImage buffer(kWidth, kHeight, QImage::Format_RGB32);
+    // As the view does: one print painter for every export, its colours copied from the screen's at each
+    // export, a new image each time.
+    mapview::MapColors print;
+    mapview::MapPainter printer(print);
     const QString path = QDir(s.dir.path()).filePath(QStringLiteral("map.bmp"));
     for (auto _ : bench) {
         g_figures.redraw.push_back(timed([&] {
@@ -121,10 +125,8 @@ void BM_BitmapAgainstRedraw(benchmark::State& bench) {
             screen.draw(qp, s.transform, s.state);
         }));
         g_figures.bitmap.push_back(timed([&] {
-            mapview::MapColors print = s.colors;
-            print.setColor(mapview::MapColor::Background, 0xFFFFFF);
-            print.setColor(mapview::MapColor::CdpLines, 0x000000);
-            mapview::MapPainter printer(print);
+            print = s.colors;
+            print.applyPrintColors();
             QImage image(kWidth, kHeight, QImage::Format_RGB32);
             {
                 QPainter qp(&image);

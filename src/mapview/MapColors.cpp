@@ -121,4 +121,14 @@ platform::Status MapColors::SaveCurrentColors() const {
             .arg(platform::Profile::fileName(), failed.join(QStringLiteral(", "))));
 }
 
+void MapColors::applyPrintColors() {
+    constexpr platform::ColorRef kWhite = 0xFFFFFF;
+    constexpr platform::ColorRef kBlack = 0x000000;
+    setColor(MapColor::Background, kWhite);
+    setColor(MapColor::Axis, kWhite);
+    for (const MapColor c : {MapColor::AxisText, MapColor::CdpLines, MapColor::Poligons,
+                             MapColor::MarkedPoint, MapColor::Border, MapColor::ProjectNames})
+        setColor(c, kBlack);
+}
+
 } // namespace mapview

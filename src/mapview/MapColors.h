@@ -108,6 +108,10 @@ public:
     // failure names the keys not written and the settings file.
     platform::Status SaveCurrentColors() const;
 
+    // Turns these into the colours of a printed map: background and axis band white; axis texts, CDP
+    // lines, polygons, the marked point, the border and project names black; the others unchanged.
+    void applyPrintColors();
+
 private:
     std::array<platform::ColorRef, kCount> m_colors{};
 };

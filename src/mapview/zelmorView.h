@@ -307,6 +307,9 @@ private:
     mapview::ViewState m_state;
     mapview::MapColors m_colors;
     mapview::MapPainter m_painter{m_colors};
+    // The bitmap export's painter, kept between exports so its labels and symbols are laid out once.
+    mapview::MapColors m_printColors;
+    mapview::MapPainter m_printPainter{m_printColors};
     mapview::MapTransform m_transform; // the mapping of the last paint
     CMainFrame* m_mainFrame = nullptr;
     app::RibbonBar* m_ribbon = nullptr;

@@ -28,18 +28,6 @@ using platform::ui;
 
 namespace {
 
-// The colours a printed map takes; the others stay as the screen has them.
-void ApplyPrintColors(mapview::MapColors& colors) {
-    using mapview::MapColor;
-    constexpr platform::ColorRef kWhite = 0xFFFFFF;
-    constexpr platform::ColorRef kBlack = 0x000000;
-    colors.setColor(MapColor::Background, kWhite);
-    colors.setColor(MapColor::Axis, kWhite);
-    for (const MapColor c : {MapColor::AxisText, MapColor::CdpLines, MapColor::Poligons,
-                             MapColor::MarkedPoint, MapColor::Border, MapColor::ProjectNames})
-        colors.setColor(c, kBlack);
-}
-
 QString openError(const QString& path, const QString& reason) {
     return QStringLiteral("%1 file open error!\n%2").arg(path, reason);
 }
@@ -121,13 +109,13 @@ void CzelmorView::OnMapCrossings() {
 QImage CzelmorView::RenderPrintImage() {
     QImage image(size(), QImage::Format_RGB32);
     if (image.isNull()) return image;
-    // The screen keeps its colours: the print colours live in a copy used for this one drawing.
-    mapview::MapColors print = m_colors;
-    ApplyPrintColors(print);
-    mapview::MapPainter printer(print);
+    // The screen keeps its colours: the print painter reads a copy taken now, so a colour changed since
+    // the last export shows.
+    m_printColors = m_colors;
+    m_printColors.applyPrintColors();
     const mapview::MapTransform t = PrepareTransform();
     QPainter painter(&image);
-    printer.draw(painter, t, m_state);
+    m_printPainter.draw(painter, t, m_state);
     return image;
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace mapview;
 using platform::ColorRef;
 
@@ -111,6 +113,23 @@ TEST_F(Colors, SetDefaultsResetsEveryColourAndWritesNothing) {
     for (const MapColorSpec& s : MapColors::Specs())
         EXPECT_EQ(colors.color(s.color), s.defaultColor) << s.key;
     EXPECT_FALSE(stored("colorselected").isValid());
+}
+
+TEST_F(Colors, PrintColoursChangeOnlyTheirEight) {
+    const std::map<MapColor, ColorRef> print{
+        {MapColor::Background, 0xFFFFFF}, {MapColor::Axis, 0xFFFFFF},
+        {MapColor::AxisText, 0x000000},   {MapColor::CdpLines, 0x000000},
+        {MapColor::Poligons, 0x000000},   {MapColor::MarkedPoint, 0x000000},
+        {MapColor::Border, 0x000000},     {MapColor::ProjectNames, 0x000000},
+    };
+    MapColors colors;
+    for (const MapColorSpec& s : MapColors::Specs())
+        colors.setColor(s.color, 0x123456);
+    colors.applyPrintColors();
+    for (const MapColorSpec& s : MapColors::Specs()) {
+        const auto it = print.find(s.color);
+        EXPECT_EQ(colors.color(s.color), it == print.end() ? 0x123456u : it->second) << s.key;
+    }
 }
 
 TEST_F(Colors, UnreadableKeyGivesItsDefault) {

@@ -4,6 +4,7 @@
 #include "app/GlobalMapperFields.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ListHeader.h"
+#include "mapview/BitmapFile.h"
 #include "mapview/DisplayedObjects.h"
 #include "mapview/ObjectsInMemory.h"
 
@@ -359,6 +360,33 @@ TEST_F(MapOutputs, BitmapHoldsThePrintColourRenderAndOpens) {
         for (int x = 0; x < read.width(); ++x)
             if (read.pixel(x, y) == screenLines.rgb()) ++lineColoured;
     EXPECT_EQ(lineColoured, 0);
+}
+
+TEST_F(MapOutputs, EachBitmapTakesTheScreenColoursOfItsMoment) {
+    showFrame();
+    ASSERT_TRUE(display({10, 12}));
+    const QImage first = m_view->RenderPrintImage();
+    EXPECT_EQ(m_view->RenderPrintImage(), first);
+
+    // A colour the print keeps from the screen shows in the next export; one it overrides does not.
+    const platform::ColorRef names = m_view->colors().color(MapColor::CdpLineNames);
+    m_view->colors().setColor(MapColor::CdpLineNames, 0x0000FF);
+    const QImage renamed = m_view->RenderPrintImage();
+    EXPECT_NE(renamed, first);
+    m_view->colors().setColor(MapColor::CdpLineNames, names);
+    m_view->colors().setColor(MapColor::CdpLines, 0x00FF00);
+    EXPECT_EQ(m_view->RenderPrintImage(), first);
+
+    m_ui.queueSaveFileName(m_dir.file(QStringLiteral("after.bmp")));
+    ASSERT_TRUE(run(CzelmorView::IDC_CREATEBITMAP));
+    const QByteArray bytes = readFile(m_dir.file(QStringLiteral("after.bmp")));
+    ASSERT_EQ(bytes.size(), qsizetype(BitmapFile::kHeaderSize) + first.width() * 4 * first.height());
+    // The file holds the image's rows bottom row first.
+    const qsizetype row = first.width() * 4;
+    for (int y = 0; y < first.height(); ++y)
+        ASSERT_EQ(bytes.mid(BitmapFile::kHeaderSize + qsizetype(first.height() - 1 - y) * row, row),
+                  QByteArray(reinterpret_cast<const char*>(first.constScanLine(y)), row))
+            << y;
 }
 
 TEST_F(MapOutputs, BitmapCancelWritesNothingAndAnUnwritableFolderSaysSo) {
