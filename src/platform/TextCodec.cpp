@@ -5,6 +5,9 @@
 #include <QStringList>
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -116,6 +119,35 @@ QStringList splitLines(QStringView text) {
     }
     if (start < n) lines.append(text.mid(start).toString());
     return lines;
+}
+
+qsizetype countLines(QByteArrayView bytes) {
+    // Line ends are the same bytes in UTF-8 and Windows-1250; a byte-order mark is dropped first.
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    const qsizetype n = bytes.size();
+    if (n == 0) return 0;
+    const char* p = bytes.data();
+    // Every LF ends a line, and every CR not followed by LF; eight bytes at a time, each word read
+    // again one byte on for the bytes that follow.
+    const auto equalBytes = [](std::uint64_t word, unsigned char c) {
+        const std::uint64_t x = word ^ (0x0101010101010101ull * c);
+        const std::uint64_t low = 0x7F7F7F7F7F7F7F7Full;
+        return ~(((x & low) + low) | x) & ~low;
+    };
+    qsizetype lines = 0;
+    qsizetype i = 0;
+    for (; i + 9 <= n; i += 8) {
+        std::uint64_t word;
+        std::uint64_t next;
+        std::memcpy(&word, p + i, 8);
+        std::memcpy(&next, p + i + 1, 8);
+        lines += std::popcount(equalBytes(word, '\n')) +
+                 std::popcount(equalBytes(word, '\r') & ~equalBytes(next, '\n'));
+    }
+    for (; i + 1 < n; ++i)
+        lines += (p[i] == '\n') | ((p[i] == '\r') & (p[i + 1] != '\n'));
+    // The last byte either ends a line or belongs to an unended last line: one more either way.
+    return lines + 1;
 }
 
 } // namespace platform

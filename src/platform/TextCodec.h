@@ -23,5 +23,7 @@ bool isValidUtf8(QByteArrayView bytes);
 
 // Splits text into lines; CR LF, LF and CR all end a line. A final line end adds no empty line.
 QStringList splitLines(QStringView text);
+// The number of lines splitLines gives for the decoded bytes, counted on the bytes.
+qsizetype countLines(QByteArrayView bytes);
 
 } // namespace platform

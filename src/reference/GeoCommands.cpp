@@ -28,14 +28,22 @@ bool pickFile(CzelmorApp& app, QWidget* parent, const QString& caption, const QS
     return true;
 }
 
-// The lines of the file, or nothing when it cannot be read (said so).
-bool readLines(const QString& path, QStringList& lines) {
+// The bytes of the file, or nothing when it cannot be read (said so).
+bool readBytes(const QString& path, QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(path, file.errorString()));
         return false;
     }
-    lines = platform::splitLines(platform::decodeText(file.readAll()));
+    bytes = file.readAll();
+    return true;
+}
+
+// The lines of the file, or nothing when it cannot be read (said so).
+bool readLines(const QString& path, QStringList& lines) {
+    QByteArray bytes;
+    if (!readBytes(path, bytes)) return false;
+    lines = platform::splitLines(platform::decodeText(bytes));
     return true;
 }
 
@@ -104,12 +112,13 @@ void InsertRiverFile(CzelmorApp& app, QWidget* parent, std::int64_t projectionId
                   QStringLiteral("Select text file containing river coordinates of %1").arg(projectionName),
                   description, path))
         return;
-    QStringList lines;
-    if (!readLines(path, lines)) return;
+    QByteArray bytes;
+    if (!readBytes(path, bytes)) return;
+    const qsizetype lines = platform::countLines(bytes);
     std::unique_ptr<platform::Progress> progress = ui().createProgress(parent);
-    progress->start(QStringLiteral("Reading %1 points of rivers...").arg(lines.size()), 0, int(lines.size()));
+    progress->start(QStringLiteral("Reading %1 points of rivers...").arg(lines), 0, int(lines));
     const ImportResult result =
-        ImportRivers(*app.m_mainDb, lines, projectionId, app.m_coordinateFactor, *progress);
+        ImportRivers(*app.m_mainDb, bytes, projectionId, app.m_coordinateFactor, *progress);
     progress->finish();
     showImportResult(result, QStringLiteral("%1 points of rivers are inserted into database."));
 }

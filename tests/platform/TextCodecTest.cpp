@@ -57,6 +57,25 @@ TEST(TextCodec, EveryLineEndEndsALine) {
     EXPECT_EQ(splitLines(u""), QStringList());
 }
 
+TEST(TextCodec, LinesCountedOnTheBytesAreTheLinesOfTheText) {
+    const QByteArray cases[] = {
+        "a\r\nb\nc\rd", "a\r\n\r\nb\r\n", "\n", "", "\r\r\n\n", "x", "\xEF\xBB\xBF\n\xF5\rz",
+        "\xEF\xBB\xBF",  "a\xC5\x91\r\n\xC5",
+    };
+    for (const QByteArray& bytes : cases)
+        EXPECT_EQ(countLines(bytes), splitLines(decodeText(bytes)).size()) << bytes.toStdString();
+    // Longer runs of every kind of line end, cut at every length and started at every offset.
+    const QByteArray pieces[] = {"ab\r\n", "\r", "\n", "\r\r\n", "xyz", "\n\r", "1 2 3 4", "\r\n"};
+    QByteArray text;
+    for (int i = 0; i < 40; ++i)
+        text += pieces[(i * 5 + i / 8) % 8];
+    for (qsizetype from = 0; from < 9; ++from)
+        for (qsizetype size = 0; from + size <= text.size(); ++size) {
+            const QByteArray bytes = text.mid(from, size);
+            ASSERT_EQ(countLines(bytes), splitLines(decodeText(bytes)).size()) << bytes.toStdString();
+        }
+}
+
 TEST(Color, WindowsByteOrder) {
     EXPECT_EQ(toQColor(0xFF0000), QColor(0, 0, 255)) << "0xFF0000 is blue";
     EXPECT_EQ(toQColor(0x0000FF), QColor(255, 0, 0));
