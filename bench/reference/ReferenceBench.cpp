@@ -86,8 +86,8 @@ void BM_ImportRiversFile(benchmark::State& state) {
         QFile f(path("rivers.txt"));
         if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read");
         // As the command does: the bytes, their line count for the progress, then the import.
-        const QByteArray bytes = f.readAll();
-        const qsizetype lines = platform::countLines(bytes);
+        qsizetype lines = 0;
+        const QByteArray bytes = platform::readCountingLines(f, lines);
         platform::NullProgress progress;
         const reference::ImportResult result = reference::ImportRivers(db, bytes, 1, 100, progress);
         if (lines != kPoints || result.status != reference::ImportResult::Imported || result.count != kPoints)
