@@ -85,10 +85,12 @@ void BM_ImportRiversFile(benchmark::State& state) {
         state.ResumeTiming();
         QFile f(path("rivers.txt"));
         if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read");
-        const QStringList lines = platform::splitLines(platform::decodeText(f.readAll()));
+        // As the command does: the bytes, their line count for the progress, then the import.
+        qsizetype lines = 0;
+        const QByteArray bytes = platform::readCountingLines(f, lines);
         platform::NullProgress progress;
-        const reference::ImportResult result = reference::ImportRivers(db, lines, 1, 100, progress);
-        if (result.status != reference::ImportResult::Imported || result.count != kPoints)
+        const reference::ImportResult result = reference::ImportRivers(db, bytes, 1, 100, progress);
+        if (lines != kPoints || result.status != reference::ImportResult::Imported || result.count != kPoints)
             state.SkipWithError("import failed");
     }
     state.SetItemsProcessed(state.iterations() * kPoints);

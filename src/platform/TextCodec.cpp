@@ -1,10 +1,15 @@
 #include "platform/TextCodec.h"
 
+#include <QIODevice>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -116,6 +121,66 @@ QStringList splitLines(QStringView text) {
     }
     if (start < n) lines.append(text.mid(start).toString());
     return lines;
+}
+
+namespace {
+
+// Line ends among p[from..to): every LF, and every CR not followed by LF (p[to] is read too); eight
+// bytes at a time, each word read again one byte on for the bytes that follow.
+qsizetype lineEnds(const char* p, qsizetype from, qsizetype to) {
+    const auto equalBytes = [](std::uint64_t word, unsigned char c) {
+        const std::uint64_t x = word ^ (0x0101010101010101ull * c);
+        const std::uint64_t low = 0x7F7F7F7F7F7F7F7Full;
+        return ~(((x & low) + low) | x) & ~low;
+    };
+    qsizetype ends = 0;
+    qsizetype i = from;
+    for (; i + 8 <= to; i += 8) {
+        std::uint64_t word;
+        std::uint64_t next;
+        std::memcpy(&word, p + i, 8);
+        std::memcpy(&next, p + i + 1, 8);
+        ends += std::popcount(equalBytes(word, '\n')) +
+                std::popcount(equalBytes(word, '\r') & ~equalBytes(next, '\n'));
+    }
+    for (; i < to; ++i)
+        ends += (p[i] == '\n') | ((p[i] == '\r') & (p[i + 1] != '\n'));
+    return ends;
+}
+
+// The line count from the line ends before the last byte: the last byte either ends a line or belongs
+// to an unended last line, one more either way; a byte-order mark alone is no line.
+qsizetype linesOf(QByteArrayView bytes, qsizetype ends) {
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    return bytes.size() > (bom ? 3 : 0) ? ends + 1 : 0;
+}
+
+} // namespace
+
+qsizetype countLines(QByteArrayView bytes) {
+    // Line ends are the same bytes in UTF-8 and Windows-1250, and no byte of a byte-order mark.
+    return linesOf(bytes, bytes.isEmpty() ? 0 : lineEnds(bytes.data(), 0, bytes.size() - 1));
+}
+
+QByteArray readCountingLines(QIODevice& in, qsizetype& lines) {
+    // Each block is counted while it is still in the cache.
+    constexpr qsizetype kBlock = qsizetype(1) << 20;
+    QByteArray bytes;
+    qsizetype filled = 0;
+    qsizetype ends = 0;
+    for (;;) {
+        // Room for the whole file and one byte more at once, so that its end is found without a copy.
+        if (filled == bytes.size()) bytes.resize(std::max(filled + kBlock, qsizetype(in.size()) + 1));
+        const qint64 got = in.read(bytes.data() + filled, std::min(kBlock, bytes.size() - filled));
+        if (got <= 0) break;
+        // The last byte waits for the one after it.
+        if (filled + got > 1)
+            ends += lineEnds(bytes.data(), std::max<qsizetype>(filled - 1, 0), filled + got - 1);
+        filled += got;
+    }
+    bytes.resize(filled);
+    lines = linesOf(bytes, ends);
+    return bytes;
 }
 
 } // namespace platform

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class QIODevice;
+
 namespace platform {
 
 // Windows-1250, the code page of the data files this system exchanges with other programs.
@@ -23,5 +25,9 @@ bool isValidUtf8(QByteArrayView bytes);
 
 // Splits text into lines; CR LF, LF and CR all end a line. A final line end adds no empty line.
 QStringList splitLines(QStringView text);
+// The number of lines splitLines gives for the decoded bytes, counted on the bytes.
+qsizetype countLines(QByteArrayView bytes);
+// All bytes of in, with their line count as countLines gives it.
+QByteArray readCountingLines(QIODevice& in, qsizetype& lines);
 
 } // namespace platform

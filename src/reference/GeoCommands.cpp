@@ -28,13 +28,17 @@ bool pickFile(CzelmorApp& app, QWidget* parent, const QString& caption, const QS
     return true;
 }
 
+// The file opened for reading, or false when it cannot be (said so).
+bool openFile(QFile& file) {
+    if (file.open(QIODevice::ReadOnly)) return true;
+    ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(file.fileName(), file.errorString()));
+    return false;
+}
+
 // The lines of the file, or nothing when it cannot be read (said so).
 bool readLines(const QString& path, QStringList& lines) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(path, file.errorString()));
-        return false;
-    }
+    if (!openFile(file)) return false;
     lines = platform::splitLines(platform::decodeText(file.readAll()));
     return true;
 }
@@ -104,12 +108,14 @@ void InsertRiverFile(CzelmorApp& app, QWidget* parent, std::int64_t projectionId
                   QStringLiteral("Select text file containing river coordinates of %1").arg(projectionName),
                   description, path))
         return;
-    QStringList lines;
-    if (!readLines(path, lines)) return;
+    QFile file(path);
+    if (!openFile(file)) return;
+    qsizetype lines = 0;
+    const QByteArray bytes = platform::readCountingLines(file, lines);
     std::unique_ptr<platform::Progress> progress = ui().createProgress(parent);
-    progress->start(QStringLiteral("Reading %1 points of rivers...").arg(lines.size()), 0, int(lines.size()));
+    progress->start(QStringLiteral("Reading %1 points of rivers...").arg(lines), 0, int(lines));
     const ImportResult result =
-        ImportRivers(*app.m_mainDb, lines, projectionId, app.m_coordinateFactor, *progress);
+        ImportRivers(*app.m_mainDb, bytes, projectionId, app.m_coordinateFactor, *progress);
     progress->finish();
     showImportResult(result, QStringLiteral("%1 points of rivers are inserted into database."));
 }

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <vector>
 
 namespace reference {
 
@@ -88,19 +87,23 @@ QString rangeMessage(int line, const QString& value) {
     return QStringLiteral("Line %1: the coordinate %2 is out of range.").arg(QString::number(line), value);
 }
 
-// The pieces of a line between blanks (spaces or tabs), empty pieces dropped.
-std::vector<QStringView> blankSeparated(QStringView line) {
-    std::vector<QStringView> pieces;
-    qsizetype i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')))
-            ++i;
-        const qsizetype start = i;
-        while (i < line.size() && line[i] != QLatin1Char(' ') && line[i] != QLatin1Char('\t'))
-            ++i;
-        if (i > start) pieces.push_back(line.mid(start, i - start));
+// The integer at the start of [at, end) after blanks, on UTF-16 units or on bytes alike; once the value
+// nears the 64-bit range further digits are dropped.
+template <typename Char> std::int64_t integerPrefix(const Char* at, const Char* end) {
+    while (at < end && (*at == Char(' ') || *at == Char('\t')))
+        ++at;
+    bool negative = false;
+    if (at < end && (*at == Char('-') || *at == Char('+'))) {
+        negative = *at == Char('-');
+        ++at;
     }
-    return pieces;
+    std::int64_t value = 0;
+    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 10 - 9;
+    while (at < end && *at >= Char('0') && *at <= Char('9')) {
+        if (value < limit) value = value * 10 + (*at - Char('0'));
+        ++at;
+    }
+    return negative ? -value : value;
 }
 
 ImportResult failure(const QString& message) {
@@ -129,19 +132,7 @@ double NumberPrefix(QStringView text) {
 }
 
 std::int64_t IntegerPrefix(QStringView text) {
-    qsizetype i = skipBlanks(text);
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    std::int64_t value = 0;
-    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 10 - 9;
-    while (i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
-        if (value < limit) value = value * 10 + (text[i].unicode() - '0');
-        ++i;
-    }
-    return negative ? -value : value;
+    return integerPrefix(text.utf16(), text.utf16() + text.size());
 }
 
 PointListResult WriteCoastlineList(const QStringList& lines, QIODevice& out, platform::Progress& progress) {
@@ -309,7 +300,7 @@ ImportResult ImportBorder(CSqliteDB& db, const QStringList& lines, std::int64_t 
     return result;
 }
 
-ImportResult ImportRivers(CSqliteDB& db, const QStringList& lines, std::int64_t projectionId, int factor,
+ImportResult ImportRivers(CSqliteDB& db, QByteArrayView bytes, std::int64_t projectionId, int factor,
                           platform::Progress& progress) {
     const QString sql = QStringLiteral(
         "INSERT INTO rivers (projection_id,interval_id,river_id,easting,northing) VALUES (?,?,?,?,?)");
@@ -318,24 +309,58 @@ ImportResult ImportRivers(CSqliteDB& db, const QStringList& lines, std::int64_t 
     Statement insert(db, sql);
     if (!insert.ok()) return failure(QStringLiteral("%1\n%2").arg(sql, insert.errorText()));
 
+    // Blanks, digits, signs and line ends are the same bytes in UTF-8 and Windows-1250, so the lines are
+    // read on the bytes; only a line shown in a message is decoded, as the whole file would be.
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    const auto lineText = [bytes](const char* begin, const char* end) {
+        const QByteArrayView line(begin, end - begin);
+        return platform::isValidUtf8(bytes) ? QString::fromUtf8(line) : platform::fromWindows1250(line);
+    };
     ImportResult result;
-    for (qsizetype at = 0; at < lines.size(); ++at) {
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    int lineNumber = 0;
+    while (at < end) {
+        const char* lineEnd = at;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
+            ++lineEnd;
+        const char* const line = at;
+        at = lineEnd;
+        if (at < end) at += *at == '\r' && at + 1 < end && at[1] == '\n' ? 2 : 1;
+        ++lineNumber;
         if (!progress.step()) {
             result.status = ImportResult::Cancelled;
             return result;
         }
-        const QString& line = lines[at];
-        if (line.isEmpty()) continue;
-        const std::vector<QStringView> pieces = blankSeparated(line);
-        if (pieces.size() != 4)
+        if (line == lineEnd) continue;
+        // The pieces between blanks (spaces or tabs), empty pieces dropped; all are counted.
+        const char* pieceBegin[4];
+        const char* pieceEnd[4];
+        int pieces = 0;
+        for (const char* p = line; p < lineEnd;) {
+            while (p < lineEnd && (*p == ' ' || *p == '\t'))
+                ++p;
+            const char* const start = p;
+            while (p < lineEnd && *p != ' ' && *p != '\t')
+                ++p;
+            if (p == start) continue;
+            if (pieces < 4) {
+                pieceBegin[pieces] = start;
+                pieceEnd[pieces] = p;
+            }
+            ++pieces;
+        }
+        if (pieces != 4)
             return failure(QStringLiteral("%1\nNumber of columns %2 instead of 4.")
-                               .arg(line, QString::number(pieces.size())));
-        const std::int64_t river = IntegerPrefix(pieces[0]);
-        const std::int64_t serial = IntegerPrefix(pieces[1]);
-        const std::optional<std::int64_t> easting = storedUnits(double(IntegerPrefix(pieces[2])), factor);
-        const std::optional<std::int64_t> northing = storedUnits(double(IntegerPrefix(pieces[3])), factor);
-        if (!easting || !northing) return failure(rangeMessage(int(at + 1), line));
-        insert.bindAll({projectionId, river, serial, *easting, *northing});
+                               .arg(lineText(line, lineEnd), QString::number(pieces)));
+        const std::int64_t river = integerPrefix(pieceBegin[0], pieceEnd[0]);
+        const std::int64_t serial = integerPrefix(pieceBegin[1], pieceEnd[1]);
+        const std::optional<std::int64_t> easting =
+            storedUnits(double(integerPrefix(pieceBegin[2], pieceEnd[2])), factor);
+        const std::optional<std::int64_t> northing =
+            storedUnits(double(integerPrefix(pieceBegin[3], pieceEnd[3])), factor);
+        if (!easting || !northing) return failure(rangeMessage(lineNumber, lineText(line, lineEnd)));
+        insert.bind(1, projectionId).bind(2, river).bind(3, serial).bind(4, *easting).bind(5, *northing);
         if (!insert.ok() || insert.exec() != 0)
             return failure(QStringLiteral("%1\n%2").arg(sql, insert.errorText()));
         ++result.count;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -49,8 +50,9 @@ struct ImportResult {
 // transaction; coordinates times factor, rounded.
 ImportResult ImportBorder(CSqliteDB& db, const QStringList& lines, std::int64_t projectionId, int factor,
                           platform::Progress& progress);
-// Four-column river points into rivers for the projection system, in one transaction.
-ImportResult ImportRivers(CSqliteDB& db, const QStringList& lines, std::int64_t projectionId, int factor,
+// Four-column river points of a text file's bytes into rivers for the projection system, in one
+// transaction; the progress steps once per line.
+ImportResult ImportRivers(CSqliteDB& db, QByteArrayView bytes, std::int64_t projectionId, int factor,
                           platform::Progress& progress);
 
 } // namespace reference

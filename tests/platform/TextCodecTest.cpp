@@ -2,6 +2,8 @@
 #include "platform/Color.h"
 #include "support/Printers.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +57,44 @@ TEST(TextCodec, EveryLineEndEndsALine) {
     EXPECT_EQ(splitLines(u"a\r\n\r\nb\r\n"), (QStringList{"a", "", "b"}));
     EXPECT_EQ(splitLines(u"\n"), (QStringList{""}));
     EXPECT_EQ(splitLines(u""), QStringList());
+}
+
+TEST(TextCodec, LinesCountedOnTheBytesAreTheLinesOfTheText) {
+    const QByteArray cases[] = {
+        "a\r\nb\nc\rd", "a\r\n\r\nb\r\n",    "\n", "", "\r\r\n\n", "x", "\xEF\xBB\xBF\n\xF5\rz",
+        "\xEF\xBB\xBF", "a\xC5\x91\r\n\xC5",
+    };
+    for (const QByteArray& bytes : cases)
+        EXPECT_EQ(countLines(bytes), splitLines(decodeText(bytes)).size()) << bytes.toStdString();
+    // Longer runs of every kind of line end, cut at every length and started at every offset.
+    const QByteArray pieces[] = {"ab\r\n", "\r", "\n", "\r\r\n", "xyz", "\n\r", "1 2 3 4", "\r\n"};
+    QByteArray text;
+    for (int i = 0; i < 40; ++i)
+        text += pieces[(i * 5 + i / 8) % 8];
+    for (qsizetype from = 0; from < 9; ++from)
+        for (qsizetype size = 0; from + size <= text.size(); ++size) {
+            const QByteArray bytes = text.mid(from, size);
+            ASSERT_EQ(countLines(bytes), splitLines(decodeText(bytes)).size()) << bytes.toStdString();
+        }
+}
+
+TEST(TextCodec, AFileReadInBlocksIsCountedAcrossTheirBorders) {
+    QByteArray big;
+    while (big.size() < (1 << 20) - 1)
+        big += "1 2 3 4\n5 6 7 8\r";
+    big.truncate((1 << 20) - 1);
+    // A CR LF across the first border, a lone CR at the second, an unended last line.
+    big += "\r\n";
+    big += QByteArray((1 << 20) - 2, 'x') + "\rz\n\n\r\nend";
+    for (const QByteArray& bytes :
+         {big, QByteArray("\xEF\xBB\xBF"), QByteArray(), QByteArray("a\r"), big + "\r"}) {
+        QBuffer in;
+        in.setData(bytes);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        qsizetype lines = -1;
+        EXPECT_EQ(readCountingLines(in, lines), bytes);
+        EXPECT_EQ(lines, splitLines(decodeText(bytes)).size()) << bytes.size();
+    }
 }
 
 TEST(Color, WindowsByteOrder) {

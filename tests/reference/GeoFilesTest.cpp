@@ -219,6 +219,74 @@ TEST_P(GeoImports, RiversTakeFourColumnsForTheSelectedRowsOwnSystem) {
     EXPECT_EQ(riverRows().size(), 2);
 }
 
+TEST_P(GeoImports, RiverFilesAreReadLineByLineWhateverTheirLineEndsAndEncoding) {
+    struct Case {
+        QByteArray bytes;
+        reference::ImportResult::Status status;
+        int count;
+        QString message;
+        QStringList rows;
+        int steps;
+    };
+    const auto imported = reference::ImportResult::Imported;
+    const auto failed = reference::ImportResult::Failed;
+    const Case cases[] = {
+        {"\xEF\xBB\xBF"
+         "1 2 3 4\r5\t 6\t7.9 -8x\r\n\n\r\n+9 10 11 12",
+         imported,
+         3,
+         QString(),
+         {"1,1,2,300,400", "1,5,6,700,-800", "1,9,10,1100,1200"},
+         5},
+        // Digits are dropped once a number nears the 64-bit range; a piece without a number is 0.
+        {"99999999999999999999999 a -b 0\n", imported, 1, QString(), {"1,999999999999999999,0,0,0"}, 1},
+        {"", imported, 0, QString(), {}, 0},
+        {"1 2 3 4\n  \t \n1 2 3 4\n",
+         failed,
+         0,
+         QStringLiteral("  \t \nNumber of columns 0 instead of 4."),
+         {},
+         2},
+        {"1 2 3 4 5", failed, 0, QStringLiteral("1 2 3 4 5\nNumber of columns 5 instead of 4."), {}, 1},
+        // A line of a file that is not UTF-8 is shown in Windows-1250, one that is in UTF-8.
+        {"1 2 3 4\r\n\xF5 2 3\n\xC5\x91",
+         failed,
+         0,
+         QStringLiteral("\u0151 2 3\nNumber of columns 3 instead of 4."),
+         {},
+         2},
+        {"1 2 3 4\r\n\xC5\x91 2 3\n",
+         failed,
+         0,
+         QStringLiteral("\u0151 2 3\nNumber of columns 3 instead of 4."),
+         {},
+         2},
+        {"\n1 2 3 4\n1 2 30000000 4\n",
+         failed,
+         0,
+         QStringLiteral("Line 3: the coordinate 1 2 30000000 4 is out of range."),
+         {},
+         3},
+    };
+    for (const Case& c : cases) {
+        support::RecordingProgress progress;
+        const reference::ImportResult result = reference::ImportRivers(db(), c.bytes, 1, 100, progress);
+        EXPECT_EQ(result.status, c.status) << c.bytes.toStdString();
+        EXPECT_EQ(result.count, c.count) << c.bytes.toStdString();
+        EXPECT_EQ(result.message, c.message) << c.bytes.toStdString();
+        EXPECT_EQ(riverRows(), c.rows) << c.bytes.toStdString();
+        EXPECT_EQ(progress.steps(), c.steps) << c.bytes.toStdString();
+        exec(QStringLiteral("DELETE FROM rivers"));
+    }
+
+    // Cancel at the third line leaves nothing behind.
+    support::RecordingProgress progress(3);
+    const reference::ImportResult result =
+        reference::ImportRivers(db(), "1 2 3 4\n1 3 3 4\n1 4 3 4\n", 1, 100, progress);
+    EXPECT_EQ(result.status, reference::ImportResult::Cancelled);
+    EXPECT_TRUE(riverRows().isEmpty());
+}
+
 TEST_P(GeoImports, TheConversionsWriteTheirPointListsAndTheRiverListReadsBack) {
     auto w = projections(QStringLiteral("1"));
     pick(dataPath("lwpolylines.dxf"));
