@@ -49,6 +49,8 @@ public:
 private:
     // Writes layer into every line row whose column holds id, and into the rows' vL entries.
     void SetLineLayers(int column, const QString& id, const QString& layer);
+    // Writes layer into the vL entry at index, when there is one.
+    void StoreLayer(long long index, const QString& layer);
 
     DxfCdp2DKind& m_kind;
     mapview::ViewState& m_view;

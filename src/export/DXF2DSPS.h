@@ -54,6 +54,7 @@ public:
 
 private:
     void SetLineLayers(int column, const QString& id, const QString& layer);
+    void StoreLayer(long long index, const QString& layer);
 
     DxfSps2DKind& m_kind;
     mapview::ViewState& m_view;

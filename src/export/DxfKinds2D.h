@@ -11,9 +11,19 @@ struct ViewState;
 
 namespace mapexport {
 
+// The sizes and steps of annotated 2D lines as typed on their page.
+struct Dxf2DLineTexts {
+    QString m_projectNameSize = QStringLiteral("5");
+    QString m_lineNameSize = QStringLiteral("2.5");
+    QString m_pointNumberSize = QStringLiteral("1.5");
+    QString m_tickSize = QStringLiteral("0.5");
+    QString m_ticksBetween = QStringLiteral("10");
+    QString m_annotationsBetween = QStringLiteral("100");
+};
+
 // The processed 2D lines of a DXF drawing: one annotated block per drawn line on the layers of its layer
 // number, the project names at the mean of each run of lines of a project, and the report rows.
-class DxfCdp2DKind : public DxfKind {
+class DxfCdp2DKind : public DxfKind, public Dxf2DLineTexts {
 public:
     DxfKindId id() const override { return DxfKindId::Cdp2D; }
     QString tabText() const override { return QStringLiteral("2D CDP"); }
@@ -29,14 +39,6 @@ public:
     bool SelectCdpLineLayers(int n);
     void WriteDxf2DCdpLines(DxfExport& exporter);
 
-    // The page's texts as typed.
-    QString m_projectNameSize = QStringLiteral("5");
-    QString m_lineNameSize = QStringLiteral("2.5");
-    QString m_pointNumberSize = QStringLiteral("1.5");
-    QString m_tickSize = QStringLiteral("0.5");
-    QString m_ticksBetween = QStringLiteral("10");
-    QString m_annotationsBetween = QStringLiteral("100");
-
     // Converted, in drawing units.
     float m_cdpProjectNameSize = 0.0f;
     float m_cdpLineNameSize = 0.0f;
@@ -50,7 +52,7 @@ public:
 
 // The acquired 2D lines of a DXF drawing: the receiver lines as annotated blocks like the processed
 // lines, with receiver numbers, and the source points as circles.
-class DxfSps2DKind : public DxfKind {
+class DxfSps2DKind : public DxfKind, public Dxf2DLineTexts {
 public:
     DxfKindId id() const override { return DxfKindId::Sps2D; }
     QString tabText() const override { return QStringLiteral("2D SPS"); }
@@ -66,12 +68,6 @@ public:
     void WriteDxf2DSpsLines(DxfExport& exporter);
     void WriteDxfSpsSourcePoints(DxfExport& exporter);
 
-    QString m_projectNameSize = QStringLiteral("5");
-    QString m_lineNameSize = QStringLiteral("2.5");
-    QString m_pointNumberSize = QStringLiteral("1.5");
-    QString m_tickSize = QStringLiteral("0.5");
-    QString m_ticksBetween = QStringLiteral("10");
-    QString m_annotationsBetween = QStringLiteral("100");
     QString m_sourcePointRadius = QStringLiteral("0.05");
 
     float m_spsProjectNameSize = 0.0f;

@@ -5,13 +5,12 @@
 #include "controls/ColorStatic.h"
 #include "controls/SelectOne.h"
 #include "platform/Ui.h"
+#include "reference/OkCancel.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using platform::ui;
 
@@ -29,21 +28,9 @@ CEditProjection::CEditProjection(CzelmorApp& app, QWidget* parent) : QDialog(par
     grid->addWidget(m_countryText, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("projection system:"), this), 1, 0);
     grid->addWidget(m_nameEdit, 1, 1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QString::number(platform::IDOK));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QString::number(platform::IDCANCEL));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* column = new QVBoxLayout(this);
-    column->addLayout(grid);
-    column->addLayout(buttons);
+    QPushButton* ok = reference::AddOkCancel(*this, grid);
     connect(m_countryLabel, &CColorStatic::clicked, this, &CEditProjection::OnSelectCountry);
     connect(ok, &QPushButton::clicked, this, &CEditProjection::OnOK);
-    connect(cancel, &QPushButton::clicked, this, &CEditProjection::reject);
 }
 
 CEditProjection::~CEditProjection() = default;

@@ -7,15 +7,14 @@
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "platform/Ui.h"
+#include "reference/OkCancel.h"
 #include "reference/ReferenceTable.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using platform::ui;
 
@@ -38,21 +37,9 @@ CSelectCountry::CSelectCountry(CzelmorApp& app, QWidget* parent)
     grid->addWidget(m_countryText, 0, 1);
     grid->addWidget(m_projectionLabel, 1, 0);
     grid->addWidget(m_projectionCombo, 1, 1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QString::number(platform::IDOK));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QString::number(platform::IDCANCEL));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* column = new QVBoxLayout(this);
-    column->addLayout(grid);
-    column->addLayout(buttons);
+    QPushButton* ok = reference::AddOkCancel(*this, grid);
     connect(m_countryLabel, &CColorStatic::clicked, this, &CSelectCountry::OnSelectCountry);
     connect(ok, &QPushButton::clicked, this, &CSelectCountry::OnOK);
-    connect(cancel, &QPushButton::clicked, this, &CSelectCountry::reject);
 }
 
 CSelectCountry::~CSelectCountry() = default;
