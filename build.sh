@@ -55,7 +55,10 @@ sanitizer_environment() {
 
 if [ "$mode" = test ]; then
   sanitizer_environment
+  # GCC 12 reports "may be used uninitialized" inside std::variant and Qt's containers when the sanitizers
+  # instrument them; those reports are false, so that one warning is not an error here.
   flags="-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  flags="$flags -Wno-maybe-uninitialized"
   # The test listing runs while building, so the sanitizer settings hold from here on.
   cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=None -DZELMOR_SKIP_FOLDERS= -DZELMOR_WERROR=ON \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
