@@ -375,6 +375,11 @@ void CListCtrlEx::SortRows() {
     if (n == 0 || m_sortKeys.empty()) return;
 
     // Sort entries are data rows in owner-data mode and display rows otherwise.
+    if (RowsInSortOrder()) {
+        // The stable sort would give the same order: nothing moves, the selection stays.
+        viewport()->update();
+        return;
+    }
     controls::RowSorter sorter(m_collate);
     for (const int key : m_sortKeys) {
         const int column = std::abs(key) - 1;
@@ -416,6 +421,41 @@ void CListCtrlEx::SortRows() {
         selectionModel()->setCurrentIndex(m_model->index(position[size_t(currentEntry)], current.column()),
                                           QItemSelectionModel::NoUpdate);
     viewport()->update();
+}
+
+bool CListCtrlEx::RowsInSortOrder() const {
+    const int n = m_model->rows();
+    if (n < 2) return true;
+    const bool ownerData = IsOwnerData();
+    const CellTable* direct = m_model->directCells();
+    auto entryAt = [&](int row) { return ownerData ? m_model->rowMap()[size_t(row)] : row; };
+    auto cell = [&](int entry, int column) {
+        return direct && column >= 0 && column < m_model->columns() ? direct->cell(entry, column)
+                                                                    : m_model->entryCell(entry, column);
+    };
+    const QCollator collator = controls::listCollator(m_collate);
+    int previous = entryAt(0);
+    for (int row = 1; row < n; ++row) {
+        const int entry = entryAt(row);
+        int c = 0;
+        for (const int key : m_sortKeys) {
+            const int column = std::abs(key) - 1;
+            if (GetColumnFlags(column) & LCX_COL_NUMERIC) {
+                const double x = controls::textToNumber(cell(previous, column));
+                const double y = controls::textToNumber(cell(entry, column));
+                c = (x < y) ? -1 : (y < x) ? 1 : 0;
+            } else {
+                c = collator.compare(cell(previous, column), cell(entry, column));
+                c = (c > 0) - (c < 0);
+            }
+            if (key < 0) c = -c;
+            if (c != 0) break;
+        }
+        // Out of order, or a tie the stable sort would settle the other way.
+        if (c > 0 || (c == 0 && entry < previous)) return false;
+        previous = entry;
+    }
+    return true;
 }
 
 void CListCtrlEx::BuildSortMarkImages() {

@@ -106,6 +106,8 @@ public:
     void SetSortColumns(const std::vector<int>& keys);
     void ReapplySort();
     void SortRows();
+    // Whether the rows already stand as a stable sort on the sort columns would put them.
+    bool RowsInSortOrder() const;
     void UpdateHeaderSortMarks();
     const std::vector<int>& GetSortColumns() const { return m_sortKeys; }
     // The heading mark of a column: 0 the first key's, j the (j + 1)-th key's, -1 none.

@@ -1,6 +1,7 @@
 #include "lines/LinesBulkUpdate.h"
 
 #include "app/Numbers.h"
+#include "db/SqliteApi.h"
 #include "platform/Progress.h"
 #include "platform/Strings.h"
 #include "platform/TextCodec.h"
@@ -8,7 +9,10 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
+#include <string_view>
+#include <unordered_map>
 
 namespace lines {
 
@@ -25,6 +29,15 @@ template <class T> platform::Result<T> failure(const QString& sql, const QString
 // A rowid as stored: the integer of its text.
 db::SqlValue rowidValue(const QString& rowid) {
     return std::int64_t(app::IntegerValue(rowid));
+}
+
+// A text column of the current row as a view of the engine's own UTF-16, valid until the next step.
+std::u16string_view textView(const Statement& statement, int column) {
+    if (!statement.handle()) return {};
+    const auto* text =
+        static_cast<const char16_t*>(statement.db().Api()->column_text16(statement.handle(), column));
+    if (!text) return {};
+    return {text, std::size_t(statement.db().Api()->column_bytes16(statement.handle(), column) / 2)};
 }
 
 } // namespace
@@ -69,8 +82,14 @@ platform::Status setSelectedLines(CSqliteDB& db, SetSelectedColumn column, const
     if (!transaction.ok()) return platform::Status::failure(failed(QStringLiteral("BEGIN"), db.m_errorText));
     Statement update(db, sql);
     if (!update.ok()) return platform::Status::failure(failed(sql, update.errorText()));
+    // In rowid order: the table's pages are each visited once instead of at random.
+    std::vector<std::int64_t> ordered;
+    ordered.reserve(std::size_t(rowids.size()));
     for (const QString& rowid : rowids)
-        if (update.bindAll({value, rowidValue(rowid)}).exec() != 0)
+        ordered.push_back(app::IntegerValue(rowid));
+    std::sort(ordered.begin(), ordered.end());
+    for (const std::int64_t rowid : ordered)
+        if (update.bindAll({value, rowid}).exec() != 0)
             return platform::Status::failure(failed(sql, update.errorText()));
     if (transaction.commit() != 0)
         return platform::Status::failure(failed(QStringLiteral("COMMIT"), db.m_errorText));
@@ -95,19 +114,30 @@ YearFile parseYearFile(const QByteArray& bytes) {
 }
 
 platform::Result<YearUpdate> updateYears(CSqliteDB& db, const YearFile& file, platform::Progress& progress) {
-    // The first line of each name in Hungary (country 1), read once in the order the engine returns them.
+    // The names of the file, looked up by view: no text is copied while the lines are read.
+    std::unordered_map<std::u16string_view, std::optional<std::int64_t>> first;
+    first.reserve(file.entries.size());
+    for (const auto& entry : file.entries)
+        first.emplace(std::u16string_view(QStringView(entry.first).utf16(), std::size_t(entry.first.size())),
+                      std::nullopt);
+    // The first line of each of those names in Hungary (country 1), by rowid; the reading stops once every
+    // name has its line.
     const QString namesSql =
         QStringLiteral("SELECT rowid, line FROM lines WHERE country_id=1 ORDER BY rowid");
-    QHash<QString, QString> first;
     {
         Statement names(db, namesSql);
+        std::size_t missing = first.size();
         int rc = names.ok() ? names.step() : 1;
-        while (rc == db::SQLITE_ROW) {
-            const QString line = names.columnText(1);
-            if (!first.contains(line)) first.insert(line, names.columnText(0));
+        while (rc == db::SQLITE_ROW && missing > 0) {
+            const auto it = first.find(textView(names, 1));
+            if (it != first.end() && !it->second) {
+                it->second = names.columnInt64(0);
+                --missing;
+            }
             rc = names.step();
         }
-        if (rc != db::SQLITE_DONE) return failure<YearUpdate>(namesSql, names.errorText());
+        if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW)
+            return failure<YearUpdate>(namesSql, names.errorText());
     }
     Transaction transaction(db);
     if (!transaction.ok()) return failure<YearUpdate>(QStringLiteral("BEGIN"), db.m_errorText);
@@ -115,20 +145,22 @@ platform::Result<YearUpdate> updateYears(CSqliteDB& db, const YearFile& file, pl
     Statement update(db, updateSql);
     if (!update.ok()) return failure<YearUpdate>(updateSql, update.errorText());
     YearUpdate result;
+    result.changed.reserve(file.entries.size());
     for (const auto& [name, year] : file.entries) {
         // A Cancel keeps the rows done before it.
         if (!progress.step()) {
             result.cancelled = true;
             break;
         }
-        const auto it = first.constFind(name);
-        if (it == first.constEnd()) {
+        const std::optional<std::int64_t> rowid =
+            first.find(std::u16string_view(QStringView(name).utf16(), std::size_t(name.size())))->second;
+        if (!rowid) {
             result.notFound.append(name);
         } else {
-            if (update.bindAll({year, rowidValue(*it)}).exec() != 0)
+            if (update.bindAll({year, *rowid}).exec() != 0)
                 return failure<YearUpdate>(updateSql, update.errorText());
             ++result.updated;
-            result.changed.emplace_back(*it, year);
+            result.changed.emplace_back(QString::number(*rowid), year);
         }
     }
     if (transaction.commit() != 0) return failure<YearUpdate>(QStringLiteral("COMMIT"), db.m_errorText);

@@ -16,6 +16,9 @@
 
 #include <QFile>
 
+#include <string_view>
+#include <unordered_map>
+
 using platform::ui;
 
 namespace {
@@ -84,11 +87,12 @@ void CTableLines::setSelected(int column, const QString& caption, const QString&
         ui().messageBox(written.message());
         return;
     }
+    // The cells are rewritten where they stand; the list keeps its rows and selection, and sorts once, on
+    // the marked column, ascending (nothing moves when that column's order still holds).
     StringCellTable& cells = editableRows();
     for (const int data : dataRows)
         cells.setCell(data, column, shown);
-    // One sort, on the marked column, ascending.
-    l.SetCellData(&cells);
+    l.viewport()->update();
     l.SetSortColumns({sortColumn() + 1});
 }
 
@@ -149,11 +153,16 @@ void CTableLines::OnUpdateYearFromTextFile() {
     report->write(QStringLiteral("\n%1 lines from %2 are updated").arg(updated->updated).arg(years.rowCount));
     report->close();
     // The listed lines show their new year at the next repaint, in their places.
-    const QHash<QString, int> index = rowIndex();
+    // One pass over the rows, each rowid looked up among the changed lines by view.
+    std::unordered_map<std::u16string_view, const QString*> yearOf;
+    yearOf.reserve(updated->changed.size());
+    for (const auto& [rowid, year] : updated->changed)
+        yearOf[std::u16string_view(QStringView(rowid).utf16(), std::size_t(rowid.size()))] = &year;
     StringCellTable& cells = editableRows();
-    for (const auto& [rowid, year] : updated->changed) {
-        const int row = index.value(rowid, -1);
-        if (row >= 0) cells.setCell(row, lines::LC_YEAR, year);
+    for (int row = 0; row < cells.rowCount() && !yearOf.empty(); ++row) {
+        const QStringView rowid = cells.cell(row, lines::LC_ROWID);
+        const auto it = yearOf.find(std::u16string_view(rowid.utf16(), std::size_t(rowid.size())));
+        if (it != yearOf.end()) cells.setCell(row, lines::LC_YEAR, *it->second);
     }
     list()->viewport()->update();
     controls::ShowListing(m_app, name);

@@ -107,6 +107,35 @@ TEST_F(SortedList, SelectedDataRowsStaySelectedAcrossSorts) {
     EXPECT_EQ(dataRows, (std::vector<int>{2, 5}));
 }
 
+TEST_F(SortedList, RowsAlreadyInOrderOnlyWhenTheStableSortWouldKeepThem) {
+    list.SetSortColumns({1});
+    EXPECT_TRUE(list.RowsInSortOrder());
+    // A cell changed in place in a key column breaks the order until the next sort.
+    cells.setCell(list.GetDataRow(0), 0, QStringLiteral("zz"));
+    EXPECT_FALSE(list.RowsInSortOrder());
+    list.SortRows();
+    EXPECT_TRUE(list.RowsInSortOrder());
+    EXPECT_EQ(columnTexts(list, 0).last(), QStringLiteral("zz"));
+    list.SetSortColumns({3, -1});
+    EXPECT_TRUE(list.RowsInSortOrder());
+    EXPECT_EQ(columnTexts(list, 2), (QStringList{"x", "x", "x", "y", "y", "y"}));
+    // Ties stand in data order: the same key on every row leaves the rows in data order.
+    for (int r = 0; r < cells.rowCount(); ++r)
+        cells.setCell(r, 2, QStringLiteral("same"));
+    list.SetSortColumns({3});
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        EXPECT_EQ(list.GetDataRow(row), row);
+    list.SetSortColumns({-2});
+    list.SetItemSelected(1, true);
+    const int selectedData = list.GetDataRow(1);
+    // A change outside the key columns: nothing moves and the selection stays on its row.
+    cells.setCell(selectedData, 2, QStringLiteral("other"));
+    ASSERT_TRUE(list.RowsInSortOrder());
+    list.SetSortColumns({-2});
+    EXPECT_EQ(list.GetDataRow(1), selectedData);
+    EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{1}));
+}
+
 TEST_F(SortedList, SortColumnsWithNoKeysChangesNothing) {
     list.SetSortColumns({-1});
     const QStringList before = columnTexts(list, 0);

@@ -312,8 +312,13 @@ TEST_P(TableLinesEdit, EachSetSelectedCommandUpdatesTheSelectedLines) {
         EXPECT_NE(
             q(QStringLiteral("SELECT quote(%1) FROM lines WHERE rowid=3").arg(QLatin1String(c.dbColumn))),
             QStringLiteral("2"));
-        // Sorted ascending on the marked column.
+        // Sorted ascending on the marked column, the same lines still selected.
         EXPECT_EQ(window->list()->GetCellText(0, LC_LINE), QStringLiteral("L-01"));
+        QStringList selected;
+        for (const int row : window->list()->GetSelectedRows())
+            selected.append(window->list()->GetCellText(row, LC_ROWID));
+        selected.sort();
+        EXPECT_EQ(selected, (QStringList{"1", "5", "7"}));
         m_ui.verify();
     }
 }
