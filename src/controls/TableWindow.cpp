@@ -444,7 +444,7 @@ void CTableWindow::fillList() {
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(controls::FormatCaption(m_spec.fillText, {QString::number(n)}), 0, n);
 
-    StringCellTable fresh(m_columnCount);
+    PackedCellTable fresh(m_columnCount);
     fresh.reserveRows(n);
     m_listedCount = 0;
     if (m_spec.unfilteredFillCounts && m_filter.condition.isEmpty()) m_totalCount = n;
@@ -457,13 +457,17 @@ void CTableWindow::fillList() {
     const bool prepared = builder && builder->prepare(messages);
     showMessages(messages);
     if (prepared) {
-        std::vector<QString>& cells = fresh.cells();
+        // One row's cells at a time: their texts are copied into the table and the row is used again.
+        std::vector<QString> cells;
+        cells.reserve(std::size_t(m_columnCount));
         for (int r = 0; r < n; ++r) {
             if (!progress->step()) {
                 cancelled = true;
                 break;
             }
+            cells.clear();
             builder->appendRow(*m_set, r, cells);
+            fresh.appendRow(cells);
             ++m_listedCount;
         }
     }
@@ -533,7 +537,7 @@ void CTableWindow::orderRowsByText(int column) {
     m_list->ReapplySort();
 }
 
-void CTableWindow::showRows(StringCellTable&& rows) {
+void CTableWindow::showRows(PackedCellTable&& rows) {
     // Nothing paints between the swap and the new attachment.
     m_rows = std::move(rows);
     m_list->SetCellData(&m_rows);
@@ -629,11 +633,14 @@ void CTableWindow::OnFilterSelected() {
     const bool prepared = builder->prepare(messages);
     showMessages(messages);
     if (!prepared) return;
-    StringCellTable fresh(m_columnCount);
+    PackedCellTable fresh(m_columnCount);
+    std::vector<QString> cells;
     int count = 0;
     for (int r = 0; r < m_set->GetRowCount(); ++r) {
         if (!kept.contains(m_set->cell(r, m_spec.rowidResultColumn).toString())) continue;
-        builder->appendRow(*m_set, r, fresh.cells());
+        cells.clear();
+        builder->appendRow(*m_set, r, cells);
+        fresh.appendRow(cells);
         ++count;
     }
     if (m_spec.filterSelectedKeepsOrder) {

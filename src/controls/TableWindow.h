@@ -131,7 +131,7 @@ public:
     QPushButton* button(int id) const;
     QMenuBar* menuBar() const { return m_menuBar; }
     QMenu* menu(const QString& title) const;
-    const StringCellTable& rows() const { return m_rows; }
+    const PackedCellTable& rows() const { return m_rows; }
 
     // ListCtrlOwner
     void getColumnColors(CListCtrlEx& list, int column, CellColors& colors) override;
@@ -184,7 +184,7 @@ private:
     int countRows();
     int runListingQuery(const QString& sql);
     void fillList();
-    void showRows(StringCellTable&& rows);
+    void showRows(PackedCellTable&& rows);
     void setCaption();
     void selectFirstRow();
     void setShowSelectedText(const QString& text);
@@ -205,7 +205,7 @@ private:
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;
     controls::DialogLayout* m_layout = nullptr;
-    StringCellTable m_rows;
+    PackedCellTable m_rows;
     controls::TableFilter m_filter;
     controls::TableFilter m_pending;
     QString m_searchText;

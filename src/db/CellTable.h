@@ -3,6 +3,13 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
 #include <vector>
 
 // A row-major table of cell texts: what a list shows. Query results implement it, and so do the
@@ -49,4 +56,100 @@ public:
 private:
     int m_columns;
     std::vector<QString> m_cells;
+};
+
+// A table of cells built row by row whose texts share one buffer: a list of many thousand rows costs two
+// growing blocks instead of an allocation per cell. An edited cell's new text is appended to the buffer.
+class PackedCellTable : public CellTable {
+public:
+    explicit PackedCellTable(int columns = 0) : m_columns(columns) {}
+    PackedCellTable(const PackedCellTable&) = delete;
+    PackedCellTable& operator=(const PackedCellTable&) = delete;
+    PackedCellTable(PackedCellTable&& other) noexcept { take(other); }
+    PackedCellTable& operator=(PackedCellTable&& other) noexcept {
+        if (this != &other) {
+            release();
+            take(other);
+        }
+        return *this;
+    }
+    ~PackedCellTable() override { release(); }
+
+    void reset(int columns) {
+        m_columns = columns;
+        clear();
+    }
+    void reserveRows(int rows) { m_spans.reserve(std::size_t(rows) * std::size_t(m_columns)); }
+    // Copies one row's texts, an empty cell for each missing one; texts past the columns are ignored.
+    void appendRow(const std::vector<QString>& row) {
+        m_spans.reserve(m_spans.size + std::size_t(m_columns));
+        for (int c = 0; c < m_columns; ++c)
+            m_spans.data[m_spans.size++] = c < int(row.size()) ? store(row[std::size_t(c)]) : Span{};
+    }
+    void clear() {
+        m_spans.size = 0;
+        m_text.size = 0;
+    }
+    void removeRow(int row) {
+        const std::size_t first = std::size_t(row) * std::size_t(m_columns);
+        const std::size_t end = first + std::size_t(m_columns);
+        std::memmove(m_spans.data + first, m_spans.data + end, (m_spans.size - end) * sizeof(Span));
+        m_spans.size -= std::size_t(m_columns);
+    }
+    int rowCount() const override { return m_columns ? int(m_spans.size / std::size_t(m_columns)) : 0; }
+    int columnCount() const override { return m_columns; }
+    QStringView cell(int row, int column) const override {
+        const Span& span = m_spans.data[std::size_t(row) * std::size_t(m_columns) + std::size_t(column)];
+        return QStringView(m_text.data + span.start, qsizetype(span.length));
+    }
+    void setCell(int row, int column, const QString& text) override {
+        m_spans.data[std::size_t(row) * std::size_t(m_columns) + std::size_t(column)] = store(text);
+    }
+
+private:
+    struct Span {
+        std::uint32_t start = 0;
+        std::uint32_t length = 0;
+    };
+    // Grown with realloc: a large block moves without copying, and nothing is zero-filled first.
+    template <typename T> struct Buffer {
+        T* data = nullptr;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+        void reserve(std::size_t wanted) {
+            if (wanted <= capacity) return;
+            const std::size_t grown = std::max(wanted, capacity < 1024 ? std::size_t(1024) : capacity * 2);
+            void* moved = std::realloc(data, grown * sizeof(T));
+            if (!moved) throw std::bad_alloc();
+            data = static_cast<T*>(moved);
+            capacity = grown;
+        }
+    };
+    Span store(QStringView text) {
+        const std::size_t length = std::size_t(text.size());
+        // Offsets are kept in 32 bits: more text than that is as far out of reach as memory itself.
+        if (m_text.size + length > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+        m_text.reserve(m_text.size + length);
+        const Span span{std::uint32_t(m_text.size), std::uint32_t(length)};
+        if (length) std::memcpy(m_text.data + m_text.size, text.utf16(), length * sizeof(char16_t));
+        m_text.size += length;
+        return span;
+    }
+    void take(PackedCellTable& other) {
+        m_columns = other.m_columns;
+        m_spans = other.m_spans;
+        m_text = other.m_text;
+        other.m_spans = {};
+        other.m_text = {};
+    }
+    void release() {
+        std::free(m_spans.data);
+        std::free(m_text.data);
+        m_spans = {};
+        m_text = {};
+    }
+
+    int m_columns = 0;
+    Buffer<Span> m_spans;
+    Buffer<char16_t> m_text;
 };

@@ -6,11 +6,18 @@ namespace platform {
 
 namespace {
 
-QString fullKey(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
+QString fullKey(const QString& section, const QString& key) {
+    return section + QLatin1Char('/') + key;
+}
 
 bool syncWrite(const QString& section, const QString& key, const QVariant& value) {
     QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
-    settings.setValue(fullKey(section, key), value);
+    const QString name = fullKey(section, key);
+    // A value that is already stored is not written again: every write rewrites and syncs the whole file.
+    const QVariant stored = settings.value(name);
+    if (stored.isValid() && stored.typeId() == QMetaType::QString && stored.toString() == value.toString())
+        return settings.status() == QSettings::NoError;
+    settings.setValue(name, value);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }
@@ -20,8 +27,7 @@ bool syncWrite(const QString& section, const QString& key, const QVariant& value
 int Profile::getInt(const QString& section, const QString& key, int defaultValue) {
     QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
     const QVariant v = settings.value(fullKey(section, key));
-    if (!v.isValid())
-        return defaultValue;
+    if (!v.isValid()) return defaultValue;
     bool ok = false;
     const int value = v.toString().trimmed().toInt(&ok, 0);
     return ok ? value : defaultValue;

@@ -96,7 +96,7 @@ void ProjectLookups::load(CSqliteDB& db, QStringList& messages) {
                   messages)) {
         for (int r = 0; r < set->GetRowCount(); ++r)
             m_processors[keyOf(set->cell(r, 0).toString())].push_back(
-                {set->cell(r, 1).toString(), set->cell(r, 2).toString()});
+                {keyOf(set->cell(r, 1).toString()), set->cell(r, 2).toString()});
     }
     if (queryInto(
             *set, db,
@@ -123,7 +123,7 @@ QString ProjectLookups::otherProcessorNames(const QString& projectId, const QStr
     QString names;
     bool first = true;
     for (const OtherProcessor& processor : *it) {
-        if (keyOf(processor.processorId) == leader) continue;
+        if (processor.processorKey == leader) continue;
         if (!first) names += QLatin1Char(',');
         first = false;
         names += processor.name;

@@ -80,7 +80,7 @@ public:
 
 private:
     struct OtherProcessor {
-        QString processorId;
+        QString processorKey;
         QString name;
     };
     QHash<QString, QString> m_projectTypes;
