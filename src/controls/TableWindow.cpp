@@ -486,7 +486,7 @@ void CTableWindow::fillList() {
 
 void CTableWindow::takeDisplayOrder() {
     const int n = m_list->GetItemCount();
-    StringCellTable ordered(m_columnCount);
+    PackedCellTable ordered(m_columnCount);
     ordered.reserveRows(n);
     std::vector<QString> cells(static_cast<std::size_t>(m_columnCount));
     for (int row = 0; row < n; ++row) {
@@ -524,7 +524,7 @@ void CTableWindow::orderRowsByText(int column) {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return collator.compare(m_rows.cell(a, column), m_rows.cell(b, column)) < 0;
     });
-    StringCellTable ordered(m_columnCount);
+    PackedCellTable ordered(m_columnCount);
     ordered.reserveRows(n);
     std::vector<QString> cells(static_cast<std::size_t>(m_columnCount));
     for (const int data : order) {

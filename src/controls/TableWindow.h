@@ -170,7 +170,7 @@ protected:
     virtual bool firstFillDone();
     // For a window's own changes of its rows in place: the rows, then attached to the list again with the
     // sort re-applied.
-    StringCellTable& editableRows() { return m_rows; }
+    PackedCellTable& editableRows() { return m_rows; }
     void reattachRows();
     // The counts after the window removed rows itself; the caption follows.
     void setCounts(int listed, int total);

@@ -89,7 +89,7 @@ void CTableLines::setSelected(int column, const QString& caption, const QString&
     }
     // The cells are rewritten where they stand; the list keeps its rows and selection, and sorts once, on
     // the marked column, ascending (nothing moves when that column's order still holds).
-    StringCellTable& cells = editableRows();
+    PackedCellTable& cells = editableRows();
     for (const int data : dataRows)
         cells.setCell(data, column, shown);
     l.viewport()->update();
@@ -158,7 +158,7 @@ void CTableLines::OnUpdateYearFromTextFile() {
     yearOf.reserve(updated->changed.size());
     for (const auto& [rowid, year] : updated->changed)
         yearOf[std::u16string_view(QStringView(rowid).utf16(), std::size_t(rowid.size()))] = &year;
-    StringCellTable& cells = editableRows();
+    PackedCellTable& cells = editableRows();
     for (int row = 0; row < cells.rowCount() && !yearOf.empty(); ++row) {
         const QStringView rowid = cells.cell(row, lines::LC_ROWID);
         const auto it = yearOf.find(std::u16string_view(rowid.utf16(), std::size_t(rowid.size())));
@@ -200,7 +200,7 @@ void CTableLines::OnLinkAcquiredLines() {
         return;
     }
     const QHash<QString, int> index = rowIndex();
-    StringCellTable& cells = editableRows();
+    PackedCellTable& cells = editableRows();
     for (const lines::LineLink& link : linked->links) {
         const int row = index.value(link.rowid, -1);
         if (row >= 0) {

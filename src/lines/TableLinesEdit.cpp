@@ -27,7 +27,7 @@ QString regionalLineType() {
 
 QHash<QString, int> CTableLines::rowIndex() const {
     QHash<QString, int> index;
-    const StringCellTable& cells = rows();
+    const PackedCellTable& cells = rows();
     index.reserve(cells.rowCount());
     for (int r = 0; r < cells.rowCount(); ++r)
         index.insert(cells.cell(r, lines::LC_ROWID).toString(), r);
@@ -179,7 +179,7 @@ bool CTableLines::EditRegionalLine() {
 
     const int row = rowIndex().value(s.rowid, -1);
     if (row < 0) return true;
-    StringCellTable& cells = editableRows();
+    PackedCellTable& cells = editableRows();
     const QString projectNumber =
         dlg.m_projectId.isEmpty()
             ? QString()
