@@ -5,11 +5,8 @@
 #include "app/zelmorApp.h"
 #include "controls/ChildControl.h"
 #include "controls/ColorStatic.h"
-#include "controls/Comment.h"
 #include "controls/ListCtrlEx.h"
-#include "controls/SelectOne.h"
-#include "controls/SelectProject.h"
-#include "controls/SelectYear.h"
+#include "lines/LineEditorParts.h"
 #include "lines/ProjectReferences.h"
 #include "lines/SelectAcquiredLines.h"
 #include "platform/Strings.h"
@@ -34,20 +31,10 @@ namespace {
 
 const QString kNoAcquiredLine = QStringLiteral("No acquired line is linked to the processed line");
 
-QLabel* staticText(QWidget* parent, int id, int x, int y, int w) {
-    auto* label = child(parent, id, new QLabel);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(x, y, w, 20);
-    return label;
-}
-
-QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 95) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(x, y, w, 20);
-    return label;
-}
-
 } // namespace
+
+using lines::editor::caption;
+using lines::editor::staticText;
 
 CEditLine::CEditLine(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
     setObjectName(QString::number(IDD));
@@ -64,49 +51,34 @@ CEditLine::~CEditLine() = default;
 
 void CEditLine::buildControls() {
     resize(900, 620);
-    m_menu = child(this, IDR_MENU, new QMenuBar(this));
-    m_menu->setGeometry(0, 0, 900, 24);
-    m_menu->setNativeMenuBar(false);
+    m_menu = lines::editor::menuBar(this, IDR_MENU, 900);
 
     const int x0 = 10, x1 = 110;
     int y = 34;
-    caption(this, QStringLiteral("line name:"), x0, y);
-    m_lineEdit = child(this, IDC_LINE, new QLineEdit);
-    m_lineEdit->setGeometry(x1, y, 240, 22);
+    m_lineEdit = lines::editor::captionedEdit(this, QStringLiteral("line name:"), IDC_LINE, x0, x1, y, 240);
     y += 28;
-    struct LabelRow {
-        int labelId;
-        const char* text;
-        int staticId;
-        QLabel** target;
-    };
-    const LabelRow rows[] = {
-        {IDC_PROJECT_LABEL, "project:", IDC_PROJECT, &m_projectStatic},
-        {IDC_COUNTRY_LABEL, "country:", IDC_COUNTRY, &m_countryStatic},
-        {IDC_CLIENT_LABEL, "client:", IDC_CLIENT, &m_clientStatic},
-    };
-    for (const LabelRow& row : rows) {
-        child(this, row.labelId, new CColorStatic(QString::fromLatin1(row.text)))->setGeometry(x0, y, 95, 20);
-        *row.target = staticText(this, row.staticId, x1, y, 240);
-        y += 26;
-    }
+    y = lines::editor::layPickerRows(
+        this,
+        {
+            {IDC_PROJECT_LABEL, "project:", IDC_PROJECT, nullptr, &m_projectStatic},
+            {IDC_COUNTRY_LABEL, "country:", IDC_COUNTRY, nullptr, &m_countryStatic},
+            {IDC_CLIENT_LABEL, "client:", IDC_CLIENT, nullptr, &m_clientStatic},
+        },
+        x0, x1, y);
     child(this, IDC_PROJECTION_LABEL, new QLabel(QStringLiteral("projection:")))->setGeometry(x0, y, 95, 20);
     m_projectionCombo = child(this, IDC_PROJECTION, new QComboBox);
     m_projectionCombo->setGeometry(x1, y - 2, 240, 24);
     y += 28;
-    const LabelRow rows2[] = {
-        {IDC_PROCESSOR_LABEL, "processor:", IDC_PROCESSOR, &m_processorStatic},
-        {IDC_PROCESSINGTYPE_LABEL, "processing:", IDC_PROCESSINGTYPE, &m_processingTypeStatic},
-        {IDC_YEAR_LABEL, "year of proc.:", IDC_YEAR, &m_yearStatic},
-    };
-    for (const LabelRow& row : rows2) {
-        child(this, row.labelId, new CColorStatic(QString::fromLatin1(row.text)))->setGeometry(x0, y, 95, 20);
-        *row.target = staticText(this, row.staticId, x1, y, 240);
-        y += 26;
-    }
-    caption(this, QStringLiteral("# of records:"), x0, y);
-    m_recordsEdit = child(this, IDC_RECORDS, new QLineEdit);
-    m_recordsEdit->setGeometry(x1, y, 100, 22);
+    y = lines::editor::layPickerRows(
+        this,
+        {
+            {IDC_PROCESSOR_LABEL, "processor:", IDC_PROCESSOR, nullptr, &m_processorStatic},
+            {IDC_PROCESSINGTYPE_LABEL, "processing:", IDC_PROCESSINGTYPE, nullptr, &m_processingTypeStatic},
+            {IDC_YEAR_LABEL, "year of proc.:", IDC_YEAR, nullptr, &m_yearStatic},
+        },
+        x0, x1, y);
+    m_recordsEdit =
+        lines::editor::captionedEdit(this, QStringLiteral("# of records:"), IDC_RECORDS, x0, x1, y, 100);
     y += 28;
     caption(this, QStringLiteral("gfp range:"), x0, y);
     m_minGfpEdit = child(this, IDC_MINGFP, new QLineEdit);
@@ -114,9 +86,7 @@ void CEditLine::buildControls() {
     m_maxGfpEdit = child(this, IDC_MAXGFP, new QLineEdit);
     m_maxGfpEdit->setGeometry(x1 + 110, y, 100, 22);
     y += 28;
-    caption(this, QStringLiteral("gfp gap:"), x0, y);
-    m_gfpGapEdit = child(this, IDC_GFPGAP, new QLineEdit);
-    m_gfpGapEdit->setGeometry(x1, y, 100, 22);
+    m_gfpGapEdit = lines::editor::captionedEdit(this, QStringLiteral("gfp gap:"), IDC_GFPGAP, x0, x1, y, 100);
     y += 28;
     caption(this, QStringLiteral("gfp length:"), x0, y);
     m_gfpLengthStatic = staticText(this, IDC_GFPLENGTH, x1, y, 100);
@@ -187,76 +157,45 @@ void CEditLine::buildControls() {
     m_alineCommentEdit = child(m_alineGroup, IDC_ALINE_COMMENT, new QPlainTextEdit);
     m_alineCommentEdit->setGeometry(ax1, ay, 390, 80);
 
-    m_cdpGroup = child(this, IDC_CDP_GROUP, new QGroupBox(QStringLiteral("CDP coordinates")));
-    m_cdpGroup->setGeometry(370, 274, 520, 290);
-    m_cdpList = child(m_cdpGroup, IDC_CDP_LIST, new CListCtrlEx(nullptr, CListCtrlEx::Mode::OwnItems));
-    m_cdpList->setGeometry(10, 22, 500, 258);
+    m_cdpGroup = lines::editor::cdpGroup(this, IDC_CDP_GROUP, IDC_CDP_LIST, 370, 274, 520, 290, m_cdpList);
 
-    m_ok = child(this, platform::IDOK, new QPushButton(QStringLiteral("OK")));
-    m_ok->setGeometry(700, 578, 90, 28);
-    m_ok->setDefault(true);
-    m_cancel = child(this, platform::IDCANCEL, new QPushButton(QStringLiteral("Cancel")));
-    m_cancel->setGeometry(800, 578, 90, 28);
-    m_cancel->setAutoDefault(false);
+    lines::editor::okCancel(this, 700, 578, m_ok, m_cancel);
     connect(m_ok, &QPushButton::clicked, this, &CEditLine::OnOK);
     connect(m_cancel, &QPushButton::clicked, this, &CEditLine::reject);
     connect(m_projectionCombo, &QComboBox::currentIndexChanged, this, [this] { OnProjectionChanged(); });
 }
 
 void CEditLine::buildMenu() {
-    struct Item {
-        const char* popup;
-        int id;
-        const char* text;
-    };
-    // The popups and their items in menu order; 0 stands for the separator.
-    const Item items[] = {
-        {"UKOOA", ID_UKOOA_READ, "Read UKOOA file"},
-        {"UKOOA", ID_UKOOA_CREATE, "Create UKOOA file"},
-        {"UKOOA", ID_UKOOA_DELETE, "Delete CDP coordinates"},
-        {"SPS", ID_SPS_CREATE, "Create SPS files"},
-        {"SPS", 0, ""},
-        {"SPS", ID_SPS_RECEIVERS, "Receiver table"},
-        {"SPS", ID_SPS_SOURCES, "Source table"},
-        {"SPS", ID_SPS_RELATIONS, "Relation table"},
-        {"SPS", ID_SPS_HEADER, "Header"},
-        {"Naturalia", ID_NATURALIA_GFPS, "Set lines.gfps from alines"},
-        {"Nearest", ID_NEAREST_WELL, "Find nearest well"},
-        {"Nearest", ID_NEAREST_WELLS, "Find wells in a distance"},
-        {"SEGY", ID_SEGY_STACKED, "Stacked SEGY"},
-        {"SEGY", ID_SEGY_MIGRATED, "Migrated SEGY"},
-        {"Acquired line", ID_ALINE_LINK, "Link"},
-        {"Acquired line", ID_ALINE_UNLINK, "Unlink"},
-        {"Display", ID_DISPLAY_COORDINATES, "Coordinates"},
-        {"Display", ID_DISPLAY_ELEVATION, "Elevation"},
-        {"Display", ID_DISPLAY_SPREAD, "Spread"},
-    };
     m_handlers[ID_ALINE_LINK] = [this] { OnLinkAcquiredLine(); };
     m_handlers[ID_ALINE_UNLINK] = [this] { OnUnlinkAcquiredLine(); };
-
-    QMenu* popup = nullptr;
-    QString popupTitle;
-    for (const Item& item : items) {
-        const QString title = QString::fromLatin1(item.popup);
-        if (!popup || title != popupTitle) {
-            popup = m_menu->addMenu(title);
-            popupTitle = title;
-        }
-        if (item.id == 0) {
-            popup->addSeparator();
-            continue;
-        }
-        QAction* action = popup->addAction(QString::fromLatin1(item.text));
-        action->setObjectName(QString::number(item.id));
-        // A command without a handler in this editor is shown but cannot be chosen.
-        action->setEnabled(m_handlers.count(item.id) > 0);
-        const int id = item.id;
-        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
-    }
+    // The popups and their items in menu order; 0 stands for the separator.
+    lines::editor::fillMenu(m_menu,
+                            {
+                                {"UKOOA", ID_UKOOA_READ, "Read UKOOA file"},
+                                {"UKOOA", ID_UKOOA_CREATE, "Create UKOOA file"},
+                                {"UKOOA", ID_UKOOA_DELETE, "Delete CDP coordinates"},
+                                {"SPS", ID_SPS_CREATE, "Create SPS files"},
+                                {"SPS", 0, ""},
+                                {"SPS", ID_SPS_RECEIVERS, "Receiver table"},
+                                {"SPS", ID_SPS_SOURCES, "Source table"},
+                                {"SPS", ID_SPS_RELATIONS, "Relation table"},
+                                {"SPS", ID_SPS_HEADER, "Header"},
+                                {"Naturalia", ID_NATURALIA_GFPS, "Set lines.gfps from alines"},
+                                {"Nearest", ID_NEAREST_WELL, "Find nearest well"},
+                                {"Nearest", ID_NEAREST_WELLS, "Find wells in a distance"},
+                                {"SEGY", ID_SEGY_STACKED, "Stacked SEGY"},
+                                {"SEGY", ID_SEGY_MIGRATED, "Migrated SEGY"},
+                                {"Acquired line", ID_ALINE_LINK, "Link"},
+                                {"Acquired line", ID_ALINE_UNLINK, "Unlink"},
+                                {"Display", ID_DISPLAY_COORDINATES, "Coordinates"},
+                                {"Display", ID_DISPLAY_ELEVATION, "Elevation"},
+                                {"Display", ID_DISPLAY_SPREAD, "Spread"},
+                            },
+                            m_handlers, [this](int id) { RunCommand(id); });
 }
 
 QAction* CEditLine::commandAction(int id) const {
-    return m_menu->findChild<QAction*>(QString::number(id));
+    return lines::editor::commandAction(m_menu, id);
 }
 
 bool CEditLine::CommandAllowed(int id) const {
@@ -277,9 +216,7 @@ bool CEditLine::CommandAllowed(int id) const {
 }
 
 void CEditLine::RunCommand(int id) {
-    if (!CommandAllowed(id)) return;
-    const auto it = m_handlers.find(id);
-    if (it != m_handlers.end()) it->second();
+    lines::editor::runCommand(CommandAllowed(id), m_handlers, id);
 }
 
 // Opening -----------------------------------------------------------------------------------------
@@ -346,22 +283,13 @@ void CEditLine::OnInitDialog() {
     }
 
     m_projectChoosable = m_projectName.isEmpty() ? 1 : 0;
-    for (CColorStatic* label : m_labels) {
-        label->SetClickable(m_app.m_colorclick);
-        label->update();
-    }
+    lines::editor::makeClickable(m_app, m_labels);
     setWindowTitle(m_caption);
     if (!opened) return;
 
     showMembers();
 
-    m_cdpList->m_sortable = 0;
-    if (m_cdpList->GetColumnCount() == 0) {
-        m_cdpList->AddColumn(0, QString(), LVCFMT_RIGHT, 0, -1, LCX_COL_HIDDEN);
-        m_cdpList->AddColumn(1, QStringLiteral("cdp"), LVCFMT_RIGHT, 60, -1, LCX_COL_NUMERIC);
-        m_cdpList->AddColumn(2, QStringLiteral("easting"), LVCFMT_RIGHT, 90, -1, LCX_COL_NUMERIC);
-        m_cdpList->AddColumn(3, QStringLiteral("northing"), LVCFMT_RIGHT, 90, -1, LCX_COL_NUMERIC);
-    }
+    lines::editor::addCdpColumns(m_cdpList);
     LoadCdpList();
 
     m_alineCommentEdit->setEnabled(false);
@@ -430,21 +358,8 @@ void CEditLine::showAcquiredLine() {
 }
 
 void CEditLine::LoadCdpList() {
-    const auto rows = lines::loadCdpList(*m_app.m_mainDb, m_rowid, m_app.m_coordinateFactor);
-    if (!rows) {
-        ui().messageBox(rows.message());
-        return;
-    }
-    m_cdpCount = int(rows->size());
-    m_cdpGroup->setTitle(m_cdpCount > 0 ? QStringLiteral("Coordinates in  %1 CDP points:").arg(m_cdpCount)
-                                        : QStringLiteral("CDP coordinates:"));
-    m_cdpList->DeleteAllItems();
-    for (int r = 0; r < m_cdpCount; ++r) {
-        const lines::CdpListRow& row = (*rows)[std::size_t(r)];
-        const int item = m_cdpList->InsertItem(r, row[0]);
-        for (int c = 1; c < 4; ++c)
-            m_cdpList->SetItemText(item, c, row[std::size_t(c)]);
-    }
+    if (const auto count = lines::editor::fillCdpList(m_app, m_rowid, m_cdpList, m_cdpGroup))
+        m_cdpCount = *count;
 }
 
 void CEditLine::LoadAcquiredLine(const QString& alineId) {
@@ -528,47 +443,20 @@ void CEditLine::OnProjectionChanged() {
 
 // Pickers ---------------------------------------------------------------------------------------------
 
-bool CEditLine::pickOne(const QString& title, const QString& table, const QString& column, QString& rowid,
-                        QString& value) {
-    CSelectOne dlg(m_app, this);
-    dlg.m_caption = title;
-    dlg.m_table = table;
-    dlg.m_column = column;
-    dlg.m_value = value;
-    if (ui().runModal(dlg) != platform::IDOK) return false;
-    rowid = dlg.m_rowid;
-    value = dlg.m_value;
-    return true;
-}
-
 void CEditLine::OnSelectProcessor() {
-    QString rowid, name = m_processorName;
-    if (!pickOne(QStringLiteral("Select processor!"), QStringLiteral("processors"),
-                 QStringLiteral("processor"), rowid, name))
-        return;
-    m_processorId = rowid;
-    m_processorName = name;
-    m_processorStatic->setText(name);
+    lines::editor::pickReference(m_app, this, lines::editor::kProcessor, m_processorId, m_processorName,
+                                 m_processorStatic);
 }
 
 void CEditLine::OnSelectProcessingType() {
-    QString rowid, name = m_processingTypeName;
-    if (!pickOne(QStringLiteral("Select line type!"), QStringLiteral("processingtypes"),
-                 QStringLiteral("processingtype"), rowid, name))
-        return;
-    m_processingTypeId = rowid;
-    m_processingTypeName = name;
-    m_processingTypeStatic->setText(name);
+    lines::editor::pickReference(m_app, this, lines::editor::kProcessingType, m_processingTypeId,
+                                 m_processingTypeName, m_processingTypeStatic);
 }
 
 void CEditLine::OnSelectCountry() {
-    QString rowid, name = m_countryName;
-    if (!pickOne(QStringLiteral("Select country!"), QStringLiteral("countries"), QStringLiteral("country"),
-                 rowid, name))
+    if (!lines::editor::pickReference(m_app, this, lines::editor::kCountry, m_countryId, m_countryName,
+                                      m_countryStatic))
         return;
-    m_countryId = rowid;
-    m_countryName = name;
-    m_countryStatic->setText(name);
     FillProjectionCombo(m_countryId);
     // The new country brings its first projection; a country without any leaves the list as it was.
     m_projectionName = m_projectionCombo->currentText();
@@ -576,46 +464,26 @@ void CEditLine::OnSelectCountry() {
 }
 
 void CEditLine::OnSelectClient() {
-    QString rowid, name = m_clientName;
-    if (!pickOne(QStringLiteral("Select client!"), QStringLiteral("clients"), QStringLiteral("client"), rowid,
-                 name))
-        return;
-    m_clientId = rowid;
-    m_clientName = name;
-    m_clientStatic->setText(name);
+    lines::editor::pickReference(m_app, this, lines::editor::kClient, m_clientId, m_clientName,
+                                 m_clientStatic);
 }
 
 void CEditLine::OnSelectProject() {
     if (m_projectChoosable != 1) return;
-    if (!m_projectName.isEmpty() &&
-        ui().messageBox(QStringLiteral("Do you really want to change the project?"), QString(),
-                        platform::MB_YESNO) != platform::IDYES)
-        return;
-    CSelectProject dlg(m_app, this);
-    dlg.m_mode = CSelectProject::Mode2D;
-    dlg.m_project = m_projectName;
-    if (ui().runModal(dlg) != platform::IDOK) return;
-    m_projectId = dlg.m_rowid;
-    m_projectNumber = dlg.m_projectNumber;
-    m_projectName = dlg.m_project;
+    const auto choice = lines::editor::pickProject(m_app, this, m_projectName);
+    if (!choice) return;
+    m_projectId = choice->rowid;
+    m_projectNumber = choice->projectNumber;
+    m_projectName = choice->project;
     m_projectStatic->setText(m_projectName);
 }
 
 void CEditLine::OnSelectYear() {
-    CSelectYear dlg(m_app, this);
-    dlg.m_mode = CSelectYear::ModeAllYears;
-    if (ui().runModal(dlg) != platform::IDOK) return;
-    m_year = dlg.m_year;
-    m_yearStatic->setText(m_year);
+    lines::editor::pickYear(m_app, this, m_year, m_yearStatic);
 }
 
 void CEditLine::OnComment() {
-    CComment dlg(this);
-    dlg.m_caption = QStringLiteral("Comment on %1 line").arg(m_lineName);
-    dlg.m_comment = m_commentEdit->toPlainText();
-    if (ui().runModal(dlg) != platform::IDOK) return;
-    m_comment = dlg.m_comment;
-    m_commentEdit->setPlainText(m_comment);
+    lines::editor::editComment(this, m_lineName, m_commentEdit, m_comment);
 }
 
 QString CEditLine::pickSegyFile() {

@@ -219,8 +219,6 @@ private:
     bool collectValues(lines::LineWrite& values, QString& problem);
     // The id of a name where the editor holds none (insert mode: the caller gave names).
     QString heldOrLookedUp(const QString& id, const QString& name, QString (CzelmorApp::*lookUp)(QString));
-    bool pickOne(const QString& caption, const QString& table, const QString& column, QString& rowid,
-                 QString& value);
     QString pickSegyFile();
 
     CzelmorApp& m_app;

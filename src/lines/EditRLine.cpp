@@ -4,13 +4,10 @@
 #include "app/zelmorApp.h"
 #include "controls/ChildControl.h"
 #include "controls/ColorStatic.h"
-#include "controls/Comment.h"
 #include "controls/ListCtrlEx.h"
-#include "controls/SelectOne.h"
-#include "controls/SelectProject.h"
-#include "controls/SelectYear.h"
 #include "db/Statement.h"
 #include "lines/EditLine.h"
+#include "lines/LineEditorParts.h"
 #include "lines/LineRecord.h"
 #include "lines/RegionalLine.h"
 #include "lines/SelectProcessedLines.h"
@@ -28,28 +25,8 @@
 using controls::child;
 using platform::ui;
 
-namespace {
-
-QLabel* staticText(QWidget* parent, int id, int x, int y, int w) {
-    auto* label = child(parent, id, new QLabel);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(x, y, w, 20);
-    return label;
-}
-
-CColorStatic* pickerLabel(QWidget* parent, int id, const char* text, int x, int y) {
-    auto* label = child(parent, id, new CColorStatic(QString::fromLatin1(text)));
-    label->setGeometry(x, y, 95, 20);
-    return label;
-}
-
-QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 95) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(x, y, w, 20);
-    return label;
-}
-
-} // namespace
+using lines::editor::caption;
+using lines::editor::staticText;
 
 CEditRLine::CEditRLine(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
     setObjectName(QString::number(IDD));
@@ -62,38 +39,27 @@ CEditRLine::~CEditRLine() = default;
 
 void CEditRLine::buildControls() {
     resize(1000, 680);
-    m_menu = child(this, IDR_MENU, new QMenuBar(this));
-    m_menu->setGeometry(0, 0, 1000, 24);
-    m_menu->setNativeMenuBar(false);
+    m_menu = lines::editor::menuBar(this, IDR_MENU, 1000);
 
     const int x0 = 10, x1 = 110;
     int y = 34;
-    caption(this, QStringLiteral("line name:"), x0, y);
-    m_lineEdit = child(this, IDC_LINE, new QLineEdit);
-    m_lineEdit->setGeometry(x1, y, 240, 22);
+    m_lineEdit = lines::editor::captionedEdit(this, QStringLiteral("line name:"), IDC_LINE, x0, x1, y, 240);
     y += 28;
-    m_projectLabel = pickerLabel(this, IDC_PROJECT_LABEL, "project:", x0, y);
-    m_projectStatic = staticText(this, IDC_PROJECT, x1, y, 240);
-    y += 26;
-    m_countryLabel = pickerLabel(this, IDC_COUNTRY_LABEL, "country:", x0, y);
-    m_countryStatic = staticText(this, IDC_COUNTRY, x1, y, 240);
-    y += 26;
-    m_clientLabel = pickerLabel(this, IDC_CLIENT_LABEL, "client:", x0, y);
-    m_clientStatic = staticText(this, IDC_CLIENT, x1, y, 240);
-    y += 26;
-    m_projectionLabel = pickerLabel(this, IDC_PROJECTION_LABEL, "projection:", x0, y);
-    m_projectionStatic = staticText(this, IDC_PROJECTION, x1, y, 240);
-    y += 26;
-    m_processorLabel = pickerLabel(this, IDC_PROCESSOR_LABEL, "processor:", x0, y);
-    m_processorStatic = staticText(this, IDC_PROCESSOR, x1, y, 240);
-    y += 26;
-    m_processingTypeLabel = pickerLabel(this, IDC_PROCESSINGTYPE_LABEL, "processing:", x0, y);
-    m_processingTypeStatic = staticText(this, IDC_PROCESSINGTYPE, x1, y, 240);
-    y += 26;
-    m_yearLabel = pickerLabel(this, IDC_YEAR_LABEL, "year of proc.:", x0, y);
-    m_yearStatic = staticText(this, IDC_YEAR, x1, y, 240);
-    y += 26;
-    m_commentLabel = pickerLabel(this, IDC_COMMENT_LABEL, "comment:", x0, y);
+    y = lines::editor::layPickerRows(
+        this,
+        {
+            {IDC_PROJECT_LABEL, "project:", IDC_PROJECT, &m_projectLabel, &m_projectStatic},
+            {IDC_COUNTRY_LABEL, "country:", IDC_COUNTRY, &m_countryLabel, &m_countryStatic},
+            {IDC_CLIENT_LABEL, "client:", IDC_CLIENT, &m_clientLabel, &m_clientStatic},
+            {IDC_PROJECTION_LABEL, "projection:", IDC_PROJECTION, &m_projectionLabel, &m_projectionStatic},
+            {IDC_PROCESSOR_LABEL, "processor:", IDC_PROCESSOR, &m_processorLabel, &m_processorStatic},
+            {IDC_PROCESSINGTYPE_LABEL, "processing:", IDC_PROCESSINGTYPE, &m_processingTypeLabel,
+             &m_processingTypeStatic},
+            {IDC_YEAR_LABEL, "year of proc.:", IDC_YEAR, &m_yearLabel, &m_yearStatic},
+        },
+        x0, x1, y);
+    m_commentLabel = child(this, IDC_COMMENT_LABEL, new CColorStatic(QStringLiteral("comment:")));
+    m_commentLabel->setGeometry(x0, y, 95, 20);
     m_commentEdit = child(this, IDC_COMMENT, new QPlainTextEdit);
     m_commentEdit->setGeometry(x1, y, 240, 60);
     y += 70;
@@ -111,20 +77,12 @@ void CEditRLine::buildControls() {
     caption(this, QStringLiteral("Number of contributing lines:"), x0, y, 190);
     m_componentCountStatic = staticText(this, IDC_COMPONENT_COUNT, 205, y, 60);
 
-    m_cdpGroup = child(this, IDC_CDP_GROUP, new QGroupBox(QStringLiteral("CDP coordinates")));
-    m_cdpGroup->setGeometry(370, 34, 300, 270);
-    m_cdpList = child(m_cdpGroup, IDC_CDP_LIST, new CListCtrlEx(nullptr, CListCtrlEx::Mode::OwnItems));
-    m_cdpList->setGeometry(10, 22, 280, 238);
+    m_cdpGroup = lines::editor::cdpGroup(this, IDC_CDP_GROUP, IDC_CDP_LIST, 370, 34, 300, 270, m_cdpList);
     m_componentList = child(this, IDC_COMPONENTS, new CListCtrlEx(nullptr, CListCtrlEx::Mode::OwnItems));
     m_componentList->setGeometry(370, 314, 620, 310);
     m_componentList->SetSingleSelection(true);
 
-    m_ok = child(this, platform::IDOK, new QPushButton(QStringLiteral("OK")));
-    m_ok->setGeometry(800, 640, 90, 28);
-    m_ok->setDefault(true);
-    m_cancel = child(this, platform::IDCANCEL, new QPushButton(QStringLiteral("Cancel")));
-    m_cancel->setGeometry(900, 640, 90, 28);
-    m_cancel->setAutoDefault(false);
+    lines::editor::okCancel(this, 800, 640, m_ok, m_cancel);
 
     connect(m_ok, &QPushButton::clicked, this, &CEditRLine::OnOK);
     connect(m_cancel, &QPushButton::clicked, this, &CEditRLine::reject);
@@ -140,41 +98,23 @@ void CEditRLine::buildControls() {
 }
 
 void CEditRLine::buildMenu() {
-    struct Item {
-        const char* popup;
-        int id;
-        const char* text;
-    };
-    const Item items[] = {
-        {"UKOOA", ID_UKOOA_READ, "Read UKOOA file"},
-        {"UKOOA", ID_UKOOA_CREATE, "Create UKOOA file"},
-        {"Component lines", ID_COMPONENT_LINES, "Add/delete lines"},
-        {"Neareas", ID_NEAREAS_CROSSINGS, "Line crossings"},
-        {"Neareas", ID_NEAREAS_WELL, "Find nearest well"},
-        {"Neareas", ID_NEAREAS_WELLS, "Find wells in a distance"},
-        {"List", ID_LIST_REGIONAL, "List regional line"},
-        {"Display", ID_DISPLAY_DRAW, "Draw line"},
-    };
     m_handlers[ID_COMPONENT_LINES] = [this] { OnComponentLines(); };
-    QMenu* popupMenu = nullptr;
-    QString popupTitle;
-    for (const Item& item : items) {
-        const QString title = QString::fromLatin1(item.popup);
-        if (!popupMenu || title != popupTitle) {
-            popupMenu = m_menu->addMenu(title);
-            popupTitle = title;
-        }
-        QAction* action = popupMenu->addAction(QString::fromLatin1(item.text));
-        action->setObjectName(QString::number(item.id));
-        // A command without a handler in this editor is shown but cannot be chosen.
-        action->setEnabled(m_handlers.count(item.id) > 0);
-        const int id = item.id;
-        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
-    }
+    lines::editor::fillMenu(m_menu,
+                            {
+                                {"UKOOA", ID_UKOOA_READ, "Read UKOOA file"},
+                                {"UKOOA", ID_UKOOA_CREATE, "Create UKOOA file"},
+                                {"Component lines", ID_COMPONENT_LINES, "Add/delete lines"},
+                                {"Neareas", ID_NEAREAS_CROSSINGS, "Line crossings"},
+                                {"Neareas", ID_NEAREAS_WELL, "Find nearest well"},
+                                {"Neareas", ID_NEAREAS_WELLS, "Find wells in a distance"},
+                                {"List", ID_LIST_REGIONAL, "List regional line"},
+                                {"Display", ID_DISPLAY_DRAW, "Draw line"},
+                            },
+                            m_handlers, [this](int id) { RunCommand(id); });
 }
 
 QAction* CEditRLine::commandAction(int id) const {
-    return m_menu->findChild<QAction*>(QString::number(id));
+    return lines::editor::commandAction(m_menu, id);
 }
 
 QMenu* CEditRLine::popup(const QString& title) const {
@@ -196,9 +136,7 @@ bool CEditRLine::CommandAllowed(int id) const {
 }
 
 void CEditRLine::RunCommand(int id) {
-    if (!CommandAllowed(id)) return;
-    const auto it = m_handlers.find(id);
-    if (it != m_handlers.end()) it->second();
+    lines::editor::runCommand(CommandAllowed(id), m_handlers, id);
 }
 
 // Opening ---------------------------------------------------------------------------------------------
@@ -233,19 +171,10 @@ void CEditRLine::OnInitDialog() {
         m_lastCdp = r.lastCdp;
     }
     m_noProject = m_project.isEmpty() ? 1 : 0;
-    for (CColorStatic* label : {m_processingTypeLabel, m_processorLabel, m_commentLabel}) {
-        label->SetClickable(m_app.m_colorclick);
-        label->update();
-    }
+    lines::editor::makeClickable(m_app, {m_processingTypeLabel, m_processorLabel, m_commentLabel});
     showMembers();
 
-    m_cdpList->m_sortable = 0;
-    if (m_cdpList->GetColumnCount() == 0) {
-        m_cdpList->AddColumn(0, QString(), LVCFMT_RIGHT, 0, -1, LCX_COL_HIDDEN);
-        m_cdpList->AddColumn(1, QStringLiteral("cdp"), LVCFMT_RIGHT, 60, -1, LCX_COL_NUMERIC);
-        m_cdpList->AddColumn(2, QStringLiteral("easting"), LVCFMT_RIGHT, 90, -1, LCX_COL_NUMERIC);
-        m_cdpList->AddColumn(3, QStringLiteral("northing"), LVCFMT_RIGHT, 90, -1, LCX_COL_NUMERIC);
-    }
+    lines::editor::addCdpColumns(m_cdpList);
     FillCdpList();
 
     m_componentList->m_sortable = 1;
@@ -283,13 +212,9 @@ void CEditRLine::OnInitDialog() {
             if (QMenu* menu = popup(title)) menu->menuAction()->setEnabled(false);
         commandAction(ID_UKOOA_READ)->setEnabled(false);
     }
-    if (m_noProject == 1) {
-        for (CColorStatic* label :
-             {m_projectLabel, m_countryLabel, m_clientLabel, m_projectionLabel, m_yearLabel}) {
-            label->SetClickable(m_app.m_colorclick);
-            label->update();
-        }
-    }
+    if (m_noProject == 1)
+        lines::editor::makeClickable(
+            m_app, {m_projectLabel, m_countryLabel, m_clientLabel, m_projectionLabel, m_yearLabel});
     m_componentCount = m_componentList->GetItemCount();
     showMembers();
 }
@@ -317,21 +242,9 @@ void CEditRLine::showMembers() {
 }
 
 void CEditRLine::FillCdpList() {
-    const auto rows = lines::loadCdpList(*m_app.m_mainDb, m_rowid, m_app.m_coordinateFactor);
-    if (!rows) {
-        ui().messageBox(rows.message());
-        return;
-    }
-    m_cdpCount = int(rows->size());
-    m_cdpGroup->setTitle(m_cdpCount > 0 ? QStringLiteral("Coordinates in  %1 CDP points:").arg(m_cdpCount)
-                                        : QStringLiteral("CDP coordinates:"));
-    m_cdpList->DeleteAllItems();
-    for (int r = 0; r < m_cdpCount; ++r) {
-        const lines::CdpListRow& row = (*rows)[std::size_t(r)];
-        const int item = m_cdpList->InsertItem(r, row[0]);
-        for (int c = 1; c < 4; ++c)
-            m_cdpList->SetItemText(item, c, row[std::size_t(c)]);
-    }
+    const auto count = lines::editor::fillCdpList(m_app, m_rowid, m_cdpList, m_cdpGroup);
+    if (!count) return;
+    m_cdpCount = *count;
     if (m_cdpCount > 0) UpdateCdpNaturalia();
 }
 
@@ -420,102 +333,49 @@ void CEditRLine::FillComponentList() {
 
 // Pickers -------------------------------------------------------------------------------------------------
 
-bool CEditRLine::pickOne(const QString& title, const QString& table, const QString& column, QString& rowid,
-                         QString& value) {
-    CSelectOne dlg(m_app, this);
-    dlg.m_caption = title;
-    dlg.m_table = table;
-    dlg.m_column = column;
-    dlg.m_value = value;
-    if (ui().runModal(dlg) != platform::IDOK) return false;
-    rowid = dlg.m_rowid;
-    value = dlg.m_value;
-    return true;
-}
-
 void CEditRLine::OnSelectProcessor() {
-    QString rowid, name = m_processor;
-    if (!pickOne(QStringLiteral("Select processor!"), QStringLiteral("processors"),
-                 QStringLiteral("processor"), rowid, name))
-        return;
-    m_processorId = rowid;
-    m_processor = name;
-    m_processorStatic->setText(name);
+    lines::editor::pickReference(m_app, this, lines::editor::kProcessor, m_processorId, m_processor,
+                                 m_processorStatic);
 }
 
 void CEditRLine::OnSelectProcessingType() {
-    QString rowid, name = m_processingType;
-    if (!pickOne(QStringLiteral("Select line type!"), QStringLiteral("processingtypes"),
-                 QStringLiteral("processingtype"), rowid, name))
-        return;
-    m_processingTypeId = rowid;
-    m_processingType = name;
-    m_processingTypeStatic->setText(name);
+    lines::editor::pickReference(m_app, this, lines::editor::kProcessingType, m_processingTypeId,
+                                 m_processingType, m_processingTypeStatic);
 }
 
 void CEditRLine::OnSelectCountry() {
     if (m_noProject != 1) return;
-    QString rowid, name = m_country;
-    if (!pickOne(QStringLiteral("Select country!"), QStringLiteral("countries"), QStringLiteral("country"),
-                 rowid, name))
-        return;
-    m_countryId = rowid;
-    m_country = name;
-    m_countryStatic->setText(name);
+    lines::editor::pickReference(m_app, this, lines::editor::kCountry, m_countryId, m_country,
+                                 m_countryStatic);
 }
 
 void CEditRLine::OnSelectClient() {
     if (m_noProject != 1) return;
-    QString rowid, name = m_client;
-    if (!pickOne(QStringLiteral("Select client!"), QStringLiteral("clients"), QStringLiteral("client"), rowid,
-                 name))
-        return;
-    m_clientId = rowid;
-    m_client = name;
-    m_clientStatic->setText(name);
+    lines::editor::pickReference(m_app, this, lines::editor::kClient, m_clientId, m_client, m_clientStatic);
 }
 
 void CEditRLine::OnSelectProjection() {
     if (m_noProject != 1) return;
-    QString rowid, name = m_projection;
-    if (!pickOne(QStringLiteral("Select projection system!"), QStringLiteral("projections"),
-                 QStringLiteral("projection"), rowid, name))
-        return;
-    m_projectionId = rowid;
-    m_projection = name;
-    m_projectionStatic->setText(name);
+    lines::editor::pickReference(m_app, this, lines::editor::kProjection, m_projectionId, m_projection,
+                                 m_projectionStatic);
 }
 
 void CEditRLine::OnSelectProject() {
     if (m_noProject != 1) return;
-    if (!m_project.isEmpty() && ui().messageBox(QStringLiteral("Do you really want to change the project?"),
-                                                QString(), platform::MB_YESNO) != platform::IDYES)
-        return;
-    CSelectProject dlg(m_app, this);
-    dlg.m_mode = CSelectProject::Mode2D;
-    dlg.m_project = m_project;
-    if (ui().runModal(dlg) != platform::IDOK) return;
-    m_projectId = dlg.m_rowid;
-    m_project = dlg.m_project;
+    const auto choice = lines::editor::pickProject(m_app, this, m_project);
+    if (!choice) return;
+    m_projectId = choice->rowid;
+    m_project = choice->project;
     m_projectStatic->setText(m_project);
 }
 
 void CEditRLine::OnSelectYear() {
     if (m_noProject != 1) return;
-    CSelectYear dlg(m_app, this);
-    dlg.m_mode = CSelectYear::ModeAllYears;
-    if (ui().runModal(dlg) != platform::IDOK) return;
-    m_year = dlg.m_year;
-    m_yearStatic->setText(m_year);
+    lines::editor::pickYear(m_app, this, m_year, m_yearStatic);
 }
 
 void CEditRLine::OnComment() {
-    CComment dlg(this);
-    dlg.m_caption = QStringLiteral("Comment on %1 line").arg(m_line);
-    dlg.m_comment = m_commentEdit->toPlainText();
-    if (ui().runModal(dlg) != platform::IDOK) return;
-    m_comment = dlg.m_comment;
-    m_commentEdit->setPlainText(m_comment);
+    lines::editor::editComment(this, m_line, m_commentEdit, m_comment);
 }
 
 // Components --------------------------------------------------------------------------------------------

@@ -140,8 +140,6 @@ private:
     void buildControls();
     void buildMenu();
     void showMembers();
-    bool pickOne(const QString& caption, const QString& table, const QString& column, QString& rowid,
-                 QString& value);
 
     CzelmorApp& m_app;
     bool m_initialised = false;

@@ -8,6 +8,7 @@
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "platform/Ui.h"
+#include "sps/SpsLayout.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -133,6 +134,97 @@ void CSpsRecordWindow::showCellChanges() {
 
 void CSpsRecordWindow::showWriteError(const sps::SpsWriteOutcome& outcome) const {
     ui().messageBox(errorPrefix() + QStringLiteral("%1\n%2").arg(outcome.statement, outcome.error));
+}
+
+bool CSpsRecordWindow::ExecuteSql(const QString& sql, const std::vector<db::SqlValue>& values) {
+    if (!m_connection) return false;
+    Statement statement(*m_connection, sql);
+    statement.bindAll(values);
+    if (statement.ok() && statement.exec() == 0) return true;
+    ui().messageBox(errorPrefix() + QStringLiteral("%1\n%2").arg(sps::spsRenderedSql(sql, values),
+                                                                 statement.errorText().isEmpty()
+                                                                     ? m_connection->m_errorText
+                                                                     : statement.errorText()));
+    return false;
+}
+
+std::vector<int> CSpsRecordWindow::selectedOrTold() const {
+    std::vector<int> selected = selectedRows();
+    if (selected.empty()) ui().messageBox(QStringLiteral("Nincs kijelölve egy sor sem!"));
+    return selected;
+}
+
+void CSpsRecordWindow::changeColumnOfRows(
+    const std::vector<int>& selected, int column, int rowidColumn, const QString& sql,
+    const std::function<platform::Result<sps::SpsCellChange>(QStringView)>& change) {
+    if (!m_connection) return;
+    const auto* model = qobject_cast<const controls::ListCtrlModel*>(list()->model());
+    std::vector<std::vector<db::SqlValue>> rows;
+    std::vector<QString> shown;
+    for (const int row : selected) {
+        const QString rowid = list()->GetCellText(row, rowidColumn);
+        const platform::Result<sps::SpsCellChange> changed = change(model->cellView(row, column));
+        if (!changed) {
+            showWriteError({false, sql, changed.message()});
+            return;
+        }
+        rows.push_back({changed->value, sps::spsKeyValue(rowid)});
+        shown.push_back(changed->shown);
+    }
+    const sps::SpsWriteOutcome outcome = sps::RunSpsRows(*m_connection, sql, rows);
+    if (!outcome.ok) {
+        showWriteError(outcome);
+        return;
+    }
+    for (std::size_t i = 0; i < selected.size(); ++i)
+        putCell(selected[i], column, shown[i]);
+    showCellChanges();
+}
+
+void CSpsRecordWindow::writeChangedFields(int row, const QString& table, const QString& rowid,
+                                          std::span<const QString> before, std::span<const QString> after,
+                                          std::span<const sps::SpsRecordColumn> columns,
+                                          const std::function<int(int field, const QString& text)>& scaleOf) {
+    if (!m_connection) return;
+    // Only the fields the person changed are written, so the stored values of the others keep every
+    // digit the list does not show.
+    std::vector<std::pair<QString, db::SqlValue>> changed;
+    std::vector<int> fields;
+    for (int i = 0; i < int(after.size()); ++i) {
+        const QString& text = after[std::size_t(i)];
+        if (text == before[std::size_t(i)]) continue;
+        const QString column = QString::fromLatin1(columns[std::size_t(i + 2)].heading);
+        db::SqlValue value = text;
+        const int factor = scaleOf(i, text);
+        if (factor > 1) {
+            const QByteArray bytes = text.toUtf8();
+            const platform::Result<std::int32_t> scaled = sps::ReadSpsScaledValue(
+                std::string_view(bytes.constData(), std::size_t(bytes.size())), factor);
+            if (!scaled) {
+                showWriteError({false, column + QStringLiteral(" = ") + text, scaled.message()});
+                return;
+            }
+            value = std::int64_t(*scaled);
+        }
+        changed.emplace_back(column, value);
+        fields.push_back(i);
+    }
+    if (changed.empty()) return;
+    std::vector<db::SqlValue> values;
+    for (const auto& [column, value] : changed) {
+        (void)column;
+        values.push_back(value);
+    }
+    values.push_back(sps::spsKeyValue(rowid));
+    const sps::SpsWriteOutcome outcome =
+        sps::RunSpsRows(*m_connection, sps::spsUpdateSql(table, changed), {values});
+    if (!outcome.ok) {
+        showWriteError(outcome);
+        return;
+    }
+    for (const int i : fields)
+        putCell(row, i + 2, after[std::size_t(i)]);
+    showCellChanges();
 }
 
 // Selection tools ---------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     void OnColumnClick(int column) override;
     void OnSearchChange(const QString& text) override;
 
+    // One statement on the window's connection; a failure shows the window's prefix ("...: %s\n%s").
+    bool ExecuteSql(const QString& sql, const std::vector<db::SqlValue>& values = {});
+
 protected:
     CSpsRecordWindow(CzelmorApp& app, controls::TableSpec spec, std::span<const sps::SpsRecordColumn> columns,
                      QWidget* parent);
@@ -69,6 +73,19 @@ protected:
     void showWriteError(const sps::SpsWriteOutcome& outcome) const;
     virtual QString errorPrefix() const = 0;
     virtual void editRecord() = 0;
+    // The display rows selected; none tells the person so.
+    std::vector<int> selectedOrTold() const;
+    // Writes the value change makes of each selected row's cell in column with sql (the value, then the
+    // rowid read from rowidColumn) and shows the new cells.
+    void changeColumnOfRows(const std::vector<int>& selected, int column, int rowidColumn, const QString& sql,
+                            const std::function<platform::Result<sps::SpsCellChange>(QStringView)>& change);
+    // Writes the editor fields that differ from before into the row rowid of table, field i being the
+    // display column i + 2 whose heading is the stored column, and shows them in the display row. A field
+    // scaled by more than 1 is stored as a scaled whole number.
+    void writeChangedFields(int row, const QString& table, const QString& rowid,
+                            std::span<const QString> before, std::span<const QString> after,
+                            std::span<const sps::SpsRecordColumn> columns,
+                            const std::function<int(int field, const QString& text)>& scaleOf);
     // The pushbuttons these windows add where the kit's filter buttons stand.
     QPushButton* addButton(int id, const QString& text, int besideId);
 

@@ -71,18 +71,6 @@ bool CTablePointRecords::FillList() {
                     QStringLiteral("No records in receivers table"));
 }
 
-bool CTablePointRecords::ExecuteSql(const QString& sql, const std::vector<db::SqlValue>& values) {
-    if (!m_connection) return false;
-    Statement statement(*m_connection, sql);
-    statement.bindAll(values);
-    if (statement.ok() && statement.exec() == 0) return true;
-    ui().messageBox(QStringLiteral("TablePointRecords: %1\n%2")
-                        .arg(sps::spsRenderedSql(sql, values), statement.errorText().isEmpty()
-                                                                   ? m_connection->m_errorText
-                                                                   : statement.errorText()));
-    return false;
-}
-
 void CTablePointRecords::OnExchangeEN() {
     if (!m_connection) return;
     // One statement on the stored values: exact, and a second run restores every value.
@@ -120,11 +108,8 @@ void CTablePointRecords::OnDeleteSelected() {
 }
 
 void CTablePointRecords::OnSetFields() {
-    const std::vector<int> selected = selectedRows();
-    if (selected.empty()) {
-        ui().messageBox(QStringLiteral("Nincs kijelölve egy sor sem!"));
-        return;
-    }
+    const std::vector<int> selected = selectedOrTold();
+    if (selected.empty()) return;
     CSelectRS dlg(this);
     dlg.m_columnIndex = 0;
     dlg.OnInitDialog();
@@ -133,33 +118,12 @@ void CTablePointRecords::OnSetFields() {
         ui().messageBox(QStringLiteral("Erre az oszlopra nincs értelmezve ez a művelet"));
         return;
     }
-    if (!m_connection) return;
-    const int column = dlg.m_columnIndex + 2;
     const QString sql =
         QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
             .arg(table(), QString::fromLatin1(sps::pointModColumns()[std::size_t(dlg.m_columnIndex)].column));
-    const auto* model = qobject_cast<const controls::ListCtrlModel*>(list()->model());
-    std::vector<std::vector<db::SqlValue>> rows;
-    std::vector<QString> shown;
-    for (const int row : selected) {
-        const QString rowid = list()->GetCellText(row, sps::PC_ROWID);
-        const platform::Result<sps::SpsCellChange> change = sps::PointColumnChange(
-            dlg.m_columnIndex, dlg.m_operation, dlg.m_newValue, model->cellView(row, column));
-        if (!change) {
-            showWriteError({false, sql, change.message()});
-            return;
-        }
-        rows.push_back({change->value, sps::spsKeyValue(rowid)});
-        shown.push_back(change->shown);
-    }
-    const sps::SpsWriteOutcome outcome = sps::RunSpsRows(*m_connection, sql, rows);
-    if (!outcome.ok) {
-        showWriteError(outcome);
-        return;
-    }
-    for (std::size_t i = 0; i < selected.size(); ++i)
-        putCell(selected[i], column, shown[i]);
-    showCellChanges();
+    changeColumnOfRows(selected, dlg.m_columnIndex + 2, sps::PC_ROWID, sql, [&dlg](QStringView cell) {
+        return sps::PointColumnChange(dlg.m_columnIndex, dlg.m_operation, dlg.m_newValue, cell);
+    });
 }
 
 void CTablePointRecords::editRecord() {
@@ -177,45 +141,12 @@ void CTablePointRecords::editRecord() {
     // Without a row there is nothing to write.
     if (row < 0 || !m_connection) return;
 
-    // Only the fields the person changed are written, so the stored values of the others keep every
-    // digit the list does not show.
-    std::vector<std::pair<QString, db::SqlValue>> changed;
-    std::vector<int> fields;
-    for (int i = 0; i < CEditPointrecord::FIELD_COUNT; ++i) {
-        const QString& text = dlg.m_fields[std::size_t(i)];
-        if (text == before[std::size_t(i)]) continue;
-        const QString column = QString::fromLatin1(sps::pointRecordColumns()[std::size_t(i + 2)].heading);
-        int factor = fieldFactor(i);
-        if (factor == 0) factor = m_app.m_coordinateFactor;
-        db::SqlValue value = text;
-        const bool emptyDepth = text.isEmpty() && (i + 2 == sps::PC_DEPTH || i + 2 == sps::PC_WATER);
-        if (factor > 1 && !emptyDepth) {
-            const QByteArray bytes = text.toUtf8();
-            const platform::Result<std::int32_t> scaled = sps::ReadSpsScaledValue(
-                std::string_view(bytes.constData(), std::size_t(bytes.size())), factor);
-            if (!scaled) {
-                showWriteError({false, column + QStringLiteral(" = ") + text, scaled.message()});
-                return;
-            }
-            value = std::int64_t(*scaled);
-        }
-        changed.emplace_back(column, value);
-        fields.push_back(i);
-    }
-    if (changed.empty()) return;
-    std::vector<db::SqlValue> values;
-    for (const auto& [column, value] : changed) {
-        (void)column;
-        values.push_back(value);
-    }
-    values.push_back(sps::spsKeyValue(dlg.m_rowid));
-    const sps::SpsWriteOutcome outcome =
-        sps::RunSpsRows(*m_connection, sps::spsUpdateSql(table(), changed), {values});
-    if (!outcome.ok) {
-        showWriteError(outcome);
-        return;
-    }
-    for (const int i : fields)
-        putCell(row, i + 2, dlg.m_fields[std::size_t(i)]);
-    showCellChanges();
+    writeChangedFields(row, table(), dlg.m_rowid, before, dlg.m_fields, sps::pointRecordColumns(),
+                       [this](int field, const QString& text) {
+                           // An empty depth stays empty.
+                           if (text.isEmpty() && (field + 2 == sps::PC_DEPTH || field + 2 == sps::PC_WATER))
+                               return 1;
+                           const int factor = fieldFactor(field);
+                           return factor == 0 ? m_app.m_coordinateFactor : factor;
+                       });
 }

@@ -18,8 +18,6 @@ public:
 
     // (Re)loads the rows from the SPS database; true when rows were loaded.
     bool FillList();
-    // One statement on the window's connection; a failure shows "TablePointRecords: %s\n%s".
-    bool ExecuteSql(const QString& sql, const std::vector<db::SqlValue>& values = {});
 
     void OnExchangeEN();
     void OnDeleteSelected();

@@ -56,55 +56,19 @@ bool CTableRelations::FillList() {
                     QString());
 }
 
-bool CTableRelations::ExecuteSql(const QString& sql, const std::vector<db::SqlValue>& values) {
-    if (!m_connection) return false;
-    Statement statement(*m_connection, sql);
-    statement.bindAll(values);
-    if (statement.ok() && statement.exec() == 0) return true;
-    ui().messageBox(QStringLiteral("sps2DNew: %1\n%2")
-                        .arg(sps::spsRenderedSql(sql, values), statement.errorText().isEmpty()
-                                                                   ? m_connection->m_errorText
-                                                                   : statement.errorText()));
-    return false;
-}
-
 void CTableRelations::OnModifyFields() {
-    const std::vector<int> selected = selectedRows();
-    if (selected.empty()) {
-        ui().messageBox(QStringLiteral("Nincs kijelölve egy sor sem!"));
-        return;
-    }
+    const std::vector<int> selected = selectedOrTold();
+    if (selected.empty()) return;
     CSelectRelationsColumn dlg(this);
     dlg.m_columnIndex = 0;
     dlg.OnInitDialog();
     if (ui().runModal(dlg) != platform::IDOK) return;
-    if (!m_connection) return;
-    const int column = dlg.m_columnIndex + 2;
     const QString sql =
         QStringLiteral("UPDATE relations SET %1 = ? WHERE rowid = ?")
             .arg(QString::fromLatin1(sps::relationModColumns()[std::size_t(dlg.m_columnIndex)].column));
-    const auto* model = qobject_cast<const controls::ListCtrlModel*>(list()->model());
-    std::vector<std::vector<db::SqlValue>> rows;
-    std::vector<QString> shown;
-    for (const int row : selected) {
-        const QString rowid = list()->GetCellText(row, sps::RC_ROWID);
-        const platform::Result<sps::SpsCellChange> change = sps::RelationColumnChange(
-            dlg.m_columnIndex, dlg.m_operation, dlg.m_newValue, model->cellView(row, column));
-        if (!change) {
-            showWriteError({false, sql, change.message()});
-            return;
-        }
-        rows.push_back({change->value, sps::spsKeyValue(rowid)});
-        shown.push_back(change->shown);
-    }
-    const sps::SpsWriteOutcome outcome = sps::RunSpsRows(*m_connection, sql, rows);
-    if (!outcome.ok) {
-        showWriteError(outcome);
-        return;
-    }
-    for (std::size_t i = 0; i < selected.size(); ++i)
-        putCell(selected[i], column, shown[i]);
-    showCellChanges();
+    changeColumnOfRows(selected, dlg.m_columnIndex + 2, sps::RC_ROWID, sql, [&dlg](QStringView cell) {
+        return sps::RelationColumnChange(dlg.m_columnIndex, dlg.m_operation, dlg.m_newValue, cell);
+    });
 }
 
 void CTableRelations::editRecord() {
@@ -123,41 +87,6 @@ void CTableRelations::editRecord() {
     if (ui().runModal(dlg) != platform::IDOK) return;
     if (row < 0 || !m_connection) return;
 
-    // Only the fields the person changed are written.
-    std::vector<std::pair<QString, db::SqlValue>> changed;
-    std::vector<int> fields;
-    for (int i = 0; i < CEditRelation::FIELD_COUNT; ++i) {
-        const QString& text = dlg.m_fields[std::size_t(i)];
-        if (text == before[std::size_t(i)]) continue;
-        const QString column = QString::fromLatin1(sps::relationColumns()[std::size_t(i + 2)].heading);
-        db::SqlValue value = text;
-        if (scaledField(i)) {
-            const QByteArray bytes = text.toUtf8();
-            const platform::Result<std::int32_t> scaled =
-                sps::ReadSpsScaledValue(std::string_view(bytes.constData(), std::size_t(bytes.size())), 100);
-            if (!scaled) {
-                showWriteError({false, column + QStringLiteral(" = ") + text, scaled.message()});
-                return;
-            }
-            value = std::int64_t(*scaled);
-        }
-        changed.emplace_back(column, value);
-        fields.push_back(i);
-    }
-    if (changed.empty()) return;
-    std::vector<db::SqlValue> values;
-    for (const auto& [column, value] : changed) {
-        (void)column;
-        values.push_back(value);
-    }
-    values.push_back(sps::spsKeyValue(rowid));
-    const sps::SpsWriteOutcome outcome =
-        sps::RunSpsRows(*m_connection, sps::spsUpdateSql(QStringLiteral("relations"), changed), {values});
-    if (!outcome.ok) {
-        showWriteError(outcome);
-        return;
-    }
-    for (const int i : fields)
-        putCell(row, i + 2, dlg.m_fields[std::size_t(i)]);
-    showCellChanges();
+    writeChangedFields(row, QStringLiteral("relations"), rowid, before, dlg.m_fields, sps::relationColumns(),
+                       [](int field, const QString&) { return scaledField(field) ? 100 : 1; });
 }

@@ -14,8 +14,6 @@ public:
 
     // Makes the SPS database of the line or swath current and loads the rows; true when rows were loaded.
     bool FillList();
-    // One statement on the window's connection; a failure shows "sps2DNew: %s\n%s".
-    bool ExecuteSql(const QString& sql, const std::vector<db::SqlValue>& values = {});
 
     void OnModifyFields();
     void OnEdit() { editRecord(); }

@@ -2,13 +2,54 @@
 
 #include "LinesTestSupport.h"
 #include "app/zelmorApp.h"
+#include "controls/Comment.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/SelectOne.h"
+#include "controls/SelectProject.h"
+#include "controls/SelectYear.h"
 #include "support/AppFixture.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace linestest {
+
+// What an edit, a label or a plain-text control of a dialog shows.
+inline QString controlText(QWidget& dlg, int id) {
+    QWidget* w = dlg.findChild<QWidget*>(QString::number(id));
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return plain->toPlainText();
+    ADD_FAILURE() << "no text control " << id;
+    return QString();
+}
+
+// The texts of one column of a list, top to bottom.
+inline QStringList listColumn(CListCtrlEx& list, int c) {
+    QStringList cells;
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        cells.append(list.GetCellText(r, c));
+    return cells;
+}
+
+// The texts of one row of a list, left to right.
+inline QStringList listRow(CListCtrlEx& list, int r) {
+    QStringList cells;
+    for (int c = 0; c < list.GetColumnCount(); ++c)
+        cells.append(list.GetCellText(r, c));
+    return cells;
+}
+
+// OK as the button gives it; the end code, or 0 while the editor stays open.
+template <class Editor> int pressOk(Editor& dlg) {
+    dlg.setResult(0);
+    dlg.OnOK();
+    return dlg.result();
+}
 
 // An application object with the edit right and a main database on the library of the test's parameter:
 // Hungary (EOV 1, HD72 2), Austria (GK 3, and an EOV 4 of its own), Slovakia without projections and
@@ -50,6 +91,42 @@ protected:
     CSqliteDB& db() { return *m_app->m_mainDb; }
     void exec(const QString& sql) { support::execOrFail(db(), sql); }
     QString query(const QString& sql) { return dump(db(), sql); }
+
+    // The next one-value picker asks caption and is answered with a row.
+    void answerPicker(const QString& caption, const QString& rowid, const QString& value) {
+        m_ui.onModal<CSelectOne>([caption, rowid, value](CSelectOne& pick) {
+            EXPECT_EQ(pick.m_caption, caption);
+            pick.m_rowid = rowid;
+            pick.m_value = value;
+            return int(platform::IDOK);
+        });
+    }
+    // The next year picker is answered with year.
+    void answerYear(const QString& year) {
+        m_ui.onModal<CSelectYear>([year](CSelectYear& pick) {
+            EXPECT_EQ(pick.m_mode, int(CSelectYear::ModeAllYears));
+            pick.m_year = year;
+            return int(platform::IDOK);
+        });
+    }
+    // The next comment editor has caption and is answered with comment.
+    void answerComment(const QString& caption, const QString& comment) {
+        m_ui.onModal<CComment>([caption, comment](CComment& c) {
+            EXPECT_EQ(c.m_caption, caption);
+            c.m_comment = comment;
+            return int(platform::IDOK);
+        });
+    }
+    // The next 2D project picker is answered with a project.
+    void answerProject(const QString& rowid, const QString& project, const QString& number = QString()) {
+        m_ui.onModal<CSelectProject>([rowid, project, number](CSelectProject& pick) {
+            EXPECT_EQ(pick.m_mode, int(CSelectProject::Mode2D));
+            pick.m_rowid = rowid;
+            pick.m_project = project;
+            pick.m_projectNumber = number;
+            return int(platform::IDOK);
+        });
+    }
 
     // The whole database as the sqlite3 shell writes it out.
     QString cliDump() {

@@ -15,23 +15,8 @@
 
 #include <memory>
 
-namespace {
-
-QStringList column(CListCtrlEx& list, int c) {
-    QStringList cells;
-    for (int r = 0; r < list.GetItemCount(); ++r)
-        cells.append(list.GetCellText(r, c));
-    return cells;
-}
-
-QStringList row(CListCtrlEx& list, int r) {
-    QStringList cells;
-    for (int c = 0; c < list.GetColumnCount(); ++c)
-        cells.append(list.GetCellText(r, c));
-    return cells;
-}
-
-} // namespace
+using linestest::listColumn;
+using linestest::listRow;
 
 class EditLineLink : public linestest::EditLineTest {
 protected:
@@ -68,9 +53,9 @@ TEST_P(EditLineLink, SameNameLinksWithoutAsking) {
         EXPECT_EQ(p.m_countryId, QStringLiteral("1"));
         EXPECT_EQ(p.m_projectionId, QStringLiteral("1"));
         // Only Hungary's acquired lines, sorted by name, the namesake preselected.
-        EXPECT_EQ(column(*p.list(), 1), (QStringList{"B", "L1", "L1A"}));
+        EXPECT_EQ(listColumn(*p.list(), 1), (QStringList{"B", "L1", "L1A"}));
         EXPECT_EQ(p.list()->GetSelectedRows(), std::vector<int>{1});
-        EXPECT_EQ(row(*p.list(), 1), (QStringList{"11", "L1", "EOV", "Crew", "2018"}));
+        EXPECT_EQ(listRow(*p.list(), 1), (QStringList{"11", "L1", "EOV", "Crew", "2018"}));
         p.OnOK();
         return p.result();
     });
@@ -166,7 +151,7 @@ TEST_P(EditLineLink, PickerSortsSearchesAndNeedsASelection) {
     ASSERT_FALSE(m_ui.progresses().empty());
     EXPECT_TRUE(
         m_ui.progresses().back()->titles().contains(QStringLiteral("Creating table of acquired lines...")));
-    EXPECT_EQ(column(*dlg.list(), 1), (QStringList{"A10", "A1x", "B", "C"}));
+    EXPECT_EQ(listColumn(*dlg.list(), 1), (QStringList{"A10", "A1x", "B", "C"}));
     EXPECT_TRUE(dlg.list()->GetSelectedRows().empty());
     m_ui.expectMessage(QStringLiteral("No selection!"));
     dlg.OnOK();
@@ -196,8 +181,8 @@ TEST_P(EditLineLink, SelectAlineListsNamesakesOfEveryCountry) {
     EXPECT_EQ(dlg.windowTitle(),
               QStringLiteral("There are more L1 acquired line! Select what you want to display!"));
     ASSERT_EQ(dlg.list()->GetItemCount(), 2);
-    EXPECT_EQ(row(*dlg.list(), 0), (QStringList{"11", "L1", "Hungary", "2018"}));
-    EXPECT_EQ(row(*dlg.list(), 1), (QStringList{"14", "L1", "Austria", "2015"}));
+    EXPECT_EQ(listRow(*dlg.list(), 0), (QStringList{"11", "L1", "Hungary", "2018"}));
+    EXPECT_EQ(listRow(*dlg.list(), 1), (QStringList{"14", "L1", "Austria", "2015"}));
     m_ui.expectMessage(QStringLiteral("You should select one line to display!"));
     dlg.OnOK();
     EXPECT_EQ(dlg.result(), 0);
@@ -215,8 +200,8 @@ TEST_P(EditLineLink, SelectLineShowsTheProjectOfEachNamesake) {
     EXPECT_EQ(dlg.windowTitle(),
               QStringLiteral("There are more P'1 processed line! Select what you want to display!"));
     ASSERT_EQ(dlg.list()->GetItemCount(), 2);
-    EXPECT_EQ(row(*dlg.list(), 0), (QStringList{"31", "P'1", "Pannon", "2019001", "Hungary"}));
-    EXPECT_EQ(row(*dlg.list(), 1), (QStringList{"32", "P'1", "", "", ""}));
+    EXPECT_EQ(listRow(*dlg.list(), 0), (QStringList{"31", "P'1", "Pannon", "2019001", "Hungary"}));
+    EXPECT_EQ(listRow(*dlg.list(), 1), (QStringList{"32", "P'1", "", "", ""}));
     m_ui.expectMessage(QStringLiteral("You should select one line to display!"));
     dlg.OnOK();
     EXPECT_EQ(dlg.result(), 0);
@@ -230,7 +215,7 @@ TEST_P(EditLineLink, MoreAlinesKeepsTheResourceCaption) {
     dlg.m_line = QStringLiteral("L1");
     dlg.OnInitDialog();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Dialog"));
-    EXPECT_EQ(column(*dlg.list(), 3), (QStringList{"EOV", "GK"}));
+    EXPECT_EQ(listColumn(*dlg.list(), 3), (QStringList{"EOV", "GK"}));
     m_ui.expectMessage(QStringLiteral("No selected line!"));
     dlg.OnOK();
     EXPECT_EQ(dlg.result(), 0);

@@ -28,18 +28,11 @@
 
 #include <memory>
 
+using linestest::controlText;
 using linestest::EditLineTest;
+using linestest::pressOk;
 
 namespace {
-
-QString text(QWidget& dlg, int id) {
-    QWidget* w = dlg.findChild<QWidget*>(QString::number(id));
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
-    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return plain->toPlainText();
-    ADD_FAILURE() << "no text control " << id;
-    return QString();
-}
 
 void setText(QWidget& dlg, int id, const QString& value) {
     QWidget* w = dlg.findChild<QWidget*>(QString::number(id));
@@ -73,30 +66,24 @@ protected:
         dlg->OnInitDialog();
         return dlg;
     }
-    // OK as the button gives it; the end code, or 0 while the editor stays open.
-    int pressOk(CEditLine& dlg) {
-        dlg.setResult(0);
-        dlg.OnOK();
-        return dlg.result();
-    }
 };
 
 TEST_P(EditLineOpen, ShowsTheLoadedLine) {
     auto dlg = open(QStringLiteral("1"), QStringLiteral("Modify processed line"));
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Modify processed line"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_LINE), QStringLiteral("L1"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_MINGFP), QStringLiteral("1001"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_MAXGFP), QStringLiteral("1300"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_GFPLENGTH), QStringLiteral("7475"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_PROJECT), QStringLiteral("Pannon"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_COUNTRY), QStringLiteral("Hungary"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_CLIENT), QStringLiteral("MOL"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_PROCESSOR), QStringLiteral("Geo"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_PROCESSINGTYPE), QStringLiteral("stack"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_YEAR), QStringLiteral("2019"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_CDPGAP), QStringLiteral("12.5"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_STACKED), QStringLiteral("L1.segy"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_COMMENT), QStringLiteral("first"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_LINE), QStringLiteral("L1"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_MINGFP), QStringLiteral("1001"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_MAXGFP), QStringLiteral("1300"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_GFPLENGTH), QStringLiteral("7475"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_PROJECT), QStringLiteral("Pannon"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_COUNTRY), QStringLiteral("Hungary"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_CLIENT), QStringLiteral("MOL"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_PROCESSOR), QStringLiteral("Geo"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_PROCESSINGTYPE), QStringLiteral("stack"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_YEAR), QStringLiteral("2019"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_CDPGAP), QStringLiteral("12.5"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_STACKED), QStringLiteral("L1.segy"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_COMMENT), QStringLiteral("first"));
     EXPECT_EQ(dlg->m_minGfpStored, 100150);
     EXPECT_EQ(dlg->m_maxGfpStored, 130000);
     EXPECT_EQ(dlg->m_projectChoosable, 0);
@@ -153,8 +140,8 @@ TEST_P(EditLineOpen, LineWithoutCoordinatesOrProjectGreysCreateUkooa) {
     EXPECT_EQ(dlg->cdpList()->GetItemCount(), 0);
     EXPECT_FALSE(dlg->commandAction(CEditLine::ID_UKOOA_CREATE)->isEnabled());
     EXPECT_EQ(dlg->m_projectChoosable, 1);
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_MINGFP), QStringLiteral("0"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_GFPLENGTH), QStringLiteral("0"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_MINGFP), QStringLiteral("0"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_GFPLENGTH), QStringLiteral("0"));
 }
 
 TEST_P(EditLineOpen, LinkedAcquiredLineFillsThePanel) {
@@ -164,13 +151,13 @@ TEST_P(EditLineOpen, LinkedAcquiredLineFillsThePanel) {
     exec(QStringLiteral("UPDATE lines SET aline_id=7 WHERE rowid=1"));
     auto dlg = open(QStringLiteral("1"));
     EXPECT_EQ(dlg->alineGroup()->title(), QStringLiteral("Acquired line: A-7"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_ALINE_RECORDS), QStringLiteral("300"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_ALINE_TRACES), QStringLiteral("96"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_ALINE_MINGFP), QStringLiteral("1000"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_ALINE_MAXGFP), QStringLiteral("1200"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_ALINE_GFPLENGTH), QStringLiteral("5000"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_ALINE_PROJECTION), QStringLiteral("HD72"));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_ALINE_COMMENT), QStringLiteral("crew"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_ALINE_RECORDS), QStringLiteral("300"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_ALINE_TRACES), QStringLiteral("96"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_ALINE_MINGFP), QStringLiteral("1000"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_ALINE_MAXGFP), QStringLiteral("1200"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_ALINE_GFPLENGTH), QStringLiteral("5000"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_ALINE_PROJECTION), QStringLiteral("HD72"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_ALINE_COMMENT), QStringLiteral("crew"));
     EXPECT_EQ(dlg->m_alineName, QStringLiteral("A-7"));
 }
 
@@ -276,7 +263,7 @@ TEST_P(EditLineOpen, ApostrophesRoundTrip) {
         EXPECT_EQ(query(QStringLiteral("SELECT line,comment FROM lines WHERE rowid=1")),
                   name + QLatin1Char('|') + name + QStringLiteral("\nsecond row"));
         auto again = open(QStringLiteral("1"));
-        EXPECT_EQ(text(*again, CEditLine::IDC_LINE), name);
+        EXPECT_EQ(controlText(*again, CEditLine::IDC_LINE), name);
     }
     EXPECT_EQ(query(QStringLiteral("SELECT count() FROM lines")), QStringLiteral("3"));
 }
@@ -288,7 +275,7 @@ TEST_P(EditLineOpen, FailingUpdateKeepsTheEditorOpen) {
     setText(*dlg, CEditLine::IDC_LINE, QStringLiteral("L1-new"));
     m_ui.expectMessage(QStringLiteral("locked"));
     EXPECT_EQ(pressOk(*dlg), 0);
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_LINE), QStringLiteral("L1-new"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_LINE), QStringLiteral("L1-new"));
     EXPECT_EQ(query(QStringLiteral("SELECT line FROM lines WHERE rowid=1")), QStringLiteral("L1"));
     exec(QStringLiteral("DROP TRIGGER refuse"));
     EXPECT_EQ(pressOk(*dlg), platform::IDOK);
@@ -378,7 +365,7 @@ TEST_P(EditLineOpen, CountryPickerRefillsTheCombo) {
         "Slovakia country has no projection system!\nFirst set a projection system for Slovakia"));
     dlg->OnSelectCountry();
     EXPECT_EQ(comboItems(*dlg->projectionCombo()), (QStringList{"HTRS=5"}));
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_COUNTRY), QStringLiteral("Slovakia"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_COUNTRY), QStringLiteral("Slovakia"));
 }
 
 TEST_P(EditLineOpen, PickersSetTheirFields) {
@@ -391,36 +378,16 @@ TEST_P(EditLineOpen, PickersSetTheirFields) {
         return int(platform::IDOK);
     });
     dlg->OnSelectProcessor();
-    m_ui.onModal<CSelectOne>([](CSelectOne& pick) {
-        EXPECT_EQ(pick.m_caption, QStringLiteral("Select line type!"));
-        pick.m_rowid = QStringLiteral("1");
-        pick.m_value = QStringLiteral("stack");
-        return int(platform::IDOK);
-    });
+    answerPicker(QStringLiteral("Select line type!"), QStringLiteral("1"), QStringLiteral("stack"));
     dlg->OnSelectProcessingType();
-    m_ui.onModal<CSelectOne>([](CSelectOne& pick) {
-        EXPECT_EQ(pick.m_caption, QStringLiteral("Select client!"));
-        pick.m_rowid = QStringLiteral("1");
-        pick.m_value = QStringLiteral("MOL");
-        return int(platform::IDOK);
-    });
+    answerPicker(QStringLiteral("Select client!"), QStringLiteral("1"), QStringLiteral("MOL"));
     dlg->OnSelectClient();
-    m_ui.onModal<CSelectProject>([](CSelectProject& pick) {
-        EXPECT_EQ(pick.m_mode, int(CSelectProject::Mode2D));
-        pick.m_rowid = QStringLiteral("2");
-        pick.m_project = QStringLiteral("Alfold");
-        pick.m_projectNumber = QStringLiteral("2020002");
-        return int(platform::IDOK);
-    });
+    answerProject(QStringLiteral("2"), QStringLiteral("Alfold"), QStringLiteral("2020002"));
     dlg->OnSelectProject();
     // A second choice asks first.
     m_ui.expectMessage(QStringLiteral("Do you really want to change the project?"), platform::IDNO);
     dlg->OnSelectProject();
-    m_ui.onModal<CComment>([](CComment& c) {
-        EXPECT_EQ(c.m_caption, QStringLiteral("Comment on L2 line"));
-        c.m_comment = QStringLiteral("from the picker");
-        return int(platform::IDOK);
-    });
+    answerComment(QStringLiteral("Comment on L2 line"), QStringLiteral("from the picker"));
     dlg->OnComment();
     m_ui.queueOpenFileName(QStringLiteral("/data/segy/L2.final.SGY"));
     dlg->OnSelectStackedSegy();
@@ -453,7 +420,7 @@ TEST_P(EditLineOpen, WithoutEditRightOnlyTheProjectionComboStaysEnabled) {
     // A line with a project keeps it: the label does nothing.
     app().m_mayEdit = 1;
     dlg->OnSelectProject();
-    EXPECT_EQ(text(*dlg, CEditLine::IDC_PROJECT), QStringLiteral("Pannon"));
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_PROJECT), QStringLiteral("Pannon"));
 }
 
 TEST_P(EditLineOpen, CtrlEnterNeverPressesOkButEnterDoes) {

@@ -26,30 +26,12 @@
 
 #include <memory>
 
+using linestest::controlText;
+using linestest::listColumn;
+using linestest::listRow;
+using linestest::pressOk;
+
 namespace {
-
-QStringList cells(CListCtrlEx& list, int row) {
-    QStringList out;
-    for (int c = 0; c < list.GetColumnCount(); ++c)
-        out.append(list.GetCellText(row, c));
-    return out;
-}
-
-QStringList column(CListCtrlEx& list, int c) {
-    QStringList out;
-    for (int r = 0; r < list.GetItemCount(); ++r)
-        out.append(list.GetCellText(r, c));
-    return out;
-}
-
-QString text(QWidget& dlg, int id) {
-    QWidget* w = dlg.findChild<QWidget*>(QString::number(id));
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
-    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return plain->toPlainText();
-    ADD_FAILURE() << "no text control " << id;
-    return QString();
-}
 
 lines::CdpPoint point(std::int64_t cdp, double e, double n) {
     return lines::CdpPoint{cdp, e, n};
@@ -131,26 +113,21 @@ protected:
                 QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (?,?,?,?)"),
                 {std::int64_t(line), std::int64_t(r[0]), std::int64_t(r[1]), std::int64_t(r[2])});
     }
-    int pressOk(CEditRLine& dlg) {
-        dlg.setResult(0);
-        dlg.OnOK();
-        return dlg.result();
-    }
 };
 
 TEST_P(EditRLineTest, WithoutCoordinatesTheStoredFiguresStay) {
     auto dlg = open(QStringLiteral("10"));
     EXPECT_EQ(dlg->cdpGroup()->title(), QStringLiteral("CDP coordinates:"));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_CDPGAP), QStringLiteral("9.5"));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_FIRSTCDP), QStringLiteral("1"));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_LASTCDP), QStringLiteral("9"));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_CDPLENGTH), QStringLiteral("caller's"));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_LINE), QStringLiteral("R"));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_PROJECT), QStringLiteral("Region"));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_PROJECTION), QStringLiteral("EOV"));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_PROCESSINGTYPE), QStringLiteral("regional line"));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_COMMENT), QStringLiteral("regional"));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_COMPONENT_COUNT), QStringLiteral("2"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_CDPGAP), QStringLiteral("9.5"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_FIRSTCDP), QStringLiteral("1"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_LASTCDP), QStringLiteral("9"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_CDPLENGTH), QStringLiteral("caller's"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_LINE), QStringLiteral("R"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_PROJECT), QStringLiteral("Region"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_PROJECTION), QStringLiteral("EOV"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_PROCESSINGTYPE), QStringLiteral("regional line"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_COMMENT), QStringLiteral("regional"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_COMPONENT_COUNT), QStringLiteral("2"));
     EXPECT_EQ(dlg->m_noProject, 0);
 }
 
@@ -158,12 +135,12 @@ TEST_P(EditRLineTest, CoordinatesGiveTheFigures) {
     coordinates(10, {{10, 0, 0}, {11, 2500, 0}, {13, 7500, 0}});
     auto dlg = open(QStringLiteral("10"));
     EXPECT_EQ(dlg->cdpGroup()->title(), QStringLiteral("Coordinates in  3 CDP points:"));
-    EXPECT_EQ(cells(*dlg->cdpList(), 1),
+    EXPECT_EQ(listRow(*dlg->cdpList(), 1),
               (QStringList{dlg->cdpList()->GetCellText(1, 0), "11", "25.00", "0.00"}));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_CDPGAP), QStringLiteral("25.00"));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_FIRSTCDP), QStringLiteral("10"));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_LASTCDP), QStringLiteral("13"));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_CDPLENGTH), QStringLiteral("75"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_CDPGAP), QStringLiteral("25.00"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_FIRSTCDP), QStringLiteral("10"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_LASTCDP), QStringLiteral("13"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_CDPLENGTH), QStringLiteral("75"));
     // Shown only: OK stores them.
     EXPECT_EQ(query(QStringLiteral("SELECT cdpgap,firstcdp,lastcdp FROM lines WHERE rowid=10")),
               QStringLiteral("9.5|1|9"));
@@ -181,16 +158,16 @@ TEST_P(EditRLineTest, ComponentRowsShowTheLinesFigures) {
     CListCtrlEx& list = *dlg->componentList();
     ASSERT_EQ(list.GetItemCount(), 3);
     EXPECT_EQ(list.GetColumnCount(), 15);
-    EXPECT_EQ(cells(list, 0), (QStringList{"1", "L1", "Geo", "120", "1001", "1300", "25", "7,475", "101",
-                                           "1101", "12.50", "12,500", "X", "stack", "first"}));
-    EXPECT_EQ(cells(list, 1), (QStringList{"4", "L4", "Geo", "", "0", "0", "", "0", "1", "1801", "0.50",
-                                           "900", "", "stack", "four"}));
+    EXPECT_EQ(listRow(list, 0), (QStringList{"1", "L1", "Geo", "120", "1001", "1300", "25", "7,475", "101",
+                                             "1101", "12.50", "12,500", "X", "stack", "first"}));
+    EXPECT_EQ(listRow(list, 1), (QStringList{"4", "L4", "Geo", "", "0", "0", "", "0", "1", "1801", "0.50",
+                                             "900", "", "stack", "four"}));
     // A link whose line is gone.
-    EXPECT_EQ(cells(list, 2), QStringList(15, QString()));
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_COMPONENT_COUNT), QStringLiteral("3"));
+    EXPECT_EQ(listRow(list, 2), QStringList(15, QString()));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_COMPONENT_COUNT), QStringLiteral("3"));
     // The lengths sort by value.
     list.SetSortColumns({lines::CC_CDPLENGTH + 1});
-    EXPECT_EQ(column(list, lines::CC_CDPLENGTH), (QStringList{"", "900", "12,500"}));
+    EXPECT_EQ(listColumn(list, lines::CC_CDPLENGTH), (QStringList{"", "900", "12,500"}));
 }
 
 TEST_P(EditRLineTest, ProjectPickersOnlyWithoutAProject) {
@@ -212,43 +189,17 @@ TEST_P(EditRLineTest, ProjectPickersOnlyWithoutAProject) {
     EXPECT_EQ(dlg->m_noProject, 1);
     EXPECT_EQ(dlg->findChild<CColorStatic*>(QString::number(CEditRLine::IDC_YEAR_LABEL))->m_textColor,
               app().m_colorclick);
-    m_ui.onModal<CSelectProject>([](CSelectProject& p) {
-        p.m_rowid = QStringLiteral("2");
-        p.m_project = QStringLiteral("Alfold");
-        return int(platform::IDOK);
-    });
+    answerProject(QStringLiteral("2"), QStringLiteral("Alfold"));
     dlg->OnSelectProject();
-    m_ui.onModal<CSelectOne>([](CSelectOne& p) {
-        EXPECT_EQ(p.m_caption, QStringLiteral("Select country!"));
-        p.m_rowid = QStringLiteral("2");
-        p.m_value = QStringLiteral("Austria");
-        return int(platform::IDOK);
-    });
+    answerPicker(QStringLiteral("Select country!"), QStringLiteral("2"), QStringLiteral("Austria"));
     dlg->OnSelectCountry();
-    m_ui.onModal<CSelectOne>([](CSelectOne& p) {
-        EXPECT_EQ(p.m_caption, QStringLiteral("Select client!"));
-        p.m_rowid = QStringLiteral("2");
-        p.m_value = QStringLiteral("Other");
-        return int(platform::IDOK);
-    });
+    answerPicker(QStringLiteral("Select client!"), QStringLiteral("2"), QStringLiteral("Other"));
     dlg->OnSelectClient();
-    m_ui.onModal<CSelectOne>([](CSelectOne& p) {
-        EXPECT_EQ(p.m_caption, QStringLiteral("Select projection system!"));
-        p.m_rowid = QStringLiteral("4");
-        p.m_value = QStringLiteral("EOV");
-        return int(platform::IDOK);
-    });
+    answerPicker(QStringLiteral("Select projection system!"), QStringLiteral("4"), QStringLiteral("EOV"));
     dlg->OnSelectProjection();
-    m_ui.onModal<CSelectYear>([](CSelectYear& p) {
-        p.m_year = QStringLiteral("2001");
-        return int(platform::IDOK);
-    });
+    answerYear(QStringLiteral("2001"));
     dlg->OnSelectYear();
-    m_ui.onModal<CComment>([](CComment& c) {
-        EXPECT_EQ(c.m_caption, QStringLiteral("Comment on R line"));
-        c.m_comment = QStringLiteral("it's new");
-        return int(platform::IDOK);
-    });
+    answerComment(QStringLiteral("Comment on R line"), QStringLiteral("it's new"));
     dlg->OnComment();
     dlg->findChild<QLineEdit*>(QString::number(CEditRLine::IDC_LINE))->setText(QStringLiteral("R'11"));
     ASSERT_EQ(pressOk(*dlg), platform::IDOK);
@@ -265,7 +216,7 @@ TEST_P(EditRLineTest, FailingUpdateKeepsTheEditorOpen) {
     dlg->findChild<QLineEdit*>(QString::number(CEditRLine::IDC_LINE))->setText(QStringLiteral("R-new"));
     m_ui.expectMessage(QStringLiteral("locked"));
     EXPECT_EQ(pressOk(*dlg), 0);
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_LINE), QStringLiteral("R-new"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_LINE), QStringLiteral("R-new"));
     EXPECT_EQ(query(QStringLiteral("SELECT line FROM lines WHERE rowid=10")), QStringLiteral("R"));
 }
 
@@ -276,7 +227,7 @@ TEST_P(EditRLineTest, DoubleClickEditsTheComponent) {
     dlg->OnComponentDblClk();
 
     list.SetItemSelected(0, true);
-    const QStringList before = cells(list, 0);
+    const QStringList before = listRow(list, 0);
     m_ui.onModal<CEditLine>([](CEditLine& e) {
         EXPECT_EQ(e.windowTitle(), QStringLiteral("Modify processed line"));
         EXPECT_EQ(e.m_rowid, QStringLiteral("1"));
@@ -284,7 +235,7 @@ TEST_P(EditRLineTest, DoubleClickEditsTheComponent) {
         return e.result();
     });
     dlg->OnComponentDblClk();
-    EXPECT_EQ(cells(list, 0), before);
+    EXPECT_EQ(listRow(list, 0), before);
 
     m_ui.onModal<CEditLine>([](CEditLine& e) {
         e.findChild<QLineEdit*>(QString::number(CEditLine::IDC_LINE))->setText(QStringLiteral("L1-renamed"));
@@ -294,7 +245,7 @@ TEST_P(EditRLineTest, DoubleClickEditsTheComponent) {
         return e.result();
     });
     dlg->OnComponentDblClk();
-    const QStringList after = cells(list, 0);
+    const QStringList after = listRow(list, 0);
     EXPECT_EQ(after[lines::CC_ROWID], QStringLiteral("1"));
     EXPECT_EQ(after[lines::CC_LINE], QStringLiteral("L1-renamed"));
     EXPECT_EQ(after[lines::CC_COMMENT], QStringLiteral("edited"));
@@ -310,8 +261,8 @@ TEST_P(EditRLineTest, AddDeleteLinesRefillsButKeepsTheCount) {
         EXPECT_EQ(p.windowTitle(),
                   QStringLiteral("Select component lines of R regional lines from Region project"));
         // Offered: the project's lines with a type other than 5, the current components left out.
-        EXPECT_EQ(column(*p.availableList(), 1), (QStringList{"L7"}));
-        EXPECT_EQ(column(*p.selectedList(), 1), (QStringList{"L1", "L4"}));
+        EXPECT_EQ(listColumn(*p.availableList(), 1), (QStringList{"L7"}));
+        EXPECT_EQ(listColumn(*p.selectedList(), 1), (QStringList{"L1", "L4"}));
         p.availableList()->SetItemSelected(0, true);
         p.OnAdd();
         p.OnOK();
@@ -319,7 +270,7 @@ TEST_P(EditRLineTest, AddDeleteLinesRefillsButKeepsTheCount) {
     });
     dlg->RunCommand(CEditRLine::ID_COMPONENT_LINES);
     EXPECT_EQ(dlg->componentList()->GetItemCount(), 3);
-    EXPECT_EQ(text(*dlg, CEditRLine::IDC_COMPONENT_COUNT), QStringLiteral("2"));
+    EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_COMPONENT_COUNT), QStringLiteral("2"));
     // L7 now belongs to both regional lines.
     EXPECT_EQ(query(QStringLiteral("SELECT rline_id||':'||line_id FROM rlLink2D ORDER BY rline_id,line_id")),
               QStringLiteral("6:7\n10:1\n10:4\n10:7"));
@@ -402,10 +353,10 @@ TEST_P(SelectProcessedLinesTest, WithoutComponentsEveryTypedLineIsOffered) {
     coordinates(13, {{1, 0, 0}});
     auto p = picker(QStringLiteral("12"), QStringLiteral("R3"));
     EXPECT_EQ(p->selectedList()->GetItemCount(), 0);
-    EXPECT_EQ(column(*p->availableList(), 1), (QStringList{"L1", "L4", "L7", "R3"}));
+    EXPECT_EQ(listColumn(*p->availableList(), 1), (QStringList{"L1", "L4", "L7", "R3"}));
     // The regional line's client on every row; its namesake preselected.
-    EXPECT_EQ(column(*p->availableList(), 2), (QStringList{"Other", "Other", "Other", "Other"}));
-    EXPECT_EQ(cells(*p->availableList(), 3), (QStringList{"13", "R3", "Other", "X", ""}));
+    EXPECT_EQ(listColumn(*p->availableList(), 2), (QStringList{"Other", "Other", "Other", "Other"}));
+    EXPECT_EQ(listRow(*p->availableList(), 3), (QStringList{"13", "R3", "Other", "X", ""}));
     EXPECT_EQ(p->availableList()->GetSelectedRows(), std::vector<int>{3});
     ASSERT_FALSE(m_ui.progresses().empty());
     EXPECT_TRUE(
@@ -414,17 +365,17 @@ TEST_P(SelectProcessedLinesTest, WithoutComponentsEveryTypedLineIsOffered) {
 
 TEST_P(SelectProcessedLinesTest, ArrowsMoveOneRowAndOkRewritesTheLinks) {
     auto p = picker();
-    EXPECT_EQ(column(*p->selectedList(), 1), (QStringList{"L1", "L4"}));
-    EXPECT_EQ(column(*p->selectedList(), 2), (QStringList{"MOL", "Other"}));
+    EXPECT_EQ(listColumn(*p->selectedList(), 1), (QStringList{"L1", "L4"}));
+    EXPECT_EQ(listColumn(*p->selectedList(), 2), (QStringList{"MOL", "Other"}));
     p->availableList()->SetItemSelected(0, true);
     p->OnAdd();
-    EXPECT_EQ(column(*p->selectedList(), 1), (QStringList{"L1", "L4", "L7"}));
+    EXPECT_EQ(listColumn(*p->selectedList(), 1), (QStringList{"L1", "L4", "L7"}));
     EXPECT_EQ(p->availableList()->GetItemCount(), 0);
     p->selectedList()->SetItemSelected(0, true);
     p->OnRemove();
-    EXPECT_EQ(column(*p->availableList(), 1), (QStringList{"L1"}));
+    EXPECT_EQ(listColumn(*p->availableList(), 1), (QStringList{"L1"}));
     // A moved row keeps the client it had.
-    EXPECT_EQ(column(*p->availableList(), 2), (QStringList{"MOL"}));
+    EXPECT_EQ(listColumn(*p->availableList(), 2), (QStringList{"MOL"}));
     p->OnSearchChange(QStringLiteral("L"));
     EXPECT_EQ(p->availableList()->GetSelectedRows(), std::vector<int>{0});
     p->OnOK();
