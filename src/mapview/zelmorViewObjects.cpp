@@ -6,7 +6,7 @@
 #include "mapview/DisplayedObjectsLists.h"
 #include "mapview/IlXlDensity.h"
 #include "mapview/SelectPoligon.h"
-#include "mapview/SpecifyILXL.h"
+#include "mapview/IlXlDensityDialog.h"
 #include "platform/Ui.h"
 
 #include <QAction>

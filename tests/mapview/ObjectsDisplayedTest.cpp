@@ -4,7 +4,7 @@
 #include "mapview/DisplayLoader.h"
 #include "mapview/DisplayedObjectsLists.h"
 #include "mapview/SelectPoligon.h"
-#include "mapview/SpecifyILXL.h"
+#include "mapview/IlXlDensityDialog.h"
 
 #include "controls/ListCtrlEx.h"
 

@@ -1,4 +1,4 @@
-#include "mapview/SpecifyILXL.h"
+#include "mapview/IlXlDensityDialog.h"
 
 #include <QLabel>
 #include <QRect>
