@@ -48,7 +48,7 @@ CReadWells::CReadWells(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_ap
     m_inputLabel = new CColorStatic(QStringLiteral("input filespec:"), this);
     m_inputLabel->setObjectName(QString::number(IDC_INPUT_LABEL));
     m_inputLabel->SetClickable(app.m_colorclick);
-    m_pathLabel = new CColorStatic(QStringLiteral("text file specification"), this);
+    m_pathLabel = new CColorStatic(QStringLiteral("no text file chosen"), this);
     m_pathLabel->setObjectName(QString::number(IDC_INPUT_PATH));
     connect(m_inputLabel, &CColorStatic::clicked, this, &CReadWells::OnInputFile);
     connect(m_pathLabel, &CColorStatic::clicked, this, [this] {
