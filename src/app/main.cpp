@@ -1,3 +1,4 @@
+#include "acquisition/Registration.h"
 #include "app/Startup.h"
 #include "controls/ProgressWnd.h"
 #include "export/DxfCommands.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     reference::registerReferenceWindows();
     mapview::registerMapView();
     sps::registerSps();
+    acquisition::registerAcquisition();
     wells::registerWells();
     projects::registerProjects();
     mapexport::KmlCommands::install();

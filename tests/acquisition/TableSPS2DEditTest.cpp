@@ -1,0 +1,353 @@
+// The acquired-lines table's changes: Update through the line editor, Delete with the SPS rows, the
+// Lambert-zone conversion and the "Set selected" commands, with their transactions, on real files of both
+// SQLite libraries in separated and united mode.
+#include "AcquisitionTestSupport.h"
+
+#include "acquisition/EditSPS2D.h"
+#include "acquisition/Sps2DListing.h"
+#include "controls/GetString.h"
+#include "reference/ConvertProjection.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+
+using namespace acquisition;
+using platform::IDCANCEL;
+using platform::IDNO;
+using platform::IDOK;
+using platform::IDYES;
+
+namespace {
+
+class TableSPS2DEditTest : public acqtest::AcqAppTest {
+protected:
+    // A trigger that refuses statements of kind ("UPDATE", "DELETE") on table of db.
+    static void refuse(CSqliteDB& db, const char* kind, const char* table) {
+        support::execOrFail(db, QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON %2 BEGIN SELECT "
+                                               "RAISE(ABORT,'refused'); END")
+                                    .arg(QString::fromLatin1(kind), QString::fromLatin1(table)));
+    }
+    void zone(int target) {
+        m_ui.onModal<CConvertProjection>([=](CConvertProjection& dlg) {
+            EXPECT_EQ(dlg.m_lineName, QStringLiteral("X-3"));
+            EXPECT_EQ(dlg.m_currentProjection, QStringLiteral("L2"));
+            EXPECT_EQ(dlg.m_outputZone, 1);
+            dlg.m_outputZone = target;
+            return IDOK;
+        });
+    }
+    QString points() {
+        return spsQuery(QStringLiteral("3"),
+                        QStringLiteral("SELECT easting,northing FROM receivers WHERE id=3 UNION ALL "
+                                       "SELECT easting,northing FROM sources WHERE id=3"));
+    }
+    static constexpr const char* kConvertQuestion =
+        "A French projection system will be converted to another one and replaced in SPS database.";
+};
+
+} // namespace
+
+// Update -------------------------------------------------------------------------------------------
+
+TEST_P(TableSPS2DEditTest, UpdateWithoutAChangeWritesNothing) {
+    refuse(db(), "UPDATE", "alines");
+    auto w = openWindow();
+    selectOnly(*w, {"1"});
+    m_ui.onModal<CEditSPS2D>([](CEditSPS2D& dlg) {
+        EXPECT_EQ(dlg.m_line, QStringLiteral("PL-1"));
+        EXPECT_EQ(dlg.m_countryId, QStringLiteral("1"));
+        EXPECT_EQ(dlg.m_projectionName, QStringLiteral("EOV"));
+        EXPECT_EQ(dlg.projectionCombo()->count(), 2);
+        dlg.OnOK();
+        return dlg.result();
+    });
+    w->OnUpdate();
+}
+
+TEST_P(TableSPS2DEditTest, ACommentOnlyChangeWritesEveryFieldWithApostrophes) {
+    auto w = openWindow();
+    selectOnly(*w, {"1"});
+    m_ui.onModal<CEditSPS2D>([](CEditSPS2D& dlg) {
+        dlg.edit(CEditSPS2D::IDC_LINE)->setText(QStringLiteral("PL'1"));
+        dlg.edit(CEditSPS2D::IDC_COMMENT)->setText(QStringLiteral("it's new"));
+        dlg.OnOK();
+        return dlg.result();
+    });
+    w->OnUpdate();
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT line,comment,country_id,projection_id,contractor_id,instrument_id,year "
+                             "FROM alines WHERE rowid=1")),
+        QStringLiteral("PL'1|it's new|1|1|1|1|1998"));
+    const int r = rowOf(*w, QStringLiteral("1"));
+    EXPECT_EQ(w->list()->GetCellText(r, AC_LINE), QStringLiteral("PL'1"));
+    EXPECT_EQ(w->list()->GetCellText(r, AC_COMMENT), QStringLiteral("it's new"));
+}
+
+TEST_P(TableSPS2DEditTest, AnotherCountryTakesItsFirstProjectionAndTypedTextSurvives) {
+    auto w = openWindow();
+    selectOnly(*w, {"1"});
+    m_ui.onModal<CEditSPS2D>([this](CEditSPS2D& dlg) {
+        dlg.edit(CEditSPS2D::IDC_YEAR)->setText(QStringLiteral("1999"));
+        pick("countries", "2", "France");
+        dlg.OnCountry();
+        EXPECT_EQ(dlg.edit(CEditSPS2D::IDC_YEAR)->text(), QStringLiteral("1999"));
+        EXPECT_EQ(dlg.m_projectionName, QStringLiteral("L2"));
+        dlg.OnOK();
+        return dlg.result();
+    });
+    w->OnUpdate();
+    EXPECT_EQ(query(QStringLiteral("SELECT country_id,projection_id,year FROM alines WHERE rowid=1")),
+              QStringLiteral("2|3|1999"));
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("1")), AC_PROJECTION), QStringLiteral("L2"));
+}
+
+TEST_P(TableSPS2DEditTest, AProjectionOutsideTheCountryIsKept) {
+    auto w = openWindow();
+    // O'Neil is in Austria, which has no projection system, but in EOV.
+    selectOnly(*w, {"4"});
+    m_ui.expectMessage(
+        QStringLiteral("Austria contry has no projection system!\nFirst set a projection system "
+                       "for Austria"));
+    m_ui.onModal<CEditSPS2D>([](CEditSPS2D& dlg) {
+        EXPECT_EQ(dlg.projectionCombo()->currentText(), QStringLiteral("EOV"));
+        dlg.edit(CEditSPS2D::IDC_COMMENT)->setText(QStringLiteral("c"));
+        dlg.OnOK();
+        return dlg.result();
+    });
+    w->OnUpdate();
+    EXPECT_EQ(query(QStringLiteral("SELECT projection_id,comment FROM alines WHERE rowid=4")),
+              QStringLiteral("1|c"));
+}
+
+TEST_P(TableSPS2DEditTest, EnterOpensTheEditorWithoutTheEditRightButNotWithoutARow) {
+    m_app->m_mayEdit = 0;
+    auto w = openWindow();
+    EXPECT_FALSE(w->menu(QStringLiteral("Edit"))->menuAction()->isEnabled());
+    selectOnly(*w, {"2"});
+    m_ui.onModal<CEditSPS2D>([](CEditSPS2D&) { return IDCANCEL; });
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w->list(), &enter);
+    // A double click needs the edit right; Enter without a row does nothing.
+    w->OnDblClick();
+    w->list()->clearSelection();
+    QApplication::sendEvent(w->list(), &enter);
+}
+
+// Delete -------------------------------------------------------------------------------------------
+
+TEST_P(TableSPS2DEditTest, DeleteWithoutRootIsRefused) {
+    m_app->m_isRoot = 0;
+    auto w = openWindow();
+    m_ui.expectMessage(
+        QStringLiteral("It is not adviced to delete SPS files. it can be deleted only by root.\nIf "
+                       "it is wrong, you can replace it with the corrected SPS files."));
+    w->OnDelete();
+    EXPECT_EQ(w->listedCount(), 4);
+}
+
+TEST_P(TableSPS2DEditTest, DeleteAsksOnceWithoutReferringLinesAndSelectsTheNewLastRow) {
+    auto w = openWindow();
+    selectOnly(*w, {"3"});
+    m_ui.expectMessage(QStringLiteral("Really want to delete X-3 '3' SPS files?"), IDYES);
+    m_ui.expectMessage(QStringLiteral("1 processed lines referring to it will loose its connection to SPS "
+                                      "files!\n\nP-3\nDo you really want to delete it?"),
+                       IDYES);
+    w->OnDelete();
+    EXPECT_EQ(column(*w, AC_LINE), QStringList({"O'Neil", "PL-1", "PL-2"}));
+    ASSERT_EQ(w->list()->GetSelectedRows(), std::vector<int>({2}));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Acquired lines  (3/3)"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM alines WHERE rowid=3")), QStringLiteral("0"));
+    EXPECT_EQ(query(QStringLiteral("SELECT aline_id FROM lines WHERE rowid=3")), QString());
+    EXPECT_EQ(
+        spsQuery(QStringLiteral("3"), QStringLiteral("SELECT (SELECT count() FROM receivers WHERE id=3)+"
+                                                     "(SELECT count() FROM sources WHERE id=3)+"
+                                                     "(SELECT count() FROM relations WHERE id=3)+"
+                                                     "(SELECT count() FROM headers WHERE id=3)")),
+        QStringLiteral("0"));
+    // Line 1 keeps its SPS rows.
+    EXPECT_EQ(spsQuery(QStringLiteral("1"), QStringLiteral("SELECT count() FROM receivers WHERE id=1")),
+              QStringLiteral("1"));
+
+    // Two referring lines are both named; No keeps everything.
+    selectOnly(*w, {"1"});
+    m_ui.expectMessage(QStringLiteral("Really want to delete PL-1 '1' SPS files?"), IDYES);
+    m_ui.expectMessage(QStringLiteral("2 processed lines referring to it will loose its connection to SPS "
+                                      "files!\n\nP-1\nP-2\nDo you really want to delete it?"),
+                       IDNO);
+    w->OnDelete();
+    EXPECT_EQ(w->listedCount(), 3);
+
+    // A line nobody refers to asks once.
+    selectOnly(*w, {"2"});
+    m_ui.expectMessage(QStringLiteral("Really want to delete PL-2 '2' SPS files?"), IDYES);
+    w->OnDelete();
+    EXPECT_EQ(column(*w, AC_LINE), QStringList({"O'Neil", "PL-1"}));
+}
+
+TEST_P(TableSPS2DEditTest, AFailingMainDeleteKeepsTheLineAndSaysTheSpsRowsAreGone) {
+    refuse(db(), "DELETE", "alines");
+    auto w = openWindow();
+    selectOnly(*w, {"3"});
+    m_ui.expectMessage(QStringLiteral("Really want to delete"), IDYES);
+    m_ui.expectMessage(QStringLiteral("processed lines referring"), IDYES);
+    m_ui.expectMessage(QStringLiteral("The SPS records of X-3 are deleted, but the line is kept."));
+    w->OnDelete();
+    EXPECT_EQ(w->listedCount(), 4);
+    EXPECT_EQ(query(QStringLiteral("SELECT aline_id FROM lines WHERE rowid=3")), QStringLiteral("3"));
+    EXPECT_EQ(spsQuery(QStringLiteral("3"), QStringLiteral("SELECT count() FROM receivers WHERE id=3")),
+              QStringLiteral("0"));
+}
+
+TEST_P(TableSPS2DEditTest, AFailingSpsDeleteChangesNothing) {
+    refuse(sps(QStringLiteral("3")), "DELETE", "relations");
+    auto w = openWindow();
+    selectOnly(*w, {"3"});
+    m_ui.expectMessage(QStringLiteral("Really want to delete"), IDYES);
+    m_ui.expectMessage(QStringLiteral("processed lines referring"), IDYES);
+    m_ui.expectMessage(QStringLiteral("Nothing is deleted."));
+    w->OnDelete();
+    EXPECT_EQ(w->listedCount(), 4);
+    EXPECT_EQ(spsQuery(QStringLiteral("3"), QStringLiteral("SELECT count() FROM receivers WHERE id=3")),
+              QStringLiteral("2"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM alines")), QStringLiteral("4"));
+}
+
+// Conversion ---------------------------------------------------------------------------------------
+
+TEST_P(TableSPS2DEditTest, L2ToL2EMovesEveryNorthingByTheFalseNorthing) {
+    const QString before = points();
+    auto w = openWindow();
+    selectOnly(*w, {"3"});
+    m_ui.expectMessage(QString::fromLatin1(kConvertQuestion), IDYES);
+    zone(2);
+    w->OnConvertProjection();
+    const QStringList was = before.split(QLatin1Char('\n'));
+    const QStringList now = points().split(QLatin1Char('\n'));
+    ASSERT_EQ(now.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QStringList a = was[i].split(QLatin1Char('|'));
+        const QStringList b = now[i].split(QLatin1Char('|'));
+        EXPECT_LE(std::abs(b[0].toLongLong() - a[0].toLongLong()), 1) << i;
+        EXPECT_LE(std::abs(b[1].toLongLong() - a[1].toLongLong() - 200000000), 1) << i;
+    }
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("3")), AC_PROJECTION), QStringLiteral("L2E"));
+    EXPECT_EQ(query(QStringLiteral("SELECT projection_id FROM alines WHERE rowid=3")), QStringLiteral("4"));
+    const auto& progresses = m_ui.progresses();
+    ASSERT_FALSE(progresses.empty());
+    EXPECT_EQ(progresses.back()->titles(),
+              QStringList({"Converting projection system of receiver coordinates...",
+                           "Converting projection system of source coordinates..."}));
+}
+
+TEST_P(TableSPS2DEditTest, CancelOrAFailureLeavesEveryPointAndTheProjection) {
+    const QString before = points();
+    auto w = openWindow();
+    selectOnly(*w, {"3"});
+    m_ui.expectMessage(QString::fromLatin1(kConvertQuestion), IDYES);
+    zone(2);
+    m_ui.cancelProgressAtStep(3);
+    w->OnConvertProjection();
+    EXPECT_EQ(points(), before);
+    EXPECT_EQ(query(QStringLiteral("SELECT projection_id FROM alines WHERE rowid=3")), QStringLiteral("3"));
+
+    refuse(sps(QStringLiteral("3")), "UPDATE", "sources");
+    m_ui.expectMessage(QString::fromLatin1(kConvertQuestion), IDYES);
+    zone(3);
+    m_ui.expectMessage(QStringLiteral("refused"));
+    w->OnConvertProjection();
+    EXPECT_EQ(points(), before);
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("3")), AC_PROJECTION), QStringLiteral("L2"));
+}
+
+TEST_P(TableSPS2DEditTest, TheSameZoneOrAnUnknownOneChangesNothing) {
+    const QString before = points();
+    auto w = openWindow();
+    selectOnly(*w, {"3"});
+    m_ui.expectMessage(QString::fromLatin1(kConvertQuestion), IDYES);
+    zone(1);
+    w->OnConvertProjection();
+    EXPECT_EQ(points(), before);
+
+    selectOnly(*w, {"1"});
+    m_ui.expectMessage(QString::fromLatin1(kConvertQuestion), IDYES);
+    m_ui.expectMessage(QStringLiteral("'EOV' projection system can not be converted"));
+    w->OnConvertProjection();
+
+    // L4 has no row in projections: refused before anything moves.
+    selectOnly(*w, {"3"});
+    m_ui.expectMessage(QString::fromLatin1(kConvertQuestion), IDYES);
+    zone(4);
+    m_ui.expectMessage(QStringLiteral("'L4' projection system is not in the projections table!"));
+    w->OnConvertProjection();
+    EXPECT_EQ(points(), before);
+}
+
+TEST_P(TableSPS2DEditTest, ALineWithoutPointsOnlyChangesItsProjection) {
+    exec(QStringLiteral("UPDATE alines SET projection_id=3 WHERE rowid=2"));
+    auto w = openWindow();
+    selectOnly(*w, {"2"});
+    m_ui.expectMessage(QString::fromLatin1(kConvertQuestion), IDYES);
+    m_ui.onModal<CConvertProjection>([](CConvertProjection& dlg) {
+        dlg.m_outputZone = 3;
+        return IDOK;
+    });
+    w->OnConvertProjection();
+    EXPECT_EQ(query(QStringLiteral("SELECT projection_id FROM alines WHERE rowid=2")), QStringLiteral("6"));
+}
+
+// Set selected -------------------------------------------------------------------------------------
+
+TEST_P(TableSPS2DEditTest, SetSelectedYearTakesOnlyAWholeNumber) {
+    auto w = openWindow();
+    selectOnly(*w, {"1", "2"});
+    m_ui.onModal<CGetString>([](CGetString& dlg) {
+        EXPECT_EQ(dlg.m_caption, QStringLiteral("Give year to set selected lines!"));
+        dlg.m_text = QStringLiteral("1998; DELETE FROM alines");
+        return IDOK;
+    });
+    m_ui.expectMessage(QStringLiteral("The year must be a whole number!"));
+    w->OnSetYear();
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM alines")), QStringLiteral("4"));
+
+    m_ui.onModal<CGetString>([](CGetString& dlg) {
+        dlg.m_text = QStringLiteral("2005");
+        return IDOK;
+    });
+    w->OnSetYear();
+    EXPECT_EQ(query(QStringLiteral("SELECT year FROM alines WHERE rowid IN (1,2) ORDER BY rowid")),
+              QStringLiteral("2005\n2005"));
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("2")), AC_YEAR), QStringLiteral("2005"));
+
+    w->list()->clearSelection();
+    m_ui.expectMessage(QStringLiteral("No lines are selected!"));
+    w->OnSetYear();
+    // Projection and contractor answer nothing without a selection.
+    w->OnSetProjection();
+    w->OnSetContractor();
+}
+
+TEST_P(TableSPS2DEditTest, AFailureInTheThirdOfFiveRowsChangesNoRow) {
+    exec(QStringLiteral("INSERT INTO alines (xid,line,contractor_id) VALUES (5,'Z-5',1)"));
+    exec(QStringLiteral("CREATE TRIGGER refuse_third BEFORE UPDATE ON alines WHEN old.rowid=2 BEGIN SELECT "
+                        "RAISE(ABORT,'refused'); END"));
+    auto w = openWindow();
+    selectOnly(*w, {"1", "2", "3", "4", "5"});
+    pick("contractors", "2", "Geo");
+    m_ui.expectMessage(QStringLiteral("refused"));
+    w->OnSetContractor();
+    EXPECT_EQ(query(QStringLiteral("SELECT contractor_id FROM alines ORDER BY rowid")),
+              QStringLiteral("1\n2\n1\n2\n1"));
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("4")), AC_CONTRACTOR), QStringLiteral("Geo"));
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("1")), AC_CONTRACTOR), QStringLiteral("CGG"));
+
+    exec(QStringLiteral("DROP TRIGGER refuse_third"));
+    pick("countries", "3", "Austria");
+    w->OnSetCountry();
+    EXPECT_EQ(query(QStringLiteral("SELECT DISTINCT country_id FROM alines")), QStringLiteral("3"));
+    EXPECT_EQ(column(*w, AC_COUNTRY), QStringList({"Austria", "Austria", "Austria", "Austria", "Austria"}));
+}
+
+INSTANTIATE_ACQ_ON_BOTH_LIBRARIES(TableSPS2DEditTest);
