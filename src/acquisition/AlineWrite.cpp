@@ -185,4 +185,33 @@ platform::Result<ConversionOutcome> ConvertAlinePoints(CSqliteDB& spsDb, std::in
     return outcome;
 }
 
+DeleteOutcome DeleteProject3D(CSqliteDB& mainDb, CSqliteDB& spsDb, std::int64_t rowid) {
+    {
+        Transaction transaction(spsDb);
+        if (!transaction.ok())
+            return {DeleteStage::SpsFailed, failed(QStringLiteral("BEGIN"), spsDb.m_errorText)};
+        for (const char* sql :
+             {"DELETE FROM receivers WHERE aproject_id=?", "DELETE FROM sources WHERE aproject_id=?",
+              "DELETE FROM relations WHERE aproject_id=?", "DELETE FROM headers WHERE aproject_id=?"}) {
+            const QString error = run(spsDb, QString::fromLatin1(sql), {rowid});
+            if (!error.isEmpty()) return {DeleteStage::SpsFailed, error};
+        }
+        if (transaction.commit() != 0)
+            return {DeleteStage::SpsFailed, failed(QStringLiteral("COMMIT"), spsDb.m_errorText)};
+    }
+    Transaction transaction(mainDb);
+    if (!transaction.ok())
+        return {DeleteStage::MainFailed, failed(QStringLiteral("BEGIN"), mainDb.m_errorText)};
+    for (const char* sql :
+         {"DELETE FROM aprojects3D WHERE rowid=?", "DELETE FROM contoures3D WHERE project_id=?",
+          "DELETE FROM link3Dpps WHERE swath_id IN (SELECT rowid FROM swathes WHERE aproject_id=?)",
+          "DELETE FROM swathes WHERE aproject_id=?"}) {
+        const QString error = run(mainDb, QString::fromLatin1(sql), {rowid});
+        if (!error.isEmpty()) return {DeleteStage::MainFailed, error};
+    }
+    if (transaction.commit() != 0)
+        return {DeleteStage::MainFailed, failed(QStringLiteral("COMMIT"), mainDb.m_errorText)};
+    return {};
+}
+
 } // namespace acquisition

@@ -73,3 +73,12 @@ platform::Result<ConversionOutcome> ConvertAlinePoints(CSqliteDB& spsDb, std::in
                                                        platform::Progress& progress);
 
 } // namespace acquisition
+
+namespace acquisition {
+
+// Deletes a 3D acquisition project: its receivers, sources, relations and headers in one transaction on
+// the SPS connection (its block already current), then its row, envelope, the processing links of its
+// swathes and its swathes in one transaction on the main database.
+DeleteOutcome DeleteProject3D(CSqliteDB& mainDb, CSqliteDB& spsDb, std::int64_t rowid);
+
+} // namespace acquisition

@@ -2,7 +2,8 @@
 
 namespace acquisition {
 
-// Registers the acquisition windows with app::Windows: the global acquired-lines table.
+// Registers the acquisition windows with app::Windows: the global acquired-lines and 3D acquisition projects
+// tables.
 void registerAcquisition();
 
 } // namespace acquisition

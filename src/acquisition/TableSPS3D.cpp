@@ -1,0 +1,345 @@
+#include "acquisition/TableSPS3D.h"
+
+#include "acquisition/AlineWrite.h"
+#include "acquisition/Envelope3D.h"
+#include "acquisition/Sps3DListing.h"
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/ListReport.h"
+#include "controls/ListSearch.h"
+#include "controls/SearchByList.h"
+#include "controls/SelectOne.h"
+#include "db/SqliteApi.h"
+#include "db/SqliteDB.h"
+#include "platform/Progress.h"
+#include "platform/Ui.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <vector>
+
+using platform::ui;
+using namespace acquisition;
+
+namespace {
+
+controls::TableSpec tableSpec(CzelmorApp& app) {
+    controls::TableSpec spec = sps3DTableSpec(app);
+    spec.editMenuTitle = QStringLiteral("Edit");
+    spec.editCommands = {CTableSPS3D::ID_ENVELOPE_SELECTED, CTableSPS3D::ID_ENVELOPE_ALL};
+    spec.enterCommand = CTableSPS3D::ID_EDIT_UPDATE;
+    spec.ctrlEnterCommand = CTableSPS3D::ID_DISPLAY_SPS_SELECTED;
+    spec.doubleClickCommand = CTableSPS3D::ID_EDIT_UPDATE;
+    return spec;
+}
+
+// The rowid of a listed row.
+std::int64_t rowidOf(const CListCtrlEx& list, int row) {
+    return list.GetCellText(row, PC_ROWID).toLongLong();
+}
+
+} // namespace
+
+CTableSPS3D::CTableSPS3D(CzelmorApp& app, QWidget* parent) : CTableWindow(app, tableSpec(app), parent) {
+    menuBar()->setObjectName(QString::number(IDR_MENU));
+    buildMenus();
+}
+
+CTableSPS3D::~CTableSPS3D() = default;
+
+void CTableSPS3D::buildMenus() {
+    QMenu* filter = addMenu(QStringLiteral("Filter"));
+    addCommand(filter, ID_FILTER_BYCOUNTRY, QStringLiteral("By country"));
+    addCommand(filter, ID_FILTER_BYPROJECTION, QStringLiteral("By projection"));
+    addCommand(filter, ID_FILTER_UNFILTERED, QStringLiteral("Unfiltered"));
+    addCommand(filter, ID_FILTER_BYCONTRACTOR, QStringLiteral("By contractor"));
+    addCommand(filter, ID_FILTER_BYYEAR, QStringLiteral("By year"));
+
+    QMenu* edit = addMenu(QStringLiteral("Edit"));
+    addCommand(edit, ID_EDIT_INSERT, QStringLiteral("Insert"));
+    addCommand(edit, ID_EDIT_UPDATE, QStringLiteral("Update"));
+    addCommand(edit, ID_EDIT_DELETE, QStringLiteral("Delete"));
+
+    QMenu* sps = addMenu(QStringLiteral("SPS"));
+    addCommand(sps, ID_SPS_CHECK, QStringLiteral("Check SPS tables"));
+
+    QMenu* envelope = addMenu(QStringLiteral("Envelop"));
+    addCommand(envelope, ID_ENVELOPE_SELECTED, QStringLiteral("Create envelop of selected SPS"));
+    addCommand(envelope, ID_ENVELOPE_ALL, QStringLiteral("Create envelop of all SPS"));
+
+    QMenu* exportMenu = addMenu(QStringLiteral("Export"));
+    addCommand(exportMenu, ID_EXPORT_SELECTED, QStringLiteral("Selected"));
+    addCommand(exportMenu, ID_EXPORT_ALL, QStringLiteral("All"));
+    addCommand(exportMenu, ID_EXPORT_FROMTEXTFILE, QStringLiteral("From text file"));
+
+    QMenu* reload = addMenu(QStringLiteral("Reload"));
+    addCommand(reload, ID_RELOAD, QStringLiteral("Reload table"));
+
+    QMenu* display = addMenu(QStringLiteral("Display"));
+    addCommand(display, ID_DISPLAY_SPS_SELECTED, QStringLiteral("SPS of selected projects"));
+    addCommand(display, ID_DISPLAY_SPS_ALL, QStringLiteral("SPS of all projects"));
+    addCommand(display, ID_DISPLAY_ENVELOPE_SELECTED, QStringLiteral("SPS envelop of selected projects"));
+    addCommand(display, ID_DISPLAY_ENVELOPE_ALL, QStringLiteral("SPS envelop of all projects"));
+
+    setCommandHandler(ID_FILTER_BYCOUNTRY, [this] { OnFilterByCountry(); });
+    // "By projection" and "By year" have no filter of their own.
+    setCommandHandler(ID_FILTER_BYPROJECTION, [] {});
+    setCommandHandler(ID_FILTER_BYYEAR, [] {});
+    setCommandHandler(ID_FILTER_UNFILTERED, [this] { OnFilterUnfiltered(); });
+    setCommandHandler(ID_FILTER_BYCONTRACTOR, [this] { OnFilterByContractor(); });
+    setCommandHandler(ID_EDIT_DELETE, [this] {
+        if (list()->GetSelectedCount() > 0) OnDelete();
+    });
+    setCommandHandler(ID_ENVELOPE_SELECTED, [this] {
+        if (list()->GetSelectedCount() > 0) OnCreateEnvelopes();
+    });
+    setCommandHandler(ID_ENVELOPE_ALL, [this] {
+        list()->selectAll();
+        OnCreateEnvelopes();
+    });
+    setCommandHandler(ID_EXPORT_SELECTED, [this] { OnExportSelected(); });
+    setCommandHandler(ID_EXPORT_ALL, [this] { OnExportAll(); });
+    setCommandHandler(ID_EXPORT_FROMTEXTFILE, [this] { OnExportFromTextFile(); });
+    // The saved filter is listed again as it stands, not joined to itself.
+    setCommandHandler(ID_RELOAD, [this] { RefreshTable(); });
+    app::View* view = app::Windows::view();
+    if (view && view->canLoad(app::ObjectKind::Swathes)) {
+        setCommandHandler(ID_DISPLAY_SPS_SELECTED, [this] { OnDisplaySps(); });
+        setCommandHandler(ID_DISPLAY_SPS_ALL, [this] {
+            list()->selectAll();
+            OnDisplaySps();
+        });
+    }
+    if (view && view->canLoad(app::ObjectKind::Envelopes3D)) {
+        setCommandHandler(ID_DISPLAY_ENVELOPE_SELECTED, [this] {
+            if (list()->GetSelectedCount() > 0) OnDisplayEnvelopes();
+        });
+        setCommandHandler(ID_DISPLAY_ENVELOPE_ALL, [this] {
+            list()->selectAll();
+            OnDisplayEnvelopes();
+        });
+    }
+}
+
+// Filters -----------------------------------------------------------------------------------------
+
+bool CTableSPS3D::pickOne(const QString& caption, const QString& table, const QString& column, QString& rowid,
+                          QString& value) {
+    CSelectOne dlg(m_app, this);
+    dlg.m_caption = caption;
+    dlg.m_table = table;
+    dlg.m_column = column;
+    if (ui().runModal(dlg) != platform::IDOK) return false;
+    rowid = dlg.m_rowid;
+    value = dlg.m_value;
+    return true;
+}
+
+void CTableSPS3D::OnFilterByCountry() {
+    QString rowid, name;
+    if (pickOne(QStringLiteral("Select country!"), QStringLiteral("countries"), QStringLiteral("country"),
+                rowid, name))
+        ApplyFilter(Sps3DFilter::byCountry(rowid, name));
+}
+
+void CTableSPS3D::OnFilterByContractor() {
+    QString rowid, name;
+    if (pickOne(QStringLiteral("Select contractor!"), QStringLiteral("contractors"),
+                QStringLiteral("contractor"), rowid, name))
+        ApplyFilter(Sps3DFilter::byContractor(rowid, name));
+}
+
+// Edit --------------------------------------------------------------------------------------------
+
+void CTableSPS3D::OnDelete() {
+    const std::vector<int> selected = list()->GetSelectedRows();
+    if (selected.empty()) return;
+    const int r = selected.front();
+    const QString rowid = list()->GetCellText(r, PC_ROWID);
+    const QString project = list()->GetCellText(r, PC_PROJECT);
+    if (m_app.m_isRoot == 0) {
+        ui().messageBox(QStringLiteral("%1\n%2").arg(
+            QStringLiteral("It is not adviced to delete SPS files. it can be deleted only by root."),
+            QStringLiteral("If it is wrong, you can replace it with the corrected SPS files.")));
+        return;
+    }
+    m_app.SwitchSps3DDatabase(rowid);
+    if (ui().messageBox(QStringLiteral("Really want to delete %1 '%2' project?").arg(project, rowid),
+                        QString(), platform::MB_YESNO) != platform::IDYES)
+        return;
+    if (ui().messageBox(
+            QStringLiteral("It is dengerous to delete SPS files!\n3D processing projects referring to "
+                           "it will loose its connection to SPS files!\nDo you really want to delete "
+                           "it?"),
+            QString(), platform::MB_YESNO) != platform::IDYES)
+        return;
+    if (!m_app.m_sps3DDb || !m_app.m_sps3DDb->IsOpen()) {
+        ui().messageBox(
+            QStringLiteral("The SPS database of %1 is not open; nothing is deleted.").arg(project));
+        return;
+    }
+    const DeleteOutcome outcome = DeleteProject3D(*m_app.m_mainDb, *m_app.m_sps3DDb, rowid.toLongLong());
+    switch (outcome.stage) {
+    case DeleteStage::SpsFailed:
+        ui().messageBox(outcome.message + QStringLiteral("\nNothing is deleted."));
+        return;
+    case DeleteStage::MainFailed:
+        ui().messageBox(
+            outcome.message +
+            QStringLiteral("\nThe SPS records of %1 are deleted, but the project and its swathes are kept.")
+                .arg(project));
+        return;
+    case DeleteStage::Done:
+        break;
+    }
+    // The row goes; counts and caption stay as they were.
+    RemoveListedRow(r);
+}
+
+void CTableSPS3D::contextMenu(CListCtrlEx& l, const QPoint& globalPos) {
+    if (!m_app.m_mayEdit) return;
+    if (m_contextMenu) m_contextMenu->deleteLater();
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QString::number(IDR_CONTEXT_MENU));
+    QMenu* edit = m_contextMenu->addMenu(QStringLiteral("Edit"));
+    const bool any = l.GetSelectedCount() > 0;
+    QAction* update = edit->addAction(QStringLiteral("Update"));
+    update->setObjectName(QString::number(ID_EDIT_UPDATE));
+    update->setEnabled(any && commandAction(ID_EDIT_UPDATE)->isEnabled());
+    connect(update, &QAction::triggered, this, [this] { runCommand(ID_EDIT_UPDATE); });
+    QAction* del = edit->addAction(QStringLiteral("Delete"));
+    del->setObjectName(QString::number(ID_EDIT_DELETE));
+    del->setEnabled(any);
+    connect(del, &QAction::triggered, this, [this] { runCommand(ID_EDIT_DELETE); });
+    m_contextMenu->popup(globalPos);
+}
+
+// Envelopes ---------------------------------------------------------------------------------------
+
+void CTableSPS3D::OnCreateEnvelopes() {
+    CListCtrlEx& l = *list();
+    const std::vector<int> selected = l.GetSelectedRows();
+    const int k = int(selected.size());
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    progress->start(QStringLiteral("Creating envelop of %1 3D acquisition projects").arg(k), 0, k);
+    QStringList failed;
+    for (const int row : selected) {
+        // Projects without swathes have no receivers to build from.
+        if (l.GetCellText(row, PC_SWATHES).toLongLong() == 0) continue;
+        const QString rowid = l.GetCellText(row, PC_ROWID);
+        const QString project = l.GetCellText(row, PC_PROJECT);
+        m_app.SwitchSps3DDatabase(rowid);
+        platform::Result<EnvelopeOutcome> built = platform::Result<EnvelopeOutcome>::failure(
+            QStringLiteral("The 3D SPS database of %1 is not open.").arg(project));
+        if (m_app.m_sps3DDb && m_app.m_sps3DDb->IsOpen())
+            built = BuildEnvelope(*m_app.m_mainDb, *m_app.m_sps3DDb, rowid.toLongLong());
+        if (!built) ui().messageBox(built.message());
+        if (built && built->vertices > 0)
+            setListedCell(row, PC_CONTOUR, QStringLiteral("YES"));
+        else
+            failed.append(project);
+        l.EnsureVisible(row);
+        if (!progress->step()) break;
+    }
+    progress->finish();
+    reattachRows();
+    ui().messageBox(QStringLiteral("Creating envelop of 3D acquisition projects is finished!"));
+    if (!failed.isEmpty())
+        ui().messageBox(QStringLiteral("No envelope for %1 projects: %2")
+                            .arg(failed.size())
+                            .arg(failed.join(QStringLiteral(", "))));
+}
+
+// Listings ----------------------------------------------------------------------------------------
+
+void CTableSPS3D::OnExportSelected() {
+    controls::ListSelectedRows(m_app, QStringLiteral("List_of_SPS3D"),
+                               QStringLiteral("3D SPS acquisition %1 (selected from %2)")
+                                   .arg(filter().text)
+                                   .arg(list()->GetItemCount()),
+                               *list());
+}
+
+void CTableSPS3D::OnExportAll() {
+    controls::ListAllRows(m_app, QStringLiteral("List_of_SPS3D"),
+                          QStringLiteral("3D SPS acquisitions %1").arg(filter().text), *list());
+}
+
+void CTableSPS3D::OnExportFromTextFile() {
+    if (controls::SelectRowsFromTextFile(m_app, *list(), PC_PROJECT,
+                                         QStringLiteral("acquired 3D projects")) != 0)
+        OnExportSelected();
+}
+
+// Display -----------------------------------------------------------------------------------------
+
+void CTableSPS3D::OnDisplaySps() {
+    app::View* view = app::Windows::view();
+    if (!view) return;
+    CListCtrlEx& l = *list();
+    const std::vector<int> selected = l.GetSelectedRows();
+    if (selected.empty()) {
+        ui().messageBox(QStringLiteral("No selected project!"));
+        return;
+    }
+    app::DisplayRequests& requests = view->requests();
+    // Collected here and handed to the view only when every project was read.
+    std::vector<app::SpsProjectRequest> projects = requests.m_spsProjects3D;
+    std::vector<app::SwathRequest> swathes;
+    QString projectionId;
+    m_app.m_askProjection = 1;
+    for (const int row : selected) {
+        const QString project = l.GetCellText(row, PC_PROJECT);
+        const QString projection = l.GetCellText(row, PC_PROJECTION);
+        projectionId = m_app.GetProjectionId(projection);
+        if (m_app.CheckProjection(projection, projectionId, project) == 0) return;
+        if (m_app.m_projectionAccepted == 0) continue;
+        const std::int64_t rowid = rowidOf(l, row);
+        projects.push_back({project, rowid, 1});
+        if (!RunQuery(QStringLiteral("SELECT rowid,swath FROM swathes WHERE aproject_id=? ORDER BY rowid"),
+                      {rowid}))
+            return;
+        const int index = int(projects.size()) - 1;
+        for (int s = 0; s < recordSet().GetRowCount(); ++s)
+            swathes.push_back(
+                {index, recordSet().cell(s, 0).toString(), recordSet().cell(s, 1).toString(), 1});
+    }
+    if (swathes.empty()) {
+        ui().messageBox(QStringLiteral("The selected projects have no SPS!"));
+        m_app.m_currentProjectionId.clear();
+        return;
+    }
+    requests.m_spsProjects3D = std::move(projects);
+    requests.m_swathesToDisplay = std::move(swathes);
+    m_app.m_currentProjectionId = projectionId;
+    hide();
+    view->ReloadDisplayedObjects();
+}
+
+void CTableSPS3D::OnDisplayEnvelopes() {
+    app::View* view = app::Windows::view();
+    if (!view) return;
+    CListCtrlEx& l = *list();
+    l.SetSortColumns({PC_PROJECT + 1});
+    std::vector<app::SpsProjectRequest> envelopes;
+    m_app.m_askProjection = 1;
+    for (const int row : l.GetSelectedRows()) {
+        const QString project = l.GetCellText(row, PC_PROJECT);
+        const QString projection = l.GetCellText(row, PC_PROJECTION);
+        if (m_app.CheckProjection(projection, m_app.GetProjectionId(projection), project) == 0) return;
+        if (m_app.m_projectionAccepted == 0) continue;
+        envelopes.push_back({project, rowidOf(l, row), 1});
+    }
+    if (envelopes.empty()) {
+        ui().messageBox(QStringLiteral("The selected projects have no envelope!"));
+        m_app.m_currentProjectionId.clear();
+        return;
+    }
+    view->requests().m_envelopeProjectsToDisplay3D = std::move(envelopes);
+    hide();
+    view->ReloadDisplayedObjects();
+}
