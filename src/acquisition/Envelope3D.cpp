@@ -5,6 +5,7 @@
 #include "platform/Progress.h"
 
 #include <limits>
+#include <map>
 
 namespace acquisition {
 
@@ -19,54 +20,55 @@ QString failed(const QString& sql, const QString& error) {
 platform::Result<ReceiverEnds> ReadReceiverLineEnds(CSqliteDB& spsDb, std::int64_t projectId,
                                                     platform::Progress* progress) {
     using R = platform::Result<ReceiverEnds>;
-    // One scan in line order; rowid order inside a line keeps the earlier row among equal point numbers.
-    const QString sql =
-        QStringLiteral("SELECT line_name,point_number,easting,northing,point_code FROM receivers "
-                       "WHERE aproject_id=? ORDER BY line_name,rowid");
+    // One scan in storage order, which is rowid order: among equal point numbers the earlier row wins.
+    // The lines are ordered afterwards, so the scan needs no sort of its own.
+    const QString sql = QStringLiteral(
+        "SELECT line_name,point_number,easting,northing,point_code FROM receivers WHERE aproject_id=?");
     Statement statement(spsDb, sql);
     if (!statement.ok()) return R::failure(failed(sql, statement.errorText()));
     statement.bindAll({projectId});
-    ReceiverEnds ends;
-    bool open = false;
-    std::int64_t line = 0;
-    std::int64_t smallest = 0;
-    std::int64_t largest = 0;
-    ReceiverLineEnds current;
-    const auto close = [&]() -> bool {
-        if (open && smallest != std::numeric_limits<std::int64_t>::max()) ends.lines.push_back(current);
-        open = false;
-        if (progress && !progress->step()) {
-            ends.cancelled = true;
-            return false;
-        }
-        return true;
+    struct Ends {
+        std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
+        std::int64_t largest = std::numeric_limits<std::int64_t>::min();
+        EnvelopeVertex first;
+        EnvelopeVertex last;
     };
+    std::map<std::int64_t, Ends> lines;
+    Ends* current = nullptr;
+    std::int64_t currentLine = 0;
+    const db::SqliteApi* api = spsDb.Api();
+    sqlite3_stmt* handle = statement.handle();
     int rc = 0;
     while ((rc = statement.step()) == db::SQLITE_ROW) {
-        const std::int64_t rowLine = statement.columnInt64(0);
-        if (!open || rowLine != line) {
-            if (open && !close()) return ReceiverEnds{{}, true};
-            open = true;
-            line = rowLine;
-            smallest = std::numeric_limits<std::int64_t>::max();
-            largest = std::numeric_limits<std::int64_t>::min();
-            current = ReceiverLineEnds{rowLine, {}, {}};
+        const std::int64_t line = statement.columnInt64(0);
+        if (!current || line != currentLine) {
+            const auto [it, added] = lines.try_emplace(line);
+            current = &it->second;
+            currentLine = line;
+            if (added && progress && !progress->step()) return ReceiverEnds{{}, true};
         }
         // "KL" points are no line ends; "KL " is an ordinary code.
-        if (statement.columnText(4) == QLatin1String("KL")) continue;
-        const std::int64_t point = statement.columnInt64(1);
-        const EnvelopeVertex vertex{statement.columnInt64(2), statement.columnInt64(3)};
-        if (point < smallest) {
-            smallest = point;
-            current.first = vertex;
+        if (handle && api->column_bytes16(handle, 4) == 4) {
+            const auto* code = static_cast<const char16_t*>(api->column_text16(handle, 4));
+            if (code && code[0] == u'K' && code[1] == u'L') continue;
         }
-        if (point > largest) {
-            largest = point;
-            current.last = vertex;
+        const std::int64_t point = statement.columnInt64(1);
+        if (point < current->smallest) {
+            current->smallest = point;
+            current->first = {statement.columnInt64(2), statement.columnInt64(3)};
+        }
+        if (point > current->largest) {
+            current->largest = point;
+            current->last = {statement.columnInt64(2), statement.columnInt64(3)};
         }
     }
     if (rc != db::SQLITE_DONE) return R::failure(failed(statement.renderedSql(), statement.errorText()));
-    if (open && !close()) return ReceiverEnds{{}, true};
+    ReceiverEnds ends;
+    ends.lines.reserve(lines.size());
+    for (const auto& [line, e] : lines)
+        // A line whose points are all "KL" has no ends and is left out.
+        if (e.smallest != std::numeric_limits<std::int64_t>::max())
+            ends.lines.push_back({line, e.first, e.last});
     return ends;
 }
 

@@ -31,9 +31,9 @@ struct ReceiverLineEnds {
     EnvelopeVertex last;
 };
 
-// The ends of every receiver line of a project, in ascending line order, from one ordered scan of its
-// receivers on the 3D SPS connection; lines whose points are all "KL" are left out. The progress, when
-// given, steps once per line; Cancel gives no lines and cancelled set.
+// The ends of every receiver line of a project, in ascending line order, from one scan of its receivers
+// on the 3D SPS connection; lines whose points are all "KL" are left out. The progress, when given, steps
+// once per line found; Cancel gives no lines and cancelled set.
 struct ReceiverEnds {
     std::vector<ReceiverLineEnds> lines;
     bool cancelled = false;
