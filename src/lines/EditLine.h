@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lines/LineRecord.h"
+#include "lines/WellSearch.h"
 
 #include <QDialog>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 class CColorStatic;
 class CListCtrlEx;
@@ -136,6 +138,24 @@ public:
     void LoadCdpList();
     void LoadAcquiredLine(const QString& alineId);
 
+    // ----- the commands on CDP files, the acquired line's figures and header, wells, SEG-Y and the map
+    // Gives those commands their handlers.
+    void InstallEditorCommands();
+    void OnReadUkooaFile();
+    void OnCreateUkooaFile();
+    void OnDeleteCdpCoordinates();
+    void OnSetGfpsFromAlines();
+    void OnHeader();
+    void OnStackedSegy();
+    void OnMigratedSegy();
+    void OnFindNearestWell();
+    void OnFindWellsInDistance();
+    void OnDisplayCoordinates();
+    // Fills m_wellDistances with every well of the line's projection system and its nearest segment of
+    // the line; false after a failure the person was told of.
+    bool ComputeWellDistances(const QString& lineRowid);
+    std::vector<lines::WellDistance> m_wellDistances;
+
     QMenuBar* menu() const { return m_menu; }
     QAction* commandAction(int id) const;
     QComboBox* projectionCombo() const { return m_projectionCombo; }
@@ -220,6 +240,11 @@ private:
     // The id of a name where the editor holds none (insert mode: the caller gave names).
     QString heldOrLookedUp(const QString& id, const QString& name, QString (CzelmorApp::*lookUp)(QString));
     QString pickSegyFile();
+    // Opens a SEG-Y file of the SEG-Y folder in the viewer while the editor is hidden.
+    void showSegy(const QString& fileName);
+    // The line's CDP points and the wells of the last well computation.
+    std::vector<app::CdpPoint> m_polyline;
+    std::vector<lines::WellRow> m_wells;
 
     CzelmorApp& m_app;
     bool m_initialised = false;

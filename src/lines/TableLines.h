@@ -142,6 +142,20 @@ public:
     void OnSetCountryClient();
     void OnLinkAcquiredLines();
 
+    // ----- the "Export" and "List" reports: text files of the listed rows for the text editor
+    void InstallReportCommands();
+    // "Export/All": every row selected (and left so), then listed as "Export/Selected" lists them.
+    void OnExportAll();
+    // "Export/Selected": the selected rows as a table of the columns the person picks.
+    void OnExportSelected();
+    // "Export/From text file": selects the rows named in a text file, then lists them.
+    void OnExportFromTextFile();
+    // "List/Same line names": the groups of listed lines sharing a name; the list stays sorted by name.
+    void OnListSameLineNames();
+    // "List/Check processing length": the geophone and CDP lengths compared in five sections; the list
+    // stays sorted by name.
+    void OnCheckProcessingLength();
+
     void contextMenu(CListCtrlEx& list, const QPoint& globalPos) override;
 
 private:

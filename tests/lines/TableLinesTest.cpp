@@ -211,7 +211,12 @@ TEST_P(TableLinesTest, CommandsOfLaterWorkArePresentButDisabled) {
                            CTableLines::ID_FILTER_NOSPS,
                            CTableLines::ID_FILTER_HAVESPS,
                            CTableLines::ID_FILTER_BELONGINGTOPROJECT,
-                           CTableLines::ID_FILTER_NOTBELONGINGTOPROJECT};
+                           CTableLines::ID_FILTER_NOTBELONGINGTOPROJECT,
+                           CTableLines::ID_LIST_SAMENAMES,
+                           CTableLines::ID_LIST_CHECKLENGTH,
+                           CTableLines::ID_EXPORT_ALL,
+                           CTableLines::ID_EXPORT_SELECTED,
+                           CTableLines::ID_EXPORT_FROMTEXTFILE};
     for (const int id : enabled) {
         ASSERT_NE(window->commandAction(id), nullptr) << id;
         EXPECT_TRUE(window->commandAction(id)->isEnabled()) << id;
@@ -220,11 +225,6 @@ TEST_P(TableLinesTest, CommandsOfLaterWorkArePresentButDisabled) {
                             CTableLines::ID_SPS_CREATE,
                             CTableLines::ID_CROSSINGS_ALL,
                             CTableLines::ID_CROSSINGS_SELECTED,
-                            CTableLines::ID_LIST_SAMENAMES,
-                            CTableLines::ID_LIST_CHECKLENGTH,
-                            CTableLines::ID_EXPORT_ALL,
-                            CTableLines::ID_EXPORT_SELECTED,
-                            CTableLines::ID_EXPORT_FROMTEXTFILE,
                             CTableLines::ID_DISPLAY_SELECTED,
                             CTableLines::ID_DISPLAY_ALL};
     for (const int id : disabled) {
