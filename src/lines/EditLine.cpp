@@ -168,6 +168,7 @@ void CEditLine::buildControls() {
 void CEditLine::buildMenu() {
     m_handlers[ID_ALINE_LINK] = [this] { OnLinkAcquiredLine(); };
     m_handlers[ID_ALINE_UNLINK] = [this] { OnUnlinkAcquiredLine(); };
+    installSpsCommands();
     // The popups and their items in menu order; 0 stands for the separator.
     lines::editor::fillMenu(m_menu,
                             {

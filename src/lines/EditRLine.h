@@ -83,6 +83,18 @@ public:
     // "Component lines/Add/delete lines".
     void OnComponentLines();
 
+    // "UKOOA/Create UKOOA file" and "UKOOA/Read UKOOA file".
+    void OnCreateUkooaFile();
+    void OnReadUkooaFile();
+    // "Neareas/Line crossings".
+    void OnLineCrossings();
+    // "Display/Draw line".
+    void OnDrawLine();
+    // "List/List regional line".
+    void OnListRegionalLine();
+    // The file "Create UKOOA file" writes and "Read UKOOA file" offers first.
+    QString UkooaFilePath() const;
+
     void OnSelectProcessor();
     void OnSelectProcessingType();
     void OnSelectCountry();
@@ -139,7 +151,11 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    // The handlers of the UKOOA, Neareas, Display and List commands.
+    void installCommands();
     void showMembers();
+    // Empties the view's line and SPS-line requests after a display that stopped half-way.
+    void abandonDisplay();
 
     CzelmorApp& m_app;
     bool m_initialised = false;

@@ -131,6 +131,7 @@ void CTableLines::buildMenus() {
     setCommandHandler(ID_UKOOA_INSERT, [this] { OnInsertCdpFromUkooaFiles(); });
     setCommandHandler(ID_UKOOA_CREATE, [this] { OnCreateUkooaFile(); });
     InstallSpsExportCommand();
+    InstallSpsImportCommand();
     InstallCrossingsCommands();
     // The map shows lines only where there is a map.
     if (app::Windows::view()) {
