@@ -1,10 +1,13 @@
 #pragma once
 
+#include "lines/WellDistances.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class CColorStatic;
 class CListCtrlEx;
@@ -86,8 +89,12 @@ public:
     // "UKOOA/Create UKOOA file" and "UKOOA/Read UKOOA file".
     void OnCreateUkooaFile();
     void OnReadUkooaFile();
-    // "Neareas/Line crossings".
+    // "Neareas/Line crossings", "Find nearest well" and "Find wells in a distance".
     void OnLineCrossings();
+    void OnFindNearestWell();
+    void OnFindWellsInDistance();
+    // Fills m_wellDistances with the wells of the line's projection; empty after a message.
+    void ComputeWellDistances();
     // "Display/Draw line".
     void OnDrawLine();
     // "List/List regional line".
@@ -141,6 +148,9 @@ public:
     int m_cdpCount = 0;
     int m_noProject = 0;
     app::View* m_view = nullptr;
+    // The line's CDP polyline and the wells' distances from it, made by ComputeWellDistances.
+    std::vector<app::CdpPoint> m_polyline;
+    std::vector<lines::WellDistance> m_wellDistances;
 
 public slots:
     void reject() override;

@@ -37,6 +37,8 @@ void selectEveryRow(CListCtrlEx& list) {
 void CEditRLine::installCommands() {
     m_handlers[ID_UKOOA_CREATE] = [this] { OnCreateUkooaFile(); };
     m_handlers[ID_UKOOA_READ] = [this] { OnReadUkooaFile(); };
+    m_handlers[ID_NEAREAS_WELL] = [this] { OnFindNearestWell(); };
+    m_handlers[ID_NEAREAS_WELLS] = [this] { OnFindWellsInDistance(); };
     m_handlers[ID_LIST_REGIONAL] = [this] { OnListRegionalLine(); };
     // The crossings report and the drawing are the map view's: without a view that can do them the
     // commands stay greyed.

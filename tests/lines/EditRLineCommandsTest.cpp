@@ -4,6 +4,7 @@
 #include "RecordingView.h"
 #include "app/Windows.h"
 #include "controls/ColumnsList.h"
+#include "controls/GetString.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/SelectTxtFile.h"
 #include "db/Statement.h"
@@ -327,3 +328,152 @@ TEST_P(EditRLineCommands, ListingWithoutComponentsIsNotShown) {
 } // namespace
 
 INSTANTIATE_ON_BOTH_LIBRARIES(EditRLineCommands);
+
+namespace {
+
+// The regional line R running east through three CDPs (0, 1000 and 2000 m) and wells of its projection
+// around it: right of the direction, left, on the line twice, beyond the end, just inside and just outside
+// a 2000 m strip; one well of another projection.
+class EditRLineWells : public EditRLineCommands {
+protected:
+    void SetUp() override {
+        EditRLineCommands::SetUp();
+        coordinates(10, {{100, 0, 0}, {101, 100000, 0}, {102, 200000, 0}});
+        exec(QStringLiteral("INSERT INTO wells (xid,well,projection_id,easting,northing) VALUES "
+                            "(1,'W-right',1,50000,-30000),(2,'W-left',1,150000,20000),"
+                            "(3,'W-on',1,100000,0),(4,'W-on-too',1,100000,0),(5,'W-beyond',1,250000,0),"
+                            "(6,'W-inside',1,120000,199999),(7,'W-outside',1,120000,200000),"
+                            "(8,'W-other',2,100000,0)"));
+    }
+    // The report's body: from its first line after the header to the elapsed time, in LF.
+    QString reportBody(const QString& pattern) {
+        const QStringList files = QDir(m_dir.path()).entryList({pattern});
+        if (files.size() != 1) {
+            ADD_FAILURE() << "reports: " << files.join(QLatin1Char(',')).toStdString();
+            return QString();
+        }
+        QString text = QString::fromUtf8(linestest::readAll(m_dir.file(files.front())));
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const qsizetype from = text.indexOf(QStringLiteral("Distance is negativ"));
+        const qsizetype to = text.indexOf(QStringLiteral("\nElapsed time: "));
+        if (from < 0 || to < from) {
+            ADD_FAILURE() << text.toStdString();
+            return QString();
+        }
+        return text.mid(from, to - from);
+    }
+    void answerDistance(const QString& text) {
+        m_ui.onModal<CGetString>([text](CGetString& d) {
+            EXPECT_EQ(d.m_caption, QStringLiteral("Give the distance in meter from the line!"));
+            EXPECT_EQ(d.m_text, QStringLiteral("2000"));
+            d.m_text = text;
+            return int(platform::IDOK);
+        });
+    }
+};
+
+TEST_P(EditRLineWells, NearestWellIsTheFirstOfTheSmallestDistance) {
+    app().m_reshowParent = 1;
+    auto dlg = open(QStringLiteral("10"));
+    dlg->setResult(0);
+    dlg->RunCommand(CEditRLine::ID_NEAREAS_WELL);
+    EXPECT_EQ(
+        reportBody(QStringLiteral("Nearest well to the line R_*.txt")),
+        QStringLiteral("Distance is negativ if well is in 'front' of the line, positive if it is 'behind' "
+                       "the line.\n\n"
+                       "Nearest well to the R line:\n\n"
+                       "well:     W-on\n"
+                       "easting:  1000.00\n"
+                       "northing: 0.00\n"
+                       "distance: 0 meter\n"
+                       "CDP:      101\n"));
+    EXPECT_EQ(m_view->clears, 1);
+    EXPECT_EQ(m_view->reloadedLines, std::vector<std::int64_t>{10});
+    EXPECT_EQ(m_view->reloadedWells, std::vector<std::int64_t>{3});
+    EXPECT_EQ(m_view->wellNames, 1);
+    EXPECT_EQ(app().m_currentProjectionId, QStringLiteral("1"));
+    EXPECT_EQ(app().m_reshowParent, 0);
+    EXPECT_EQ(dlg->result(), int(platform::IDOK));
+    EXPECT_EQ(m_ui.startedPrograms().size(), 1u);
+    ASSERT_EQ(m_ui.progresses().size(), 2u);
+    EXPECT_EQ(m_ui.progresses()[0]->titles(), QStringList{QStringLiteral("Querying wells table...")});
+    EXPECT_EQ(m_ui.progresses()[1]->titles(), QStringList{QStringLiteral("Searching nearest well...")});
+    EXPECT_EQ(m_ui.progresses()[1]->upper(), 7);
+}
+
+TEST_P(EditRLineWells, AStripListsSignedDistancesWithRightAlignedNames) {
+    app().m_reshowParent = 1;
+    auto dlg = open(QStringLiteral("10"));
+    answerDistance(QStringLiteral("2000"));
+    dlg->setResult(0);
+    dlg->RunCommand(CEditRLine::ID_NEAREAS_WELLS);
+    const auto row = [](int n, const char* well, int metres, const char* e, const char* north, int cdp) {
+        return QString::asprintf("%4d. ", n) + QString::fromLatin1(well).rightJustified(30) +
+               QStringLiteral("\t%1\t%2\t%3\t%4\n")
+                   .arg(QString::number(metres).rightJustified(10), QString::fromLatin1(e).rightJustified(10),
+                        QString::fromLatin1(north).rightJustified(10),
+                        QString::number(cdp).rightJustified(10));
+    };
+    EXPECT_EQ(
+        reportBody(QStringLiteral("Wells in a 2000 meter strip of line R_*.txt")),
+        QStringLiteral("Distance is negativ if well is in 'front' of the line, positive if it is 'behind' "
+                       "the line.\n"
+                       "CDP is -1, if the well falls 'outside' of the line.\n\n") +
+            QStringLiteral("      ") + QStringLiteral("well").rightJustified(30) +
+            QStringLiteral("\t      dist\t   easting\t  northing\t       CDP\n") +
+            row(1, "W-right", -300, "500.00", "-300.00", 100) +
+            row(2, "W-left", 200, "1500.00", "200.00", 101) + row(3, "W-on", 0, "1000.00", "0.00", 101) +
+            row(4, "W-on-too", 0, "1000.00", "0.00", 101) + row(5, "W-beyond", 500, "2500.00", "0.00", -1) +
+            row(6, "W-inside", 1999, "1200.00", "1999.99", 101));
+    EXPECT_EQ(m_view->reloadedWells, (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(m_view->reloadedLines, std::vector<std::int64_t>{10});
+    EXPECT_EQ(m_view->wellNames, 1);
+    EXPECT_EQ(app().m_reshowParent, 0);
+    EXPECT_EQ(dlg->result(), int(platform::IDOK));
+    EXPECT_EQ(m_ui.startedPrograms().size(), 1u);
+}
+
+TEST_P(EditRLineWells, NoWellInAZeroStripAndNoCoordinatesSayWhy) {
+    auto dlg = open(QStringLiteral("10"));
+    answerDistance(QStringLiteral("0"));
+    m_ui.expectMessage(QStringLiteral("No wells in the 0 meter distance."));
+    dlg->setResult(0);
+    dlg->RunCommand(CEditRLine::ID_NEAREAS_WELLS);
+    EXPECT_TRUE(m_ui.startedPrograms().empty());
+    EXPECT_EQ(dlg->result(), 0);
+    EXPECT_EQ(m_view->reloads, 0);
+    // The map was cleared for the strip before it turned out empty.
+    EXPECT_EQ(m_view->clears, 1);
+
+    auto bare = open(QStringLiteral("11"));
+    for (const int id : {CEditRLine::ID_NEAREAS_WELL, CEditRLine::ID_NEAREAS_WELLS}) {
+        if (id == CEditRLine::ID_NEAREAS_WELLS) answerDistance(QStringLiteral("2000"));
+        m_ui.expectMessage(QStringLiteral("No CDP coordinates of line R"));
+        m_ui.expectMessage(QStringLiteral("No wells having the same projection system"));
+        bare->RunCommand(id);
+        m_ui.verify();
+    }
+    EXPECT_TRUE(m_ui.startedPrograms().empty());
+    EXPECT_EQ(m_view->reloads, 0);
+    EXPECT_EQ(m_view->clears, 1);
+}
+
+TEST_P(EditRLineWells, ALineOfOnePointMeasuresToThatPoint) {
+    exec(QStringLiteral("DELETE FROM cdpcoords WHERE line_id=10 AND cdpnumber<>101"));
+    auto dlg = open(QStringLiteral("10"));
+    dlg->RunCommand(CEditRLine::ID_NEAREAS_WELL);
+    EXPECT_EQ(
+        reportBody(QStringLiteral("Nearest well to the line R_*.txt")),
+        QStringLiteral("Distance is negativ if well is in 'front' of the line, positive if it is 'behind' "
+                       "the line.\n\n"
+                       "Nearest well to the R line:\n\n"
+                       "well:     W-on\n"
+                       "easting:  1000.00\n"
+                       "northing: 0.00\n"
+                       "distance: 0 meter\n"
+                       "CDP:      -1\n"));
+}
+
+} // namespace
+
+INSTANTIATE_ON_BOTH_LIBRARIES(EditRLineWells);
