@@ -167,4 +167,21 @@ struct SpsRecordTableFields {
     QString swathName;
 };
 
+// What a window hands the 2D SPS import: SPS-only mode (acquired lines only) or processed-line mode, in
+// which the import also creates the processed lines of the same names and links the SPS to them; the
+// project new processed lines belong to (an empty rowid for none) with its references; the window title
+// shown after each file pick.
+struct SpsImport2DFields {
+    int spsOnly = 0;
+    QString projectId;
+    QString projectName;
+    QString countryId;
+    QString countryName;
+    QString clientId;
+    QString clientName;
+    QString projectionId;
+    QString projectionName;
+    QString m_titleAfterPick;
+};
+
 } // namespace app

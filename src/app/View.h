@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 class QWidget;
 
 namespace app {
@@ -24,6 +26,8 @@ enum class ObjectKind {
     Wells,
     Upholes,
     Permits,
+    // The elevation and spread profiles of an acquired line.
+    Profiles,
 };
 
 // Display and annotation switches of the map that windows set (m_showInlines, m_showXlines,
@@ -58,6 +62,16 @@ public:
     virtual int Switch(ViewSwitch which) const {
         (void)which;
         return 0;
+    }
+    // The elevation profile, respectively the active spread, of an acquired 2D line (its alines rowid);
+    // false when the view cannot show it. Windows offer them while canLoad(ObjectKind::Profiles) holds.
+    virtual bool DisplayElevations(std::int64_t alineId) {
+        (void)alineId;
+        return false;
+    }
+    virtual bool DisplaySpread(std::int64_t alineId) {
+        (void)alineId;
+        return false;
     }
     // The names of the well symbol shapes, in index order (m_wellShapeNames).
     virtual QStringList wellShapeNames() const { return {}; }

@@ -169,6 +169,7 @@ void CEditLine::buildMenu() {
     m_handlers[ID_ALINE_LINK] = [this] { OnLinkAcquiredLine(); };
     m_handlers[ID_ALINE_UNLINK] = [this] { OnUnlinkAcquiredLine(); };
     InstallEditorCommands();
+    installSpsCommands();
     // The popups and their items in menu order; 0 stands for the separator.
     lines::editor::fillMenu(m_menu,
                             {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <vector>
+#include <optional>
 
 class CColorStatic;
 class CListCtrlEx;
@@ -130,6 +131,14 @@ public:
     // "Acquired line/Link" and "Acquired line/Unlink".
     void OnLinkAcquiredLine();
     void OnUnlinkAcquiredLine();
+    // "SPS/Create SPS files", "Receiver table", "Source table", "Relation table", "Display/Elevation" and
+    // "Display/Spread": the acquired line through the SPS windows and the map's profiles.
+    void OnCreateSpsFiles();
+    void OnReceiverTable();
+    void OnSourceTable();
+    void OnRelationTable();
+    void OnDisplayElevation();
+    void OnDisplaySpread();
     // Runs a menu command as the menu does: nothing when its gate is closed or it has no handler.
     void RunCommand(int id);
     // Whether the gate of a menu command lets it run.
@@ -230,6 +239,12 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    // The handlers of the SPS and profile commands whose windows are provided.
+    void installSpsCommands();
+    // The linked acquired line's rowid; nothing, after message, when no acquired line is linked.
+    std::optional<std::int64_t> acquiredLineRowid(const QString& message) const;
+    // The receivers or sources (table), or the relations, of the acquired line in their window.
+    void openSpsRecordTable(bool relations, const QString& table, const QString& message);
     // Writes the members into the controls.
     void showMembers();
     void showAcquiredLine();

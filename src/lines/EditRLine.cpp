@@ -99,6 +99,7 @@ void CEditRLine::buildControls() {
 
 void CEditRLine::buildMenu() {
     m_handlers[ID_COMPONENT_LINES] = [this] { OnComponentLines(); };
+    installCommands();
     lines::editor::fillMenu(m_menu,
                             {
                                 {"UKOOA", ID_UKOOA_READ, "Read UKOOA file"},

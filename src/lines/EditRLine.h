@@ -1,10 +1,13 @@
 #pragma once
 
+#include "lines/WellDistances.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class CColorStatic;
 class CListCtrlEx;
@@ -83,6 +86,22 @@ public:
     // "Component lines/Add/delete lines".
     void OnComponentLines();
 
+    // "UKOOA/Create UKOOA file" and "UKOOA/Read UKOOA file".
+    void OnCreateUkooaFile();
+    void OnReadUkooaFile();
+    // "Neareas/Line crossings", "Find nearest well" and "Find wells in a distance".
+    void OnLineCrossings();
+    void OnFindNearestWell();
+    void OnFindWellsInDistance();
+    // Fills m_wellDistances with the wells of the line's projection; empty after a message.
+    void ComputeWellDistances();
+    // "Display/Draw line".
+    void OnDrawLine();
+    // "List/List regional line".
+    void OnListRegionalLine();
+    // The file "Create UKOOA file" writes and "Read UKOOA file" offers first.
+    QString UkooaFilePath() const;
+
     void OnSelectProcessor();
     void OnSelectProcessingType();
     void OnSelectCountry();
@@ -129,6 +148,9 @@ public:
     int m_cdpCount = 0;
     int m_noProject = 0;
     app::View* m_view = nullptr;
+    // The line's CDP polyline and the wells' distances from it, made by ComputeWellDistances.
+    std::vector<app::CdpPoint> m_polyline;
+    std::vector<lines::WellDistance> m_wellDistances;
 
 public slots:
     void reject() override;
@@ -139,7 +161,11 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    // The handlers of the UKOOA, Neareas, Display and List commands.
+    void installCommands();
     void showMembers();
+    // Empties the view's line and SPS-line requests after a display that stopped half-way.
+    void abandonDisplay();
 
     CzelmorApp& m_app;
     bool m_initialised = false;

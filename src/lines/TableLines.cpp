@@ -132,6 +132,7 @@ void CTableLines::buildMenus() {
     setCommandHandler(ID_UKOOA_CREATE, [this] { OnCreateUkooaFile(); });
     InstallSpsExportCommand();
     InstallReportCommands();
+    InstallSpsImportCommand();
     InstallCrossingsCommands();
     // The map shows lines only where there is a map.
     if (app::Windows::view()) {

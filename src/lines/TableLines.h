@@ -93,6 +93,11 @@ public:
     // "SPS/Create SPS files of selected line": the SPS files of the acquired line linked to the topmost
     // selected line, in one export run that ends with the list of the files written.
     void OnCreateSpsFilesOfSelectedLine();
+    // Gives "Insert SPS files" its handler when the 2D SPS import is available.
+    void InstallSpsImportCommand();
+    // "SPS/Insert SPS files": the 2D SPS import without a project, creating and linking processed lines of
+    // the same names; the list is refilled however it ended.
+    void OnInsertSpsFiles();
 
     // ----- the "Crossings" popup
     // Gives the popup its commands when the map view can list crossings.

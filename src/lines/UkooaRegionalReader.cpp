@@ -54,16 +54,65 @@ platform::Result<std::vector<RegionalCdpRow>> readRegionalFile(const QString& pa
 
 platform::Status insertRegionalRows(CSqliteDB& db, const QString& lineId,
                                     const std::vector<RegionalCdpRow>& rows) {
+    platform::NullProgress progress;
+    const WriteResult result = insertRegionalRows(db, lineId, rows, progress);
+    if (!result.ok()) return platform::Status::failure(result.message);
+    return {};
+}
+
+WriteResult insertRegionalRows(CSqliteDB& db, const QString& lineId, const std::vector<RegionalCdpRow>& rows,
+                               platform::Progress& progress) {
+    WriteResult result;
     const QString sql =
         QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (?,?,?,?)");
     Statement insert(db, sql);
-    if (!insert.ok()) return platform::Status::failure(QStringLiteral("%1\n%2").arg(sql, insert.errorText()));
+    if (!insert.ok()) {
+        result.outcome = WriteResult::Outcome::Failed;
+        result.message = QStringLiteral("%1\n%2").arg(sql, insert.errorText());
+        return result;
+    }
     for (const RegionalCdpRow& row : rows) {
         insert.bindAll({lineId, row.cdpText, std::int64_t(row.easting), std::int64_t(row.northing)});
-        if (insert.exec() != 0)
-            return platform::Status::failure(QStringLiteral("%1\n%2").arg(sql, insert.errorText()));
+        if (insert.exec() != 0) {
+            result.outcome = WriteResult::Outcome::Failed;
+            result.message = QStringLiteral("%1\n%2").arg(sql, insert.errorText());
+            return result;
+        }
+        if (!progress.step()) {
+            result.outcome = WriteResult::Outcome::Cancelled;
+            return result;
+        }
     }
-    return {};
+    result.lines = 1;
+    return result;
+}
+
+WriteResult replaceRegionalCoordinates(CSqliteDB& db, const QString& lineId,
+                                       const std::vector<RegionalCdpRow>& rows,
+                                       platform::Progress& progress) {
+    WriteResult result;
+    const auto fail = [&result](const QString& sql, const QString& error) {
+        result.outcome = WriteResult::Outcome::Failed;
+        result.message = QStringLiteral("%1\n%2").arg(sql, error);
+        result.lines = 0;
+        return result;
+    };
+    bool isRowid = false;
+    const std::int64_t rowid = lineId.toLongLong(&isRowid);
+    if (!isRowid) return fail(QStringLiteral("line rowid"), lineId);
+
+    Transaction transaction(db);
+    if (!transaction.ok()) return fail(QStringLiteral("BEGIN"), transaction.errorText());
+    // The old set goes inside the transaction, so that nothing half-replaced can remain.
+    const QString deleteSql = QStringLiteral("DELETE FROM cdpcoords WHERE line_id = ?");
+    if (ExecuteBound(db, deleteSql, {rowid}) != 0) return fail(deleteSql, db.m_errorText);
+    result = insertRegionalRows(db, QString::number(rowid), rows, progress);
+    if (!result.ok()) return result;
+    const QString flagSql = QStringLiteral("UPDATE lines SET cdpcoords=1 WHERE rowid=?");
+    if (ExecuteBound(db, flagSql, {rowid}) != 0) return fail(flagSql, db.m_errorText);
+    if (transaction.commit() != 0) return fail(QStringLiteral("COMMIT"), transaction.errorText());
+    result.lines = 1;
+    return result;
 }
 
 } // namespace lines

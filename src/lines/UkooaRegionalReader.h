@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lines/WriteResult.h"
+#include "platform/Progress.h"
 #include "platform/Result.h"
 
 #include <QByteArrayView>
@@ -31,5 +33,13 @@ platform::Result<std::vector<RegionalCdpRow>> readRegionalFile(const QString& pa
 // whose affinity turns a numeric text into a number. Runs inside the caller's transaction, if any.
 platform::Status insertRegionalRows(CSqliteDB& db, const QString& lineId,
                                     const std::vector<RegionalCdpRow>& rows);
+// The same, stepping progress once per row; Cancelled as soon as a step reports the job cancelled.
+WriteResult insertRegionalRows(CSqliteDB& db, const QString& lineId, const std::vector<RegionalCdpRow>& rows,
+                               platform::Progress& progress);
+
+// Replaces the line's CDP coordinates by the rows and marks the line as having coordinates, in one
+// transaction: a failure or Cancel leaves the old coordinates and the flag as they were.
+WriteResult replaceRegionalCoordinates(CSqliteDB& db, const QString& lineId,
+                                       const std::vector<RegionalCdpRow>& rows, platform::Progress& progress);
 
 } // namespace lines

@@ -1,7 +1,10 @@
-// The regional line editor's reading of a CDP-coordinate file and its insert of the rows.
+// The regional line editor's reading of a CDP-coordinate file, its insert of the rows, and the well
+// distances.
 #include "lines/UkooaRegionalReader.h"
 
 #include "LinesTestSupport.h"
+#include "lines/WellDistances.h"
+#include "support/ScriptedUi.h"
 
 #include <gtest/gtest.h>
 
@@ -38,4 +41,20 @@ TEST_P(RegionalInsert, CdpTextBecomesAnIntegerThroughTheColumnsAffinity) {
         linestest::dump(db(), QStringLiteral("SELECT line_id,typeof(line_id),cdpnumber,typeof(cdpnumber),"
                                              "easting,northing FROM cdpcoords ORDER BY rowid")),
         QStringLiteral("9|integer|101|integer|150|250\n9|integer|7|integer|-300|400"));
+}
+
+TEST(WellDistances, CancelKeepsTheRecordsMadeSoFar) {
+    const std::vector<app::CdpPoint> line{{1, 0, 0}, {2, 1000, 0}};
+    std::vector<lines::WellPoint> wells;
+    for (int i = 0; i < 5; ++i)
+        wells.push_back({i + 1, QStringLiteral("W%1").arg(i), {100 * i, 300}});
+    support::RecordingProgress progress(2);
+    const auto records = lines::computeWellDistances(line, wells, progress);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].wellId, 2);
+    EXPECT_EQ(records[1].distance, 300);
+    EXPECT_EQ(records[1].foot, (geo::IntPoint{100, 0}));
+    EXPECT_EQ(records[1].side(), 0);
+    EXPECT_EQ(records[1].signedMetres(), 3);
+    EXPECT_TRUE(lines::computeWellDistances({}, wells, progress).empty());
 }
