@@ -252,10 +252,10 @@ void CBrowse::RunQuery() {
         m_status->setText(formatText("%1 rows changed", {QString::number(result.changed)}));
         return;
     }
-    show(result);
+    showResult(result);
 }
 
-void CBrowse::show(const BrowseResult& result) {
+void CBrowse::showResult(const BrowseResult& result) {
     m_list->DetachCellData();
     m_list->DeleteAllItems();
     while (m_list->GetColumnCount() > 0)
@@ -289,7 +289,7 @@ void CBrowse::OnScrolledToBottom() {
     }
     m_firstRow = next;
     const long long records = m_result.records;
-    show(page);
+    showResult(page);
     m_result.records = records;
     m_status->setText(formatText("%1 records", {QString::number(records)}));
 }
