@@ -86,12 +86,6 @@ public:
         for (int c = 0; c < m_columns; ++c)
             m_spans.data[m_spans.size++] = c < int(row.size()) ? store(row[std::size_t(c)]) : Span{};
     }
-    // Appends one cell to the row being built; a row is whole after columnCount() cells. For builders that
-    // read their texts straight from a statement, without a string per cell.
-    void appendCell(QStringView text) {
-        m_spans.reserve(m_spans.size + 1);
-        m_spans.data[m_spans.size++] = store(text);
-    }
     void clear() {
         m_spans.size = 0;
         m_text.size = 0;

@@ -44,6 +44,11 @@ bool BrowsePage::skip(long long rows) {
     return true;
 }
 
+void BrowsePage::Block::append(QStringView cell) {
+    spans.emplace_back(text.size(), std::size_t(cell.size()));
+    text.insert(text.end(), cell.utf16(), cell.utf16() + cell.size());
+}
+
 int BrowsePage::rowsRead() const {
     return std::min(m_rows, int(m_blocks.size()) * kBlockRows);
 }
@@ -52,21 +57,21 @@ void BrowsePage::readBlock() const {
     const db::SqliteApi* api = m_db.Api();
     const int first = int(m_blocks.size()) * kBlockRows;
     const int rows = std::min(kBlockRows, m_rows - first);
-    auto block = std::make_unique<PackedCellTable>(m_columns);
-    block->reserveRows(rows);
+    auto block = std::make_unique<Block>();
+    block->spans.reserve(std::size_t(rows) * std::size_t(m_columns));
     // A statement that must be prepared again on the way is checked by the same guard.
     BrowseSql::Scope installed(m_db, m_guard);
     for (int row = 0; row < rows; ++row) {
         const int rc = m_statement ? api->step(m_statement) : db::SQLITE_DONE;
         if (rc == db::SQLITE_ROW) {
             for (int c = 0; c < m_columns; ++c)
-                block->appendCell(columnText(*api, m_statement, c));
+                block->append(columnText(*api, m_statement, c));
             continue;
         }
         if (m_statement && rc != db::SQLITE_DONE) m_error = QString::fromUtf8(api->errmsg(m_db.m_db));
         finish();
         for (int c = 0; c < m_columns; ++c)
-            block->appendCell(QStringView());
+            block->append(QStringView());
     }
     m_blocks.push_back(std::move(block));
     // The read lock goes as soon as the page is whole.
@@ -78,13 +83,20 @@ QStringView BrowsePage::cell(int row, int column) const {
     const std::size_t block = std::size_t(row / kBlockRows);
     while (m_blocks.size() <= block)
         readBlock();
-    return m_blocks[block]->cell(row % kBlockRows, column);
+    const auto& [start, length] =
+        m_blocks[block]->spans[std::size_t(row % kBlockRows) * std::size_t(m_columns) + std::size_t(column)];
+    return QStringView(m_blocks[block]->text.data() + start, qsizetype(length));
 }
 
 void BrowsePage::setCell(int row, int column, const QString& text) {
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns) return;
     cell(row, column);
-    m_blocks[std::size_t(row / kBlockRows)]->setCell(row % kBlockRows, column, text);
+    // The new text goes to the end of its block's buffer; texts read before from that block move.
+    Block& block = *m_blocks[std::size_t(row / kBlockRows)];
+    const std::size_t start = block.text.size();
+    block.text.insert(block.text.end(), text.utf16(), text.utf16() + text.size());
+    block.spans[std::size_t(row % kBlockRows) * std::size_t(m_columns) + std::size_t(column)] = {
+        start, std::size_t(text.size())};
 }
 
 } // namespace maintenance

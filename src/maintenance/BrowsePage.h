@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CSqliteDB;
@@ -47,6 +49,13 @@ public:
     static QStringView columnText(const db::SqliteApi& api, sqlite3_stmt* statement, int column);
 
 private:
+    // The texts of up to kBlockRows rows in one buffer, each cell a span of it.
+    struct Block {
+        std::vector<char16_t> text;
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        void append(QStringView cell);
+    };
+
     void readBlock() const;
     void finish() const;
 
@@ -55,7 +64,7 @@ private:
     mutable sqlite3_stmt* m_statement;
     int m_rows;
     int m_columns;
-    mutable std::vector<std::unique_ptr<PackedCellTable>> m_blocks;
+    mutable std::vector<std::unique_ptr<Block>> m_blocks;
     mutable QString m_error;
 };
 

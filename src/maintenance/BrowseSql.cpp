@@ -179,11 +179,13 @@ bool BrowseSql::runOne(const QByteArray& sql, int offset, int& next, BrowseResul
                 QString::fromUtf16(static_cast<const char16_t*>(api->column_name16(statement, c))));
         auto cells = std::make_shared<PackedCellTable>(columns);
         result.records = 0;
+        std::vector<QString> row(static_cast<size_t>(columns));
         while ((rc = api->step(statement)) == db::SQLITE_ROW) {
             const long long index = result.records++;
             if (index < firstRow || index >= firstRow + kPageRows) continue;
             for (int c = 0; c < columns; ++c)
-                cells->appendCell(BrowsePage::columnText(*api, statement, c));
+                row[size_t(c)] = BrowsePage::columnText(*api, statement, c).toString();
+            cells->appendRow(row);
         }
         result.cells = cells;
     } else {

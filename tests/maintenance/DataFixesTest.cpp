@@ -578,8 +578,16 @@ TEST_P(DataFixesTest, EmptyDbThatCannotCommitLeavesTheDatabaseWholeAndRuns) {
     Statement read(reader, s("SELECT line FROM lines"));
     ASSERT_EQ(read.step(), db::SQLITE_ROW);
     main().Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
-    EXPECT_FALSE(EmptyDatabase(*m_app, m_host).Run(false));
-    ASSERT_EQ(m_host.errors().size(), 1);
+    app::CommandTable commands;
+    bindCommands(commands);
+    m_ui.onModal<CInfoEmpty>([](CInfoEmpty& d) {
+        d.accept();
+        return d.result();
+    });
+    // The failure is shown; no "empty" message and no exit follow.
+    m_ui.expectMessage(s("COMMIT"));
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_EMPTY));
+    EXPECT_TRUE(m_ui.exitCodes().empty());
     read.reset();
     exec(reader, "COMMIT");
     EXPECT_EQ(rows(main(), "SELECT line FROM lines"), QStringList{"L1"});
