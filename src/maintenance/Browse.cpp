@@ -4,7 +4,6 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/ListReport.h"
 #include "controls/ListSearch.h"
-#include "controls/Listing.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
@@ -137,6 +136,8 @@ void CBrowse::ClearResult() {
 }
 
 void CBrowse::OnSelectFile() {
+    // A page still reading from the file shown goes before another file takes its connection.
+    ClearResult();
     QListWidgetItem* item = m_fileList->currentItem();
     m_file = nullptr;
     if (item)
@@ -251,10 +252,10 @@ void CBrowse::RunQuery() {
         m_status->setText(formatText("%1 rows changed", {QString::number(result.changed)}));
         return;
     }
-    show(result);
+    showResult(result);
 }
 
-void CBrowse::show(const BrowseResult& result) {
+void CBrowse::showResult(const BrowseResult& result) {
     m_list->DetachCellData();
     m_list->DeleteAllItems();
     while (m_list->GetColumnCount() > 0)
@@ -288,7 +289,7 @@ void CBrowse::OnScrolledToBottom() {
     }
     m_firstRow = next;
     const long long records = m_result.records;
-    show(page);
+    showResult(page);
     m_result.records = records;
     m_status->setText(formatText("%1 records", {QString::number(records)}));
 }
@@ -298,13 +299,8 @@ void CBrowse::OnExport() {
         platform::ui().messageBox(QStringLiteral("No rows are selected!"), QString(), platform::MB_OK);
         return;
     }
-    const QString name = formatText("List of projects_%1.txt", {QString::number(m_app.GetUnixTimeNow())});
-    std::unique_ptr<controls::ReportFile> report =
-        controls::OpenListing(m_app, name, formatText("%1 table", {m_tableName}));
-    if (!report) return;
-    const bool written = controls::WriteListAsText(*report, *m_list);
-    report->close();
-    if (written) controls::ShowListing(m_app, name);
+    controls::ListSelectedRows(m_app, QStringLiteral("List of projects"),
+                               formatText("%1 table", {m_tableName}), *m_list);
 }
 
 void CBrowse::OnSelectAll() {

@@ -74,7 +74,7 @@ public:
     int m_sortColumn = 0;
 
 private:
-    void show(const BrowseResult& result);
+    void showResult(const BrowseResult& result);
     void enableRowTools();
 
     CzelmorApp& m_app;

@@ -2,10 +2,12 @@
 
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
+#include "maintenance/BrowsePage.h"
 #include "maintenance/CheckText.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 
 namespace maintenance {
@@ -35,26 +37,24 @@ bool same(const char* a, const char* b) {
     return a && b && QByteArrayView(a).compare(QByteArrayView(b), Qt::CaseInsensitive) == 0;
 }
 
-// Every statement of the browser runs with the guard; the connection is left as it was afterwards.
-class Installed {
-public:
-    Installed(CSqliteDB& db, BrowseSql::Guard& guard) : m_db(db) {
-        const db::SqliteApi* api = db.Api();
-        if (api && api->set_authorizer && db.m_db)
-            m_ok = api->set_authorizer(db.m_db, &BrowseSql::Authorize, &guard) == 0;
-    }
-    ~Installed() {
-        const db::SqliteApi* api = m_db.Api();
-        if (m_ok) api->set_authorizer(m_db.m_db, nullptr, nullptr);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    CSqliteDB& m_db;
-    bool m_ok = false;
-};
+// Whether what follows a statement holds nothing but blanks and semicolons.
+bool blank(const QByteArray& sql, int from) {
+    for (int i = from; i < sql.size(); ++i)
+        if (sql[i] != ';' && !QChar::isSpace(uchar(sql[i]))) return false;
+    return true;
+}
 
 } // namespace
+
+BrowseSql::Scope::Scope(CSqliteDB& db, Guard& guard) : m_db(db) {
+    const db::SqliteApi* api = db.Api();
+    if (api && api->set_authorizer && db.m_db)
+        m_ok = api->set_authorizer(db.m_db, &BrowseSql::Authorize, &guard) == 0;
+}
+
+BrowseSql::Scope::~Scope() {
+    if (m_ok) m_db.Api()->set_authorizer(m_db.m_db, nullptr, nullptr);
+}
 
 BrowseSql::BrowseSql(CSqliteDB& db, bool root) : m_db(db) {
     m_guard.root = root;
@@ -89,16 +89,21 @@ int BrowseSql::Authorize(void* context, int action, const char* detail3, const c
         bool reads = false;
         for (const char* r : reading)
             reads = reads || name == r;
-        if (detail4 && !reads && !guard->root) {
-            guard->refusedChange = true;
-            return db::SQLITE_DENY;
+        if (detail4 && !reads) {
+            if (!guard->root) {
+                guard->refusedChange = true;
+                return db::SQLITE_DENY;
+            }
+            guard->writes = true;
         }
         return db::SQLITE_OK;
     }
     case db::SQLITE_SELECT:
     case db::SQLITE_FUNCTION:
+        return db::SQLITE_OK;
     case kTransaction:
     case kSavepoint:
+        guard->writes = true;
         return db::SQLITE_OK;
     default:
         break;
@@ -106,9 +111,12 @@ int BrowseSql::Authorize(void* context, int action, const char* detail3, const c
     const bool changes = (action >= kCreateIndex && action <= kDropView) || action == kInsert ||
                          action == kUpdate || action == kAlterTable || action == kReindex ||
                          action == kAnalyze || action == kCreateVtable || action == kDropVtable;
-    if (changes && !guard->root) {
-        guard->refusedChange = true;
-        return db::SQLITE_DENY;
+    if (changes) {
+        if (!guard->root) {
+            guard->refusedChange = true;
+            return db::SQLITE_DENY;
+        }
+        guard->writes = true;
     }
     return db::SQLITE_OK;
 }
@@ -135,7 +143,7 @@ bool BrowseSql::runOne(const QByteArray& sql, int offset, int& next, BrowseResul
     int rc;
     m_guard.refusedChange = false;
     {
-        Installed installed(m_db, m_guard);
+        Scope installed(m_db, m_guard);
         if (!installed.ok()) {
             result.error = QStringLiteral("The statement cannot be checked on this connection.");
             return false;
@@ -169,18 +177,17 @@ bool BrowseSql::runOne(const QByteArray& sql, int offset, int& next, BrowseResul
         for (int c = 0; c < columns; ++c)
             result.columns.append(
                 QString::fromUtf16(static_cast<const char16_t*>(api->column_name16(statement, c))));
-        result.cells = std::make_shared<StringCellTable>(columns);
+        auto cells = std::make_shared<PackedCellTable>(columns);
         result.records = 0;
         std::vector<QString> row(static_cast<size_t>(columns));
         while ((rc = api->step(statement)) == db::SQLITE_ROW) {
             const long long index = result.records++;
             if (index < firstRow || index >= firstRow + kPageRows) continue;
-            for (int c = 0; c < columns; ++c) {
-                const void* cell = api->column_text16(statement, c);
-                row[size_t(c)] = cell ? QString::fromUtf16(static_cast<const char16_t*>(cell)) : QString();
-            }
-            result.cells->appendRow(row);
+            for (int c = 0; c < columns; ++c)
+                row[size_t(c)] = BrowsePage::columnText(*api, statement, c).toString();
+            cells->appendRow(row);
         }
+        result.cells = cells;
     } else {
         rc = api->step(statement);
         while (rc == db::SQLITE_ROW)
@@ -202,8 +209,9 @@ BrowseResult BrowseSql::Run(const QString& text) {
         result.error = QStringLiteral("%1\nDatabase not connected").arg(text);
         return result;
     }
-    const QByteArray sql = text.toUtf8();
     const bool asTyped = ManagesItsTransactions(text);
+    if (!asTyped && openPage(text, 0, result)) return result;
+    const QByteArray sql = text.toUtf8();
     // A unit of several statements is undone as a whole when one fails.
     if (!asTyped && m_db.Execute(QStringLiteral("SAVEPOINT browse")) != 0) {
         result.error = QStringLiteral("SAVEPOINT browse\n%1").arg(m_db.m_errorText);
@@ -243,8 +251,88 @@ BrowseResult BrowseSql::Run(const QString& text) {
     return result;
 }
 
+bool BrowseSql::countRows(const QByteArray& statement, long long& count, QString& error) {
+    const db::SqliteApi* api = m_db.Api();
+    QByteArray body = statement.trimmed();
+    while (body.endsWith(';'))
+        body.chop(1);
+    // A line comment at the end must not swallow the closing parenthesis.
+    const QByteArray wrapped = "SELECT count(*) FROM (" + body + "\n)";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // First count(*) over the statement; where that cannot be prepared, its rows are stepped through.
+        const bool direct = attempt == 0;
+        const QByteArray& sql = direct ? wrapped : statement;
+        sqlite3_stmt* counting = nullptr;
+        int rc;
+        {
+            Scope installed(m_db, m_guard);
+            rc = installed.ok()
+                     ? api->prepare_v2(m_db.m_db, sql.constData(), int(sql.size()), &counting, nullptr)
+                     : db::SQLITE_MISUSE;
+        }
+        if (rc != db::SQLITE_OK || !counting) {
+            if (counting) api->finalize(counting);
+            error = engineMessage();
+            continue;
+        }
+        count = 0;
+        while ((rc = api->step(counting)) == db::SQLITE_ROW)
+            count = direct ? api->column_int64(counting, 0) : count + 1;
+        if (rc != db::SQLITE_DONE) error = engineMessage();
+        api->finalize(counting);
+        if (rc == db::SQLITE_DONE) return true;
+    }
+    return false;
+}
+
+bool BrowseSql::openPage(const QString& text, long long firstRow, BrowseResult& result) {
+    const db::SqliteApi* api = m_db.Api();
+    const QByteArray sql = text.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    int rc;
+    m_guard.refusedChange = false;
+    m_guard.writes = false;
+    {
+        Scope installed(m_db, m_guard);
+        if (!installed.ok()) return false;
+        rc = api->prepare_v2(m_db.m_db, sql.constData(), int(sql.size()), &statement, &tail);
+    }
+    const int next = tail ? int(tail - sql.constData()) : int(sql.size());
+    // Only one statement that reads and returns columns; any other text runs as a unit, where a failure
+    // shows.
+    if (rc != db::SQLITE_OK || !statement || !blank(sql, next) || m_guard.writes ||
+        api->column_count(statement) == 0) {
+        if (statement) api->finalize(statement);
+        return false;
+    }
+    long long records = 0;
+    QString error;
+    if (!countRows(sql.left(next), records, error)) {
+        api->finalize(statement);
+        return false;
+    }
+    result.columns.clear();
+    for (int c = 0; c < api->column_count(statement); ++c)
+        result.columns.append(
+            QString::fromUtf16(static_cast<const char16_t*>(api->column_name16(statement, c))));
+    const long long rows = std::clamp(records - firstRow, 0LL, (long long)kPageRows);
+    auto page = std::make_shared<BrowsePage>(m_db, m_guard.root, statement, int(rows));
+    if (!page->skip(firstRow)) {
+        result.error = QStringLiteral("%1\n%2").arg(text.trimmed(), page->error());
+        return true;
+    }
+    result.ok = true;
+    result.hasRows = true;
+    result.rowsStatement = text.trimmed();
+    result.records = records;
+    result.cells = page;
+    return true;
+}
+
 BrowseResult BrowseSql::Page(const QString& statement, long long firstRow) {
     BrowseResult result;
+    if (openPage(statement, firstRow, result)) return result;
     const QByteArray sql = statement.toUtf8();
     int next = 0;
     bool empty = false;

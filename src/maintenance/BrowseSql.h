@@ -8,6 +8,7 @@
 #include <memory>
 
 class CSqliteDB;
+struct sqlite3_stmt;
 
 namespace maintenance {
 
@@ -19,7 +20,8 @@ struct BrowseResult {
     QString error;
     bool hasRows = false;
     QStringList columns;
-    std::shared_ptr<StringCellTable> cells;
+    // The shown page: read as the list asks for its rows when the text was one reading statement.
+    std::shared_ptr<CellTable> cells;
     long long records = 0;
     int changed = 0;
     // The statement whose rows are shown, for the next page.
@@ -53,9 +55,30 @@ public:
         bool root = false;
         bool refusedChange = false;
         bool passwordRead = false;
+        // Whether the statement prepared may change the file or its transaction (allowed to the root).
+        bool writes = false;
+    };
+
+    // Installs a guard's authorizer on a connection for its lifetime, and removes it again.
+    class Scope {
+    public:
+        Scope(CSqliteDB& db, Guard& guard);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        bool ok() const { return m_ok; }
+
+    private:
+        CSqliteDB& m_db;
+        bool m_ok = false;
     };
 
 private:
+    // A text of one reading statement that returns columns gets a page read on demand; false when the text
+    // is not such a statement, and the text then runs as a unit.
+    bool openPage(const QString& text, long long firstRow, BrowseResult& result);
+    // The number of rows a reading statement returns: count(*) over it, or its rows stepped through.
+    bool countRows(const QByteArray& statement, long long& count, QString& error);
     // Runs one statement from sql (UTF-8) at offset; next is where the following statement starts. rows
     // receives its rows (from firstRow, at most kPageRows) when it returns columns.
     bool runOne(const QByteArray& sql, int offset, int& next, BrowseResult& result, long long firstRow,

@@ -4,12 +4,17 @@
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/Listing.h"
+#include "controls/SelectOne.h"
 #include "maintenance/Browse.h"
 #include "maintenance/CheckContent.h"
 #include "maintenance/CheckDatabase.h"
 #include "maintenance/CheckText.h"
 #include "maintenance/CurrentUsers.h"
 #include "maintenance/DatabaseInfo.h"
+#include "maintenance/EmptyDatabase.h"
+#include "maintenance/IndexTools.h"
+#include "maintenance/InfoEmpty.h"
+#include "maintenance/MainDataFixes.h"
 #include "maintenance/MasterTable.h"
 #include "maintenance/MissingPoints.h"
 #include "maintenance/MissingPointsCheck.h"
@@ -17,6 +22,8 @@
 #include "maintenance/Recompute.h"
 #include "maintenance/RelationChecks.h"
 #include "maintenance/SeparateSps.h"
+#include "maintenance/SpsFixes.h"
+#include "maintenance/SubDatabase.h"
 #include "maintenance/UniteSps.h"
 #include "platform/Ui.h"
 
@@ -45,6 +52,46 @@ void showClosing(const SpsMoveOutcome& outcome) {
 
 void showClosing(const RecomputeOutcome& outcome) {
     if (!outcome.message.isEmpty()) platform::ui().messageBox(outcome.message, QString(), platform::MB_OK);
+}
+
+void say(const QString& text) {
+    if (!text.isEmpty()) platform::ui().messageBox(text, QString(), platform::MB_OK);
+}
+
+bool agree(const QString& question) {
+    return platform::ui().messageBox(question, QString(), platform::MB_YESNO) == platform::IDYES;
+}
+
+// The SPS fixes ask before they change anything: the files and the rows each changes.
+bool agreeToFix(const char* question, const std::vector<FixFile>& files) {
+    int count = 0;
+    for (const FixFile& file : files)
+        count += file.skipped ? 0 : 1;
+    QString text = formatText(question, {QString::number(SpsFixes::RowsOf(files)), QString::number(count),
+                                         SpsFixes::FilesList(files, false)});
+    const QString skipped = SpsFixes::FilesList(files, true);
+    if (!skipped.isEmpty()) text += formatText("\n\nAlready converted, left out:\n%1", {skipped});
+    return agree(text);
+}
+
+void listIntervals(QWidget* parent, const char* table, const char* listing, const char* title) {
+    CzelmorApp& app = theApp();
+    CSelectOne picker(app, parent);
+    picker.m_caption = QStringLiteral("Select country!");
+    picker.m_table = QStringLiteral("countries");
+    picker.m_column = QStringLiteral("country");
+    picker.m_value = QStringLiteral("country");
+    if (platform::ui().runModal(picker) != platform::IDOK) return;
+    const QString name =
+        formatText("%1_%2.txt", {QString::fromUtf8(listing), QString::number(app.GetUnixTimeNow())});
+    std::unique_ptr<controls::ReportFile> report =
+        controls::OpenListing(app, name, formatText(title, {picker.m_value}));
+    if (!report) return;
+    CommandHost host(parent);
+    // The listing is closed and shown also after a failed query.
+    MainDataFixes(app, host).ListIntervals(*report, QString::fromLatin1(table), picker.m_rowid);
+    report->close();
+    controls::ShowListing(app, name);
 }
 
 QString reportName(const char* prefix) {
@@ -168,6 +215,105 @@ void MaintenanceCommands::OnSeparateSps3D(QWidget* parent) {
     showClosing(SeparateSps(theApp(), host, db::SpsKind::ThreeD).Run());
 }
 
+long long MaintenanceCommands::s_bigFileRows = SpsFixes::kBigFileRows;
+
+void MaintenanceCommands::OnKeepCountry(QWidget* parent) {
+    CommandHost host(parent);
+    say(SubDatabase(theApp(), host).Create(QString::fromLatin1(SubDatabase::kFrench), {13, 30}).message);
+}
+
+void MaintenanceCommands::OnKeepHungary(QWidget* parent) {
+    CommandHost host(parent);
+    say(SubDatabase(theApp(), host).Create(QString::fromLatin1(SubDatabase::kHungarian), {1}).message);
+}
+
+void MaintenanceCommands::OnEmptyZeroValues(QWidget* parent) {
+    CommandHost host(parent);
+    SpsFixes fixes(theApp(), host);
+    std::vector<FixFile> files;
+    if (!fixes.PlanEmptyZeroValues(files)) return;
+    if (!files.empty() && !agreeToFix("Empty the zero values of %1 rows in %2 SPS files?\n%3", files)) return;
+    if (fixes.EmptyZeroValues(files) != CheckEnd::Failed) say(QStringLiteral("Vége"));
+}
+
+void MaintenanceCommands::OnBigFile(QWidget* parent) {
+    CommandHost host(parent);
+    SpsFixes fixes(theApp(), host);
+    SpsFixes::BigFilePlan plan;
+    if (!fixes.PlanBigFile(plan)) return;
+    if (!agree(formatText("Add %1 copies of the last relation of 3D project 99 to the relations of %2?",
+                          {QString::number(s_bigFileRows), plan.name})))
+        return;
+    long long inserted = 0;
+    fixes.BigFile(plan, s_bigFileRows, inserted);
+}
+
+void MaintenanceCommands::OnSeparateDayOfYear(QWidget* parent) {
+    CommandHost host(parent);
+    SpsFixes fixes(theApp(), host);
+    std::vector<FixFile> files;
+    if (!fixes.PlanSeparateDayOfYear(files) || files.empty()) return;
+    if (!agreeToFix("Split dofy_hhmmss into dayofyear and hhmmss in %1 rows of %2 3D SPS files?\n%3", files))
+        return;
+    fixes.SeparateDayOfYear(files);
+}
+
+void MaintenanceCommands::OnConvertCoordinatesToReal(QWidget* parent) {
+    CommandHost host(parent);
+    SpsFixes fixes(theApp(), host);
+    std::vector<FixFile> files;
+    if (!fixes.PlanConvertToReal(files) || files.empty()) return;
+    if (!agreeToFix("Convert the scaled integers of %1 rows in %2 SPS files to real numbers?\n%3", files))
+        return;
+    fixes.ConvertToReal(files);
+}
+
+void MaintenanceCommands::OnTruncateWellCoordinates(QWidget* parent) {
+    CommandHost host(parent);
+    MainDataFixes fixes(theApp(), host);
+    long long wells = 0;
+    if (!fixes.CountWellsToTruncate(wells)) return;
+    if (!agree(formatText("Truncate the coordinates of %1 wells to whole decimetres?",
+                          {QString::number(wells)})))
+        return;
+    fixes.TruncateWellCoordinates();
+}
+
+void MaintenanceCommands::OnCheckBorder(QWidget* parent) {
+    listIntervals(parent, "borders", "Check border", "Border of %1");
+}
+
+void MaintenanceCommands::OnCheckRivers(QWidget* parent) {
+    listIntervals(parent, "rivers", "Check rivers", "Rivers of %1");
+}
+
+void MaintenanceCommands::OnSetYearOfLines(QWidget* parent) {
+    CommandHost host(parent);
+    const MainDataFixes::YearsOutcome outcome = MainDataFixes(theApp(), host).SetYearOfLines();
+    if (outcome.yearsDone) say(MainDataFixes::YearsMessage(outcome));
+    if (outcome.processorsDone) say(MainDataFixes::ProcessorsMessage(outcome));
+}
+
+void MaintenanceCommands::OnEmptyDb(QWidget* parent) {
+    CzelmorApp& app = theApp();
+    CInfoEmpty warning(app.m_seismicDatabase, parent);
+    if (platform::ui().runModal(warning) != platform::IDOK) return;
+    CommandHost host(parent);
+    if (!EmptyDatabase(app, host).Run(warning.m_emptySps != 0)) return;
+    say(QStringLiteral("Az adatbázis üres!\nIndítsd újra a zelmor-t!"));
+    platform::ui().exitProcess(0);
+}
+
+void MaintenanceCommands::OnDropIndexes(QWidget* parent) {
+    CommandHost host(parent);
+    IndexTools(theApp(), host).DropIndexes();
+}
+
+void MaintenanceCommands::OnReindexing(QWidget* parent) {
+    CommandHost host(parent);
+    IndexTools(theApp(), host).Reindex();
+}
+
 void MaintenanceCommands::registerIn(app::CommandTable& commands, QWidget* mainWindow) {
     const std::pair<int, void (*)(QWidget*)> handlers[] = {
         {ID_CHECK_REFERENCES, &OnCheckReferences},
@@ -185,6 +331,19 @@ void MaintenanceCommands::registerIn(app::CommandTable& commands, QWidget* mainW
         {ID_BUTTON_OUTOFMEMORY, &OnOutOfMemory},
         {ID_SEPARATE2DSPS, &OnSeparateSps2D},
         {ID_SEPARATE3DSPS, &OnSeparateSps3D},
+        {ID_KEEP_COUNTRY, &OnKeepCountry},
+        {ID_KEEP_HUNGARY, &OnKeepHungary},
+        {ID_BUTTON_POINTDEPTH, &OnEmptyZeroValues},
+        {ID_BUTTON_BIGFILE, &OnBigFile},
+        {ID_DAYOFYEAR, &OnSeparateDayOfYear},
+        {ID_BUTTON_REALXY, &OnConvertCoordinatesToReal},
+        {ID_BUTTON_TRUNCATE, &OnTruncateWellCoordinates},
+        {ID_CHECKBORDER, &OnCheckBorder},
+        {ID_CHECK_RIVER, &OnCheckRivers},
+        {ID_SET_YEAR, &OnSetYearOfLines},
+        {ID_BUTTON_EMPTY, &OnEmptyDb},
+        {ID_DROP_INDEX, &OnDropIndexes},
+        {ID_REINDEX, &OnReindexing},
     };
     for (const auto& [id, handler] : handlers)
         commands.setHandler(

@@ -10,7 +10,7 @@ namespace maintenance {
 
 // The maintenance commands of the application: the reference-integrity and content checks, the
 // recomputation of line figures, the SPS relation checks, the missing-points listing, and uniting and
-// separating the SPS files. The
+// separating the SPS files, and the bulk fixes and tools of the Private and Administrator tabs. The
 // application's rule table enables them.
 class MaintenanceCommands {
 public:
@@ -30,6 +30,19 @@ public:
         ID_BUTTON_OUTOFMEMORY = 34209,
         ID_SEPARATE2DSPS = 33852,
         ID_SEPARATE3DSPS = 33855,
+        ID_KEEP_COUNTRY = 33765,
+        ID_KEEP_HUNGARY = 33820,
+        ID_BUTTON_POINTDEPTH = 34241,
+        ID_BUTTON_BIGFILE = 34242,
+        ID_DAYOFYEAR = 34352,
+        ID_BUTTON_REALXY = 34353,
+        ID_BUTTON_TRUNCATE = 34289,
+        ID_CHECKBORDER = 34169,
+        ID_CHECK_RIVER = 34056,
+        ID_SET_YEAR = 33904,
+        ID_BUTTON_EMPTY = 33943,
+        ID_DROP_INDEX = 33651,
+        ID_REINDEX = 33650,
     };
 
     // Binds the commands in the table, their windows parented to mainWindow.
@@ -57,6 +70,22 @@ public:
     static void OnOutOfMemory(QWidget* parent);
     static void OnSeparateSps2D(QWidget* parent);
     static void OnSeparateSps3D(QWidget* parent);
+
+    static void OnKeepCountry(QWidget* parent);
+    static void OnKeepHungary(QWidget* parent);
+    static void OnEmptyZeroValues(QWidget* parent);
+    static void OnBigFile(QWidget* parent);
+    static void OnSeparateDayOfYear(QWidget* parent);
+    static void OnConvertCoordinatesToReal(QWidget* parent);
+    static void OnTruncateWellCoordinates(QWidget* parent);
+    static void OnCheckBorder(QWidget* parent);
+    static void OnCheckRivers(QWidget* parent);
+    static void OnSetYearOfLines(QWidget* parent);
+    static void OnEmptyDb(QWidget* parent);
+    static void OnDropIndexes(QWidget* parent);
+    static void OnReindexing(QWidget* parent);
+    // The number of relations "Big file" adds (tests make it small).
+    static long long s_bigFileRows;
 };
 
 } // namespace maintenance

@@ -3,6 +3,7 @@
 // both SQLite builds.
 #include "MaintenanceTestSupport.h"
 
+#include "controls/ColumnsList.h"
 #include "controls/ListCtrlEx.h"
 #include "maintenance/Browse.h"
 #include "maintenance/BrowseSql.h"
@@ -27,12 +28,7 @@ protected:
         ChecksFixture::SetUp();
         m_app->m_sps2DDb = std::make_unique<CSqliteDB>(library());
         m_app->m_sps3DDb = std::make_unique<CSqliteDB>(library());
-        const QString path = m_dir.file(s("main.db"));
-        support::createMainDatabase(path, QString(), library())->Close();
-        m_app->m_seismicDatabase = path;
-        m_app->SetDatabasePaths();
-        m_app->m_mainDb = std::make_unique<CSqliteDB>(library());
-        ASSERT_EQ(m_app->OpenMainDatabase(path, QString()), 1);
+        openMainDatabase();
         m_app->m_separated = 1;
         exec(main(), "INSERT INTO lines (line, year) VALUES ('L1', 2001), ('L2', 2002)");
         exec(main(),
@@ -130,8 +126,46 @@ TEST_P(BrowseTest, AttachmentsKeyPragmasAndChangesWithoutTheRootRightAreRefused)
     EXPECT_TRUE(refused.error.endsWith(BrowseSql::RootMessage()));
     EXPECT_EQ(count("SELECT count(*) FROM lines"), 2);
     EXPECT_TRUE(run("PRAGMA table_info(lines)", false).hasRows);
-    // The main database still opens as before.
-    EXPECT_EQ(m_app->OpenMainDatabase(m_app->m_seismicDatabase, QString()), 1);
+    // The main database still opens as before, with its key where it has one.
+    EXPECT_EQ(m_app->OpenMainDatabase(m_app->m_seismicDatabase, m_app->m_dbPass), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM lines"), 2);
+    EXPECT_EQ(readsWithoutKey(m_app->m_seismicDatabase), mainKey().isEmpty());
+}
+
+TEST_P(BrowseTest, ExportListsTheSelectedRowsOfTheShownTable) {
+    CBrowse browse(*m_app);
+    browse.fileList().setCurrentRow(0);
+    browse.tableList().setCurrentItem(browse.tableList().findItems(s("lines"), Qt::MatchExactly).first());
+    ASSERT_EQ(browse.list().GetItemCount(), 2);
+    // Nothing selected: said, and nothing written.
+    m_ui.expectMessage(s("No rows are selected!"));
+    browse.OnExport();
+    EXPECT_TRUE(m_ui.startedPrograms().empty());
+    browse.list().SetItemSelected(1, true);
+    m_ui.onModal<CColumnsList>([](CColumnsList& d) {
+        d.OnInitDialog();
+        EXPECT_EQ(d.windowTitle(), s("List 1 selected lines"));
+        // Only rowid and the line's name.
+        for (int r = 0; r < d.m_columnList->GetItemCount(); ++r)
+            d.m_columnList->SetCheck(r, r <= 2);
+        d.OnOK();
+        return d.result();
+    });
+    browse.OnExport();
+    ASSERT_EQ(m_ui.startedPrograms().size(), 1u);
+    const QString path = m_ui.startedPrograms().front().second.value(0);
+    EXPECT_TRUE(QRegularExpression(s("/List of projects_[0-9]+\\.txt$")).match(path).hasMatch())
+        << path.toStdString();
+    const QString text = readReport(path);
+    EXPECT_TRUE(text.contains(s("lines table"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(s("L2"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(s("L1"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(s("year"))) << text.toStdString();
+    // Select all takes every row, Unselect all none.
+    browse.OnSelectAll();
+    EXPECT_EQ(browse.list().GetSelectedCount(), 2);
+    browse.OnUnselectAll();
+    EXPECT_EQ(browse.list().GetSelectedCount(), 0);
 }
 
 TEST_P(BrowseTest, BigResultsAreHeldInPagesWithTheirTrueCount) {

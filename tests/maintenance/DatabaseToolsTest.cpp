@@ -37,14 +37,7 @@ protected:
         m_app->m_sps2DDb = std::make_unique<CSqliteDB>(library());
         m_app->m_sps3DDb = std::make_unique<CSqliteDB>(library());
     }
-    void mainFile(const char* name = "main.db") {
-        const QString path = m_dir.file(QString::fromLatin1(name));
-        support::createMainDatabase(path, QString(), library())->Close();
-        m_app->m_seismicDatabase = path;
-        m_app->SetDatabasePaths();
-        m_app->m_mainDb = std::make_unique<CSqliteDB>(library());
-        ASSERT_EQ(m_app->OpenMainDatabase(path, QString()), 1);
-    }
+    void mainFile(const char* name = "main.db") { openMainDatabase(name); }
     QStringList column(CListCtrlEx& list, int c) {
         QStringList out;
         for (int row = 0; row < list.GetItemCount(); ++row)

@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
@@ -73,6 +74,23 @@ private:
     std::vector<std::shared_ptr<support::RecordingProgress>> m_progresses;
     QStringList m_errors;
 };
+
+#ifdef ZELMOR_KILL_CHILD
+// Runs the kill child with arguments until it says it stands where the test wants it, then kills it
+// (SIGKILL).
+inline void killWhenSaid(const QStringList& arguments, const char* where) {
+    QProcess child;
+    child.start(QStringLiteral(ZELMOR_KILL_CHILD), arguments);
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray said;
+    while (!said.contains(where) && child.state() == QProcess::Running && child.waitForReadyRead(60000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains(where)) << said.constData() << child.readAllStandardError().constData();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+}
+#endif
 
 // The report with its two changing values masked: the listing date and the elapsed time.
 inline QString masked(QString text) {
@@ -187,6 +205,29 @@ protected:
     QString library() const { return QString::fromLatin1(GetParam()); }
     CSqliteDB& main() { return *m_app->m_mainDb; }
     void exec(CSqliteDB& db, const char* sql) { support::execOrFail(db, QString::fromUtf8(sql)); }
+
+    // The key of the main database: SQLCipher files are keyed, plain ones cannot be.
+    QString mainKey() const {
+        return library().startsWith(QLatin1String("libsqlcipher")) ? QStringLiteral("k3y-of-the-test")
+                                                                   : QString();
+    }
+    // The main database of the whole layout as the application's, keyed where the library can.
+    void openMainDatabase(const char* name = "main.db") {
+        const QString path = m_dir.file(QString::fromLatin1(name));
+        support::createMainDatabase(path, mainKey(), library())->Close();
+        m_app->m_seismicDatabase = path;
+        m_app->m_dbPass = mainKey();
+        m_app->SetDatabasePaths();
+        m_app->m_mainDb = std::make_unique<CSqliteDB>(library());
+        ASSERT_EQ(m_app->OpenMainDatabase(path, m_app->m_dbPass), 1);
+    }
+    // Whether the file can be read without a key (a keyed file cannot).
+    bool readsWithoutKey(const QString& path) {
+        CSqliteDB db(library());
+        if (db.Open(path, QString()) != 0) return false;
+        Statement statement(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        return statement.ok() && statement.step() == db::SQLITE_ROW;
+    }
 
     // An SPS block file with its four tables and the given rows.
     void spsFile(const char* name, std::initializer_list<const char*> statements) {

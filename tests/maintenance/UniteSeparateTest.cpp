@@ -344,18 +344,7 @@ TEST_P(UniteSeparateTest, TheCommandsFollowThePrivateRules) {
 
 // Runs the kill child with arguments until it reports that it stands in the second file, then kills it.
 void killInSecondFile(const QStringList& arguments) {
-    QProcess child;
-    child.start(QStringLiteral(ZELMOR_KILL_CHILD), arguments);
-    ASSERT_TRUE(child.waitForStarted(30000));
-    QByteArray said;
-    while (!said.contains("in second file") && child.state() == QProcess::Running &&
-           child.waitForReadyRead(60000))
-        said += child.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("in second file"))
-        << said.constData() << child.readAllStandardError().constData();
-    child.kill();
-    ASSERT_TRUE(child.waitForFinished(30000));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    killWhenSaid(arguments, "in second file");
 }
 
 // Enough rows that the copy of the block is still running when the engine looks at its progress window.

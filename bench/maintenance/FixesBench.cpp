@@ -1,0 +1,225 @@
+// "Empty zero values" and "Convert coordinates to real" on one 2D block file of 1,000,000 receivers and
+// 1,000,000 sources, each run through the tool (its counting for the question, then its transaction per
+// file) against the same set-based UPDATE run raw on a copy of the same file in the same run. Then the
+// row-by-row UPDATE (one bound statement per row) on 100,000 rows against the set-based one on those rows.
+#include "app/zelmorApp.h"
+#include "db/Schema.h"
+#include "db/SqliteApi.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "maintenance/CheckHost.h"
+#include "maintenance/SpsFixes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+constexpr int kRowByRow = 100'000;
+
+class QuietHost : public maintenance::CheckHost {
+public:
+    std::unique_ptr<platform::Progress> createProgress() override {
+        return std::make_unique<platform::NullProgress>();
+    }
+    void showError(const QString& text) override {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        std::exit(1);
+    }
+};
+
+void fail(const char* what, const QString& detail) {
+    std::fprintf(stderr, "%s: %s\n", what, qPrintable(detail));
+    std::exit(1);
+}
+
+void run(CSqliteDB& db, const QString& sql) {
+    if (db.Execute(sql) != 0) fail("statement failed", sql + QLatin1Char(' ') + db.m_errorText);
+}
+
+// A 2D block file of rows receivers and sources whose depths, times and statics are half zeros.
+void buildFile(const QString& path, int rows) {
+    QFile::remove(path);
+    CSqliteDB db;
+    QString message;
+    if (db.Open(path, QString()) != 0 || schema::CheckSchema(db, schema::SpsSchema(), message) != 1)
+        fail("cannot create", path + QLatin1Char(' ') + message);
+    for (const char* table : {"receivers", "sources"}) {
+        Statement fill(
+            db, QStringLiteral("INSERT INTO %1 WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 "
+                               "FROM c WHERE x < ? - 1) SELECT 0, 1 + x / 2000, 100100 + (x / 2000) * 100, "
+                               "100100 + (x % 2000) * 100, 1, 'G1', (x % 2) * 12, (x % 2) * 125, "
+                               "(x % 3) * 100, (x % 2) * 15, (x % 4) * 3, 65000000 + 2500 * (x % 2000), "
+                               "520000000 + 5000 * (x / 2000), 1200 + x % 100, (x % 2) * 123, "
+                               "(x % 2) * 101500 FROM c")
+                    .arg(QString::fromLatin1(table)));
+        fill.bindAll({std::int64_t(rows)});
+        if (fill.exec() != 0) fail("cannot fill", fill.errorText());
+    }
+}
+
+void restore(const QString& pristine, const QString& path) {
+    QFile::remove(path);
+    if (!QFile::copy(pristine, path)) fail("cannot copy", pristine);
+}
+
+double rawUpdate(const QString& path, const QStringList& statements) {
+    CSqliteDB db;
+    if (db.Open(path, QString()) != 0) fail("cannot open", path);
+    QElapsedTimer timer;
+    timer.start();
+    run(db, QStringLiteral("BEGIN"));
+    for (const QString& sql : statements)
+        run(db, sql);
+    run(db, QStringLiteral("COMMIT"));
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+using Planner = bool (maintenance::SpsFixes::*)(std::vector<maintenance::FixFile>&);
+using Fixer = maintenance::CheckEnd (maintenance::SpsFixes::*)(const std::vector<maintenance::FixFile>&);
+
+double toolRun(CzelmorApp& app, Planner plan, Fixer fix, double& fixOnlyMs) {
+    QuietHost host;
+    maintenance::SpsFixes fixes(app, host);
+    std::vector<maintenance::FixFile> files;
+    QElapsedTimer timer;
+    timer.start();
+    if (!(fixes.*plan)(files) || files.size() != 1) fail("plan", QString::number(files.size()));
+    QElapsedTimer fixTimer;
+    fixTimer.start();
+    if ((fixes.*fix)(files) != maintenance::CheckEnd::Completed) fail("fix", files.front().name);
+    fixOnlyMs = double(fixTimer.nsecsElapsed()) / 1e6;
+    app.m_sps2DDb->Close();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The zero fix row by row: every row read, then one bound UPDATE of its seven values by rowid.
+double rowByRow(const QString& path) {
+    CSqliteDB db;
+    if (db.Open(path, QString()) != 0) fail("cannot open", path);
+    QElapsedTimer timer;
+    timer.start();
+    Transaction transaction(db);
+    const QStringList columns = maintenance::SpsFixes::ZeroColumns();
+    QStringList sets;
+    for (const QString& column : columns)
+        sets.append(column + QStringLiteral(" = ?"));
+    for (const char* table : {"receivers", "sources"}) {
+        Statement read(db, QStringLiteral("SELECT rowid, %1 FROM %2")
+                               .arg(columns.join(QLatin1Char(',')), QString::fromLatin1(table)));
+        std::vector<std::vector<db::SqlValue>> rows;
+        while (read.step() == db::SQLITE_ROW) {
+            std::vector<db::SqlValue> values;
+            for (int c = 1; c <= columns.size(); ++c) {
+                QString text = read.columnText(c).trimmed();
+                values.push_back(text == QLatin1String("0") ? QString(QLatin1String("")) : text);
+            }
+            values.push_back(read.columnInt64(0));
+            rows.push_back(std::move(values));
+        }
+        Statement update(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                 .arg(QString::fromLatin1(table), sets.join(QLatin1Char(','))));
+        for (const auto& values : rows) {
+            update.bindAll(values);
+            if (update.exec() != 0) fail("row update", update.errorText());
+        }
+    }
+    if (transaction.commit() != 0) fail("commit", db.m_errorText);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelmor-bench-fixes-XXXXXX"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    const QDir folder(dir.path());
+    const QString main = folder.filePath(QStringLiteral("main.db"));
+    {
+        CSqliteDB db;
+        QString message;
+        if (db.Open(main, QString()) != 0 || schema::CheckSchema(db, schema::MainSchema(), message) != 1)
+            fail("cannot create", main);
+    }
+    const QString file = folder.filePath(QStringLiteral("2DSPS_00001_01000.db"));
+    const QString pristine = folder.filePath(QStringLiteral("pristine.db"));
+    const QString small = folder.filePath(QStringLiteral("small.db"));
+    const QString smallCopy = folder.filePath(QStringLiteral("small-copy.db"));
+    buildFile(pristine, kRows);
+    buildFile(small, kRowByRow / 2);
+
+    CzelmorApp app;
+    app.m_workingDirectory = dir.path();
+    app.m_separated = 1;
+    app.m_seismicDatabase = main;
+    app.SetDatabasePaths();
+    if (app.OpenMainDatabase(main, QString()) != 1) fail("cannot open", main);
+    // The first opening lays out the file's indexes; every copy below already has them.
+    restore(pristine, file);
+    if (!app.OpenSps2DDatabase(file)) fail("cannot open", file);
+    app.m_sps2DDb->Close();
+    QFile::remove(pristine);
+    if (!QFile::copy(file, pristine)) fail("cannot copy", file);
+    std::printf("SQLite library: %s, %d receivers and %d sources\n",
+                qPrintable(db::SqliteApi::defaultLibrary()), kRows, kRows);
+
+    struct Fix {
+        const char* name;
+        Planner plan;
+        Fixer fix;
+        QStringList raw;
+    };
+    const Fix fixes[] = {
+        {"Empty zero values",
+         &maintenance::SpsFixes::PlanEmptyZeroValues,
+         &maintenance::SpsFixes::EmptyZeroValues,
+         {maintenance::SpsFixes::ZeroUpdate(QStringLiteral("receivers")),
+          maintenance::SpsFixes::ZeroUpdate(QStringLiteral("sources"))}},
+        {"Convert coordinates to real",
+         &maintenance::SpsFixes::PlanConvertToReal,
+         &maintenance::SpsFixes::ConvertToReal,
+         {maintenance::SpsFixes::PointsToReal(QStringLiteral("receivers")),
+          maintenance::SpsFixes::PointsToReal(QStringLiteral("sources")),
+          maintenance::SpsFixes::RelationsToReal()}},
+    };
+    std::printf("\n%u hardware threads (nproc)\n", std::thread::hardware_concurrency());
+    for (const Fix& fix : fixes) {
+        double best = 1e30;
+        double bestFix = 1e30;
+        double bestRaw = 1e30;
+        for (int run = 0; run < 3; ++run) {
+            restore(pristine, file);
+            double fixOnly = 0;
+            best = std::min(best, toolRun(app, fix.plan, fix.fix, fixOnly));
+            bestFix = std::min(bestFix, fixOnly);
+            restore(pristine, file);
+            bestRaw = std::min(bestRaw, rawUpdate(file, fix.raw));
+        }
+        std::printf("%s: tool %.0f ms (its UPDATEs alone %.0f ms) vs the raw set-based UPDATE %.0f ms: ratio "
+                    "%.2f (target >= 0.80), UPDATEs alone %.2f\n",
+                    fix.name, best, bestFix, bestRaw, bestRaw / best, bestRaw / bestFix);
+    }
+    restore(small, smallCopy);
+    const double rows = rowByRow(smallCopy);
+    restore(small, smallCopy);
+    const double set = rawUpdate(smallCopy, {maintenance::SpsFixes::ZeroUpdate(QStringLiteral("receivers")),
+                                             maintenance::SpsFixes::ZeroUpdate(QStringLiteral("sources"))});
+    std::printf(
+        "Empty zero values on %d rows: row by row %.0f ms vs set-based %.0f ms: the set-based form is "
+        "%.1f times faster\n",
+        kRowByRow, rows, set, rows / set);
+    return 0;
+}

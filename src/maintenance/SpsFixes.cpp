@@ -1,0 +1,334 @@
+#include "maintenance/SpsFixes.h"
+
+#include "app/zelmorApp.h"
+#include "db/SpsBlockWalker.h"
+#include "db/SqliteDB.h"
+#include "maintenance/CheckText.h"
+#include "maintenance/ProgressGuard.h"
+#include "maintenance/SpsMove.h"
+
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace maintenance {
+
+namespace {
+
+QString emptied(const QString& column) {
+    return QStringLiteral("CASE WHEN trim(%1) = '0' THEN '' ELSE trim(%1) END").arg(column);
+}
+
+// The assignments and the condition that finds the rows they change.
+QString zeroUpdate(const QString& table) {
+    QStringList sets;
+    QStringList changed;
+    for (const QString& column : SpsFixes::ZeroColumns()) {
+        sets.append(QStringLiteral("%1 = %2").arg(column, emptied(column)));
+        changed.append(QStringLiteral("%1 IS NOT %2").arg(column, emptied(column)));
+    }
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+        .arg(table, sets.join(QStringLiteral(", ")), changed.join(QStringLiteral(" OR ")));
+}
+
+QString zeroCount(const QString& table) {
+    QStringList changed;
+    for (const QString& column : SpsFixes::ZeroColumns())
+        changed.append(QStringLiteral("%1 IS NOT %2").arg(column, emptied(column)));
+    return QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+        .arg(table, changed.join(QStringLiteral(" OR ")));
+}
+
+// "%09d" of the whole number (0 for a text that is not one): its first three and its last six characters.
+QString dayOfYearUpdate(const QString& table) {
+    const QString padded = QStringLiteral("printf('%09d', CAST(dofy_hhmmss AS INTEGER))");
+    return QStringLiteral("UPDATE %1 SET dayofyear = substr(%2, 1, 3), hhmmss = substr(%2, -6)")
+        .arg(table, padded);
+}
+
+QString scaled(const QString& column, int divisor, int decimals) {
+    return QStringLiteral("%1 = printf('%.%2f', CAST(%1 AS REAL) / %3)")
+        .arg(column)
+        .arg(decimals)
+        .arg(divisor);
+}
+
+QString pointsToReal(const QString& table) {
+    const QStringList sets = {
+        scaled(QStringLiteral("line_name"), 100, 2),  scaled(QStringLiteral("point_number"), 100, 2),
+        scaled(QStringLiteral("point_depth"), 10, 1), scaled(QStringLiteral("water_depth"), 10, 1),
+        scaled(QStringLiteral("easting"), 100, 1),    scaled(QStringLiteral("northing"), 100, 1),
+        scaled(QStringLiteral("elevation"), 10, 1)};
+    return QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", ")));
+}
+
+QString relationsToReal() {
+    QStringList sets;
+    for (const char* column :
+         {"source_line_name", "source_point_number", "receiver_line_name", "from_receiver", "to_receiver"})
+        sets.append(scaled(QString::fromLatin1(column), 100, 2));
+    return QStringLiteral("UPDATE relations SET %1").arg(sets.join(QStringLiteral(", ")));
+}
+
+// A cell as the copies take it: its text, an empty text for NULL.
+QString text(const Statement& statement, int column) {
+    const QString value = statement.columnText(column);
+    return value.isNull() ? QString(QLatin1String("")) : value;
+}
+
+} // namespace
+
+SpsFixes::SpsFixes(CzelmorApp& app, CheckHost& host) : m_app(app), m_host(host) {}
+
+QString SpsFixes::ZeroUpdate(const QString& table) {
+    return zeroUpdate(table);
+}
+
+QString SpsFixes::PointsToReal(const QString& table) {
+    return pointsToReal(table);
+}
+
+QString SpsFixes::RelationsToReal() {
+    return relationsToReal();
+}
+
+const QStringList& SpsFixes::ZeroColumns() {
+    static const QStringList columns = {
+        QStringLiteral("point_depth"),   QStringLiteral("water_depth"), QStringLiteral("static_correction"),
+        QStringLiteral("seismic_datum"), QStringLiteral("uphole_time"), QStringLiteral("dayofyear"),
+        QStringLiteral("hhmmss")};
+    return columns;
+}
+
+std::vector<FixFile> SpsFixes::files(bool twoD, bool threeD) const {
+    std::vector<FixFile> out;
+    if (m_app.m_separated == 0) return out;
+    for (const auto& [wanted, kind] :
+         {std::pair{twoD, db::SpsKind::TwoD}, std::pair{threeD, db::SpsKind::ThreeD}}) {
+        if (!wanted) continue;
+        for (const db::SpsFileVisit& visit : db::SpsBlockWalker::blockFiles(m_app.m_dbDirectory, kind))
+            out.push_back({kind, visit.name, visit.path, 0, false});
+    }
+    return out;
+}
+
+CSqliteDB* SpsFixes::open(const FixFile& file) {
+    // The file is taken as it is: older layouts (dofy_hhmmss) do not pass the opening's schema check, and a
+    // fix that is only counted must not change the file by laying out indexes.
+    CSqliteDB& db = file.kind == db::SpsKind::TwoD ? *m_app.m_sps2DDb : *m_app.m_sps3DDb;
+    db.Close();
+    if (db.Open(file.path, QString()) == 0) return &db;
+    m_host.showError(formatText("%1\n%2", {file.path, db.m_errorText}));
+    return nullptr;
+}
+
+bool SpsFixes::count(CSqliteDB& db, const QString& sql, long long& value) {
+    QString message;
+    if (SpsMove::number(db, sql, {}, value, message)) return true;
+    m_host.showError(message);
+    return false;
+}
+
+bool SpsFixes::run(CSqliteDB& db, const QString& sql, const std::vector<db::SqlValue>& values) {
+    QString message;
+    if (SpsMove::run(db, sql, values, message)) return true;
+    m_host.showError(message);
+    return false;
+}
+
+CheckEnd SpsFixes::perFile(const std::vector<FixFile>& files, const QString& title,
+                           const std::function<bool(CSqliteDB&, const FixFile&)>& change) {
+    ProgressGuard progress(m_host.createProgress());
+    progress->start(title, 0, int(files.size()));
+    for (const FixFile& file : files) {
+        if (file.skipped) continue;
+        progress->setMessage(file.name);
+        CSqliteDB* db = open(file);
+        if (!db) return CheckEnd::Failed;
+        Transaction transaction(*db);
+        if (!transaction.ok()) {
+            m_host.showError(QStringLiteral("BEGIN\n%1").arg(db->m_errorText));
+            return CheckEnd::Failed;
+        }
+        // A failed statement leaves the file as it was: the guard rolls it back.
+        if (!change(*db, file)) return CheckEnd::Failed;
+        if (transaction.commit() != 0) {
+            m_host.showError(
+                QStringLiteral("COMMIT\n%1")
+                    .arg(transaction.errorText().isEmpty() ? db->m_errorText : transaction.errorText()));
+            return CheckEnd::Failed;
+        }
+        if (!progress->step()) return CheckEnd::Cancelled;
+    }
+    return CheckEnd::Completed;
+}
+
+bool SpsFixes::PlanEmptyZeroValues(std::vector<FixFile>& out) {
+    out = files(true, true);
+    for (FixFile& file : out) {
+        CSqliteDB* db = open(file);
+        if (!db) return false;
+        long long receivers = 0;
+        long long sources = 0;
+        if (!count(*db, zeroCount(QStringLiteral("receivers")), receivers) ||
+            !count(*db, zeroCount(QStringLiteral("sources")), sources))
+            return false;
+        file.rows = receivers + sources;
+    }
+    return true;
+}
+
+CheckEnd SpsFixes::EmptyZeroValues(const std::vector<FixFile>& files) {
+    return perFile(files, QStringLiteral("Updateing point_depth..."), [this](CSqliteDB& db, const FixFile&) {
+        return run(db, zeroUpdate(QStringLiteral("receivers"))) &&
+               run(db, zeroUpdate(QStringLiteral("sources")));
+    });
+}
+
+bool SpsFixes::PlanSeparateDayOfYear(std::vector<FixFile>& out) {
+    out = files(false, true);
+    for (FixFile& file : out) {
+        CSqliteDB* db = open(file);
+        if (!db) return false;
+        long long receivers = 0;
+        long long sources = 0;
+        // Naming the column makes a file without it fail here, before anything changed.
+        if (!count(*db, QStringLiteral("SELECT count(dofy_hhmmss IS NULL) FROM receivers"), receivers) ||
+            !count(*db, QStringLiteral("SELECT count(dofy_hhmmss IS NULL) FROM sources"), sources))
+            return false;
+        file.rows = receivers + sources;
+    }
+    return true;
+}
+
+CheckEnd SpsFixes::SeparateDayOfYear(const std::vector<FixFile>& files) {
+    return perFile(files, QStringLiteral("Separating day of year in 3D databases..."),
+                   [this](CSqliteDB& db, const FixFile&) {
+                       return run(db, dayOfYearUpdate(QStringLiteral("receivers"))) &&
+                              run(db, dayOfYearUpdate(QStringLiteral("sources")));
+                   });
+}
+
+bool SpsFixes::PlanConvertToReal(std::vector<FixFile>& out) {
+    out = files(true, true);
+    for (FixFile& file : out) {
+        CSqliteDB* db = open(file);
+        if (!db) return false;
+        long long converted = 0;
+        if (!count(*db,
+                   QStringLiteral("SELECT EXISTS (SELECT 1 FROM receivers WHERE instr(easting, '.') > 0 OR "
+                                  "instr(point_number, '.') > 0) OR EXISTS (SELECT 1 FROM sources WHERE "
+                                  "instr(easting, '.') > 0 OR instr(point_number, '.') > 0)"),
+                   converted))
+            return false;
+        file.skipped = converted != 0;
+        long long rows = 0;
+        if (!count(
+                *db,
+                QStringLiteral("SELECT (SELECT count(*) FROM receivers) + (SELECT count(*) FROM sources) + "
+                               "(SELECT count(*) FROM relations)"),
+                rows))
+            return false;
+        file.rows = rows;
+    }
+    return true;
+}
+
+CheckEnd SpsFixes::ConvertToReal(const std::vector<FixFile>& files) {
+    return perFile(files, QStringLiteral("Converting integers to reals..."),
+                   [this](CSqliteDB& db, const FixFile&) {
+                       return run(db, pointsToReal(QStringLiteral("receivers"))) &&
+                              run(db, pointsToReal(QStringLiteral("sources"))) && run(db, relationsToReal());
+                   });
+}
+
+bool SpsFixes::PlanBigFile(BigFilePlan& plan) {
+    // In united mode the united file stays open.
+    m_app.SwitchSps3DDatabase(QStringLiteral("99"));
+    CSqliteDB& db = *m_app.m_sps3DDb;
+    if (!db.IsOpen()) {
+        m_host.showError(QStringLiteral("SELECT max(rowid) FROM relations\nDatabase not connected"));
+        return false;
+    }
+    plan.name = QFileInfo(db.m_fileName).fileName();
+    const QString sql =
+        QStringLiteral("SELECT id, field_tape_number, field_record_number, field_record_increment, "
+                       "instrument_code, source_line_name, source_point_number, source_point_index, "
+                       "from_channel, to_channel, channel_increment, receiver_line_name, from_receiver, "
+                       "to_receiver, receiver_index FROM relations WHERE rowid = (SELECT max(rowid) FROM "
+                       "relations)");
+    Statement last(db, sql);
+    const int rc = last.ok() ? last.step() : db::SQLITE_MISUSE;
+    if (rc != db::SQLITE_ROW && rc != db::SQLITE_DONE) {
+        m_host.showError(QStringLiteral("%1\n%2").arg(sql, last.errorText()));
+        return false;
+    }
+    plan.row.assign(1, std::int64_t(99));
+    for (int c = 0; c < 15; ++c)
+        plan.row.push_back(rc == db::SQLITE_ROW ? text(last, c) : QString(QLatin1String("")));
+    const long long from = rc == db::SQLITE_ROW ? leadingNumber(last.columnText(8)) : 0;
+    const long long to = rc == db::SQLITE_ROW ? leadingNumber(last.columnText(9)) : 0;
+    plan.row.push_back(std::int64_t(std::llabs(to - from) + 1));
+    return true;
+}
+
+CheckEnd SpsFixes::BigFile(const BigFilePlan& plan, long long copies, long long& inserted) {
+    inserted = 0;
+    CSqliteDB& db = *m_app.m_sps3DDb;
+    ProgressGuard progress(m_host.createProgress());
+    progress->start(QStringLiteral("Inserting records into relations..."), 0, int(copies));
+    const QString sql = QStringLiteral("INSERT INTO relations VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    Statement insert(db, sql);
+    if (!insert.ok()) {
+        m_host.showError(QStringLiteral("%1\n%2").arg(sql, insert.errorText()));
+        return CheckEnd::Failed;
+    }
+    insert.bindAll(plan.row);
+    Transaction transaction(db);
+    if (!transaction.ok()) {
+        m_host.showError(QStringLiteral("BEGIN\n%1").arg(db.m_errorText));
+        return CheckEnd::Failed;
+    }
+    long long rows = 0;
+    CheckEnd end = CheckEnd::Completed;
+    for (; rows < copies; ++rows) {
+        // Cancel keeps the rows inserted so far.
+        if (!progress->step()) {
+            end = CheckEnd::Cancelled;
+            break;
+        }
+        if (insert.exec() != 0) {
+            // The whole insert goes: the guard rolls it back.
+            m_host.showError(QStringLiteral("%1\n%2").arg(sql, insert.errorText()));
+            return CheckEnd::Failed;
+        }
+    }
+    if (transaction.commit() != 0) {
+        m_host.showError(QStringLiteral("COMMIT\n%1").arg(db.m_errorText));
+        return CheckEnd::Failed;
+    }
+    inserted = rows;
+    progress->finish();
+    long long now = 0;
+    QString message;
+    if (SpsMove::number(*m_app.m_mainDb, QStringLiteral("SELECT strftime('%s','now')"), {}, now, message))
+        db.Execute(QStringLiteral("PRAGMA user_version=%1").arg(now));
+    return end;
+}
+
+QString SpsFixes::FilesList(const std::vector<FixFile>& files, bool skipped) {
+    QStringList lines;
+    for (const FixFile& file : files)
+        if (file.skipped == skipped)
+            lines.append(formatText("%1: %2 rows", {file.name, QString::number(file.rows)}));
+    return lines.join(QLatin1Char('\n'));
+}
+
+long long SpsFixes::RowsOf(const std::vector<FixFile>& files) {
+    long long rows = 0;
+    for (const FixFile& file : files)
+        if (!file.skipped) rows += file.rows;
+    return rows;
+}
+
+} // namespace maintenance

@@ -1,0 +1,636 @@
+// The destructive tools: the country sub-database, the SPS data fixes, the well truncation, border and
+// river listings, line years, Empty DB and the index tools; every change whole or absent, on both SQLite
+// builds with the main database keyed under SQLCipher.
+#include "MaintenanceTestSupport.h"
+
+#include "app/CommandTable.h"
+#include "app/EnableRules.h"
+#include "maintenance/EmptyDatabase.h"
+#include "maintenance/IndexTools.h"
+#include "maintenance/InfoEmpty.h"
+#include "maintenance/MainDataFixes.h"
+#include "maintenance/MaintenanceCommands.h"
+#include "maintenance/SpsFixes.h"
+#include "maintenance/SubDatabase.h"
+#include "platform/Profile.h"
+
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QPlainTextEdit>
+
+using maintenance::CheckEnd;
+using maintenance::CInfoEmpty;
+using maintenance::EmptyDatabase;
+using maintenance::FixFile;
+using maintenance::IndexTools;
+using maintenance::MainDataFixes;
+using maintenance::MaintenanceCommands;
+using maintenance::SpsFixes;
+using maintenance::SubDatabase;
+using namespace maintenancetest;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QByteArray hashOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+class DataFixesTest : public ChecksFixture {
+protected:
+    app::Rights m_rights;
+
+    void SetUp() override {
+        ChecksFixture::SetUp();
+        m_app->m_sps2DDb = std::make_unique<CSqliteDB>(library());
+        m_app->m_sps3DDb = std::make_unique<CSqliteDB>(library());
+        openMainDatabase();
+        m_app->m_separated = 1;
+        platform::Profile::writeSettingString(s("seismicDatabase"), m_app->m_seismicDatabase);
+    }
+    // The rows of a query on a connection, cells joined by '|'.
+    QStringList rows(CSqliteDB& db, const char* sql) {
+        QStringList out;
+        Statement statement(db, s(sql));
+        EXPECT_TRUE(statement.ok()) << sql << ": " << statement.errorText().toStdString();
+        while (statement.step() == db::SQLITE_ROW) {
+            QStringList cells;
+            for (int c = 0; c < statement.columnCount(); ++c)
+                cells.append(statement.columnType(c) == db::SQLITE_NULL ? s("NULL")
+                                                                        : statement.columnText(c));
+            out.append(cells.join(QLatin1Char('|')));
+        }
+        return out;
+    }
+    QStringList rowsOf(const QString& path, const char* sql, const QString& key = QString()) {
+        CSqliteDB db(library());
+        EXPECT_EQ(db.Open(path, key), 0) << path.toStdString();
+        return rows(db, sql);
+    }
+    // Runs checks into a fresh report and returns its text.
+    QString report(const std::function<void(controls::ReportFile&)>& run) {
+        const QString path = m_dir.file(QStringLiteral("report-%1.txt").arg(++m_reports));
+        {
+            controls::ReportFile file(path);
+            EXPECT_TRUE(file.open());
+            run(file);
+            EXPECT_TRUE(file.close());
+        }
+        return readReport(path);
+    }
+    // The maintenance commands under the rights given (the root right by default).
+    void bindCommands(app::CommandTable& commands) {
+        m_rights.isRoot = 1;
+        m_rights.mayEdit = 1;
+        commands.setRightsSource([this] { return m_rights; });
+        MaintenanceCommands::registerIn(commands, nullptr);
+    }
+    QString setting() { return platform::Profile::settingString(s("seismicDatabase")); }
+    // One 2D file, one 3D file.
+    std::vector<FixFile> plan(bool (SpsFixes::*planner)(std::vector<FixFile>&)) {
+        std::vector<FixFile> files;
+        EXPECT_TRUE((SpsFixes(*m_app, m_host).*planner)(files));
+        return files;
+    }
+};
+
+// ---------------------------------------------------------------------------------------- sub-database
+
+class SubDatabaseTest : public DataFixesTest {
+protected:
+    void SetUp() override {
+        DataFixesTest::SetUp();
+        exec(main(), "INSERT INTO countries (xid, country) VALUES (1, 'Magyarország'), (2, 'Ausztria')");
+        exec(main(), "INSERT INTO clients (xid, client, country_id) VALUES (1, 'C1', 1), (2, 'C2', 2)");
+        // Projects of country 1, 2, NULL and ''.
+        exec(main(), "INSERT INTO projects (xid, project, country_id, client_id) VALUES (1, 'P1', 1, 2), "
+                     "(2, 'P2', 2, 1), (3, 'P3', NULL, 1), (4, 'P4', '', 1)");
+        exec(main(), "INSERT INTO lines (xid, line, project_id, country_id) VALUES (1, 'L1', 1, 1), "
+                     "(2, 'L2', 2, 2), (3, 'L3', 3, NULL)");
+        exec(main(), "INSERT INTO cdpcoords (line_id, cdpnumber) VALUES (1, 1), (2, 1), (2, 2), (3, 1)");
+        exec(main(), "INSERT INTO contoures2D (project_id, easting) VALUES (1, 1), (2, 2)");
+        exec(main(), "INSERT INTO grids3d (project_id) VALUES (1), (2)");
+        exec(main(), "INSERT INTO poligons3d (project_id) VALUES (1), (2)");
+        exec(main(), "INSERT INTO ppLink (project_id) VALUES (1), (2)");
+        exec(main(), "INSERT INTO link3Dpps (project_id, swath_id) VALUES (1, 1), (2, 2)");
+        exec(main(),
+             "INSERT INTO alines (xid, line, country_id) VALUES (1, 'A1', 1), (2, 'A2', 2), (3, 'A3', 1)");
+        exec(main(), "INSERT INTO aprojects3D (xid, project, country_id) VALUES (1, 'Q1', 1), (2, 'Q2', 2)");
+        exec(main(), "INSERT INTO swathes (aproject_id, swath) VALUES (1, 'S1'), (2, 'S2')");
+        spsFile("2DSPS_00001_01000.db",
+                {"INSERT INTO headers (id) VALUES (1), (2), (3)",
+                 "INSERT INTO receivers (id) VALUES (1), (2), (2), (3)",
+                 "INSERT INTO sources (id) VALUES (2)", "INSERT INTO relations (id) VALUES (2), (3)"});
+        spsFile("3DSPS_00001_00010.db",
+                {"INSERT INTO receivers (aproject_id, id) VALUES (1, 1), (2, 1), (2, 2)",
+                 "INSERT INTO relations (aproject_id, id) VALUES (2, 1)"});
+        m_original = m_app->m_seismicDatabase;
+        for (const char* name : {"main.db", "2DSPS_00001_01000.db", "3DSPS_00001_00010.db"})
+            m_hashes.append(hashOf(m_dir.file(s(name))));
+    }
+    void expectSourcesUnchanged() {
+        int k = 0;
+        for (const char* name : {"main.db", "2DSPS_00001_01000.db", "3DSPS_00001_00010.db"})
+            EXPECT_EQ(hashOf(m_dir.file(s(name))), m_hashes[k++]) << name;
+    }
+    QString copy(const char* name) { return QDir(m_dir.file(s("HU"))).filePath(s(name)); }
+
+    QString m_original;
+    QList<QByteArray> m_hashes;
+};
+
+TEST_P(SubDatabaseTest, TheHungarianCopyKeepsOnlyCountryOneAndBecomesTheDatabase) {
+    const SubDatabase::Outcome outcome = SubDatabase(*m_app, m_host).Create(s("HU"), {1});
+    EXPECT_TRUE(outcome.switched);
+    EXPECT_EQ(outcome.message, s("main_HU.db database is created and opened"));
+    EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(s("\n")).toStdString();
+    const QString main = copy("main_HU.db");
+    EXPECT_EQ(m_app->m_seismicDatabase, main);
+    EXPECT_EQ(setting(), main);
+    EXPECT_EQ(m_app->m_dbDirectory, m_dir.file(s("HU")));
+    EXPECT_TRUE(m_app->m_mainDb->IsOpen());
+    // The copy keeps the key of the original.
+    EXPECT_EQ(readsWithoutKey(main), mainKey().isEmpty());
+    CSqliteDB& db = *m_app->m_mainDb;
+    EXPECT_EQ(rows(db, "SELECT xid FROM countries"), QStringList{"1"});
+    // NULL stays, '' goes.
+    EXPECT_EQ(rows(db, "SELECT project FROM projects ORDER BY xid"), (QStringList{"P1", "P3"}));
+    // A client of another country goes although a kept project refers to it.
+    EXPECT_EQ(rows(db, "SELECT client FROM clients"), QStringList{"C1"});
+    EXPECT_EQ(rows(db, "SELECT line FROM lines ORDER BY xid"), (QStringList{"L1", "L3"}));
+    EXPECT_EQ(rows(db, "SELECT line_id FROM cdpcoords ORDER BY line_id"), (QStringList{"1", "3"}));
+    for (const char* sql : {"SELECT project_id FROM contoures2D", "SELECT project_id FROM grids3d",
+                            "SELECT project_id FROM poligons3d", "SELECT project_id FROM ppLink",
+                            "SELECT project_id FROM link3Dpps"})
+        EXPECT_EQ(rows(db, sql), QStringList{"1"}) << sql;
+    EXPECT_EQ(rows(db, "SELECT aproject_id FROM swathes"), QStringList{"1"});
+    // The SPS copies hold only the kept lines and projects, and no table of the work.
+    const QString sps2D = copy("2DSPS_00001_01000.db");
+    EXPECT_EQ(rowsOf(sps2D, "SELECT id FROM headers ORDER BY id"), (QStringList{"1", "3"}));
+    EXPECT_EQ(rowsOf(sps2D, "SELECT id FROM receivers ORDER BY id"), (QStringList{"1", "3"}));
+    EXPECT_EQ(rowsOf(sps2D, "SELECT count(*) FROM sources"), QStringList{"0"});
+    EXPECT_EQ(rowsOf(sps2D, "SELECT id FROM relations"), QStringList{"3"});
+    const QString sps3D = copy("3DSPS_00001_00010.db");
+    EXPECT_EQ(rowsOf(sps3D, "SELECT aproject_id FROM receivers"), QStringList{"1"});
+    EXPECT_EQ(rowsOf(sps3D, "SELECT count(*) FROM relations"), QStringList{"0"});
+    for (const QString& path : {sps2D, sps3D})
+        EXPECT_EQ(rowsOf(path, "SELECT count(*) FROM sqlite_master WHERE name IN ('alines', 'temporary', "
+                               "'kept_ids')"),
+                  QStringList{"0"});
+    expectSourcesUnchanged();
+}
+
+TEST_P(SubDatabaseTest, AFailureInTheCleaningKeepsTheOriginalAndTheSettings) {
+    // The 3D copy has no relations table: its cleaning fails.
+    QFile::remove(m_dir.file(s("3DSPS_00001_00010.db")));
+    spsFile("3DSPS_00001_00010.db", {"DROP TABLE relations"});
+    m_hashes[2] = hashOf(m_dir.file(s("3DSPS_00001_00010.db")));
+    const SubDatabase::Outcome outcome = SubDatabase(*m_app, m_host).Create(s("HU"), {1});
+    EXPECT_FALSE(outcome.switched);
+    EXPECT_TRUE(outcome.message.contains(s("main_HU.db is incomplete"))) << outcome.message.toStdString();
+    ASSERT_EQ(m_host.errors().size(), 1);
+    EXPECT_TRUE(m_host.errors().front().contains(s("no such table")))
+        << m_host.errors().front().toStdString();
+    EXPECT_EQ(setting(), m_original);
+    EXPECT_EQ(m_app->m_seismicDatabase, m_original);
+    EXPECT_EQ(rows(main(), "SELECT count(*) FROM projects"), QStringList{"4"});
+    expectSourcesUnchanged();
+}
+
+TEST_P(SubDatabaseTest, UnitedModeCopiesAndCleansTheUnitedFiles) {
+    m_app->m_separated = 0;
+    spsFile("sps2D.db", {"INSERT INTO receivers (id) VALUES (1), (2)"});
+    spsFile("sps3D.db", {"INSERT INTO receivers (aproject_id, id) VALUES (1, 1), (2, 1)"});
+    const SubDatabase::Outcome outcome = SubDatabase(*m_app, m_host).Create(s("HU"), {1});
+    EXPECT_TRUE(outcome.switched);
+    EXPECT_EQ(rowsOf(copy("sps2D.db"), "SELECT id FROM receivers"), QStringList{"1"});
+    EXPECT_EQ(rowsOf(copy("sps3D.db"), "SELECT aproject_id FROM receivers"), QStringList{"1"});
+    EXPECT_FALSE(QFile::exists(copy("2DSPS_00001_01000.db")));
+}
+
+TEST_P(SubDatabaseTest, AKilledRunLeavesTheOriginalRegisteredAndTheCopyIntact) {
+    main().Close();
+    QSettings settings(s("zelmor"), s("zelmor"));
+    const QString settingsDir = QFileInfo(QFileInfo(settings.fileName()).absolutePath()).absolutePath();
+    killWhenSaid({s("subdb"), library(), m_original, mainKey(), settingsDir}, "in 2D cleaning");
+    settings.sync();
+    EXPECT_EQ(setting(), m_original);
+    EXPECT_EQ(m_app->OpenMainDatabase(m_original, mainKey()), 1);
+    EXPECT_EQ(rows(main(), "SELECT count(*) FROM projects"), QStringList{"4"});
+    EXPECT_EQ(rowsOf(copy("main_HU.db"), "PRAGMA integrity_check", mainKey()), QStringList{"ok"});
+    // The killed transaction is gone: the 2D copy is whole.
+    EXPECT_EQ(rowsOf(copy("2DSPS_00001_01000.db"), "PRAGMA integrity_check"), QStringList{"ok"});
+    EXPECT_EQ(rowsOf(copy("2DSPS_00001_01000.db"), "SELECT count(*) FROM receivers"), QStringList{"4"});
+}
+
+// ---------------------------------------------------------------------------------------- SPS fixes
+
+TEST_P(DataFixesTest, ZeroValuesAreEmptiedAndOtherValuesOnlyTrimmed) {
+    spsFile("2DSPS_00001_01000.db", {});
+    {
+        // An older layout keeps the values as texts.
+        CSqliteDB db(library());
+        ASSERT_EQ(db.Open(m_dir.file(s("2DSPS_00001_01000.db")), QString()), 0);
+        exec(db, "DROP TABLE receivers");
+        exec(db,
+             "CREATE TABLE receivers (aproject_id, id, line_name, point_number, point_index, point_code, "
+             "static_correction, point_depth, seismic_datum, uphole_time, water_depth, easting, northing, "
+             "elevation, dayofyear, hhmmss)");
+        exec(db, "INSERT INTO receivers (id, point_depth, water_depth, static_correction, seismic_datum, "
+                 "uphole_time, dayofyear, hhmmss) VALUES (1, ' 0 ', '0.0', '00', ' 10', '0', NULL, 7)");
+        exec(db, "INSERT INTO sources (id, point_depth) VALUES (1, 0), (2, 15)");
+    }
+    spsFile("3DSPS_00001_00010.db", {"INSERT INTO receivers (id, uphole_time) VALUES (1, 0)"});
+    const std::vector<FixFile> files = plan(&SpsFixes::PlanEmptyZeroValues);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].rows, 2);
+    EXPECT_EQ(files[1].rows, 1);
+    EXPECT_EQ(SpsFixes(*m_app, m_host).EmptyZeroValues(files), CheckEnd::Completed);
+    const QString file2D = m_dir.file(s("2DSPS_00001_01000.db"));
+    EXPECT_EQ(
+        rowsOf(file2D,
+               "SELECT quote(point_depth), quote(water_depth), quote(static_correction), "
+               "quote(seismic_datum), quote(uphole_time), quote(dayofyear), quote(hhmmss) FROM receivers"),
+        QStringList{"''|'0.0'|'00'|'10'|''|NULL|'7'"});
+    EXPECT_EQ(rowsOf(file2D, "SELECT quote(point_depth) FROM sources ORDER BY id"),
+              (QStringList{"''", "15"}));
+    EXPECT_EQ(rowsOf(m_dir.file(s("3DSPS_00001_00010.db")), "SELECT quote(uphole_time) FROM receivers"),
+              QStringList{"''"});
+    // A second plan finds nothing left.
+    EXPECT_EQ(SpsFixes::RowsOf(plan(&SpsFixes::PlanEmptyZeroValues)), 0);
+}
+
+TEST_P(DataFixesTest, DayOfYearIsSplitFromItsNineDigitsAndAFileWithoutTheColumnStopsBeforeAnyChange) {
+    spsFile("3DSPS_00001_00010.db", {});
+    {
+        CSqliteDB db(library());
+        ASSERT_EQ(db.Open(m_dir.file(s("3DSPS_00001_00010.db")), QString()), 0);
+        for (const char* table : {"receivers", "sources"}) {
+            exec(db, QStringLiteral("DROP TABLE %1").arg(s(table)).toUtf8().constData());
+            exec(db, QStringLiteral("CREATE TABLE %1 (aproject_id, id, line_name, point_number, point_index, "
+                                    "point_code, static_correction, point_depth, seismic_datum, uphole_time, "
+                                    "water_depth, easting, northing, elevation, dayofyear TEXT, hhmmss TEXT, "
+                                    "dofy_hhmmss)")
+                         .arg(s(table))
+                         .toUtf8()
+                         .constData());
+        }
+        exec(db, "INSERT INTO receivers (id, dofy_hhmmss) VALUES (1, 123235959), (2, 12345), (3, 'x')");
+        exec(db, "INSERT INTO sources (id, dofy_hhmmss) VALUES (1, 1000001)");
+    }
+    std::vector<FixFile> files = plan(&SpsFixes::PlanSeparateDayOfYear);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].rows, 4);
+    EXPECT_EQ(SpsFixes(*m_app, m_host).SeparateDayOfYear(files), CheckEnd::Completed);
+    const QString file = m_dir.file(s("3DSPS_00001_00010.db"));
+    EXPECT_EQ(rowsOf(file, "SELECT quote(dayofyear), quote(hhmmss) FROM receivers ORDER BY id"),
+              (QStringList{"'123'|'235959'", "'000'|'012345'", "'000'|'000000'"}));
+    EXPECT_EQ(rowsOf(file, "SELECT dayofyear, hhmmss FROM sources"), QStringList{"001|000001"});
+    // A file of the program's own layout has no dofy_hhmmss: its message, and nothing changes anywhere.
+    spsFile("3DSPS_00011_00020.db", {"INSERT INTO receivers (id, dayofyear) VALUES (1, 5)"});
+    const QByteArray before = hashOf(file);
+    std::vector<FixFile> refused;
+    EXPECT_FALSE(SpsFixes(*m_app, m_host).PlanSeparateDayOfYear(refused));
+    ASSERT_EQ(m_host.errors().size(), 1);
+    EXPECT_TRUE(m_host.errors().front().contains(s("dofy_hhmmss"))) << m_host.errors().front().toStdString();
+    EXPECT_EQ(hashOf(file), before);
+}
+
+TEST_P(DataFixesTest, ScaledIntegersBecomeRealsOnceAndASecondRunLeavesTheFileOut) {
+    spsFile(
+        "2DSPS_00001_01000.db",
+        {"INSERT INTO receivers (id, line_name, point_number, point_depth, water_depth, easting, northing, "
+         "elevation) VALUES (1, 150000, 700, 125, 0, 560, 52000012, 1234)",
+         "INSERT INTO relations (id, source_line_name, source_point_number, receiver_line_name, "
+         "from_receiver, to_receiver) VALUES (1, 150000, 1050, 150100, 1000, 1240)"});
+    std::vector<FixFile> files = plan(&SpsFixes::PlanConvertToReal);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_FALSE(files[0].skipped);
+    EXPECT_EQ(files[0].rows, 2);
+    EXPECT_EQ(SpsFixes(*m_app, m_host).ConvertToReal(files), CheckEnd::Completed);
+    const QString file = m_dir.file(s("2DSPS_00001_01000.db"));
+    EXPECT_EQ(rowsOf(file,
+                     "SELECT line_name, point_number, point_depth, water_depth, easting, northing, elevation "
+                     "FROM receivers"),
+              QStringList{"1500|7|12.5|0|5.6|520000.1|123.4"});
+    EXPECT_EQ(rowsOf(file, "SELECT source_point_number, to_receiver FROM relations"),
+              QStringList{"10.5|12.4"});
+    files = plan(&SpsFixes::PlanConvertToReal);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(files[0].skipped);
+    EXPECT_EQ(SpsFixes(*m_app, m_host).ConvertToReal(files), CheckEnd::Completed);
+    EXPECT_EQ(rowsOf(file, "SELECT easting FROM receivers"), QStringList{"5.6"});
+    EXPECT_TRUE(SpsFixes::FilesList(files, true).startsWith(s("2DSPS_00001_01000.db")));
+}
+
+struct BigFileCase {
+    const char* last; // the last relation's channels, or null for an empty table
+    const char* rpoints;
+};
+
+TEST_P(DataFixesTest, BigFileCopiesTheLastRelationWithItsPointCount) {
+    for (const BigFileCase& c :
+         {BigFileCase{"1, 240", "240"}, BigFileCase{"240, 1", "240"}, BigFileCase{nullptr, "1"}}) {
+        QFile::remove(m_dir.file(s("3DSPS_00091_00100.db")));
+        spsFile("3DSPS_00091_00100.db", {});
+        if (c.last) {
+            CSqliteDB db(library());
+            ASSERT_EQ(db.Open(m_dir.file(s("3DSPS_00091_00100.db")), QString()), 0);
+            exec(db,
+                 QStringLiteral("INSERT INTO relations (aproject_id, id, field_tape_number, from_channel, "
+                                "to_channel) VALUES (99, 3, 'T1', %1)")
+                     .arg(s(c.last))
+                     .toUtf8()
+                     .constData());
+        }
+        SpsFixes fixes(*m_app, m_host);
+        SpsFixes::BigFilePlan plan;
+        ASSERT_TRUE(fixes.PlanBigFile(plan));
+        EXPECT_EQ(plan.name, s("3DSPS_00091_00100.db"));
+        long long inserted = 0;
+        EXPECT_EQ(fixes.BigFile(plan, 5, inserted), CheckEnd::Completed);
+        EXPECT_EQ(inserted, 5);
+        const QStringList last =
+            rowsOf(m_dir.file(s("3DSPS_00091_00100.db")),
+                   "SELECT aproject_id, quote(id), quote(field_tape_number), rpoints FROM relations "
+                   "ORDER BY rowid DESC LIMIT 1");
+        EXPECT_EQ(last, QStringList{c.last ? QStringLiteral("99|3|'T1'|%1").arg(s(c.rpoints))
+                                           : QStringLiteral("99|''|''|%1").arg(s(c.rpoints))});
+        EXPECT_EQ(rowsOf(m_dir.file(s("3DSPS_00091_00100.db")), "SELECT count(*) FROM relations"),
+                  QStringList{QString::number(c.last ? 6 : 5)});
+    }
+}
+
+TEST_P(DataFixesTest, BigFileCancelKeepsTheRowsSoFarAndAFailureKeepsNone) {
+    spsFile("3DSPS_00091_00100.db",
+            {"INSERT INTO relations (aproject_id, id, from_channel, to_channel) VALUES (99, 1, 1, 10)"});
+    const QString file = m_dir.file(s("3DSPS_00091_00100.db"));
+    {
+        m_host.cancelWindowAtStep(0, 4);
+        SpsFixes fixes(*m_app, m_host);
+        SpsFixes::BigFilePlan plan;
+        ASSERT_TRUE(fixes.PlanBigFile(plan));
+        long long inserted = 0;
+        EXPECT_EQ(fixes.BigFile(plan, 100, inserted), CheckEnd::Cancelled);
+        EXPECT_EQ(inserted, 3);
+        EXPECT_EQ(rowsOf(file, "SELECT count(*) FROM relations"), QStringList{"4"});
+    }
+    {
+        CSqliteDB db(library());
+        ASSERT_EQ(db.Open(file, QString()), 0);
+        exec(db, "CREATE TRIGGER full BEFORE INSERT ON relations WHEN (SELECT count(*) FROM relations) >= 6 "
+                 "BEGIN SELECT RAISE(ABORT, 'relations are full'); END");
+    }
+    SpsFixes fixes(*m_app, m_host);
+    SpsFixes::BigFilePlan plan;
+    ASSERT_TRUE(fixes.PlanBigFile(plan));
+    long long inserted = 0;
+    EXPECT_EQ(fixes.BigFile(plan, 10, inserted), CheckEnd::Failed);
+    EXPECT_EQ(inserted, 0);
+    EXPECT_EQ(rowsOf(file, "SELECT count(*) FROM relations"), QStringList{"4"});
+    ASSERT_FALSE(m_host.errors().isEmpty());
+    EXPECT_TRUE(m_host.errors().back().contains(s("relations are full")));
+}
+
+TEST_P(DataFixesTest, EveryFixAsksFirstAndChangesNothingOnNo) {
+    spsFile("2DSPS_00001_01000.db", {"INSERT INTO receivers (id, point_depth, easting) VALUES (1, 0, 560)"});
+    spsFile("3DSPS_00091_00100.db", {"INSERT INTO relations (aproject_id, id) VALUES (99, 1)"});
+    exec(main(), "INSERT INTO wells (xid, well, easting, northing) VALUES (1, 'W1', 56789, -1234)");
+    const QByteArray sps = hashOf(m_dir.file(s("2DSPS_00001_01000.db")));
+    app::CommandTable commands;
+    bindCommands(commands);
+    m_ui.expectMessage(s("Empty the zero values of 1 rows in 2 SPS files?\n2DSPS_00001_01000.db: 1 rows\n"
+                         "3DSPS_00091_00100.db: 0 rows"),
+                       platform::IDNO);
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_POINTDEPTH));
+    m_ui.expectMessage(s("Convert the scaled integers of 2 rows in 2 SPS files"), platform::IDNO);
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_REALXY));
+    m_ui.expectMessage(s("Add 10000000 copies of the last relation of 3D project 99 to the relations of "
+                         "3DSPS_00091_00100.db?"),
+                       platform::IDNO);
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_BIGFILE));
+    m_ui.expectMessage(s("Truncate the coordinates of 1 wells to whole decimetres?"), platform::IDNO);
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_TRUNCATE));
+    EXPECT_EQ(hashOf(m_dir.file(s("2DSPS_00001_01000.db"))), sps);
+    EXPECT_EQ(rowsOf(m_dir.file(s("3DSPS_00091_00100.db")), "SELECT count(*) FROM relations"),
+              QStringList{"1"});
+    EXPECT_EQ(rows(main(), "SELECT easting, northing FROM wells"), QStringList{"56789|-1234"});
+    // Yes runs the fix and ends with "Vége".
+    m_ui.expectMessage(s("Empty the zero values"), platform::IDYES);
+    m_ui.expectMessage(s("Vége"));
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_POINTDEPTH));
+    EXPECT_EQ(rowsOf(m_dir.file(s("2DSPS_00001_01000.db")), "SELECT quote(point_depth) FROM receivers"),
+              QStringList{"''"});
+    // In united mode there is nothing to ask about.
+    m_app->m_separated = 0;
+    m_ui.expectMessage(s("Vége"));
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_POINTDEPTH));
+}
+
+TEST_P(DataFixesTest, TheDeveloperToolsFollowThePrivateRuleAndEmptyDbTheRootRight) {
+    app::CommandTable commands;
+    bindCommands(commands);
+    m_rights.isRoot = 0;
+    const int privateCommands[] = {MaintenanceCommands::ID_KEEP_COUNTRY, MaintenanceCommands::ID_KEEP_HUNGARY,
+                                   MaintenanceCommands::ID_CHECKBORDER,  MaintenanceCommands::ID_CHECK_RIVER,
+                                   MaintenanceCommands::ID_SET_YEAR,     MaintenanceCommands::ID_DROP_INDEX,
+                                   MaintenanceCommands::ID_REINDEX};
+    for (int id : privateCommands)
+        EXPECT_FALSE(commands.isEnabled(id)) << id;
+    for (int id : {MaintenanceCommands::ID_BUTTON_POINTDEPTH, MaintenanceCommands::ID_BUTTON_BIGFILE,
+                   MaintenanceCommands::ID_DAYOFYEAR, MaintenanceCommands::ID_BUTTON_REALXY,
+                   MaintenanceCommands::ID_BUTTON_TRUNCATE})
+        EXPECT_TRUE(commands.isEnabled(id)) << id;
+    EXPECT_FALSE(commands.isEnabled(MaintenanceCommands::ID_BUTTON_EMPTY));
+    m_rights.isRoot = 1;
+    EXPECT_TRUE(commands.isEnabled(MaintenanceCommands::ID_BUTTON_EMPTY));
+    m_rights.userName = app::developerUserName();
+    for (int id : privateCommands)
+        EXPECT_TRUE(commands.isEnabled(id)) << id;
+}
+
+// ---------------------------------------------------------------------------------------- main data
+
+TEST_P(DataFixesTest, WellCoordinatesAreCutTowardZeroToWholeDecimetres) {
+    exec(main(), "INSERT INTO wells (xid, well, easting, northing) VALUES (1, 'W1', 56789, -1234), (2, 'W2', "
+                 "100, 20)");
+    MainDataFixes fixes(*m_app, m_host);
+    long long wells = 0;
+    ASSERT_TRUE(fixes.CountWellsToTruncate(wells));
+    EXPECT_EQ(wells, 1);
+    EXPECT_EQ(fixes.TruncateWellCoordinates(), CheckEnd::Completed);
+    EXPECT_EQ(rows(main(), "SELECT easting, northing FROM wells ORDER BY xid"),
+              (QStringList{"56780|-1230", "100|20"}));
+}
+
+QString intervalLine(const char* id, int points, const char* e0, const char* n0, const char* e1,
+                     const char* n1, bool open) {
+    QString line;
+    for (const QString& field : {s(id), QString::number(points), s(e0), s(n0), s(e1), s(n1)})
+        line += field.rightJustified(14);
+    return line + s(" ") + (open ? s("!!!") : QString()) + s("\n");
+}
+
+TEST_P(DataFixesTest, BorderIntervalsAreListedWithTheirEndsAndOpenOnesMarked) {
+    exec(main(), "INSERT INTO countries (xid, country) VALUES (1, 'HU'), (2, 'AT')");
+    exec(main(),
+         "INSERT INTO projections (xid, country_id, projection) VALUES (5, 1, 'EOV'), (6, 1, 'other')");
+    exec(main(), "INSERT INTO borders (projection_id, interval_id, easting, northing) VALUES "
+                 "(5, 1, 10, 20), (5, 1, 11, 21), (5, 1, 12, 22), (5, 1, 10, 20), "
+                 "(5, 2, 30, 40), (5, 2, 31, 41), (5, 2, 32, 42), (6, 9, 1, 1)");
+    const QString heading =
+        s("   interval_id     #ofpoints    easting(0)   northing(0)    easting(n)   northing(n)\n");
+    const QString text = report([&](controls::ReportFile& file) {
+        EXPECT_EQ(MainDataFixes(*m_app, m_host).ListIntervals(file, s("borders"), s("1")),
+                  CheckEnd::Completed);
+    });
+    EXPECT_EQ(text, heading + intervalLine("1", 4, "10", "20", "10", "20", false) +
+                        intervalLine("2", 3, "30", "40", "32", "42", true));
+    // A country without rows: the heading and one blank line.
+    const QString empty = report([&](controls::ReportFile& file) {
+        EXPECT_EQ(MainDataFixes(*m_app, m_host).ListIntervals(file, s("rivers"), s("2")),
+                  CheckEnd::Completed);
+    });
+    EXPECT_EQ(empty, heading + intervalLine("", 0, "", "", "", "", false));
+}
+
+TEST_P(DataFixesTest, LineYearsComeFromTheProjectNumberAndBadNumbersAreListed) {
+    exec(main(), "INSERT INTO projects (xid, projectnumber1, projectnumber2, processor_id) VALUES "
+                 "(1, '2001', '2012-07', 4), (2, '2002', '20x2', NULL), (3, '3001', '2015', 5)");
+    exec(main(), "INSERT INTO lines (xid, line, project_id, year, processor_id) VALUES "
+                 "(1, 'L1', 1, NULL, NULL), (2, 'L2', 1, 1999, 7), (3, 'L3', 2, NULL, NULL), (4, 'L4', 3, "
+                 "NULL, NULL)");
+    const MainDataFixes::YearsOutcome outcome = MainDataFixes(*m_app, m_host).SetYearOfLines();
+    EXPECT_TRUE(outcome.yearsDone);
+    EXPECT_TRUE(outcome.processorsDone);
+    EXPECT_EQ(
+        MainDataFixes::YearsMessage(outcome),
+        s("1 processed lines 'year' field is updated\nLeft out, their projectnumber2 does not start with a "
+          "year: 20x2"));
+    EXPECT_EQ(MainDataFixes::ProcessorsMessage(outcome),
+              s("1 processed lines 'procdessor_id' field is updated"));
+    EXPECT_EQ(rows(main(), "SELECT line, year, processor_id FROM lines ORDER BY xid"),
+              (QStringList{"L1|2012|4", "L2|1999|7", "L3|NULL|NULL", "L4|NULL|NULL"}));
+}
+
+// ---------------------------------------------------------------------------------------- Empty DB
+
+TEST_P(DataFixesTest, EmptyDbWarnsAndCancelChangesNothing) {
+    app::CommandTable commands;
+    bindCommands(commands);
+    exec(main(), "INSERT INTO lines (line) VALUES ('L1')");
+    m_ui.onModal<CInfoEmpty>([this](CInfoEmpty& d) {
+        EXPECT_EQ(d.windowTitle(), m_app->m_seismicDatabase + s(" adatbázis törlése"));
+        EXPECT_TRUE(d.findChild<QPlainTextEdit*>(s("1650"))->toPlainText().startsWith(
+            s("A jelenleg kiválasztott adatbázisból csak az alábbi táblákat tartja meg:")));
+        EXPECT_TRUE(d.findChild<QCheckBox*>(s("1651"))->isChecked());
+        d.reject();
+        return d.result();
+    });
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_EMPTY));
+    EXPECT_EQ(rows(main(), "SELECT line FROM lines"), QStringList{"L1"});
+    EXPECT_TRUE(m_ui.exitCodes().empty());
+}
+
+TEST_P(DataFixesTest, EmptyDbDropsTheDataTablesEmptiesTheSpsFilesAndEnds) {
+    exec(main(), "INSERT INTO countries (country) VALUES ('HU')");
+    exec(main(), "INSERT INTO lines (line) VALUES ('L1')");
+    spsFile("2DSPS_00001_01000.db", {"INSERT INTO receivers (id) VALUES (1)"});
+    app::CommandTable commands;
+    bindCommands(commands);
+    m_ui.onModal<CInfoEmpty>([](CInfoEmpty& d) {
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(s("Az adatbázis üres!\nIndítsd újra a zelmor-t!"));
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_EMPTY));
+    EXPECT_EQ(m_ui.exitCodes(), std::vector<int>{0});
+    EXPECT_EQ(
+        rows(main(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"),
+        QStringList{"15"});
+    for (const QString& table : EmptyDatabase::DroppedTables())
+        EXPECT_EQ(rows(main(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'")
+                                   .arg(table)
+                                   .toUtf8()
+                                   .constData()),
+                  QStringList{"0"})
+            << table.toStdString();
+    EXPECT_EQ(rows(main(), "SELECT country FROM countries"), QStringList{"HU"});
+    EXPECT_EQ(rowsOf(m_dir.file(s("2DSPS_00001_01000.db")), "SELECT count(*) FROM receivers"),
+              QStringList{"0"});
+    // The next start lays the dropped tables out again, empty.
+    EXPECT_EQ(m_app->OpenMainDatabase(m_app->m_seismicDatabase, m_app->m_dbPass), 1);
+    EXPECT_EQ(rows(main(), "SELECT count(*) FROM lines"), QStringList{"0"});
+}
+
+TEST_P(DataFixesTest, EmptyDbThatCannotCommitLeavesTheDatabaseWholeAndRuns) {
+    exec(main(), "INSERT INTO lines (line) VALUES ('L1')");
+    // Another connection reads the file: the drops cannot be committed.
+    CSqliteDB reader(library());
+    ASSERT_EQ(reader.Open(m_app->m_seismicDatabase, mainKey()), 0);
+    exec(reader, "BEGIN");
+    Statement read(reader, s("SELECT line FROM lines"));
+    ASSERT_EQ(read.step(), db::SQLITE_ROW);
+    main().Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+    app::CommandTable commands;
+    bindCommands(commands);
+    m_ui.onModal<CInfoEmpty>([](CInfoEmpty& d) {
+        d.accept();
+        return d.result();
+    });
+    // The failure is shown; no "empty" message and no exit follow.
+    m_ui.expectMessage(s("COMMIT"));
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_EMPTY));
+    EXPECT_TRUE(m_ui.exitCodes().empty());
+    read.reset();
+    exec(reader, "COMMIT");
+    EXPECT_EQ(rows(main(), "SELECT line FROM lines"), QStringList{"L1"});
+    EXPECT_EQ(rows(main(), "SELECT count(*) FROM sqlite_master WHERE name = 'projects'"), QStringList{"1"});
+}
+
+// ---------------------------------------------------------------------------------------- indexes
+
+TEST_P(DataFixesTest, IndexesDropTwiceAndReindexingLaysOutTheOpeningsIndexes) {
+    spsFile("2DSPS_00001_01000.db", {"CREATE INDEX receivers_line_id ON receivers (line_name)",
+                                     "CREATE INDEX my_own ON receivers (point_number)"});
+    ASSERT_TRUE(m_app->OpenSps2DDatabase(m_dir.file(s("2DSPS_00001_01000.db"))));
+    IndexTools tools(*m_app, m_host);
+    EXPECT_TRUE(tools.DropIndexes());
+    EXPECT_TRUE(tools.DropIndexes());
+    EXPECT_TRUE(m_host.errors().isEmpty());
+    EXPECT_EQ(rows(main(),
+                   "SELECT name FROM sqlite_master WHERE name IN ('cdpcoords_line_id', 'lines_country_id', "
+                   "'alines_xid')"),
+              QStringList{});
+    const QString file = m_dir.file(s("2DSPS_00001_01000.db"));
+    EXPECT_EQ(rowsOf(file, "SELECT name FROM sqlite_master WHERE name = 'receivers_line_id'"), QStringList{});
+    EXPECT_TRUE(tools.Reindex());
+    EXPECT_EQ(rows(main(),
+                   "SELECT name FROM sqlite_master WHERE name IN ('cdpcoords_line_id', 'lines_country_id', "
+                   "'alines_xid', 'contoures2D_project_id') ORDER BY name"),
+              (QStringList{"alines_xid", "cdpcoords_line_id", "contoures2D_project_id", "lines_country_id"}));
+    EXPECT_EQ(rowsOf(file, "SELECT name FROM sqlite_master WHERE type = 'index' AND name IN ('receivers_id', "
+                           "'sources_id', 'my_own') ORDER BY name"),
+              (QStringList{"my_own", "receivers_id", "sources_id"}));
+    EXPECT_TRUE(m_app->m_mainDb->IsOpen());
+}
+
+TEST_P(DataFixesTest, UnitedModeTouchesOnlyTheMainDatabasesIndexes) {
+    m_app->m_separated = 0;
+    spsFile("sps2D.db", {"CREATE INDEX receivers_line_id ON receivers (line_name)"});
+    EXPECT_TRUE(IndexTools(*m_app, m_host).Reindex());
+    EXPECT_EQ(
+        rowsOf(m_dir.file(s("sps2D.db")), "SELECT name FROM sqlite_master WHERE name = 'receivers_line_id'"),
+        QStringList{"receivers_line_id"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, DataFixesTest, ::testing::Values(kCipher, kPlain), libraryName);
+INSTANTIATE_TEST_SUITE_P(Libraries, SubDatabaseTest, ::testing::Values(kCipher, kPlain), libraryName);
+
+} // namespace
