@@ -24,6 +24,8 @@ enum class ObjectKind {
     Wells,
     Upholes,
     Permits,
+    // The elevation profile and the recording spread of an acquired 2D line.
+    Profiles,
 };
 
 // Display and annotation switches of the map that windows set (m_showInlines, m_showXlines,
@@ -61,6 +63,16 @@ public:
     }
     // The names of the well symbol shapes, in index order (m_wellShapeNames).
     virtual QStringList wellShapeNames() const { return {}; }
+    // Shows the elevation profile or the recording spread of an acquired 2D line (alines rowid) in place
+    // of the map; false when nothing could be shown. Only a view that canLoad(ObjectKind::Profiles).
+    virtual bool DisplayElevations(std::int64_t alineId) {
+        (void)alineId;
+        return false;
+    }
+    virtual bool DisplaySpread(std::int64_t alineId) {
+        (void)alineId;
+        return false;
+    }
 };
 
 } // namespace app
