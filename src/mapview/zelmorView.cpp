@@ -102,6 +102,10 @@ void CzelmorView::OnInitialUpdate(CMainFrame* frame) {
     RegisterObjectsCommands();
     RegisterOutputCommands();
     RegisterProfileCommands();
+    RegisterFrameCommands();
+    RegisterOutlineCommands();
+    RegisterCloudCommands();
+    RegisterFromFileCommands();
     // The shortcuts work from the start, as in the view of any document window.
     setFocus();
     InvalidateMap();

@@ -14,11 +14,15 @@
 #include <QString>
 #include <QWidget>
 
+#include "db/Statement.h"
+
 #include <array>
 #include <memory>
+#include <vector>
 
 class CDisplayedObjects;
 class CMainFrame;
+class CSqliteDBRecordSet;
 class CzelmorApp;
 class QComboBox;
 class QLineEdit;
@@ -32,6 +36,7 @@ class CommandTable;
 
 namespace mapview {
 class SpsConnections;
+struct InfoHit;
 } // namespace mapview
 
 // The map view in the main window's map area: it holds the display lists and the request lists the
@@ -90,6 +95,15 @@ public:
         ID_SELECT_RECORD = 34271,
         ID_LIST_ELEVATION = 34264,
         ID_LIST_SPREAD = 33993,
+        // The frame.
+        ID_FRAME = 33853,
+        ID_CLEAR_FRAME = 33908,
+        ID_CDPCLOUD = 33673,
+        // Objects named in text files.
+        ID_ADD_2DCDP_FROMFILE = 33862,
+        ID_ADD_2DSPS = 34208,
+        ID_ADD_WELLS_FROMFILE = 33877,
+        ID_BUTTON_UPHOLE = 34000,
     };
     // Shortcut targets of the application.
     enum : int {
@@ -202,8 +216,8 @@ public:
     CDisplayedObjects* displayedObjects() const;
 
     // ----- profiles of one acquired line (alines rowid); false when nothing could be shown
-    bool DisplayElevations(mapview::RowId alineId);
-    bool DisplaySpread(mapview::RowId alineId);
+    bool DisplayElevations(std::int64_t alineId) override;
+    bool DisplaySpread(std::int64_t alineId) override;
     // The active record in the two edits and the slider, and the redraw.
     void ShowSpreadRecord();
     void OnBothOrOne();
@@ -214,6 +228,29 @@ public:
     void OnFfidSlider();
     void OnListElevation();
     void OnListSpread();
+
+    // ----- the frame
+    // Fills the frame dialog from the frame, or else from the shown map area, and (show) runs it; the
+    // corners become the frame. False when the dialog was cancelled: the map is as before.
+    bool SetFrame(bool show);
+    void OnSpecifyFrame();
+    void OnClearFrame();
+
+    // Computes the midpoints of the shown acquired lines' shots and receivers; false when it was declined
+    // or a relations read failed.
+    bool OnCdpCloud();
+
+    // ----- objects named in a text file; false when nothing was added
+    bool OnAdd2DCdpLinesFromFile();
+    bool OnAdd2DSpsLinesFromFile();
+    bool OnAddWellsFromFile();
+    bool OnAddUpholesFromFile();
+
+    // ----- country border and rivers of the current projection (or of a country's first projection)
+    void OnDisplayBorder();
+    void OnDisplayRivers();
+    // Loads the border or the rivers in place of the ones shown; false when nothing was loaded.
+    bool DisplayOutline(bool rivers);
 
     // ----- colours
     // Reads the colours from Settings and shows them on the colour buttons.
@@ -260,6 +297,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 public:
     // Mouse handlers at a point of the view, with the buttons and modifiers of the message.
@@ -270,6 +308,13 @@ public:
     void OnRButtonUp(const QPoint& point, Qt::KeyboardModifiers modifiers);
     void OnMButtonDown();
     void OnMouseWheel(int delta, const QPoint& point);
+    // An information box for every object under the point, kind by kind; false when a box was cancelled
+    // or a read failed.
+    bool OnLButtonDblClk(const QPoint& point);
+    // No point is marked any more.
+    void ClearMarkedPoint();
+    // The statement of the last information read, as the error box shows it.
+    const QString& viewSql() const { return m_viewSql; }
 
 private:
     void BindRibbonElements();
@@ -289,9 +334,24 @@ private:
     void DrawRubberBand(const mapview::MapPoint& point);
     void OpenRegionalMenu(const QPoint& device);
     void RenderBackBuffer();
+    // Runs a statement on the main database into the first record set; its failure shows the statement
+    // and the engine's text. 1 success, 0 failure.
+    int RunQuery1(const QString& sql, const std::vector<db::SqlValue>& values);
+    // The texts of the double click that read the database; false when a read failed.
+    bool LineInfoText(const mapview::InfoHit& hit, QString& text);
+    void WellInfoText(const mapview::InfoHit& hit, QString& text);
+    bool PoligonInfoText(const mapview::InfoHit& hit, QString& text);
     void RegisterObjectsCommands();
     void RegisterOutputCommands();
     void RegisterProfileCommands();
+    void RegisterFrameCommands();
+    void RegisterOutlineCommands();
+    void RegisterCloudCommands();
+    void RegisterFromFileCommands();
+    // The text file picker; rows holds the file's non-empty rows. False when cancelled or unreadable.
+    bool ChooseTextFile(const QString& caption, const QString& description, QStringList& rows);
+    // Asks for a country and takes its first projection; false (with the message none) when it has none.
+    bool AskOutlineCountry(QString& country, QString& projectionId, const char* none);
     void ActivateSpreadTab();
     void WriteProfileListing(const QString& fileName, const QString& title, const QString& text);
     // Clear screen's end of the dialog.
@@ -350,6 +410,11 @@ private:
     QPointer<QMenu> m_regionalMenu;
 
     QString m_viewText;
+    QString m_viewSql;
+    QString m_chosenTextFile; // the text file picked last
+    // The view's own record sets of the information reads.
+    std::unique_ptr<CSqliteDBRecordSet> m_querySet1;
+    std::unique_ptr<CSqliteDBRecordSet> m_querySet2;
     QPointer<CDisplayedObjects> m_displayedObjects;
     // Where the loaders find the SPS points.
     std::unique_ptr<mapview::SpsConnections> m_spsConnections;

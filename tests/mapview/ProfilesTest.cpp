@@ -6,6 +6,7 @@
 #include "mapview/MapPainter.h"
 #include "mapview/SelectRecord.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -293,6 +294,137 @@ TEST_F(ProfileView, SpreadModeStepsThroughTheRecords) {
     EXPECT_FALSE(enabled(CzelmorView::ID_LIST_SPREAD));
     m_app->m_userName = app::developerUserName();
     ASSERT_TRUE(run(CzelmorView::ID_LIST_SPREAD));
+}
+
+} // namespace
+
+namespace {
+
+// How many pixels of the image have the colour.
+int pixelsOf(const QImage& image, const QColor& color) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == color) ++n;
+    return n;
+}
+
+TEST_F(ProfileView, ReceiversOnlyLeaveTheSourcePlotEmpty) {
+    sps(QStringLiteral("INSERT INTO receivers (aproject_id, id, point_number, point_index, elevation) VALUES "
+                       "(0, 70000, 10100, 1, 1200), (0, 70000, 10200, 1, 1300)"));
+    showFrame();
+    ASSERT_TRUE(m_view->DisplayElevations(70000));
+    const QColor receiver = platform::toQColor(m_view->colors().color(MapColor::ReceiverPoints));
+    EXPECT_GT(pixelsOf(m_view->grab().toImage(), receiver), 0);
+    m_view->OnToggle(); // sources only
+    EXPECT_EQ(pixelsOf(m_view->grab().toImage(), receiver), 0);
+    m_view->OnToggle(); // receivers only
+    EXPECT_GT(pixelsOf(m_view->grab().toImage(), receiver), 0);
+}
+
+TEST_F(ProfileView, OnePointAndEqualElevationsDraw) {
+    sps(QStringLiteral("INSERT INTO receivers (aproject_id, id, point_number, point_index, elevation) VALUES "
+                       "(0, 70000, 10100, 1, 1200)"));
+    showFrame();
+    ASSERT_TRUE(m_view->DisplayElevations(70000));
+    EXPECT_FALSE(m_view->grab().toImage().isNull());
+    sps(QStringLiteral("INSERT INTO sources (aproject_id, id, point_number, point_index, elevation) VALUES "
+                       "(0, 70000, 10300, 1, 1200)"));
+    ASSERT_TRUE(m_view->DisplayElevations(70000));
+    EXPECT_LT(m_view->state().m_minNorthing, m_view->state().m_maxNorthing);
+    EXPECT_FALSE(m_view->grab().toImage().isNull());
+}
+
+TEST_F(ProfileView, ActiveRecordInTheMarkedColourAndAxisInPoints) {
+    // Receivers up to 10 points from the source: the y axis runs over -100000..0.
+    sps(QStringLiteral(
+        "INSERT INTO relations (aproject_id, id, field_record_number, source_point_number, "
+        "source_point_index, from_channel, to_channel, from_receiver, to_receiver) VALUES "
+        "(0, 70000, 7, 10000, 1, 1, 11, 10000, 11000), (0, 70000, 8, 10000, 2, 1, 2, 10100, 10200)"));
+    showFrame();
+    ASSERT_TRUE(m_view->DisplaySpread(70000));
+    ViewState& s = m_view->state();
+    EXPECT_EQ(s.m_spreadReceivers[2].y, -20000); // two points above the source
+    const QColor marked = platform::toQColor(m_view->colors().color(MapColor::MarkedPoint));
+    EXPECT_GT(pixelsOf(m_view->grab().toImage(), marked), 0);
+    s.m_currentSpreadRecord = -1;
+    m_view->ShowSpreadRecord();
+    EXPECT_EQ(pixelsOf(m_view->grab().toImage(), marked), 0);
+
+    MapColors colors;
+    MapPainter painter(colors);
+    RecordingSink sink;
+    painter.setSink(&sink);
+    QImage image(800, 500, QImage::Format_RGB32);
+    const MapTransform t = s.PrepareTransform(MapRect{0, 0, 800, 500});
+    QPainter qp(&image);
+    painter.draw(qp, t, s);
+    // The tick at -20000 carries the label 2 (the labels follow the ticks in order).
+    std::vector<int> ys;
+    for (const MapTick& tk : sink.ticks)
+        if (tk.kind == MapTickKind::AxisNorthing) ys.push_back(tk.worldFrom.y());
+    QStringList yLabels;
+    for (const MapLabel& l : sink.labels)
+        if (l.align == (TEXT_ALIGN_RIGHT | TEXT_ALIGN_BASELINE)) yLabels << l.text;
+    ASSERT_EQ(int(ys.size()), yLabels.size());
+    const auto at = std::find(ys.begin(), ys.end(), -20000);
+    ASSERT_NE(at, ys.end());
+    EXPECT_EQ(yLabels[int(at - ys.begin())], QStringLiteral("2"));
+
+    // A missing FFID keeps the record.
+    QLineEdit* record = nullptr;
+    for (QWidget* w : m_frame->ribbon().elements(CzelmorView::ID_EDIT_RECORD)) {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            record = e;
+        else if (auto* inner = w->findChild<QLineEdit*>())
+            record = inner;
+    }
+    ASSERT_NE(record, nullptr);
+    s.m_currentSpreadRecord = 1;
+    record->setText(QStringLiteral("99"));
+    m_ui.expectMessage(QStringLiteral("FFID 99 not found!"));
+    ASSERT_TRUE(run(CzelmorView::ID_EDIT_RECORD));
+    EXPECT_EQ(s.m_currentSpreadRecord, 1);
+    record->setText(QStringLiteral("7"));
+    ASSERT_TRUE(run(CzelmorView::ID_EDIT_RECORD));
+    EXPECT_EQ(s.m_currentSpreadRecord, 0);
+}
+
+TEST_F(ProfileView, WindowsReachTheProfilesThroughTheView) {
+    sps(QStringLiteral("INSERT INTO relations (aproject_id, id, field_record_number, source_point_number, "
+                       "source_point_index, from_channel, to_channel, from_receiver, to_receiver) VALUES "
+                       "(0, 70000, 7, 10000, 1, 1, 3, 10100, 10300)"));
+    sps(QStringLiteral("INSERT INTO receivers (aproject_id, id, point_number, point_index, elevation) VALUES "
+                       "(0, 70000, 10100, 1, 1200)"));
+    // A window below the map knows only the seam.
+    app::View* view = app::Windows::view();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->canLoad(app::ObjectKind::Profiles));
+    const std::int64_t alineId = 70000;
+    ASSERT_TRUE(view->DisplaySpread(alineId));
+    EXPECT_EQ(m_view->state().m_viewMode, VIEW_MODE_SPREAD);
+    EXPECT_EQ(m_view->state().m_spreadReceivers.size(), 3u);
+    ASSERT_TRUE(view->DisplayElevations(alineId));
+    EXPECT_EQ(m_view->state().m_viewMode, VIEW_MODE_ELEVATION);
+    EXPECT_TRUE(m_view->state().m_spreadSources.empty());
+}
+
+TEST_F(ProfileView, ListingsWriteTheProfilesAsListed) {
+    sps(QStringLiteral("INSERT INTO receivers (aproject_id, id, point_number, point_index, elevation) VALUES "
+                       "(0, 70000, 10100, 1, 1234)"));
+    ASSERT_TRUE(m_view->DisplayElevations(70000));
+    m_app->m_userName = app::developerUserName();
+    ASSERT_TRUE(run(CzelmorView::ID_LIST_ELEVATION));
+    const QStringList files = QDir(m_dir.path()).entryList({QStringLiteral("elevations_*.txt")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile file(QDir(m_dir.path()).filePath(files[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text =
+        QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("ord. receiverpoint ix       elevation\n   0           101 1      123.4\n"
+                       "\n\nord.   sourcepoint ix    elevation\n")))
+        << text.toStdString();
 }
 
 } // namespace

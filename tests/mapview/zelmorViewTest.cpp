@@ -1,6 +1,7 @@
 // The map view in the main window: first update and reset on the ribbon, reload and its messages,
 // clear screen, the Ctrl shortcuts, the annotation, zoom, point-size and colour commands.
 #include "ViewTestSupport.h"
+#include "controls/SelectOne.h"
 
 #include "app/RibbonBar.h"
 #include "app/RibbonColorButton.h"
@@ -241,9 +242,17 @@ TEST_F(View, ShortcutsActOnTheRealCtrlAndSwallowTheirKeys) {
     EXPECT_TRUE(lines::GlobalTableLines::instance().window()->isVisible());
 
     // Keys whose windows are not there yet are swallowed and do nothing; C without Ctrl goes on.
-    for (int key : {Qt::Key_B, Qt::Key_R, Qt::Key_2, Qt::Key_3, Qt::Key_G, Qt::Key_M, Qt::Key_P, Qt::Key_S,
-                    Qt::Key_U, Qt::Key_V, Qt::Key_W})
+    for (int key :
+         {Qt::Key_2, Qt::Key_3, Qt::Key_G, Qt::Key_M, Qt::Key_P, Qt::Key_S, Qt::Key_U, Qt::Key_V, Qt::Key_W})
         EXPECT_TRUE(press(key, Qt::ControlModifier)) << key;
+    // The border and the rivers of a map without a projection start with the country.
+    for (int key : {Qt::Key_B, Qt::Key_R}) {
+        m_ui.onModal<CSelectOne>([](CSelectOne& d) {
+            EXPECT_EQ(d.m_caption, QStringLiteral("Select country!"));
+            return int(platform::IDCANCEL);
+        });
+        EXPECT_TRUE(press(key, Qt::ControlModifier)) << key;
+    }
     ASSERT_TRUE(display({10}));
     EXPECT_FALSE(press(Qt::Key_C, Qt::NoModifier));
     EXPECT_EQ(state().m_viewMode, VIEW_MODE_MAP);

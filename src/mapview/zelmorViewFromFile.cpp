@@ -1,0 +1,191 @@
+// CzelmorView: processed lines, acquired lines, wells and upholes named in a text file, added to the map.
+#include "mapview/zelmorView.h"
+
+#include "app/CommandTable.h"
+#include "app/zelmorApp.h"
+#include "controls/Listing.h"
+#include "controls/ReportFile.h"
+#include "controls/SelectTxtFile.h"
+#include "db/SqliteDBRecordSet.h"
+#include "lines/SelectAline.h"
+#include "lines/SelectLine.h"
+#include "mapview/TextFileObjects.h"
+#include "platform/Ui.h"
+#include "reference/SelectCountry.h"
+
+namespace textfile = mapview::textfile;
+using platform::ui;
+
+namespace {
+
+const char* const kLinesByNameSql = "SELECT rowid FROM lines WHERE line=? ORDER BY rowid";
+const char* const kAlinesByNameSql = "SELECT rowid FROM alines WHERE line=? ORDER BY rowid";
+const char* const kWellsByNameSql =
+    "SELECT rowid FROM wells WHERE well=? AND country_id=? AND projection_id=? ORDER BY rowid";
+
+} // namespace
+
+bool CzelmorView::ChooseTextFile(const QString& caption, const QString& description, QStringList& rows) {
+    CSelectTxtFile dlg(m_app, this);
+    dlg.m_caption = caption;
+    dlg.m_description = description;
+    if (ui().runModal(dlg) != platform::IDOK) return false;
+    if (!textfile::ReadRows(dlg.m_path, rows)) {
+        ui().messageBox(QStringLiteral("Cannot open %1").arg(dlg.m_path));
+        return false;
+    }
+    m_chosenTextFile = dlg.m_path;
+    return true;
+}
+
+bool CzelmorView::OnAdd2DCdpLinesFromFile() {
+    QStringList rows;
+    if (!ChooseTextFile(QStringLiteral("Select file containing 2D CDP line names to display!"),
+                        QStringLiteral("File should conatain one line name per row."), rows))
+        return false;
+    std::vector<std::int64_t>& requests = m_state.m_lineIdsToDisplay;
+    requests.clear();
+    for (const QString& name : rows) {
+        if (!RunQuery1(QString::fromLatin1(kLinesByNameSql), {name})) {
+            // Nothing is left behind for the next display to load.
+            requests.clear();
+            return false;
+        }
+        const int found = m_querySet1->GetRowCount();
+        if (found == 0) {
+            ui().messageBox(QStringLiteral("%1 processed line does not exists!").arg(name));
+        } else if (found == 1) {
+            requests.push_back(m_querySet1->GetItem(0).toLongLong());
+        } else {
+            CSelectLine dlg(m_app, this);
+            dlg.m_line = name;
+            if (ui().runModal(dlg) != platform::IDOK) {
+                requests.clear();
+                return false;
+            }
+            requests.push_back(dlg.m_rowid.toLongLong());
+        }
+    }
+    if (requests.empty()) return false;
+    return ReloadDisplayedObjects();
+}
+
+bool CzelmorView::OnAdd2DSpsLinesFromFile() {
+    std::vector<app::SpsLineRequest>& requests = m_state.m_spsLinesToDisplay;
+    requests.clear();
+    QStringList rows;
+    if (!ChooseTextFile(
+            QStringLiteral("Select file containing 2D SPS line names to display!"),
+            QStringLiteral("File should conatain 3 columns separated by spaces or tabs:\nline_name "
+                           "firstgfp lastgfp"),
+            rows))
+        return false;
+    for (const QString& row : rows) {
+        const QStringList columns = textfile::Columns(row);
+        if (columns.size() != 3) {
+            ui().messageBox(textfile::ColumnCountMessage(row, int(columns.size())));
+            requests.clear();
+            return false;
+        }
+        const std::int32_t first = std::int32_t(
+            std::clamp<std::int64_t>(columns[1].toLongLong() * 100, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
+        const std::int32_t last = std::int32_t(
+            std::clamp<std::int64_t>(columns[2].toLongLong() * 100, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
+        if (!RunQuery1(QString::fromLatin1(kAlinesByNameSql), {columns[0]})) {
+            requests.clear();
+            return false;
+        }
+        const int found = m_querySet1->GetRowCount();
+        std::int64_t rowid = 0;
+        if (found == 0) continue;
+        if (found == 1) {
+            rowid = m_querySet1->GetItem(0).toLongLong();
+        } else {
+            CSelectAline dlg(m_app, this);
+            dlg.m_line = columns[0];
+            if (ui().runModal(dlg) != platform::IDOK) continue;
+            rowid = dlg.m_rowid.toLongLong();
+        }
+        requests.push_back(app::SpsLineRequest{0, rowid, first, last});
+    }
+    if (requests.empty()) return false;
+    return ReloadDisplayedObjects();
+}
+
+bool CzelmorView::OnAddWellsFromFile() {
+    CSelectCountry country(m_app, this);
+    if (ui().runModal(country) != platform::IDOK) return false;
+    QStringList rows;
+    if (!ChooseTextFile(QStringLiteral("Select file containing well names to display!"),
+                        QStringLiteral("File should conatain one well per row."), rows))
+        return false;
+    const QString fileName = QStringLiteral("addwell_fromfile_%1.txt").arg(m_app.GetUnixTimeNow());
+    bool missing = false;
+    std::vector<std::int64_t>& requests = m_state.m_wellIdsToDisplay;
+    requests.clear();
+    {
+        // Closed however the reading ends.
+        std::unique_ptr<controls::ReportFile> listing = controls::OpenListing(
+            m_app, fileName, QStringLiteral("Add wells from %1 file").arg(m_chosenTextFile));
+        if (!listing) return false;
+        for (const QString& row : rows) {
+            const QStringList columns = textfile::Columns(row);
+            if (columns.isEmpty()) continue; // separators only
+            const QString& name = columns[0];
+            if (!RunQuery1(QString::fromLatin1(kWellsByNameSql),
+                           {name, country.m_countryId, country.m_projectionId})) {
+                requests.clear();
+                return false;
+            }
+            if (m_querySet1->GetRowCount() == 0) {
+                if (!missing) *listing << QStringLiteral("The following wells does not exist in database:\n");
+                missing = true;
+                *listing << QStringLiteral("%1\n").arg(name);
+                continue;
+            }
+            for (int r = 0; r < m_querySet1->GetRowCount(); ++r)
+                requests.push_back(m_querySet1->cell(r, 0).toLongLong());
+        }
+        listing->close();
+    }
+    if (missing) controls::ShowListing(m_app, fileName);
+    if (requests.empty()) return false;
+    m_state.m_annWellNames = 1;
+    return ReloadDisplayedObjects();
+}
+
+bool CzelmorView::OnAddUpholesFromFile() {
+    QStringList rows;
+    if (!ChooseTextFile(
+            QStringLiteral("Select file containing upholes to display!"),
+            QStringLiteral("File should conatain one uphole per row.\nOne row has 3 columns separated "
+                           "by spaces or tabs:\nname easting northing"),
+            rows))
+        return false;
+    for (const QString& row : rows) {
+        mapview::MapUphole uphole;
+        int columns = 0;
+        if (!textfile::ParseUphole(row, m_state.m_coordinateFactor, uphole, columns)) {
+            ui().messageBox(textfile::ColumnCountMessage(row, columns));
+            return false;
+        }
+        m_state.m_upholes.push_back(uphole);
+    }
+    m_state.m_showUpholes = 1;
+    InvalidateMap();
+    UpdateCommandStates();
+    return true;
+}
+
+void CzelmorView::RegisterFromFileCommands() {
+    if (!m_commands) return;
+    const auto mapMode = [this] { return m_state.m_viewMode == mapview::VIEW_MODE_MAP; };
+    m_commands->setHandler(
+        ID_ADD_2DCDP_FROMFILE, [this] { OnAdd2DCdpLinesFromFile(); }, mapMode);
+    m_commands->setHandler(ID_ADD_2DSPS, [this] { OnAdd2DSpsLinesFromFile(); });
+    m_commands->setHandler(ID_ADD_WELLS_FROMFILE, [this] { OnAddWellsFromFile(); });
+    m_commands->setHandler(
+        ID_BUTTON_UPHOLE, [this] { OnAddUpholesFromFile(); }, mapMode);
+}

@@ -1,0 +1,157 @@
+// Objects named in text files: processed lines, acquired-line ranges, wells and upholes.
+#include "mapview/TextFileObjects.h"
+
+#include "EveryKindFixture.h"
+#include "controls/SelectTxtFile.h"
+#include "lines/SelectLine.h"
+#include "reference/SelectCountry.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace mapview;
+
+namespace {
+
+TEST(TextFileRows, ColumnsSplitAtBlanksTabsCommasAndSemicolons) {
+    EXPECT_EQ(textfile::Columns(QStringLiteral("L12\t100,,250 ;x")), (QStringList{"L12", "100", "250", "x"}));
+    EXPECT_TRUE(textfile::Columns(QStringLiteral(" ,;\t")).isEmpty());
+}
+
+TEST(TextFileRows, UpholeCoordinatesAreRoundedStoredUnits) {
+    MapUphole u;
+    int columns = 0;
+    ASSERT_TRUE(textfile::ParseUphole(QStringLiteral("U-7 650000.25 240000.5"), 100, u, columns));
+    EXPECT_EQ(u.uphole, QStringLiteral("U-7"));
+    EXPECT_EQ(u.easting, 65000025);
+    EXPECT_EQ(u.northing, 24000050);
+    EXPECT_EQ(u.draw, 1);
+    EXPECT_EQ(u.uphole_id, 0);
+    ASSERT_TRUE(textfile::ParseUphole(QStringLiteral("U-8 0.29 1"), 100, u, columns));
+    EXPECT_EQ(u.easting, 29);
+    EXPECT_FALSE(textfile::ParseUphole(QStringLiteral("U-9 1 2 3"), 100, u, columns));
+    EXPECT_EQ(columns, 4);
+    EXPECT_EQ(textfile::ColumnCountMessage(QStringLiteral("U-9 1 2 3"), 4),
+              QStringLiteral("U-9 1 2 3\nNumber of columns 4 instead of 3."));
+}
+
+class FromFile : public mapviewtest::EveryKindFixture {
+protected:
+    void SetUp() override {
+        EveryKindFixture::SetUp();
+        showFrame();
+        ASSERT_TRUE(display({10}));
+        m_view->grab();
+    }
+    // The next text file picker answers a file with these rows.
+    void chooseFile(const char* name, const QByteArray& content) {
+        const QString path = m_dir.file(QString::fromLatin1(name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        m_ui.onModal<CSelectTxtFile>([path](CSelectTxtFile& d) {
+            d.m_path = path;
+            return platform::IDOK;
+        });
+    }
+};
+
+TEST_F(FromFile, ProcessedLinesByNameWithMissingAndRepeatedNames) {
+    exec(QStringLiteral("INSERT INTO lines (xid, line, project_id, projection_id, cdpcoords) VALUES "
+                        "(40, 'Twin', 3, 1, 1), (41, 'Twin', 3, 1, 1)"));
+    addCdps(40, {{1, 65001000, 24501000}});
+    addCdps(41, {{1, 65002000, 24502000}});
+    chooseFile("lines.txt", "L-12\r\nNOPE\r\n\r\nTwin\r\n");
+    m_ui.expectMessage(QStringLiteral("NOPE processed line does not exists!"));
+    m_ui.onModal<CSelectLine>([](CSelectLine& d) {
+        EXPECT_EQ(d.m_line, QStringLiteral("Twin"));
+        d.m_rowid = QStringLiteral("41");
+        return platform::IDOK;
+    });
+    ASSERT_TRUE(run(CzelmorView::ID_ADD_2DCDP_FROMFILE));
+    QStringList names;
+    for (const MapLine2D& l : m_view->state().vL)
+        names << l.linename;
+    EXPECT_EQ(names, (QStringList{"L-10", "L-12", "Twin"}));
+    EXPECT_EQ(m_view->state().vL[2].line_id, 41);
+
+    // Cancel in the picker: no request left, no reload.
+    chooseFile("lines2.txt", "L-11\nTwin\n");
+    m_ui.onModal<CSelectLine>([](CSelectLine&) { return platform::IDCANCEL; });
+    ASSERT_TRUE(run(CzelmorView::ID_ADD_2DCDP_FROMFILE));
+    EXPECT_TRUE(m_view->requests().m_lineIdsToDisplay.empty());
+    EXPECT_EQ(m_view->state().vL.size(), 3u);
+}
+
+TEST_F(FromFile, AcquiredLineRowRequestsItsGfpRange) {
+    united();
+    exec(QStringLiteral("INSERT INTO alines (xid, line) VALUES (12, 'L12')"));
+    for (const int point : {9900, 10000, 20000, 25000, 25100})
+        addPoint(*m_app->m_sps2DDb, "receivers", 12, point, "G1", 65000000 + point, 24500000);
+    chooseFile("sps.txt", "L12 100 250\nGONE 1 2\n");
+    ASSERT_TRUE(run(CzelmorView::ID_ADD_2DSPS));
+    std::vector<int> points;
+    for (const MapSpsPoint& p : m_view->state().vR2D)
+        points.push_back(p.pointNumber);
+    EXPECT_EQ(points, (std::vector<int>{10000, 20000, 25000}));
+    EXPECT_TRUE(m_view->requests().m_spsLinesToDisplay.empty());
+
+    // A row of two columns stops the reading; nothing is reloaded and no request is left.
+    chooseFile("sps2.txt", "L12 100 250\nL12 100\n");
+    m_ui.expectMessage(QStringLiteral("L12 100\nNumber of columns 2 instead of 3."));
+    EXPECT_FALSE(m_view->OnAdd2DSpsLinesFromFile());
+    EXPECT_TRUE(m_view->requests().m_spsLinesToDisplay.empty());
+    EXPECT_EQ(m_view->state().vR2D.size(), 3u);
+}
+
+TEST_F(FromFile, WellsListTheMissingNames) {
+    exec(QStringLiteral("INSERT INTO wells (xid, well, country_id, projection_id, easting, northing) VALUES "
+                        "(1, 'W-1', 1, 1, 65006000, 24506000), (2, 'W-2', 1, 1, 65007000, 24507000)"));
+    const auto pickCountry = [this] {
+        m_ui.onModal<CSelectCountry>([](CSelectCountry& d) {
+            d.m_countryId = QStringLiteral("1");
+            d.m_projectionId = QStringLiteral("1");
+            return platform::IDOK;
+        });
+    };
+    pickCountry();
+    chooseFile("wells.txt", "W-1\n ,;\nW-2 extra\n");
+    ASSERT_TRUE(run(CzelmorView::ID_ADD_WELLS_FROMFILE));
+    EXPECT_EQ(m_view->state().m_wells.size(), 2u);
+    EXPECT_EQ(m_view->state().m_annWellNames, 1);
+    EXPECT_TRUE(m_ui.openedDocuments().isEmpty());
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("addwell_fromfile_*.txt")}, QDir::Files).size(),
+              1);
+
+    pickCountry();
+    chooseFile("wells2.txt", "W-1\nW-404\n");
+    ASSERT_TRUE(run(CzelmorView::ID_ADD_WELLS_FROMFILE));
+    ASSERT_EQ(m_ui.openedDocuments().size() + m_ui.startedPrograms().size(), 1u);
+    const QStringList listings =
+        QDir(m_dir.path()).entryList({QStringLiteral("addwell_fromfile_*.txt")}, QDir::Files, QDir::Time);
+    ASSERT_FALSE(listings.isEmpty());
+    QFile listing(QDir(m_dir.path()).filePath(listings[0]));
+    ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(listing.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("The following wells does not exist in database:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("W-404")));
+}
+
+TEST_F(FromFile, UpholesGoStraightIntoTheListAndABadRowStops) {
+    chooseFile("upholes.txt", "U-1 650000.25 240000.5\nU-2 650001 240001\nU-3 1 2 3\nU-4 1 1\n");
+    m_ui.expectMessage(QStringLiteral("U-3 1 2 3\nNumber of columns 4 instead of 3."));
+    ASSERT_TRUE(run(CzelmorView::ID_BUTTON_UPHOLE));
+    const ViewState& s = m_view->state();
+    ASSERT_EQ(s.m_upholes.size(), 2u);
+    EXPECT_EQ(s.m_upholes[0].easting, 65000025);
+    EXPECT_EQ(s.m_upholes[0].northing, 24000050);
+    EXPECT_EQ(s.m_showUpholes, 0); // reading stopped before the switch
+
+    chooseFile("upholes2.txt", "U-5\t650002;240002\n");
+    ASSERT_TRUE(run(CzelmorView::ID_BUTTON_UPHOLE));
+    EXPECT_EQ(s.m_upholes.size(), 3u);
+    EXPECT_EQ(s.m_showUpholes, 1);
+}
+
+} // namespace
