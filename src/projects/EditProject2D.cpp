@@ -77,6 +77,7 @@ CEditProject2D::CEditProject2D(CzelmorApp& app, QWidget* parent)
     setSizeGripEnabled(true);
     buildControls();
     buildMenu();
+    enableLineCommands();
 }
 
 CEditProject2D::~CEditProject2D() = default;
@@ -922,14 +923,6 @@ bool CEditProject2D::eventFilter(QObject* watched, QEvent* event) {
     default:
         return QDialog::eventFilter(watched, event);
     }
-}
-
-void CEditProject2D::EditSelectedLine() {
-    // The line editors are reached through the lines of the project; until then Enter edits nothing.
-}
-
-void CEditProject2D::OnLineDoubleClick() {
-    EditSelectedLine();
 }
 
 // Hand-back ---------------------------------------------------------------------------------------

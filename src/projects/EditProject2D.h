@@ -197,9 +197,16 @@ public:
     // The update rule of a command: the edit right, a selected line, lines at all or the root right.
     bool CommandRuleHolds(int id) const;
 
-    // Enter on the list: the selected line into its editor.
+    // ----- the project's lines
+    // Enter on the list: the selected line into the processed-line editor, its values back into the row.
     void EditSelectedLine();
+    // The selected regional line into the regional-line editor; the row is written again with its values.
+    void EditSelectedRegionalLine();
+    // A double click: the editor the line's processing type needs, then the list read again.
     void OnLineDoubleClick();
+    // Take the selected lines, or every line, out of the project (each in one transaction).
+    void OnUnlinkSelectedLines();
+    void OnUnlinkAllLines();
 
     // The values as the opening window reads them after IDOK, with their ids.
     projects::ProjectFields fields() const;
@@ -253,6 +260,11 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    void enableLineCommands();
+    void selectLine(int row);
+    // After a line editor: shows this editor again while the hand-over flag is 1, otherwise closes it with
+    // IDOK; true when it stays open.
+    bool afterLineEditor(int& flag);
     void addColumns();
     void watchKeys(QWidget* widget);
     // Copies the members into the controls.

@@ -292,8 +292,8 @@ void CTableProjects::contextMenu(CListCtrlEx& list, const QPoint& globalPos) {
     const std::vector<int> selected = this->list()->GetSelectedRows();
     // Update needs a selected row whose kind has an editor; Delete a selected row.
     const bool editable =
-        !selected.empty() &&
-        projects::ProjectEditors::forTypeCode(this->list()->GetCellText(selected.front(), projects::PC_TYPECODE));
+        !selected.empty() && projects::ProjectEditors::forTypeCode(
+                                 this->list()->GetCellText(selected.front(), projects::PC_TYPECODE));
     QAction* update = popup->addAction(commandAction(ID_EDIT_UPDATE)->text());
     update->setObjectName(QString::number(ID_EDIT_UPDATE));
     update->setEnabled(editable);

@@ -1,5 +1,6 @@
 #include "ProjectsFixture.h"
 
+#include "app/Windows.h"
 #include "controls/ColorStatic.h"
 #include "controls/Datum.h"
 #include "controls/ListCtrlDefs.h"
@@ -326,5 +327,169 @@ TEST_P(EditProject2DTest, TheMenuHoldsEveryCommandAndWithoutTheEditRightGreysIts
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(EditProject2DTest);
+
+// ----- the project's lines
+
+class EditProject2DLinesTest : public EditProject2DTest {
+protected:
+    void SetUp() override {
+        EditProject2DTest::SetUp();
+        if (HasFatalFailure()) return;
+        exec(QStringLiteral(
+            "INSERT INTO processingtypes (xid,processingtype) VALUES (1,'stack'),(5,'regional line')"));
+        exec(QStringLiteral("UPDATE lines SET processingtype_id=5 WHERE rowid IN (103,104)"));
+        exec(QStringLiteral("UPDATE lines SET processingtype_id=1 WHERE rowid=101"));
+        ASSERT_EQ(app().LoadProcessingTypes(), 1);
+        app().m_reshowParent = 1;
+    }
+    void TearDown() override {
+        app::Windows::reset();
+        EditProject2DTest::TearDown();
+    }
+    static void selectRowid(CEditProject2D& dlg, const char* rowid) {
+        dlg.list()->clearSelection();
+        for (int r = 0; r < dlg.list()->GetItemCount(); ++r)
+            if (dlg.list()->GetCellText(r, CEditProject2D::LC_ROWID) == QLatin1String(rowid))
+                dlg.list()->SetItemSelected(r, true);
+    }
+};
+
+TEST_P(EditProject2DLinesTest, WithoutRunnersADoubleClickDoesNothing) {
+    auto dlg = openEditor();
+    selectRowid(*dlg, "101");
+    dlg->OnLineDoubleClick();
+    QTest::keyClick(dlg->list(), Qt::Key_Return);
+    EXPECT_EQ(dlg->result(), 0);
+}
+
+TEST_P(EditProject2DLinesTest, TheProcessingTypePicksTheEditorAndItsValuesComeBackIntoTheRow) {
+    QStringList opened;
+    app::Windows::provide<app::LineEditorFields>([&](QWidget*, app::LineEditorFields& f) {
+        opened.append(QStringLiteral("line ") + f.rowid);
+        EXPECT_EQ(f.caption, QStringLiteral("Edit processed line"));
+        EXPECT_EQ(f.countryName, QStringLiteral("Hungary"));
+        EXPECT_EQ(f.clientName, QStringLiteral("MOL"));
+        EXPECT_EQ(f.projectionName, QStringLiteral("EOV"));
+        EXPECT_EQ(f.projectionId, QStringLiteral("1"));
+        if (f.rowid == QStringLiteral("101")) {
+            EXPECT_EQ(f.cdpLengthText, QStringLiteral("12,500"));
+        }
+        f.lineName = QStringLiteral("L1-new");
+        f.cdpLength = QStringLiteral("99");
+        f.comment = QStringLiteral("edited");
+        return int(platform::IDOK);
+    });
+    app::Windows::provide<app::RegionalLineEditorFields>([&](QWidget*, app::RegionalLineEditorFields& f) {
+        opened.append(QStringLiteral("regional ") + f.rowid);
+        EXPECT_EQ(f.caption, QStringLiteral("Edit regional line"));
+        f.lineName = QStringLiteral("R1'x");
+        f.projectId = QStringLiteral("12");
+        f.processingTypeId = QStringLiteral("5");
+        f.processingTypeName = QStringLiteral("regional line");
+        f.resultProjectionId = QStringLiteral("2");
+        f.cdpLength = QStringLiteral("77");
+        return int(platform::IDOK);
+    });
+    auto dlg = openEditor();
+    selectRowid(*dlg, "103");
+    dlg->OnLineDoubleClick();
+    EXPECT_EQ(
+        projectstest::dump(db(), QStringLiteral("SELECT line, projection_id FROM lines WHERE rowid=103")),
+        QStringLiteral("R1'x|2"));
+    EXPECT_EQ(row(*dlg, "103")[CEditProject2D::LC_LINE], QStringLiteral("R1'x"));
+
+    // A plain Enter and a double click on a line of another or no type open the line editor.
+    selectRowid(*dlg, "101");
+    QTest::keyClick(dlg->list(), Qt::Key_Return);
+    EXPECT_EQ(row(*dlg, "101")[CEditProject2D::LC_LINE], QStringLiteral("L1-new"));
+    EXPECT_EQ(row(*dlg, "101")[CEditProject2D::LC_CDPLENGTH], QStringLiteral("99"));
+    EXPECT_EQ(row(*dlg, "101")[CEditProject2D::LC_COMMENT], QStringLiteral("edited"));
+    // The regional line's figures were written back empty by its editor: only the new length counts.
+    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CDPLENGTH), QStringLiteral("99"));
+    selectRowid(*dlg, "102");
+    dlg->OnLineDoubleClick();
+    EXPECT_EQ(opened, QStringList({"regional 103", "line 101", "line 102"}));
+    EXPECT_EQ(dlg->result(), 0);
+}
+
+TEST_P(EditProject2DLinesTest, ALineEditorThatEndsTheChainClosesTheProjectEditorWithoutWritingTheLines) {
+    app::Windows::provide<app::LineEditorFields>([this](QWidget*, app::LineEditorFields&) {
+        app().m_reshowParent2 = 0;
+        return int(platform::IDOK);
+    });
+    auto dlg = openEditor();
+    dlg->m_clientId = QStringLiteral("2");
+    selectRowid(*dlg, "102");
+    dlg->OnLineDoubleClick();
+    EXPECT_EQ(dlg->result(), int(platform::IDOK));
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT count() FROM lines WHERE client_id=2")),
+              QStringLiteral("0"));
+}
+
+TEST_P(EditProject2DLinesTest, UnlinkSelectedRemovesThePairsWithTheProjectsRegionalLinesOnly) {
+    auto dlg = openEditor();
+    selectRowid(*dlg, "101");
+    m_ui.expectMessage(QStringLiteral("Do you really want to unlink 1 lines from the project?"),
+                       platform::IDYES);
+    EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_UNLINK_SELECTED));
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT project_id FROM lines WHERE rowid=101")),
+              QString());
+    EXPECT_EQ(projectstest::dump(
+                  db(), QStringLiteral("SELECT rline_id||'-'||line_id FROM rlLink2D ORDER BY rowid")),
+              QStringLiteral("104-101\n103-102"));
+    EXPECT_EQ(dlg->list()->GetItemCount(), 2);
+
+    // Nothing selected: the question says 0 and Yes only reloads; the rule refuses the command itself.
+    dlg->list()->clearSelection();
+    EXPECT_FALSE(dlg->RunCommand(CEditProject2D::ID_UNLINK_SELECTED));
+    m_ui.expectMessage(QStringLiteral("Do you really want to unlink 0 lines from the project?"),
+                       platform::IDYES);
+    dlg->OnUnlinkSelectedLines();
+    EXPECT_EQ(dlg->list()->GetItemCount(), 2);
+}
+
+TEST_P(EditProject2DLinesTest, AFailingUnlinkChangesNothing) {
+    const QString state = QStringLiteral("SELECT (SELECT group_concat(rowid||':'||project_id) FROM lines), "
+                                         "(SELECT count() FROM rlLink2D)");
+    const QString before = projectstest::dump(db(), state);
+    auto dlg = openEditor();
+    dlg->list()->selectAll();
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON lines WHEN old.rowid=103 BEGIN "
+                        "SELECT raise(ABORT,'refused'); END"));
+    m_ui.expectMessage(QStringLiteral("unlink 3 lines"), platform::IDYES);
+    m_ui.expectMessage(QStringLiteral("refused"));
+    dlg->OnUnlinkSelectedLines();
+    EXPECT_EQ(projectstest::dump(db(), state), before);
+
+    m_ui.expectMessage(QStringLiteral("Do you really want to delete all lines from the project?"),
+                       platform::IDYES);
+    m_ui.expectMessage(QStringLiteral("refused"));
+    dlg->OnUnlinkAllLines();
+    EXPECT_EQ(projectstest::dump(db(), state), before);
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+
+    m_ui.expectMessage(QStringLiteral("delete all lines"), platform::IDYES);
+    m_ui.cancelProgressAtStep(2);
+    dlg->OnUnlinkAllLines();
+    EXPECT_EQ(projectstest::dump(db(), state), before);
+}
+
+TEST_P(EditProject2DLinesTest, UnlinkAllKeepsEveryPair) {
+    auto dlg = openEditor();
+    m_ui.expectMessage(QStringLiteral("Do you really want to delete all lines from the project?"),
+                       platform::IDYES);
+    EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_UNLINK_ALL));
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT count() FROM lines WHERE project_id=12")),
+              QStringLiteral("0"));
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT count() FROM rlLink2D")), QStringLiteral("3"));
+    EXPECT_EQ(dlg->list()->GetItemCount(), 0);
+    ASSERT_GE(m_ui.progresses().size(), 2u);
+    EXPECT_EQ(m_ui.progresses()[m_ui.progresses().size() - 2]->titles(),
+              QStringList({"Deleting lines from database..."}));
+    // Without lines the rule refuses the command.
+    EXPECT_FALSE(dlg->RunCommand(CEditProject2D::ID_UNLINK_ALL));
+}
+
+INSTANTIATE_ON_BOTH_LIBRARIES(EditProject2DLinesTest);
 
 } // namespace
