@@ -7,21 +7,25 @@
 
 namespace controls {
 
-bool FillProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& countryId) {
+bool FillProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& countryId,
+                         const QString& countryName) {
     if (!app.QueryMainSql(QStringLiteral("SELECT rowid,* FROM projections WHERE country_id=?"), {countryId}))
         return false;
     const CSqliteDBRecordSet& set = *app.m_querySet;
     if (set.GetRowCount() == 0) {
-        platform::ui().messageBox(QStringLiteral(
-            "Country has no projection system!\nFirst set a projection system for the country!"));
+        platform::ui().messageBox(
+            QStringLiteral("%1 country has no projection system!\nFirst set a projection system for %2")
+                .arg(countryName, countryName));
         return false;
     }
     // Columns: rowid, xid, country_id, projection.
+    constexpr int kRowidColumn = 0;
     constexpr int kNameColumn = 3;
     combo.clear();
     for (int r = 0; r < set.GetRowCount(); ++r)
-        combo.addItem(set.cell(r, kNameColumn).toString());
+        combo.addItem(set.cell(r, kNameColumn).toString(), set.cell(r, kRowidColumn).toString());
     combo.setCurrentIndex(0);
+    combo.setEnabled(combo.count() > 1);
     return true;
 }
 
@@ -33,6 +37,18 @@ void SelectComboItem(QComboBox& combo, const QString& text) {
         }
     }
     combo.setCurrentIndex(0);
+}
+
+void SelectProjectionItem(QComboBox& combo, const QString& name, const QString& rowid) {
+    for (int i = 0; i < combo.count(); ++i) {
+        if (combo.itemData(i).toString() == rowid) {
+            combo.setCurrentIndex(i);
+            return;
+        }
+    }
+    combo.addItem(name, rowid);
+    combo.setCurrentIndex(combo.count() - 1);
+    combo.setEnabled(combo.count() > 1);
 }
 
 } // namespace controls

@@ -1,6 +1,8 @@
 #include "projects/Registration.h"
 #include "app/Windows.h"
+#include "projects/EditProject2D.h"
 #include "projects/GlobalTableProjects.h"
+#include "projects/ProjectEditors.h"
 #include "projects/TableGrids.h"
 
 namespace projects {
@@ -8,6 +10,8 @@ namespace projects {
 void registerProjects() {
     GlobalTableProjects::registerAs(app::GlobalTable::Projects);
     app::Windows::setModal(app::ModalWindow::Grids, RunGridsWindow);
+    // The 2D editor may end the chain of windows, so the projects window hides while it runs.
+    ProjectEditors::provide(QLatin1Char('2'), RunEditProject2D, true);
 }
 
 } // namespace projects

@@ -7,6 +7,7 @@
 #include "controls/SelectOne.h"
 #include "controls/SelectYear.h"
 #include "platform/Ui.h"
+#include "projects/ProjectEditors.h"
 #include "projects/ProjectsFilter.h"
 #include "projects/ProjectsListing.h"
 #include "projects/ProjectsNaturalia.h"
@@ -26,9 +27,9 @@ controls::TableSpec tableSpec(CzelmorApp& app) {
     controls::TableSpec spec = projects::projectsTableSpec(app);
     spec.editMenuTitle = QStringLiteral("Edit");
     spec.editCommands = {CTableProjects::ID_ENVELOP_SELECTED, CTableProjects::ID_ENVELOP_ALL};
-    spec.enterCommand = CTableProjects::ID_EDIT_UPDATE;
+    spec.enterCommand = CTableProjects::ID_OPEN_PROJECT;
     spec.ctrlEnterCommand = CTableProjects::ID_DISPLAY_SELECTED;
-    spec.doubleClickCommand = CTableProjects::ID_EDIT_UPDATE;
+    spec.doubleClickCommand = CTableProjects::ID_OPEN_PROJECT;
     return spec;
 }
 
@@ -120,6 +121,7 @@ void CTableProjects::buildMenus() {
                          ID_FILTER_BYPROCESSOR})
         setCommandHandler(id, [this, id] { OnFilterCommand(id); });
     setCommandHandler(ID_LIST_NATURALIA, [this] { ListNaturalia(); });
+    enableEditCommands();
 }
 
 // Opening -----------------------------------------------------------------------------------------
@@ -287,7 +289,18 @@ void CTableProjects::contextMenu(CListCtrlEx& list, const QPoint& globalPos) {
     auto* popup = new QMenu(this);
     popup->setObjectName(QString::number(IDR_CONTEXT_MENU));
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->addAction(commandAction(ID_EDIT_UPDATE));
-    popup->addAction(commandAction(ID_EDIT_DELETE));
+    const std::vector<int> selected = this->list()->GetSelectedRows();
+    // Update needs a selected row whose kind has an editor; Delete a selected row.
+    const bool editable =
+        !selected.empty() && projects::ProjectEditors::forTypeCode(
+                                 this->list()->GetCellText(selected.front(), projects::PC_TYPECODE));
+    QAction* update = popup->addAction(commandAction(ID_EDIT_UPDATE)->text());
+    update->setObjectName(QString::number(ID_EDIT_UPDATE));
+    update->setEnabled(editable);
+    connect(update, &QAction::triggered, this, [this] { runCommand(ID_EDIT_UPDATE); });
+    QAction* remove = popup->addAction(commandAction(ID_EDIT_DELETE)->text());
+    remove->setObjectName(QString::number(ID_EDIT_DELETE));
+    remove->setEnabled(!selected.empty());
+    connect(remove, &QAction::triggered, this, [this] { runCommand(ID_EDIT_DELETE); });
     popup->popup(globalPos);
 }

@@ -2,6 +2,7 @@
 
 #include "controls/TableSpec.h"
 #include "controls/TableWindow.h"
+#include "projects/ProjectFields.h"
 
 class CzelmorApp;
 
@@ -54,6 +55,9 @@ public:
         ID_DISPLAY_SPS_SELECTED = 34021,
         ID_DISPLAY_ENVELOP_SELECTED = 33715,
         ID_DISPLAY_ENVELOP_ALL = 33716,
+        // Not a menu command: Enter and a double click open the project's editor, with or without the
+        // edit right.
+        ID_OPEN_PROJECT = 0x10000 + ID_EDIT_UPDATE,
     };
 
     explicit CTableProjects(CzelmorApp& app, QWidget* parent = nullptr);
@@ -68,6 +72,19 @@ public:
 
     void contextMenu(CListCtrlEx& list, const QPoint& globalPos) override;
 
+    // ----- the "Edit" popup
+    // Adds an empty project, runs the other-type editor on it, and lists it when confirmed; Cancel
+    // removes it again.
+    void OnInsert();
+    // Runs the editor of the first selected project's type code and writes what changed.
+    void OnUpdate();
+    // Deletes the first selected project and what hangs on it.
+    void OnDelete();
+    // The project of a display row: the shown values from its cells, the ids from its stored row.
+    projects::ProjectFields LoadRowFields(int row);
+    // Writes a project's values with their ids into its row; false after a failure (shown).
+    bool UpdateRow(const projects::ProjectFields& fields);
+
 protected:
     bool openingStarts() override;
     bool firstFillDone() override;
@@ -79,4 +96,6 @@ private:
                  QString& value);
     // Runs CSelectYear on a date column of projects; false when cancelled.
     bool pickYear(const QString& column, QString& year);
+    void enableEditCommands();
+    int displayRowOf(const QString& rowid) const;
 };

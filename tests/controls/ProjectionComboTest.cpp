@@ -11,7 +11,7 @@ using controls::FillProjectionCombo;
 using controls::SelectComboItem;
 
 const QString kNoProjection =
-    QStringLiteral("Country has no projection system!\nFirst set a projection system for the country!");
+    QStringLiteral("Romania country has no projection system!\nFirst set a projection system for Romania");
 
 QStringList entries(const QComboBox& combo) {
     QStringList texts;
@@ -37,18 +37,33 @@ protected:
 };
 
 TEST_F(ProjectionCombo, FillsTheCountrysProjectionsInTableOrderAndSelectsTheFirst) {
-    EXPECT_TRUE(FillProjectionCombo(app(), combo, QStringLiteral("5")));
+    EXPECT_TRUE(FillProjectionCombo(app(), combo, QStringLiteral("5"), QStringLiteral("Romania")));
     EXPECT_EQ(entries(combo), QStringList({QStringLiteral("EOV"), QStringLiteral("Stereo 70"),
                                            QStringLiteral("HD72 geographic")}));
     EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(combo.itemData(0).toString(), QStringLiteral("1"));
+    EXPECT_EQ(combo.itemData(2).toString(), QStringLiteral("4"));
+    EXPECT_TRUE(combo.isEnabled());
     EXPECT_TRUE(m_ui.messages().empty());
+
+    // One entry offers no choice.
+    EXPECT_TRUE(FillProjectionCombo(app(), combo, QStringLiteral("3"), QStringLiteral("Romania")));
+    EXPECT_EQ(entries(combo), QStringList({QStringLiteral("UTM 34N")}));
+    EXPECT_FALSE(combo.isEnabled());
+    // A projection of another country is added and selected, not replaced by the first entry.
+    controls::SelectProjectionItem(combo, QStringLiteral("EOV"), QStringLiteral("1"));
+    EXPECT_EQ(entries(combo), QStringList({QStringLiteral("UTM 34N"), QStringLiteral("EOV")}));
+    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_TRUE(combo.isEnabled());
+    controls::SelectProjectionItem(combo, QStringLiteral("UTM 34N"), QStringLiteral("2"));
+    EXPECT_EQ(combo.currentIndex(), 0);
 }
 
 TEST_F(ProjectionCombo, ACountryWithoutProjectionsLeavesTheComboAsItWas) {
     const char* const ids[] = {"7", "5' OR '1'='1"};
     for (const char* id : ids) {
         m_ui.expectMessage(kNoProjection);
-        EXPECT_FALSE(FillProjectionCombo(app(), combo, QString::fromLatin1(id))) << id;
+        EXPECT_FALSE(FillProjectionCombo(app(), combo, QString::fromLatin1(id), QStringLiteral("Romania"))) << id;
         EXPECT_EQ(entries(combo), QStringList({QStringLiteral("old 1"), QStringLiteral("old 2")}));
         EXPECT_EQ(combo.currentIndex(), 1);
     }
@@ -59,7 +74,7 @@ TEST_F(ProjectionCombo, AFailedQueryLeavesTheComboAsItWas) {
     support::execOrFail(*app().m_mainDb, QStringLiteral("DROP TABLE projections"));
     m_ui.expectMessage(
         QStringLiteral("SELECT rowid,* FROM projections WHERE country_id=?\nno such table: projections"));
-    EXPECT_FALSE(FillProjectionCombo(app(), combo, QStringLiteral("5")));
+    EXPECT_FALSE(FillProjectionCombo(app(), combo, QStringLiteral("5"), QStringLiteral("Romania")));
     EXPECT_EQ(entries(combo), QStringList({QStringLiteral("old 1"), QStringLiteral("old 2")}));
     EXPECT_EQ(combo.currentIndex(), 1);
 }

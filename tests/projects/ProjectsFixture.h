@@ -5,6 +5,7 @@
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Profile.h"
+#include "projects/ProjectEditors.h"
 #include "projects/ProjectsListing.h"
 #include "projects/TableProjects.h"
 #include "support/AppFixture.h"
@@ -95,6 +96,8 @@ class ProjectsTest : public support::AppFixtureOn<::testing::TestWithParam<const
 protected:
     void SetUp() override {
         support::AppFixtureOn<::testing::TestWithParam<const char*>>::SetUp();
+        // Each test registers the project editors it needs.
+        projects::ProjectEditors::reset();
         m_app->m_mayEdit = 1;
         m_app->m_isRoot = 1;
         m_app->m_processId = 4242;

@@ -142,8 +142,7 @@ TEST_P(TableProjectsTest, MenusHoldEveryCommandInOrderAndTheLaterOnesStayDisable
                      "SPS envelop of all 2D projects"}));
 
     for (const int id :
-         {CTableProjects::ID_EDIT_INSERT, CTableProjects::ID_EDIT_UPDATE, CTableProjects::ID_EDIT_DELETE,
-          CTableProjects::ID_CROSSINGS_SELECTED, CTableProjects::ID_LIST_SELECTED,
+         {CTableProjects::ID_EDIT_INSERT, CTableProjects::ID_CROSSINGS_SELECTED, CTableProjects::ID_LIST_SELECTED,
           CTableProjects::ID_LIST_ALL, CTableProjects::ID_LIST_FROMTEXTFILE,
           CTableProjects::ID_ENVELOP_SELECTED, CTableProjects::ID_ENVELOP_ALL,
           CTableProjects::ID_DISPLAY_SELECTED, CTableProjects::ID_DISPLAY_ALL,
@@ -153,6 +152,8 @@ TEST_P(TableProjectsTest, MenusHoldEveryCommandInOrderAndTheLaterOnesStayDisable
         EXPECT_FALSE(window->runCommand(id)) << id;
     }
     EXPECT_TRUE(window->commandAction(CTableProjects::ID_LIST_NATURALIA)->isEnabled());
+    EXPECT_TRUE(window->commandAction(CTableProjects::ID_EDIT_UPDATE)->isEnabled());
+    EXPECT_TRUE(window->commandAction(CTableProjects::ID_EDIT_DELETE)->isEnabled());
     EXPECT_TRUE(window->menu(QStringLiteral("Edit"))->menuAction()->isEnabled());
     EXPECT_TRUE(window->menu(QStringLiteral("Envelop"))->menuAction()->isEnabled());
     EXPECT_EQ(window->button(CTableWindow::IDC_SELECT_FROM_TEXTFILE)->text(),
@@ -160,7 +161,7 @@ TEST_P(TableProjectsTest, MenusHoldEveryCommandInOrderAndTheLaterOnesStayDisable
     EXPECT_EQ(window->button(CTableWindow::IDC_SHOW_SELECTED)->text(),
               QStringLiteral("Click to see selected items!"));
 
-    // Enter and a double click run nothing while Update is disabled.
+    // Enter and a double click open nothing while no editor is registered.
     QTest::keyClick(window->list(), Qt::Key_Return);
     window->OnDblClick();
     EXPECT_TRUE(m_ui.messages().empty());
@@ -178,7 +179,7 @@ TEST_P(TableProjectsTest, EnterRunsUpdateAndCtrlEnterTheDisplayEvenAfterCtrlWasR
     auto window = openWindow();
     int updates = 0;
     int displays = 0;
-    window->setCommandHandler(CTableProjects::ID_EDIT_UPDATE, [&updates] { ++updates; });
+    window->setCommandHandler(CTableProjects::ID_OPEN_PROJECT, [&updates] { ++updates; });
     window->setCommandHandler(CTableProjects::ID_DISPLAY_SELECTED, [&displays] { ++displays; });
     QTest::keyClick(window->list(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(displays, 1);

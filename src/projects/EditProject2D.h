@@ -1,0 +1,306 @@
+#pragma once
+
+#include "controls/DialogLayout.h"
+#include "db/Statement.h"
+#include "projects/ProjectFields.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CColorStatic;
+class CListCtrlEx;
+class CSqliteDBRecordSet;
+class CzelmorApp;
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace app {
+class View;
+}
+
+// The editor of one 2D processing project: its fields, each changed through a picker, its statistics and
+// the list of its processed lines, with the menu of commands on those lines. The client and country
+// pickers write the project at once; OK gives the project's country and client to its lines, and the
+// opening window writes the rest of the project from the values handed back.
+class CEditProject2D : public QDialog {
+    Q_OBJECT
+public:
+    enum : int { IDD = 309, IDR_MENU = 310 };
+    // Controls (their objectName).
+    enum : int {
+        IDC_LIST = 1001,
+        IDC_PROJECT = 33167,
+        IDC_TYPECODE = 33149,
+        IDC_TYPECODE_DESCRIPTION = 1018,
+        IDC_PROJECTNUMBER = 33169,
+        IDC_PROJECTTYPE = 33150,
+        IDC_COUNTRY = 1016,
+        IDC_CLIENT = 33151,
+        IDC_PROJECTION = 1132,
+        IDC_LEADER = 33165,
+        IDC_MOREPROCESSORS = 1056,
+        IDC_STARTDATE = 33153,
+        IDC_PLANDATE = 33155,
+        IDC_ENDDATE = 33157,
+        IDC_REPORTNUMBER = 33170,
+        IDC_COMMENT = 1005,
+        IDC_LINECOUNT = 33158,
+        IDC_RECORDS = 33159,
+        IDC_GFPLENGTH = 1059,
+        IDC_CDPLENGTH = 33160,
+        IDC_LABEL_PROJECTTYPE = 1168,
+        IDC_LABEL_TYPECODE = 1167,
+        IDC_LABEL_COUNTRY = 1169,
+        IDC_LABEL_CLIENT = 1170,
+        IDC_LABEL_LEADER = 1171,
+        IDC_LABEL_MOREPROCESSORS = 1061,
+        IDC_LABEL_STARTDATE = 33152,
+        IDC_LABEL_PLANDATE = 33154,
+        IDC_LABEL_ENDDATE = 33156,
+        IDC_LABEL_COMMENT = 1158,
+        IDC_LABEL_PROJECTION = 1174,
+        IDC_LABEL_REPORTNUMBER = 33171,
+        IDC_LABEL_LINES = 33148,
+        IDC_OK = 1,
+        IDC_CANCEL = 2,
+    };
+    // Menu commands.
+    enum : int {
+        ID_INSERT_NEW_LINE = 33869,
+        ID_INSERT_LINES_FROM_TEXTFILE = 34029,
+        ID_LINES_TO_PROJECT = 33863,
+        ID_UNLINK_ALL = 33865,
+        ID_UNLINK_SELECTED = 33867,
+        ID_INSERT_SPS_FILES = 33410,
+        ID_CREATE_SPS_SELECTED = 33870,
+        ID_CREATE_SPS_ALL = 33871,
+        ID_RECEIVER_TABLE = 34132,
+        ID_SOURCE_TABLE = 34133,
+        ID_RELATION_TABLE = 34134,
+        ID_SPS_HEADER = 34135,
+        ID_CONVEX_ENVELOPE = 33721,
+        ID_CONCAVE_ENVELOPE = 33719,
+        ID_CHECK_SPS_TABLES = 34322,
+        ID_READ_UKOOA = 33809,
+        ID_UKOOA_SELECTED = 33686,
+        ID_UKOOA_ALL = 33469,
+        ID_CIRCE_TO_UKOOA = 34376,
+        ID_CIRCE_SELECTED = 33766,
+        ID_CIRCE_ALL = 33770,
+        ID_SEISEE = 33783,
+        ID_CROSSINGS_ALL = 33145,
+        ID_CROSSINGS_SELECTED = 34315,
+        ID_LIST_PROJECT = 34036,
+        ID_SET_CDP_DATA = 33500,
+        ID_SET_GFP_DATA = 33499,
+        ID_SET_PROCESSORS = 33554,
+        ID_SET_PROCESSING_TYPE = 33560,
+        ID_SET_GFP_GAP = 33760,
+        ID_SET_CDP_GAP = 33762,
+        ID_ADD_COMMENT = 33556,
+        ID_CLEAR_COMMENTS = 33558,
+        ID_LINK_SPS_TO_LINES = 33999,
+        ID_DISPLAY_SELECTED = 33030,
+        ID_DISPLAY_ALL = 33441,
+        ID_DISPLAY_ENVELOPE = 33586,
+    };
+    // Columns of the lines list.
+    enum : int {
+        LC_ROWID,
+        LC_LINE,
+        LC_RLINE,
+        LC_PROCESSOR,
+        LC_RECORDS,
+        LC_MINGFP,
+        LC_MAXGFP,
+        LC_GFPGAP,
+        LC_GFPLENGTH,
+        LC_CDPCOORDS,
+        LC_MINCDP,
+        LC_MAXCDP,
+        LC_CDPGAP,
+        LC_CDPLENGTH,
+        LC_ALINE_ID,
+        LC_ALINE,
+        LC_TYPE,
+        LC_COMMENT,
+        LC_COUNT
+    };
+
+    explicit CEditProject2D(CzelmorApp& app, QWidget* parent = nullptr);
+    ~CEditProject2D() override;
+
+    // Reads the project m_projectId and its lines into the controls; runs when first shown unless the
+    // caller ran it already.
+    void OnInitDialog();
+
+    // Refills the lines list and the statistics from the database, under a progress window whose Cancel
+    // keeps the rows read.
+    void LoadLines();
+    // Recomputes and shows the statistics from the list and the database.
+    void ComputeNaturalia();
+    // One SELECT with bound values into m_set (main database), m_set2 (main database) or m_set (2D SPS
+    // database). 1 on success; a failure shows "%s\n%s" and gives 0.
+    int RunQuery(const QString& sql, const std::vector<db::SqlValue>& values = {});
+    int RunQuery2(const QString& sql, const std::vector<db::SqlValue>& values = {});
+    int RunSps2DQuery(const QString& sql, const std::vector<db::SqlValue>& values = {});
+    // The names of this project's regional lines that contain the line m_currentLineId, joined by ','.
+    QString GetRegionalLineNames() const;
+
+    // The projection combo: the country's projections (each entry keeping its rowid), the stored one
+    // selected, and a new selection taken as name and id.
+    void FillProjectionCombo(const QString& countryId);
+    void SelectProjection(const QString& name, const QString& rowid);
+    void OnProjectionChange();
+
+    // ----- field pickers
+    void OnPickClient();
+    void OnPickCountry();
+    void OnPickLeader();
+    void OnPickProcessors();
+    void OnPickStartDate();
+    void OnPickPlanDate();
+    void OnPickEndDate();
+    void OnPickProjectType();
+    void OnPickTypeCode();
+    void OnEditComment();
+    void OnProjectNumberKillFocus();
+
+    // OK: gives the project's country and client to its lines in one transaction, then closes with IDOK
+    // (close false: the dialog stays open, as Esc wants). False when something failed and the dialog
+    // stays open.
+    bool OnOkButton(bool close = true);
+    // Copies the controls into the members; false (with the message) when the project number is longer
+    // than 7 characters.
+    bool UpdateData();
+
+    // ----- menu 310
+    QMenuBar* menuBar() const { return m_menuBar; }
+    QMenu* popup(const QString& title) const;
+    QAction* commandAction(int id) const;
+    // Gives a command its handler and enables it.
+    void setCommandHandler(int id, std::function<void()> handler);
+    // Runs a command when it has a handler and its rule holds; true when it ran.
+    bool RunCommand(int id);
+    // The update rule of a command: the edit right, a selected line, lines at all or the root right.
+    bool CommandRuleHolds(int id) const;
+
+    // ----- the project's lines
+    // Enter on the list: the selected line into the processed-line editor, its values back into the row.
+    void EditSelectedLine();
+    // The selected regional line into the regional-line editor; the row is written again with its values.
+    void EditSelectedRegionalLine();
+    // A double click: the editor the line's processing type needs, then the list read again.
+    void OnLineDoubleClick();
+    // Take the selected lines, or every line, out of the project (each in one transaction).
+    void OnUnlinkSelectedLines();
+    void OnUnlinkAllLines();
+
+    // The values as the opening window reads them after IDOK, with their ids.
+    projects::ProjectFields fields() const;
+
+    CListCtrlEx* list() const { return m_list; }
+    QComboBox* projectionCombo() const { return m_projectionCombo; }
+    QComboBox* processorsCombo() const { return m_processorsCombo; }
+    QWidget* control(int id) const;
+    QString controlText(int id) const;
+
+    QString m_projectId;
+    QString m_projectName;
+    QString m_typeCode;
+    QString m_typeCodeDescription;
+    QString m_projectNumber;
+    QString m_projectTypeId;
+    QString m_projectTypeName;
+    QString m_countryId;
+    QString m_countryName;
+    QString m_clientId;
+    QString m_clientName;
+    QString m_projectionId;
+    QString m_projectionName;
+    QString m_leaderId;
+    QString m_leaderName;
+    QString m_moreProcessors;
+    QString m_startDate;
+    QString m_planDate;
+    QString m_endDate;
+    QString m_startDateText;
+    QString m_planDateText;
+    QString m_endDateText;
+    QString m_reportNumber;
+    QString m_comment;
+    QString m_lineCountText;
+    QString m_recordsText;
+    QString m_gfpLengthText;
+    QString m_cdpLengthText;
+    int m_lineCount = 0;
+    QString m_currentLineId;
+    bool m_ctrlPressed = false;
+    app::View* m_view = nullptr;
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void enableLineCommands();
+    void selectLine(int row);
+    // After a line editor: shows this editor again while the hand-over flag is 1, otherwise closes it with
+    // IDOK; true when it stays open.
+    bool afterLineEditor(int& flag);
+    void addColumns();
+    void watchKeys(QWidget* widget);
+    // Copies the members into the controls.
+    void showMembers();
+    void fillProcessorsCombo();
+    // A date picker on one of the three dates.
+    void pickDate(const QString& caption, QString& date, QString& text, int staticId);
+    // Loads the names of this project's regional lines, by component line, in link order.
+    bool loadRegionalLineNames();
+    void setStatic(int id, const QString& text);
+    bool showError(const QString& sql, const QString& error);
+
+    CzelmorApp& m_app;
+    std::unique_ptr<CSqliteDBRecordSet> m_set;
+    std::unique_ptr<CSqliteDBRecordSet> m_set2;
+    std::unique_ptr<CSqliteDBRecordSet> m_set3;
+    QMenuBar* m_menuBar = nullptr;
+    CListCtrlEx* m_list = nullptr;
+    QComboBox* m_projectionCombo = nullptr;
+    QComboBox* m_processorsCombo = nullptr;
+    QLineEdit* m_projectEdit = nullptr;
+    QLineEdit* m_numberEdit = nullptr;
+    QLineEdit* m_reportEdit = nullptr;
+    QPlainTextEdit* m_commentEdit = nullptr;
+    std::map<int, QWidget*> m_controls;
+    std::map<int, QAction*> m_actions;
+    std::map<int, std::function<void()>> m_handlers;
+    QHash<QString, QStringList> m_regionalNames;
+    controls::DialogLayout m_layout;
+    bool m_initialised = false;
+    bool m_checkingNumber = false;
+};
+
+namespace projects {
+
+// Runs the 2D editor on the project fields.rowid; after IDOK fields hold its values and ids.
+int RunEditProject2D(QWidget* parent, CzelmorApp& app, ProjectFields& fields);
+
+} // namespace projects

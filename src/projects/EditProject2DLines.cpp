@@ -1,0 +1,230 @@
+// The 2D project editor's work on its lines: editing a listed line in the line editors, and unlinking
+// lines from the project.
+#include "projects/EditProject2D.h"
+
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "controls/ListCtrlEx.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "platform/Progress.h"
+#include "platform/Ui.h"
+
+#include <QItemSelectionModel>
+
+using platform::ui;
+
+namespace {
+
+QString regionalLineType() {
+    return QStringLiteral("regional line");
+}
+
+} // namespace
+
+void CEditProject2D::enableLineCommands() {
+    setCommandHandler(ID_UNLINK_SELECTED, [this] { OnUnlinkSelectedLines(); });
+    setCommandHandler(ID_UNLINK_ALL, [this] { OnUnlinkAllLines(); });
+}
+
+void CEditProject2D::selectLine(int row) {
+    if (row < 0 || row >= m_list->GetItemCount()) return;
+    m_list->SetItemSelected(row, true);
+    m_list->selectionModel()->setCurrentIndex(m_list->model()->index(row, 0), QItemSelectionModel::NoUpdate);
+    m_list->EnsureVisible(row);
+    m_list->setFocus();
+}
+
+bool CEditProject2D::afterLineEditor(int& flag) {
+    if (flag == 1) {
+        show();
+        return true;
+    }
+    // The line editor ended the chain of windows to show something on the map: this editor closes with
+    // its values, without giving its country and client to the lines.
+    if (UpdateData()) done(platform::IDOK);
+    return false;
+}
+
+void CEditProject2D::OnLineDoubleClick() {
+    const std::vector<int> selected = m_list->GetSelectedRows();
+    if (selected.empty()) return;
+    if (!app::Windows::has<app::LineEditorFields>()) return;
+    if (m_list->GetCellText(selected.front(), LC_TYPE) == regionalLineType())
+        EditSelectedRegionalLine();
+    else
+        EditSelectedLine();
+    if (result() == 0) LoadLines();
+}
+
+void CEditProject2D::EditSelectedLine() {
+    const std::vector<int> selected = m_list->GetSelectedRows();
+    if (selected.empty() || !app::Windows::has<app::LineEditorFields>()) return;
+    const int row = selected.front();
+    app::LineEditorFields fields;
+    fields.caption = QStringLiteral("Edit processed line");
+    fields.rowid = m_list->GetCellText(row, LC_ROWID);
+    fields.countryName = m_countryName;
+    fields.clientName = m_clientName;
+    fields.projectionName = m_projectionName;
+    fields.projectionId = m_projectionId;
+    fields.cdpLengthText = m_list->GetCellText(row, LC_CDPLENGTH);
+
+    m_app.m_reshowParent2 = 1;
+    hide();
+    const int result = app::Windows::run<app::LineEditorFields>(this, fields);
+    if (!afterLineEditor(m_app.m_reshowParent2)) return;
+    if (result == platform::IDCANCEL) return;
+
+    const std::pair<int, const QString&> cells[] = {
+        {LC_LINE, fields.lineName},           {LC_PROCESSOR, fields.processorName},
+        {LC_RECORDS, fields.numberOfRecords}, {LC_GFPGAP, fields.gfpGap},
+        {LC_MINGFP, fields.minGfp},           {LC_MAXGFP, fields.maxGfp},
+        {LC_GFPLENGTH, fields.gfpLength},     {LC_CDPGAP, fields.cdpGap},
+        {LC_MINCDP, fields.firstCdp},         {LC_MAXCDP, fields.lastCdp},
+        {LC_CDPLENGTH, fields.cdpLength},     {LC_TYPE, fields.processingTypeName},
+        {LC_COMMENT, fields.comment},
+    };
+    for (const auto& [column, text] : cells)
+        m_list->SetItemText(row, column, text);
+    ComputeNaturalia();
+    selectLine(row);
+}
+
+void CEditProject2D::EditSelectedRegionalLine() {
+    const std::vector<int> selected = m_list->GetSelectedRows();
+    if (selected.empty()) {
+        ui().messageBox(QStringLiteral("No selected line!"));
+        return;
+    }
+    if (!app::Windows::has<app::RegionalLineEditorFields>()) return;
+    const int row = selected.front();
+    app::RegionalLineEditorFields fields;
+    fields.caption = QStringLiteral("Edit regional line");
+    fields.rowid = m_list->GetCellText(row, LC_ROWID);
+    fields.countryName = m_countryName;
+    fields.clientName = m_clientName;
+    fields.projectionName = m_projectionName;
+    fields.projectionId = m_projectionId;
+
+    m_app.m_reshowParent = 1;
+    hide();
+    const int result = app::Windows::run<app::RegionalLineEditorFields>(this, fields);
+    if (!afterLineEditor(m_app.m_reshowParent)) return;
+    if (result == platform::IDCANCEL) return;
+
+    // The projection the editor ended with: the project's unless another one was chosen there.
+    const QString projectionId =
+        fields.resultProjectionId.isEmpty() ? m_projectionId : fields.resultProjectionId;
+    if (!m_app.ExecuteMainSql(
+            QStringLiteral(
+                "UPDATE lines SET\t\tline\t\t\t\t=?,\t\tcountry_id\t\t\t=?,\t\tclient_id\t\t\t=?,\t\t"
+                "project_id\t\t\t=?,\t\tprocessor_id\t\t=?,\t\tprojection_id\t\t=?,\t\t"
+                "processingtype_id\t=?,\t\tcdpgap\t\t\t\t=?,\t\tfirstcdp\t\t\t=?,\t\tlastcdp\t\t\t\t=?,\t\t"
+                "year\t\t\t\t=?,\t\tcomment\t\t\t\t=? \t\tWHERE rowid=?"),
+            {fields.lineName, fields.countryId, fields.clientId, fields.projectId, fields.processorId,
+             projectionId, fields.processingTypeId, fields.cdpGap, fields.firstCdp, fields.lastCdp,
+             fields.year, fields.comment, fields.rowid}))
+        return;
+    const std::pair<int, const QString&> cells[] = {
+        {LC_LINE, fields.lineName},           {LC_PROCESSOR, fields.processorName},
+        {LC_CDPGAP, fields.cdpGap},           {LC_MINCDP, fields.firstCdp},
+        {LC_MAXCDP, fields.lastCdp},          {LC_CDPLENGTH, fields.cdpLength},
+        {LC_TYPE, fields.processingTypeName}, {LC_COMMENT, fields.comment},
+    };
+    for (const auto& [column, text] : cells)
+        m_list->SetItemText(row, column, text);
+    ComputeNaturalia();
+    selectLine(row);
+}
+
+void CEditProject2D::OnUnlinkSelectedLines() {
+    const std::vector<int> selected = m_list->GetSelectedRows();
+    if (ui().messageBox(
+            QStringLiteral("Do you really want to unlink %1 lines from the project?").arg(selected.size()),
+            QString(), platform::MB_YESNO) != platform::IDYES)
+        return;
+    CSqliteDB& db = *m_app.m_mainDb;
+    {
+        // All or nothing: a line keeps its project and its regional pairs until every line is done.
+        Transaction transaction(db);
+        if (!transaction.ok()) {
+            showError(QStringLiteral("BEGIN"), db.m_errorText);
+            return;
+        }
+        const QString unlinkSql = QStringLiteral("UPDATE lines SET project_id = '' WHERE rowid=?");
+        const QString regionalSql =
+            QStringLiteral("SELECT rowid FROM lines WHERE project_id=? AND processingtype_id='5'");
+        const QString pairSql = QStringLiteral("DELETE FROM rlLink2D WHERE line_id=? AND rline_id=?");
+        std::vector<QString> lineIds;
+        for (const int row : selected)
+            lineIds.push_back(m_list->GetCellText(row, LC_ROWID));
+        for (const QString& lineId : lineIds) {
+            if (ExecuteBound(db, unlinkSql, {lineId}) != 0) {
+                showError(unlinkSql, db.m_errorText);
+                return;
+            }
+            if (!RunQuery(regionalSql, {m_projectId})) return;
+            std::vector<QString> regional;
+            for (int r = 0; r < m_set->GetRowCount(); ++r)
+                regional.push_back(m_set->cell(r, 0).toString());
+            for (const QString& rlineId : regional) {
+                if (ExecuteBound(db, pairSql, {lineId, rlineId}) != 0) {
+                    showError(pairSql, db.m_errorText);
+                    return;
+                }
+            }
+        }
+        if (transaction.commit() != 0) {
+            showError(QStringLiteral("COMMIT"), transaction.errorText());
+            return;
+        }
+    }
+    LoadLines();
+    ComputeNaturalia();
+}
+
+void CEditProject2D::OnUnlinkAllLines() {
+    if (ui().messageBox(QStringLiteral("Do you really want to delete all lines from the project?"), QString(),
+                        platform::MB_YESNO) != platform::IDYES)
+        return;
+    CSqliteDB& db = *m_app.m_mainDb;
+    const int rows = m_list->GetItemCount();
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    progress->start(QStringLiteral("Deleting lines from database..."), 0, rows);
+    {
+        Transaction transaction(db);
+        if (!transaction.ok()) {
+            progress->finish();
+            showError(QStringLiteral("BEGIN"), db.m_errorText);
+            return;
+        }
+        const QString sql = QStringLiteral("UPDATE lines SET project_id = '' WHERE rowid=?");
+        Statement unlink(db, sql);
+        if (!unlink.ok()) {
+            progress->finish();
+            showError(sql, unlink.errorText());
+            return;
+        }
+        for (int r = 0; r < rows; ++r) {
+            // Cancel leaves every line with the project.
+            if (!progress->step()) {
+                progress->finish();
+                return;
+            }
+            unlink.bindAll({m_list->GetCellText(r, LC_ROWID)});
+            if (unlink.exec() != 0) {
+                progress->finish();
+                showError(sql, unlink.errorText());
+                return;
+            }
+        }
+        if (transaction.commit() != 0) {
+            progress->finish();
+            showError(QStringLiteral("COMMIT"), transaction.errorText());
+            return;
+        }
+    }
+    LoadLines();
+    progress->finish();
+}

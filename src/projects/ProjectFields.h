@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace projects {
+
+// One project as the projects window hands it to an editor and reads it back: the fourteen shown values
+// with the ids behind them, the dates as Unix seconds, and the client's country.
+struct ProjectFields {
+    QString rowid;
+    QString project;
+    QString countryName;
+    QString countryId;
+    // projectnumber1 and projectnumber2
+    QString typeCode;
+    QString runningNumber;
+    QString projectTypeName;
+    QString projectTypeId;
+    QString clientName;
+    QString clientId;
+    QString clientCountryName;
+    QString clientCountryId;
+    QString projectionName;
+    QString projectionId;
+    QString leaderName;
+    QString leaderId;
+    // The other processors' names joined by ','; kept in ppLink, not in the project row.
+    QString otherProcessors;
+    QString reportNumber;
+    // The dates as year.month.day and as Unix seconds ("0" when unset).
+    QString startText;
+    QString plannedText;
+    QString finishedText;
+    QString startUnix;
+    QString plannedUnix;
+    QString finishedUnix;
+    QString comment;
+};
+
+} // namespace projects
