@@ -166,6 +166,8 @@ protected:
     // Runs once the window's record set exists, before its columns are added; false stops the opening
     // with an empty window.
     virtual bool openingStarts();
+    // For a window whose columns depend on what it opens: replaces the columns before they are added.
+    void setColumns(std::vector<controls::TableColumn> columns) { m_spec.columns = std::move(columns); }
     // Runs after the first fill of the opening; false leaves the list unsorted and unselected.
     virtual bool firstFillDone();
     // For a window's own changes of its rows in place: the rows, then attached to the list again with the

@@ -8,6 +8,7 @@
 #include "sps/SpsExportRun.h"
 #include "sps/TablePointRecords.h"
 #include "sps/TableRelations.h"
+#include "sps/TableSwathes.h"
 
 #include <type_traits>
 #include <vector>
@@ -65,6 +66,7 @@ void registerSps() {
         dlg.OnInitDialog();
         return platform::ui().runModal(dlg);
     });
+    app::Windows::setModal(app::ModalWindow::Swathes, RunSwathesWindow);
     app::Windows::setModal(app::ModalWindow::ShowSpsFiles,
                            [](QWidget* parent) { return ShowSpsFiles(theApp(), parent); });
     // One run per call: the file list follows, also after a cancel.

@@ -2,6 +2,7 @@
 // formats, the record editors, deleting, exchanging coordinates, column modification with its dialogs and
 // transactions, the stepping button and the swath editor, on real files of both SQLite libraries in
 // separated and united mode.
+#include "SpsRowsSupport.h"
 #include "SpsTestSupport.h"
 #include "support/AppFixture.h"
 
@@ -47,48 +48,6 @@ using platform::IDYES;
 
 namespace {
 
-QString cli(const QString& path, const QString& sql) {
-    QByteArray out;
-    runTool(QStringLiteral("sqlite3"), {path, sql}, &out);
-    return QString::fromUtf8(out).trimmed();
-}
-
-// A receiver or source row in table column order after aproject_id and id.
-struct Point {
-    db::SqlValue line = std::int64_t(100);
-    db::SqlValue point = std::int64_t(10100);
-    db::SqlValue index = std::int64_t(1);
-    db::SqlValue code = QStringLiteral("G1");
-    db::SqlValue statics = std::int64_t(-12);
-    db::SqlValue depth = std::int64_t(125);
-    db::SqlValue datum = std::int64_t(100);
-    db::SqlValue uphole = std::int64_t(15);
-    db::SqlValue water = std::int64_t(35);
-    db::SqlValue easting = std::int64_t(65000050);
-    db::SqlValue northing = std::int64_t(520000020);
-    db::SqlValue elevation = std::int64_t(1234);
-    db::SqlValue day = std::int64_t(123);
-    db::SqlValue time = std::int64_t(101500);
-};
-
-struct Relation {
-    db::SqlValue tape = QStringLiteral("1001");
-    db::SqlValue record = std::int64_t(101);
-    db::SqlValue increment = std::int64_t(1);
-    db::SqlValue instrument = QStringLiteral("1");
-    db::SqlValue sourceLine = std::int64_t(100);
-    db::SqlValue sourcePoint = std::int64_t(200100);
-    db::SqlValue sourceIndex = std::int64_t(1);
-    db::SqlValue fromChannel = std::int64_t(100);
-    db::SqlValue toChannel = std::int64_t(240);
-    db::SqlValue channelIncrement = std::int64_t(1);
-    db::SqlValue receiverLine = std::int64_t(100);
-    db::SqlValue fromReceiver = std::int64_t(100100);
-    db::SqlValue toReceiver = std::int64_t(124000);
-    db::SqlValue receiverIndex = std::int64_t(1);
-    db::SqlValue rpoints = std::int64_t(240);
-};
-
 class SpsRecordTables
     : public support::AppFixtureOn<::testing::TestWithParam<std::tuple<const char*, bool>>> {
 protected:
@@ -128,20 +87,6 @@ protected:
         return *m_app->m_sps3DDb;
     }
 
-    void insertPoint(CSqliteDB& db, const QString& table, std::int64_t aproject, std::int64_t id,
-                     const Point& p) {
-        support::insertRow(
-            db, QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(table),
-            {aproject, id, p.line, p.point, p.index, p.code, p.statics, p.depth, p.datum, p.uphole, p.water,
-             p.easting, p.northing, p.elevation, p.day, p.time});
-    }
-    void insertRelation(CSqliteDB& db, std::int64_t aproject, std::int64_t id, const Relation& r) {
-        support::insertRow(db,
-                           QStringLiteral("INSERT INTO relations VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                           {aproject, id, r.tape, r.record, r.increment, r.instrument, r.sourceLine,
-                            r.sourcePoint, r.sourceIndex, r.fromChannel, r.toChannel, r.channelIncrement,
-                            r.receiverLine, r.fromReceiver, r.toReceiver, r.receiverIndex, r.rpoints});
-    }
     // Three receivers of line 5 (points 101, 102, 103) and one of line 6.
     void threeReceivers() {
         for (int i = 0; i < 3; ++i) {
@@ -662,7 +607,8 @@ TEST_P(SpsRecordTables, StatementsRunOnTheWindowsConnectionWithItsPrefix) {
     auto w = points2D();
     EXPECT_TRUE(w->ExecuteSql(QStringLiteral("UPDATE receivers SET elevation = ? WHERE rowid = ?"),
                               {std::int64_t(5), std::int64_t(1)}));
-    EXPECT_EQ(stored2D(QStringLiteral("SELECT elevation FROM receivers WHERE rowid = 1")), QStringLiteral("5"));
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT elevation FROM receivers WHERE rowid = 1")),
+              QStringLiteral("5"));
     m_ui.expectMessage(QStringLiteral("TablePointRecords: UPDATE nowhere SET x = 1\nno such table: nowhere"));
     EXPECT_FALSE(w->ExecuteSql(QStringLiteral("UPDATE nowhere SET x = 1")));
     auto r = relations2D();
