@@ -4,6 +4,7 @@
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "platform/Ui.h"
+#include "wells/TablePermits.h"
 #include "wells/TableUpholes.h"
 #include "wells/TableVsps.h"
 #include "wells/TableWells.h"
@@ -41,6 +42,19 @@ void registerWells() {
             rc = platform::ui().runModal(window);
         }
         app.m_vspOpen = 0;
+        return rc;
+    });
+    app::Windows::setModal(app::ModalWindow::Permits, [](QWidget* parent) {
+        CzelmorApp& app = theApp();
+        // The flag tells the rest of the program that the permits window runs.
+        app.m_permitsOpen = 1;
+        int rc = platform::IDCANCEL;
+        {
+            CTablePermits window(app, parent);
+            window.OnInitDialog();
+            rc = platform::ui().runModal(window);
+        }
+        app.m_permitsOpen = 0;
         return rc;
     });
     // The DXF wells page picks the symbol of its VSP and non-VSP wells here.

@@ -67,13 +67,6 @@ private:
     CzelmorApp& m_app;
 };
 
-struct ColumnSpec {
-    const char* heading;
-    int format;
-    int width;
-    unsigned flags;
-};
-
 constexpr ColumnSpec kColumns[UC_COUNT] = {
     {"rowid", LVCFMT_RIGHT, 40, LCX_COL_NUMERIC},     {"uphole", LVCFMT_LEFT, 100, LCX_COL_TEXT},
     {"line", LVCFMT_LEFT, 100, LCX_COL_TEXT},         {"receiver", LVCFMT_RIGHT, 60, LCX_COL_NUMERIC},
@@ -94,9 +87,7 @@ controls::TableSpec upholesTableSpec(CzelmorApp& app) {
     spec.fillText = QStringLiteral("Creating table of upholes...");
     spec.noSelectionText = QStringLiteral("No lines are selected!");
     spec.rowKind = QStringLiteral("Uphole");
-    for (const ColumnSpec& column : kColumns)
-        spec.columns.push_back(
-            {QString::fromLatin1(column.heading), column.format, column.width, column.flags});
+    AddColumns(spec, kColumns);
     spec.rowidColumn = UC_ROWID;
     spec.nameColumn = UC_UPHOLE;
     spec.sortColumn = UC_ROWID;

@@ -6,6 +6,7 @@
 #include "db/SqliteApi.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
+#include "wells/WellsListing.h"
 
 namespace wells {
 
@@ -74,13 +75,6 @@ private:
     Statement m_well;
 };
 
-struct ColumnSpec {
-    const char* heading;
-    int format;
-    int width;
-    unsigned flags;
-};
-
 constexpr ColumnSpec kColumns[VC_COUNT] = {
     {"rowid", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},      {"vsp", LVCFMT_LEFT, 180, LCX_COL_TEXT},
     {"well", LVCFMT_LEFT, 90, LCX_COL_TEXT},           {"country", LVCFMT_LEFT, 100, LCX_COL_TEXT},
@@ -101,9 +95,7 @@ controls::TableSpec vspTableSpec(CzelmorApp& app) {
     spec.fillText = QStringLiteral("Reading vsp projects is progressing...");
     spec.noSelectionText = QStringLiteral("No lines are selected!");
     spec.rowKind = QStringLiteral("VSP acquisition");
-    for (const ColumnSpec& column : kColumns)
-        spec.columns.push_back(
-            {QString::fromLatin1(column.heading), column.format, column.width, column.flags});
+    AddColumns(spec, kColumns);
     spec.rowidColumn = VC_ROWID;
     spec.nameColumn = VC_VSP;
     spec.sortColumn = VC_VSP;
