@@ -32,7 +32,8 @@ TableFilter SavedFilterKeys::load(bool refreshing) const {
     filter.condition = Profile::settingString(conditionKey());
     filter.text = Profile::settingString(
         textKey(), refreshing && !refreshDefaultText.isEmpty() ? refreshDefaultText : defaultText);
-    filter.index = hasIndexKey ? Profile::settingInt(indexKey(), 0) : 0;
+    // Without an index key a saved condition is still a filter; only an empty one lists everything.
+    filter.index = hasIndexKey ? Profile::settingInt(indexKey(), 0) : (filter.condition.isEmpty() ? 0 : 1);
     return filter;
 }
 

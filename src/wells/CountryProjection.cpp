@@ -4,6 +4,7 @@
 #include "controls/ColorStatic.h"
 #include "controls/ProjectionCombo.h"
 #include "controls/SelectOne.h"
+#include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
 
 #include <QComboBox>
@@ -84,3 +85,25 @@ bool CCountryProjection::PickCountry() {
     emit countryChosen();
     return true;
 }
+
+namespace wells {
+
+bool FillCountryProjections(CzelmorApp& app, QComboBox& combo, const QString& countryId,
+                            const QString& country) {
+    if (!app.QueryMainSql(QStringLiteral("SELECT rowid,* FROM projections WHERE country_id=?"), {countryId}))
+        return false;
+    const CSqliteDBRecordSet& set = *app.m_querySet;
+    if (set.GetRowCount() == 0) {
+        platform::ui().messageBox(
+            QStringLiteral("%1 country has no projection system!\nFirst set a projection system for %2")
+                .arg(country, country));
+        return false;
+    }
+    combo.clear();
+    // Columns: rowid, xid, country_id, projection.
+    for (int r = 0; r < set.GetRowCount(); ++r)
+        combo.addItem(set.cell(r, 3).toString());
+    return true;
+}
+
+} // namespace wells

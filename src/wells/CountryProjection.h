@@ -10,6 +10,13 @@ class CzelmorApp;
 class QComboBox;
 class QWidget;
 
+namespace wells {
+// Fills combo with the projection systems of a country; a country without any gets "%s country has no
+// projection system!\nFirst set a projection system for %s" and leaves the combo as it was (false).
+bool FillCountryProjections(CzelmorApp& app, QComboBox& combo, const QString& countryId,
+                            const QString& country);
+} // namespace wells
+
 // The country picker and projection combo of the wells, uphole and permit dialogs: a click on the
 // "country:" label or the country name picks the country, whose projection systems fill the sorted combo
 // (disabled while it holds exactly one). The members follow the person's choices.

@@ -100,22 +100,7 @@ QComboBox* CEditUphole::projectionCombo() const {
 }
 
 bool CEditUphole::FillProjectionCombo(const QString& countryId) {
-    if (!m_app.QueryMainSql(QStringLiteral("SELECT rowid,* FROM projections WHERE country_id=?"),
-                            {countryId}))
-        return false;
-    const CSqliteDBRecordSet& set = *m_app.m_querySet;
-    if (set.GetRowCount() == 0) {
-        const QString country = m_picker->m_country;
-        ui().messageBox(
-            QStringLiteral("%1 country has no projection system!\nFirst set a projection system for %2")
-                .arg(country, country));
-        return false;
-    }
-    QComboBox& combo = *m_picker->combo();
-    combo.clear();
-    for (int r = 0; r < set.GetRowCount(); ++r)
-        combo.addItem(set.cell(r, 3).toString());
-    return true;
+    return wells::FillCountryProjections(m_app, *m_picker->combo(), countryId, m_picker->m_country);
 }
 
 void CEditUphole::SelectProjection(const QString& name) {

@@ -3,17 +3,16 @@
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/DisplayTextFile.h"
-#include "controls/GetString.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ListReport.h"
 #include "controls/ListSearch.h"
 #include "controls/Listing.h"
 #include "controls/SearchByList.h"
-#include "controls/SelectOne.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
 #include "wells/EditWell.h"
 #include "wells/ReadWells.h"
+#include "wells/TableCommands.h"
 #include "wells/WellChecks.h"
 #include "wells/WellWrite.h"
 #include "wells/WellsImport.h"
@@ -126,38 +125,24 @@ void CTableWells::buildMenus() {
 
 // Filters -----------------------------------------------------------------------------------------
 
-bool CTableWells::pickOne(const QString& caption, const QString& table, const QString& column, QString& rowid,
-                          QString& value) {
-    CSelectOne dlg(m_app, this);
-    dlg.m_caption = caption;
-    dlg.m_table = table;
-    dlg.m_column = column;
-    if (ui().runModal(dlg) != platform::IDOK) return false;
-    rowid = dlg.m_rowid;
-    value = dlg.m_value;
-    // An empty choice (Clear) ends the command.
-    return !rowid.isEmpty();
-}
-
 void CTableWells::OnFilterByCountry() {
     QString rowid, name;
-    if (pickOne(QStringLiteral("Select country!"), QStringLiteral("countries"), QStringLiteral("country"),
-                rowid, name))
+    if (wells::PickOne(m_app, this, QStringLiteral("Select country!"), QStringLiteral("countries"),
+                       QStringLiteral("country"), rowid, name))
         ApplyFilter(WellsFilter::byCountry(rowid, name));
 }
 
 void CTableWells::OnFilterByProjection() {
     QString rowid, name;
-    if (pickOne(QStringLiteral("Select projection system!"), QStringLiteral("projections"),
-                QStringLiteral("projection"), rowid, name))
+    if (wells::PickOne(m_app, this, QStringLiteral("Select projection system!"),
+                       QStringLiteral("projections"), QStringLiteral("projection"), rowid, name))
         ApplyFilter(WellsFilter::byProjection(rowid, name));
 }
 
 void CTableWells::OnFilterSubstring() {
-    CGetString dlg(this);
-    dlg.m_caption = QStringLiteral("Give the substring in the well name!");
-    if (ui().runModal(dlg) != platform::IDOK) return;
-    ApplyFilter(WellsFilter::bySubstring(dlg.m_text));
+    QString typed;
+    if (wells::AskString(this, QStringLiteral("Give the substring in the well name!"), typed))
+        ApplyFilter(WellsFilter::bySubstring(typed));
 }
 
 void CTableWells::OnFilterWithVsp() {
@@ -292,22 +277,13 @@ void CTableWells::OnReadFiveColumns() {
 // Listings and checks -----------------------------------------------------------------------------
 
 std::vector<wells::ListedWell> CTableWells::listedRows(const std::vector<int>& rows) const {
-    const CListCtrlEx& l = *list();
-    std::vector<wells::ListedWell> out;
-    out.reserve(rows.size());
-    for (const int r : rows)
-        out.push_back({l.GetCellText(r, wells::WC_ROWID), l.GetCellText(r, wells::WC_WELL),
-                       l.GetCellText(r, wells::WC_COUNTRY), l.GetCellText(r, wells::WC_PROJECTION),
-                       l.GetCellText(r, wells::WC_EASTING), l.GetCellText(r, wells::WC_NORTHING)});
-    return out;
+    return wells::ListedRowsOf(*list(), rows,
+                               {wells::WC_ROWID, wells::WC_WELL, wells::WC_COUNTRY, wells::WC_PROJECTION,
+                                wells::WC_EASTING, wells::WC_NORTHING});
 }
 
 void CTableWells::writeListing(const QString& fileName, const QString& title, const QString& body) {
-    std::unique_ptr<controls::ReportFile> report = controls::OpenListing(m_app, fileName, title);
-    if (!report) return;
-    report->write(body);
-    report->close();
-    controls::ShowListing(m_app, fileName);
+    wells::WriteReport(m_app, fileName, title, body);
 }
 
 void CTableWells::OnListThreeColumns() {
@@ -329,10 +305,7 @@ void CTableWells::check(bool sameName) {
         l.SetSortColumns({wells::WC_WELL + 1});
     else
         l.SetSortColumns({wells::WC_EASTING + 1, wells::WC_NORTHING + 1});
-    std::vector<int> all(std::size_t(l.GetItemCount()));
-    for (int r = 0; r < int(all.size()); ++r)
-        all[std::size_t(r)] = r;
-    const auto rows = listedRows(all);
+    const auto rows = listedRows(wells::AllRows(l));
     const auto pairs = sameName ? wells::SameNamePairs(rows) : wells::ClosePairs(rows);
     const QString pattern =
         sameName ? QStringLiteral("wellssamename_%1.txt") : QStringLiteral("wellscoordinates_%1.txt");
@@ -371,30 +344,15 @@ void CTableWells::OnExportFromTextFile() {
 // Display -----------------------------------------------------------------------------------------
 
 void CTableWells::OnDisplaySelected() {
-    CListCtrlEx& l = *list();
-    const std::vector<int> selected = l.GetSelectedRows();
-    if (selected.empty()) {
-        ui().messageBox(QStringLiteral("No well are selected to display!"));
-        return;
-    }
-    app::View* view = app::Windows::view();
-    if (!view) return;
-    std::vector<std::int64_t>& requested = view->requests().m_wellIdsToDisplay;
-    requested.clear();
-    m_app.m_askProjection = 1;
-    for (const int row : selected) {
-        const QString projection = l.GetCellText(row, wells::WC_PROJECTION);
-        if (m_app.CheckProjection(projection, m_app.GetProjectionId(projection),
-                                  l.GetCellText(row, wells::WC_WELL)) == 0) {
-            requested.clear();
-            return;
-        }
-        if (m_app.m_projectionAccepted) requested.push_back(l.GetCellText(row, wells::WC_ROWID).toLongLong());
-    }
-    l.SetSortColumns({sortColumn() + 1});
-    if (requested.empty()) return;
-    done(platform::IDOK);
-    view->ReloadDisplayedObjects();
+    const CListCtrlEx& l = *list();
+    wells::DisplaySelectedRows(*this, m_app, &app::DisplayRequests::m_wellIdsToDisplay,
+                               QStringLiteral("No well are selected to display!"),
+                               [&l](int row, wells::DisplayItem& item) {
+                                   item.projection = l.GetCellText(row, wells::WC_PROJECTION);
+                                   item.name = l.GetCellText(row, wells::WC_WELL);
+                                   item.id = l.GetCellText(row, wells::WC_ROWID).toLongLong();
+                                   return true;
+                               });
 }
 
 void CTableWells::OnDisplayAll() {
@@ -402,20 +360,7 @@ void CTableWells::OnDisplayAll() {
     OnDisplaySelected();
 }
 
-void CTableWells::contextMenu(CListCtrlEx& l, const QPoint& globalPos) {
-    if (!m_app.m_mayEdit) return;
-    if (m_contextMenu) m_contextMenu->deleteLater();
-    m_contextMenu = new QMenu(this);
-    m_contextMenu->setObjectName(QString::number(IDR_CONTEXT_MENU));
-    QMenu* edit = m_contextMenu->addMenu(QStringLiteral("Edit"));
-    const bool any = l.GetSelectedCount() > 0;
-    QAction* update = edit->addAction(QStringLiteral("Update"));
-    update->setObjectName(QString::number(ID_EDIT_UPDATE));
-    update->setEnabled(any);
-    connect(update, &QAction::triggered, this, [this] { runCommand(ID_EDIT_UPDATE); });
-    QAction* del = edit->addAction(QStringLiteral("Delete"));
-    del->setObjectName(QString::number(ID_EDIT_DELETE));
-    del->setEnabled(any);
-    connect(del, &QAction::triggered, this, [this] { runCommand(ID_EDIT_DELETE); });
-    m_contextMenu->popup(globalPos);
+void CTableWells::contextMenu(CListCtrlEx&, const QPoint& globalPos) {
+    m_contextMenu = wells::ShowEditContextMenu(*this, m_app, m_contextMenu, globalPos, IDR_CONTEXT_MENU,
+                                               ID_EDIT_UPDATE, ID_EDIT_DELETE);
 }

@@ -88,8 +88,6 @@ public:
 
 private:
     void buildMenus();
-    bool pickOne(const QString& caption, const QString& table, const QString& column, QString& rowid,
-                 QString& value);
     std::vector<wells::ListedWell> listedRows(const std::vector<int>& rows) const;
     void writeListing(const QString& fileName, const QString& title, const QString& body);
     void check(bool sameName);

@@ -35,10 +35,11 @@ namespace {
 QString padded(const QString& text, int width);
 QString rightAligned(const QString& text, int width);
 
-// "%6s %-15s %14.1f %14.1f\n", padded by characters rather than bytes.
-QString wellLine(const ListedWell& w) {
+// "%6s %-15s %14.*f %14.*f\n", padded by characters rather than bytes.
+QString pairLine(const ListedWell& w, int decimals) {
     return rightAligned(w.rowid, 6) + QLatin1Char(' ') + padded(w.name, 15) +
-           QString::asprintf(" %14.1f %14.1f\n", LeadingNumber(w.easting), LeadingNumber(w.northing));
+           QString::asprintf(" %14.*f %14.*f\n", decimals, LeadingNumber(w.easting), decimals,
+                             LeadingNumber(w.northing));
 }
 
 int longestName(const std::vector<ListedWell>& rows) {
@@ -59,19 +60,29 @@ QString rightAligned(const QString& text, int width) {
 
 } // namespace
 
-QString FormatCheckReport(const std::vector<ListedWell>& rows, const std::vector<std::pair<int, int>>& pairs,
-                          bool sameName) {
-    QString out = sameName ? QStringLiteral("Wells having same name\n\n")
-                           : QStringLiteral("Wells closer to other wells then 1 meter\n\n");
-    out += QString::asprintf("%-6s %-15s %14s %14s\n", "rowid", "well", "easting", "northing");
+QString FormatPairsReport(const std::vector<ListedWell>& rows, const std::vector<std::pair<int, int>>& pairs,
+                          const PairsReportTexts& texts) {
+    QString out = texts.title + QStringLiteral("\n\n");
+    out += QString::asprintf("%-6s %-15s %14s %14s\n", "rowid", texts.nameHeading.toUtf8().constData(),
+                             "easting", "northing");
     for (const auto& [a, b] : pairs) {
-        out += wellLine(rows[std::size_t(a)]);
-        out += wellLine(rows[std::size_t(b)]);
+        out += pairLine(rows[std::size_t(a)], texts.decimals);
+        out += pairLine(rows[std::size_t(b)], texts.decimals);
         out += QLatin1Char('\n');
     }
-    out += sameName ? QStringLiteral("\n\n%1 wells have same name").arg(pairs.size())
-                    : QStringLiteral("\n\n%1 wells are closer then 1 meter").arg(pairs.size());
+    out += QStringLiteral("\n\n") + texts.countLine.arg(pairs.size());
     return out;
+}
+
+QString FormatCheckReport(const std::vector<ListedWell>& rows, const std::vector<std::pair<int, int>>& pairs,
+                          bool sameName) {
+    const PairsReportTexts texts =
+        sameName
+            ? PairsReportTexts{QStringLiteral("Wells having same name"), QStringLiteral("well"), 1,
+                               QStringLiteral("%1 wells have same name")}
+            : PairsReportTexts{QStringLiteral("Wells closer to other wells then 1 meter"),
+                               QStringLiteral("well"), 1, QStringLiteral("%1 wells are closer then 1 meter")};
+    return FormatPairsReport(rows, pairs, texts);
 }
 
 QString FormatThreeColumns(const std::vector<ListedWell>& rows) {

@@ -25,6 +25,19 @@ std::vector<std::pair<int, int>> SameNamePairs(const std::vector<ListedWell>& ro
 // after it while their easting differs by at most 1 m.
 std::vector<std::pair<int, int>> ClosePairs(const std::vector<ListedWell>& rows);
 
+// The texts of a pairs report: its first line, the name column's heading, the decimals of the metres and
+// the closing count line ("%1" for the count).
+struct PairsReportTexts {
+    QString title;
+    QString nameHeading;
+    int decimals = 1;
+    QString countLine;
+};
+
+// The body of a pairs report: the first line, the column line, each pair in two lines, and the count.
+QString FormatPairsReport(const std::vector<ListedWell>& rows, const std::vector<std::pair<int, int>>& pairs,
+                          const PairsReportTexts& texts);
+
 // The body of a check report: the first line, the column line, each pair in two lines, and the count.
 // sameName: "Wells having same name" and "%d wells have same name", else the closeness texts.
 QString FormatCheckReport(const std::vector<ListedWell>& rows, const std::vector<std::pair<int, int>>& pairs,

@@ -8,6 +8,30 @@
 
 namespace wells {
 
+QString WriteFailure(const Statement& s) {
+    return QStringLiteral("%1\n%2").arg(s.renderedSql(),
+                                        s.errorText().isEmpty() ? s.db().m_errorText : s.errorText());
+}
+
+// Runs a statement to its end; false with the failure in result.
+bool RunWrite(Statement& s, WellWriteResult& result) {
+    if (s.ok() && s.exec() == 0) return true;
+    result.error = WriteFailure(s);
+    return false;
+}
+
+bool BeginWrite(Transaction& t, CSqliteDB& db, WellWriteResult& result) {
+    if (t.ok()) return true;
+    result.error = QStringLiteral("BEGIN\n%1").arg(db.m_errorText);
+    return false;
+}
+
+bool CommitWrite(Transaction& t, CSqliteDB& db, WellWriteResult& result) {
+    if (t.commit() == 0) return true;
+    result.error = QStringLiteral("COMMIT\n%1").arg(db.m_errorText);
+    return false;
+}
+
 namespace {
 
 std::vector<db::SqlValue> rowValues(const WellValues& v, int factor) {
@@ -24,30 +48,6 @@ std::vector<db::SqlValue> rowValues(const WellValues& v, int factor) {
             v.comment};
 }
 
-QString failure(const Statement& s) {
-    return QStringLiteral("%1\n%2").arg(s.renderedSql(),
-                                        s.errorText().isEmpty() ? s.db().m_errorText : s.errorText());
-}
-
-// Runs a statement to its end; false with the failure in result.
-bool run(Statement& s, WellWriteResult& result) {
-    if (s.ok() && s.exec() == 0) return true;
-    result.error = failure(s);
-    return false;
-}
-
-bool begin(Transaction& t, CSqliteDB& db, WellWriteResult& result) {
-    if (t.ok()) return true;
-    result.error = QStringLiteral("BEGIN\n%1").arg(db.m_errorText);
-    return false;
-}
-
-bool commit(Transaction& t, CSqliteDB& db, WellWriteResult& result) {
-    if (t.commit() == 0) return true;
-    result.error = QStringLiteral("COMMIT\n%1").arg(db.m_errorText);
-    return false;
-}
-
 // The first project linked to the well's lowest-rowid VSP acquisition gets the projection system.
 bool passProjectionOn(CSqliteDB& db, const QString& rowid, const QString& projectionId,
                       WellWriteResult& result) {
@@ -56,7 +56,7 @@ bool passProjectionOn(CSqliteDB& db, const QString& rowid, const QString& projec
     int rc = vsp.ok() ? vsp.step() : -1;
     if (rc == db::SQLITE_DONE) return true;
     if (rc != db::SQLITE_ROW) {
-        result.error = failure(vsp);
+        result.error = WriteFailure(vsp);
         return false;
     }
     const std::int64_t avspId = vsp.columnInt64(0);
@@ -66,13 +66,13 @@ bool passProjectionOn(CSqliteDB& db, const QString& rowid, const QString& projec
     rc = link.ok() ? link.step() : -1;
     if (rc == db::SQLITE_DONE) return true;
     if (rc != db::SQLITE_ROW) {
-        result.error = failure(link);
+        result.error = WriteFailure(link);
         return false;
     }
     const QString projectId = link.columnText(0);
     Statement update(db, QStringLiteral("UPDATE projects SET projection_id = ? WHERE rowid=?"));
     update.bindAll({projectionId, projectId});
-    return run(update, result);
+    return RunWrite(update, result);
 }
 
 } // namespace
@@ -83,7 +83,7 @@ WellWriteResult InsertWell(CSqliteDB& db, const WellValues& values, int factor) 
                 QStringLiteral("INSERT INTO wells (\twell,\tcountry_id,\tprojection_id,\teasting,\tnorthing,"
                                "\te_bottom,\tn_bottom,\tcomment )\tVALUES(?,?,?,?,?,?,?,?)"));
     s.bindAll(rowValues(values, factor));
-    if (!run(s, result)) return result;
+    if (!RunWrite(s, result)) return result;
     result.rowid = db.LastInsertRowid();
     result.ok = true;
     return result;
@@ -93,7 +93,7 @@ WellWriteResult UpdateWell(CSqliteDB& db, const QString& rowid, const WellValues
                            bool passProjection) {
     WellWriteResult result;
     Transaction t(db);
-    if (!begin(t, db, result)) return result;
+    if (!BeginWrite(t, db, result)) return result;
     Statement s(
         db, QStringLiteral("UPDATE wells SET\t\twell\t\t\t=?,\t\tcountry_id\t\t=?,\t\tprojection_id\t=?,"
                            "\t\teasting\t\t\t=?,\t\tnorthing\t\t=?,\t\te_bottom\t\t= ?,\t\tn_bottom\t\t= ?,"
@@ -101,9 +101,9 @@ WellWriteResult UpdateWell(CSqliteDB& db, const QString& rowid, const WellValues
     std::vector<db::SqlValue> bound = rowValues(values, factor);
     bound.push_back(rowid.toLongLong());
     s.bindAll(bound);
-    if (!run(s, result)) return result;
+    if (!RunWrite(s, result)) return result;
     if (passProjection && !passProjectionOn(db, rowid, values.projectionId, result)) return result;
-    if (!commit(t, db, result)) return result;
+    if (!CommitWrite(t, db, result)) return result;
     result.rowid = rowid.toLongLong();
     result.ok = true;
     return result;
@@ -112,14 +112,14 @@ WellWriteResult UpdateWell(CSqliteDB& db, const QString& rowid, const WellValues
 WellWriteResult DeleteWell(CSqliteDB& db, const QString& rowid) {
     WellWriteResult result;
     Transaction t(db);
-    if (!begin(t, db, result)) return result;
+    if (!BeginWrite(t, db, result)) return result;
     Statement well(db, QStringLiteral("DELETE FROM wells WHERE rowid=?"));
     well.bindAll({rowid.toLongLong()});
-    if (!run(well, result)) return result;
+    if (!RunWrite(well, result)) return result;
     Statement vsp(db, QStringLiteral("UPDATE avsp  SET well_id = '' WHERE well_id=?"));
     vsp.bindAll({rowid.toLongLong()});
-    if (!run(vsp, result)) return result;
-    if (!commit(t, db, result)) return result;
+    if (!RunWrite(vsp, result)) return result;
+    if (!CommitWrite(t, db, result)) return result;
     result.rowid = rowid.toLongLong();
     result.ok = true;
     return result;

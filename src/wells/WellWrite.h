@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class CSqliteDB;
+class Statement;
+class Transaction;
 
 namespace wells {
 
@@ -26,6 +28,13 @@ struct WellWriteResult {
     QString error;
     std::int64_t rowid = 0;
 };
+
+// The folder's writes report a failed statement as "sql\nerror"; each helper puts it into result.
+QString WriteFailure(const Statement& s);
+// Runs a statement to its end; false with the failure in result.
+bool RunWrite(Statement& s, WellWriteResult& result);
+bool BeginWrite(Transaction& t, CSqliteDB& db, WellWriteResult& result);
+bool CommitWrite(Transaction& t, CSqliteDB& db, WellWriteResult& result);
 
 // Inserts a well; the new rowid comes from the connection.
 WellWriteResult InsertWell(CSqliteDB& db, const WellValues& values, int factor);

@@ -104,13 +104,6 @@ private:
     CzelmorApp& m_app;
 };
 
-struct ColumnSpec {
-    const char* heading;
-    int format;
-    int width;
-    unsigned flags;
-};
-
 constexpr ColumnSpec kColumns[WC_COUNT] = {
     {"rowid", LVCFMT_RIGHT, 40, LCX_COL_NUMERIC},
     {"well", LVCFMT_LEFT, 100, LCX_COL_TEXT},
@@ -133,9 +126,7 @@ controls::TableSpec wellsTableSpec(CzelmorApp& app) {
     spec.fillText = QStringLiteral("Creating table of wells...");
     spec.noSelectionText = QStringLiteral("No lines are selected!");
     spec.rowKind = QStringLiteral("Wells");
-    for (const ColumnSpec& column : kColumns)
-        spec.columns.push_back(
-            {QString::fromLatin1(column.heading), column.format, column.width, column.flags});
+    AddColumns(spec, kColumns);
     spec.rowidColumn = WC_ROWID;
     spec.nameColumn = WC_WELL;
     spec.sortColumn = WC_ROWID;

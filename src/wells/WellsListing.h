@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
 
 class CzelmorApp;
@@ -59,6 +60,20 @@ struct WellsFilter {
     // Settings keys wells_condition_new, wells_conditionText_new (default "Wells") and wells_filterix.
     static controls::SavedFilterKeys keys();
 };
+
+// One column of a table description, as the folder's tables keep them in constant arrays.
+struct ColumnSpec {
+    const char* heading;
+    int format;
+    int width;
+    unsigned flags;
+};
+// Appends the columns to the description, in order.
+template <std::size_t N> void AddColumns(controls::TableSpec& spec, const ColumnSpec (&columns)[N]) {
+    for (const ColumnSpec& column : columns)
+        spec.columns.push_back(
+            {QString::fromLatin1(column.heading), column.format, column.width, column.flags});
+}
 
 // The listing query: every well when the condition is empty, else the wells the condition keeps.
 QString WellsListingSql(const QString& condition);

@@ -1,0 +1,143 @@
+#include "wells/PermitWrite.h"
+
+#include "db/SqliteApi.h"
+#include "db/Statement.h"
+#include "wells/WellsListing.h"
+
+#include <QRegularExpression>
+
+namespace wells {
+
+WellWriteResult UpdatePermit(CSqliteDB& db, const QString& rowid, const QString& name,
+                             const QString& countryId, const QString& projectionId) {
+    WellWriteResult result;
+    Statement s(db, QStringLiteral("UPDATE permits SET permit=?,country_id=?,projection_id=? WHERE rowid=?"));
+    s.bindAll({name, countryId, projectionId, rowid.toLongLong()});
+    if (!RunWrite(s, result)) return result;
+    result.rowid = rowid.toLongLong();
+    result.ok = true;
+    return result;
+}
+
+WellWriteResult DeletePermits(CSqliteDB& db, const std::vector<std::int64_t>& rowids) {
+    WellWriteResult result;
+    Transaction t(db);
+    if (!BeginWrite(t, db, result)) return result;
+    Statement permit(db, QStringLiteral("DELETE FROM permits WHERE rowid =?"));
+    Statement coords(db, QStringLiteral("DELETE FROM permits_coords WHERE permit_id = ?"));
+    for (const std::int64_t rowid : rowids) {
+        permit.bindAll({rowid});
+        if (!RunWrite(permit, result)) return result;
+        coords.bindAll({rowid});
+        if (!RunWrite(coords, result)) return result;
+    }
+    if (!CommitWrite(t, db, result)) return result;
+    result.ok = true;
+    return result;
+}
+
+bool ReadPermitText(const QString& text, int factor, std::vector<PermitEntry>& entries, QString& message) {
+    static const QRegularExpression lineEnds(QStringLiteral("\\r\\n|\\n|\\r"));
+    static const QRegularExpression blanks(QStringLiteral(" +"));
+    auto stored = [factor](const QString& metres) { return MetresToStored(LeadingNumber(metres), factor); };
+    for (const QString& raw : text.split(lineEnds)) {
+        QString row = raw.trimmed();
+        if (row.isEmpty() || row.startsWith(QLatin1Char('*'))) continue;
+        row.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        const QStringList fields = row.split(blanks, Qt::SkipEmptyParts);
+        if (fields.size() == 3) {
+            if (entries.empty() || entries.back().name != fields[0])
+                entries.push_back({int(entries.size()), fields[0], {}});
+            entries.back().points.push_back({stored(fields[1]), stored(fields[2])});
+        } else if (fields.size() == 2) {
+            if (entries.empty()) {
+                message = QStringLiteral("Coordinates before the first permit name:\n%1").arg(row);
+                return false;
+            }
+            entries.back().points.push_back({stored(fields[0]), stored(fields[1])});
+        } else {
+            message = QStringLiteral("Wrong line:\n%1\nline should contain 3 or 2 columns!(%2)")
+                          .arg(row)
+                          .arg(fields.size());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PermitComparison::same(const PermitEntry& entry) const {
+    if (storedPoints != int(entry.points.size()) || stored.size() != entry.points.size()) return false;
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        if (stored[i].easting != entry.points[i].easting || stored[i].northing != entry.points[i].northing)
+            return false;
+    return true;
+}
+
+bool ComparePermit(CSqliteDB& db, const QString& countryId, const QString& projectionId,
+                   const PermitEntry& entry, PermitComparison& comparison, QString& error) {
+    comparison = {};
+    Statement permit(db,
+                     QStringLiteral("SELECT rowid FROM permits WHERE country_id=? AND projection_id=? AND "
+                                    "permit=? ORDER BY rowid LIMIT 1"));
+    permit.bindAll({countryId, projectionId, entry.name});
+    const int rc = permit.ok() ? permit.step() : -1;
+    if (rc == db::SQLITE_ROW) {
+        comparison.permitId = permit.columnText(0);
+    } else if (rc != db::SQLITE_DONE) {
+        error = WriteFailure(permit);
+        return false;
+    }
+    if (!comparison.inDb()) return true;
+    Statement coords(
+        db, QStringLiteral("SELECT easting,northing FROM permits_coords WHERE permit_id=? ORDER BY rowid"));
+    coords.bindAll({comparison.permitId.toLongLong()});
+    int step = coords.ok() ? coords.step() : -1;
+    while (step == db::SQLITE_ROW) {
+        comparison.stored.push_back({coords.columnInt64(0), coords.columnInt64(1)});
+        step = coords.step();
+    }
+    if (step != db::SQLITE_DONE) {
+        error = WriteFailure(coords);
+        return false;
+    }
+    // The stored ring repeats its first point at its end.
+    comparison.storedPoints = int(comparison.stored.size()) - 1;
+    if (!comparison.stored.empty()) comparison.stored.pop_back();
+    return true;
+}
+
+WellWriteResult WritePermit(CSqliteDB& db, const QString& permitId, const QString& name,
+                            const QString& countryId, const QString& projectionId,
+                            const std::vector<StoredPoint>& points) {
+    WellWriteResult result;
+    Transaction t(db);
+    if (!BeginWrite(t, db, result)) return result;
+    std::int64_t id = permitId.toLongLong();
+    if (permitId.isEmpty()) {
+        Statement insert(
+            db, QStringLiteral("INSERT INTO permits (permit,country_id,projection_id) VALUES ( ?,?,? )"));
+        insert.bindAll({name, countryId, projectionId});
+        if (!RunWrite(insert, result)) return result;
+        id = db.LastInsertRowid();
+    }
+    Statement old(db, QStringLiteral("DELETE FROM permits_coords WHERE permit_id=?"));
+    old.bindAll({id});
+    if (!RunWrite(old, result)) return result;
+    Statement point(db,
+                    QStringLiteral("INSERT INTO permits_coords (permit_id,easting,northing) VALUES (?,?,?)"));
+    for (const StoredPoint& p : points) {
+        point.bindAll({id, p.easting, p.northing});
+        if (!RunWrite(point, result)) return result;
+    }
+    // The ring is closed by its first point.
+    if (!points.empty()) {
+        point.bindAll({id, points.front().easting, points.front().northing});
+        if (!RunWrite(point, result)) return result;
+    }
+    if (!CommitWrite(t, db, result)) return result;
+    result.rowid = id;
+    result.ok = true;
+    return result;
+}
+
+} // namespace wells

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "wells/VspCoords.h"
+#include "wells/WellWrite.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CSqliteDB;
+
+namespace wells {
+
+// Changes a permit's name, country and projection system.
+WellWriteResult UpdatePermit(CSqliteDB& db, const QString& rowid, const QString& name,
+                             const QString& countryId, const QString& projectionId);
+// Deletes the permits and their outlines in one transaction; a failure deletes none.
+WellWriteResult DeletePermits(CSqliteDB& db, const std::vector<std::int64_t>& rowids);
+
+// One permit of the permit files: its position in reading order, name and outline in stored units.
+struct PermitEntry {
+    int index = 0;
+    QString name;
+    std::vector<StoredPoint> points;
+};
+// Reads one file's text into entries: trimmed rows, '*' comments and blank rows skipped, TABs as blanks;
+// three columns name a permit (a new entry when the name differs from the current one) and add a point,
+// two columns add a point to the current permit, which carries over from earlier texts. False with the
+// message for a row of another column count or a point before any permit name.
+bool ReadPermitText(const QString& text, int factor, std::vector<PermitEntry>& entries, QString& message);
+
+// A permit of the files beside the stored permit of the same name, country and projection system.
+struct PermitComparison {
+    QString permitId;
+    // The stored outline without its closing point; -1 points when none is stored.
+    int storedPoints = -1;
+    std::vector<StoredPoint> stored;
+    bool inDb() const { return !permitId.isEmpty(); }
+    // Stored with the same points in the same order.
+    bool same(const PermitEntry& entry) const;
+};
+bool ComparePermit(CSqliteDB& db, const QString& countryId, const QString& projectionId,
+                   const PermitEntry& entry, PermitComparison& comparison, QString& error);
+
+// Writes a permit in one transaction: the permit row when permitId is empty, its outline replaced by points
+// and their closing point. The result's rowid is the permit's.
+WellWriteResult WritePermit(CSqliteDB& db, const QString& permitId, const QString& name,
+                            const QString& countryId, const QString& projectionId,
+                            const std::vector<StoredPoint>& points);
+
+} // namespace wells

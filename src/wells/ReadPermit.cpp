@@ -1,0 +1,322 @@
+#include "wells/ReadPermit.h"
+
+#include "app/zelmorApp.h"
+#include "controls/ColorStatic.h"
+#include "controls/ListCtrlDefs.h"
+#include "controls/ListCtrlEx.h"
+#include "platform/TextCodec.h"
+#include "platform/Ui.h"
+#include "wells/CountryProjection.h"
+#include "wells/UpholesListing.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::ui;
+
+namespace {
+
+const QString kYes = QStringLiteral("YES");
+const QString kNo = QStringLiteral("NO");
+const QString kNothing = QStringLiteral("nothing");
+
+// The activity a checked row plans: nothing for a stored identical permit.
+QString plannedActivity(const QString& inDb, const QString& same) {
+    if (inDb != kYes) return QStringLiteral("insert permit");
+    return same == kYes ? kNothing : QStringLiteral("replace coordinates");
+}
+
+} // namespace
+
+CReadPermit::CReadPermit(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
+    setObjectName(QString::number(IDD));
+    setWindowTitle(QStringLiteral("Insertt permit and coordinates into database"));
+    m_picker = new CCountryProjection(app, this, IDC_COUNTRY_LABEL, IDC_COUNTRY, IDC_PROJECTION);
+    m_picker->m_fill = [this](QComboBox& combo, const QString& countryId) {
+        return wells::FillCountryProjections(m_app, combo, countryId, m_picker->m_country);
+    };
+    disconnect(m_picker->countryLabel(), nullptr, m_picker, nullptr);
+    disconnect(m_picker->countryName(), nullptr, m_picker, nullptr);
+    connect(m_picker->countryLabel(), &CColorStatic::clicked, this, &CReadPermit::OnSelectCountry);
+    m_filesLabel = new CColorStatic(QStringLiteral("Select text file containing permits:"), this);
+    m_filesLabel->setObjectName(QString::number(IDC_FILES_LABEL));
+    m_filesLabel->SetClickable(app.m_colorclick);
+    connect(m_filesLabel, &CColorStatic::clicked, this, &CReadPermit::OnSelectFiles);
+    m_path = new CColorStatic(this);
+    m_path->setObjectName(QString::number(IDC_PATH));
+
+    auto coordList = [this](int id, const QString& heading) {
+        auto* list = new CListCtrlEx(this, CListCtrlEx::Mode::OwnItems);
+        list->setObjectName(QString::number(id));
+        list->setToolTip(heading);
+        return list;
+    };
+    m_list = coordList(IDC_LIST, QString());
+    m_fileCoords = coordList(IDC_FILE_COORDS, QStringLiteral("coordinates in txt file"));
+    m_dbCoords = coordList(IDC_DB_COORDS, QStringLiteral("coordinates in db"));
+    connect(m_list, &QAbstractItemView::doubleClicked, this, [this] {
+        const std::vector<int> selected = m_list->GetSelectedRows();
+        if (!selected.empty()) ShowCoordinates(selected.front());
+    });
+    connect(m_list->model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                if (m_updating || (!roles.isEmpty() && !roles.contains(Qt::CheckStateRole))) return;
+                for (int row = from.row(); row <= to.row(); ++row)
+                    OnPermitItemChanged(row);
+            });
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(m_picker->countryLabel(), 0, 0);
+    grid->addWidget(m_picker->countryName(), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("projection:"), this), 1, 0);
+    grid->addWidget(m_picker->combo(), 1, 1);
+    grid->addWidget(m_filesLabel, 2, 0);
+    grid->addWidget(m_path, 2, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    const struct {
+        int id;
+        const char* text;
+    } help[] = {
+        {IDC_HELP1,
+         "The rows may contain 3 or 2 columns separated by spaces or tabs: permit easting northing or "
+         "easting northing."},
+        {IDC_HELP2, "A row beginning with * is a comment line."},
+        {IDC_HELP3,
+         "A permit is considered same as in the database, if the name,country and projection is the same."},
+        {IDC_HELP4,
+         "The permit is not closed, the progam will repeat the first pair of coordinates at the and to "
+         "close the poligon."},
+    };
+    for (const auto& h : help) {
+        auto* label = new QLabel(QString::fromLatin1(h.text), this);
+        label->setObjectName(QString::number(h.id));
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(m_list, 3);
+    lists->addWidget(m_fileCoords, 1);
+    lists->addWidget(m_dbCoords, 1);
+    layout->addLayout(lists, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_insert = new QPushButton(QStringLiteral("Insert"), this);
+    m_insert->setObjectName(QStringLiteral("1"));
+    auto* exit = new QPushButton(QStringLiteral("Exit"), this);
+    exit->setObjectName(QStringLiteral("2"));
+    buttons->addWidget(m_insert);
+    buttons->addWidget(exit);
+    layout->addLayout(buttons);
+    connect(m_insert, &QPushButton::clicked, this, &CReadPermit::OnInsert);
+    connect(exit, &QPushButton::clicked, this, &CReadPermit::reject);
+    resize(820, 560);
+}
+
+CReadPermit::~CReadPermit() = default;
+
+void CReadPermit::OnInitDialog() {
+    m_initialised = true;
+    m_list->EnableCheckBoxes();
+    m_list->m_sortable = 1;
+    m_list->m_keepSorted = 1;
+    const struct {
+        const char* heading;
+        int format;
+        int width;
+        unsigned flags;
+    } columns[] = {
+        {"permit", LVCFMT_LEFT, 100, LCX_COL_TEXT},      {"permit in db", LVCFMT_RIGHT, 80, LCX_COL_TEXT},
+        {"same", LVCFMT_RIGHT, 40, LCX_COL_TEXT},        {"planed activity", LVCFMT_LEFT, 180, LCX_COL_TEXT},
+        {"status", LVCFMT_LEFT, 70, LCX_COL_TEXT},       {"index", LVCFMT_RIGHT, 50, LCX_COL_HIDDEN},
+        {"points", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},   {"points_db", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
+        {"permit_id", LVCFMT_RIGHT, 50, LCX_COL_HIDDEN},
+    };
+    for (int c = 0; c < int(std::size(columns)); ++c)
+        m_list->AddColumn(c, QString::fromLatin1(columns[c].heading), columns[c].format, columns[c].width, -1,
+                          columns[c].flags);
+    for (CListCtrlEx* coords : {m_fileCoords, m_dbCoords}) {
+        coords->AddColumn(0, QStringLiteral("easting"), LVCFMT_RIGHT, 70, -1, LCX_COL_NUMERIC);
+        coords->AddColumn(1, QStringLiteral("northing"), LVCFMT_RIGHT, 70, -1, LCX_COL_NUMERIC);
+        coords->AddColumn(2, QStringLiteral("index"), LVCFMT_RIGHT, 40, -1, LCX_COL_HIDDEN);
+    }
+    m_insert->setEnabled(false);
+}
+
+void CReadPermit::showEvent(QShowEvent* event) {
+    if (!m_initialised) OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CReadPermit::OnSelectCountry() {
+    m_picker->PickCountry();
+}
+
+void CReadPermit::OnSelectFiles() {
+    if (m_picker->m_country.isEmpty() || m_picker->m_projection.isEmpty()) {
+        ui().messageBox(QStringLiteral("First the country and projection must be seletced!"));
+        return;
+    }
+    const QStringList paths = ui().openFileNames(
+        this, QStringLiteral("Select one or more permit files!"), m_app.m_workingDirectory,
+        QStringLiteral("Permit files (*.txt *.TXT);;permit file (*.text *.TEXT);;All Files (*)"));
+    if (paths.isEmpty()) return;
+    ReadFiles(paths);
+}
+
+int CReadPermit::entryOf(int row) const {
+    return m_list->GetCellText(row, RC_INDEX).toInt();
+}
+
+void CReadPermit::ReadFiles(const QStringList& paths) {
+    std::vector<wells::PermitEntry> entries;
+    for (const QString& path : paths) {
+        m_path->setText(path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ui().messageBox(QStringLiteral("%1\n%2").arg(path, file.errorString()));
+            return;
+        }
+        QString message;
+        // The current permit carries over from one file to the next.
+        if (!wells::ReadPermitText(platform::decodeText(file.readAll()), m_app.m_coordinateFactor, entries,
+                                   message)) {
+            ui().messageBox(message);
+            return;
+        }
+    }
+    std::vector<wells::PermitComparison> compared(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        QString error;
+        if (!wells::ComparePermit(*m_app.m_mainDb, m_picker->m_countryId, m_picker->m_projectionId,
+                                  entries[i], compared[i], error)) {
+            ui().messageBox(error);
+            return;
+        }
+    }
+    m_entries = std::move(entries);
+    m_compared = std::move(compared);
+    m_updating = true;
+    m_list->DeleteAllItems();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const wells::PermitEntry& entry = m_entries[i];
+        const wells::PermitComparison& c = m_compared[i];
+        const QString inDb = c.inDb() ? kYes : kNo;
+        const QString same = c.same(entry) ? kYes : kNo;
+        const QString activity = plannedActivity(inDb, same);
+        const int item = m_list->InsertItem(int(i), entry.name);
+        m_list->SetItemText(item, RC_IN_DB, inDb);
+        m_list->SetItemText(item, RC_SAME, same);
+        m_list->SetItemText(item, RC_ACTIVITY, activity);
+        m_list->SetItemText(item, RC_INDEX, QString::number(entry.index));
+        m_list->SetItemText(item, RC_POINTS, QString::number(entry.points.size()));
+        m_list->SetItemText(item, RC_POINTS_DB, QString::number(c.storedPoints));
+        m_list->SetItemText(item, RC_PERMIT_ID, c.permitId);
+        m_list->SetCheck(item, activity != kNothing);
+    }
+    m_list->SetSortColumns({RC_PERMIT + 1});
+    m_updating = false;
+    if (m_list->GetItemCount() > 0) {
+        m_list->SetItemSelected(0, true);
+        ShowCoordinates(0);
+    }
+    updateInsert();
+}
+
+void CReadPermit::ShowCoordinates(int row) {
+    if (row < 0 || row >= m_list->GetItemCount()) return;
+    const std::size_t index = std::size_t(entryOf(row));
+    if (index >= m_entries.size()) return;
+    const int factor = m_app.m_coordinateFactor;
+    auto fill = [factor, index](CListCtrlEx& list, const std::vector<wells::StoredPoint>& points) {
+        list.DeleteAllItems();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const int item =
+                list.InsertItem(int(i), wells::HundredthsCell(QString::number(points[i].easting), factor));
+            list.SetItemText(item, 1, wells::HundredthsCell(QString::number(points[i].northing), factor));
+            list.SetItemText(item, 2, QString::number(index));
+        }
+    };
+    fill(*m_fileCoords, m_entries[index].points);
+    fill(*m_dbCoords, m_compared[index].stored);
+    // The stored points that differ from the file's are selected.
+    m_dbCoords->clearSelection();
+    int first = -1;
+    for (int r = 0; r < m_dbCoords->GetItemCount(); ++r) {
+        const bool differs = r >= m_fileCoords->GetItemCount() ||
+                             m_dbCoords->GetCellText(r, 0) != m_fileCoords->GetCellText(r, 0) ||
+                             m_dbCoords->GetCellText(r, 1) != m_fileCoords->GetCellText(r, 1);
+        if (!differs) continue;
+        m_dbCoords->SetItemSelected(r, true);
+        if (first < 0) first = r;
+    }
+    if (first >= 0) {
+        m_dbCoords->setFocus(Qt::OtherFocusReason);
+        m_dbCoords->EnsureVisible(first);
+    }
+}
+
+void CReadPermit::OnPermitItemChanged(int row) {
+    if (row < 0 || row >= m_list->GetItemCount()) return;
+    m_updating = true;
+    if (m_list->GetCheck(row)) {
+        const QString activity =
+            plannedActivity(m_list->GetCellText(row, RC_IN_DB), m_list->GetCellText(row, RC_SAME));
+        m_list->SetItemText(row, RC_ACTIVITY, activity);
+        // A stored identical permit has nothing to do.
+        if (activity == kNothing) m_list->SetCheck(row, false);
+    } else {
+        m_list->SetItemText(row, RC_ACTIVITY, kNothing);
+    }
+    m_updating = false;
+    updateInsert();
+}
+
+void CReadPermit::updateInsert() {
+    bool any = false;
+    for (int r = 0; r < m_list->GetItemCount() && !any; ++r)
+        any = m_list->GetCellText(r, RC_ACTIVITY) != kNothing;
+    m_insert->setEnabled(any);
+}
+
+void CReadPermit::OnInsert() {
+    for (int row = 0; row < m_list->GetItemCount(); ++row) {
+        if (!m_list->GetCheck(row)) continue;
+        const std::size_t index = std::size_t(entryOf(row));
+        if (index >= m_entries.size()) continue;
+        const wells::PermitEntry& entry = m_entries[index];
+        const wells::WellWriteResult written =
+            wells::WritePermit(*m_app.m_mainDb, m_list->GetCellText(row, RC_PERMIT_ID), entry.name,
+                               m_picker->m_countryId, m_picker->m_projectionId, entry.points);
+        if (!written.ok) {
+            // The permits written before stay.
+            ui().messageBox(written.error);
+            return;
+        }
+        const bool replaced = m_list->GetCellText(row, RC_ACTIVITY) == QLatin1String("replace coordinates");
+        // The row now shows the stored permit, so a second press writes it no more.
+        m_updating = true;
+        m_list->SetItemText(row, RC_STATUS,
+                            replaced ? QStringLiteral("replaced") : QStringLiteral("inserted"));
+        m_list->SetItemText(row, RC_PERMIT_ID, QString::number(written.rowid));
+        m_list->SetItemText(row, RC_IN_DB, kYes);
+        m_list->SetItemText(row, RC_SAME, kYes);
+        m_list->SetItemText(row, RC_ACTIVITY, kNothing);
+        m_list->SetItemText(row, RC_POINTS_DB, QString::number(entry.points.size()));
+        m_list->SetCheck(row, false);
+        m_compared[index].permitId = QString::number(written.rowid);
+        m_compared[index].storedPoints = int(entry.points.size());
+        m_compared[index].stored = entry.points;
+        m_updating = false;
+    }
+    updateInsert();
+}
+
+void CReadPermit::reject() {
+    done(platform::IDCANCEL);
+}

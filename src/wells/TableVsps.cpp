@@ -1,0 +1,268 @@
+#include "wells/TableVsps.h"
+
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/ListReport.h"
+#include "controls/ListSearch.h"
+#include "controls/SearchByList.h"
+#include "controls/SelectYear.h"
+#include "db/SqliteDBRecordSet.h"
+#include "platform/Ui.h"
+#include "wells/EditVsp.h"
+#include "wells/TableCommands.h"
+#include "wells/VspListing.h"
+#include "wells/VspWrite.h"
+#include "wells/WellsListing.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+using platform::ui;
+using wells::VspFilter;
+
+namespace {
+
+controls::TableSpec tableSpec(CzelmorApp& app) {
+    controls::TableSpec spec = wells::vspTableSpec(app);
+    spec.editMenuTitle = QStringLiteral("Edit");
+    spec.enterCommand = CTableVsps::ID_EDIT_UPDATE;
+    spec.ctrlEnterCommand = CTableVsps::ID_DISPLAY_SELECTED;
+    spec.doubleClickCommand = CTableVsps::ID_EDIT_UPDATE;
+    spec.enterSwallowed = true;
+    spec.editCommands = {CTableVsps::ID_EDIT_INSERT, CTableVsps::ID_EDIT_UPDATE, CTableVsps::ID_EDIT_DELETE};
+    return spec;
+}
+
+} // namespace
+
+CTableVsps::CTableVsps(CzelmorApp& app, QWidget* parent) : CTableWindow(app, tableSpec(app), parent) {
+    setWindowTitle(QStringLiteral("VSP acquisitons"));
+    menuBar()->setObjectName(QString::number(IDR_MENU));
+    buildMenus();
+}
+
+void CTableVsps::buildMenus() {
+    QMenu* filter = addMenu(QStringLiteral("Filter"));
+    addCommand(filter, ID_FILTER_BYCOUNTRY, QStringLiteral("By country"));
+    // This window has no projection filter; the entry stays greyed.
+    addCommand(filter, ID_FILTER_BYPROJECTION, QStringLiteral("By projection"));
+    filter->addSeparator();
+    addCommand(filter, ID_FILTER_UNFILTERED, QStringLiteral("Unfiltered"));
+    filter->addSeparator();
+    addCommand(filter, ID_FILTER_BYCLIENT, QStringLiteral("By client"));
+    addCommand(filter, ID_FILTER_BYYEAR, QStringLiteral("By year"));
+
+    QMenu* edit = addMenu(QStringLiteral("Edit"));
+    addCommand(edit, ID_EDIT_INSERT, QStringLiteral("Insert"));
+    addCommand(edit, ID_EDIT_UPDATE, QStringLiteral("Update"));
+    addCommand(edit, ID_EDIT_DELETE, QStringLiteral("Delete"));
+
+    QMenu* exportMenu = addMenu(QStringLiteral("Export"));
+    addCommand(exportMenu, ID_EXPORT_SELECTED, QStringLiteral("Selected"));
+    addCommand(exportMenu, ID_EXPORT_ALL, QStringLiteral("All"));
+    addCommand(exportMenu, ID_EXPORT_FROMTEXTFILE, QStringLiteral("From text file"));
+
+    QMenu* display = addMenu(QStringLiteral("Display"));
+    addCommand(display, ID_DISPLAY_SELECTED, QStringLiteral("Selected VSPs\tCtrl+Enter"));
+    addCommand(display, ID_DISPLAY_ALL, QStringLiteral("All VSPs"));
+
+    setCommandHandler(ID_FILTER_BYCOUNTRY, [this] { OnFilterByCountry(); });
+    setCommandHandler(ID_FILTER_UNFILTERED, [this] { OnFilterUnfiltered(); });
+    setCommandHandler(ID_FILTER_BYCLIENT, [this] { OnFilterByClient(); });
+    setCommandHandler(ID_FILTER_BYYEAR, [this] { OnFilterByYear(); });
+    setCommandHandler(ID_EDIT_INSERT, [this] { OnInsert(); });
+    setCommandHandler(ID_EDIT_UPDATE, [this] { OnUpdate(); });
+    setCommandHandler(ID_EDIT_DELETE, [this] { OnDelete(); });
+    setCommandHandler(ID_EXPORT_SELECTED, [this] { OnExportSelected(); });
+    setCommandHandler(ID_EXPORT_ALL, [this] { OnExportAll(); });
+    setCommandHandler(ID_EXPORT_FROMTEXTFILE, [this] { OnExportFromTextFile(); });
+    if (app::Windows::view()) {
+        setCommandHandler(ID_DISPLAY_SELECTED, [this] { OnDisplaySelected(); });
+        setCommandHandler(ID_DISPLAY_ALL, [this] { OnDisplayAll(); });
+    }
+}
+
+// Filters -----------------------------------------------------------------------------------------
+
+void CTableVsps::OnFilterByCountry() {
+    QString rowid, name;
+    if (wells::SelectOne(m_app, this, QStringLiteral("Select country!"), QStringLiteral("countries"),
+                         QStringLiteral("country"), rowid, name) == platform::IDOK)
+        ApplyFilter(VspFilter::byCountry(rowid, name));
+}
+
+void CTableVsps::OnFilterByClient() {
+    QString rowid, name;
+    if (wells::SelectOne(m_app, this, QStringLiteral("Select contractor!"), QStringLiteral("contractors"),
+                         QStringLiteral("contractor"), rowid, name) == platform::IDOK)
+        ApplyFilter(VspFilter::byContractor(rowid, name));
+}
+
+void CTableVsps::OnFilterByYear() {
+    CSelectYear dlg(m_app, this);
+    dlg.m_mode = CSelectYear::ModeDistinct;
+    dlg.m_table = QStringLiteral("avsp");
+    dlg.m_column = QStringLiteral("year");
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    ApplyFilter(VspFilter::byYear(dlg.m_year));
+}
+
+// Edit --------------------------------------------------------------------------------------------
+
+wells::VspValues CTableVsps::valuesOf(const CEditVsp& dlg) {
+    return {dlg.m_vspName, dlg.m_wellId, dlg.m_countryId,  dlg.m_contractorId, dlg.m_typeId, dlg.m_sourceId,
+            dlg.m_year,    dlg.m_offset, dlg.m_upperDepth, dlg.m_lowerDepth,   dlg.m_step,   dlg.m_comment};
+}
+
+void CTableVsps::readWell(CEditVsp& dlg, const QString& wellId) {
+    if (wellId.isEmpty()) return;
+    if (!m_app.QueryMainSql(QStringLiteral("SELECT rowid,* FROM wells WHERE rowid=?"), {wellId.toLongLong()}))
+        return;
+    const CSqliteDBRecordSet& set = *m_app.m_querySet;
+    if (set.GetRowCount() == 0) return;
+    auto cell = [&set](int column) { return set.cell(0, column).toString(); };
+    dlg.m_well = cell(wells::WQ_WELL);
+    dlg.m_eastingTop = cell(wells::WQ_EASTING);
+    dlg.m_northingTop = cell(wells::WQ_NORTHING);
+    dlg.m_eastingBottom = cell(wells::WQ_EBOTTOM);
+    dlg.m_northingBottom = cell(wells::WQ_NBOTTOM);
+    dlg.m_wellComment = cell(wells::WQ_COMMENT);
+    dlg.m_projectionId = cell(wells::WQ_PROJECTION_ID);
+    dlg.m_projection = m_app.GetProjectionName(dlg.m_projectionId);
+}
+
+void CTableVsps::OnInsert() {
+    CEditVsp dlg(m_app, this);
+    dlg.OnInitDialog();
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    const wells::WellWriteResult written = wells::InsertVsp(*m_app.m_mainDb, valuesOf(dlg));
+    if (!written.ok) {
+        ui().messageBox(written.error);
+        return;
+    }
+    // The new row as a reload shows it, with its well, selected and scrolled into view.
+    const int row = AppendRow(QString::number(written.rowid));
+    CListCtrlEx& l = *list();
+    controls::UnselectAllRows(l);
+    if (row >= 0) {
+        l.SetItemSelected(row, true);
+        l.EnsureVisible(row);
+    }
+    l.setFocus(Qt::OtherFocusReason);
+}
+
+void CTableVsps::OnUpdate() {
+    CListCtrlEx& l = *list();
+    const std::vector<int> selected = l.GetSelectedRows();
+    if (selected.empty()) {
+        ui().messageBox(QStringLiteral("No selected project!"));
+        return;
+    }
+    const int r = selected.front();
+    CEditVsp dlg(m_app, this);
+    dlg.m_rowid = l.GetCellText(r, wells::VC_ROWID);
+    dlg.m_vspName = l.GetCellText(r, wells::VC_VSP);
+    dlg.m_country = l.GetCellText(r, wells::VC_COUNTRY);
+    dlg.m_countryId = m_app.GetCountryId(dlg.m_country);
+    dlg.m_contractor = l.GetCellText(r, wells::VC_CONTRACTOR);
+    dlg.m_contractorId = m_app.GetContractorId(dlg.m_contractor);
+    dlg.m_year = l.GetCellText(r, wells::VC_YEAR);
+    dlg.m_typeName = l.GetCellText(r, wells::VC_TYPE);
+    dlg.m_typeId = m_app.GetOffsetTypeCode(dlg.m_typeName);
+    dlg.m_sourceName = l.GetCellText(r, wells::VC_SOURCE);
+    dlg.m_sourceId = m_app.GetSourceTypeCode(dlg.m_sourceName);
+    dlg.m_offset = l.GetCellText(r, wells::VC_OFFSET);
+    dlg.m_upperDepth = l.GetCellText(r, wells::VC_UPPERDEPTH);
+    dlg.m_lowerDepth = l.GetCellText(r, wells::VC_LOWERDEPTH);
+    dlg.m_step = l.GetCellText(r, wells::VC_STEP);
+    dlg.m_comment = l.GetCellText(r, wells::VC_COMMENT);
+    // The row's own well, whatever other wells share its name.
+    dlg.m_wellId = l.GetCellText(r, wells::VC_WELL_ID);
+    dlg.m_well = l.GetCellText(r, wells::VC_WELL);
+    readWell(dlg, dlg.m_wellId);
+    const wells::VspValues before = valuesOf(dlg);
+    dlg.OnInitDialog();
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    const wells::VspValues after = valuesOf(dlg);
+    const auto fields = [](const wells::VspValues& v) {
+        return QStringList{v.name, v.wellId, v.countryId,  v.contractorId, v.typeId, v.sourceId,
+                           v.year, v.offset, v.upperDepth, v.lowerDepth,   v.step,   v.comment};
+    };
+    if (fields(before) == fields(after)) return;
+    const wells::WellWriteResult written = wells::UpdateVsp(*m_app.m_mainDb, dlg.m_rowid, after);
+    if (!written.ok) {
+        ui().messageBox(written.error);
+        return;
+    }
+    UpdateRows({dlg.m_rowid});
+}
+
+void CTableVsps::OnDelete() {
+    CListCtrlEx& l = *list();
+    const std::vector<int> selected = l.GetSelectedRows();
+    if (selected.empty()) {
+        ui().messageBox(QStringLiteral("No selected project!"));
+        return;
+    }
+    const int r = selected.front();
+    const QString rowid = l.GetCellText(r, wells::VC_ROWID);
+    const QString question =
+        QStringLiteral("Really want to delete %1 (%2) VSP?").arg(l.GetCellText(r, wells::VC_VSP), rowid);
+    if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
+    const wells::WellWriteResult deleted = wells::DeleteVsp(*m_app.m_mainDb, rowid);
+    if (!deleted.ok) {
+        ui().messageBox(deleted.error);
+        return;
+    }
+    RemoveRow(rowid);
+}
+
+// Export ------------------------------------------------------------------------------------------
+
+void CTableVsps::OnExportSelected() {
+    controls::ListSelectedRows(m_app, QStringLiteral("vsp"),
+                               QStringLiteral("VSP acquisitions %1 (selected from %2 VSP)")
+                                   .arg(filter().text)
+                                   .arg(list()->GetItemCount()),
+                               *list());
+}
+
+void CTableVsps::OnExportAll() {
+    controls::ListAllRows(m_app, QStringLiteral("vsp"),
+                          QStringLiteral("VSP acquisitions %1").arg(filter().text), *list());
+}
+
+void CTableVsps::OnExportFromTextFile() {
+    if (controls::SelectRowsFromTextFile(m_app, *list(), wells::VC_VSP, QStringLiteral("acquired VSP")) == 0)
+        return;
+    OnExportSelected();
+}
+
+// Display -----------------------------------------------------------------------------------------
+
+void CTableVsps::OnDisplaySelected() {
+    const CListCtrlEx& l = *list();
+    wells::DisplaySelectedRows(
+        *this, m_app, &app::DisplayRequests::m_wellIdsToDisplay, QString(),
+        [this, &l](int row, wells::DisplayItem& item) {
+            const QString wellId = l.GetCellText(row, wells::VC_WELL_ID);
+            if (wellId.isEmpty()) return false;
+            const QString wells = QStringLiteral("wells"), rowid = QStringLiteral("rowid");
+            item.projectionId = m_app.SelectValue(QStringLiteral("projection_id"), wells, rowid, wellId);
+            item.projection = m_app.GetProjectionName(item.projectionId);
+            item.name = m_app.SelectValue(QStringLiteral("well"), wells, rowid, wellId);
+            item.id = wellId.toLongLong();
+            return true;
+        });
+}
+
+void CTableVsps::OnDisplayAll() {
+    OnSelectAll();
+    OnDisplaySelected();
+}
+
+void CTableVsps::contextMenu(CListCtrlEx&, const QPoint& globalPos) {
+    m_contextMenu = wells::ShowEditContextMenu(*this, m_app, m_contextMenu, globalPos, IDR_CONTEXT_MENU,
+                                               ID_EDIT_UPDATE, ID_EDIT_DELETE);
+}

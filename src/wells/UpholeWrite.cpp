@@ -1,0 +1,160 @@
+#include "wells/UpholeWrite.h"
+
+#include "db/SqliteApi.h"
+#include "wells/UpholeLayers.h"
+#include "wells/WellsListing.h"
+
+#include <unordered_map>
+
+namespace wells {
+
+namespace {
+
+std::vector<db::SqlValue> rowValues(const UpholeValues& v, int factor) {
+    return {v.name,
+            v.countryId,
+            v.projectionId,
+            MetresToStored(LeadingNumber(v.easting.trimmed()), factor),
+            MetresToStored(LeadingNumber(v.northing.trimmed()), factor),
+            v.comment};
+}
+
+const char* fieldSql(UpholeField field) {
+    switch (field) {
+    case UpholeField::Country:
+        return "UPDATE upholes SET country_id = ? WHERE rowid = ?";
+    case UpholeField::Year:
+        return "UPDATE upholes SET year=? WHERE rowid=?";
+    case UpholeField::Projection:
+        return "UPDATE upholes SET projection_id = ? WHERE rowid = ?";
+    case UpholeField::Comment:
+        break;
+    }
+    return "UPDATE upholes SET comment = ? WHERE rowid = ?";
+}
+
+} // namespace
+
+WellWriteResult InsertUphole(CSqliteDB& db, const UpholeValues& values, int factor) {
+    WellWriteResult result;
+    Statement s(db, QStringLiteral("INSERT INTO upholes (\tuphole,\tcountry_id,\tprojection_id,\teasting,"
+                                   "\tnorthing,\tcomment )\tVALUES(?,?,?,?,?,?)"));
+    s.bindAll(rowValues(values, factor));
+    if (!RunWrite(s, result)) return result;
+    result.rowid = db.LastInsertRowid();
+    result.ok = true;
+    return result;
+}
+
+WellWriteResult UpdateUphole(CSqliteDB& db, const QString& rowid, const UpholeValues& values, int factor) {
+    WellWriteResult result;
+    Statement s(db,
+                QStringLiteral("UPDATE upholes SET\tuphole\t\t\t=?,\tcountry_id\t\t=?,\tprojection_id\t=?,"
+                               "\teasting\t\t\t=?,\tnorthing\t\t=?,\tcomment\t\t\t=?\tWHERE rowid=?"));
+    std::vector<db::SqlValue> bound = rowValues(values, factor);
+    bound.push_back(rowid.toLongLong());
+    s.bindAll(bound);
+    if (!RunWrite(s, result)) return result;
+    result.rowid = rowid.toLongLong();
+    result.ok = true;
+    return result;
+}
+
+WellWriteResult DeleteUphole(CSqliteDB& db, const QString& rowid) {
+    WellWriteResult result;
+    Transaction t(db);
+    if (!BeginWrite(t, db, result)) return result;
+    // Rowids are used again: layers left behind would belong to the next new uphole.
+    Statement layers(db, QStringLiteral("DELETE FROM uphole_layers WHERE uphole_id=?"));
+    layers.bindAll({rowid.toLongLong()});
+    if (!RunWrite(layers, result)) return result;
+    Statement uphole(db, QStringLiteral("DELETE FROM upholes WHERE rowid=?"));
+    uphole.bindAll({rowid.toLongLong()});
+    if (!RunWrite(uphole, result)) return result;
+    if (!CommitWrite(t, db, result)) return result;
+    result.rowid = rowid.toLongLong();
+    result.ok = true;
+    return result;
+}
+
+WellWriteResult SetUpholesField(CSqliteDB& db, UpholeField field, const db::SqlValue& value,
+                                const std::vector<std::int64_t>& rowids) {
+    WellWriteResult result;
+    Transaction t(db);
+    if (!BeginWrite(t, db, result)) return result;
+    Statement s(db, QString::fromLatin1(fieldSql(field)));
+    for (const std::int64_t rowid : rowids) {
+        s.bindAll({value, rowid});
+        if (!RunWrite(s, result)) return result;
+    }
+    if (!CommitWrite(t, db, result)) return result;
+    result.ok = true;
+    return result;
+}
+
+bool ParseYear(const QString& text, std::int64_t& year) {
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok) return false;
+    year = value;
+    return true;
+}
+
+LayersCheckResult CheckUpholeLayers(CSqliteDB& db, const std::vector<std::int64_t>& rowids) {
+    LayersCheckResult result;
+    struct Tally {
+        int layers = 0;
+        bool wrong = false;
+    };
+    std::unordered_map<std::int64_t, Tally> tallies;
+    tallies.reserve(rowids.size());
+    for (const std::int64_t rowid : rowids)
+        tallies.emplace(rowid, Tally{});
+
+    WellWriteResult written;
+    Transaction t(db);
+    if (!BeginWrite(t, db, written)) {
+        result.error = written.error;
+        return result;
+    }
+    // One pass over the layers: the table has no index on uphole_id, so a query per uphole would scan it
+    // whole each time.
+    Statement layers(db, QStringLiteral("SELECT uphole_id,dh,dt,v FROM uphole_layers"));
+    int rc = layers.ok() ? layers.step() : -1;
+    while (rc == db::SQLITE_ROW) {
+        const auto found = tallies.find(layers.columnInt64(0));
+        if (found != tallies.end()) {
+            ++found->second.layers;
+            if (!UpholeLayerIsRight(layers.columnDouble(1), layers.columnDouble(2), layers.columnDouble(3)))
+                found->second.wrong = true;
+        }
+        rc = layers.step();
+    }
+    if (rc != db::SQLITE_DONE) {
+        result.error = WriteFailure(layers);
+        return result;
+    }
+
+    Statement update(db, QStringLiteral("UPDATE upholes SET numoflayers=?, control=? WHERE rowid =?"));
+    result.verdicts.reserve(rowids.size());
+    for (const std::int64_t rowid : rowids) {
+        const Tally& tally = tallies[rowid];
+        LayersVerdict verdict{tally.layers, tally.wrong ? QStringLiteral("wrong!") : QStringLiteral("OK")};
+        update.bindAll({std::int64_t(verdict.layers), verdict.control, rowid});
+        if (!RunWrite(update, written)) {
+            result.error = written.error;
+            result.verdicts.clear();
+            return result;
+        }
+        result.verdicts.push_back(std::move(verdict));
+    }
+    if (!CommitWrite(t, db, written)) {
+        result.error = written.error;
+        result.verdicts.clear();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace wells

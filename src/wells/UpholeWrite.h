@@ -1,0 +1,55 @@
+#pragma once
+
+#include "db/Statement.h"
+#include "wells/WellWrite.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CSqliteDB;
+
+namespace wells {
+
+// The values of one uphole as the editor holds them (coordinates in metres as text).
+struct UpholeValues {
+    QString name;
+    QString countryId;
+    QString projectionId;
+    QString easting;
+    QString northing;
+    QString comment;
+};
+
+// Inserts an uphole; the new rowid comes from the connection.
+WellWriteResult InsertUphole(CSqliteDB& db, const UpholeValues& values, int factor);
+// Updates the name, country, projection system, position and comment of the uphole of rowid.
+WellWriteResult UpdateUphole(CSqliteDB& db, const QString& rowid, const UpholeValues& values, int factor);
+// Deletes the uphole and its layers in one transaction.
+WellWriteResult DeleteUphole(CSqliteDB& db, const QString& rowid);
+
+// The columns "Set selected" changes on many upholes at once.
+enum class UpholeField { Country, Year, Projection, Comment };
+// Sets one column of every uphole of rowids to value in one transaction; a failure changes none.
+WellWriteResult SetUpholesField(CSqliteDB& db, UpholeField field, const db::SqlValue& value,
+                                const std::vector<std::int64_t>& rowids);
+// A year as typed: an optionally signed whole number, blanks around it allowed.
+bool ParseYear(const QString& text, std::int64_t& year);
+
+// The layer count and control text ("OK" or "wrong!") of one uphole.
+struct LayersVerdict {
+    int layers = 0;
+    QString control;
+};
+struct LayersCheckResult {
+    bool ok = false;
+    QString error;
+    // One verdict for each rowid asked about, in the same order.
+    std::vector<LayersVerdict> verdicts;
+};
+// Counts and checks the layers of the upholes of rowids, reading `uphole_layers` in one pass, and stores
+// each count and control text on its uphole in one transaction; a failure stores none.
+LayersCheckResult CheckUpholeLayers(CSqliteDB& db, const std::vector<std::int64_t>& rowids);
+
+} // namespace wells

@@ -1,0 +1,105 @@
+#include "wells/VspCoords.h"
+
+#include "db/SqliteApi.h"
+#include "db/Statement.h"
+#include "wells/WellsListing.h"
+
+#include <QRegularExpression>
+
+namespace wells {
+
+namespace {
+
+std::int64_t stored(const QString& metres, int factor) {
+    return MetresToStored(LeadingNumber(metres.trimmed()), factor);
+}
+
+} // namespace
+
+bool LoadOffsetPoints(CSqliteDB& db, const QString& vspRowid, int factor, std::vector<OffsetPoint>& points,
+                      QString& error) {
+    Statement s(db, QStringLiteral("SELECT rowid,* FROM vspcoords WHERE vsp_id=? ORDER BY rowid"));
+    s.bindAll({vspRowid.toLongLong()});
+    int rc = s.ok() ? s.step() : -1;
+    while (rc == db::SQLITE_ROW) {
+        points.push_back(
+            {s.columnText(0), MetresCell(s.columnText(2), factor), MetresCell(s.columnText(3), factor)});
+        rc = s.step();
+    }
+    if (rc == db::SQLITE_DONE) return true;
+    error = WriteFailure(s);
+    return false;
+}
+
+WellWriteResult InsertOffsetPoint(CSqliteDB& db, const QString& vspRowid, const QString& easting,
+                                  const QString& northing, int factor) {
+    WellWriteResult result;
+    Statement s(db, QStringLiteral("INSERT INTO vspcoords ( vsp_id, easting, northing ) VALUES ( ?, ?, ?)"));
+    s.bindAll({vspRowid.toLongLong(), stored(easting, factor), stored(northing, factor)});
+    if (!RunWrite(s, result)) return result;
+    result.rowid = db.LastInsertRowid();
+    result.ok = true;
+    return result;
+}
+
+WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, const QString& vspRowid,
+                                  const QString& easting, const QString& northing, int factor) {
+    WellWriteResult result;
+    Statement s(db, QStringLiteral("UPDATE vspcoords SET vsp_id=?, easting=?, northing=? WHERE rowid=?"));
+    s.bindAll(
+        {vspRowid.toLongLong(), stored(easting, factor), stored(northing, factor), pointRowid.toLongLong()});
+    if (!RunWrite(s, result)) return result;
+    result.rowid = pointRowid.toLongLong();
+    result.ok = true;
+    return result;
+}
+
+WellWriteResult DeleteOffsetPoint(CSqliteDB& db, const QString& pointRowid) {
+    WellWriteResult result;
+    Statement s(db, QStringLiteral("DELETE FROM vspcoords WHERE rowid=?"));
+    s.bindAll({pointRowid.toLongLong()});
+    result.ok = RunWrite(s, result);
+    return result;
+}
+
+WellWriteResult DeleteOffsetPoints(CSqliteDB& db, const QString& vspRowid) {
+    WellWriteResult result;
+    Statement s(db, QStringLiteral("DELETE FROM vspcoords WHERE vsp_id=?"));
+    s.bindAll({vspRowid.toLongLong()});
+    result.ok = RunWrite(s, result);
+    return result;
+}
+
+std::vector<StoredPoint> ReadVspCoordinates(const QString& text, int factor) {
+    static const QRegularExpression separators(QStringLiteral("[ \\t]+"));
+    std::vector<StoredPoint> points;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\\r\\n|\\n|\\r")))) {
+        const QStringList fields = line.split(separators, Qt::SkipEmptyParts);
+        if (fields.size() != 3 || fields[0] == QLatin1String("id")) continue;
+        points.push_back({stored(fields[1], factor), stored(fields[2], factor)});
+    }
+    return points;
+}
+
+WellWriteResult ReplaceOffsetPoints(CSqliteDB& db, const QString& vspRowid,
+                                    const std::vector<StoredPoint>& points) {
+    WellWriteResult result;
+    Transaction t(db);
+    if (!BeginWrite(t, db, result)) return result;
+    // The old points go inside the transaction, so a failure keeps them.
+    Statement old(db, QStringLiteral("DELETE FROM vspcoords WHERE vsp_id=?"));
+    old.bindAll({vspRowid.toLongLong()});
+    if (!RunWrite(old, result)) return result;
+    Statement insert(db,
+                     QStringLiteral("INSERT INTO vspcoords ( vsp_id, easting, northing ) VALUES ( ?, ?, ?)"));
+    for (const StoredPoint& p : points) {
+        insert.bindAll({vspRowid.toLongLong(), p.easting, p.northing});
+        if (!RunWrite(insert, result)) return result;
+    }
+    if (!CommitWrite(t, db, result)) return result;
+    result.rowid = std::int64_t(points.size());
+    result.ok = true;
+    return result;
+}
+
+} // namespace wells

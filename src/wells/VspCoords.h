@@ -1,0 +1,46 @@
+#pragma once
+
+#include "wells/WellWrite.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CSqliteDB;
+
+namespace wells {
+
+// One offset point of a VSP acquisition: its `vspcoords` rowid and position in metres ("%.1f").
+struct OffsetPoint {
+    QString rowid;
+    QString easting;
+    QString northing;
+};
+
+// A point in stored units.
+struct StoredPoint {
+    std::int64_t easting = 0;
+    std::int64_t northing = 0;
+};
+
+// The offset points of a VSP acquisition in the order they were stored; false with "sql\nerror".
+bool LoadOffsetPoints(CSqliteDB& db, const QString& vspRowid, int factor, std::vector<OffsetPoint>& points,
+                      QString& error);
+// Stores a new point of the VSP (metres as text); the new rowid in the result.
+WellWriteResult InsertOffsetPoint(CSqliteDB& db, const QString& vspRowid, const QString& easting,
+                                  const QString& northing, int factor);
+WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, const QString& vspRowid,
+                                  const QString& easting, const QString& northing, int factor);
+WellWriteResult DeleteOffsetPoint(CSqliteDB& db, const QString& pointRowid);
+WellWriteResult DeleteOffsetPoints(CSqliteDB& db, const QString& vspRowid);
+
+// The points of an offset-coordinates text file: lines of exactly three fields separated by blanks or TABs
+// (id, easting, northing in metres), a header line whose first field is "id" passed over, as are lines of
+// other field counts.
+std::vector<StoredPoint> ReadVspCoordinates(const QString& text, int factor);
+// Replaces the VSP's points by points in one transaction; the result's rowid holds the number inserted.
+WellWriteResult ReplaceOffsetPoints(CSqliteDB& db, const QString& vspRowid,
+                                    const std::vector<StoredPoint>& points);
+
+} // namespace wells

@@ -1,0 +1,338 @@
+#include "wells/TablePermits.h"
+#include "wells/EditPermit.h"
+#include "wells/PermitWrite.h"
+#include "wells/PermitsListing.h"
+#include "wells/ReadPermit.h"
+#include "wells/Registration.h"
+
+#include "WellsTestSupport.h"
+#include "app/EditorRequests.h"
+#include "controls/SelectOne.h"
+#include "wells/CountryProjection.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace wellstest;
+
+namespace {
+
+struct RecordingView : app::View {
+    QWidget* widget() override { return nullptr; }
+    app::DisplayRequests& requests() override { return m_requests; }
+    bool ReloadDisplayedObjects() override {
+        ++reloads;
+        return true;
+    }
+    void ListLineCrossings(const QString&) override {}
+    bool canLoad(app::ObjectKind) const override { return true; }
+    app::DisplayRequests m_requests;
+    int reloads = 0;
+};
+
+QString points(const wells::PermitEntry& entry) {
+    QStringList out;
+    for (const wells::StoredPoint& p : entry.points)
+        out.append(QStringLiteral("%1,%2").arg(p.easting).arg(p.northing));
+    return out.join(QLatin1Char(';'));
+}
+
+TEST(PermitRead, FileContentsAsATable) {
+    const struct {
+        const char* text;
+        bool ok;
+        const char* summary; // name:points|...
+    } cases[] = {
+        {"P1 650000 240000\n650100 240000\n650100 240100\n", true,
+         "P1:65000000,24000000;65010000,24000000;65010000,24010000"},
+        {"P1 650000 240000\r\nP1 650100 240000\r\nP1\t650100\t240100\r\n", true,
+         "P1:65000000,24000000;65010000,24000000;65010000,24010000"},
+        {"P1 1 2\n   * a comment\n   \n\n3 4\n", true, "P1:100,200;300,400"},
+        {"P1 1 2\nP1 650000\n", true, "P1:100,200;0,65000000"},
+        {"P1 650000.127 1\nP2 5 6\n", true, "P1:65000013,100|P2:500,600"},
+        {"P1 1 2\nP1 1 2 3\n", false, "P1:100,200"},
+        {"1 2\nP1 1 2\n", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<wells::PermitEntry> entries;
+        QString message;
+        EXPECT_EQ(wells::ReadPermitText(QString::fromUtf8(c.text), 100, entries, message), c.ok) << c.text;
+        QStringList summary;
+        for (const wells::PermitEntry& e : entries)
+            summary.append(e.name + QLatin1Char(':') + points(e));
+        EXPECT_EQ(summary.join(QLatin1Char('|')), QString::fromLatin1(c.summary)) << c.text;
+    }
+    std::vector<wells::PermitEntry> entries;
+    QString message;
+    wells::ReadPermitText(QStringLiteral("P1 1 2\nP1\t1 2 3\n"), 100, entries, message);
+    EXPECT_EQ(message, QStringLiteral("Wrong line:\nP1 1 2 3\nline should contain 3 or 2 columns!(4)"));
+    entries.clear();
+    wells::ReadPermitText(QStringLiteral("1 2\n"), 100, entries, message);
+    EXPECT_EQ(message, QStringLiteral("Coordinates before the first permit name:\n1 2"));
+}
+
+class PermitsTest : public WellsAppTest {
+protected:
+    void seed() override {
+        // 1: a closed 1 km square, 2: the same square open, 3: no points, 4: one point, 5: Austria in EOV.
+        exec(QStringLiteral("INSERT INTO permits (xid,permit,country_id,projection_id) VALUES "
+                            "(1,'Closed',1,1),(2,'Open',1,1),(3,'Empty',1,2),(4,'Dot',2,3),(5,'Stray',2,1)"));
+        exec(QStringLiteral("INSERT INTO permits_coords (permit_id,easting,northing) VALUES "
+                            "(1,100000,100000),(2,100000,100000),(1,100000,0),(2,100000,0),(1,0,0),(2,0,0),"
+                            "(1,0,100000),(2,0,100000),(1,100000,100000),(4,5,5),(5,1,1)"));
+    }
+
+    std::unique_ptr<CTablePermits> openWindow() {
+        auto window = std::make_unique<CTablePermits>(app());
+        window->OnInitDialog();
+        return window;
+    }
+    static int rowOf(const CTablePermits& w, const QString& rowid) {
+        for (int r = 0; r < w.list()->GetItemCount(); ++r)
+            if (w.list()->GetCellText(r, wells::PC_ROWID) == rowid) return r;
+        return -1;
+    }
+    static void selectOnly(CTablePermits& w, std::initializer_list<const char*> rowids) {
+        w.list()->clearSelection();
+        for (const char* id : rowids)
+            w.list()->SetItemSelected(rowOf(w, QString::fromLatin1(id)), true);
+    }
+    void pick(const char* table, const char* rowid, const char* value) {
+        m_ui.onModal<CSelectOne>([=](CSelectOne& dlg) {
+            EXPECT_EQ(dlg.m_table, QString::fromLatin1(table));
+            dlg.m_rowid = QString::fromLatin1(rowid);
+            dlg.m_value = QString::fromLatin1(value);
+            return platform::IDOK;
+        });
+    }
+    QString writeFile(const char* name, const QByteArray& bytes) {
+        const QString path = m_dir.file(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    // A reader with Hungary and EOV chosen.
+    std::unique_ptr<CReadPermit> openReader() {
+        auto dlg = std::make_unique<CReadPermit>(app());
+        dlg->OnInitDialog();
+        pick("countries", "1", "Hungary");
+        dlg->OnSelectCountry();
+        EXPECT_EQ(dlg->countryProjection().m_projection, QStringLiteral("EOV"));
+        return dlg;
+    }
+    static QStringList row(const CReadPermit& dlg, int r) {
+        QStringList cells;
+        for (int c = 0; c <= CReadPermit::RC_PERMIT_ID; ++c)
+            cells.append(dlg.list()->GetCellText(r, c));
+        cells.append(dlg.list()->GetCheck(r) ? QStringLiteral("checked") : QStringLiteral("unchecked"));
+        return cells;
+    }
+};
+
+TEST_P(PermitsTest, AreasOfClosedOpenEmptyAndSinglePointOutlines) {
+    auto w = openWindow();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("5 permits"));
+    const struct {
+        const char* rowid;
+        const char* area;
+    } cases[] = {{"1", "1.00"}, {"2", "1.00"}, {"3", "0.00"}, {"4", "0.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QString::fromLatin1(c.rowid)), wells::PC_SQKM),
+                  QString::fromLatin1(c.area))
+            << c.rowid;
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("1")), wells::PC_COUNTRY),
+              QStringLiteral("Hungary"));
+    EXPECT_EQ(w->searchEdit(), nullptr);
+}
+
+TEST_P(PermitsTest, AProjectionFilterReplacesACountryFilter) {
+    auto w = openWindow();
+    pick("countries", "2", "Austria");
+    w->OnFilterByCountry();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("2 permits"));
+    pick("projections", "1", "EOV");
+    w->OnFilterByProjection();
+    QStringList rowids;
+    for (int r = 0; r < w->list()->GetItemCount(); ++r)
+        rowids.append(w->list()->GetCellText(r, wells::PC_ROWID));
+    EXPECT_EQ(rowids, QStringList({"1", "2", "5"}));
+    EXPECT_EQ(w->filter().text, QStringLiteral("in EOV projection system"));
+}
+
+TEST_P(PermitsTest, DeleteOfThreePermitsIsOneTransaction) {
+    auto w = openWindow();
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON permits WHEN OLD.xid=4 BEGIN "
+                        "SELECT RAISE(ABORT,'refused'); END"));
+    selectOnly(*w, {"1", "2", "4"});
+    m_ui.expectMessage(QStringLiteral("Do you really want to delete 3 permits and their coordinates?"),
+                       platform::IDYES);
+    m_ui.expectMessage(QStringLiteral("refused"));
+    w->OnDelete();
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits")), QStringLiteral("5"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits_coords")), QStringLiteral("11"));
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    selectOnly(*w, {"1", "2", "4"});
+    m_ui.expectMessage(QStringLiteral("Do you really want to delete 3 permits and their coordinates?"),
+                       platform::IDYES);
+    w->OnDelete();
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(xid) FROM permits")), QStringLiteral("3,5"));
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(permit_id) FROM permits_coords")),
+              QStringLiteral("5"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("2 permits"));
+
+    w->list()->clearSelection();
+    m_ui.expectMessage(QStringLiteral("No selected permits!"));
+    w->OnDelete();
+}
+
+TEST_P(PermitsTest, EditKeepsAStoredProjectionOutsideTheCountry) {
+    auto w = openWindow();
+    w->list()->clearSelection();
+    w->OnEdit(); // nothing happens without a selection
+
+    selectOnly(*w, {"5"});
+    m_ui.onModal<CEditPermit>([](CEditPermit& dlg) {
+        EXPECT_EQ(dlg.projectionCombo()->currentText(), QStringLiteral("EOV"));
+        EXPECT_EQ(dlg.coordList()->GetCellText(0, 0), QStringLiteral("0.01"));
+        dlg.nameEdit()->setText(QStringLiteral("Renamed"));
+        dlg.OnOK();
+        return dlg.result();
+    });
+    w->OnEdit();
+    EXPECT_EQ(query(QStringLiteral("SELECT permit,country_id,projection_id FROM permits WHERE xid=5")),
+              QStringLiteral("Renamed|2|1"));
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("5")), wells::PC_PERMIT),
+              QStringLiteral("Renamed"));
+
+    // A country with one projection system shows it and the combo disabled.
+    CEditPermit dlg(app());
+    dlg.m_rowid = QStringLiteral("4");
+    dlg.m_country = QStringLiteral("Austria");
+    dlg.m_countryId = QStringLiteral("2");
+    dlg.m_projection = QStringLiteral("GK");
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.projectionCombo()->currentText(), QStringLiteral("GK"));
+    EXPECT_FALSE(dlg.projectionCombo()->isEnabled());
+    EXPECT_EQ(dlg.m_projectionId, QStringLiteral("3"));
+}
+
+TEST_P(PermitsTest, DisplayAllAsksOnlyForThePermitInAnotherProjection) {
+    RecordingView view;
+    app::Windows::setView(&view);
+    QStringList asked;
+    app::Windows::provide<app::ProjectionQuestionFields>(
+        [&](QWidget*, app::ProjectionQuestionFields& fields) {
+            asked.append(fields.objectName);
+            fields.choice = 2;
+            return int(platform::IDOK);
+        });
+    {
+        auto w = openWindow();
+        pick("countries", "1", "Hungary");
+        w->OnFilterByCountry();
+        m_app->m_currentProjectionId = QStringLiteral("1");
+        w->OnDisplayAll();
+        EXPECT_EQ(asked, QStringList({"Empty"}));
+        EXPECT_EQ(view.m_requests.m_permitIdsToDisplay, (std::vector<std::int64_t>{1, 2, 3}));
+        EXPECT_EQ(w->result(), platform::IDOK);
+    }
+    app::Windows::setView(nullptr);
+}
+
+TEST_P(PermitsTest, ReadingComparesWithTheStoredPermit) {
+    // "Closed" is stored in Hungary/EOV with these points and the closing one.
+    auto dlg = openReader();
+    const QString first = writeFile("a.txt", "Closed 1000 1000\n1000 0\n0 0\n0 1000\nNew 5 5\n6 6\n");
+    const QString second = writeFile("b.txt", "7 7\nOpen 1 1\n2 2\n");
+    dlg->ReadFiles({first, second});
+    ASSERT_EQ(dlg->list()->GetItemCount(), 3);
+    EXPECT_EQ(row(*dlg, 0),
+              QStringList({"Closed", "YES", "YES", "nothing", "", "0", "4", "4", "1", "unchecked"}));
+    EXPECT_EQ(row(*dlg, 1),
+              QStringList({"New", "NO", "NO", "insert permit", "", "1", "3", "-1", "", "checked"}));
+    EXPECT_EQ(row(*dlg, 2),
+              QStringList({"Open", "YES", "NO", "replace coordinates", "", "2", "2", "3", "2", "checked"}));
+    EXPECT_TRUE(dlg->insertButton()->isEnabled());
+    EXPECT_EQ(dlg->fileCoords()->GetItemCount(), 4);
+    EXPECT_EQ(dlg->fileCoords()->GetCellText(0, 0), QStringLiteral("1000.00"));
+
+    // Checking a stored identical permit unchecks it again.
+    dlg->list()->SetCheck(0, true);
+    EXPECT_FALSE(dlg->list()->GetCheck(0));
+    EXPECT_EQ(dlg->list()->GetCellText(0, CReadPermit::RC_ACTIVITY), QStringLiteral("nothing"));
+    dlg->list()->SetCheck(1, false);
+    EXPECT_EQ(dlg->list()->GetCellText(1, CReadPermit::RC_ACTIVITY), QStringLiteral("nothing"));
+    dlg->list()->SetCheck(2, false);
+    EXPECT_FALSE(dlg->insertButton()->isEnabled());
+    dlg->list()->SetCheck(1, true);
+    EXPECT_EQ(dlg->list()->GetCellText(1, CReadPermit::RC_ACTIVITY), QStringLiteral("insert permit"));
+    EXPECT_TRUE(dlg->insertButton()->isEnabled());
+}
+
+TEST_P(PermitsTest, AWrongLineKeepsTheEarlierList) {
+    auto dlg = openReader();
+    dlg->ReadFiles({writeFile("a.txt", "P1 650000 240000\n650100 240000\n")});
+    ASSERT_EQ(dlg->list()->GetItemCount(), 1);
+    m_ui.expectMessage(QStringLiteral("Wrong line:\nP2 1 2 3\nline should contain 3 or 2 columns!(4)"));
+    dlg->ReadFiles({writeFile("b.txt", "P2 1 2 3\n")});
+    EXPECT_EQ(dlg->list()->GetItemCount(), 1);
+    m_ui.expectMessage(QStringLiteral("Coordinates before the first permit name:\n1 2"));
+    dlg->ReadFiles({writeFile("c.txt", "1 2\n")});
+    EXPECT_EQ(dlg->list()->GetItemCount(), 1);
+}
+
+TEST_P(PermitsTest, InsertWritesClosedRingsOnceAndAFailureKeepsTheOldOutline) {
+    auto dlg = openReader();
+    dlg->ReadFiles({writeFile("a.txt", "P1 650000 240000\n650100 240000\n650100 240100\n"
+                                       "Open 1 1\n2 2\n3 3\n")});
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON permits_coords WHEN NEW.easting=300 BEGIN "
+                        "SELECT RAISE(ABORT,'refused'); END"));
+    m_ui.expectMessage(QStringLiteral("refused"));
+    dlg->OnInsert();
+    // Rows go in list order: Open (failing at its third point) comes before P1.
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits_coords WHERE permit_id=2")),
+              QStringLiteral("4"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits WHERE permit='P1'")), QStringLiteral("0"));
+    exec(QStringLiteral("BEGIN; COMMIT;"));
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    dlg->OnInsert();
+    EXPECT_EQ(query(QStringLiteral("SELECT easting,northing FROM permits_coords WHERE permit_id="
+                                   "(SELECT xid FROM permits WHERE permit='P1') ORDER BY rowid")),
+              QStringLiteral("65000000|24000000\n65010000|24000000\n65010000|24010000\n65000000|24000000"));
+    EXPECT_EQ(query(QStringLiteral("SELECT easting FROM permits_coords WHERE permit_id=2 ORDER BY rowid")),
+              QStringLiteral("100\n200\n300\n100"));
+    const int open = dlg->list()->GetCellText(0, 0) == QLatin1String("Open") ? 0 : 1;
+    EXPECT_EQ(row(*dlg, open),
+              QStringList({"Open", "YES", "YES", "nothing", "replaced", "1", "3", "3", "2", "unchecked"}));
+    EXPECT_EQ(dlg->list()->GetCellText(1 - open, CReadPermit::RC_STATUS), QStringLiteral("inserted"));
+    EXPECT_FALSE(dlg->insertButton()->isEnabled());
+
+    const QString before = query(QStringLiteral("SELECT count() FROM permits_coords"));
+    dlg->OnInsert();
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits_coords")), before);
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits")), QStringLiteral("6"));
+}
+
+TEST_P(PermitsTest, TheRegisteredWindowKeepsItsFlagAndInsertRefills) {
+    wells::registerWells();
+    m_ui.onModal<CTablePermits>([this](CTablePermits& w) {
+        EXPECT_EQ(m_app->m_permitsOpen, 1);
+        m_ui.onModal<CReadPermit>([this](CReadPermit&) {
+            exec(QStringLiteral("INSERT INTO permits (permit,country_id,projection_id) VALUES ('Read',1,1)"));
+            return int(platform::IDCANCEL);
+        });
+        w.OnInsert();
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("6 permits"));
+        return int(platform::IDCANCEL);
+    });
+    EXPECT_EQ(app::Windows::runModal(app::ModalWindow::Permits, nullptr), platform::IDCANCEL);
+    EXPECT_EQ(m_app->m_permitsOpen, 0);
+}
+
+INSTANTIATE_WELLS_ON_BOTH_LIBRARIES(PermitsTest);
+
+} // namespace

@@ -1,0 +1,494 @@
+#include "wells/TableVsps.h"
+#include "wells/EditVsp.h"
+#include "wells/Registration.h"
+#include "wells/VspCoords.h"
+#include "wells/VspListing.h"
+
+#include "WellsTestSupport.h"
+#include "app/EditorRequests.h"
+#include "controls/Filter.h"
+#include "controls/SelectOne.h"
+#include "controls/SelectTxtFile.h"
+#include "controls/SelectYear.h"
+#include "platform/Profile.h"
+#include "wells/EditCoordinates.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+using namespace wellstest;
+
+namespace {
+
+struct RecordingView : app::View {
+    QWidget* widget() override { return nullptr; }
+    app::DisplayRequests& requests() override { return m_requests; }
+    bool ReloadDisplayedObjects() override {
+        ++reloads;
+        return true;
+    }
+    void ListLineCrossings(const QString&) override {}
+    bool canLoad(app::ObjectKind) const override { return true; }
+    app::DisplayRequests m_requests;
+    int reloads = 0;
+};
+
+class VspTest : public WellsAppTest {
+protected:
+    void seed() override {
+        exec(QStringLiteral("INSERT INTO contractors (xid,contractor) VALUES (1,'GeoCo'),(2,'Drill')"));
+        // Two wells share a name; the second Twin lies in another projection system.
+        exec(QStringLiteral("INSERT INTO wells "
+                            "(xid,well,country_id,projection_id,easting,northing,e_bottom,n_bottom,comment) "
+                            "VALUES (1,'W-1',1,1,65000000,24000000,0,0,'head'),"
+                            "(2,'Twin',1,2,65010000,24010000,65010050,0,'deviated'),"
+                            "(3,'Twin',1,1,65020000,24020000,0,0,'')"));
+        exec(QStringLiteral(
+            "INSERT INTO avsp (xid,vsp_name,country_id,contractor_id,well_id,type_id,source_id,year,offset,"
+            "lowerdepth,upperdepth,depthinterval,comment) VALUES "
+            "(1,'V-1',1,1,1,1,2,1998,100,500,10,5,'c1'),"
+            "(2,'V-2',2,2,3,3,1,2000,0,800,20,10,''),"
+            "(3,'V-3',1,1,'',0,0,1998,'','','','',NULL),"
+            "(4,'V-4',1,2,1,2,3,2001,'','','','',NULL)"));
+        exec(QStringLiteral("INSERT INTO vspcoords (vsp_id,easting,northing) VALUES (1,65000100,24000100),"
+                            "(1,65000200,24000200),(2,1,2)"));
+    }
+
+    std::unique_ptr<CTableVsps> openWindow() {
+        auto window = std::make_unique<CTableVsps>(app());
+        window->OnInitDialog();
+        return window;
+    }
+    std::unique_ptr<CEditVsp> openEditor(const QString& rowid) {
+        auto dlg = std::make_unique<CEditVsp>(app());
+        dlg->m_rowid = rowid;
+        return dlg;
+    }
+    QString writeFile(const char* name, const QByteArray& bytes) {
+        const QString path = m_dir.file(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    static QStringList column(const CListCtrlEx& l, int c) {
+        QStringList cells;
+        for (int r = 0; r < l.GetItemCount(); ++r)
+            cells.append(l.GetCellText(r, c));
+        return cells;
+    }
+    static int rowOf(const CTableVsps& w, const QString& rowid) {
+        for (int r = 0; r < w.list()->GetItemCount(); ++r)
+            if (w.list()->GetCellText(r, wells::VC_ROWID) == rowid) return r;
+        return -1;
+    }
+    static void selectOnly(CTableVsps& w, std::initializer_list<const char*> rowids) {
+        w.list()->clearSelection();
+        for (const char* id : rowids)
+            w.list()->SetItemSelected(rowOf(w, QString::fromLatin1(id)), true);
+    }
+    void pick(const char* table, const char* rowid, const char* value) {
+        m_ui.onModal<CSelectOne>([=](CSelectOne& dlg) {
+            EXPECT_EQ(dlg.m_table, QString::fromLatin1(table));
+            dlg.m_rowid = QString::fromLatin1(rowid);
+            dlg.m_value = QString::fromLatin1(value);
+            return platform::IDOK;
+        });
+    }
+    void coordinates(const char* offeredEasting, const char* offeredNorthing, const char* easting,
+                     const char* northing, int answer = platform::IDOK) {
+        m_ui.onModal<CEditCoordinates>([=](CEditCoordinates& dlg) {
+            EXPECT_EQ(dlg.m_easting, QString::fromLatin1(offeredEasting));
+            EXPECT_EQ(dlg.m_northing, QString::fromLatin1(offeredNorthing));
+            dlg.edit(CEditCoordinates::IDC_EASTING)->setText(QString::fromLatin1(easting));
+            dlg.edit(CEditCoordinates::IDC_NORTHING)->setText(QString::fromLatin1(northing));
+            if (answer == platform::IDOK) dlg.OnOK();
+            return answer;
+        });
+    }
+};
+
+// ----- the editor
+
+TEST_P(VspTest, TypeCodesRoundTripAndSourcesSelectByTheirBeginning) {
+    for (const char* code : {"0", "1", "2", "3", "4"}) {
+        auto dlg = openEditor(QStringLiteral("1"));
+        dlg->m_typeId = QString::fromLatin1(code);
+        dlg->OnInitDialog();
+        EXPECT_EQ(dlg->combo(CEditVsp::IDC_TYPE)->currentIndex(), QString::fromLatin1(code).toInt());
+        dlg->OnOK();
+        EXPECT_EQ(dlg->m_typeId, QString::fromLatin1(code));
+    }
+    auto seven = openEditor(QStringLiteral("1"));
+    seven->m_typeId = QStringLiteral("7");
+    seven->OnInitDialog();
+    EXPECT_EQ(seven->combo(CEditVsp::IDC_TYPE)->currentIndex(), -1);
+
+    const struct {
+        const char* name;
+        int index;
+    } sources[] = {{"vib", 2}, {"AIR", 3}, {"", 0}, {"dynamite", -1}};
+    for (const auto& s : sources) {
+        auto dlg = openEditor(QStringLiteral("1"));
+        dlg->m_sourceName = QString::fromLatin1(s.name);
+        dlg->OnInitDialog();
+        EXPECT_EQ(dlg->combo(CEditVsp::IDC_SOURCE)->currentIndex(), s.index) << s.name;
+    }
+}
+
+TEST_P(VspTest, PickingAWellShowsItsPositionInMetres) {
+    auto dlg = openEditor(QString());
+    dlg->OnInitDialog();
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VSP acquisition project "));
+    pick("wells", "2", "Twin");
+    dlg->OnWell();
+    EXPECT_EQ(dlg->m_wellId, QStringLiteral("2"));
+    EXPECT_EQ(dlg->label(CEditVsp::IDC_PROJECTION)->text(), QStringLiteral("HD72"));
+    EXPECT_EQ(dlg->label(CEditVsp::IDC_EASTING_TOP)->text(), QStringLiteral("650100.0"));
+    EXPECT_EQ(dlg->label(CEditVsp::IDC_EASTING_BOTTOM)->text(), QStringLiteral("650100.5"));
+    EXPECT_EQ(dlg->label(CEditVsp::IDC_NORTHING_BOTTOM)->text(), QString());
+    EXPECT_EQ(dlg->edit(CEditVsp::IDC_WELL_COMMENT)->text(), QStringLiteral("deviated"));
+    EXPECT_FALSE(dlg->edit(CEditVsp::IDC_WELL_COMMENT)->isEnabled());
+    // A new VSP has no points until it is stored.
+    EXPECT_FALSE(dlg->coordinatesMenu()->menuAction()->isEnabled());
+}
+
+TEST_P(VspTest, WithoutTheEditRightThePickersAreDisabled) {
+    m_app->m_mayEdit = 0;
+    auto dlg = openEditor(QStringLiteral("1"));
+    dlg->OnInitDialog();
+    for (const int id : {int(CEditVsp::IDC_COUNTRY_LABEL), int(CEditVsp::IDC_CONTRACTOR_LABEL),
+                         int(CEditVsp::IDC_WELL_LABEL), int(CEditVsp::IDC_COMMENT_LABEL)})
+        EXPECT_FALSE(dlg->label(id)->isEnabled()) << id;
+    EXPECT_FALSE(dlg->edit(CEditVsp::IDC_COMMENT)->isEnabled());
+    EXPECT_TRUE(dlg->label(CEditVsp::IDC_COUNTRY)->isEnabled());
+}
+
+TEST_P(VspTest, ANonIntegerDepthIsRefused) {
+    auto dlg = openEditor(QStringLiteral("1"));
+    dlg->OnInitDialog();
+    dlg->edit(CEditVsp::IDC_LOWERDEPTH)->setText(QStringLiteral("12.5"));
+    m_ui.expectMessage(QStringLiteral("Lower depth must be a whole number!"));
+    dlg->OnOK();
+    EXPECT_EQ(dlg->result(), 0);
+    dlg->edit(CEditVsp::IDC_LOWERDEPTH)->setText(QStringLiteral(" 125 "));
+    dlg->OnOK();
+    EXPECT_EQ(dlg->result(), platform::IDOK);
+}
+
+TEST_P(VspTest, OffsetPointsAreStoredAtOnce) {
+    auto dlg = openEditor(QStringLiteral("1"));
+    dlg->m_eastingTop = QStringLiteral("65000000");
+    dlg->m_northingTop = QStringLiteral("24000000");
+    dlg->OnInitDialog();
+    CListCtrlEx& l = *dlg->coordList();
+    EXPECT_EQ(column(l, 1), QStringList({"1", "2"}));
+    EXPECT_EQ(column(l, 2), QStringList({"650001.0", "650002.0"}));
+
+    // Insert offers the previous point; OK stores the rounded point.
+    coordinates("650002.0", "240002.0", "650003.456", "240003.004");
+    dlg->OnInsertOffsetPoint();
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT vsp_id,easting,northing FROM vspcoords WHERE vsp_id=1 ORDER BY rowid")),
+        QStringLiteral("1|65000100|24000100\n1|65000200|24000200\n1|65000346|24000300"));
+    EXPECT_EQ(column(l, 1), QStringList({"1", "2", "3"}));
+
+    // Cancel leaves no row anywhere.
+    coordinates("650003.456", "240003.004", "1", "2", platform::IDCANCEL);
+    dlg->OnInsertOffsetPoint();
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM vspcoords WHERE vsp_id=1")), QStringLiteral("3"));
+    EXPECT_EQ(l.GetItemCount(), 3);
+
+    // Deleting the middle point leaves a gap in the ordinals.
+    l.clearSelection();
+    l.SetItemSelected(1, true);
+    m_ui.expectMessage(QStringLiteral("Do you really want to delete 650002.0,240002.0 coordinates?"),
+                       platform::IDYES);
+    dlg->OnDeleteOffsetPoint();
+    EXPECT_EQ(column(l, 1), QStringList({"1", "3"}));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM vspcoords WHERE vsp_id=1")), QStringLiteral("2"));
+
+    // Update through the first selected point; nothing selected does nothing.
+    l.clearSelection();
+    dlg->OnUpdateOffsetPoint();
+    l.SetItemSelected(0, true);
+    coordinates("650001.0", "240001.0", "650001.5", "240001.0");
+    dlg->OnUpdateOffsetPoint();
+    EXPECT_EQ(query(QStringLiteral("SELECT easting FROM vspcoords WHERE vsp_id=1 ORDER BY rowid LIMIT 1")),
+              QStringLiteral("65000150"));
+
+    m_ui.expectMessage(QStringLiteral("Do you really want to delete all coordinates?"), platform::IDYES);
+    dlg->OnDeleteAllOffsetPoints();
+    EXPECT_EQ(l.GetItemCount(), 0);
+    EXPECT_EQ(query(QStringLiteral("SELECT vsp_id FROM vspcoords")), QStringLiteral("2"));
+}
+
+TEST_P(VspTest, TheFirstPointIsOfferedAtTheWellHead) {
+    auto dlg = openEditor(QStringLiteral("3"));
+    dlg->m_eastingTop = QStringLiteral("65000000");
+    dlg->m_northingTop = QStringLiteral("24000000");
+    dlg->OnInitDialog();
+    coordinates("650000.0", "240000.0", "650000.0", "240000.0");
+    dlg->OnInsertOffsetPoint();
+    EXPECT_EQ(query(QStringLiteral("SELECT easting,northing FROM vspcoords WHERE vsp_id=3")),
+              QStringLiteral("65000000|24000000"));
+}
+
+TEST(VspCoordinatesRead, LinesAsATable) {
+    const struct {
+        const char* text;
+        const char* points;
+    } cases[] = {
+        {"12  650000.5\t250000.25\n", "65000050,25000025"},
+        {"id easting northing\r\n1 1 2\r\n", "100,200"},
+        {"id\teasting\tnorthing\n", ""},
+        {"1 2 3 4\n\n5 6\n7 8 9\n", "800,900"},
+    };
+    for (const auto& c : cases) {
+        QStringList points;
+        for (const wells::StoredPoint& p : wells::ReadVspCoordinates(QString::fromUtf8(c.text), 100))
+            points.append(QStringLiteral("%1,%2").arg(p.easting).arg(p.northing));
+        EXPECT_EQ(points.join(QLatin1Char(';')), QString::fromLatin1(c.points)) << c.text;
+    }
+}
+
+TEST_P(VspTest, TheFileImportReplacesThePointsInOneTransaction) {
+    auto dlg = openEditor(QStringLiteral("1"));
+    dlg->m_well = QStringLiteral("W-1");
+    dlg->OnInitDialog();
+    const QString path = writeFile("W-1_coordinates.txt", "id easting northing\n1 650010 240010\n"
+                                                          "2 650020 240020\n3 650030 240030\n");
+    auto chooseFile = [this, path] {
+        m_ui.onModal<CSelectTxtFile>([this, path](CSelectTxtFile& d) {
+            EXPECT_EQ(d.m_caption,
+                      QStringLiteral("Select text file containing slanting well coordinates for W-1 well!"));
+            EXPECT_EQ(d.m_path, QDir(m_dir.path()).filePath(QStringLiteral("W-1_coordinates.txt")));
+            d.m_path = path;
+            return platform::IDOK;
+        });
+    };
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON vspcoords WHEN NEW.easting=65003000 BEGIN "
+                        "SELECT RAISE(ABORT,'refused'); END"));
+    chooseFile();
+    m_ui.expectMessage(QStringLiteral("refused"));
+    dlg->ImportVspCoordinates();
+    EXPECT_EQ(query(QStringLiteral("SELECT easting FROM vspcoords WHERE vsp_id=1 ORDER BY rowid")),
+              QStringLiteral("65000100\n65000200"));
+    EXPECT_EQ(dlg->coordList()->GetItemCount(), 2);
+    // The transaction is closed.
+    exec(QStringLiteral("BEGIN; COMMIT;"));
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    chooseFile();
+    m_ui.expectMessage(QStringLiteral("3 coordinates are inserted"));
+    dlg->ImportVspCoordinates();
+    EXPECT_EQ(query(QStringLiteral("SELECT easting FROM vspcoords WHERE vsp_id=1 ORDER BY rowid")),
+              QStringLiteral("65001000\n65002000\n65003000"));
+    EXPECT_EQ(column(*dlg->coordList(), 2), QStringList({"650010.0", "650020.0", "650030.0"}));
+}
+
+// ----- the table
+
+TEST_P(VspTest, ListsTheAcquisitionsWithTheirNames) {
+    auto w = openWindow();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Acquired VSP projects  (4/4)"));
+    QStringList cells;
+    for (int c = 0; c < wells::VC_COUNT; ++c)
+        cells.append(w->list()->GetCellText(rowOf(*w, QStringLiteral("1")), c));
+    EXPECT_EQ(cells, QStringList({"1", "V-1", "W-1", "Hungary", "1998", "GeoCo", "zero offset", "vibrator",
+                                  "100", "10", "500", "5", "c1", "1"}));
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("3")), wells::VC_WELL), QString());
+    EXPECT_FALSE(w->commandAction(CTableVsps::ID_FILTER_BYPROJECTION)->isEnabled());
+}
+
+TEST_P(VspTest, FiltersWorkWithoutClientsAndJoinWithProjectsAfterTheTexts) {
+    auto w = openWindow();
+    pick("countries", "1", "Hungary");
+    w->OnFilterByCountry();
+    EXPECT_EQ(column(*w->list(), wells::VC_VSP), QStringList({"V-1", "V-3", "V-4"}));
+    pick("countries", "2", "Austria");
+    w->OnFilterByCountry();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Acquired VSP projects in Austria (1/4)"));
+
+    w->OnFilterUnfiltered();
+    pick("countries", "1", "Hungary");
+    w->OnFilterByCountry();
+    m_ui.onModal<CSelectYear>([](CSelectYear& dlg) {
+        EXPECT_EQ(dlg.m_mode, int(CSelectYear::ModeDistinct));
+        EXPECT_EQ(dlg.m_table, QStringLiteral("avsp"));
+        dlg.m_year = QStringLiteral("1998");
+        return platform::IDOK;
+    });
+    m_ui.onModal<CFilter>([](CFilter& dlg) {
+        EXPECT_EQ(dlg.m_condition, QStringLiteral("in Hungary projects"));
+        EXPECT_EQ(dlg.m_newCondition, QStringLiteral("acquired in 1998 projects"));
+        return int(controls::FILTER_AND);
+    });
+    w->OnFilterByYear();
+    EXPECT_EQ(column(*w->list(), wells::VC_VSP), QStringList({"V-1", "V-3"}));
+    EXPECT_EQ(w->windowTitle(),
+              QStringLiteral("Acquired VSP projects (in Hungary) AND acquired in 1998 (2/4)"));
+
+    pick("contractors", "2", "Drill");
+    m_ui.onModal<CFilter>([](CFilter&) { return int(controls::FILTER_ONLY_NEW); });
+    w->OnFilterByClient();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Acquired VSP projects ordered by Drill (2/4)"));
+}
+
+TEST_P(VspTest, ATamperedStoredConditionIsDropped) {
+    platform::Profile::writeSettingString(QStringLiteral("vsp_condition_new"),
+                                          QStringLiteral("1; DELETE FROM avsp"));
+    platform::Profile::writeSettingInt(QStringLiteral("vsp_filterix"), 1);
+    m_ui.expectMessage(QString());
+    auto w = openWindow();
+    EXPECT_EQ(w->listedCount(), 4);
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM avsp")), QStringLiteral("4"));
+    EXPECT_EQ(platform::Profile::settingString(QStringLiteral("vsp_condition_new")), QString());
+}
+
+TEST_P(VspTest, InsertWithAWellIsDisplayedAtOnce) {
+    RecordingView view;
+    app::Windows::setView(&view);
+    {
+        auto w = openWindow();
+        m_ui.onModal<CEditVsp>([this](CEditVsp& dlg) {
+            EXPECT_FALSE(dlg.coordinatesMenu()->menuAction()->isEnabled());
+            dlg.edit(CEditVsp::IDC_VSP_NAME)->setText(QStringLiteral("New"));
+            pick("wells", "3", "Twin");
+            dlg.OnWell();
+            dlg.edit(CEditVsp::IDC_YEAR)->setText(QStringLiteral("2020"));
+            dlg.OnOK();
+            return dlg.result();
+        });
+        w->OnInsert();
+        EXPECT_EQ(query(QStringLiteral("SELECT xid,vsp_name,well_id,year,type_id FROM avsp WHERE xid=5")),
+                  QStringLiteral("5|New|3|2020|0"));
+        const int r = rowOf(*w, QStringLiteral("5"));
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(w->list()->GetCellText(r, wells::VC_WELL_ID), QStringLiteral("3"));
+        m_app->m_currentProjectionId = QStringLiteral("1");
+        selectOnly(*w, {"5"});
+        w->OnDisplaySelected();
+        EXPECT_EQ(view.m_requests.m_wellIdsToDisplay, (std::vector<std::int64_t>{3}));
+        EXPECT_EQ(w->result(), platform::IDOK);
+    }
+    app::Windows::setView(nullptr);
+}
+
+TEST_P(VspTest, UpdateKeepsTheRowsOwnWellWhenAnotherSharesItsName) {
+    auto w = openWindow();
+    selectOnly(*w, {"2"});
+    m_ui.onModal<CEditVsp>([](CEditVsp& dlg) {
+        EXPECT_EQ(dlg.m_wellId, QStringLiteral("3"));
+        EXPECT_EQ(dlg.label(CEditVsp::IDC_PROJECTION)->text(), QStringLiteral("EOV"));
+        EXPECT_EQ(dlg.label(CEditVsp::IDC_EASTING_TOP)->text(), QStringLiteral("650200.0"));
+        dlg.edit(CEditVsp::IDC_COMMENT)->setText(QStringLiteral("changed"));
+        dlg.OnOK();
+        return dlg.result();
+    });
+    w->OnUpdate();
+    EXPECT_EQ(query(QStringLiteral("SELECT well_id,comment,type_id,source_id,year FROM avsp WHERE xid=2")),
+              QStringLiteral("3|changed|3|1|2000"));
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("2")), wells::VC_COMMENT),
+              QStringLiteral("changed"));
+
+    w->list()->clearSelection();
+    m_ui.expectMessage(QStringLiteral("No selected project!"));
+    w->OnUpdate();
+}
+
+TEST_P(VspTest, DeleteTakesLinksAndPointsInOneTransaction) {
+    exec(QStringLiteral("INSERT INTO ppLinkVSP (project_id,avsp_id) VALUES (7,1),(8,2)"));
+    auto w = openWindow();
+    exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE DELETE ON vspcoords BEGIN SELECT RAISE(ABORT,'refused'); END"));
+    selectOnly(*w, {"1"});
+    m_ui.expectMessage(QStringLiteral("Really want to delete V-1 (1) VSP?"), platform::IDYES);
+    m_ui.expectMessage(QStringLiteral("refused"));
+    w->OnDelete();
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM avsp WHERE xid=1")), QStringLiteral("1"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM ppLinkVSP WHERE avsp_id=1")), QStringLiteral("1"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM vspcoords WHERE vsp_id=1")), QStringLiteral("2"));
+    EXPECT_GE(rowOf(*w, QStringLiteral("1")), 0);
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    // Row 0 (sorted by name) goes; the new row 0 is selected.
+    ASSERT_EQ(rowOf(*w, QStringLiteral("1")), 0);
+    selectOnly(*w, {"1"});
+    m_ui.expectMessage(QStringLiteral("Really want to delete V-1 (1) VSP?"), platform::IDYES);
+    w->OnDelete();
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM ppLinkVSP WHERE avsp_id=1")), QStringLiteral("0"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM vspcoords WHERE vsp_id=1")), QStringLiteral("0"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM ppLinkVSP")), QStringLiteral("1"));
+    EXPECT_EQ(w->list()->GetSelectedRows(), std::vector<int>{0});
+
+    w->list()->clearSelection();
+    m_ui.expectMessage(QStringLiteral("No selected project!"));
+    w->OnDelete();
+}
+
+TEST_P(VspTest, ANewVspAfterDeletingTheLastShowsNoPoints) {
+    auto w = openWindow();
+    selectOnly(*w, {"4"});
+    exec(QStringLiteral("INSERT INTO vspcoords (vsp_id,easting,northing) VALUES (4,5,6)"));
+    m_ui.expectMessage(QStringLiteral("Really want to delete V-4 (4) VSP?"), platform::IDYES);
+    w->OnDelete();
+    m_ui.onModal<CEditVsp>([](CEditVsp& dlg) {
+        dlg.edit(CEditVsp::IDC_VSP_NAME)->setText(QStringLiteral("Reborn"));
+        dlg.OnOK();
+        return dlg.result();
+    });
+    w->OnInsert();
+    ASSERT_EQ(query(QStringLiteral("SELECT xid FROM avsp WHERE vsp_name='Reborn'")), QStringLiteral("4"));
+    auto dlg = openEditor(QStringLiteral("4"));
+    dlg->OnInitDialog();
+    EXPECT_EQ(dlg->coordList()->GetItemCount(), 0);
+}
+
+TEST_P(VspTest, DisplayPassesOverRowsWithoutAWellAndCancelRequestsNothing) {
+    RecordingView view;
+    app::Windows::setView(&view);
+    int answer = platform::IDCANCEL;
+    int asked = 0;
+    app::Windows::provide<app::ProjectionQuestionFields>(
+        [&](QWidget*, app::ProjectionQuestionFields& fields) {
+            ++asked;
+            EXPECT_EQ(fields.objectName, QStringLiteral("W-1"));
+            fields.choice = 0;
+            return answer;
+        });
+    {
+        auto w = openWindow();
+        m_app->m_currentProjectionId = QStringLiteral("2");
+        // V-1 and V-4 carry well 1 (EOV), V-3 none.
+        selectOnly(*w, {"1", "3", "4"});
+        w->OnDisplaySelected();
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(view.m_requests.m_wellIdsToDisplay.empty());
+        EXPECT_EQ(w->result(), 0);
+
+        answer = platform::IDOK;
+        w->OnDisplaySelected();
+        EXPECT_EQ(view.m_requests.m_wellIdsToDisplay, (std::vector<std::int64_t>{1, 1}));
+        EXPECT_EQ(view.reloads, 1);
+    }
+    app::Windows::setView(nullptr);
+}
+
+TEST_P(VspTest, TheRegisteredWindowKeepsItsFlag) {
+    wells::registerWells();
+    m_ui.onModal<CTableVsps>([this](CTableVsps& w) {
+        EXPECT_EQ(m_app->m_vspOpen, 1);
+        EXPECT_EQ(w.listedCount(), 4);
+        return int(platform::IDCANCEL);
+    });
+    EXPECT_EQ(app::Windows::runModal(app::ModalWindow::Vsps, nullptr), platform::IDCANCEL);
+    EXPECT_EQ(m_app->m_vspOpen, 0);
+}
+
+INSTANTIATE_WELLS_ON_BOTH_LIBRARIES(VspTest);
+
+} // namespace
