@@ -14,8 +14,10 @@ bool FillProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& count
     const CSqliteDBRecordSet& set = *app.m_querySet;
     if (set.GetRowCount() == 0) {
         platform::ui().messageBox(
-            QStringLiteral("%1 country has no projection system!\nFirst set a projection system for %2")
-                .arg(countryName, countryName));
+            countryName.isEmpty()
+                ? QStringLiteral("Country has no projection system!\nFirst set a projection system for the country!")
+                : QStringLiteral("%1 country has no projection system!\nFirst set a projection system for %2")
+                      .arg(countryName, countryName));
         return false;
     }
     // Columns: rowid, xid, country_id, projection.
@@ -25,7 +27,7 @@ bool FillProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& count
     for (int r = 0; r < set.GetRowCount(); ++r)
         combo.addItem(set.cell(r, kNameColumn).toString(), set.cell(r, kRowidColumn).toString());
     combo.setCurrentIndex(0);
-    combo.setEnabled(combo.count() > 1);
+    if (!countryName.isEmpty()) combo.setEnabled(combo.count() > 1);
     return true;
 }
 

@@ -175,35 +175,12 @@ void CEditLine::OnMigratedSegy() {
 // Wells ---------------------------------------------------------------------------------------------------
 
 bool CEditLine::ComputeWellDistances(const QString& lineRowid) {
-    m_wellDistances.clear();
-    m_wells.clear();
-    m_polyline.clear();
-    auto polyline = lines::LoadLinePolyline(*m_app.m_mainDb, lineRowid.toLongLong());
-    if (!polyline) {
-        ui().messageBox(polyline.message());
-        return false;
-    }
-    m_polyline = std::move(*polyline);
-    if (m_polyline.empty()) {
-        ui().messageBox(QStringLiteral("No CDP coordinates of line %1").arg(m_lineName));
-        return true;
-    }
-    std::unique_ptr<platform::Progress> querying = ui().createProgress(this);
-    querying->start(QStringLiteral("Querying wells table..."), 0, 1);
-    auto wells = lines::LoadWellsOfProjection(*m_app.m_mainDb, m_projectionId);
-    querying->finish();
-    if (!wells) {
-        ui().messageBox(wells.message());
-        return false;
-    }
-    m_wells = std::move(*wells);
-    std::vector<geo::IntPoint> points;
-    points.reserve(m_polyline.size());
-    for (const app::CdpPoint& p : m_polyline)
-        points.push_back({p.easting, p.northing});
-    std::unique_ptr<platform::Progress> searching = ui().createProgress(this);
-    m_wellDistances = lines::ComputeWellDistances(points, m_wells, *searching);
-    return true;
+    lines::LineWells found;
+    const bool ok = lines::FindLineWells(this, m_app, lineRowid.toLongLong(), m_lineName, m_projectionId, found);
+    m_polyline = std::move(found.polyline);
+    m_wells = std::move(found.wells);
+    m_wellDistances = std::move(found.distances);
+    return ok;
 }
 
 void CEditLine::OnFindNearestWell() {

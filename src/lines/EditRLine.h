@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lines/WellDistances.h"
+#include "lines/WellSearch.h"
 
 #include <QDialog>
 #include <QString>
@@ -93,7 +93,7 @@ public:
     void OnLineCrossings();
     void OnFindNearestWell();
     void OnFindWellsInDistance();
-    // Fills m_wellDistances with the wells of the line's projection; empty after a message.
+    // Fills m_lineWells with the wells of the line's projection; no distances after a message.
     void ComputeWellDistances();
     // "Display/Draw line".
     void OnDrawLine();
@@ -149,8 +149,7 @@ public:
     int m_noProject = 0;
     app::View* m_view = nullptr;
     // The line's CDP polyline and the wells' distances from it, made by ComputeWellDistances.
-    std::vector<app::CdpPoint> m_polyline;
-    std::vector<lines::WellDistance> m_wellDistances;
+    lines::LineWells m_lineWells;
 
 public slots:
     void reject() override;

@@ -15,6 +15,9 @@ using platform::ui;
 namespace {
 
 const QString kNoWells = QStringLiteral("No wells having the same projection system");
+// The regional reports give metres of the stored hundredths and right-align the well names.
+constexpr int kMetreFactor = 100;
+constexpr int kWellNameWidth = 30;
 
 // The map cleared of everything, and the line and well requests emptied for the report's own.
 void clearMapForWells() {
@@ -28,30 +31,7 @@ void clearMapForWells() {
 } // namespace
 
 void CEditRLine::ComputeWellDistances() {
-    m_wellDistances.clear();
-    CSqliteDB& db = *m_app.m_mainDb;
-    const auto polyline = lines::loadCdpPolyline(db, m_rowid);
-    if (!polyline) {
-        ui().messageBox(polyline.message());
-        return;
-    }
-    m_polyline = *polyline;
-    if (m_polyline.empty()) {
-        ui().messageBox(QStringLiteral("No CDP coordinates of line %1").arg(m_line));
-        return;
-    }
-    std::unique_ptr<platform::Progress> querying = ui().createProgress(this);
-    querying->start(QStringLiteral("Querying wells table..."), 0, 0);
-    const auto wells = lines::loadWellsOfProjection(db, m_projectionId);
-    querying->finish();
-    if (!wells) {
-        ui().messageBox(wells.message());
-        return;
-    }
-    std::unique_ptr<platform::Progress> searching = ui().createProgress(this);
-    searching->start(QStringLiteral("Searching nearest well..."), 0, int(wells->size()));
-    m_wellDistances = lines::computeWellDistances(m_polyline, *wells, *searching);
-    searching->finish();
+    lines::FindLineWells(this, m_app, m_rowid.toLongLong(), m_line, m_projectionId, m_lineWells);
 }
 
 void CEditRLine::OnFindNearestWell() {
@@ -61,30 +41,25 @@ void CEditRLine::OnFindNearestWell() {
         controls::OpenListing(m_app, fileName, QStringLiteral("nearest well"));
     if (!report) return;
     ComputeWellDistances();
-    const lines::WellDistance* nearest = lines::nearestWell(m_wellDistances);
-    if (!nearest) {
+    const int nearest = lines::NearestWellIndex(m_lineWells.distances);
+    if (nearest < 0) {
         ui().messageBox(kNoWells);
         report->close();
         return;
     }
     clearMapForWells();
-    const lines::WellDistance record = *nearest;
-    m_wellDistances.clear();
-    const int cdp = app::FindCdpOnPolyline(m_polyline, record.foot.x, record.foot.y);
+    const lines::WellDistance record = m_lineWells.distances[std::size_t(nearest)];
+    // Records and wells stand in the same order.
+    const lines::WellRow well = m_lineWells.wells[std::size_t(nearest)];
+    m_lineWells.distances.clear();
+    const int cdp = app::FindCdpOnPolyline(m_lineWells.polyline, record.foot.x, record.foot.y);
 
     app::View* view = app::Windows::view();
     if (view) {
-        view->requests().m_wellIdsToDisplay.push_back(record.wellId);
+        view->requests().m_wellIdsToDisplay.push_back(record.wellRowid);
         view->requests().m_lineIdsToDisplay.push_back(m_rowid.toLongLong());
     }
-    *report
-        << "Distance is negativ if well is in 'front' of the line, positive if it is 'behind' the line.\n\n";
-    *report << QStringLiteral("Nearest well to the %1 line:\n\n").arg(m_line);
-    *report << QStringLiteral("well:     %1\n").arg(record.well);
-    *report << QString::asprintf("easting:  %.2f\n", record.wellPoint.x / 100.0);
-    *report << QString::asprintf("northing: %.2f\n", record.wellPoint.y / 100.0);
-    *report << QString::asprintf("distance: %d meter\n", record.signedMetres());
-    *report << QString::asprintf("CDP:      %d\n", cdp);
+    *report << lines::FormatNearestWellReport(m_line, well, record, cdp, kMetreFactor);
     *report << QStringLiteral("\nElapsed time: %1\n").arg(m_app.GetElapsedTime());
     if (!report->close()) {
         ui().messageBox(QStringLiteral("%1 file write error!").arg(report->path()));
@@ -115,27 +90,23 @@ void CEditRLine::OnFindWellsInDistance() {
         controls::OpenListing(m_app, fileName, QStringLiteral("Wells in a strip"));
     if (!report) return;
     ComputeWellDistances();
-    if (m_wellDistances.empty()) {
+    if (m_lineWells.distances.empty()) {
         ui().messageBox(kNoWells);
         report->close();
         return;
     }
     clearMapForWells();
     app::View* view = app::Windows::view();
-    *report
-        << "Distance is negativ if well is in 'front' of the line, positive if it is 'behind' the line.\n";
-    *report << "CDP is -1, if the well falls 'outside' of the line.\n\n";
-    *report << QString::asprintf("%6s%30s\t%10s\t%10s\t%10s\t%10s\n", "", "well", "dist", "easting",
-                                 "northing", "CDP");
+    *report << lines::FormatWellStripHeader(kWellNameWidth);
     int listed = 0;
-    for (const lines::WellDistance& record : m_wellDistances) {
-        if (record.distance / 100 >= limit) continue;
-        const int cdp = app::FindCdpOnPolyline(m_polyline, record.foot.x, record.foot.y);
-        if (view) view->requests().m_wellIdsToDisplay.push_back(record.wellId);
-        ++listed;
-        *report << QString::asprintf("%4d. ", listed) + lines::padded(record.well, 30) +
-                       QString::asprintf("\t%10d\t%10.2f\t%10.2f\t%10d\n", record.signedMetres(),
-                                         record.wellPoint.x / 100.0, record.wellPoint.y / 100.0, cdp);
+    for (std::size_t i = 0; i < m_lineWells.distances.size(); ++i) {
+        const lines::WellDistance& record = m_lineWells.distances[i];
+        if (record.distance / kMetreFactor >= limit) continue;
+        const int cdp = app::FindCdpOnPolyline(m_lineWells.polyline, record.foot.x, record.foot.y);
+        if (view) view->requests().m_wellIdsToDisplay.push_back(record.wellRowid);
+        *report << lines::FormatWellStripRow(++listed, m_lineWells.wells[i],
+                                             lines::SignedMetres(record, kMetreFactor), cdp, kMetreFactor,
+                                             kWellNameWidth);
     }
     if (listed == 0) {
         ui().messageBox(QStringLiteral("No wells in the %1 meter distance.").arg(limit));

@@ -2,6 +2,7 @@
 
 #include "db/Statement.h"
 #include "geo/Geometry.h"
+#include "lines/UkooaFormat.h"
 #include "platform/Progress.h"
 
 #include <cmath>
@@ -12,11 +13,6 @@ namespace {
 
 QString failed(const QString& sql, const QString& error) {
     return QStringLiteral("%1\n%2").arg(sql, error);
-}
-
-QString padded(const QString& text, int width) {
-    return width < 0 ? text.leftJustified(-width, QLatin1Char(' '))
-                     : text.rightJustified(width, QLatin1Char(' '));
 }
 
 QString metres(int stored, int factor) {

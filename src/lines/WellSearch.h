@@ -10,6 +10,8 @@
 #include <vector>
 
 class CSqliteDB;
+class CzelmorApp;
+class QWidget;
 
 namespace platform {
 class Progress;
@@ -40,6 +42,19 @@ platform::Result<std::vector<app::CdpPoint>> LoadLinePolyline(CSqliteDB& db, std
 
 // The wells of a projection system in the order of the wells query.
 platform::Result<std::vector<WellRow>> LoadWellsOfProjection(CSqliteDB& db, const QString& projectionId);
+
+// A line's CDP polyline, the wells of its projection and each well's distance from the line, in the
+// wells' order: what the editors' nearest-well and wells-in-a-strip reports work from.
+struct LineWells {
+    std::vector<app::CdpPoint> polyline;
+    std::vector<WellRow> wells;
+    std::vector<WellDistance> distances;
+};
+
+// Reads the line and the wells and measures them under the two progress windows. False after a message
+// on a failed query; a line without CDP points says so and leaves the distances empty.
+bool FindLineWells(QWidget* parent, CzelmorApp& app, std::int64_t lineRowid, const QString& lineName,
+                   const QString& projectionId, LineWells& out);
 
 // The distance of each well to the nearest segment of the polyline, in the wells' order: the first of
 // equal distances wins. A polyline of one point is one segment of zero length. The progress runs over

@@ -3,7 +3,7 @@
 #include "lines/UkooaRegionalReader.h"
 
 #include "LinesTestSupport.h"
-#include "lines/WellDistances.h"
+#include "lines/WellSearch.h"
 #include "support/ScriptedUi.h"
 
 #include <gtest/gtest.h>
@@ -44,17 +44,19 @@ TEST_P(RegionalInsert, CdpTextBecomesAnIntegerThroughTheColumnsAffinity) {
 }
 
 TEST(WellDistances, CancelKeepsTheRecordsMadeSoFar) {
-    const std::vector<app::CdpPoint> line{{1, 0, 0}, {2, 1000, 0}};
-    std::vector<lines::WellPoint> wells;
+    const std::vector<geo::IntPoint> line{{0, 0}, {1000, 0}};
+    std::vector<lines::WellRow> wells;
     for (int i = 0; i < 5; ++i)
         wells.push_back({i + 1, QStringLiteral("W%1").arg(i), {100 * i, 300}});
     support::RecordingProgress progress(2);
-    const auto records = lines::computeWellDistances(line, wells, progress);
+    bool cancelled = false;
+    const auto records = lines::ComputeWellDistances(line, wells, progress, &cancelled);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].wellId, 2);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(records[1].wellRowid, 2);
     EXPECT_EQ(records[1].distance, 300);
     EXPECT_EQ(records[1].foot, (geo::IntPoint{100, 0}));
-    EXPECT_EQ(records[1].side(), 0);
-    EXPECT_EQ(records[1].signedMetres(), 3);
-    EXPECT_TRUE(lines::computeWellDistances({}, wells, progress).empty());
+    EXPECT_EQ(lines::WellSide(records[1]), 0);
+    EXPECT_EQ(lines::SignedMetres(records[1], 100), 3);
+    EXPECT_TRUE(lines::ComputeWellDistances({}, wells, progress).empty());
 }
