@@ -148,11 +148,8 @@ int main(int argc, char** argv) {
     if (browse.list().GetCellText(0, 0) != QStringLiteral("1"))
         fail("first row", browse.list().GetCellText(0, 0));
 
-    // The whole first page, as scrolling to its end reads it.
+    // The whole first page read through the list (scrolling to its bottom would fetch the next page).
     timer.restart();
-    browse.list().EnsureVisible(maintenance::BrowseSql::kPageRows - 1);
-    QApplication::processEvents();
-    browse.list().viewport()->repaint();
     const QString last = browse.list().GetCellText(maintenance::BrowseSql::kPageRows - 1, 0);
     const double pageMs = double(timer.nsecsElapsed()) / 1e6;
     const long pagePeak = statusKiB("VmHWM:");

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -123,6 +124,7 @@ bool CBrowse::OnInitDialog() {
 }
 
 void CBrowse::ClearResult() {
+    const QSignalBlocker quiet(m_list->verticalScrollBar());
     m_status->clear();
     m_fieldNames.clear();
     m_fieldTypes.clear();
@@ -256,6 +258,8 @@ void CBrowse::RunQuery() {
 }
 
 void CBrowse::showResult(const BrowseResult& result) {
+    // Rebuilding the list moves its scroll bar: that is not the person scrolling to the bottom.
+    const QSignalBlocker quiet(m_list->verticalScrollBar());
     m_list->DetachCellData();
     m_list->DeleteAllItems();
     while (m_list->GetColumnCount() > 0)
@@ -280,7 +284,12 @@ void CBrowse::enableRowTools() {
 }
 
 void CBrowse::OnScrolledToBottom() {
-    if (!m_connection || !m_result.hasRows || m_firstRow + BrowseSql::kPageRows >= m_result.records) return;
+    if (m_paging || !m_connection || !m_result.hasRows ||
+        m_firstRow + BrowseSql::kPageRows >= m_result.records)
+        return;
+    // One page at a time: showing the next page must not start another.
+    m_paging = true;
+    const auto done = qScopeGuard([this] { m_paging = false; });
     const long long next = m_firstRow + BrowseSql::kPageRows;
     BrowseResult page = BrowseSql(*m_connection, m_app.m_isRoot != 0).Page(m_result.rowsStatement, next);
     if (!page.ok) {

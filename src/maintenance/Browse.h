@@ -83,6 +83,7 @@ private:
     const DatabaseFile* m_file = nullptr;
     BrowseResult m_result;
     long long m_firstRow = 0;
+    bool m_paging = false;
     CListCtrlEx* m_list = nullptr;
     QListWidget* m_fileList = nullptr;
     QListWidget* m_tableList = nullptr;
