@@ -39,7 +39,7 @@ struct SavedFilterKeys {
     // false: the filter lives only while the window is open, and new filters replace it without joining.
     bool kept = true;
     QString prefix;
-    // false: no filter-index key; the index reads back as 1 for a saved condition, else 0.
+    // false: no filter-index key; the index reads back as 0.
     bool hasIndexKey = true;
     // true: the newest filter command's own filter is saved, not the joined one.
     bool newestOnly = false;
