@@ -1,8 +1,10 @@
 #include "sps/Registration.h"
 
+#include "app/SpsTableCheckFields.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "platform/Ui.h"
+#include "sps/CheckSPSTables.h"
 #include "sps/CheckSPSfiles.h"
 #include "sps/CleanTxt.h"
 #include "sps/SpsExportRun.h"
@@ -67,6 +69,14 @@ void registerSps() {
         return platform::ui().runModal(dlg);
     });
     app::Windows::setModal(app::ModalWindow::Swathes, RunSwathesWindow);
+    // The windows below this folder hand their lines or swathes to the SPS table checks.
+    app::Windows::provide<app::SpsTableCheckFields>([](QWidget* parent, app::SpsTableCheckFields& fields) {
+        theApp().m_sharedStrings = fields.rowids;
+        CCheckSPSTables dlg(theApp(), parent);
+        dlg.m_checkMode = fields.mode;
+        dlg.OnInitDialog();
+        return platform::ui().runModal(dlg);
+    });
     app::Windows::setModal(app::ModalWindow::ShowSpsFiles,
                            [](QWidget* parent) { return ShowSpsFiles(theApp(), parent); });
     // One run per call: the file list follows, also after a cancel.

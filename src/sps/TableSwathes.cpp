@@ -15,6 +15,7 @@
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "platform/Ui.h"
+#include "sps/CheckSPSTables.h"
 #include "sps/EditSwath.h"
 #include "sps/Registration.h"
 #include "sps/SpsExportRun.h"
@@ -91,6 +92,7 @@ void CTableSwathes::buildMenus() {
     setCommandHandler(ID_EXPORT_ALL, [this] { OnListAll(); });
     setCommandHandler(ID_EXPORT_FROMTEXTFILE, [this] { OnListFromTextFile(); });
     setCommandHandler(ID_EDIT_SWATH, [this] { OnEditSwath(); });
+    setCommandHandler(ID_SPS_CHECK, [this] { OnCheckSpsTables(); });
     InstallOptionalCommands();
 }
 
@@ -264,6 +266,21 @@ void CTableSwathes::OnCreateFiles() {
         items.push_back(item);
     }
     RunSpsExport(m_app, this, items, 0);
+}
+
+void CTableSwathes::OnCheckSpsTables() {
+    const std::vector<int> selected = list()->GetSelectedRows();
+    if (selected.empty()) {
+        ui().messageBox(QStringLiteral("No selected swath!"));
+        return;
+    }
+    m_app.m_sharedStrings.clear();
+    for (const int row : selected)
+        m_app.m_sharedStrings.append(list()->GetCellText(row, SW_ROWID));
+    CCheckSPSTables dlg(m_app, this);
+    dlg.m_checkMode = CCheckSPSTables::CHECK_SWATHES;
+    dlg.OnInitDialog();
+    ui().runModal(dlg);
 }
 
 // Statistics --------------------------------------------------------------------------------------

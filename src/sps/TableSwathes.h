@@ -46,6 +46,8 @@ public:
     void OnSpsHeader();
     // The R, S and X files of the selected swathes.
     void OnCreateFiles();
+    // The SPS table checks of the selected swathes.
+    void OnCheckSpsTables();
     // Recounts the statistics of the rows at these display positions and notes the differences; the
     // update mode also stores the recount.
     void CheckNaturalia(sps::SwathCheckMode mode, const std::vector<int>& rows);

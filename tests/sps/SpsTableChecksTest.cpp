@@ -1,0 +1,348 @@
+// The SPS table consistency checks of lines and swathes: each check on a small swath with a known error,
+// the report of the check window (names, record table, summary, error limit, missing tables, cancel) and
+// its opening from the swathes window, on real files of both SQLite libraries in separated mode.
+#include "SpsRowsSupport.h"
+#include "SpsTestSupport.h"
+
+#include "app/SpsTableCheckFields.h"
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/Listing.h"
+#include "db/SqliteDB.h"
+#include "platform/Progress.h"
+#include "sps/CheckSPSTables.h"
+#include "sps/Registration.h"
+#include "sps/SpsTableChecks.h"
+#include "sps/TableSwathes.h"
+#include "support/AppFixture.h"
+#include "support/DbFixture.h"
+#include "support/Printers.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <functional>
+#include <vector>
+
+using namespace sps;
+using namespace spstest;
+using platform::IDCANCEL;
+
+namespace {
+
+// The receivers 100.00-104.00 of line 1.00, one source 200.00 and one relation covering them all.
+struct Swath {
+    std::vector<Point> receivers;
+    std::vector<Point> sources;
+    std::vector<Relation> relations;
+
+    Swath() {
+        for (int i = 0; i < 5; ++i)
+            receivers.push_back(receiver(10000 + 100 * i));
+        sources.push_back(source(20000));
+        relations.push_back(relation(1, 20000, 10000, 10400));
+    }
+    static Point receiver(std::int64_t point, std::int64_t index = 1, const char* code = "G1") {
+        Point p;
+        p.line = std::int64_t(100);
+        p.point = point;
+        p.index = index;
+        p.code = QString::fromLatin1(code);
+        return p;
+    }
+    static Point source(std::int64_t point) {
+        Point p = receiver(point);
+        p.code = QStringLiteral("E1");
+        return p;
+    }
+    static Relation relation(std::int64_t ffid, std::int64_t sourcePoint, std::int64_t from, std::int64_t to,
+                             std::int64_t index = 1) {
+        Relation r;
+        r.record = ffid;
+        r.sourceLine = std::int64_t(100);
+        r.sourcePoint = sourcePoint;
+        r.sourceIndex = std::int64_t(1);
+        r.fromChannel = std::int64_t(1);
+        r.toChannel = (to - from) / 100 + 1;
+        r.channelIncrement = std::int64_t(1);
+        r.receiverLine = std::int64_t(100);
+        r.fromReceiver = from;
+        r.toReceiver = to;
+        r.receiverIndex = index;
+        r.rpoints = (to - from) / 100 + 1;
+        return r;
+    }
+    void store(CSqliteDB& db, std::int64_t project, std::int64_t id) const {
+        for (const Point& p : receivers)
+            insertPoint(db, QStringLiteral("receivers"), project, id, p);
+        for (const Point& p : sources)
+            insertPoint(db, QStringLiteral("sources"), project, id, p);
+        for (const Relation& r : relations)
+            insertRelation(db, project, id, r);
+    }
+};
+
+class SpsTableChecks : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
+protected:
+    SpsTableChecks() : AppFixtureOn({.appAtSetUp = false, .windows = true}) {}
+
+    void SetUp() override {
+        AppFixtureOn::SetUp();
+        const QString library = QString::fromLatin1(GetParam());
+        makeApp(library);
+        m_app->m_separated = 1;
+        m_app->m_mayEdit = 1;
+        openMainFile(QStringLiteral("main.db"), library);
+        exec(QStringLiteral("INSERT INTO aprojects3D (xid,project) VALUES (7,'P7'),(8,'P8')"));
+        exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (5,'L5'),(6,'L6'),(9,'L9')"));
+        const QString editor = m_dir.file(QStringLiteral("editor"));
+        writeAll(editor, QByteArray());
+        m_app->m_texteditor = editor;
+        m_app->SetEditorPaths();
+    }
+    void exec(const QString& sql) { support::execOrFail(*m_app->m_mainDb, sql); }
+    CSqliteDB& sps3D(const QString& project) {
+        m_app->SwitchSps3DDatabase(project);
+        return *m_app->m_sps3DDb;
+    }
+    SpsCheckOutput check(const Swath& swath, int maxListed = 20) {
+        exec(QStringLiteral("DELETE FROM swathes"));
+        CSqliteDB& db = sps3D(QStringLiteral("7"));
+        for (const char* table : {"receivers", "sources", "relations"})
+            support::execOrFail(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        swath.store(db, 7, 1);
+        support::RecordingProgress progress;
+        return RunSpsTableChecks(db, QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("P7 A"),
+                                 QStringLiteral("P7 A: (1/1)"), maxListed, progress);
+    }
+    // Runs the check window over rowids in mode and gives the report's text.
+    QString report(int mode, const QStringList& rowids, const QString& limit = QStringLiteral("20")) {
+        m_app->m_sharedStrings = rowids;
+        CCheckSPSTables dlg(*m_app);
+        dlg.m_checkMode = mode;
+        dlg.OnInitDialog();
+        dlg.limitEdit()->setText(limit);
+        dlg.OnCheck();
+        m_reportName = dlg.reportName();
+        // Reports end their lines with CR LF.
+        return QString::fromUtf8(readAll(controls::ListingPath(*m_app, dlg.reportName())))
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    QString m_reportName;
+};
+
+QString counts(const std::vector<int>& values) {
+    QString out;
+    for (const int v : values)
+        out += QString::asprintf("%6d", v);
+    return out;
+}
+
+struct CheckCase {
+    const char* name;
+    std::function<void(Swath&)> change;
+    std::vector<int> counts;
+    const char* listed;
+};
+
+TEST_P(SpsTableChecks, EachCheckFindsItsOwnError) {
+    const std::vector<CheckCase> cases = {
+        {"clean", [](Swath&) {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, ""},
+        {"order",
+         [](Swath& s) { s.receivers.push_back(Swath::receiver(10200)); },
+         {1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         "\nP7 A: (1/1): the following receiver points are not in increasing order(1):\n"
+         "    5. 1.00 104.00 1\n    6. 1.00 102.00 1\n\n"},
+        {"threeEqualSources",
+         [](Swath& s) {
+             s.sources.push_back(Swath::source(20000));
+             s.sources.push_back(Swath::source(20000));
+         },
+         {0, 2, 0, 0, 0, 0, 0, 0, 0, 0},
+         "\nP7 A: (1/1): the following source points are not unique(2):\n"
+         "      1.00     200.00 1\n      1.00     200.00 1\n"},
+        {"sourceOrder",
+         [](Swath& s) { s.sources[0] = Swath::source(20100); },
+         {0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+         "\nP7 A: (1/1): the following source points of X could not found in S in the same order(3):\n"
+         "    1. 1.00-200.00-1\n"},
+        {"zeroIncrement",
+         [](Swath& s) { s.relations[0].channelIncrement = std::int64_t(0); },
+         {0, 0, 0, 1, 0, 0, 0, 0, 0, 0},
+         "\nP7 A: (1/1): channel increment is zero in X!"},
+        {"channels",
+         [](Swath& s) { s.relations[0].toChannel = std::int64_t(6); },
+         {0, 0, 0, 1, 0, 0, 0, 0, 0, 0},
+         "\nP7 A: (1/1): the number of channels and number of receivers are not equal (channel "
+         "increment=1)(4):\n"
+         "ffid=    1 channels:     1-6    =6     recivers: 100.00-104.00=5    \n"},
+        {"xNotInR",
+         [](Swath& s) { s.relations[0] = Swath::relation(1, 20000, 10000, 10500); },
+         {0, 0, 0, 0, 1, 0, 0, 0, 0, 0},
+         "\nP7 A: (1/1): the following receiver points of X do not exist in R(5):\n      1.00-    "
+         "105.00-1\n"},
+        {"rNotInX",
+         [](Swath& s) { s.receivers.push_back(Swath::receiver(10500)); },
+         {0, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+         "\nP7 A: (1/1): the following receiver points of R do not exist in X(6):\n      1.00-    "
+         "105.00-1\n"},
+        {"klReceiverOutsideX",
+         [](Swath& s) { s.receivers.push_back(Swath::receiver(10500, 1, "KL")); },
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         ""},
+        {"bothIndexesCovered",
+         [](Swath& s) {
+             s.receivers.clear();
+             for (int i = 0; i < 5; ++i) {
+                 s.receivers.push_back(Swath::receiver(10000 + 100 * i, 1));
+                 s.receivers.push_back(Swath::receiver(10000 + 100 * i, 2));
+             }
+             s.relations.push_back(Swath::relation(1, 20000, 10000, 10400, 2));
+         },
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         ""},
+        {"sourceWithTwoFfids",
+         [](Swath& s) { s.relations.push_back(Swath::relation(2, 20000, 10000, 10400)); },
+         {0, 0, 0, 0, 0, 0, 1, 0, 0, 0},
+         "\nP7 A: (1/1): the following source points have different FFID(7):\n"
+         "ffid=    1 1.00 200.00 1\nffid=    2 1.00 200.00 1\n\n"},
+        {"ffidWithTwoSources",
+         [](Swath& s) {
+             s.sources.push_back(Swath::source(20100));
+             s.relations.push_back(Swath::relation(1, 20100, 10000, 10400));
+         },
+         {0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+         "\nP7 A: (1/1): the following FFIDs have different source points(8):\n"
+         "ffid=    1 1.00 200.00 1\nffid=    1 1.00 201.00 1\n\n"},
+        {"zeroCoordinates",
+         [](Swath& s) {
+             s.receivers[4].easting = std::int64_t(0);
+             s.receivers[4].northing = std::int64_t(0);
+             s.sources[0].northing = std::int64_t(0);
+         },
+         {0, 0, 0, 0, 0, 0, 0, 0, 2, 1},
+         ""},
+    };
+    for (const CheckCase& c : cases) {
+        Swath swath;
+        c.change(swath);
+        const SpsCheckOutput out = check(swath);
+        EXPECT_EQ(out.failure, QString()) << c.name;
+        EXPECT_EQ(out.counts, counts(c.counts)) << c.name;
+        EXPECT_EQ(out.errors, QString::fromLatin1(c.listed)) << c.name;
+        EXPECT_TRUE(out.recordLine.startsWith(QStringLiteral("P7 A"))) << c.name;
+    }
+}
+
+TEST_P(SpsTableChecks, TheErrorLimitCountsWithoutListing) {
+    Swath swath;
+    for (int i = 0; i < 3; ++i)
+        swath.sources.push_back(Swath::source(20000));
+    const SpsCheckOutput none = check(swath, 0);
+    EXPECT_EQ(none.counts, counts({0, 3, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(none.errors, QStringLiteral("3 more errors...\n"));
+    const SpsCheckOutput two = check(swath, 2);
+    EXPECT_TRUE(two.errors.endsWith(QStringLiteral("      1.00     200.00 1\n1 more errors...\n")));
+}
+
+TEST_P(SpsTableChecks, TheReportOfSwathesOfTwoProjects) {
+    exec(QStringLiteral("INSERT INTO swathes (xid,aproject_id,swath) VALUES (1,7,'A'),(2,8,'Bee')"));
+    Swath clean;
+    clean.store(sps3D(QStringLiteral("7")), 7, 1);
+    Swath noRelations;
+    noRelations.relations.clear();
+    noRelations.store(sps3D(QStringLiteral("8")), 8, 2);
+
+    CCheckSPSTables dlg(*m_app);
+    m_app->m_sharedStrings = {QStringLiteral("1"), QStringLiteral("2")};
+    dlg.m_checkMode = CCheckSPSTables::CHECK_SWATHES;
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("2 swath SPS tábláinak ellenőrzése"));
+    EXPECT_TRUE(dlg.helpEdit()->toPlainText().startsWith(QStringLiteral("Az alábbi ellenőrzéseket")));
+    EXPECT_EQ(dlg.limitEdit()->text(), QStringLiteral("20"));
+
+    const QString text = report(CCheckSPSTables::CHECK_SWATHES, {QStringLiteral("1"), QStringLiteral("2")});
+    EXPECT_TRUE(m_reportName.startsWith(QStringLiteral("P7(2 swathes) SPS check 3D_")))
+        << m_reportName.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Check SPS tables of 3D acquisition projects")));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("\nThe first 20 errors are listed.\n\nNumber of records in SPS tables:\n")));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("\n                R         S         X\nP7   A         5         1         1\n"
+                       " X-file does not exist!\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("    swath") + counts({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) +
+                              QStringLiteral("\n\n    1. P7   A") + counts({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +
+                              QStringLiteral("\n    2. P8 Bee\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nElapsed time: ")));
+    EXPECT_EQ(m_ui.progresses().back()->titles(), QStringList{"Checking SPS tables of 2 swath"});
+}
+
+TEST_P(SpsTableChecks, LinesNameTheReportAfterTheFirstLine) {
+    report(CCheckSPSTables::CHECK_LINES, {QStringLiteral("5")});
+    EXPECT_TRUE(m_reportName.startsWith(QStringLiteral("L5 SPS check 2D_"))) << m_reportName.toStdString();
+    const QString text =
+        report(CCheckSPSTables::CHECK_LINES, {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("9")});
+    EXPECT_TRUE(m_reportName.startsWith(QStringLiteral("L5 and 2 more lines SPS check 2D_")))
+        << m_reportName.toStdString();
+    EXPECT_TRUE(text.contains(
+        QStringLiteral(" R-file does not exist!\n R-file does not exist!\n R-file does not exist!\n")));
+}
+
+TEST_P(SpsTableChecks, ACancelStopsTheLaterSwathesWithoutCounts) {
+    exec(QStringLiteral("INSERT INTO swathes (xid,aproject_id,swath) VALUES (1,7,'A'),(2,7,'B')"));
+    Swath swath;
+    swath.store(sps3D(QStringLiteral("7")), 7, 1);
+    swath.store(sps3D(QStringLiteral("7")), 7, 2);
+    // Cancelled inside the first swath's first check: its later checks give their counts so far.
+    m_ui.cancelProgressAtStep(5);
+    const QString text = report(CCheckSPSTables::CHECK_SWATHES, {QStringLiteral("1"), QStringLiteral("2")});
+    EXPECT_TRUE(text.contains(QStringLiteral("    1. P7 A") + counts({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +
+                              QStringLiteral("\n    2. P7 B\n")))
+        << text.toStdString();
+}
+
+TEST_P(SpsTableChecks, TheSwathesWindowChecksItsSelectedSwathes) {
+    exec(QStringLiteral("INSERT INTO swathes (xid,aproject_id,swath) VALUES (1,7,'A'),(2,7,'B'),(3,8,'C')"));
+    CTableSwathes w(*m_app);
+    w.OnInitDialog();
+    w.list()->clearSelection();
+    m_ui.expectMessage(QStringLiteral("No selected swath!"));
+    EXPECT_TRUE(w.runCommand(CTableSwathes::ID_SPS_CHECK));
+    w.list()->SetItemSelected(0, true);
+    w.list()->SetItemSelected(1, true);
+    m_ui.onModal<CCheckSPSTables>([](CCheckSPSTables& d) {
+        EXPECT_EQ(d.m_checkMode, CCheckSPSTables::CHECK_SWATHES);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("2 swath SPS tábláinak ellenőrzése"));
+        return int(IDCANCEL);
+    });
+    EXPECT_TRUE(w.runCommand(CTableSwathes::ID_SPS_CHECK));
+    EXPECT_EQ(m_app->m_sharedStrings, QStringList({"1", "2"}));
+}
+
+TEST_P(SpsTableChecks, WindowsBelowRunTheChecksThroughTheRegistry) {
+    ASSERT_FALSE(app::Windows::has<app::SpsTableCheckFields>());
+    registerSps();
+    ASSERT_TRUE(app::Windows::has<app::SpsTableCheckFields>());
+    app::SpsTableCheckFields fields;
+    fields.mode = CCheckSPSTables::CHECK_LINES;
+    fields.rowids = {QStringLiteral("5"), QStringLiteral("6")};
+    m_ui.onModal<CCheckSPSTables>([](CCheckSPSTables& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("2 mért vonal SPS tábláinak ellenőrzése"));
+        return int(IDCANCEL);
+    });
+    EXPECT_EQ(app::Windows::run(nullptr, fields), IDCANCEL);
+    EXPECT_EQ(m_app->m_sharedStrings, fields.rowids);
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Libraries, SpsTableChecks, ::testing::Values("libsqlcipher.so.0", "libsqlite3.so.0"),
+                         [](const auto& info) {
+                             return std::string(info.param).find("cipher") != std::string::npos ? "sqlcipher"
+                                                                                                : "sqlite3";
+                         });
