@@ -13,6 +13,8 @@ namespace controls {
 // naming countryName) leaves the combo as it was; false then.
 bool FillProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& countryId,
                          const QString& countryName);
+// The same without the country's name: the message names no country, and the combo's enabled state stays.
+bool FillProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& countryId);
 
 // Selects the first entry equal to text (exactly), or entry 0 when none is.
 void SelectComboItem(QComboBox& combo, const QString& text);
