@@ -116,6 +116,9 @@ void buildEditorDatabase() {
         pair.exec();
     }
     ExecuteBound(db, QStringLiteral("INSERT INTO processors (xid,processor) VALUES (1,'P')"), {});
+    // The project's country has a projection system, so the editor opens without a question.
+    ExecuteBound(db, QStringLiteral("INSERT INTO countries (xid,country) VALUES (1,'Hungary')"), {});
+    ExecuteBound(db, QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV')"), {});
     if (transaction.commit() != 0) fail("cannot fill", transaction.errorText());
 }
 

@@ -7,17 +7,20 @@
 
 namespace controls {
 
-bool FillProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& countryId,
-                         const QString& countryName) {
+namespace {
+
+bool fillProjections(CzelmorApp& app, QComboBox& combo, const QString& countryId,
+                     const QString* countryName) {
     if (!app.QueryMainSql(QStringLiteral("SELECT rowid,* FROM projections WHERE country_id=?"), {countryId}))
         return false;
     const CSqliteDBRecordSet& set = *app.m_querySet;
     if (set.GetRowCount() == 0) {
         platform::ui().messageBox(
-            countryName.isEmpty()
-                ? QStringLiteral("Country has no projection system!\nFirst set a projection system for the country!")
-                : QStringLiteral("%1 country has no projection system!\nFirst set a projection system for %2")
-                      .arg(countryName, countryName));
+            countryName
+                ? QStringLiteral("%1 country has no projection system!\nFirst set a projection system for %2")
+                      .arg(*countryName, *countryName)
+                : QStringLiteral("Country has no projection system!\nFirst set a projection system for the "
+                                 "country!"));
         return false;
     }
     // Columns: rowid, xid, country_id, projection.
@@ -27,8 +30,19 @@ bool FillProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& count
     for (int r = 0; r < set.GetRowCount(); ++r)
         combo.addItem(set.cell(r, kNameColumn).toString(), set.cell(r, kRowidColumn).toString());
     combo.setCurrentIndex(0);
-    if (!countryName.isEmpty()) combo.setEnabled(combo.count() > 1);
+    if (countryName) combo.setEnabled(combo.count() > 1);
     return true;
+}
+
+} // namespace
+
+bool FillProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& countryId,
+                         const QString& countryName) {
+    return fillProjections(app, combo, countryId, &countryName);
+}
+
+bool FillProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& countryId) {
+    return fillProjections(app, combo, countryId, nullptr);
 }
 
 void SelectComboItem(QComboBox& combo, const QString& text) {

@@ -8,12 +8,13 @@ class QComboBox;
 namespace controls {
 
 // Fills the combo with the projection systems of a country, in the table's order, each entry keeping its
-// `projections` rowid as item data, and selects the first. A failed query (shown by the application) or
-// a country without projection systems (a message) leaves the combo as it was; false then. With a
-// countryName (the project editors), the message names the country and the combo is enabled only when
-// it offers a choice.
+// `projections` rowid as item data, and selects the first; the combo is enabled only when it offers a
+// choice. A failed query (shown by the application) or a country without projection systems (a message
+// naming countryName) leaves the combo as it was; false then.
 bool FillProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& countryId,
-                         const QString& countryName = QString());
+                         const QString& countryName);
+// The same without the country's name: the message names no country, and the combo's enabled state stays.
+bool FillProjectionCombo(CzelmorApp& app, QComboBox& combo, const QString& countryId);
 
 // Selects the first entry equal to text (exactly), or entry 0 when none is.
 void SelectComboItem(QComboBox& combo, const QString& text);

@@ -204,6 +204,8 @@ public:
     void EditSelectedRegionalLine();
     // A double click: the editor the line's processing type needs, then the list read again.
     void OnLineDoubleClick();
+    // "Lines to project": the picker of the project's lines, then the list read again.
+    void OnLinkLines();
     // Take the selected lines, or every line, out of the project (each in one transaction).
     void OnUnlinkSelectedLines();
     void OnUnlinkAllLines();

@@ -9,6 +9,7 @@
 #include "db/Statement.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
+#include "projects/SelectLinesToProject.h"
 
 #include <QItemSelectionModel>
 
@@ -23,6 +24,7 @@ QString regionalLineType() {
 } // namespace
 
 void CEditProject2D::enableLineCommands() {
+    setCommandHandler(ID_LINES_TO_PROJECT, [this] { OnLinkLines(); });
     setCommandHandler(ID_UNLINK_SELECTED, [this] { OnUnlinkSelectedLines(); });
     setCommandHandler(ID_UNLINK_ALL, [this] { OnUnlinkAllLines(); });
 }
@@ -136,6 +138,18 @@ void CEditProject2D::EditSelectedRegionalLine() {
         m_list->SetItemText(row, column, text);
     ComputeNaturalia();
     selectLine(row);
+}
+
+void CEditProject2D::OnLinkLines() {
+    CSelectLinesToProject dlg(m_app, this);
+    dlg.m_projectName = m_projectName;
+    dlg.m_projectId = m_projectId;
+    dlg.m_projectionId = m_projectionId;
+    dlg.OnInitDialog();
+    const int result = ui().runModal(dlg);
+    show();
+    activateWindow();
+    if (result == platform::IDOK) LoadLines();
 }
 
 void CEditProject2D::OnUnlinkSelectedLines() {

@@ -68,6 +68,14 @@ TEST_F(ProjectionCombo, ACountryWithoutProjectionsLeavesTheComboAsItWas) {
         EXPECT_EQ(combo.currentIndex(), 1);
     }
     EXPECT_EQ(m_ui.messageTexts(), QStringList({kNoProjection, kNoProjection}));
+    // Without the country's name the message names none, and the combo keeps its enabled state.
+    const QString unnamed =
+        QStringLiteral("Country has no projection system!\nFirst set a projection system for the country!");
+    m_ui.expectMessage(unnamed);
+    EXPECT_FALSE(FillProjectionCombo(app(), combo, QStringLiteral("7")));
+    combo.setEnabled(true);
+    EXPECT_TRUE(FillProjectionCombo(app(), combo, QStringLiteral("3")));
+    EXPECT_TRUE(combo.isEnabled());
 }
 
 TEST_F(ProjectionCombo, AFailedQueryLeavesTheComboAsItWas) {

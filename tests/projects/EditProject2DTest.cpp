@@ -6,6 +6,7 @@
 #include "controls/ListCtrlDefs.h"
 #include "controls/SelectOne.h"
 #include "projects/EditProject2D.h"
+#include "projects/SelectLinesToProject.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -488,6 +489,81 @@ TEST_P(EditProject2DLinesTest, UnlinkAllKeepsEveryPair) {
               QStringList({"Deleting lines from database..."}));
     // Without lines the rule refuses the command.
     EXPECT_FALSE(dlg->RunCommand(CEditProject2D::ID_UNLINK_ALL));
+}
+
+TEST_P(EditProject2DLinesTest, LinesToProjectOffersFreeLinesOfTheProjectionAndOkWritesExactlyTheProjectList) {
+    exec(QStringLiteral(
+        "INSERT INTO lines (xid,line,project_id,projection_id,year) VALUES "
+        "(201,'F1',NULL,1,1999),(202,'F2','',1,2001),(203,'F3','',2,2002),(204,'F0','',1,2003)"));
+    auto dlg = openEditor();
+    QStringList available;
+    m_ui.onModal<CSelectLinesToProject>([&](CSelectLinesToProject& picker) {
+        EXPECT_EQ(picker.m_projectId, QStringLiteral("12"));
+        EXPECT_EQ(picker.m_projectionId, QStringLiteral("1"));
+        EXPECT_EQ(picker.windowTitle(),
+                  QStringLiteral("Select lines to project Regio! The available lines do not "
+                                 "belong to any project and have the same projection system "
+                                 "as the project."));
+        for (int r = 0; r < picker.availableList()->GetItemCount(); ++r)
+            available.append(picker.availableList()->GetCellText(r, 0));
+        EXPECT_EQ(picker.projectList()->GetItemCount(), 3);
+        // F0 and F1 to the top of the project list, in their order; L2 back to the available lines.
+        picker.availableList()->clearSelection();
+        picker.availableList()->SetItemSelected(0, true);
+        picker.availableList()->SetItemSelected(1, true);
+        picker.MoveToProject();
+        EXPECT_EQ(picker.projectList()->GetCellText(0, 0), QStringLiteral("F0"));
+        EXPECT_EQ(picker.projectList()->GetCellText(1, 0), QStringLiteral("F1"));
+        picker.projectList()->clearSelection();
+        for (int r = 0; r < picker.projectList()->GetItemCount(); ++r)
+            if (picker.projectList()->GetCellText(r, 0) == QStringLiteral("F1"))
+                picker.projectList()->SetItemSelected(r, true);
+        picker.MoveToAvailable();
+        // Moved there and back, the line keeps its year.
+        bool found = false;
+        for (int r = 0; r < picker.availableList()->GetItemCount(); ++r)
+            if (picker.availableList()->GetCellText(r, 0) == QStringLiteral("F1")) {
+                EXPECT_EQ(picker.availableList()->GetCellText(r, 2), QStringLiteral("1999"));
+                found = true;
+            }
+        EXPECT_TRUE(found);
+        picker.OnOkButton();
+        return picker.result();
+    });
+    EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_LINES_TO_PROJECT));
+    EXPECT_EQ(available, QStringList({"F0", "F1", "F2"}));
+    EXPECT_EQ(projectstest::dump(
+                  db(), QStringLiteral("SELECT rowid FROM lines WHERE project_id=12 ORDER BY rowid")),
+              QStringLiteral("101\n102\n103\n204"));
+    EXPECT_EQ(dlg->list()->GetItemCount(), 4);
+}
+
+TEST_P(EditProject2DLinesTest, LinesToProjectRollsBackAFailureAndAnEmptyListLeavesTheProjectWithoutLines) {
+    auto dlg = openEditor();
+    exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON lines WHEN new.project_id=12 AND old.rowid=102 BEGIN "
+        "SELECT raise(ABORT,'second refused'); END"));
+    m_ui.onModal<CSelectLinesToProject>([&](CSelectLinesToProject& picker) {
+        m_ui.expectMessage(QStringLiteral("second refused"));
+        picker.OnOkButton();
+        EXPECT_EQ(picker.result(), 0);
+        return int(platform::IDCANCEL);
+    });
+    dlg->OnLinkLines();
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT count() FROM lines WHERE project_id=12")),
+              QStringLiteral("3"));
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+
+    m_ui.onModal<CSelectLinesToProject>([&](CSelectLinesToProject& picker) {
+        picker.projectList()->selectAll();
+        picker.MoveToAvailable();
+        picker.OnOkButton();
+        return picker.result();
+    });
+    dlg->OnLinkLines();
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT count() FROM lines WHERE project_id=12")),
+              QStringLiteral("0"));
+    EXPECT_EQ(dlg->list()->GetItemCount(), 0);
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(EditProject2DLinesTest);
