@@ -152,6 +152,11 @@ void CTableSPS2D::buildMenus() {
         setCommandHandler(ID_DISPLAY_SELECTED, [this] { OnDisplaySelected(); });
         setCommandHandler(ID_DISPLAY_ALL, [this] { OnDisplayAll(); });
     }
+    // The profiles replace the map, where the view can show them.
+    if (app::View* view = app::Windows::view(); view && view->canLoad(app::ObjectKind::Profiles)) {
+        setCommandHandler(ID_DISPLAY_ELEVATION, [this] { OnDisplayProfile(false); });
+        setCommandHandler(ID_DISPLAY_SPREAD, [this] { OnDisplayProfile(true); });
+    }
 }
 
 bool CTableSPS2D::openingStarts() {
@@ -594,6 +599,20 @@ void CTableSPS2D::OnDisplaySelected() {
     view->requests().m_spsLinesToDisplay = std::move(requests);
     done(platform::IDOK);
     view->ReloadDisplayedObjects();
+}
+
+void CTableSPS2D::OnDisplayProfile(bool spread) {
+    app::View* view = app::Windows::view();
+    if (!view) return;
+    const int r = firstSelectedOrTold();
+    if (r < 0) return;
+    const std::int64_t rowid = list()->GetCellText(r, AC_ROWID).toLongLong();
+    m_app.m_reshowParent = 0;
+    if (spread)
+        view->DisplaySpread(rowid);
+    else
+        view->DisplayElevations(rowid);
+    done(platform::IDOK);
 }
 
 void CTableSPS2D::OnDisplayAll() {

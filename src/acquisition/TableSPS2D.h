@@ -102,6 +102,8 @@ public:
     // The SPS points of the selected lines whose projection the person accepts go to the map; the window
     // then hides.
     void OnDisplaySelected();
+    // Elevation (spread false) or Spread of the first selected line, in place of the map.
+    void OnDisplayProfile(bool spread);
     void OnDisplayAll();
 
     void contextMenu(CListCtrlEx& list, const QPoint& globalPos) override;

@@ -3,6 +3,7 @@
 #include "acquisition/AlineWrite.h"
 #include "acquisition/Envelope3D.h"
 #include "acquisition/Sps3DListing.h"
+#include "app/SpsTableCheckFields.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
@@ -106,6 +107,8 @@ void CTableSPS3D::buildMenus() {
     setCommandHandler(ID_EXPORT_FROMTEXTFILE, [this] { OnExportFromTextFile(); });
     // The saved filter is listed again as it stands, not joined to itself.
     setCommandHandler(ID_RELOAD, [this] { RefreshTable(); });
+    if (app::Windows::has<app::SpsTableCheckFields>())
+        setCommandHandler(ID_SPS_CHECK, [this] { OnCheckSpsTables(); });
     app::View* view = app::Windows::view();
     if (view && view->canLoad(app::ObjectKind::Swathes)) {
         setCommandHandler(ID_DISPLAY_SPS_SELECTED, [this] { OnDisplaySps(); });
@@ -151,6 +154,28 @@ void CTableSPS3D::OnFilterByContractor() {
     if (pickOne(QStringLiteral("Select contractor!"), QStringLiteral("contractors"),
                 QStringLiteral("contractor"), rowid, name))
         ApplyFilter(Sps3DFilter::byContractor(rowid, name));
+}
+
+// SPS ---------------------------------------------------------------------------------------------
+
+void CTableSPS3D::OnCheckSpsTables() {
+    const std::vector<int> selected = list()->GetSelectedRows();
+    if (selected.empty()) {
+        ui().messageBox(QStringLiteral("No selected 3D acqusition project!"));
+        return;
+    }
+    // The checks run over every swath of the selected projects, project by project in list order.
+    app::SpsTableCheckFields fields;
+    fields.mode = 3;
+    for (const int row : selected) {
+        if (!m_app.QueryMainSql(QStringLiteral("SELECT rowid FROM swathes WHERE aproject_id=?"),
+                                {list()->GetCellText(row, 0)}))
+            return;
+        const CSqliteDBRecordSet& swathes = *m_app.m_querySet;
+        for (int r = 0; r < swathes.GetRowCount(); ++r)
+            fields.rowids.append(swathes.cell(r, 0).toString());
+    }
+    app::Windows::run(this, fields);
 }
 
 // Edit --------------------------------------------------------------------------------------------

@@ -50,6 +50,8 @@ public:
     // ----- Edit
     // The first selected project with its swathes, envelope and SPS rows (root right).
     void OnDelete();
+    // "Check SPS tables": the SPS table checks over the swathes of the selected projects.
+    void OnCheckSpsTables();
 
     // ----- Envelop
     // Builds the envelope polygon of every selected project that has swathes.

@@ -55,8 +55,18 @@ struct RecordingView : app::View {
     }
     void ListLineCrossings(const QString&) override {}
     bool canLoad(app::ObjectKind) const override { return m_loads; }
+    bool DisplayElevations(std::int64_t alineId) override {
+        profiles.push_back({false, alineId});
+        return true;
+    }
+    bool DisplaySpread(std::int64_t alineId) override {
+        profiles.push_back({true, alineId});
+        return true;
+    }
 
     bool m_loads;
+    // (spread, alines rowid) of each profile shown.
+    std::vector<std::pair<bool, std::int64_t>> profiles;
     app::DisplayRequests m_requests;
     std::vector<app::SpsLineRequest> reloaded;
     int reloads = 0;

@@ -274,12 +274,38 @@ TEST_P(TableSPS2DTest, ACancelledProjectionQuestionLeavesTheRequestsAlone) {
     EXPECT_EQ(view.reloads, 0);
 }
 
+TEST_P(TableSPS2DTest, ElevationAndSpreadShowTheFirstSelectedLineAndClose) {
+    RecordingView view;
+    app::Windows::setView(&view);
+    using Profile = std::pair<bool, std::int64_t>;
+    for (const auto& [id, spread] : {std::pair{int(CTableSPS2D::ID_DISPLAY_ELEVATION), false},
+                                     std::pair{int(CTableSPS2D::ID_DISPLAY_SPREAD), true}}) {
+        view.profiles.clear();
+        auto w = openWindow();
+        ASSERT_TRUE(w->commandAction(id)->isEnabled());
+        w->list()->clearSelection();
+        m_ui.expectMessage(QStringLiteral("No selected line!"));
+        EXPECT_TRUE(w->runCommand(id));
+        EXPECT_TRUE(view.profiles.empty());
+
+        selectOnly(*w, {"3", "1"});
+        m_app->m_reshowParent = 1;
+        EXPECT_TRUE(w->runCommand(id));
+        // The first selected row in list order: PL-1 (rowid 1) stands before X-3.
+        EXPECT_EQ(view.profiles, (std::vector<Profile>{{spread, 1}}));
+        EXPECT_EQ(m_app->m_reshowParent, 0);
+        EXPECT_EQ(w->result(), IDOK);
+    }
+}
+
 TEST_P(TableSPS2DTest, WithAViewThatCannotLoadSpsLinesDisplayIsDisabled) {
     RecordingView view(false);
     app::Windows::setView(&view);
     auto w = openWindow();
     EXPECT_FALSE(w->commandAction(CTableSPS2D::ID_DISPLAY_SELECTED)->isEnabled());
     EXPECT_FALSE(w->commandAction(CTableSPS2D::ID_DISPLAY_ALL)->isEnabled());
+    EXPECT_FALSE(w->commandAction(CTableSPS2D::ID_DISPLAY_ELEVATION)->isEnabled());
+    EXPECT_FALSE(w->commandAction(CTableSPS2D::ID_DISPLAY_SPREAD)->isEnabled());
     EXPECT_FALSE(w->runCommand(CTableSPS2D::ID_DISPLAY_SELECTED));
 }
 

@@ -7,6 +7,7 @@
 #include "acquisition/GlobalTableSps3D.h"
 #include "acquisition/Sps3DListing.h"
 #include "acquisition/TableSPS3D.h"
+#include "app/SpsTableCheckFields.h"
 #include "controls/Filter.h"
 
 #include <QAction>
@@ -372,6 +373,31 @@ TEST_P(TableSPS3DTest, TheGlobalWindowIsRegistered) {
     EXPECT_EQ(acquisition::GlobalTableSps3D::instance().window()->listedCount(), 3);
     acquisition::GlobalTableSps3D::instance().DestroyWindow();
     m_app->m_sps3DCreated = 0;
+}
+
+TEST_P(TableSPS3DTest, CheckSpsTablesHandsOverTheSwathesOfTheSelectedProjects) {
+    {
+        auto w = open3D();
+        EXPECT_FALSE(w->commandAction(CTableSPS3D::ID_SPS_CHECK)->isEnabled());
+    }
+    std::vector<app::SpsTableCheckFields> runs;
+    app::Windows::provide<app::SpsTableCheckFields>([&runs](QWidget*, app::SpsTableCheckFields& fields) {
+        runs.push_back(fields);
+        return IDOK;
+    });
+    auto w = open3D();
+    ASSERT_TRUE(w->commandAction(CTableSPS3D::ID_SPS_CHECK)->isEnabled());
+    w->list()->clearSelection();
+    m_ui.expectMessage(QStringLiteral("No selected 3D acqusition project!"));
+    EXPECT_TRUE(w->runCommand(CTableSPS3D::ID_SPS_CHECK));
+    EXPECT_TRUE(runs.empty());
+
+    select3(*w, {"2", "1", "3"});
+    EXPECT_TRUE(w->runCommand(CTableSPS3D::ID_SPS_CHECK));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].mode, 3);
+    // Alpha's three swathes, then Beta's; Gamma has none.
+    EXPECT_EQ(runs[0].rowids, QStringList({"11", "12", "13", "21"}));
 }
 
 INSTANTIATE_ACQ_ON_BOTH_LIBRARIES(TableSPS3DTest);
