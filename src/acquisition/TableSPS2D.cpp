@@ -2,6 +2,7 @@
 
 #include "acquisition/AlineWrite.h"
 #include "acquisition/EditSPS2D.h"
+#include "acquisition/PickOne.h"
 #include "acquisition/Sps2DListing.h"
 #include "app/EditorRequests.h"
 #include "app/Windows.h"
@@ -214,30 +215,17 @@ void CTableSPS2D::reselect(int row) {
 
 // Filters -----------------------------------------------------------------------------------------
 
-bool CTableSPS2D::pickOne(const QString& caption, const QString& table, const QString& column, QString& rowid,
-                          QString& value) {
-    CSelectOne dlg(m_app, this);
-    dlg.m_caption = caption;
-    dlg.m_table = table;
-    dlg.m_column = column;
-    dlg.m_value = value;
-    if (ui().runModal(dlg) != platform::IDOK) return false;
-    rowid = dlg.m_rowid;
-    value = dlg.m_value;
-    return true;
-}
-
 void CTableSPS2D::OnFilterByCountry() {
     QString rowid;
     QString name = m_lastCountryName;
-    if (pickOne(QStringLiteral("Select country!"), QStringLiteral("countries"), QStringLiteral("country"),
+    if (acquisition::PickOne(m_app, this, QStringLiteral("Select country!"), QStringLiteral("countries"), QStringLiteral("country"),
                 rowid, name))
         ApplyFilter(Sps2DFilter::byCountry(rowid, name));
 }
 
 void CTableSPS2D::OnFilterByProjection() {
     QString rowid, name;
-    if (pickOne(QStringLiteral("Select projection system!"), QStringLiteral("projections"),
+    if (acquisition::PickOne(m_app, this, QStringLiteral("Select projection system!"), QStringLiteral("projections"),
                 QStringLiteral("projection"), rowid, name))
         ApplyFilter(Sps2DFilter::byProjection(rowid, name));
 }
@@ -515,7 +503,7 @@ void CTableSPS2D::OnSetProjection() {
     const std::vector<int> rows = list()->GetSelectedRows();
     if (rows.empty()) return;
     QString rowid, name;
-    if (!pickOne(QStringLiteral("Select projection system to set selected lines!"),
+    if (!acquisition::PickOne(m_app, this, QStringLiteral("Select projection system to set selected lines!"),
                  QStringLiteral("projections"), QStringLiteral("projection"), rowid, name))
         return;
     setSelected(AlineColumn::Projection, rowid, AC_PROJECTION, name, rows);
@@ -525,7 +513,7 @@ void CTableSPS2D::OnSetContractor() {
     const std::vector<int> rows = list()->GetSelectedRows();
     if (rows.empty()) return;
     QString rowid, name;
-    if (!pickOne(QStringLiteral("Select contractor!"), QStringLiteral("contractors"),
+    if (!acquisition::PickOne(m_app, this, QStringLiteral("Select contractor!"), QStringLiteral("contractors"),
                  QStringLiteral("contractor"), rowid, name))
         return;
     setSelected(AlineColumn::Contractor, rowid, AC_CONTRACTOR, name, rows);
@@ -538,7 +526,7 @@ void CTableSPS2D::OnSetCountry() {
         return;
     }
     QString rowid, name;
-    if (!pickOne(QStringLiteral("Select country to set selected lines!"), QStringLiteral("countries"),
+    if (!acquisition::PickOne(m_app, this, QStringLiteral("Select country to set selected lines!"), QStringLiteral("countries"),
                  QStringLiteral("country"), rowid, name))
         return;
     setSelected(AlineColumn::Country, rowid, AC_COUNTRY, name, rows);
@@ -568,7 +556,7 @@ void CTableSPS2D::OnSetInstrument() {
         return;
     }
     QString rowid, name;
-    if (!pickOne(QStringLiteral("Select field instrument to set selected lines!"),
+    if (!acquisition::PickOne(m_app, this, QStringLiteral("Select field instrument to set selected lines!"),
                  QStringLiteral("instruments"), QStringLiteral("instrument"), rowid, name))
         return;
     setSelected(AlineColumn::Instrument, rowid, AC_INSTRUMENT, name, rows);

@@ -122,8 +122,6 @@ protected:
 
 private:
     void buildMenus();
-    bool pickOne(const QString& caption, const QString& table, const QString& column, QString& rowid,
-                 QString& value);
     // The first selected display row, or -1.
     int firstSelected() const;
     // The first selected display row; "No selected line!" and -1 without one.

@@ -2,6 +2,7 @@
 
 #include "acquisition/AlineWrite.h"
 #include "acquisition/Envelope3D.h"
+#include "acquisition/PickOne.h"
 #include "acquisition/Sps3DListing.h"
 #include "app/SpsTableCheckFields.h"
 #include "app/Windows.h"
@@ -130,28 +131,16 @@ void CTableSPS3D::buildMenus() {
 
 // Filters -----------------------------------------------------------------------------------------
 
-bool CTableSPS3D::pickOne(const QString& caption, const QString& table, const QString& column, QString& rowid,
-                          QString& value) {
-    CSelectOne dlg(m_app, this);
-    dlg.m_caption = caption;
-    dlg.m_table = table;
-    dlg.m_column = column;
-    if (ui().runModal(dlg) != platform::IDOK) return false;
-    rowid = dlg.m_rowid;
-    value = dlg.m_value;
-    return true;
-}
-
 void CTableSPS3D::OnFilterByCountry() {
     QString rowid, name;
-    if (pickOne(QStringLiteral("Select country!"), QStringLiteral("countries"), QStringLiteral("country"),
+    if (acquisition::PickOne(m_app, this, QStringLiteral("Select country!"), QStringLiteral("countries"), QStringLiteral("country"),
                 rowid, name))
         ApplyFilter(Sps3DFilter::byCountry(rowid, name));
 }
 
 void CTableSPS3D::OnFilterByContractor() {
     QString rowid, name;
-    if (pickOne(QStringLiteral("Select contractor!"), QStringLiteral("contractors"),
+    if (acquisition::PickOne(m_app, this, QStringLiteral("Select contractor!"), QStringLiteral("contractors"),
                 QStringLiteral("contractor"), rowid, name))
         ApplyFilter(Sps3DFilter::byContractor(rowid, name));
 }

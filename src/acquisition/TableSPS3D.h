@@ -73,8 +73,6 @@ public:
 
 private:
     void buildMenus();
-    bool pickOne(const QString& caption, const QString& table, const QString& column, QString& rowid,
-                 QString& value);
 
     QMenu* m_contextMenu = nullptr;
 };

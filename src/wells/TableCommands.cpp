@@ -4,6 +4,7 @@
 #include "app/zelmorApp.h"
 #include "controls/GetString.h"
 #include "controls/ListCtrlEx.h"
+#include "controls/ListSearch.h"
 #include "controls/Listing.h"
 #include "controls/SelectOne.h"
 #include "controls/TableWindow.h"
@@ -72,6 +73,17 @@ bool AskString(QWidget* parent, const QString& caption, QString& text) {
     if (ui().runModal(dlg) != platform::IDOK) return false;
     text = dlg.m_text;
     return true;
+}
+
+void ListInsertedRow(CTableWindow& window, std::int64_t rowid) {
+    const int row = window.AppendRow(QString::number(rowid));
+    CListCtrlEx& l = *window.list();
+    controls::UnselectAllRows(l);
+    if (row >= 0) {
+        l.SetItemSelected(row, true);
+        l.EnsureVisible(row);
+    }
+    l.setFocus(Qt::OtherFocusReason);
 }
 
 QMenu* ShowEditContextMenu(CTableWindow& window, CzelmorApp& app, QMenu* previous, const QPoint& globalPos,

@@ -51,6 +51,10 @@ bool AskString(QWidget* parent, const QString& caption, QString& text);
 QMenu* ShowEditContextMenu(CTableWindow& window, CzelmorApp& app, QMenu* previous, const QPoint& globalPos,
                            int contextMenuId, int updateId, int deleteId);
 
+// Lists a row just inserted as a reload would show it, alone selected, scrolled into view, the list
+// focused.
+void ListInsertedRow(CTableWindow& window, std::int64_t rowid);
+
 // One listed row as the map is asked to show it.
 struct DisplayItem {
     QString projection;

@@ -142,14 +142,7 @@ void CTableVsps::OnInsert() {
         return;
     }
     // The new row as a reload shows it, with its well, selected and scrolled into view.
-    const int row = AppendRow(QString::number(written.rowid));
-    CListCtrlEx& l = *list();
-    controls::UnselectAllRows(l);
-    if (row >= 0) {
-        l.SetItemSelected(row, true);
-        l.EnsureVisible(row);
-    }
-    l.setFocus(Qt::OtherFocusReason);
+    wells::ListInsertedRow(*this, written.rowid);
 }
 
 void CTableVsps::OnUpdate() {
