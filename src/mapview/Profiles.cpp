@@ -122,6 +122,10 @@ ProfileResult Profiles::LoadSpread(ViewState& s, CSqliteDB* sps, RowId alineId) 
         return r;
     }
     st.bind(1, std::int64_t(alineId));
+    int receiverMinPoint = INT_MAX;
+    int receiverMaxPoint = INT_MIN;
+    int receiverMinY = INT_MAX;
+    int receiverMaxY = INT_MIN;
     int rc;
     while ((rc = st.step()) == db::SQLITE_ROW) {
         const std::int64_t fromChannel = st.columnInt64(0);
@@ -141,18 +145,24 @@ ProfileResult Profiles::LoadSpread(ViewState& s, CSqliteDB* sps, RowId alineId) 
             s.m_spreadSources.push_back(source);
         }
         const int record = int(s.m_spreadSources.size()) - 1;
-        const int first = std::min(fromReceiver, toReceiver);
-        const int last = std::max(fromReceiver, toReceiver);
+        const std::int64_t first = std::min(fromReceiver, toReceiver);
+        const std::int64_t last = std::max(fromReceiver, toReceiver);
+        // One receiver every 100 (a whole point) from the lower end; the row's receivers are written in
+        // place and its extents taken from its two ends, since y falls as the point number rises.
+        const std::size_t count = std::size_t((last - first) / 100 + 1);
+        const std::int64_t lastPoint = first + std::int64_t(count - 1) * 100;
+        DisplayList<SpreadReceiver>& receivers = s.m_spreadReceivers;
+        const std::size_t needed = receivers.size() + count;
+        if (receivers.capacity() < needed) receivers.reserve(std::max(needed, 2 * receivers.capacity()));
+        const std::int64_t step = fromChannel < toChannel ? 1 : -1;
         std::int64_t channel = fromChannel;
-        for (std::int64_t point = first; point <= last; point += 100) {
-            SpreadReceiver receiver;
-            receiver.pointNumber = int(point);
-            receiver.y = toInt32((std::int64_t(sourcePoint) - point) * 100);
-            receiver.recordIndex = record;
-            receiver.channel = toInt32(channel);
-            s.m_spreadReceivers.push_back(receiver);
-            channel += fromChannel < toChannel ? 1 : -1;
-        }
+        for (std::int64_t point = first; point <= lastPoint; point += 100, channel += step)
+            receivers.push_back(SpreadReceiver{int(point), toInt32((std::int64_t(sourcePoint) - point) * 100),
+                                               record, toInt32(channel)});
+        receiverMinPoint = std::min(receiverMinPoint, int(first));
+        receiverMaxPoint = std::max(receiverMaxPoint, int(lastPoint));
+        receiverMinY = std::min(receiverMinY, toInt32((std::int64_t(sourcePoint) - lastPoint) * 100));
+        receiverMaxY = std::max(receiverMaxY, toInt32((std::int64_t(sourcePoint) - first) * 100));
     }
     if (rc != db::SQLITE_DONE) {
         s.m_spreadSources.clear();
@@ -171,11 +181,11 @@ ProfileResult Profiles::LoadSpread(ViewState& s, CSqliteDB* sps, RowId alineId) 
         s.m_minEasting = std::min(s.m_minEasting, p.sourcePoint);
         s.m_maxEasting = std::max(s.m_maxEasting, p.sourcePoint);
     }
-    for (const SpreadReceiver& p : s.m_spreadReceivers) {
-        s.m_minEasting = std::min(s.m_minEasting, p.pointNumber);
-        s.m_maxEasting = std::max(s.m_maxEasting, p.pointNumber);
-        s.m_minNorthing = std::min(s.m_minNorthing, p.y);
-        s.m_maxNorthing = std::max(s.m_maxNorthing, p.y);
+    if (!s.m_spreadReceivers.empty()) {
+        s.m_minEasting = std::min(s.m_minEasting, receiverMinPoint);
+        s.m_maxEasting = std::max(s.m_maxEasting, receiverMaxPoint);
+        s.m_minNorthing = std::min(s.m_minNorthing, receiverMinY);
+        s.m_maxNorthing = std::max(s.m_maxNorthing, receiverMaxY);
     }
     if (s.m_spreadReceivers.empty()) s.m_minNorthing = s.m_maxNorthing = 0;
     widen(s.m_minEasting, s.m_maxEasting);
