@@ -75,6 +75,15 @@ bool AskString(QWidget* parent, const QString& caption, QString& text) {
     return true;
 }
 
+int FirstSelectedRow(CListCtrlEx& list, const QString& noSelectionText) {
+    const std::vector<int> selected = list.GetSelectedRows();
+    if (selected.empty()) {
+        ui().messageBox(noSelectionText);
+        return -1;
+    }
+    return selected.front();
+}
+
 void ListInsertedRow(CTableWindow& window, std::int64_t rowid) {
     const int row = window.AppendRow(QString::number(rowid));
     CListCtrlEx& l = *window.list();

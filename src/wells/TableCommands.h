@@ -51,6 +51,9 @@ bool AskString(QWidget* parent, const QString& caption, QString& text);
 QMenu* ShowEditContextMenu(CTableWindow& window, CzelmorApp& app, QMenu* previous, const QPoint& globalPos,
                            int contextMenuId, int updateId, int deleteId);
 
+// The first selected row of the list; without one, noSelectionText is shown and -1 returned.
+int FirstSelectedRow(CListCtrlEx& list, const QString& noSelectionText);
+
 // Lists a row just inserted as a reload would show it, alone selected, scrolled into view, the list
 // focused.
 void ListInsertedRow(CTableWindow& window, std::int64_t rowid);

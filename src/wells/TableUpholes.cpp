@@ -143,12 +143,8 @@ void CTableUpholes::OnInsert() {
 
 void CTableUpholes::OnUpdate() {
     CListCtrlEx& l = *list();
-    const std::vector<int> selected = l.GetSelectedRows();
-    if (selected.empty()) {
-        ui().messageBox(QStringLiteral("No selected uphole!"));
-        return;
-    }
-    const int r = selected.front();
+    const int r = wells::FirstSelectedRow(l, QStringLiteral("No selected uphole!"));
+    if (r < 0) return;
     CEditUphole dlg(m_app, this);
     dlg.m_rowid = l.GetCellText(r, wells::UC_ROWID);
     dlg.m_uphole = l.GetCellText(r, wells::UC_UPHOLE);
@@ -170,12 +166,8 @@ void CTableUpholes::OnUpdate() {
 
 void CTableUpholes::OnDelete() {
     CListCtrlEx& l = *list();
-    const std::vector<int> selected = l.GetSelectedRows();
-    if (selected.empty()) {
-        ui().messageBox(QStringLiteral("No selected uphole!"));
-        return;
-    }
-    const int r = selected.front();
+    const int r = wells::FirstSelectedRow(l, QStringLiteral("No selected uphole!"));
+    if (r < 0) return;
     const QString rowid = l.GetCellText(r, wells::UC_ROWID);
     const QString question =
         QStringLiteral("Really want to delete %1 uphole?").arg(l.GetCellText(r, wells::UC_UPHOLE));

@@ -147,12 +147,8 @@ void CTableVsps::OnInsert() {
 
 void CTableVsps::OnUpdate() {
     CListCtrlEx& l = *list();
-    const std::vector<int> selected = l.GetSelectedRows();
-    if (selected.empty()) {
-        ui().messageBox(QStringLiteral("No selected project!"));
-        return;
-    }
-    const int r = selected.front();
+    const int r = wells::FirstSelectedRow(l, QStringLiteral("No selected project!"));
+    if (r < 0) return;
     CEditVsp dlg(m_app, this);
     dlg.m_rowid = l.GetCellText(r, wells::VC_ROWID);
     dlg.m_vspName = l.GetCellText(r, wells::VC_VSP);
@@ -193,12 +189,8 @@ void CTableVsps::OnUpdate() {
 
 void CTableVsps::OnDelete() {
     CListCtrlEx& l = *list();
-    const std::vector<int> selected = l.GetSelectedRows();
-    if (selected.empty()) {
-        ui().messageBox(QStringLiteral("No selected project!"));
-        return;
-    }
-    const int r = selected.front();
+    const int r = wells::FirstSelectedRow(l, QStringLiteral("No selected project!"));
+    if (r < 0) return;
     const QString rowid = l.GetCellText(r, wells::VC_ROWID);
     const QString question =
         QStringLiteral("Really want to delete %1 (%2) VSP?").arg(l.GetCellText(r, wells::VC_VSP), rowid);
