@@ -1,5 +1,7 @@
 #include "acquisition/Sps2DListing.h"
 
+#include "app/FillNames.h"
+#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
 #include "db/SqliteApi.h"
@@ -60,9 +62,9 @@ public:
         }
         int rc = 0;
         while ((rc = statement.step()) == db::SQLITE_ROW) {
-            QString& ids = m_procIds[statement.columnText(0)];
+            QString& ids = processedLinesOf(statement);
             if (!ids.isEmpty()) ids += QLatin1Char(',');
-            ids += statement.columnText(1);
+            ids += QString::number(statement.columnInt64(1));
         }
         if (rc != db::SQLITE_DONE) {
             messages.append(QStringLiteral("%1\n%2").arg(sql, statement.errorText()));
@@ -72,37 +74,62 @@ public:
     }
 
     void appendRow(const CSqliteDBRecordSet& set, int row, std::vector<QString>& cells) override {
-        const int factor = m_app.m_coordinateFactor;
-        auto text = [&set, row](int column) { return set.cell(row, column).toString(); };
-        const QString rowid = text(AQ_ROWID);
-        cells.push_back(rowid);
-        cells.push_back(text(AQ_LINE));
-        cells.push_back(m_app.GetCountryName(text(AQ_COUNTRY_ID)));
-        cells.push_back(m_app.GetContractorName(text(AQ_CONTRACTOR_ID)));
-        cells.push_back(m_app.GetProjectionName(text(AQ_PROJECTION_ID)));
-        cells.push_back(text(AQ_YEAR));
-        cells.push_back(m_app.GetInstrumentName(text(AQ_INSTRUMENT_ID)));
-        cells.push_back(m_procIds.value(rowid));
-        cells.push_back(text(AQ_RECORDS));
-        cells.push_back(text(AQ_SOURCES));
-        cells.push_back(text(AQ_GFPS));
-        cells.push_back(text(AQ_TRACES));
-        cells.push_back(SourcePointCell(set.cell(row, AQ_MINSRP), factor));
-        cells.push_back(SourcePointCell(set.cell(row, AQ_MAXSRP), factor));
-        cells.push_back(ReceiverPointCell(set.cell(row, AQ_MINGFP), factor));
-        cells.push_back(ReceiverPointCell(set.cell(row, AQ_MAXGFP), factor));
-        cells.push_back(GapCell(set.cell(row, AQ_GFPGAP)));
-        cells.push_back(text(AQ_GFPLENGTH));
-        cells.push_back(text(AQ_SRPLENGTH));
-        cells.push_back(text(AQ_COMMENT));
-        // Filled by the statistics update.
-        cells.push_back(QString());
+        writeCells(set, row, [&cells](QStringView cell) { cells.push_back(cell.toString()); });
+    }
+    void appendRowTo(const CSqliteDBRecordSet& set, int row, PackedCellTable& rows) override {
+        const std::size_t start = rows.rowStart();
+        writeCells(set, row, [&rows](QStringView cell) { rows.addCell(cell); });
+        rows.endRow(start);
     }
 
 private:
+    // Each cell of the row goes to add(QStringView), in column order.
+    template <typename Add> void writeCells(const CSqliteDBRecordSet& set, int row, Add&& add) {
+        const int factor = m_app.m_coordinateFactor;
+        auto text = [&set, row](int column) { return set.cell(row, column); };
+        const QStringView rowid = text(AQ_ROWID);
+        add(rowid);
+        add(text(AQ_LINE));
+        add(m_names.name(&CzelmorApp::GetCountryName, text(AQ_COUNTRY_ID)));
+        add(m_names.name(&CzelmorApp::GetContractorName, text(AQ_CONTRACTOR_ID)));
+        add(m_names.name(&CzelmorApp::GetProjectionName, text(AQ_PROJECTION_ID)));
+        add(text(AQ_YEAR));
+        add(m_names.name(&CzelmorApp::GetInstrumentName, text(AQ_INSTRUMENT_ID)));
+        add(processedLines(rowid));
+        add(text(AQ_RECORDS));
+        add(text(AQ_SOURCES));
+        add(text(AQ_GFPS));
+        add(text(AQ_TRACES));
+        add(SourcePointCell(text(AQ_MINSRP), factor));
+        add(SourcePointCell(text(AQ_MAXSRP), factor));
+        add(ReceiverPointCell(text(AQ_MINGFP), factor));
+        add(ReceiverPointCell(text(AQ_MAXGFP), factor));
+        add(GapCell(text(AQ_GFPGAP)));
+        add(text(AQ_GFPLENGTH));
+        add(text(AQ_SRPLENGTH));
+        add(text(AQ_COMMENT));
+        // Filled by the statistics update.
+        add(QStringView());
+    }
+
+    // The list of an acquired line's processed lines, kept by number where its id is a plain integer and by
+    // its text otherwise, so that an id matches a rowid exactly when their texts are equal.
+    QString& processedLinesOf(const Statement& statement) {
+        if (statement.columnType(0) == db::SQLITE_INTEGER) return m_byNumber[statement.columnInt64(0)];
+        const QString id = statement.columnText(0);
+        if (app::IsPlainInteger(id)) return m_byNumber[id.toLongLong()];
+        return m_byText[id];
+    }
+    QString processedLines(QStringView rowid) const {
+        if (app::IsPlainInteger(rowid)) return m_byNumber.value(rowid.toLongLong());
+        return m_byText.value(rowid.toString());
+    }
+
     CzelmorApp& m_app;
     CSqliteDB& m_db;
-    QHash<QString, QString> m_procIds;
+    QHash<qint64, QString> m_byNumber;
+    QHash<QString, QString> m_byText;
+    app::FillNames m_names{m_app};
 };
 
 struct ColumnSpec {
@@ -180,6 +207,7 @@ controls::TableSpec sps2DTableSpec(CzelmorApp& app) {
     spec.captionFormat = QStringLiteral("2D acquired lines %s (%d/%d)");
     spec.selectedCaptionFormat = QStringLiteral("Acquired lines selected (%d/%d)");
     spec.fillText = QStringLiteral("Creating table of %d 2D sps...");
+    spec.queryText = QStringLiteral("Querying database table of acquired lines ...");
     spec.noSelectionText = QStringLiteral("No lines are selected!");
     spec.rowKind = QStringLiteral("acquired line");
     for (const ColumnSpec& column : kColumns)

@@ -27,4 +27,17 @@ long long IntegerValue(QStringView text) {
     return negative ? -value : value;
 }
 
+bool IsPlainInteger(QStringView text) {
+    const qsizetype size = text.size();
+    qsizetype i = size > 0 && text[0] == QLatin1Char('-') ? 1 : 0;
+    const qsizetype digits = size - i;
+    if (digits < 1 || digits > 18) return false;
+    if (text[i] == QLatin1Char('0') && (digits > 1 || i == 1)) return false;
+    for (; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return false;
+    }
+    return true;
+}
+
 } // namespace app

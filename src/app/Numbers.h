@@ -8,4 +8,8 @@ namespace app {
 // digits that follow; 0 when there are none. Values beyond 64 bits stop at the limit.
 long long IntegerValue(QStringView text);
 
+// Digits with an optional minus sign, no leading zero and no "-0", at most 18 digits: the one way
+// QString::number writes an integer, so the text and the number stand for each other.
+bool IsPlainInteger(QStringView text);
+
 } // namespace app

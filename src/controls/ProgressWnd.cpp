@@ -88,6 +88,7 @@ bool CProgressWnd::CreateProgressWindow(QWidget* parent, const QString& title) {
     }
     m_exists = true;
     m_pumpedPercent = -1;
+    m_sincePaint.invalidate();
     if (!m_filtering) {
         qApp->installEventFilter(this);
         m_filtering = true;
@@ -191,7 +192,6 @@ int CProgressWnd::SetProgressPos(int pos) {
     if (percent != m_lastPercent) {
         m_lastPercent = percent;
         setWindowTitle(QStringLiteral("%1 [%2%]").arg(m_title).arg(percent));
-        m_progressBar->setValue(m_barPos);
     }
     return previous;
 }
@@ -217,8 +217,11 @@ void CProgressWnd::PumpMessages() {
         return;
     m_pumpedPercent = m_lastPercent;
     m_sincePump.start();
-    // Within one percentage the bar moves only when it is about to be painted.
-    m_progressBar->setValue(m_barPos);
+    // The bar paints itself at once when it moves: it moves at most every kPaintIntervalMs, and at the end.
+    if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= kPaintIntervalMs || m_barPos == m_upper) {
+        m_progressBar->setValue(m_barPos);
+        m_sincePaint.start();
+    }
     if (m_modal && isVisible() && !isActiveWindow()) activateWindow();
     if (!m_cancelled) {
         m_pumping = true;
@@ -299,6 +302,7 @@ void CProgressWnd::start(const QString& title, int lower, int upper) {
     SetProgressRange(lower, upper);
     SetProgressPos(lower);
     m_pumpedPercent = -1;
+    m_sincePaint.invalidate();
     PumpMessages();
 }
 

@@ -25,6 +25,8 @@ public:
     static constexpr int kMessageWidth = 390;
     // Events are handled at least this often while a job steps within one percentage.
     static constexpr int kPumpIntervalMs = 50;
+    // A bar that repaints for every percent costs a short job more than the job itself.
+    static constexpr int kPaintIntervalMs = 40;
     // Message texts are cut to fit a buffer of this many characters, terminator included.
     static constexpr int kMessageBufferSize = 1024;
 
@@ -110,6 +112,7 @@ private:
     // The percentage at the last round of events, and when it was.
     int m_pumpedPercent = -1;
     QElapsedTimer m_sincePump;
+    QElapsedTimer m_sincePaint;
 };
 
 namespace controls {

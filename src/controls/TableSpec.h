@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CombineFilter.h"
+#include "db/CellTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,16 @@ public:
     }
     // Appends the cells of one result row, one per column.
     virtual void appendRow(const CSqliteDBRecordSet& set, int row, std::vector<QString>& cells) = 0;
+    // Writes the cells of one result row into the list's table. Builders of long lists write their texts
+    // straight in; the others go through appendRow.
+    virtual void appendRowTo(const CSqliteDBRecordSet& set, int row, PackedCellTable& rows) {
+        m_scratch.clear();
+        appendRow(set, row, m_scratch);
+        rows.appendRow(m_scratch);
+    }
+
+private:
+    std::vector<QString> m_scratch;
 };
 
 // What tells one table window from another: its columns, queries, rows, filter keys, caption and which of
@@ -83,6 +94,8 @@ struct TableSpec {
     QString selectedCaptionFormat;
     // Progress text of a fill, with "%d" for the number of rows.
     QString fillText;
+    // Title of the progress window while the listing query runs.
+    QString queryText = QStringLiteral("Querying database ...");
     // Message when "Filter selected" finds no selected row.
     QString noSelectionText;
     // The kind of row named in "Select from Textfile" ("processed line").

@@ -262,7 +262,7 @@ int CTableWindow::countRows() {
 
 int CTableWindow::runListingQuery(const QString& sql) {
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
-    progress->start(QStringLiteral("Querying database ..."), 0, 100);
+    progress->start(m_spec.queryText, 0, 100);
     const int rc = m_set->QueryReadOnly(sql, *m_app.m_mainDb, progress.get());
     progress->finish();
     if (rc == CSqliteDBRecordSet::SRS_OK) return 1;
@@ -446,6 +446,9 @@ void CTableWindow::fillList() {
 
     PackedCellTable fresh(m_columnCount);
     fresh.reserveRows(n);
+    // Most cells are the result's texts, names a little longer than their ids: twice the result's text
+    // is room enough without moving the block, and pages never written cost nothing.
+    fresh.reserveText(2 * m_set->textSize());
     m_listedCount = 0;
     if (m_spec.unfilteredFillCounts && m_filter.condition.isEmpty()) m_totalCount = n;
     bool cancelled = false;
@@ -457,17 +460,12 @@ void CTableWindow::fillList() {
     const bool prepared = builder && builder->prepare(messages);
     showMessages(messages);
     if (prepared) {
-        // One row's cells at a time: their texts are copied into the table and the row is used again.
-        std::vector<QString> cells;
-        cells.reserve(std::size_t(m_columnCount));
         for (int r = 0; r < n; ++r) {
             if (!progress->step()) {
                 cancelled = true;
                 break;
             }
-            cells.clear();
-            builder->appendRow(*m_set, r, cells);
-            fresh.appendRow(cells);
+            builder->appendRowTo(*m_set, r, fresh);
             ++m_listedCount;
         }
     }

@@ -86,6 +86,24 @@ public:
         for (int c = 0; c < m_columns; ++c)
             m_spans.data[m_spans.size++] = c < int(row.size()) ? store(row[std::size_t(c)]) : Span{};
     }
+    // Adds one cell to the row being written; endRow() closes it. Builders that hold their texts as views
+    // write them this way without a string of their own per cell.
+    void addCell(QStringView text) {
+        m_spans.reserve(m_spans.size + 1);
+        m_spans.data[m_spans.size++] = store(text);
+    }
+    // Pads the row being written with empty cells, or drops the cells past the columns.
+    void endRow(std::size_t rowStart) {
+        const std::size_t end = rowStart + std::size_t(m_columns);
+        m_spans.reserve(end);
+        while (m_spans.size < end)
+            m_spans.data[m_spans.size++] = Span{};
+        m_spans.size = end;
+    }
+    // Where the next row's cells begin, for endRow().
+    std::size_t rowStart() const { return m_spans.size; }
+    // Room for this many characters of text beyond what is stored.
+    void reserveText(std::size_t characters) { m_text.reserve(m_text.size + characters); }
     void clear() {
         m_spans.size = 0;
         m_text.size = 0;

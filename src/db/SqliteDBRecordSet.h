@@ -53,6 +53,8 @@ public:
     QString GetItem(int column) const { return item(column).toString(); }
     QStringView item(int column) const;
     int GetRowCount() const { return m_isEmpty ? 0 : m_rowCount; }
+    // Characters of text held by all cells together.
+    std::size_t textSize() const { return m_arena.size; }
     void MoveNext() {
         if (m_currentRow < m_rowCount - 1)
             ++m_currentRow;

@@ -115,6 +115,14 @@ ProfileResult Profiles::LoadSpread(ViewState& s, CSqliteDB* sps, RowId alineId) 
             return r;
         }
     }
+    // The number of relation rows, from the index alone: the receiver list is sized once from it and the
+    // first row's spread, instead of growing (and moving millions of receivers) as it fills.
+    std::int64_t relationRows = 0;
+    {
+        Statement count(*sps, QStringLiteral("SELECT count() FROM relations WHERE id=?"));
+        if (count.ok() && count.bind(1, std::int64_t(alineId)).step() == db::SQLITE_ROW)
+            relationRows = count.columnInt64(0);
+    }
     Statement st(*sps, QString::fromLatin1(kRelationsSql));
     if (!st.ok()) {
         r.outcome = ProfileResult::Outcome::QueryFailed;
@@ -153,6 +161,8 @@ ProfileResult Profiles::LoadSpread(ViewState& s, CSqliteDB* sps, RowId alineId) 
         const std::int64_t lastPoint = first + std::int64_t(count - 1) * 100;
         DisplayList<SpreadReceiver>& receivers = s.m_spreadReceivers;
         const std::size_t needed = receivers.size() + count;
+        if (receivers.empty() && relationRows > 0)
+            receivers.reserve(std::max(needed, std::size_t(relationRows) * count));
         if (receivers.capacity() < needed) receivers.reserve(std::max(needed, 2 * receivers.capacity()));
         const std::int64_t step = fromChannel < toChannel ? 1 : -1;
         std::int64_t channel = fromChannel;

@@ -14,8 +14,10 @@ bool syncWrite(const QString& section, const QString& key, const QVariant& value
     QSettings settings(QStringLiteral("zelmor"), QStringLiteral("zelmor"));
     const QString name = fullKey(section, key);
     // A value that is already stored is not written again: every write rewrites and syncs the whole file.
+    // Read from the file it is a text; written earlier by this process it may still be the number.
     const QVariant stored = settings.value(name);
-    if (stored.isValid() && stored.typeId() == QMetaType::QString && stored.toString() == value.toString())
+    if (stored.isValid() && (stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::Int) &&
+        stored.toString() == value.toString())
         return settings.status() == QSettings::NoError;
     settings.setValue(name, value);
     settings.sync();

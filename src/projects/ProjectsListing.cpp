@@ -1,5 +1,6 @@
 #include "projects/ProjectsListing.h"
 
+#include "app/FillNames.h"
 #include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
@@ -9,6 +10,7 @@
 #include "projects/ProjectValues.h"
 #include "projects/ProjectsFilter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -45,10 +47,6 @@ constexpr ColumnSpec kColumns[PC_COUNT] = {
     {"", LVCFMT_LEFT, 10, LCX_COL_HIDDEN},
 };
 
-QString keyOf(const QString& text) {
-    return referenceKey(text);
-}
-
 bool queryInto(CSqliteDBRecordSet& set, CSqliteDB& db, const QString& sql, QStringList& messages) {
     if (set.Query(sql, db) == CSqliteDBRecordSet::SRS_OK) return true;
     messages.append(QStringLiteral("%1\n%2").arg(sql, set.m_errorText));
@@ -66,26 +64,50 @@ QString listingSql(const controls::TableFilter& filter) {
     return QStringLiteral("SELECT projects.rowid,projects.* FROM projects WHERE %1").arg(filter.condition);
 }
 
-QString unixToDate(const QString& unixTime) {
-    if (unixTime.isEmpty()) return QString();
+namespace {
+
+// The local date of a Unix time as year.month.day into out; 0 characters for 0, an empty or a bad time.
+int formatUnixDate(QStringView unixTime, char16_t (&out)[16]) {
+    if (unixTime.isEmpty()) return 0;
     const long long seconds = app::IntegerValue(unixTime);
-    if (seconds == 0) return QString();
+    if (seconds == 0) return 0;
     // localtime_r reads the zone once, not at every call as a full date-time conversion does.
     const std::time_t time = static_cast<std::time_t>(seconds);
     std::tm local{};
-    if (!localtime_r(&time, &local)) return QString();
+    if (!localtime_r(&time, &local)) return 0;
     char text[32];
-    std::snprintf(text, sizeof text, "%04d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    return QString::fromLatin1(text);
+    const int n = std::snprintf(text, sizeof text, "%04d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1,
+                                local.tm_mday);
+    const int length = std::clamp(n, 0, 15);
+    for (int i = 0; i < length; ++i)
+        out[i] = char16_t(static_cast<unsigned char>(text[i]));
+    return length;
+}
+
+} // namespace
+
+QString unixToDate(const QString& unixTime) {
+    char16_t text[16];
+    const int length = formatUnixDate(unixTime, text);
+    return QString(reinterpret_cast<const QChar*>(text), length);
+}
+
+bool ProjectLookups::integerKey(QStringView id, qint64& number) {
+    if (app::IsPlainInteger(id)) {
+        number = id.toLongLong();
+        return true;
+    }
+    bool ok = false;
+    number = id.trimmed().toLongLong(&ok);
+    return ok;
 }
 
 void ProjectLookups::load(CSqliteDB& db, QStringList& messages) {
     std::unique_ptr<CSqliteDBRecordSet> set = db::CreateRecordSet();
     if (queryInto(*set, db, QStringLiteral("SELECT rowid,projecttype FROM projecttypes"), messages)) {
         for (int r = 0; r < set->GetRowCount(); ++r) {
-            const QString key = keyOf(set->cell(r, 0).toString());
             // The first row of a key wins, as a single-value look-up would find it.
-            if (!m_projectTypes.contains(key)) m_projectTypes.insert(key, set->cell(r, 1).toString());
+            if (!m_projectTypes.find(set->cell(r, 0))) m_projectTypes[set->cell(r, 0)] = set->cell(r, 1).toString();
         }
     }
     // In link order, which is the order in which one project's links are found.
@@ -94,9 +116,12 @@ void ProjectLookups::load(CSqliteDB& db, QStringList& messages) {
                                  "processors,ppLink WHERE processors.rowid=ppLink.processor_id ORDER BY "
                                  "ppLink.rowid"),
                   messages)) {
-        for (int r = 0; r < set->GetRowCount(); ++r)
-            m_processors[keyOf(set->cell(r, 0).toString())].push_back(
-                {keyOf(set->cell(r, 1).toString()), set->cell(r, 2).toString()});
+        for (int r = 0; r < set->GetRowCount(); ++r) {
+            OtherProcessor processor{0, false, QString(), set->cell(r, 2).toString()};
+            processor.numeric = integerKey(set->cell(r, 1), processor.processorKey);
+            if (!processor.numeric) processor.processorText = set->cell(r, 1).toString();
+            m_processors[set->cell(r, 0)].push_back(std::move(processor));
+        }
     }
     if (queryInto(
             *set, db,
@@ -104,26 +129,30 @@ void ProjectLookups::load(CSqliteDB& db, QStringList& messages) {
                            "swathes.rowid=link3Dpps.swath_id ORDER BY link3Dpps.rowid"),
             messages)) {
         for (int r = 0; r < set->GetRowCount(); ++r) {
-            QStringList& ids = m_aprojects[keyOf(set->cell(r, 0).toString())];
+            QStringList& ids = m_aprojects[set->cell(r, 0)];
             const QString id = set->cell(r, 1).toString();
             if (!ids.contains(id)) ids.append(id);
         }
     }
 }
 
-QString ProjectLookups::projectTypeName(const QString& id) const {
+QString ProjectLookups::projectTypeName(QStringView id) const {
     if (id.isEmpty()) return QString();
-    return m_projectTypes.value(keyOf(id));
+    const QString* name = m_projectTypes.find(id);
+    return name ? *name : QString();
 }
 
-QString ProjectLookups::otherProcessorNames(const QString& projectId, const QString& leaderId) const {
-    const auto it = m_processors.constFind(keyOf(projectId));
-    if (it == m_processors.constEnd()) return QString();
-    const QString leader = keyOf(leaderId);
+QString ProjectLookups::otherProcessorNames(QStringView projectId, QStringView leaderId) const {
+    const std::vector<OtherProcessor>* processors = m_processors.find(projectId);
+    if (!processors) return QString();
+    qint64 leaderNumber = 0;
+    const bool leaderNumeric = integerKey(leaderId, leaderNumber);
     QString names;
     bool first = true;
-    for (const OtherProcessor& processor : *it) {
-        if (processor.processorKey == leader) continue;
+    for (const OtherProcessor& processor : *processors) {
+        const bool isLeader = processor.numeric ? leaderNumeric && processor.processorKey == leaderNumber
+                                                : !leaderNumeric && processor.processorText == leaderId;
+        if (isLeader) continue;
         if (!first) names += QLatin1Char(',');
         first = false;
         names += processor.name;
@@ -136,35 +165,48 @@ QString ProjectLookups::otherProcessorNames(const QString& projectId, const QStr
     return names;
 }
 
-QString ProjectLookups::aprojectIds(const QString& projectId) const {
-    return m_aprojects.value(keyOf(projectId)).join(QLatin1Char(','));
+QString ProjectLookups::aprojectIds(QStringView projectId) const {
+    const QStringList* ids = m_aprojects.find(projectId);
+    return ids ? ids->join(QLatin1Char(',')) : QString();
 }
+
+namespace {
+
+// Writes the PC_COUNT cells of one result row laid out as ListingColumn, each through add(QStringView).
+template <typename Add>
+void writeProjectCells(const CSqliteDBRecordSet& set, int row, const ProjectLookups& lookups, app::FillNames& names,
+                       Add&& add) {
+    auto text = [&set, row](int column) {
+        return column < set.columnCount() ? set.cell(row, column) : QStringView();
+    };
+    const QStringView rowid = text(PQ_ROWID);
+    const QStringView typeCode = text(PQ_PROJECTNUMBER1);
+    const QStringView leaderId = text(PQ_PROCESSOR_ID);
+    add(rowid);
+    add(text(PQ_PROJECT));
+    add(names.name(&CzelmorApp::GetCountryName, text(PQ_COUNTRY_ID)));
+    add(text(PQ_PROJECTNUMBER2));
+    add(typeCode);
+    add(typeCode.contains(QLatin1Char('3')) ? lookups.aprojectIds(rowid) : QString());
+    add(lookups.projectTypeName(text(PQ_PROJECTTYPE_ID)));
+    add(names.name(&CzelmorApp::GetClientName, text(PQ_CLIENT_ID)));
+    add(names.name(&CzelmorApp::GetProjectionName, text(PQ_PROJECTION_ID)));
+    add(names.name(&CzelmorApp::GetProcessorName, leaderId));
+    add(lookups.otherProcessorNames(rowid, leaderId));
+    char16_t date[16];
+    for (const int column : {PQ_STARTDATE, PQ_PLANDATE, PQ_ENDDATE})
+        add(QStringView(date, formatUnixDate(text(column), date)));
+    add(text(PQ_REPORTNUMBER));
+    add(text(PQ_COMMENT));
+    add(set.columnCount() > PQ_STATUS ? text(PQ_STATUS) : QStringView());
+}
+
+} // namespace
 
 void appendProjectCells(const CSqliteDBRecordSet& set, int row, const ProjectLookups& lookups,
                         CzelmorApp& app, std::vector<QString>& out) {
-    auto text = [&set, row](int column) {
-        return column < set.columnCount() ? set.cell(row, column).toString() : QString();
-    };
-    const QString rowid = text(PQ_ROWID);
-    const QString typeCode = text(PQ_PROJECTNUMBER1);
-    const QString leaderId = text(PQ_PROCESSOR_ID);
-    out.push_back(rowid);
-    out.push_back(text(PQ_PROJECT));
-    out.push_back(app.GetCountryName(text(PQ_COUNTRY_ID)));
-    out.push_back(text(PQ_PROJECTNUMBER2));
-    out.push_back(typeCode);
-    out.push_back(typeCode.contains(QLatin1Char('3')) ? lookups.aprojectIds(rowid) : QString());
-    out.push_back(lookups.projectTypeName(text(PQ_PROJECTTYPE_ID)));
-    out.push_back(app.GetClientName(text(PQ_CLIENT_ID)));
-    out.push_back(app.GetProjectionName(text(PQ_PROJECTION_ID)));
-    out.push_back(app.GetProcessorName(leaderId));
-    out.push_back(lookups.otherProcessorNames(rowid, leaderId));
-    out.push_back(unixToDate(text(PQ_STARTDATE)));
-    out.push_back(unixToDate(text(PQ_PLANDATE)));
-    out.push_back(unixToDate(text(PQ_ENDDATE)));
-    out.push_back(text(PQ_REPORTNUMBER));
-    out.push_back(text(PQ_COMMENT));
-    out.push_back(set.columnCount() > PQ_STATUS ? text(PQ_STATUS) : QString());
+    app::FillNames names(app);
+    writeProjectCells(set, row, lookups, names, [&out](QStringView cell) { out.push_back(cell.toString()); });
 }
 
 namespace {
@@ -179,13 +221,20 @@ public:
         return true;
     }
     void appendRow(const CSqliteDBRecordSet& set, int row, std::vector<QString>& cells) override {
-        appendProjectCells(set, row, m_lookups, m_app, cells);
+        writeProjectCells(set, row, m_lookups, m_names,
+                          [&cells](QStringView cell) { cells.push_back(cell.toString()); });
+    }
+    void appendRowTo(const CSqliteDBRecordSet& set, int row, PackedCellTable& rows) override {
+        const std::size_t start = rows.rowStart();
+        writeProjectCells(set, row, m_lookups, m_names, [&rows](QStringView cell) { rows.addCell(cell); });
+        rows.endRow(start);
     }
 
 private:
     CzelmorApp& m_app;
     CSqliteDB& m_db;
     ProjectLookups m_lookups;
+    app::FillNames m_names{m_app};
 };
 
 } // namespace

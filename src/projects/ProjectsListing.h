@@ -72,20 +72,45 @@ public:
     // empty.
     void load(CSqliteDB& db, QStringList& messages);
 
-    QString projectTypeName(const QString& id) const;
+    QString projectTypeName(QStringView id) const;
     // The names of the project's processors other than leaderId, comma-separated, in link order.
-    QString otherProcessorNames(const QString& projectId, const QString& leaderId) const;
+    QString otherProcessorNames(QStringView projectId, QStringView leaderId) const;
     // The distinct acquisition project ids of the project's swathes, comma-separated.
-    QString aprojectIds(const QString& projectId) const;
+    QString aprojectIds(QStringView projectId) const;
 
 private:
+    // Values by reference key (see referenceKey): integers by their value, other texts as they stand.
+    template <typename T> class ByKey {
+    public:
+        T& operator[](QStringView id) {
+            qint64 number = 0;
+            return integerKey(id, number) ? m_numbers[number] : m_texts[id.toString()];
+        }
+        const T* find(QStringView id) const {
+            qint64 number = 0;
+            if (integerKey(id, number)) {
+                const auto it = m_numbers.constFind(number);
+                return it == m_numbers.constEnd() ? nullptr : &*it;
+            }
+            const auto it = m_texts.constFind(id.toString());
+            return it == m_texts.constEnd() ? nullptr : &*it;
+        }
+
+    private:
+        QHash<qint64, T> m_numbers;
+        QHash<QString, T> m_texts;
+    };
+    static bool integerKey(QStringView id, qint64& number);
+
     struct OtherProcessor {
-        QString processorKey;
+        qint64 processorKey;
+        bool numeric;
+        QString processorText;
         QString name;
     };
-    QHash<QString, QString> m_projectTypes;
-    QHash<QString, std::vector<OtherProcessor>> m_processors;
-    QHash<QString, QStringList> m_aprojects;
+    ByKey<QString> m_projectTypes;
+    ByKey<std::vector<OtherProcessor>> m_processors;
+    ByKey<QStringList> m_aprojects;
 };
 
 // Appends the PC_COUNT cells of one result row laid out as ListingColumn.

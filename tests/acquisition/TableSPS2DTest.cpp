@@ -63,6 +63,10 @@ TEST_P(TableSPS2DTest, OpensWithEveryLineItsCellsAndTheSavedFilterRewritten) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("2D acquired lines  (4/4)"));
     EXPECT_EQ(column(*w, AC_LINE), QStringList({"O'Neil", "PL-1", "PL-2", "X-3"}));
     EXPECT_EQ(savedFilter(), (controls::TableFilter{QString(), QString(), 0}));
+    ASSERT_GE(m_ui.progresses().size(), 2u);
+    EXPECT_EQ(m_ui.progresses()[0]->titles(),
+              QStringList{QStringLiteral("Querying database table of acquired lines ...")});
+    EXPECT_EQ(m_ui.progresses()[1]->titles(), QStringList{QStringLiteral("Creating table of 4 2D sps...")});
     QStringList cells;
     const int r = rowOf(*w, QStringLiteral("1"));
     for (int c = 0; c < AC_COUNT; ++c)

@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "app/FillNames.h"
 
 using namespace apptest;
 
@@ -87,6 +88,29 @@ TEST_F(LookupCaches, AllSevenLoadAndLookUpBothWays) {
     EXPECT_EQ(app.m_countrySet->m_currentRow, 1);
     app.GetCountryName(QStringLiteral("404"));
     EXPECT_EQ(app.m_countrySet->m_currentRow, 2);
+}
+
+TEST_F(LookupCaches, AFillsNamesAnswerAsTheCachesDoAlsoTheSecondTime) {
+    CzelmorApp& app = appWithData();
+    ASSERT_EQ(app.LoadLookupCaches(), 1);
+    app::FillNames names(app);
+    using Getter = app::FillNames::Getter;
+    const std::pair<Getter, const char*> cases[] = {
+        {&CzelmorApp::GetCountryName, "5"},     {&CzelmorApp::GetCountryName, "05"},
+        {&CzelmorApp::GetCountryName, " 5"},    {&CzelmorApp::GetCountryName, "9"},
+        {&CzelmorApp::GetCountryName, ""},      {&CzelmorApp::GetCountryName, "404"},
+        {&CzelmorApp::GetProjectionName, "3"},  {&CzelmorApp::GetProjectionName, "5"},
+        {&CzelmorApp::GetClientName, "11"},     {&CzelmorApp::GetProcessorName, "2"},
+        {&CzelmorApp::GetContractorName, "6"},  {&CzelmorApp::GetContractorName, "5"},
+        {&CzelmorApp::GetCountryName, "-0"},    {&CzelmorApp::GetCountryName, "abc"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [getter, id] : cases) {
+            SCOPED_TRACE(id);
+            const QString text = QString::fromUtf8(id);
+            EXPECT_EQ(names.name(getter, text), (app.*getter)(text));
+        }
+    }
 }
 
 TEST_F(LookupCaches, ReloadSeesRenamedRows) {

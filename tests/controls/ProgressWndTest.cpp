@@ -91,6 +91,7 @@ TEST(ProgressWnd, PositionsAboveTheUpperEndAreIgnored) {
     wnd.SetProgressPos(2);
     EXPECT_EQ(wnd.SetProgressPos(7), 7);
     EXPECT_EQ(wnd.m_pos, 2);
+    wnd.PumpMessages();
     EXPECT_EQ(wnd.progressBar()->value(), 2);
     EXPECT_EQ(wnd.windowTitle(), QStringLiteral("Check [67%]"));
 
