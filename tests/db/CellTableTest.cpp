@@ -1,5 +1,7 @@
 #include "db/CellTable.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
