@@ -306,6 +306,28 @@ TEST_P(SpsTableChecks, ACancelStopsTheLaterSwathesWithoutCounts) {
         << text.toStdString();
 }
 
+TEST_P(SpsTableChecks, ACancelInCheckFiveWritesItsCountSoFarLaterSwathesNoneAndShowsTheReport) {
+    exec(QStringLiteral("INSERT INTO swathes (xid,aproject_id,swath) VALUES (1,7,'A'),(2,7,'B')"));
+    // R holds 100.00-102.00 only: the X span's 103.00 and 104.00 are missing from R.
+    Swath swath;
+    swath.receivers.resize(3);
+    swath.store(sps3D(QStringLiteral("7")), 7, 1);
+    swath.store(sps3D(QStringLiteral("7")), 7, 2);
+    // Steps of the first swath: 3 counts, 4 in check 1, 2 each in checks 2 to 4; check 5 then takes 2 for X,
+    // 4 for R and one per X key: the cancel comes at the second missing key.
+    m_ui.cancelProgressAtStep(24);
+    const QString text = report(CCheckSPSTables::CHECK_SWATHES, {QStringLiteral("1"), QStringLiteral("2")});
+    EXPECT_TRUE(text.contains(QStringLiteral("    1. P7 A") + counts({0, 0, 0, 0, 1, 0, 0, 0, 0, 0}) +
+                              QStringLiteral("\n    2. P7 B\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("the following receiver points of X do not exist in R(5):\n") +
+                              QString::asprintf("%10.2f-%10.2f-1\n", 1.0, 103.0)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::asprintf("%10.2f-%10.2f-1\n", 1.0, 104.0))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nElapsed time: ")));
+    EXPECT_EQ(m_ui.startedPrograms().size() + m_ui.openedDocuments().size(), 1u);
+}
+
 TEST_P(SpsTableChecks, TheSwathesWindowChecksItsSelectedSwathes) {
     exec(QStringLiteral("INSERT INTO swathes (xid,aproject_id,swath) VALUES (1,7,'A'),(2,7,'B'),(3,8,'C')"));
     CTableSwathes w(*m_app);
