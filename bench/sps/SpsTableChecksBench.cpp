@@ -125,8 +125,7 @@ double rawRead(CSqliteDB& db) {
         "aproject_id = ? "
         "AND id = ? ORDER BY receiver_line_name, from_receiver, receiver_index",
         "SELECT line_name, point_number, point_index, point_code FROM receivers WHERE aproject_id = ? AND id "
-        "= ? "
-        "ORDER BY line_name, point_number, point_index",
+        "= ?",
         "SELECT field_record_number, source_line_name, source_point_number, source_point_index FROM "
         "relations "
         "WHERE aproject_id = ? AND id = ? ORDER BY source_line_name, source_point_number, source_point_index",
