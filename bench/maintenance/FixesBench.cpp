@@ -1,7 +1,8 @@
 // "Empty zero values" and "Convert coordinates to real" on one 2D block file of 1,000,000 receivers and
-// 1,000,000 sources, each run through the tool (its counting for the question, then its transaction per
-// file) against the same set-based UPDATE run raw on a copy of the same file in the same run. Then the
-// row-by-row UPDATE (one bound statement per row) on 100,000 rows against the set-based one on those rows.
+// 1,000,000 sources, each run through the tool (its UPDATEs inside the file's open transaction, counted for
+// the question, then the commit) against the same set-based UPDATE run raw on a copy of the same file in the
+// same run. Then the row-by-row UPDATE (one bound statement per row) on 100,000 rows against the set-based
+// one on those rows.
 #include "app/zelmorApp.h"
 #include "db/Schema.h"
 #include "db/SqliteApi.h"
@@ -85,20 +86,21 @@ double rawUpdate(const QString& path, const QStringList& statements) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-using Planner = bool (maintenance::SpsFixes::*)(std::vector<maintenance::FixFile>&);
-using Fixer = maintenance::CheckEnd (maintenance::SpsFixes::*)(const std::vector<maintenance::FixFile>&);
+using Preparer = maintenance::CheckEnd (maintenance::SpsFixes::*)(std::vector<maintenance::FixFile>&);
 
-double toolRun(CzelmorApp& app, Planner plan, Fixer fix, double& fixOnlyMs) {
+// The whole tool run; commitMs is the part after the answer.
+double toolRun(CzelmorApp& app, Preparer prepare, double& commitMs) {
     QuietHost host;
     maintenance::SpsFixes fixes(app, host);
     std::vector<maintenance::FixFile> files;
     QElapsedTimer timer;
     timer.start();
-    if (!(fixes.*plan)(files) || files.size() != 1) fail("plan", QString::number(files.size()));
-    QElapsedTimer fixTimer;
-    fixTimer.start();
-    if ((fixes.*fix)(files) != maintenance::CheckEnd::Completed) fail("fix", files.front().name);
-    fixOnlyMs = double(fixTimer.nsecsElapsed()) / 1e6;
+    if ((fixes.*prepare)(files) != maintenance::CheckEnd::Completed || files.size() != 1)
+        fail("prepare", QString::number(files.size()));
+    QElapsedTimer commitTimer;
+    commitTimer.start();
+    if (fixes.Commit() != maintenance::CheckEnd::Completed) fail("commit", files.front().name);
+    commitMs = double(commitTimer.nsecsElapsed()) / 1e6;
     app.m_sps2DDb->Close();
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -178,19 +180,16 @@ int main(int argc, char** argv) {
 
     struct Fix {
         const char* name;
-        Planner plan;
-        Fixer fix;
+        Preparer prepare;
         QStringList raw;
     };
     const Fix fixes[] = {
         {"Empty zero values",
-         &maintenance::SpsFixes::PlanEmptyZeroValues,
-         &maintenance::SpsFixes::EmptyZeroValues,
+         &maintenance::SpsFixes::PrepareEmptyZeroValues,
          {maintenance::SpsFixes::ZeroUpdate(QStringLiteral("receivers")),
           maintenance::SpsFixes::ZeroUpdate(QStringLiteral("sources"))}},
         {"Convert coordinates to real",
-         &maintenance::SpsFixes::PlanConvertToReal,
-         &maintenance::SpsFixes::ConvertToReal,
+         &maintenance::SpsFixes::PrepareConvertToReal,
          {maintenance::SpsFixes::PointsToReal(QStringLiteral("receivers")),
           maintenance::SpsFixes::PointsToReal(QStringLiteral("sources")),
           maintenance::SpsFixes::RelationsToReal()}},
@@ -198,19 +197,19 @@ int main(int argc, char** argv) {
     std::printf("\n%u hardware threads (nproc)\n", std::thread::hardware_concurrency());
     for (const Fix& fix : fixes) {
         double best = 1e30;
-        double bestFix = 1e30;
+        double bestCommit = 1e30;
         double bestRaw = 1e30;
         for (int run = 0; run < 3; ++run) {
             restore(pristine, file);
-            double fixOnly = 0;
-            best = std::min(best, toolRun(app, fix.plan, fix.fix, fixOnly));
-            bestFix = std::min(bestFix, fixOnly);
+            double commit = 0;
+            best = std::min(best, toolRun(app, fix.prepare, commit));
+            bestCommit = std::min(bestCommit, commit);
             restore(pristine, file);
             bestRaw = std::min(bestRaw, rawUpdate(file, fix.raw));
         }
-        std::printf("%s: tool %.0f ms (its UPDATEs alone %.0f ms) vs the raw set-based UPDATE %.0f ms: ratio "
-                    "%.2f (target >= 0.80), UPDATEs alone %.2f\n",
-                    fix.name, best, bestFix, bestRaw, bestRaw / best, bestRaw / bestFix);
+        std::printf("%s: tool %.0f ms (its commit after the answer %.0f ms) vs the raw set-based UPDATE %.0f "
+                    "ms: ratio %.2f (target >= 0.80)\n",
+                    fix.name, best, bestCommit, bestRaw, bestRaw / best);
     }
     restore(small, smallCopy);
     const double rows = rowByRow(smallCopy);

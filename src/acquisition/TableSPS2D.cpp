@@ -148,6 +148,7 @@ void CTableSPS2D::buildMenus() {
     setCommandHandler(ID_SET_COUNTRY, [this] { OnSetCountry(); });
     setCommandHandler(ID_SET_YEAR, [this] { OnSetYear(); });
     setCommandHandler(ID_SET_INSTRUMENT, [this] { OnSetInstrument(); });
+    bindCheckCommands();
     // SPS points reach the map only where the map can load them.
     if (app::View* view = app::Windows::view(); view && view->canLoad(app::ObjectKind::SpsLines2D)) {
         setCommandHandler(ID_DISPLAY_SELECTED, [this] { OnDisplaySelected(); });

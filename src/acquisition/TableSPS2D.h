@@ -7,6 +7,7 @@
 #include <vector>
 
 class CzelmorApp;
+class CSqliteDB;
 namespace acquisition {
 enum class AlineColumn;
 }
@@ -106,6 +107,25 @@ public:
     void OnDisplayProfile(bool spread);
     void OnDisplayAll();
 
+    // ----- Check SPS, naturalia, octal FFIDs, Private (TableSPS2DChecks.cpp)
+    // The SPS table checks over the selected lines.
+    void OnCheckSpsTables();
+    // Recounts the statistics of every listed line (all) or of the selected ones.
+    void OnUpdateNaturalia(bool all);
+    // Recounts the statistics of the display rows from their SPS rows, writes them and shows the
+    // differences in the check column.
+    void UpdateNaturalia(const std::vector<int>& rows);
+    void OnCheckOctalFfids();
+    void OnConvertOctalFfids();
+    // Every acquired line of the database, whatever the list shows.
+    void OnCheckStrangeNaturalia();
+    void OnCheckIntegerReceivers();
+    // Contractor, instrument or year of the selected lines from their SPS headers (acquisition::
+    // HeaderAttribute).
+    void OnHeaderAttribute(int attribute);
+    // Merges duplicate contractors or instruments by their id maps, then drops the unused ones.
+    void OnCorrectReferences(bool contractors);
+
     void contextMenu(CListCtrlEx& list, const QPoint& globalPos) override;
     // The last context menu opened.
     QMenu* lastContextMenu() const { return m_contextMenu; }
@@ -122,6 +142,11 @@ protected:
 
 private:
     void buildMenus();
+    void bindCheckCommands();
+    // The line's 2D SPS connection made current; null when it is not open.
+    CSqliteDB* lineSps(const QString& rowid);
+    // The widest selected line name, at least 7.
+    int selectedNameWidth(const std::vector<int>& rows) const;
     // The first selected display row, or -1.
     int firstSelected() const;
     // The first selected display row; "No selected line!" and -1 without one.

@@ -231,9 +231,10 @@ void MaintenanceCommands::OnEmptyZeroValues(QWidget* parent) {
     CommandHost host(parent);
     SpsFixes fixes(theApp(), host);
     std::vector<FixFile> files;
-    if (!fixes.PlanEmptyZeroValues(files)) return;
+    if (fixes.PrepareEmptyZeroValues(files) != CheckEnd::Completed) return;
+    // On No the prepared changes are rolled back.
     if (!files.empty() && !agreeToFix("Empty the zero values of %1 rows in %2 SPS files?\n%3", files)) return;
-    if (fixes.EmptyZeroValues(files) != CheckEnd::Failed) say(QStringLiteral("Vége"));
+    if (fixes.Commit() != CheckEnd::Failed) say(QStringLiteral("Vége"));
 }
 
 void MaintenanceCommands::OnBigFile(QWidget* parent) {
@@ -252,20 +253,20 @@ void MaintenanceCommands::OnSeparateDayOfYear(QWidget* parent) {
     CommandHost host(parent);
     SpsFixes fixes(theApp(), host);
     std::vector<FixFile> files;
-    if (!fixes.PlanSeparateDayOfYear(files) || files.empty()) return;
+    if (fixes.PrepareSeparateDayOfYear(files) != CheckEnd::Completed || files.empty()) return;
     if (!agreeToFix("Split dofy_hhmmss into dayofyear and hhmmss in %1 rows of %2 3D SPS files?\n%3", files))
         return;
-    fixes.SeparateDayOfYear(files);
+    fixes.Commit();
 }
 
 void MaintenanceCommands::OnConvertCoordinatesToReal(QWidget* parent) {
     CommandHost host(parent);
     SpsFixes fixes(theApp(), host);
     std::vector<FixFile> files;
-    if (!fixes.PlanConvertToReal(files) || files.empty()) return;
+    if (fixes.PrepareConvertToReal(files) != CheckEnd::Completed || files.empty()) return;
     if (!agreeToFix("Convert the scaled integers of %1 rows in %2 SPS files to real numbers?\n%3", files))
         return;
-    fixes.ConvertToReal(files);
+    fixes.Commit();
 }
 
 void MaintenanceCommands::OnTruncateWellCoordinates(QWidget* parent) {

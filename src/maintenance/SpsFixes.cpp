@@ -31,14 +31,6 @@ QString zeroUpdate(const QString& table) {
         .arg(table, sets.join(QStringLiteral(", ")), changed.join(QStringLiteral(" OR ")));
 }
 
-QString zeroCount(const QString& table) {
-    QStringList changed;
-    for (const QString& column : SpsFixes::ZeroColumns())
-        changed.append(QStringLiteral("%1 IS NOT %2").arg(column, emptied(column)));
-    return QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-        .arg(table, changed.join(QStringLiteral(" OR ")));
-}
-
 // "%09d" of the whole number (0 for a text that is not one): its first three and its last six characters.
 QString dayOfYearUpdate(const QString& table) {
     const QString padded = QStringLiteral("printf('%09d', CAST(dofy_hhmmss AS INTEGER))");
@@ -112,13 +104,15 @@ std::vector<FixFile> SpsFixes::files(bool twoD, bool threeD) const {
     return out;
 }
 
-CSqliteDB* SpsFixes::open(const FixFile& file) {
+std::unique_ptr<CSqliteDB> SpsFixes::open(const FixFile& file) {
     // The file is taken as it is: older layouts (dofy_hhmmss) do not pass the opening's schema check, and a
-    // fix that is only counted must not change the file by laying out indexes.
-    CSqliteDB& db = file.kind == db::SpsKind::TwoD ? *m_app.m_sps2DDb : *m_app.m_sps3DDb;
-    db.Close();
-    if (db.Open(file.path, QString()) == 0) return &db;
-    m_host.showError(formatText("%1\n%2", {file.path, db.m_errorText}));
+    // fix that is answered No must not change the file by laying out indexes. The program's own connection
+    // lets the file go; the change waits for the answer on a connection of its own.
+    CSqliteDB& own = file.kind == db::SpsKind::TwoD ? *m_app.m_sps2DDb : *m_app.m_sps3DDb;
+    own.Close();
+    auto db = std::make_unique<CSqliteDB>(own.LibraryPath());
+    if (db->Open(file.path, QString()) == 0) return db;
+    m_host.showError(formatText("%1\n%2", {file.path, db->m_errorText}));
     return nullptr;
 }
 
@@ -129,117 +123,136 @@ bool SpsFixes::count(CSqliteDB& db, const QString& sql, long long& value) {
     return false;
 }
 
-bool SpsFixes::run(CSqliteDB& db, const QString& sql, const std::vector<db::SqlValue>& values) {
-    QString message;
-    if (SpsMove::run(db, sql, values, message)) return true;
-    m_host.showError(message);
+bool SpsFixes::run(CSqliteDB& db, const QString& sql, long long& rows) {
+    Statement statement(db, sql);
+    if (statement.ok() && statement.exec() == 0) {
+        rows += db.Changes();
+        return true;
+    }
+    m_host.showError(QStringLiteral("%1\n%2").arg(sql, statement.errorText()));
     return false;
 }
 
-CheckEnd SpsFixes::perFile(const std::vector<FixFile>& files, const QString& title,
-                           const std::function<bool(CSqliteDB&, const FixFile&)>& change) {
+SpsFixes::~SpsFixes() {
+    Discard();
+}
+
+void SpsFixes::Discard() {
+    // Each guard rolls its file back before its connection closes.
+    for (Pending& pending : m_pending) {
+        pending.transaction.reset();
+        pending.db.reset();
+    }
+    m_pending.clear();
+}
+
+CheckEnd SpsFixes::prepare(std::vector<FixFile>& files, const QString& title,
+                           const std::function<bool(CSqliteDB&, FixFile&)>& change) {
+    Discard();
+    m_title = title;
     ProgressGuard progress(m_host.createProgress());
     progress->start(title, 0, int(files.size()));
-    for (const FixFile& file : files) {
-        if (file.skipped) continue;
+    for (FixFile& file : files) {
         progress->setMessage(file.name);
-        CSqliteDB* db = open(file);
-        if (!db) return CheckEnd::Failed;
-        Transaction transaction(*db);
-        if (!transaction.ok()) {
-            m_host.showError(QStringLiteral("BEGIN\n%1").arg(db->m_errorText));
+        Pending pending{file.name, open(file), nullptr};
+        if (!pending.db) {
+            Discard();
             return CheckEnd::Failed;
         }
-        // A failed statement leaves the file as it was: the guard rolls it back.
-        if (!change(*db, file)) return CheckEnd::Failed;
-        if (transaction.commit() != 0) {
-            m_host.showError(
-                QStringLiteral("COMMIT\n%1")
-                    .arg(transaction.errorText().isEmpty() ? db->m_errorText : transaction.errorText()));
+        pending.transaction = std::make_unique<Transaction>(*pending.db);
+        if (!pending.transaction->ok()) {
+            m_host.showError(QStringLiteral("BEGIN\n%1").arg(pending.db->m_errorText));
+            Discard();
             return CheckEnd::Failed;
         }
-        if (!progress->step()) return CheckEnd::Cancelled;
+        file.rows = 0;
+        // A failed statement leaves every file as it was: the guards roll them back.
+        if (!change(*pending.db, file)) {
+            pending.transaction.reset();
+            Discard();
+            return CheckEnd::Failed;
+        }
+        if (file.skipped)
+            pending.transaction.reset();
+        else
+            m_pending.push_back(std::move(pending));
+        if (!progress->step()) {
+            Discard();
+            return CheckEnd::Cancelled;
+        }
     }
     return CheckEnd::Completed;
 }
 
-bool SpsFixes::PlanEmptyZeroValues(std::vector<FixFile>& out) {
-    out = files(true, true);
-    for (FixFile& file : out) {
-        CSqliteDB* db = open(file);
-        if (!db) return false;
-        long long receivers = 0;
-        long long sources = 0;
-        if (!count(*db, zeroCount(QStringLiteral("receivers")), receivers) ||
-            !count(*db, zeroCount(QStringLiteral("sources")), sources))
-            return false;
-        file.rows = receivers + sources;
+CheckEnd SpsFixes::Commit() {
+    ProgressGuard progress(m_host.createProgress());
+    progress->start(m_title, 0, int(m_pending.size()));
+    for (Pending& pending : m_pending) {
+        if (!pending.transaction) continue;
+        progress->setMessage(pending.name);
+        const int rc = pending.transaction->commit();
+        const QString error = pending.transaction->errorText().isEmpty() ? pending.db->m_errorText
+                                                                         : pending.transaction->errorText();
+        pending.transaction.reset();
+        pending.db.reset();
+        if (rc != 0) {
+            // The failed file is rolled back; so is every file after it.
+            m_host.showError(QStringLiteral("COMMIT\n%1").arg(error));
+            Discard();
+            return CheckEnd::Failed;
+        }
+        // A Cancel keeps the files committed so far, whole, and rolls the others back.
+        if (!progress->step()) {
+            Discard();
+            return CheckEnd::Cancelled;
+        }
     }
-    return true;
+    Discard();
+    return CheckEnd::Completed;
 }
 
-CheckEnd SpsFixes::EmptyZeroValues(const std::vector<FixFile>& files) {
-    return perFile(files, QStringLiteral("Updateing point_depth..."), [this](CSqliteDB& db, const FixFile&) {
-        return run(db, zeroUpdate(QStringLiteral("receivers"))) &&
-               run(db, zeroUpdate(QStringLiteral("sources")));
+CheckEnd SpsFixes::PrepareEmptyZeroValues(std::vector<FixFile>& out) {
+    out = files(true, true);
+    return prepare(out, QStringLiteral("Updateing point_depth..."), [this](CSqliteDB& db, FixFile& file) {
+        return run(db, zeroUpdate(QStringLiteral("receivers")), file.rows) &&
+               run(db, zeroUpdate(QStringLiteral("sources")), file.rows);
     });
 }
 
-bool SpsFixes::PlanSeparateDayOfYear(std::vector<FixFile>& out) {
+CheckEnd SpsFixes::PrepareSeparateDayOfYear(std::vector<FixFile>& out) {
     out = files(false, true);
-    for (FixFile& file : out) {
-        CSqliteDB* db = open(file);
-        if (!db) return false;
-        long long receivers = 0;
-        long long sources = 0;
-        // Naming the column makes a file without it fail here, before anything changed.
-        if (!count(*db, QStringLiteral("SELECT count(dofy_hhmmss IS NULL) FROM receivers"), receivers) ||
-            !count(*db, QStringLiteral("SELECT count(dofy_hhmmss IS NULL) FROM sources"), sources))
-            return false;
-        file.rows = receivers + sources;
-    }
-    return true;
-}
-
-CheckEnd SpsFixes::SeparateDayOfYear(const std::vector<FixFile>& files) {
-    return perFile(files, QStringLiteral("Separating day of year in 3D databases..."),
-                   [this](CSqliteDB& db, const FixFile&) {
-                       return run(db, dayOfYearUpdate(QStringLiteral("receivers"))) &&
-                              run(db, dayOfYearUpdate(QStringLiteral("sources")));
+    // A file without dofy_hhmmss fails here, and nothing is kept anywhere.
+    return prepare(out, QStringLiteral("Separating day of year in 3D databases..."),
+                   [this](CSqliteDB& db, FixFile& file) {
+                       return run(db, dayOfYearUpdate(QStringLiteral("receivers")), file.rows) &&
+                              run(db, dayOfYearUpdate(QStringLiteral("sources")), file.rows);
                    });
 }
 
-bool SpsFixes::PlanConvertToReal(std::vector<FixFile>& out) {
+CheckEnd SpsFixes::PrepareConvertToReal(std::vector<FixFile>& out) {
     out = files(true, true);
-    for (FixFile& file : out) {
-        CSqliteDB* db = open(file);
-        if (!db) return false;
-        long long converted = 0;
-        if (!count(*db,
-                   QStringLiteral("SELECT EXISTS (SELECT 1 FROM receivers WHERE instr(easting, '.') > 0 OR "
-                                  "instr(point_number, '.') > 0) OR EXISTS (SELECT 1 FROM sources WHERE "
-                                  "instr(easting, '.') > 0 OR instr(point_number, '.') > 0)"),
-                   converted))
-            return false;
-        file.skipped = converted != 0;
-        long long rows = 0;
-        if (!count(
-                *db,
-                QStringLiteral("SELECT (SELECT count(*) FROM receivers) + (SELECT count(*) FROM sources) + "
-                               "(SELECT count(*) FROM relations)"),
-                rows))
-            return false;
-        file.rows = rows;
-    }
-    return true;
-}
-
-CheckEnd SpsFixes::ConvertToReal(const std::vector<FixFile>& files) {
-    return perFile(files, QStringLiteral("Converting integers to reals..."),
-                   [this](CSqliteDB& db, const FixFile&) {
-                       return run(db, pointsToReal(QStringLiteral("receivers"))) &&
-                              run(db, pointsToReal(QStringLiteral("sources"))) && run(db, relationsToReal());
-                   });
+    return prepare(
+        out, QStringLiteral("Converting integers to reals..."), [this](CSqliteDB& db, FixFile& file) {
+            long long converted = 0;
+            if (!count(
+                    db,
+                    QStringLiteral("SELECT EXISTS (SELECT 1 FROM receivers WHERE instr(easting, '.') > 0 OR "
+                                   "instr(point_number, '.') > 0) OR EXISTS (SELECT 1 FROM sources WHERE "
+                                   "instr(easting, '.') > 0 OR instr(point_number, '.') > 0)"),
+                    converted))
+                return false;
+            file.skipped = converted != 0;
+            // A second division would make every other part of the program misread the values.
+            if (file.skipped)
+                return count(db,
+                             QStringLiteral(
+                                 "SELECT (SELECT count(*) FROM receivers) + (SELECT count(*) FROM sources) + "
+                                 "(SELECT count(*) FROM relations)"),
+                             file.rows);
+            return run(db, pointsToReal(QStringLiteral("receivers")), file.rows) &&
+                   run(db, pointsToReal(QStringLiteral("sources")), file.rows) &&
+                   run(db, relationsToReal(), file.rows);
+        });
 }
 
 bool SpsFixes::PlanBigFile(BigFilePlan& plan) {

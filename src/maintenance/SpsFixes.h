@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CzelmorApp;
@@ -26,26 +27,31 @@ struct FixFile {
 };
 
 // The developer's bulk fixes of SPS values: zero values emptied, dofy_hhmmss split, scaled integers turned
-// into real numbers, and a relations table filled for size tests. Each fix first counts what it would
-// change (the window asks before it changes anything), then runs set-based UPDATEs, one transaction per
-// file: a Cancel keeps the files finished, a failure rolls its file back and stops with its box. They visit
-// every block file in separated mode, and nothing in united mode.
+// into real numbers, and a relations table filled for size tests. A fix first makes its set-based UPDATEs
+// inside one open transaction per file, counting the rows they changed, so the window can ask with the
+// counts before anything is kept: Commit keeps the files one by one (a Cancel keeps the files committed,
+// whole), Discard or the destructor rolls every open file back, and a failure rolls its file and every
+// uncommitted one back and stops with its box. They visit every block file in separated mode, and nothing
+// in united mode.
 class SpsFixes {
 public:
     SpsFixes(CzelmorApp& app, CheckHost& host);
+    ~SpsFixes();
+    SpsFixes(const SpsFixes&) = delete;
+    SpsFixes& operator=(const SpsFixes&) = delete;
 
     // The seven point columns whose zero becomes an empty text.
     static const QStringList& ZeroColumns();
 
-    bool PlanEmptyZeroValues(std::vector<FixFile>& files);
-    CheckEnd EmptyZeroValues(const std::vector<FixFile>& files);
-
-    bool PlanSeparateDayOfYear(std::vector<FixFile>& files);
-    CheckEnd SeparateDayOfYear(const std::vector<FixFile>& files);
-
-    // Files whose easting or point_number already hold a decimal point are planned as skipped.
-    bool PlanConvertToReal(std::vector<FixFile>& files);
-    CheckEnd ConvertToReal(const std::vector<FixFile>& files);
+    // Each Prepare lists the files with the rows changed in each; Cancelled and Failed leave nothing open.
+    CheckEnd PrepareEmptyZeroValues(std::vector<FixFile>& files);
+    CheckEnd PrepareSeparateDayOfYear(std::vector<FixFile>& files);
+    // Files whose easting or point_number already hold a decimal point are listed as skipped, unchanged.
+    CheckEnd PrepareConvertToReal(std::vector<FixFile>& files);
+    // Keeps the prepared changes, file by file.
+    CheckEnd Commit();
+    // Rolls back the prepared changes not yet committed.
+    void Discard();
 
     // The row the size test copies: the last relation of 3D acquisition project 99 as the copies take it.
     struct BigFilePlan {
@@ -68,16 +74,27 @@ public:
     static long long RowsOf(const std::vector<FixFile>& files);
 
 private:
+    // One file changed and not yet committed, on a connection of its own.
+    struct Pending {
+        QString name;
+        std::unique_ptr<CSqliteDB> db;
+        std::unique_ptr<Transaction> transaction;
+    };
+
     std::vector<FixFile> files(bool twoD, bool threeD) const;
-    CSqliteDB* open(const FixFile& file);
+    std::unique_ptr<CSqliteDB> open(const FixFile& file);
     bool count(CSqliteDB& db, const QString& sql, long long& value);
-    bool run(CSqliteDB& db, const QString& sql, const std::vector<db::SqlValue>& values = {});
-    // Runs statements on each file in one transaction per file under one progress window.
-    CheckEnd perFile(const std::vector<FixFile>& files, const QString& title,
-                     const std::function<bool(CSqliteDB&, const FixFile&)>& change);
+    // Runs a statement and adds the rows it changed to rows.
+    bool run(CSqliteDB& db, const QString& sql, long long& rows);
+    // Runs change on each file inside its own open transaction under one progress window; change returns
+    // false after a failure (its box shown) and may leave a file out by marking it skipped.
+    CheckEnd prepare(std::vector<FixFile>& files, const QString& title,
+                     const std::function<bool(CSqliteDB&, FixFile&)>& change);
 
     CzelmorApp& m_app;
     CheckHost& m_host;
+    QString m_title;
+    std::vector<Pending> m_pending;
 };
 
 } // namespace maintenance

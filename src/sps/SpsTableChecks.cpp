@@ -6,32 +6,130 @@
 #include "platform/Progress.h"
 #include "sps/SpsRecordEdits.h"
 
+#include <QByteArray>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <tuple>
+#include <unordered_set>
 #include <vector>
 
 namespace sps {
 
 namespace {
 
-// A receiver point of checks 5 and 6: line and point in stored units (x 100), the index as stored.
+// A receiver point of checks 5 and 6: line and point in stored units (x 100), the index as the number of its
+// stored text in the check's own list of index texts.
 struct ReceiverKey {
     std::int64_t line = 0;
     std::int64_t point = 0;
-    QString index;
+    int index = 0;
     bool operator==(const ReceiverKey&) const = default;
-    QString text() const {
-        return QString::asprintf("%10.2f-%10.2f-", double(line) / 100.0, double(point) / 100.0) + index;
+};
+
+QString keyText(std::int64_t line, std::int64_t point, const QString& index) {
+    return QString::asprintf("%10.2f-%10.2f-", double(line) / 100.0, double(point) / 100.0) + index;
+}
+
+struct ReceiverKeyHash {
+    std::size_t operator()(const ReceiverKey& key) const {
+        std::uint64_t h = std::uint64_t(key.line) * 0x9E3779B97F4A7C15ULL;
+        h ^= std::uint64_t(key.point) + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
+        h ^= std::uint64_t(key.index) + 0x94D049BB133111EBULL + (h << 6) + (h >> 2);
+        return std::size_t(h ^ (h >> 31));
     }
 };
 
-size_t qHash(const ReceiverKey& key, size_t seed = 0) {
-    return ::qHash(key.line, seed) ^ ::qHash(key.point, seed * 31 + 1) ^ ::qHash(key.index, seed);
-}
+// Receiver points as merged intervals per line, index and point residue (mod 100): the points of one class
+// lie 100 apart, so an interval stands for every point of its class from its start to its end.
+class PointCover {
+public:
+    void add(std::int64_t line, int index, std::int64_t from, std::int64_t to) {
+        m_spans.push_back({line, index, residue(from), from, to});
+    }
+    void merge() {
+        std::sort(m_spans.begin(), m_spans.end());
+        std::vector<Span> merged;
+        for (const Span& s : m_spans) {
+            // Points of one class 100 apart run on without a gap.
+            if (!merged.empty() && merged.back().sameClass(s) && s.from <= merged.back().to + 100) {
+                merged.back().to = std::max(merged.back().to, s.to);
+                continue;
+            }
+            merged.push_back(s);
+        }
+        m_spans = std::move(merged);
+        m_spans.shrink_to_fit();
+    }
+    bool contains(std::int64_t line, int index, std::int64_t point) const {
+        const auto it = first(line, index, point);
+        return it != m_spans.end() && it->sameClass({line, index, residue(point), 0, 0}) &&
+               it->from <= point && point <= it->to;
+    }
+    // Calls missing with every point from, from + 100, … up to to that no interval holds, in that order.
+    template <typename Missing>
+    void gaps(std::int64_t line, int index, std::int64_t from, std::int64_t to, Missing&& missing) const {
+        const Span cls{line, index, residue(from), 0, 0};
+        auto it = first(line, index, from);
+        for (std::int64_t v = from; v <= to;) {
+            if (it != m_spans.end() && it->sameClass(cls) && it->from <= v) {
+                // Held up to the interval's end: on to the first point after it.
+                if (v <= it->to) v += ((it->to - v) / 100 + 1) * 100;
+                ++it;
+                continue;
+            }
+            missing(v);
+            v += 100;
+        }
+    }
+
+private:
+    struct Span {
+        std::int64_t line;
+        int index;
+        std::int64_t residue;
+        std::int64_t from;
+        std::int64_t to;
+        bool operator<(const Span& o) const {
+            return std::tie(line, index, residue, from, to) <
+                   std::tie(o.line, o.index, o.residue, o.from, o.to);
+        }
+        bool sameClass(const Span& o) const {
+            return line == o.line && index == o.index && residue == o.residue;
+        }
+    };
+    static std::int64_t residue(std::int64_t point) { return ((point % 100) + 100) % 100; }
+    // The interval that holds point, or else the first one of its class after it.
+    std::vector<Span>::const_iterator first(std::int64_t line, int index, std::int64_t point) const {
+        const Span probe{line, index, residue(point), point, point};
+        auto it = std::upper_bound(m_spans.begin(), m_spans.end(), probe, [](const Span& a, const Span& b) {
+            return std::tie(a.line, a.index, a.residue, a.from) <
+                   std::tie(b.line, b.index, b.residue, b.from);
+        });
+        if (it != m_spans.begin() && std::prev(it)->sameClass(probe) && std::prev(it)->to >= point) --it;
+        return it;
+    }
+    std::vector<Span> m_spans;
+};
+
+// One stored cell as SQLite orders it: NULL, then numbers by value, then texts by their bytes.
+struct OrderCell {
+    int rank = 0;
+    double number = 0;
+    QByteArray text;
+    static OrderCell of(const Statement& s, int column) {
+        const int type = s.columnType(column);
+        if (type == db::SQLITE_NULL) return {0, 0, {}};
+        if (type == db::SQLITE_INTEGER || type == db::SQLITE_FLOAT) return {1, s.columnDouble(column), {}};
+        return {type == db::SQLITE_TEXT ? 2 : 3, 0, s.columnText(column).toUtf8()};
+    }
+    bool operator<(const OrderCell& o) const {
+        return std::tie(rank, number, text) < std::tie(o.rank, o.number, o.text);
+    }
+};
 
 // The errors of one check: the first ones listed under the heading, all of them counted.
 class ErrorLog {
@@ -240,7 +338,8 @@ public:
         return finish(s, rc, log);
     }
 
-    // 5 and 6: the receiver points of the X spans against the receivers of R, both ways, as sets of keys.
+    // 5 and 6: the receiver points of the X spans against the receivers of R, both ways, each side as merged
+    // intervals of integer keys; R and X are streamed, never held as rows.
     bool receiverExistence() {
         begin(QStringLiteral("%1 - create list of receiver points of X"));
         Statement x(
@@ -250,52 +349,101 @@ public:
                 "aproject_id = ? AND id = ? ORDER BY receiver_line_name, from_receiver, receiver_index"));
         x.bindAll(m_key);
         if (!x.ok()) return failed(x);
-        std::vector<ReceiverKey> spanKeys;
-        QSet<ReceiverKey> inX;
+        // Index texts numbered as they come; an integer index is looked up without its text.
+        QHash<QString, int> indexIds;
+        QStringList indexTexts;
+        std::int64_t lastInteger = 0;
+        int lastIntegerId = -1;
+        const auto indexId = [&](const Statement& s, int column) {
+            const bool integer = s.columnType(column) == db::SQLITE_INTEGER;
+            if (integer && lastIntegerId >= 0 && s.columnInt64(column) == lastInteger) return lastIntegerId;
+            const QString text = s.columnText(column);
+            auto found = indexIds.constFind(text);
+            if (found == indexIds.constEnd()) {
+                indexTexts.append(text);
+                found = indexIds.insert(text, int(indexTexts.size() - 1));
+            }
+            if (integer) lastInteger = s.columnInt64(column), lastIntegerId = found.value();
+            return found.value();
+        };
+        struct XSpan {
+            std::int64_t line, from, to;
+            int index;
+        };
+        std::vector<XSpan> spans;
+        PointCover inX;
         int rc = db::SQLITE_DONE;
         while (going() && (rc = x.step()) == db::SQLITE_ROW) {
             const std::int64_t line = x.columnInt64(0), a = x.columnInt64(1), b = x.columnInt64(2);
-            const QString index = x.columnText(3);
-            for (std::int64_t v = std::min(a, b); v <= std::max(a, b); v += 100) {
-                ReceiverKey key{line, v, index};
-                if (inX.contains(key)) continue;
-                inX.insert(key);
-                spanKeys.push_back(std::move(key));
-            }
+            const int index = indexId(x, 3);
+            spans.push_back({line, std::min(a, b), std::max(a, b), index});
+            inX.add(line, index, std::min(a, b), std::max(a, b));
         }
         if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW) return failed(x);
+        inX.merge();
 
         m_progress.setMessage(QStringLiteral("%1 - querying receiver points from R").arg(m_text));
+        // Read in load order; the few points missing from X are put in the order of line, point and index
+        // afterwards, as the listing gives them.
         Statement r(m_db,
                     QStringLiteral("SELECT line_name, point_number, point_index, point_code FROM receivers "
-                                   "WHERE aproject_id = ? AND id = ? ORDER BY line_name, point_number, "
-                                   "point_index"));
+                                   "WHERE aproject_id = ? AND id = ?"));
         r.bindAll(m_key);
         if (!r.ok()) return failed(r);
-        QSet<ReceiverKey> inR;
-        QString missingInX;
-        ErrorLog rLog(missingInX, m_max);
-        const QString rHeading =
-            QStringLiteral("\n%1: the following receiver points of R do not exist in X(6):\n").arg(m_text);
+        PointCover inR;
+        struct Missing {
+            OrderCell order[3];
+            QString text;
+        };
+        std::vector<Missing> missingInX;
+        std::int64_t missingCount = 0;
+        const std::size_t kept = std::size_t(m_max);
+        const auto keepFirst = [&missingInX, kept] {
+            std::stable_sort(missingInX.begin(), missingInX.end(), [](const Missing& a, const Missing& b) {
+                return std::lexicographical_compare(a.order, a.order + 3, b.order, b.order + 3);
+            });
+            if (missingInX.size() > kept) missingInX.resize(kept);
+        };
         while (going() && (rc = r.step()) == db::SQLITE_ROW) {
-            ReceiverKey key{r.columnInt64(0), r.columnInt64(1), r.columnText(2)};
-            if (r.columnText(3) != QStringLiteral("KL") && !inX.contains(key))
-                rLog.add(rHeading, key.text() + u'\n');
-            inR.insert(std::move(key));
+            const std::int64_t line = r.columnInt64(0), point = r.columnInt64(1);
+            const int index = indexId(r, 2);
+            inR.add(line, index, point, point);
+            if (inX.contains(line, index, point) || r.columnText(3) == QStringLiteral("KL")) continue;
+            ++missingCount;
+            missingInX.push_back({{OrderCell::of(r, 0), OrderCell::of(r, 1), OrderCell::of(r, 2)},
+                                  keyText(line, point, indexTexts[index])});
+            // Only the first ones in listing order are kept; the others are counted.
+            if (missingInX.size() > kept + 4096) keepFirst();
         }
         if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW) return failed(r);
+        inR.merge();
+        keepFirst();
 
         m_progress.setMessage(QStringLiteral("%1 - existence of reciver points of X in R").arg(m_text));
         ErrorLog xLog(m_out.errors, m_max);
         const QString xHeading =
             QStringLiteral("\n%1: the following receiver points of X do not exist in R(5):\n").arg(m_text);
-        for (const ReceiverKey& key : spanKeys) {
+        // Each missing point is listed once, where X first names it.
+        std::unordered_set<ReceiverKey, ReceiverKeyHash> listed;
+        for (const XSpan& span : spans) {
             if (!going()) break;
-            if (!inR.contains(key)) xLog.add(xHeading, key.text() + u'\n');
+            inR.gaps(span.line, span.index, span.from, span.to, [&](std::int64_t v) {
+                if (listed.insert({span.line, v, span.index}).second)
+                    xLog.add(xHeading, keyText(span.line, v, indexTexts[span.index]) + u'\n');
+            });
         }
         xLog.finish(m_out.counts);
-        m_out.errors += missingInX;
+        QString rErrors;
+        ErrorLog rLog(rErrors, m_max);
+        const QString rHeading =
+            QStringLiteral("\n%1: the following receiver points of R do not exist in X(6):\n").arg(m_text);
+        for (const Missing& missing : missingInX)
+            rLog.add(rHeading, missing.text + u'\n');
+        for (std::int64_t more = std::int64_t(missingInX.size()); more < missingCount; ++more)
+            rLog.add(rHeading, QString());
+        // Finished before it joins the errors, so its "more errors" line goes along.
         rLog.finish(m_out.counts);
+        m_out.errors += rErrors;
         return true;
     }
 

@@ -92,10 +92,10 @@ protected:
         MaintenanceCommands::registerIn(commands, nullptr);
     }
     QString setting() { return platform::Profile::settingString(s("seismicDatabase")); }
-    // One 2D file, one 3D file.
-    std::vector<FixFile> plan(bool (SpsFixes::*planner)(std::vector<FixFile>&)) {
+    // The files a fix would change and their rows; the prepared changes are rolled back.
+    std::vector<FixFile> plan(CheckEnd (SpsFixes::*prepare)(std::vector<FixFile>&)) {
         std::vector<FixFile> files;
-        EXPECT_TRUE((SpsFixes(*m_app, m_host).*planner)(files));
+        EXPECT_EQ((SpsFixes(*m_app, m_host).*prepare)(files), CheckEnd::Completed);
         return files;
     }
 };
@@ -247,11 +247,13 @@ TEST_P(DataFixesTest, ZeroValuesAreEmptiedAndOtherValuesOnlyTrimmed) {
         exec(db, "INSERT INTO sources (id, point_depth) VALUES (1, 0), (2, 15)");
     }
     spsFile("3DSPS_00001_00010.db", {"INSERT INTO receivers (id, uphole_time) VALUES (1, 0)"});
-    const std::vector<FixFile> files = plan(&SpsFixes::PlanEmptyZeroValues);
+    SpsFixes fixes(*m_app, m_host);
+    std::vector<FixFile> files;
+    ASSERT_EQ(fixes.PrepareEmptyZeroValues(files), CheckEnd::Completed);
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].rows, 2);
     EXPECT_EQ(files[1].rows, 1);
-    EXPECT_EQ(SpsFixes(*m_app, m_host).EmptyZeroValues(files), CheckEnd::Completed);
+    EXPECT_EQ(fixes.Commit(), CheckEnd::Completed);
     const QString file2D = m_dir.file(s("2DSPS_00001_01000.db"));
     EXPECT_EQ(
         rowsOf(file2D,
@@ -263,7 +265,7 @@ TEST_P(DataFixesTest, ZeroValuesAreEmptiedAndOtherValuesOnlyTrimmed) {
     EXPECT_EQ(rowsOf(m_dir.file(s("3DSPS_00001_00010.db")), "SELECT quote(uphole_time) FROM receivers"),
               QStringList{"''"});
     // A second plan finds nothing left.
-    EXPECT_EQ(SpsFixes::RowsOf(plan(&SpsFixes::PlanEmptyZeroValues)), 0);
+    EXPECT_EQ(SpsFixes::RowsOf(plan(&SpsFixes::PrepareEmptyZeroValues)), 0);
 }
 
 TEST_P(DataFixesTest, DayOfYearIsSplitFromItsNineDigitsAndAFileWithoutTheColumnStopsBeforeAnyChange) {
@@ -284,22 +286,88 @@ TEST_P(DataFixesTest, DayOfYearIsSplitFromItsNineDigitsAndAFileWithoutTheColumnS
         exec(db, "INSERT INTO receivers (id, dofy_hhmmss) VALUES (1, 123235959), (2, 12345), (3, 'x')");
         exec(db, "INSERT INTO sources (id, dofy_hhmmss) VALUES (1, 1000001)");
     }
-    std::vector<FixFile> files = plan(&SpsFixes::PlanSeparateDayOfYear);
+    SpsFixes fixes(*m_app, m_host);
+    std::vector<FixFile> files;
+    ASSERT_EQ(fixes.PrepareSeparateDayOfYear(files), CheckEnd::Completed);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].rows, 4);
-    EXPECT_EQ(SpsFixes(*m_app, m_host).SeparateDayOfYear(files), CheckEnd::Completed);
+    EXPECT_EQ(fixes.Commit(), CheckEnd::Completed);
     const QString file = m_dir.file(s("3DSPS_00001_00010.db"));
     EXPECT_EQ(rowsOf(file, "SELECT quote(dayofyear), quote(hhmmss) FROM receivers ORDER BY id"),
               (QStringList{"'123'|'235959'", "'000'|'012345'", "'000'|'000000'"}));
     EXPECT_EQ(rowsOf(file, "SELECT dayofyear, hhmmss FROM sources"), QStringList{"001|000001"});
-    // A file of the program's own layout has no dofy_hhmmss: its message, and nothing changes anywhere.
+    // A file of the program's own layout has no dofy_hhmmss: its message, and nothing changes anywhere,
+    // not even in the file before it, already split again inside its open transaction.
     spsFile("3DSPS_00011_00020.db", {"INSERT INTO receivers (id, dayofyear) VALUES (1, 5)"});
     const QByteArray before = hashOf(file);
     std::vector<FixFile> refused;
-    EXPECT_FALSE(SpsFixes(*m_app, m_host).PlanSeparateDayOfYear(refused));
+    EXPECT_EQ(SpsFixes(*m_app, m_host).PrepareSeparateDayOfYear(refused), CheckEnd::Failed);
     ASSERT_EQ(m_host.errors().size(), 1);
     EXPECT_TRUE(m_host.errors().front().contains(s("dofy_hhmmss"))) << m_host.errors().front().toStdString();
     EXPECT_EQ(hashOf(file), before);
+}
+
+TEST_P(DataFixesTest, PreparedChangesAreKeptOnlyByTheCommitAndACancelOrFailureThereKeepsWholeFiles) {
+    spsFile("2DSPS_00001_01000.db", {"INSERT INTO receivers (id, point_depth) VALUES (1, 0)"});
+    spsFile("3DSPS_00001_00010.db", {"INSERT INTO sources (id, uphole_time) VALUES (1, 0)"});
+    const QString file2D = m_dir.file(s("2DSPS_00001_01000.db"));
+    const QString file3D = m_dir.file(s("3DSPS_00001_00010.db"));
+    const QByteArray before2D = hashOf(file2D);
+    const QByteArray before3D = hashOf(file3D);
+    {
+        // Cancel while the changes are made: nothing is kept.
+        m_host.cancelWindowAtStep(0, 1);
+        SpsFixes fixes(*m_app, m_host);
+        std::vector<FixFile> files;
+        EXPECT_EQ(fixes.PrepareEmptyZeroValues(files), CheckEnd::Cancelled);
+        EXPECT_EQ(hashOf(file2D), before2D);
+        EXPECT_EQ(hashOf(file3D), before3D);
+    }
+    {
+        // Prepared, then dropped unanswered: both files stay as they were.
+        SpsFixes fixes(*m_app, m_host);
+        std::vector<FixFile> files;
+        ASSERT_EQ(fixes.PrepareEmptyZeroValues(files), CheckEnd::Completed);
+        EXPECT_EQ(SpsFixes::RowsOf(files), 2);
+        fixes.Discard();
+        EXPECT_EQ(fixes.Commit(), CheckEnd::Completed);
+        EXPECT_EQ(hashOf(file2D), before2D);
+        EXPECT_EQ(hashOf(file3D), before3D);
+    }
+    {
+        // Another connection reads the 3D file: its COMMIT fails, the 2D file committed before it stays.
+        CSqliteDB reader(library());
+        ASSERT_EQ(reader.Open(file3D, QString()), 0);
+        SpsFixes fixes(*m_app, m_host);
+        std::vector<FixFile> files;
+        ASSERT_EQ(fixes.PrepareEmptyZeroValues(files), CheckEnd::Completed);
+        exec(reader, "BEGIN");
+        Statement read(reader, s("SELECT id FROM sources"));
+        ASSERT_EQ(read.step(), db::SQLITE_ROW);
+        EXPECT_EQ(fixes.Commit(), CheckEnd::Failed);
+        ASSERT_FALSE(m_host.errors().isEmpty());
+        EXPECT_TRUE(m_host.errors().back().startsWith(s("COMMIT\n"))) << m_host.errors().back().toStdString();
+        read.reset();
+        exec(reader, "COMMIT");
+        EXPECT_EQ(rowsOf(file2D, "SELECT quote(point_depth) FROM receivers"), QStringList{"''"});
+        EXPECT_EQ(rowsOf(file3D, "SELECT quote(uphole_time) FROM sources"), QStringList{"0"});
+    }
+    // Cancel in the commit's window after the first file: the 3D file is rolled back whole.
+    {
+        CSqliteDB db(library());
+        ASSERT_EQ(db.Open(file2D, QString()), 0);
+        exec(db, "UPDATE receivers SET point_depth = ' 0 '");
+    }
+    m_host.cancelWindowAtStep(int(m_host.progresses().size()) + 1, 1);
+    SpsFixes fixes(*m_app, m_host);
+    std::vector<FixFile> files;
+    ASSERT_EQ(fixes.PrepareEmptyZeroValues(files), CheckEnd::Completed);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].rows, 1);
+    EXPECT_EQ(files[1].rows, 1);
+    EXPECT_EQ(fixes.Commit(), CheckEnd::Cancelled);
+    EXPECT_EQ(rowsOf(file2D, "SELECT quote(point_depth) FROM receivers"), QStringList{"''"});
+    EXPECT_EQ(rowsOf(file3D, "SELECT quote(uphole_time) FROM sources"), QStringList{"0"});
 }
 
 TEST_P(DataFixesTest, ScaledIntegersBecomeRealsOnceAndASecondRunLeavesTheFileOut) {
@@ -309,11 +377,15 @@ TEST_P(DataFixesTest, ScaledIntegersBecomeRealsOnceAndASecondRunLeavesTheFileOut
          "elevation) VALUES (1, 150000, 700, 125, 0, 560, 52000012, 1234)",
          "INSERT INTO relations (id, source_line_name, source_point_number, receiver_line_name, "
          "from_receiver, to_receiver) VALUES (1, 150000, 1050, 150100, 1000, 1240)"});
-    std::vector<FixFile> files = plan(&SpsFixes::PlanConvertToReal);
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_FALSE(files[0].skipped);
-    EXPECT_EQ(files[0].rows, 2);
-    EXPECT_EQ(SpsFixes(*m_app, m_host).ConvertToReal(files), CheckEnd::Completed);
+    std::vector<FixFile> files;
+    {
+        SpsFixes fixes(*m_app, m_host);
+        ASSERT_EQ(fixes.PrepareConvertToReal(files), CheckEnd::Completed);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_FALSE(files[0].skipped);
+        EXPECT_EQ(files[0].rows, 2);
+        EXPECT_EQ(fixes.Commit(), CheckEnd::Completed);
+    }
     const QString file = m_dir.file(s("2DSPS_00001_01000.db"));
     EXPECT_EQ(rowsOf(file,
                      "SELECT line_name, point_number, point_depth, water_depth, easting, northing, elevation "
@@ -321,10 +393,12 @@ TEST_P(DataFixesTest, ScaledIntegersBecomeRealsOnceAndASecondRunLeavesTheFileOut
               QStringList{"1500|7|12.5|0|5.6|520000.1|123.4"});
     EXPECT_EQ(rowsOf(file, "SELECT source_point_number, to_receiver FROM relations"),
               QStringList{"10.5|12.4"});
-    files = plan(&SpsFixes::PlanConvertToReal);
+    SpsFixes again(*m_app, m_host);
+    ASSERT_EQ(again.PrepareConvertToReal(files), CheckEnd::Completed);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(files[0].skipped);
-    EXPECT_EQ(SpsFixes(*m_app, m_host).ConvertToReal(files), CheckEnd::Completed);
+    EXPECT_EQ(files[0].rows, 2);
+    EXPECT_EQ(again.Commit(), CheckEnd::Completed);
     EXPECT_EQ(rowsOf(file, "SELECT easting FROM receivers"), QStringList{"5.6"});
     EXPECT_TRUE(SpsFixes::FilesList(files, true).startsWith(s("2DSPS_00001_01000.db")));
 }

@@ -248,6 +248,33 @@ TEST_P(SpsTableChecks, TheErrorLimitCountsWithoutListing) {
     EXPECT_TRUE(two.errors.endsWith(QStringLiteral("      1.00     200.00 1\n1 more errors...\n")));
 }
 
+TEST_P(SpsTableChecks, ReceiversMissingFromXAreListedInLineAndPointOrderWhateverTheirLoadOrder) {
+    Swath swath;
+    // Loaded out of order, on two lines and with a second index: listed by line, point and index.
+    for (const std::int64_t point : {10900, 10600, 10800, 10700})
+        swath.receivers.push_back(Swath::receiver(point));
+    swath.receivers.push_back(Swath::receiver(10600, 2));
+    Point other = Swath::receiver(10000);
+    other.line = std::int64_t(50);
+    swath.receivers.push_back(other);
+    const SpsCheckOutput all = check(swath);
+    EXPECT_EQ(all.counts, counts({4, 0, 0, 0, 0, 6, 0, 0, 0, 0}));
+    const QString heading =
+        QStringLiteral("\nP7 A: (1/1): the following receiver points of R do not exist in X(6):\n");
+    const auto key = [](double line, double point, int index) {
+        return QString::asprintf("%10.2f-%10.2f-%d\n", line, point, index);
+    };
+    EXPECT_TRUE(all.errors.endsWith(heading + key(0.5, 100, 1) + key(1, 106, 1) + key(1, 106, 2) +
+                                    key(1, 107, 1) + key(1, 108, 1) + key(1, 109, 1)))
+        << all.errors.toStdString();
+    // With a limit the first ones in that order are listed, and all are counted.
+    const SpsCheckOutput two = check(swath, 2);
+    EXPECT_EQ(two.counts, counts({4, 0, 0, 0, 0, 6, 0, 0, 0, 0}));
+    EXPECT_TRUE(two.errors.endsWith(heading + key(0.5, 100, 1) + key(1, 106, 1) +
+                                    QStringLiteral("4 more errors...\n")))
+        << two.errors.toStdString();
+}
+
 TEST_P(SpsTableChecks, TheReportOfSwathesOfTwoProjects) {
     exec(QStringLiteral("INSERT INTO swathes (xid,aproject_id,swath) VALUES (1,7,'A'),(2,8,'Bee')"));
     Swath clean;
@@ -304,6 +331,31 @@ TEST_P(SpsTableChecks, ACancelStopsTheLaterSwathesWithoutCounts) {
     EXPECT_TRUE(text.contains(QStringLiteral("    1. P7 A") + counts({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +
                               QStringLiteral("\n    2. P7 B\n")))
         << text.toStdString();
+}
+
+TEST_P(SpsTableChecks, ACancelInCheckFiveWritesItsCountSoFarLaterSwathesNoneAndShowsTheReport) {
+    exec(QStringLiteral("INSERT INTO swathes (xid,aproject_id,swath) VALUES (1,7,'A'),(2,7,'B')"));
+    // R holds 100.00-102.00 only: the first X span's 103.00 and 104.00 and the second span's 105.00 and
+    // 106.00 are missing from R.
+    Swath swath;
+    swath.receivers.resize(3);
+    swath.relations.push_back(Swath::relation(1, 20000, 10500, 10600));
+    swath.store(sps3D(QStringLiteral("7")), 7, 1);
+    swath.store(sps3D(QStringLiteral("7")), 7, 2);
+    // Steps of the first swath: 3 counts, 4 in check 1, 2 in checks 2 and 3, 3 in check 4; check 5 then takes
+    // 3 for X, 4 for R and one per X span: the cancel comes at the second span.
+    m_ui.cancelProgressAtStep(23);
+    const QString text = report(CCheckSPSTables::CHECK_SWATHES, {QStringLiteral("1"), QStringLiteral("2")});
+    EXPECT_TRUE(text.contains(QStringLiteral("    1. P7 A") + counts({0, 0, 0, 0, 2, 0, 0, 0, 0, 0}) +
+                              QStringLiteral("\n    2. P7 B\n")))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("the following receiver points of X do not exist in R(5):\n") +
+                      QString::asprintf("%10.2f-%10.2f-1\n%10.2f-%10.2f-1\n", 1.0, 103.0, 1.0, 104.0)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::asprintf("%10.2f-%10.2f-1\n", 1.0, 105.0))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nElapsed time: ")));
+    EXPECT_EQ(m_ui.startedPrograms().size() + m_ui.openedDocuments().size(), 1u);
 }
 
 TEST_P(SpsTableChecks, TheSwathesWindowChecksItsSelectedSwathes) {

@@ -1,0 +1,229 @@
+// The SPS table checks of one synthetic swath of 1,000,000 receivers (1,000 lines x 1,000 points), 100,000
+// sources and 100,000 relations of 240 receivers each. Prints the whole Check run against a raw streaming
+// read of the R, S and X queries it runs, and its receiver existence checks (X in R, R in X) against a
+// plain hash set built in memory from the same R keys and probed with every X span point, all in one run.
+#include "db/Schema.h"
+#include "db/SqliteApi.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "platform/Progress.h"
+#include "sps/SpsTableChecks.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr int kLines = 1000;
+constexpr int kPoints = 1000;
+constexpr int kRelations = 100'000;
+constexpr int kSpan = 240;
+
+void fail(const char* what, const QString& detail) {
+    std::fprintf(stderr, "%s: %s\n", what, qPrintable(detail));
+    std::exit(1);
+}
+
+void exec(CSqliteDB& db, const QString& sql, std::initializer_list<db::SqlValue> values = {}) {
+    Statement statement(db, sql);
+    statement.bindAll(values);
+    if (!statement.ok() || statement.exec() != 0)
+        fail("statement failed", sql + QLatin1Char(' ') + statement.errorText());
+}
+
+// Receivers line (l + 1) x 100, points (p + 1) x 100; relation k shoots source k into line k % 1000 from a
+// point that moves with k, each span inside the line.
+void buildSwath(CSqliteDB& db) {
+    QString message;
+    if (schema::CheckSchema(db, schema::SpsSchema(), message) != 1) fail("schema", message);
+    for (const char* index : schema::Sps3DIndexStatements())
+        exec(db, QString::fromLatin1(index));
+    exec(db, QStringLiteral("BEGIN"));
+    exec(
+        db,
+        QStringLiteral("INSERT INTO receivers WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c "
+                       "WHERE x < ? - 1) SELECT 1, 1, (x / ? + 1) * 100, (x % ? + 1) * 100, 1, 'G1', 0, 0, "
+                       "0, 0, 0, 60000000 + (x % ?) * 2500, 20000000 + (x / ?) * 2500, 100, 1, 1 FROM c"),
+        {std::int64_t(kLines) * kPoints, std::int64_t(kPoints), std::int64_t(kPoints), std::int64_t(kPoints),
+         std::int64_t(kPoints)});
+    exec(db,
+         QStringLiteral("INSERT INTO sources WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c "
+                        "WHERE x < ? - 1) SELECT 1, 1, 100000 + (x / 1000) * 100, (x % 1000 + 1) * 100, 1, "
+                        "'E1', 0, 0, 0, 0, 0, 60000000 + x, 20000000 + x, 100, 1, 1 FROM c"),
+         {std::int64_t(kRelations)});
+    exec(db,
+         QStringLiteral("INSERT INTO relations WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM "
+                        "c WHERE x < ? - 1) SELECT 1, 1, 'T1', x + 1, 1, 1, 100000 + (x / 1000) * 100, "
+                        "(x % 1000 + 1) * 100, 1, 1, ?, 1, (x % ? + 1) * 100, ((x * 7) % (? - ? + 1) + 1) * "
+                        "100, ((x * 7) % (? - ? + 1) + ?) * 100, 1, ? FROM c"),
+         {std::int64_t(kRelations), std::int64_t(kSpan), std::int64_t(kLines), std::int64_t(kPoints),
+          std::int64_t(kSpan), std::int64_t(kPoints), std::int64_t(kSpan), std::int64_t(kSpan),
+          std::int64_t(kSpan)});
+    exec(db, QStringLiteral("COMMIT"));
+}
+
+// Notes the time of every message: the checks name each step when it starts.
+class TimingProgress : public platform::Progress {
+public:
+    void start(const QString&, int, int) override {}
+    void setPos(int) override {}
+    bool step() override { return true; }
+    void setMessage(const QString& text) override { m_marks.push_back({text, m_timer.nsecsElapsed()}); }
+    bool cancelled() const override { return false; }
+    void finish() override {}
+
+    void restart() {
+        m_marks.clear();
+        m_timer.start();
+    }
+    // Nanoseconds from the first message containing from to the first one after it containing to.
+    qint64 between(const char* from, const char* to) const {
+        qint64 start = -1;
+        for (const auto& [text, at] : m_marks) {
+            if (start < 0 && text.contains(QLatin1String(from)))
+                start = at;
+            else if (start >= 0 && text.contains(QLatin1String(to)))
+                return at - start;
+        }
+        fail("no such steps", QString::fromLatin1(from));
+        return 0;
+    }
+
+private:
+    QElapsedTimer m_timer;
+    std::vector<std::pair<QString, qint64>> m_marks;
+};
+
+// Steps through every row of the queries the checks run, reading the columns they read.
+double rawRead(CSqliteDB& db) {
+    const char* queries[] = {
+        "SELECT count() FROM receivers WHERE aproject_id = ? AND id = ?",
+        "SELECT count() FROM sources WHERE aproject_id = ? AND id = ?",
+        "SELECT count() FROM relations WHERE aproject_id = ? AND id = ?",
+        "SELECT line_name, point_number, point_index FROM receivers WHERE aproject_id = ? AND id = ? ORDER "
+        "BY rowid",
+        "SELECT line_name, point_number, point_index FROM sources WHERE aproject_id = ? AND id = ? ORDER BY "
+        "line_name, point_number, point_index",
+        "SELECT line_name, point_number, point_index FROM sources WHERE aproject_id = ? AND id = ? ORDER BY "
+        "rowid",
+        "SELECT source_line_name, source_point_number, source_point_index FROM relations WHERE aproject_id = "
+        "? AND "
+        "id = ? GROUP BY source_line_name, source_point_number, source_point_index ORDER BY min(rowid)",
+        "SELECT field_record_number, from_channel, to_channel, channel_increment, from_receiver, to_receiver "
+        "FROM "
+        "relations WHERE aproject_id = ? AND id = ? ORDER BY rowid",
+        "SELECT receiver_line_name, from_receiver, to_receiver, receiver_index FROM relations WHERE "
+        "aproject_id = ? "
+        "AND id = ? ORDER BY receiver_line_name, from_receiver, receiver_index",
+        "SELECT line_name, point_number, point_index, point_code FROM receivers WHERE aproject_id = ? AND id "
+        "= ?",
+        "SELECT field_record_number, source_line_name, source_point_number, source_point_index FROM "
+        "relations "
+        "WHERE aproject_id = ? AND id = ? ORDER BY source_line_name, source_point_number, source_point_index",
+        "SELECT field_record_number, source_line_name, source_point_number, source_point_index FROM "
+        "relations "
+        "WHERE aproject_id = ? AND id = ? ORDER BY field_record_number",
+        "SELECT easting, northing FROM receivers WHERE aproject_id = ? AND id = ?",
+        "SELECT easting, northing FROM sources WHERE aproject_id = ? AND id = ?",
+    };
+    QElapsedTimer timer;
+    timer.start();
+    long long sink = 0;
+    for (const char* sql : queries) {
+        Statement s(db, QString::fromLatin1(sql));
+        s.bindAll({std::int64_t(1), std::int64_t(1)});
+        int rc = 0;
+        while ((rc = s.step()) == db::SQLITE_ROW)
+            for (int c = 0; c < s.columnCount(); ++c)
+                sink += s.columnInt64(c);
+        if (rc != db::SQLITE_DONE) fail("raw read", s.errorText());
+    }
+    if (sink == 42) std::printf(" ");
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+struct Key {
+    std::int64_t line, point, index;
+    bool operator==(const Key&) const = default;
+};
+struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+        return std::hash<std::int64_t>()(k.line * 1'000'003 + k.point) ^ std::hash<std::int64_t>()(k.index);
+    }
+};
+
+// The baseline: the R keys and the X spans already in memory, a hash set of R probed with every span point.
+double hashBaseline(CSqliteDB& db, long long& missing) {
+    std::vector<Key> r;
+    {
+        Statement s(db, QStringLiteral("SELECT line_name, point_number, point_index FROM receivers"));
+        while (s.step() == db::SQLITE_ROW)
+            r.push_back({s.columnInt64(0), s.columnInt64(1), s.columnInt64(2)});
+    }
+    std::vector<Key> spans; // line, from, to (index 1)
+    {
+        Statement s(db,
+                    QStringLiteral("SELECT receiver_line_name, from_receiver, to_receiver FROM relations"));
+        while (s.step() == db::SQLITE_ROW)
+            spans.push_back({s.columnInt64(0), s.columnInt64(1), s.columnInt64(2)});
+    }
+    QElapsedTimer timer;
+    timer.start();
+    std::unordered_set<Key, KeyHash> set(r.begin(), r.end());
+    missing = 0;
+    for (const Key& span : spans)
+        for (std::int64_t p = span.point; p <= span.index; p += 100)
+            missing += set.count({span.line, p, 1}) == 0;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelmor-bench-spschecks-XXXXXX"));
+    CSqliteDB db;
+    if (db.Open(QDir(dir.path()).filePath(QStringLiteral("3DSPS_00001_00010.db")), QString()) != 0)
+        fail("cannot open", db.m_errorText);
+    buildSwath(db);
+    std::printf("SQLite library: %s; %d receivers, %d sources, %d relations of %d receivers\n",
+                qPrintable(db::SqliteApi::defaultLibrary()), kLines * kPoints, kRelations, kRelations, kSpan);
+    std::printf("%u hardware threads (nproc)\n", std::thread::hardware_concurrency());
+    double best = 1e30, bestExistence = 1e30, bestRaw = 1e30, bestHash = 1e30;
+    long long missing = 0;
+    for (int run = 0; run < 3; ++run) {
+        TimingProgress progress;
+        progress.restart();
+        QElapsedTimer timer;
+        timer.start();
+        const sps::SpsCheckOutput out =
+            sps::RunSpsTableChecks(db, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("S"),
+                                   QStringLiteral("S: (1/1)"), 20, progress);
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+        if (!out.failure.isEmpty()) fail("checks", out.failure);
+        bestExistence =
+            std::min(bestExistence, double(progress.between("create list of receiver points of X",
+                                                            "checking same source points have same FFID")) /
+                                        1e6);
+        if (run == 0) std::printf("Error counts:%s\n", qPrintable(out.counts));
+        bestRaw = std::min(bestRaw, rawRead(db));
+        bestHash = std::min(bestHash, hashBaseline(db, missing));
+    }
+    std::printf("Whole Check run %.0f ms vs the raw streaming read of its queries %.0f ms: %.2f times "
+                "(target <= 3)\n",
+                best, bestRaw, best / bestRaw);
+    std::printf("Checks 5 and 6 %.0f ms vs a hash set of R probed with every X span point %.0f ms "
+                "(%lld missing): %.2f times (target <= 3)\n",
+                bestExistence, bestHash, missing, bestExistence / bestHash);
+    return 0;
+}

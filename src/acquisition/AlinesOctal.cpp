@@ -1,0 +1,117 @@
+#include "acquisition/AlinesOctal.h"
+
+#include "acquisition/AlinesNaturalia.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "sps/SpsLayout.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace acquisition {
+
+namespace {
+
+QString failed(const Statement& statement) {
+    return QStringLiteral("%1\n%2").arg(statement.renderedSql(), statement.errorText());
+}
+
+} // namespace
+
+bool IsDecimalFfid(const QString& ffid) {
+    return ffid.contains(QLatin1Char('8')) || ffid.contains(QLatin1Char('9'));
+}
+
+platform::Result<bool> LineMayBeOctal(CSqliteDB& sps, std::int64_t id) {
+    Statement read(sps, QStringLiteral("SELECT field_record_number FROM relations WHERE id=? GROUP BY "
+                                       "field_record_number"));
+    if (read.ok()) read.bindAll({id});
+    int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+    while (read.ok() && (rc = read.step()) == db::SQLITE_ROW)
+        if (IsDecimalFfid(read.columnText(0))) return false;
+    if (rc != db::SQLITE_DONE) return platform::Result<bool>::failure(failed(read));
+    return true;
+}
+
+platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, std::int64_t id) {
+    using R = platform::Result<OctalConversion>;
+    OctalConversion out;
+    {
+        Statement read(sps, QStringLiteral("SELECT rowid, field_record_number FROM relations WHERE id=?"));
+        if (read.ok()) read.bindAll({id});
+        int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+        std::vector<std::int64_t> rowids;
+        while (read.ok() && (rc = read.step()) == db::SQLITE_ROW) {
+            const QString ffid = read.columnText(1);
+            if (IsDecimalFfid(ffid)) return out;
+            out.pairs.emplace_back(ffid, sps::OctalTextToDecimal(ffid.toStdString()));
+            rowids.push_back(read.columnInt64(0));
+        }
+        if (rc != db::SQLITE_DONE) return R::failure(failed(read));
+        out.converted = true;
+        Transaction line(sps);
+        if (!line.ok()) return R::failure(QStringLiteral("sps2D: BEGIN\n%1").arg(sps.m_errorText));
+        Statement update(sps, QStringLiteral("UPDATE relations SET field_record_number=? WHERE rowid=?"));
+        if (!update.ok()) return R::failure(QStringLiteral("sps2D: ") + failed(update));
+        for (std::size_t i = 0; i < rowids.size(); ++i) {
+            update.bindAll({out.pairs[i].second, rowids[i]});
+            // The guard rolls the line back.
+            if (update.exec() != 0) return R::failure(QStringLiteral("sps2D: ") + failed(update));
+        }
+        if (line.commit() != 0) return R::failure(QStringLiteral("sps2D: COMMIT\n%1").arg(line.errorText()));
+    }
+    return out;
+}
+
+platform::Result<bool> LineHasFractionalReceivers(CSqliteDB& sps, std::int64_t id) {
+    Statement read(sps, QStringLiteral("SELECT point_number FROM receivers WHERE id=?"));
+    if (read.ok()) read.bindAll({id});
+    int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+    while (read.ok() && (rc = read.step()) == db::SQLITE_ROW) {
+        const double point = read.columnText(0).toDouble() / 100.0;
+        if (point != std::trunc(point)) return true;
+    }
+    if (rc != db::SQLITE_DONE) return platform::Result<bool>::failure(failed(read));
+    return false;
+}
+
+QString StrangeNaturaliaHeading() {
+    return QStringLiteral("\n\nThe acquired lines bellow have some strange naturalia gained from their SPS "
+                          "tables. Line is listed, if \n"
+                          "the difference between number of records and number of living source points "
+                          "greater then 10\n"
+                          "or the difference of geophone length and source length is greater then 10 times "
+                          "the spread length.\n\n") +
+           QString::asprintf("%6s  %-20s%-15s%10s%10s%10s%10s%10s%10s\n", "rowid", "line name", "country",
+                             "#ffid", "#sourcep", "diff", "gfplength", "srplength", "dif");
+}
+
+platform::Result<QStringList> StrangeNaturaliaRows(CSqliteDB& main,
+                                                   const std::function<QString(const QString&)>& countryName,
+                                                   const std::function<bool()>& step) {
+    Statement read(main, QStringLiteral("SELECT rowid, line, country_id, numberofrecords, numberofsources, "
+                                        "tracesperrecord, gfpgap, gfplength, srplength FROM alines ORDER BY "
+                                        "line"));
+    QStringList rows;
+    int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+    while (read.ok() && (rc = read.step()) == db::SQLITE_ROW) {
+        if (!step()) return rows;
+        const long long records = LeadingInt(read.columnText(3));
+        const long long sources = LeadingInt(read.columnText(4));
+        const long long traces = LeadingInt(read.columnText(5));
+        const long long gap = LeadingInt(read.columnText(6));
+        const long long gfpLength = LeadingInt(read.columnText(7));
+        const long long srpLength = LeadingInt(read.columnText(8));
+        const long long diff = std::llabs(records - sources);
+        const long long dif = std::llabs(gfpLength - srpLength);
+        if (diff <= 10 && dif <= 10 * traces * gap) continue;
+        rows.append(QString::asprintf("%6s  %-20s%-15s%10lld%10lld%10lld%10lld%10lld%10lld\n",
+                                      qUtf8Printable(read.columnText(0)), qUtf8Printable(read.columnText(1)),
+                                      qUtf8Printable(countryName(read.columnText(2))), records, sources, diff,
+                                      gfpLength, srpLength, dif));
+    }
+    if (rc != db::SQLITE_DONE) return platform::Result<QStringList>::failure(failed(read));
+    return rows;
+}
+
+} // namespace acquisition
