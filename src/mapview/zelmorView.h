@@ -235,6 +235,26 @@ public:
     bool SetFrame(bool show);
     void OnSpecifyFrame();
     void OnClearFrame();
+    // The "Add objects into frame" box: runs the loader of the chosen item and shows "Draw objects" again.
+    void OnAddIntoFrame();
+    // Add the objects of the current projection lying in the frame (the shown area when there is no
+    // frame); false when nothing could be loaded (no projection, a declined listing, a failed read).
+    bool AddLinesInFrame();
+    bool AddPoligonsInFrame();
+    bool AddWellsInFrame();
+    bool AddVspsInFrame();
+    bool AddUpholesInFrame();
+    bool AddPermitsInFrame();
+    // The box's items after "Draw objects", in their order.
+    enum FrameItem : int {
+        FRAME_ITEM_LINES = 1,
+        FRAME_ITEM_POLIGONS,
+        FRAME_ITEM_WELLS,
+        FRAME_ITEM_VSPS,
+        FRAME_ITEM_UPHOLES,
+        FRAME_ITEM_PERMITS,
+    };
+    QComboBox* frameCombo() const { return m_frameCombo; }
 
     // Computes the midpoints of the shown acquired lines' shots and receivers; false when it was declined
     // or a relations read failed.
@@ -348,6 +368,10 @@ private:
     void RegisterOutlineCommands();
     void RegisterCloudCommands();
     void RegisterFromFileCommands();
+    // The frame loaders' common steps around the loader of item.
+    bool RunFrameLoader(FrameItem item);
+    // "Do you want to select according to client?": the chosen client's rowid, or "" for every client.
+    QString SelectClientFilter();
     // The text file picker; rows holds the file's non-empty rows. False when cancelled or unreadable.
     bool ChooseTextFile(const QString& caption, const QString& description, QStringList& rows);
     // Asks for a country and takes its first projection; false (with the message none) when it has none.
