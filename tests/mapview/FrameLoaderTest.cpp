@@ -7,6 +7,10 @@
 #include "ViewTestSupport.h"
 #include "controls/ReportFile.h"
 #include "controls/SelectOne.h"
+#include "db/Factory.h"
+#include "db/SqliteDBEx.h"
+#include "db/SqliteDBRecordSetEx.h"
+#include "support/LoopbackPeer.h"
 #include "support/ScriptedUi.h"
 
 #include <QComboBox>
@@ -330,6 +334,51 @@ TEST_P(FrameLoading, FailingOutlineReadDoesNotFinish) {
         << loader.errorText().toStdString();
     EXPECT_EQ(m_state.m_framePoligonsAdded, 0);
     EXPECT_TRUE(m_state.m_poligonPoints.empty());
+}
+
+TEST_P(FrameLoading, NetworkedDatabaseGivesWhatTheLocalOneGives) {
+    line(1, "L-1", 1, 1, {{10, 0, 500}, {25, 1500, 500}, {40, 3000, 500}});
+    line(2, "L-2", 1, 1, {{1, 1200, 100}, {2, 1300, 100}});
+    exec("INSERT INTO wells (xid, well, projection_id, easting, northing) VALUES (6, 'W-6', 1, 1600, 600)");
+    exec("INSERT INTO avsp (xid, vsp_name, well_id) VALUES (4, 'V-4', 6)");
+    const auto load = [](CSqliteDB& db, ViewState& state) {
+        state.m_frame = MapRect{1000, 0, 2000, 1000};
+        state.m_frameSet = 1;
+        support::RecordingProgress progress;
+        FrameLoader loader(state, db, progress);
+        EXPECT_EQ(loader.AddLinesInFrame(QStringLiteral("1"), QString()), 1)
+            << loader.errorText().toStdString();
+        EXPECT_EQ(loader.AddWellsInFrame(QStringLiteral("1")), 1) << loader.errorText().toStdString();
+    };
+    ViewState local;
+    load(*m_db, local);
+    ASSERT_EQ(local.vC.size(), 5u);
+    ASSERT_EQ(local.m_wells.size(), 1u);
+
+    support::LoopbackPeer peer({m_dir.path(), QString(), QString::fromLatin1(GetParam()), 0});
+    CSqliteDBEx remote(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(remote.Connect(QStringLiteral("127.0.0.1"), peer.port(), QString(), QString(),
+                             QStringLiteral("main.db"), QString()),
+              0)
+        << remote.m_errorText.toStdString();
+    db::registerNetworkedClasses(
+        [](const QString& library) { return std::make_unique<CSqliteDBEx>(library); },
+        [] { return std::make_unique<CSqliteDBRecordSetEx>(); });
+    db::setNetworkMode(true);
+    ViewState networked;
+    load(remote, networked);
+    db::setNetworkMode(false);
+    ASSERT_EQ(networked.vC.size(), local.vC.size());
+    for (std::size_t i = 0; i < local.vC.size(); ++i) {
+        EXPECT_EQ(networked.vC[i].cdpnumber, local.vC[i].cdpnumber);
+        EXPECT_EQ(networked.vC[i].easting, local.vC[i].easting);
+        EXPECT_EQ(networked.vC[i].vL_index, local.vC[i].vL_index);
+    }
+    ASSERT_EQ(networked.vL.size(), 2u);
+    EXPECT_EQ(networked.vL[1].linename, QStringLiteral("L-2"));
+    EXPECT_EQ(networked.vP2D[0].project, local.vP2D[0].project);
+    ASSERT_EQ(networked.m_wells.size(), 1u);
+    EXPECT_EQ(networked.m_wells[0].vsp_id, 4);
 }
 
 // The ribbon box on the program's map view.
