@@ -82,18 +82,20 @@ QString QueryRows::text(int column) const {
     return m_result->cell(m_row, column).toString();
 }
 
-QString QueryRows::errorText() const {
-    QString sql = m_statement.sql();
-    // The statement as the person reads it: each '?' replaced by its value.
+QString StatementText(const QString& sql, const std::vector<db::SqlValue>& values) {
     QString shown;
     std::size_t next = 0;
     for (const QChar c : sql) {
-        if (c == QLatin1Char('?') && next < m_values.size())
-            shown += db::literal(m_values[next++]);
+        if (c == QLatin1Char('?') && next < values.size())
+            shown += db::literal(values[next++]);
         else
             shown += c;
     }
-    return QStringLiteral("%1\n%2").arg(shown, m_engineText);
+    return shown;
+}
+
+QString QueryRows::errorText() const {
+    return QStringLiteral("%1\n%2").arg(StatementText(m_statement.sql(), m_values), m_engineText);
 }
 
 } // namespace mapview

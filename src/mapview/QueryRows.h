@@ -13,6 +13,9 @@ class CSqliteDBRecordSet;
 
 namespace mapview {
 
+// The statement as the person reads it in an error message: each '?' replaced by its value as a literal.
+QString StatementText(const QString& sql, const std::vector<db::SqlValue>& values);
+
 // The rows of one query with bound values, read one at a time: stepped straight from the engine, or on a
 // connection that only runs text, taken in turn from its whole result.
 class QueryRows {
