@@ -106,6 +106,7 @@ void CzelmorView::OnInitialUpdate(CMainFrame* frame) {
     RegisterOutlineCommands();
     RegisterCloudCommands();
     RegisterFromFileCommands();
+    RegisterRegionalCommands();
     // The shortcuts work from the start, as in the view of any document window.
     setFocus();
     InvalidateMap();
@@ -207,6 +208,7 @@ bool CzelmorView::ReloadDisplayedObjects() {
         if (!r.message.isEmpty()) platform::ui().messageBox(r.message);
         return false;
     }
+    MarkAssignedLines();
     RefillDisplayedCombos();
     InvalidateMap();
     UpdateCommandStates();

@@ -84,6 +84,19 @@ public:
         ID_REGIONAL_REMOVE_FROM_SCREEN = 33802,
         ID_REGIONAL_DISPLAY_SEGY = 33782,
         ID_REGIONAL_SELECT = 33807,
+        // The "Regional" ribbon tab.
+        ID_REGIONAL_FROM_SCREEN = 33784,
+        ID_REGIONAL_FROM_FRAME = 34033,
+        ID_REGIONAL_UPDATE = 33956,
+        ID_REGIONAL_NEW_LINE = 34002,
+        ID_REGIONAL_ADD_SELECTED = 34003,
+        ID_REGIONAL_DELETE_SELECTED = 34010,
+        ID_REMOVE_SELECTED_LINES = 34004,
+        ID_REMOVE_NONSELECTED_LINES = 34005,
+        ID_REMOVE_NOT_REGIONAL = 34006,
+        ID_DISPLAY_ALL_LINES = 34007,
+        ID_DISPLAY_REGIONAL_LINE = 34008,
+        ID_DISPLAY_ALL_REGIONAL = 34031,
         // Map outputs.
         ID_DISPLAYGRID = 32944,
         ID_DISPLAYEDOBJECTS = 33667,
@@ -235,6 +248,26 @@ public:
     bool SetFrame(bool show);
     void OnSpecifyFrame();
     void OnClearFrame();
+    // The "Add objects into frame" box: runs the loader of the chosen item and shows "Draw objects" again.
+    void OnAddIntoFrame();
+    // Add the objects of the current projection lying in the frame (the shown area when there is no
+    // frame); false when nothing could be loaded (no projection, a declined listing, a failed read).
+    bool AddLinesInFrame();
+    bool AddPoligonsInFrame();
+    bool AddWellsInFrame();
+    bool AddVspsInFrame();
+    bool AddUpholesInFrame();
+    bool AddPermitsInFrame();
+    // The box's items after "Draw objects", in their order.
+    enum FrameItem : int {
+        FRAME_ITEM_LINES = 1,
+        FRAME_ITEM_POLIGONS,
+        FRAME_ITEM_WELLS,
+        FRAME_ITEM_VSPS,
+        FRAME_ITEM_UPHOLES,
+        FRAME_ITEM_PERMITS,
+    };
+    QComboBox* frameCombo() const { return m_frameCombo; }
 
     // Computes the midpoints of the shown acquired lines' shots and receivers; false when it was declined
     // or a relations read failed.
@@ -245,6 +278,34 @@ public:
     bool OnAdd2DSpsLinesFromFile();
     bool OnAddWellsFromFile();
     bool OnAddUpholesFromFile();
+
+    // ----- regional projects
+    // Make a regional project of the current projection from the drawn lines (the map then shows the
+    // copies) or from the drawn lines touching the frame; it becomes current. False when nothing was made.
+    bool OnCreateRegionalProjectFromScreen();
+    bool OnCreateRegionalProjectFromFrame();
+    // Deletes the switched-off lines of the current regional project and copies the drawn lines whose names
+    // it lacks; false when it was rolled back.
+    bool OnUpdateRegionalProject();
+    // Marks the shown lines of the current regional project that belong to a regional line.
+    void MarkAssignedLines();
+    // Asks for a name and adds a regional line to the current regional project; its rowid, 0 when none was
+    // added.
+    mapview::RowId OnCreateRegionalLine();
+    // Link the selected lines (or the Ctrl+clicked one) to a regional line, or unlink them from all; each
+    // is one transaction, the assigned flags change after it. False when nothing changed.
+    bool OnAddSelectedLinesToRegionalLine();
+    bool OnDeleteSelectedLinesFromRegionalLines();
+    bool OnAddClickedLineToRegionalLine();
+    bool OnRemoveClickedLineFromRegionalLines();
+    // Switch lines off or on by selection and membership, and refill the CDP line lists.
+    void OnRemoveSelectedLines();
+    void OnRemoveNonselectedLines();
+    void OnRemoveLinesNotInRegionals();
+    void OnDisplayAllLines();
+    bool OnDisplayRegionalLine();
+    void OnDisplayAllRegionalLines();
+    void OnRemoveClickedLine();
 
     // ----- country border and rivers of the current projection (or of a country's first projection)
     void OnDisplayBorder();
@@ -348,6 +409,21 @@ private:
     void RegisterOutlineCommands();
     void RegisterCloudCommands();
     void RegisterFromFileCommands();
+    void RegisterRegionalCommands();
+    // The two create commands: the project row and the copies in one transaction.
+    bool CreateRegionalProject(bool fromFrame);
+    void RegisterRegionalLineCommands();
+    // The regional line to link to or show: the one made at once when the project has none and
+    // createWhenNone, else the one chosen from the project's. 0 when none.
+    mapview::RowId ChooseRegionalLine(bool createWhenNone);
+    // Links (or, regional 0, unlinks) the lines of vL at these indexes in one transaction.
+    bool LinkLines(const std::vector<std::size_t>& lines, mapview::RowId regional);
+    // After a change of draw flags: the CDP line lists and the map.
+    void ShowDrawFlags(bool bothLists);
+    // The frame loaders' common steps around the loader of item.
+    bool RunFrameLoader(FrameItem item);
+    // "Do you want to select according to client?": the chosen client's rowid, or "" for every client.
+    QString SelectClientFilter();
     // The text file picker; rows holds the file's non-empty rows. False when cancelled or unreadable.
     bool ChooseTextFile(const QString& caption, const QString& description, QStringList& rows);
     // Asks for a country and takes its first projection; false (with the message none) when it has none.

@@ -73,4 +73,7 @@ void CzelmorView::RegisterFrameCommands() {
     table.setHandler(ID_FRAME, [this] { OnSpecifyFrame(); });
     table.setHandler(
         ID_CLEAR_FRAME, [this] { OnClearFrame(); }, [this] { return m_state.m_frameSet != 0; });
+    table.setHandler(
+        ID_COMBO_FRAME, [this] { OnAddIntoFrame(); },
+        [this] { return m_state.m_viewMode == mapview::VIEW_MODE_MAP; });
 }

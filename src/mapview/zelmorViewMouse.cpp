@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 using mapview::MapPoint;
 using mapview::MapRect;
@@ -207,17 +208,20 @@ void CzelmorView::OpenRegionalMenu(const QPoint& device) {
     struct Item {
         int id;
         const char* label;
+        std::function<void()> handler; // empty: not part of this view yet
     };
-    // The commands of the regional projects, which are not part of this view yet.
-    const Item items[] = {{ID_REGIONAL_ADD, "Add to regional line"},
-                          {ID_REGIONAL_REMOVE, "Remove from regional line"},
-                          {ID_REGIONAL_REMOVE_FROM_SCREEN, "Remove from screen"},
-                          {ID_REGIONAL_DISPLAY_SEGY, "Display SEGY file"},
-                          {ID_REGIONAL_SELECT, "Select/unselect  line"}};
+    const Item items[] = {
+        {ID_REGIONAL_ADD, "Add to regional line", [this] { OnAddClickedLineToRegionalLine(); }},
+        {ID_REGIONAL_REMOVE, "Remove from regional line", [this] { OnRemoveClickedLineFromRegionalLines(); }},
+        {ID_REGIONAL_REMOVE_FROM_SCREEN, "Remove from screen", [this] { OnRemoveClickedLine(); }},
+        {ID_REGIONAL_DISPLAY_SEGY, "Display SEGY file", {}},
+        {ID_REGIONAL_SELECT, "Select/unselect  line", {}}};
     for (const Item& item : items) {
+        if (item.id == ID_REGIONAL_REMOVE_FROM_SCREEN || item.id == ID_REGIONAL_SELECT) menu->addSeparator();
         QAction* action = menu->addAction(QString::fromLatin1(item.label));
         action->setObjectName(QString::number(item.id));
-        action->setEnabled(false);
+        action->setEnabled(bool(item.handler));
+        if (item.handler) connect(action, &QAction::triggered, this, item.handler);
     }
     m_regionalMenu = menu;
     menu->popup(mapToGlobal(device));

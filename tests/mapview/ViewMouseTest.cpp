@@ -219,12 +219,20 @@ TEST_F(Mouse, CtrlClickOffersTheRegionalCommandsOnALineOnly) {
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
     QStringList labels;
+    QStringList enabled;
     for (QAction* action : menu->actions()) {
-        labels << action->text();
-        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+        labels << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        if (action->isEnabled() && !action->isSeparator()) enabled << action->text();
     }
-    EXPECT_EQ(labels, (QStringList{"Add to regional line", "Remove from regional line", "Remove from screen",
-                                   "Display SEGY file", "Select/unselect  line"}));
+    EXPECT_EQ(labels, (QStringList{"Add to regional line", "Remove from regional line", "-",
+                                   "Remove from screen", "Display SEGY file", "-", "Select/unselect  line"}));
+    EXPECT_EQ(enabled,
+              (QStringList{"Add to regional line", "Remove from regional line", "Remove from screen"}));
+
+    // Remove from screen switches the clicked line off.
+    for (QAction* action : menu->actions())
+        if (action->text() == QLatin1String("Remove from screen")) action->trigger();
+    EXPECT_EQ(state().vL[2].draw, 0);
     menu->close();
 }
 

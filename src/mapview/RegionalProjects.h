@@ -1,0 +1,70 @@
+#pragma once
+
+#include "mapview/ViewState.h"
+
+#include "db/Statement.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+class CSqliteDB;
+
+namespace mapview {
+
+// What the regional projects of the map change in the main database: the next project number of a year,
+// the "2R" project row, copies of processed lines with their CDPs, regional lines and the links of their
+// members. Every value is bound; the callers hold the transaction.
+class RegionalProjects {
+public:
+    static constexpr const char* kNoMoreNumbers = "No more regional project numbers in %1!";
+
+    explicit RegionalProjects(CSqliteDB& mainDb) : m_db(mainDb) {}
+
+    // year x 1000 + the largest sequence number of the year's range + 1. 0 when the query failed or the
+    // year has had its 999 projects (errorText() says which).
+    std::int64_t NextNumber(int year);
+    // The country of a projection, "" when it has none; 0 when the query failed.
+    int CountryOfProjection(const QString& projection, QString& country);
+    // Inserts the regional project's row; its rowid, or 0 when the insert failed.
+    RowId InsertProject(const QString& name, const QString& country, std::int64_t number, int year,
+                        const QString& projection);
+    // Copies processed line source into project: the row with the project, processing type 3 and no
+    // SEG-Y names, then its CDP rows in stored order. copy receives the new rowid (0 when the source is
+    // gone and nothing was copied). 1, or 0 after a failed statement.
+    int CopyLine(RowId source, RowId project, RowId* copy = nullptr);
+    // Whether project has a line of that name: 1 yes, 0 no, -1 the query failed.
+    int HasLineNamed(RowId project, const QString& name);
+    // Deletes a line with its CDPs and its links, as member and as regional line. 1, or 0 on failure.
+    int DeleteLine(RowId line);
+    // Inserts a regional line of project; its rowid, or 0 when the insert failed.
+    RowId InsertRegionalLine(RowId project, const QString& name);
+    // The regional lines of project in stored order; false when the query failed.
+    bool RegionalLines(RowId project, std::vector<RowId>& lines);
+    // Links line to the regional line unless it is linked to it already. 1, or 0 on failure.
+    int Link(RowId regional, RowId line);
+    // Removes line from every regional line. 1, or 0 on failure.
+    int Unlink(RowId line);
+    // The members of a regional line; false when the query failed.
+    bool Members(RowId regional, std::unordered_set<RowId>& members);
+    // The lines of project that belong to some regional line; false when the query failed.
+    bool AssignedLines(RowId project, std::unordered_set<RowId>& lines);
+
+    // "statement\nengine text" of the last failure, or the refusal of NextNumber.
+    const QString& errorText() const { return m_errorText; }
+
+private:
+    bool execute(const QString& sql, const std::vector<db::SqlValue>& values);
+    bool readIds(const QString& sql, const std::vector<db::SqlValue>& values, std::vector<RowId>& ids);
+
+    CSqliteDB& m_db;
+    QString m_errorText;
+};
+
+// Sets the assigned flag of every shown line of project that belongs to a regional line (the others keep
+// theirs). False, with "statement\nengine text" in error, when the query failed.
+bool MarkAssignedLines(ViewState& state, CSqliteDB& mainDb, RowId project, QString& error);
+
+} // namespace mapview

@@ -1,0 +1,202 @@
+// CzelmorView: regional projects made from what the map shows: created from the drawn lines or the frame,
+// and brought in step with the screen.
+#include "mapview/zelmorView.h"
+
+#include "app/CommandTable.h"
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "controls/GetString.h"
+#include "db/Statement.h"
+#include "mapview/RegionalProjects.h"
+#include "platform/Progress.h"
+#include "platform/Ui.h"
+
+using mapview::RegionalProjects;
+using mapview::RowId;
+using platform::ui;
+
+bool CzelmorView::CreateRegionalProject(bool fromFrame) {
+    CSqliteDB& db = *m_app.m_mainDb;
+    RegionalProjects regional(db);
+    const int year = m_app.GetCurrentYear().toInt();
+    const std::int64_t number = regional.NextNumber(year);
+    if (number == 0) {
+        ui().messageBox(regional.errorText());
+        return false;
+    }
+    CGetString ask(this);
+    ask.m_caption = QStringLiteral("Specify new regional project name!");
+    if (ui().runModal(ask) != platform::IDOK) return false;
+    const QString name = ask.m_text;
+    if (name.isEmpty()) {
+        ui().messageBox(QStringLiteral("Project name must be given!"));
+        return false;
+    }
+    const QString projection = m_app.m_currentProjectionId;
+    QString country;
+    if (regional.CountryOfProjection(projection, country) == 0) {
+        ui().messageBox(regional.errorText());
+        return false;
+    }
+
+    // The project row and every copy are one unit: a failure leaves nothing behind; a cancel keeps the
+    // lines copied so far.
+    const mapview::ViewState& s = m_state;
+    RowId project = 0;
+    {
+        Transaction transaction(db);
+        if (!transaction.ok()) {
+            ui().messageBox(db.m_errorText);
+            return false;
+        }
+        project = regional.InsertProject(name, country, number, year, projection);
+        bool failed = project == 0;
+        if (!failed) {
+            std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+            progress->start(
+                QStringLiteral("Inserting copy of the %1 lines into the new project").arg(s.vL.size()), 0,
+                int(s.vL.size()));
+            std::vector<char> touches;
+            if (fromFrame) {
+                // A line is taken when one of its CDPs lies in the frame, west and south edges included.
+                touches.assign(s.vL.size(), 0);
+                const mapview::MapRect& f = s.m_frame;
+                for (const mapview::MapCdpPoint& p : s.vC)
+                    if (p.vL_index >= 0 && std::size_t(p.vL_index) < touches.size() && f.left <= p.easting &&
+                        p.easting < f.right && f.top <= p.northing && p.northing < f.bottom)
+                        touches[std::size_t(p.vL_index)] = 1;
+            }
+            for (std::size_t i = 0; i < s.vL.size(); ++i) {
+                if (!progress->step()) break;
+                const mapview::MapLine2D& line = s.vL[i];
+                if (!line.draw || (fromFrame && !touches[i])) continue;
+                if (regional.CopyLine(line.line_id, project) == 0) {
+                    failed = true;
+                    break;
+                }
+            }
+            progress->finish();
+        }
+        if (failed) {
+            const QString error = regional.errorText();
+            transaction.rollback();
+            ui().messageBox(error);
+            return false;
+        }
+        if (transaction.commit() != 0) {
+            ui().messageBox(db.m_errorText);
+            return false;
+        }
+    }
+
+    m_app.m_regionalProject = name;
+    m_state.m_regionalProjectId = QString::number(project);
+    app::Windows::refreshIfCreated(app::GlobalTable::Projects);
+    if (fromFrame) {
+        m_app.UpdateTitle();
+        UpdateCommandStates();
+        return true;
+    }
+    // The map shows the copies alone.
+    OnClearScreen();
+    m_app.m_regionalProject = name;
+    m_state.m_regionalProjectId = QString::number(project);
+    std::vector<std::int64_t>& requests = m_state.m_lineIdsToDisplay;
+    requests.clear();
+    {
+        Statement copies(db, QStringLiteral("SELECT rowid FROM lines WHERE project_id = ? ORDER BY rowid"));
+        copies.bind(1, std::int64_t(project));
+        int rc;
+        while ((rc = copies.step()) == db::SQLITE_ROW)
+            requests.push_back(copies.columnInt64(0));
+        if (rc != db::SQLITE_DONE) {
+            ui().messageBox(copies.errorText());
+            requests.clear();
+            return false;
+        }
+    }
+    m_app.UpdateTitle();
+    return ReloadDisplayedObjects();
+}
+
+bool CzelmorView::OnCreateRegionalProjectFromScreen() {
+    return CreateRegionalProject(false);
+}
+
+bool CzelmorView::OnCreateRegionalProjectFromFrame() {
+    return CreateRegionalProject(true);
+}
+
+bool CzelmorView::OnUpdateRegionalProject() {
+    CSqliteDB& db = *m_app.m_mainDb;
+    RegionalProjects regional(db);
+    const RowId project = m_state.m_regionalProjectId.toLongLong();
+    const mapview::ViewState& s = m_state;
+    Transaction transaction(db);
+    if (!transaction.ok()) {
+        ui().messageBox(db.m_errorText);
+        return false;
+    }
+    bool failed = false;
+    {
+        std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+        progress->start(QStringLiteral("Updating %1 project").arg(m_app.m_regionalProject), 0,
+                        int(3 * s.vL.size()));
+        bool cancelled = false;
+        // Switched-off lines of the project go, with their CDPs and links.
+        for (const mapview::MapLine2D& line : s.vL) {
+            if (!progress->step()) {
+                cancelled = true;
+                break;
+            }
+            if (line.project_id != project || line.draw) continue;
+            if (regional.DeleteLine(line.line_id) == 0) {
+                failed = true;
+                break;
+            }
+        }
+        // Drawn lines whose names the project lacks are copied into it.
+        for (std::size_t i = 0; !failed && !cancelled && i < s.vL.size(); ++i) {
+            if (!progress->step()) break;
+            const mapview::MapLine2D& line = s.vL[i];
+            if (!line.draw) continue;
+            const int present = regional.HasLineNamed(project, line.linename);
+            if (present < 0 || (present == 0 && regional.CopyLine(line.line_id, project) == 0)) failed = true;
+        }
+        progress->finish();
+    }
+    if (failed) {
+        const QString error = regional.errorText();
+        transaction.rollback();
+        ui().messageBox(error);
+        return false;
+    }
+    if (transaction.commit() != 0) {
+        ui().messageBox(db.m_errorText);
+        return false;
+    }
+    return true;
+}
+
+void CzelmorView::MarkAssignedLines() {
+    if (m_state.m_regionalProjectId.isEmpty()) return;
+    QString error;
+    if (!mapview::MarkAssignedLines(m_state, *m_app.m_mainDb, m_state.m_regionalProjectId.toLongLong(),
+                                    error))
+        ui().messageBox(error);
+}
+
+void CzelmorView::RegisterRegionalCommands() {
+    if (!m_commands) return;
+    app::CommandTable& table = *m_commands;
+    const auto noRegional = [this] { return m_state.m_regionalProjectId.isEmpty(); };
+    table.setHandler(
+        ID_REGIONAL_FROM_SCREEN, [this] { OnCreateRegionalProjectFromScreen(); },
+        [this, noRegional] { return m_state.m_cdpLineCount != 0 && noRegional(); });
+    table.setHandler(
+        ID_REGIONAL_FROM_FRAME, [this] { OnCreateRegionalProjectFromFrame(); },
+        [this, noRegional] { return m_state.m_frameSet != 0 && noRegional(); });
+    table.setHandler(
+        ID_REGIONAL_UPDATE, [this] { OnUpdateRegionalProject(); }, [noRegional] { return !noRegional(); });
+    RegisterRegionalLineCommands();
+}

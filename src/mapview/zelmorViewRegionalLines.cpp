@@ -1,0 +1,193 @@
+// CzelmorView: regional lines of the current regional project, the links of their members, and the
+// commands that switch lines off and on by selection and membership.
+#include "mapview/zelmorView.h"
+
+#include "app/CommandTable.h"
+#include "app/zelmorApp.h"
+#include "controls/GetString.h"
+#include "controls/SelectOne.h"
+#include "db/Statement.h"
+#include "mapview/RegionalProjects.h"
+#include "platform/Ui.h"
+
+#include <unordered_set>
+
+using mapview::RegionalProjects;
+using mapview::RowId;
+using platform::ui;
+
+RowId CzelmorView::OnCreateRegionalLine() {
+    CGetString ask(this);
+    ask.m_caption = QStringLiteral("Insert new regional line into %1 project").arg(m_app.m_regionalProject);
+    if (ui().runModal(ask) != platform::IDOK) return 0;
+    RegionalProjects regional(*m_app.m_mainDb);
+    const RowId line = regional.InsertRegionalLine(m_state.m_regionalProjectId.toLongLong(), ask.m_text);
+    if (line == 0) ui().messageBox(regional.errorText());
+    return line;
+}
+
+RowId CzelmorView::ChooseRegionalLine(bool createWhenNone) {
+    const RowId project = m_state.m_regionalProjectId.toLongLong();
+    if (createWhenNone) {
+        RegionalProjects regional(*m_app.m_mainDb);
+        std::vector<RowId> lines;
+        if (!regional.RegionalLines(project, lines)) {
+            ui().messageBox(regional.errorText());
+            return 0;
+        }
+        if (lines.empty()) return OnCreateRegionalLine();
+    }
+    CSelectOne dlg(m_app, this);
+    dlg.m_caption = QStringLiteral("Select regional line!");
+    dlg.m_table = QStringLiteral("lines");
+    dlg.m_column = QStringLiteral("line");
+    dlg.m_condition = QStringLiteral("project_id = ? AND processingtype_id = 5");
+    dlg.m_conditionValues = {std::int64_t(project)};
+    if (ui().runModal(dlg) != platform::IDOK) return 0;
+    return dlg.m_rowid.toLongLong();
+}
+
+bool CzelmorView::LinkLines(const std::vector<std::size_t>& lines, RowId regional) {
+    CSqliteDB& db = *m_app.m_mainDb;
+    RegionalProjects links(db);
+    {
+        Transaction transaction(db);
+        if (!transaction.ok()) {
+            ui().messageBox(db.m_errorText);
+            return false;
+        }
+        for (std::size_t i : lines) {
+            const RowId line = m_state.vL[i].line_id;
+            if ((regional != 0 ? links.Link(regional, line) : links.Unlink(line)) == 0) {
+                const QString error = links.errorText();
+                transaction.rollback();
+                ui().messageBox(error);
+                return false;
+            }
+        }
+        if (transaction.commit() != 0) {
+            ui().messageBox(db.m_errorText);
+            return false;
+        }
+    }
+    for (std::size_t i : lines)
+        m_state.vL[i].assigned = regional != 0 ? 1 : 0;
+    InvalidateMap();
+    UpdateCommandStates();
+    return true;
+}
+
+namespace {
+
+std::vector<std::size_t> selectedLines(const mapview::ViewState& s) {
+    std::vector<std::size_t> lines;
+    for (std::size_t i = 0; i < s.vL.size(); ++i)
+        if (s.vL[i].type == mapview::LINE_TYPE_SELECTED) lines.push_back(i);
+    return lines;
+}
+
+} // namespace
+
+bool CzelmorView::OnAddSelectedLinesToRegionalLine() {
+    const RowId regional = ChooseRegionalLine(true);
+    if (regional == 0) return false;
+    return LinkLines(selectedLines(m_state), regional);
+}
+
+bool CzelmorView::OnDeleteSelectedLinesFromRegionalLines() {
+    return LinkLines(selectedLines(m_state), 0);
+}
+
+bool CzelmorView::OnAddClickedLineToRegionalLine() {
+    if (m_clickedLine < 0 || std::size_t(m_clickedLine) >= m_state.vL.size()) return false;
+    const RowId regional = ChooseRegionalLine(true);
+    if (regional == 0) return false;
+    return LinkLines({std::size_t(m_clickedLine)}, regional);
+}
+
+bool CzelmorView::OnRemoveClickedLineFromRegionalLines() {
+    if (m_clickedLine < 0 || std::size_t(m_clickedLine) >= m_state.vL.size()) return false;
+    return LinkLines({std::size_t(m_clickedLine)}, 0);
+}
+
+void CzelmorView::ShowDrawFlags(bool bothLists) {
+    FillCdpLinesCombo();
+    if (bothLists) FillCdpLinesInFrameCombo();
+    InvalidateMap();
+    UpdateCommandStates();
+}
+
+void CzelmorView::OnRemoveSelectedLines() {
+    mapview::ViewState& s = m_state;
+    for (const mapview::MapCdpPoint& p : s.vC)
+        if (p.type == mapview::LINE_TYPE_SELECTED && p.vL_index >= 0 && std::size_t(p.vL_index) < s.vL.size())
+            s.vL[std::size_t(p.vL_index)].draw = 0;
+    s.m_selectedCdpCount = 0;
+    ShowDrawFlags(true);
+}
+
+void CzelmorView::OnRemoveNonselectedLines() {
+    for (mapview::MapLine2D& l : m_state.vL)
+        if (l.type != mapview::LINE_TYPE_SELECTED) l.draw = 0;
+    ShowDrawFlags(false);
+}
+
+void CzelmorView::OnRemoveLinesNotInRegionals() {
+    for (mapview::MapLine2D& l : m_state.vL)
+        if (!l.assigned) l.draw = 0;
+    ShowDrawFlags(false);
+}
+
+void CzelmorView::OnDisplayAllLines() {
+    for (mapview::MapLine2D& l : m_state.vL)
+        l.draw = 1;
+    ShowDrawFlags(false);
+}
+
+bool CzelmorView::OnDisplayRegionalLine() {
+    const RowId regional = ChooseRegionalLine(false);
+    if (regional == 0) return false;
+    RegionalProjects links(*m_app.m_mainDb);
+    std::unordered_set<RowId> members;
+    if (!links.Members(regional, members)) {
+        ui().messageBox(links.errorText());
+        return false;
+    }
+    for (mapview::MapLine2D& l : m_state.vL)
+        l.draw = members.count(l.line_id) != 0 ? 1 : 0;
+    ShowDrawFlags(false);
+    return true;
+}
+
+void CzelmorView::OnDisplayAllRegionalLines() {
+    for (mapview::MapLine2D& l : m_state.vL)
+        l.draw = l.assigned;
+    ShowDrawFlags(false);
+}
+
+void CzelmorView::OnRemoveClickedLine() {
+    if (m_clickedLine < 0 || std::size_t(m_clickedLine) >= m_state.vL.size()) return;
+    m_state.vL[std::size_t(m_clickedLine)].draw = 0;
+    ShowDrawFlags(false);
+}
+
+void CzelmorView::RegisterRegionalLineCommands() {
+    if (!m_commands) return;
+    app::CommandTable& table = *m_commands;
+    const auto current = [this] { return !m_state.m_regionalProjectId.isEmpty(); };
+    table.setHandler(
+        ID_REGIONAL_NEW_LINE, [this] { OnCreateRegionalLine(); }, current);
+    table.setHandler(
+        ID_REGIONAL_ADD_SELECTED, [this] { OnAddSelectedLinesToRegionalLine(); }, current);
+    table.setHandler(ID_REGIONAL_DELETE_SELECTED, [this] { OnDeleteSelectedLinesFromRegionalLines(); });
+    table.setHandler(ID_REMOVE_SELECTED_LINES, [this] { OnRemoveSelectedLines(); });
+    table.setHandler(
+        ID_REMOVE_NONSELECTED_LINES, [this] { OnRemoveNonselectedLines(); }, current);
+    table.setHandler(
+        ID_REMOVE_NOT_REGIONAL, [this] { OnRemoveLinesNotInRegionals(); }, current);
+    table.setHandler(
+        ID_DISPLAY_ALL_LINES, [this] { OnDisplayAllLines(); }, [this] { return !m_state.vL.empty(); });
+    table.setHandler(
+        ID_DISPLAY_REGIONAL_LINE, [this] { OnDisplayRegionalLine(); }, current);
+    table.setHandler(ID_DISPLAY_ALL_REGIONAL, [this] { OnDisplayAllRegionalLines(); });
+}

@@ -1,0 +1,297 @@
+// Regional projects made on the map: created from the drawn lines or from the frame, in one transaction,
+// and brought in step with the screen; the reload marks the lines linked to regional lines.
+#include "ViewTestSupport.h"
+#include "controls/GetString.h"
+#include "controls/SelectOne.h"
+#include "db/Statement.h"
+
+using namespace mapview;
+
+namespace {
+
+class RegionalCommands : public mapviewtest::ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        showFrame();
+        m_app->m_currentProjectionId = QStringLiteral("1");
+    }
+
+    std::int64_t count(const QString& sql) {
+        Statement st(db(), sql);
+        return st.step() == db::SQLITE_ROW ? st.columnInt64(0) : -1;
+    }
+
+    // The name dialog answers name.
+    void name(const QString& name) {
+        m_ui.onModal<CGetString>([name](CGetString& d) {
+            EXPECT_EQ(d.m_caption, QStringLiteral("Specify new regional project name!"));
+            d.m_text = name;
+            return platform::IDOK;
+        });
+    }
+
+    // Shows the lines, switches off those of off, and paints.
+    void show(std::initializer_list<std::int64_t> ids, std::initializer_list<std::int64_t> off = {}) {
+        ASSERT_TRUE(display(ids));
+        for (MapLine2D& l : m_view->state().vL)
+            for (std::int64_t id : off)
+                if (l.line_id == id) l.draw = 0;
+        m_view->InvalidateMap();
+        m_view->grab();
+    }
+
+    RowId regionalId() const { return m_view->state().m_regionalProjectId.toLongLong(); }
+};
+
+TEST_F(RegionalCommands, FromScreenCopiesTheDrawnLinesAndShowsTheCopies) {
+    show({10, 12, 70000, 20}, {20});
+    ASSERT_TRUE(enabled(CzelmorView::ID_REGIONAL_FROM_SCREEN));
+    EXPECT_FALSE(enabled(CzelmorView::ID_REGIONAL_UPDATE));
+    const QString year = m_app->GetCurrentYear();
+    name(QStringLiteral("Reg'1"));
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_FROM_SCREEN));
+
+    const RowId project = regionalId();
+    ASSERT_NE(project, 0);
+    EXPECT_EQ(m_app->m_regionalProject, QStringLiteral("Reg'1"));
+    Statement row(db(),
+                  QStringLiteral("SELECT project, projecttype_id, projectnumber1, projectnumber2, year, "
+                                 "projection_id, country_id FROM projects WHERE rowid = ?"));
+    row.bind(1, std::int64_t(project));
+    ASSERT_EQ(row.step(), db::SQLITE_ROW);
+    EXPECT_EQ(row.columnText(0), QStringLiteral("Reg'1"));
+    EXPECT_EQ(row.columnInt64(1), 1);
+    EXPECT_EQ(row.columnText(2), QStringLiteral("2R"));
+    EXPECT_EQ(row.columnInt64(3), year.toLongLong() * 1000 + 1);
+    EXPECT_EQ(row.columnText(4), year);
+    EXPECT_EQ(row.columnInt64(5), 1);
+    EXPECT_EQ(row.columnInt64(6), 1);
+
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT count(*) FROM lines WHERE project_id = %1 AND processingtype_id = 3 "
+                             "AND stacked_segy = '' AND migrated_segy = ''")
+                  .arg(project)),
+        3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM cdpcoords WHERE line_id IN (SELECT rowid FROM lines "
+                                   "WHERE project_id = %1)")
+                        .arg(project)),
+              6);
+    // The map shows the copies alone, and the title names the project.
+    const ViewState& s = m_view->state();
+    ASSERT_EQ(s.vL.size(), 3u);
+    for (const MapLine2D& l : s.vL)
+        EXPECT_EQ(l.project_id, project);
+    EXPECT_TRUE(m_frame->windowTitle().contains(QStringLiteral("regional project: Reg'1")));
+    EXPECT_FALSE(enabled(CzelmorView::ID_REGIONAL_FROM_SCREEN));
+    EXPECT_TRUE(enabled(CzelmorView::ID_REGIONAL_UPDATE));
+}
+
+TEST_F(RegionalCommands, CancelledOrEmptyNameWritesNothing) {
+    show({10});
+    const std::int64_t projects = count(QStringLiteral("SELECT count(*) FROM projects"));
+    m_ui.onModal<CGetString>([](CGetString&) { return platform::IDCANCEL; });
+    EXPECT_FALSE(m_view->OnCreateRegionalProjectFromScreen());
+    name(QString());
+    m_ui.expectMessage(QStringLiteral("Project name must be given!"));
+    EXPECT_FALSE(m_view->OnCreateRegionalProjectFromScreen());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM projects")), projects);
+    EXPECT_TRUE(m_view->state().m_regionalProjectId.isEmpty());
+}
+
+TEST_F(RegionalCommands, FailedCopyLeavesNothingAndNoCurrentProject) {
+    show({10, 12});
+    const std::int64_t projects = count(QStringLiteral("SELECT count(*) FROM projects"));
+    const std::int64_t lines = count(QStringLiteral("SELECT count(*) FROM lines"));
+    const std::int64_t cdps = count(QStringLiteral("SELECT count(*) FROM cdpcoords"));
+    // The second line's CDPs cannot be inserted.
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON cdpcoords WHEN NEW.cdpnumber = 1 BEGIN "
+                        "SELECT RAISE(ABORT, 'refused'); END"));
+    name(QStringLiteral("R"));
+    m_ui.expectMessage(QStringLiteral("refused"));
+    EXPECT_FALSE(m_view->OnCreateRegionalProjectFromScreen());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM projects")), projects);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM lines")), lines);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM cdpcoords")), cdps);
+    EXPECT_TRUE(m_view->state().m_regionalProjectId.isEmpty());
+    Transaction next(db());
+    EXPECT_TRUE(next.ok());
+}
+
+TEST_F(RegionalCommands, CancelAfterTheFirstLineKeepsItsCopy) {
+    show({10, 12});
+    name(QStringLiteral("R"));
+    m_ui.cancelProgressAtStep(2);
+    ASSERT_TRUE(m_view->OnCreateRegionalProjectFromScreen());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM lines WHERE project_id = %1").arg(regionalId())), 1);
+    ASSERT_EQ(m_view->state().vL.size(), 1u);
+    EXPECT_EQ(m_view->state().vL[0].linename, QStringLiteral("L-10"));
+}
+
+TEST_F(RegionalCommands, FromFrameTakesWesternAndSouthernEdgesOnly) {
+    show({10, 12, 70000});
+    ViewState& s = m_view->state();
+    // Line 12 starts on the western and southern edges; line 70000 lies on the eastern and northern ones.
+    s.m_frame = MapRect{65005000, 24520000, 65012345, 24567899};
+    s.m_frameSet = 1;
+    const std::size_t shown = s.vL.size();
+    ASSERT_TRUE(enabled(CzelmorView::ID_REGIONAL_FROM_FRAME));
+    name(QStringLiteral("Framed"));
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_FROM_FRAME));
+    Statement names(db(), QStringLiteral("SELECT line FROM lines WHERE project_id = ?"));
+    names.bind(1, std::int64_t(regionalId()));
+    QStringList copied;
+    while (names.step() == db::SQLITE_ROW)
+        copied.append(names.columnText(0));
+    EXPECT_EQ(copied, QStringList{QStringLiteral("L-12")});
+    EXPECT_EQ(s.vL.size(), shown);
+    EXPECT_TRUE(m_frame->windowTitle().contains(QStringLiteral("regional project: Framed")));
+}
+
+TEST_F(RegionalCommands, UpdateDropsSwitchedOffCopiesAndCopiesNewNames) {
+    show({10, 12});
+    name(QStringLiteral("R"));
+    ASSERT_TRUE(m_view->OnCreateRegionalProjectFromScreen());
+    const RowId project = regionalId();
+    ViewState& s = m_view->state();
+    ASSERT_EQ(s.vL.size(), 2u);
+    const RowId dropped = s.vL[1].line_id;
+    exec(QStringLiteral("INSERT INTO rlLink2D (rline_id, line_id) VALUES (5, %1), (%1, 6)").arg(dropped));
+    // Another project's line joins the map, and so does a line named like a copy.
+    ASSERT_TRUE(display({20, 10}));
+    for (MapLine2D& l : s.vL)
+        if (l.line_id == dropped) l.draw = 0;
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+
+    Statement names(db(), QStringLiteral("SELECT line FROM lines WHERE project_id = ? ORDER BY rowid"));
+    names.bind(1, std::int64_t(project));
+    QStringList lines;
+    while (names.step() == db::SQLITE_ROW)
+        lines.append(names.columnText(0));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("L-10"), QStringLiteral("N-20")}));
+    // The dropped copy's CDPs and links went with it (the new copy may take over its rowid).
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM cdpcoords WHERE line_id IN (SELECT rowid FROM lines "
+                                   "WHERE project_id = %1)")
+                        .arg(project)),
+              3 + 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM rlLink2D")), 0);
+}
+
+TEST_F(RegionalCommands, FailedUpdateRollsBack) {
+    show({10, 12});
+    name(QStringLiteral("R"));
+    ASSERT_TRUE(m_view->OnCreateRegionalProjectFromScreen());
+    ViewState& s = m_view->state();
+    s.vL[0].draw = 0;
+    ASSERT_TRUE(display({20}));
+    const std::int64_t lines = count(QStringLiteral("SELECT count(*) FROM lines"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON cdpcoords BEGIN SELECT RAISE(ABORT, 'refused'); "
+        "END"));
+    m_ui.expectMessage(QStringLiteral("refused"));
+    EXPECT_FALSE(m_view->OnUpdateRegionalProject());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM lines")), lines);
+}
+
+TEST_F(RegionalCommands, ReloadMarksTheLinkedLines) {
+    show({10, 12});
+    name(QStringLiteral("R"));
+    ASSERT_TRUE(m_view->OnCreateRegionalProjectFromScreen());
+    ViewState& s = m_view->state();
+    const RowId linked = s.vL[1].line_id;
+    exec(QStringLiteral("INSERT INTO rlLink2D (rline_id, line_id) VALUES (5, %1)").arg(linked));
+    ASSERT_TRUE(display({70000}));
+    for (const MapLine2D& l : s.vL)
+        EXPECT_EQ(l.assigned, l.line_id == linked ? 1 : 0) << l.linename.toStdString();
+}
+
+TEST_F(RegionalCommands, SelectedLinesAreLinkedOnceShownByMembershipAndUnlinked) {
+    show({10, 12, 70000});
+    name(QStringLiteral("R"));
+    ASSERT_TRUE(m_view->OnCreateRegionalProjectFromScreen());
+    const RowId project = regionalId();
+    ViewState& s = m_view->state();
+    ASSERT_EQ(s.vL.size(), 3u);
+    s.vL[0].type = LINE_TYPE_SELECTED;
+    s.vL[2].type = LINE_TYPE_SELECTED;
+
+    // No regional line yet: its name is asked first.
+    m_ui.onModal<CGetString>([](CGetString& d) {
+        EXPECT_EQ(d.m_caption, QStringLiteral("Insert new regional line into R project"));
+        d.m_text = QStringLiteral("RL-1");
+        return platform::IDOK;
+    });
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_ADD_SELECTED));
+    const RowId regional =
+        count(QStringLiteral("SELECT rowid FROM lines WHERE project_id = %1 AND processingtype_id = 5")
+                  .arg(project));
+    ASSERT_GT(regional, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM rlLink2D WHERE rline_id = %1").arg(regional)), 2);
+    EXPECT_EQ(s.vL[0].assigned, 1);
+    EXPECT_EQ(s.vL[1].assigned, 0);
+    EXPECT_EQ(s.vL[2].assigned, 1);
+
+    // Now the regional line is chosen; the lines already linked are not linked twice.
+    const auto choose = [&] {
+        m_ui.onModal<CSelectOne>([&](CSelectOne& d) {
+            EXPECT_EQ(d.m_caption, QStringLiteral("Select regional line!"));
+            EXPECT_EQ(d.m_table, QStringLiteral("lines"));
+            EXPECT_EQ(d.m_column, QStringLiteral("line"));
+            d.m_rowid = QString::number(regional);
+            return platform::IDOK;
+        });
+    };
+    choose();
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_ADD_SELECTED));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM rlLink2D WHERE rline_id = %1").arg(regional)), 2);
+
+    // Shown by membership.
+    choose();
+    ASSERT_TRUE(run(CzelmorView::ID_DISPLAY_REGIONAL_LINE));
+    EXPECT_EQ((std::vector<int>{s.vL[0].draw, s.vL[1].draw, s.vL[2].draw}), (std::vector<int>{1, 0, 1}));
+    ASSERT_TRUE(run(CzelmorView::ID_DISPLAY_ALL_LINES));
+    EXPECT_EQ((std::vector<int>{s.vL[0].draw, s.vL[1].draw, s.vL[2].draw}), (std::vector<int>{1, 1, 1}));
+    ASSERT_TRUE(run(CzelmorView::ID_REMOVE_NOT_REGIONAL));
+    EXPECT_EQ((std::vector<int>{s.vL[0].draw, s.vL[1].draw, s.vL[2].draw}), (std::vector<int>{1, 0, 1}));
+    s.vL[1].draw = 1;
+    s.vL[0].draw = 0;
+    ASSERT_TRUE(run(CzelmorView::ID_DISPLAY_ALL_REGIONAL));
+    EXPECT_EQ((std::vector<int>{s.vL[0].draw, s.vL[1].draw, s.vL[2].draw}), (std::vector<int>{1, 0, 1}));
+    ASSERT_TRUE(run(CzelmorView::ID_REMOVE_NONSELECTED_LINES));
+    EXPECT_EQ((std::vector<int>{s.vL[0].draw, s.vL[1].draw, s.vL[2].draw}), (std::vector<int>{1, 0, 1}));
+
+    // Unlinked from every regional line.
+    s.vL[2].type = LINE_TYPE_NORMAL;
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_DELETE_SELECTED));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM rlLink2D WHERE rline_id = %1").arg(regional)), 1);
+    EXPECT_EQ(s.vL[0].assigned, 0);
+    EXPECT_EQ(s.vL[2].assigned, 1);
+}
+
+TEST_F(RegionalCommands, FailedLinkChangesNoFlag) {
+    show({10, 12});
+    name(QStringLiteral("R"));
+    ASSERT_TRUE(m_view->OnCreateRegionalProjectFromScreen());
+    ViewState& s = m_view->state();
+    s.vL[0].type = LINE_TYPE_SELECTED;
+    s.vL[1].type = LINE_TYPE_SELECTED;
+    exec(QStringLiteral("INSERT INTO lines (line, project_id, processingtype_id) VALUES ('RL', %1, 5)")
+             .arg(regionalId()));
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON rlLink2D WHEN NEW.line_id = %1 BEGIN "
+                        "SELECT RAISE(ABORT, 'refused'); END")
+             .arg(s.vL[1].line_id));
+    const QString regional = QString::number(
+        count(QStringLiteral("SELECT rowid FROM lines WHERE project_id = %1 AND processingtype_id = 5")
+                  .arg(regionalId())));
+    m_ui.onModal<CSelectOne>([regional](CSelectOne& d) {
+        d.m_rowid = regional;
+        return platform::IDOK;
+    });
+    m_ui.expectMessage(QStringLiteral("refused"));
+    EXPECT_FALSE(m_view->OnAddSelectedLinesToRegionalLine());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM rlLink2D")), 0);
+    EXPECT_EQ(s.vL[0].assigned, 0);
+    EXPECT_EQ(s.vL[1].assigned, 0);
+}
+
+} // namespace
