@@ -1,6 +1,8 @@
 #include "projects/Registration.h"
 #include "app/Windows.h"
 #include "projects/EditProject2D.h"
+#include "projects/EditProjectOther.h"
+#include "projects/EditProjectVSP.h"
 #include "projects/GlobalTableProjects.h"
 #include "projects/ProjectEditors.h"
 #include "projects/TableGrids.h"
@@ -12,6 +14,8 @@ void registerProjects() {
     app::Windows::setModal(app::ModalWindow::Grids, RunGridsWindow);
     // The 2D editor may end the chain of windows, so the projects window hides while it runs.
     ProjectEditors::provide(QLatin1Char('2'), RunEditProject2D, true);
+    ProjectEditors::provide(QLatin1Char('V'), RunEditProjectVSP);
+    ProjectEditors::provideOther(RunEditProjectOther);
 }
 
 } // namespace projects
