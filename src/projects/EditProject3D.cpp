@@ -657,8 +657,8 @@ void CEditProject3D::ComputePoligonArea() {
     SaveGrid();
 }
 
-int CEditProject3D::SaveGrid() {
-    UpdateData(true);
+int CEditProject3D::SaveGrid(bool readControls) {
+    if (readControls) UpdateData(true);
     // After a failed read at opening the members do not hold the stored grid.
     if (!m_mayStoreGrid) return 1;
     const double factor = m_app.m_coordinateFactor != 0 ? m_app.m_coordinateFactor : 100;
@@ -685,11 +685,11 @@ int CEditProject3D::SaveGrid() {
 }
 
 void CEditProject3D::OnOkButton() {
-    UpdateData(true);
+    // A number that is too long is named once; the grid is stored all the same.
+    const bool valid = UpdateData(true);
     // A grid that could not be stored keeps the dialog open with its edits.
-    if (SaveGrid() == 0) return;
-    if (!UpdateData(true)) return;
-    done(platform::IDOK);
+    if (SaveGrid(false) == 0) return;
+    if (valid) done(platform::IDOK);
 }
 
 // Projection --------------------------------------------------------------------------------------

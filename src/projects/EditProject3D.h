@@ -104,8 +104,9 @@ public:
     void UpdateAngleCheck();
     // The poligon's area and bins from the current grid texts; then the grid is stored.
     void ComputePoligonArea();
-    // Stores the grid; 1 when the statement succeeded (or nothing was to be stored), else 0.
-    int SaveGrid();
+    // Stores the grid (after taking the controls' texts when readControls); 1 when the statement succeeded
+    // (or nothing was to be stored), else 0.
+    int SaveGrid(bool readControls = true);
     void FillProjectionCombo(const QString& countryId);
     void SelectProjection(const QString& name, const QString& rowid);
     void OnProjectionChange();

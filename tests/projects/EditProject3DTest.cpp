@@ -271,6 +271,15 @@ TEST_P(EditProject3DTest, AFailedGridWriteKeepsTheDialogOpenAndAFailedReadStores
     EXPECT_EQ(dlg->result(), 0);
     exec(QStringLiteral("DROP TRIGGER refuse"));
 
+    // A number that is too long is named once; the grid is stored and the dialog stays open.
+    setEdit(*dlg, CEditProject3D::IDC_PROJECTNUMBER, QStringLiteral("123456789"));
+    setEdit(*dlg, CEditProject3D::IDC_ORIGO_NORTHING, QStringLiteral("7.5"));
+    m_ui.expectMessage(QStringLiteral("Enter no more than 7 characters."));
+    dlg->OnOkButton();
+    EXPECT_EQ(dlg->result(), 0);
+    EXPECT_EQ(cli(QStringLiteral("SELECT origonorth FROM grids3d WHERE project_id=3")), QStringLiteral("750"));
+    setEdit(*dlg, CEditProject3D::IDC_PROJECTNUMBER, QStringLiteral("103"));
+
     // A value beyond 32 bits is refused.
     setEdit(*dlg, CEditProject3D::IDC_ORIGO_EASTING, QStringLiteral("99999999999"));
     m_ui.expectMessage(QStringLiteral("out of range"));
