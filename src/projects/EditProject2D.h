@@ -209,6 +209,10 @@ public:
     // Take the selected lines, or every line, out of the project (each in one transaction).
     void OnUnlinkSelectedLines();
     void OnUnlinkAllLines();
+    // "Insert selected SPS files and create linenames": the 2D SPS import making this project's lines
+    // (enabled when the import is registered), then the list read again.
+    void InstallSpsImportCommand();
+    void OnInsertSpsFiles();
 
     // The values as the opening window reads them after IDOK, with their ids.
     projects::ProjectFields fields() const;

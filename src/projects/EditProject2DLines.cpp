@@ -27,6 +27,7 @@ void CEditProject2D::enableLineCommands() {
     setCommandHandler(ID_LINES_TO_PROJECT, [this] { OnLinkLines(); });
     setCommandHandler(ID_UNLINK_SELECTED, [this] { OnUnlinkSelectedLines(); });
     setCommandHandler(ID_UNLINK_ALL, [this] { OnUnlinkAllLines(); });
+    InstallSpsImportCommand();
 }
 
 void CEditProject2D::selectLine(int row) {

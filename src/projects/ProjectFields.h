@@ -35,6 +35,8 @@ struct ProjectFields {
     QString plannedUnix;
     QString finishedUnix;
     QString comment;
+    // A project just inserted (its row empty): the editor keeps the preset runningNumber.
+    bool isNew = false;
 };
 
 } // namespace projects

@@ -180,6 +180,7 @@ void CTableProjects::OnInsert() {
     ProjectFields fields;
     fields.rowid = rowid;
     fields.runningNumber = QString::number(next);
+    fields.isNew = true;
     if (editor->run(this, m_app, fields) == platform::IDCANCEL) {
         Transaction transaction(db);
         QString failure;

@@ -1,0 +1,271 @@
+#include "projects/EditProjectOther.h"
+
+#include "app/Numbers.h"
+#include "app/zelmorApp.h"
+#include "controls/ChildControl.h"
+#include "controls/ColorStatic.h"
+#include "controls/Listing.h"
+#include "db/Factory.h"
+#include "db/SqliteDBRecordSet.h"
+#include "db/Statement.h"
+#include "platform/Ui.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using controls::child;
+using platform::ui;
+
+CEditProjectOther::CEditProjectOther(CzelmorApp& app, QWidget* parent)
+    : CProjectFieldsDialog(app, Variant::Label,
+                           {IDC_LABEL_MOREPROCESSORS, IDC_LABEL_STARTDATE, IDC_LABEL_PLANDATE,
+                            IDC_LABEL_ENDDATE, IDC_LABEL_PROJECTNUMBER, IDC_LABEL_REPORTNUMBER},
+                           parent) {
+    setObjectName(QString::number(IDD));
+    resize(860, 420);
+    m_menuBar = child(this, IDR_MENU, new QMenuBar);
+    m_menuBar->setGeometry(0, 0, 860, 24);
+    QMenu* listings = m_menuBar->addMenu(QStringLiteral("Listings"));
+    QAction* list = listings->addAction(QStringLiteral("List of project"));
+    list->setObjectName(QString::number(ID_LIST_PROJECT));
+    connect(list, &QAction::triggered, this, &CEditProjectOther::OnListProject);
+
+    const int bottom = buildProjectFields(16, 56, true, false);
+    m_ok = addControl(IDC_OK, new QPushButton(QStringLiteral("OK")));
+    m_ok->setDefault(true);
+    m_ok->setGeometry(16, bottom + 8, 90, 28);
+    auto* cancel = addControl(IDC_CANCEL, new QPushButton(QStringLiteral("Cancel")));
+    cancel->setGeometry(116, bottom + 8, 90, 28);
+    resize(860, bottom + 48);
+    connect(m_ok, &QPushButton::clicked, this, &CEditProjectOther::OnClickedOk);
+    connect(cancel, &QPushButton::clicked, this, &CEditProjectOther::reject);
+    m_numberEdit->installEventFilter(this);
+}
+
+CEditProjectOther::~CEditProjectOther() = default;
+
+QString CEditProjectOther::commentCaption() const {
+    return QStringLiteral("Comment on %1 project").arg(m_project);
+}
+
+QString CEditProjectOther::firstProjectionOf(const QString& countryId) {
+    // The first projection of the country as the database returns them; empty without one.
+    return m_app.SelectValue(QStringLiteral("rowid"), QStringLiteral("projections"),
+                             QStringLiteral("country_id"), countryId);
+}
+
+void CEditProjectOther::countryPicked() {
+    m_projectionId = firstProjectionOf(m_countryId);
+}
+
+void CEditProjectOther::showEvent(QShowEvent* event) {
+    if (!m_initialised) OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CEditProjectOther::OnInitDialog() {
+    if (m_initialised) return;
+    m_initialised = true;
+    const QString sql = QStringLiteral("SELECT rowid,* FROM projects WHERE rowid=?");
+    std::unique_ptr<CSqliteDBRecordSet> set(db::CreateRecordSet());
+    Statement statement(*m_app.m_mainDb, sql);
+    int rc = -1;
+    if (statement.ok()) {
+        statement.bindAll({m_rowid});
+        rc = set->Query(statement);
+    } else {
+        set->m_errorText = statement.errorText();
+    }
+    if (rc != CSqliteDBRecordSet::SRS_OK) {
+        ui().messageBox(sql + QLatin1Char('\n') + set->m_errorText);
+        // Nothing was read, so there is nothing OK could write back.
+        m_ok->setEnabled(false);
+        return;
+    }
+    // rowid, then the columns of projects in table order.
+    enum {
+        Q_ROWID,
+        Q_XID,
+        Q_PROJECT,
+        Q_NUMBER1,
+        Q_NUMBER2,
+        Q_YEAR,
+        Q_PROJECTTYPE_ID,
+        Q_REPORTNUMBER,
+        Q_COUNTRY_ID,
+        Q_CLIENT_ID,
+        Q_PROCESSOR_ID,
+        Q_PROJECTION_ID,
+        Q_STARTDATE,
+        Q_PLANDATE,
+        Q_ENDDATE,
+        Q_COMMENT,
+    };
+    auto cell = [&set](int column) {
+        return set->GetRowCount() > 0 && column < set->columnCount() ? set->cell(0, column).toString()
+                                                                     : QString();
+    };
+    m_project = cell(Q_PROJECT);
+    m_countryId = cell(Q_COUNTRY_ID);
+    m_clientId = cell(Q_CLIENT_ID);
+    m_processorId = cell(Q_PROCESSOR_ID);
+    m_projectTypeId = cell(Q_PROJECTTYPE_ID);
+    m_projectNumber1 = cell(Q_NUMBER1);
+    m_startDate = cell(Q_STARTDATE);
+    m_planDate = cell(Q_PLANDATE);
+    m_endDate = cell(Q_ENDDATE);
+    m_reportNumber = cell(Q_REPORTNUMBER);
+    m_comment = cell(Q_COMMENT);
+    const QString storedNumber = cell(Q_NUMBER2);
+    if (m_projectNumber2.isEmpty()) m_projectNumber2 = storedNumber;
+
+    loadDescription();
+    m_otherProcessors = m_app.GetOtherProcessorNames(m_rowid, m_processorId);
+    m_country = m_app.GetCountryName(m_countryId);
+    m_client = m_app.GetClientName(m_clientId);
+    m_processor = m_app.GetProcessorName(m_processorId);
+    m_projectType = m_app.SelectValue(QStringLiteral("projecttype"), QStringLiteral("projecttypes"),
+                                      QStringLiteral("rowid"), m_projectTypeId);
+    m_startDateText = m_app.UnixToDate(m_startDate);
+    m_planDateText = m_app.UnixToDate(m_planDate);
+    m_endDateText = m_app.UnixToDate(m_endDate);
+    m_projectionId = firstProjectionOf(m_countryId);
+
+    setWindowTitle(m_project);
+    UpdateData(false);
+    // OK compares with the row as stored, not with a preset number.
+    m_stored.texts = controlTexts();
+    m_stored.texts[6] = storedNumber;
+    m_stored.ids = idsNow();
+    fillProcessorsCombo();
+    disableWithoutEditRight({IDC_PROJECT, IDC_PROJECTNUMBER, IDC_REPORTNUMBER, IDC_COMMENT,
+                             IDC_LABEL_PROJECTTYPE, IDC_LABEL_TYPECODE, IDC_LABEL_PROJECTNUMBER,
+                             IDC_LABEL_COUNTRY, IDC_LABEL_CLIENT, IDC_LABEL_LEADER, IDC_LABEL_MOREPROCESSORS,
+                             IDC_LABEL_COMMENT, IDC_LABEL_STARTDATE, IDC_LABEL_PLANDATE, IDC_LABEL_ENDDATE});
+    if (m_projectNumber2.isEmpty()) m_ok->setEnabled(false);
+    colourClickableLabels();
+}
+
+QStringList CEditProjectOther::controlTexts() const {
+    QStringList texts;
+    for (const int id :
+         {IDC_PROJECT, IDC_COUNTRY, IDC_CLIENT, IDC_LEADER, IDC_PROJECTTYPE, IDC_TYPECODE, IDC_PROJECTNUMBER,
+          IDC_STARTDATE, IDC_PLANDATE, IDC_ENDDATE, IDC_REPORTNUMBER, IDC_COMMENT})
+        texts.append(controlText(id));
+    return texts;
+}
+
+QStringList CEditProjectOther::idsNow() const {
+    // One name may stand for several rows, and a date may move within its day.
+    return {m_countryId, m_clientId, m_processorId, m_projectTypeId, m_startDate, m_planDate, m_endDate};
+}
+
+void CEditProjectOther::OnKillFocusProjectNumber() {
+    m_ok->setEnabled(!m_numberEdit->text().isEmpty());
+}
+
+bool CEditProjectOther::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_numberEdit && event->type() == QEvent::FocusOut) OnKillFocusProjectNumber();
+    return QDialog::eventFilter(watched, event);
+}
+
+void CEditProjectOther::OnClickedOk() {
+    if (!m_ok->isEnabled()) return;
+    const QStringList texts = controlTexts();
+    const bool changed = texts != m_stored.texts || idsNow() != m_stored.ids;
+    if (!UpdateData(true)) return;
+    if (!changed) {
+        done(platform::IDOK);
+        return;
+    }
+    const QString sql = QStringLiteral(
+        "UPDATE projects SET\t\t\tproject\t\t\t=?,\t\t\tcountry_id\t\t=?,\t\t\tprojection_id\t=?,\t\t\t"
+        "projecttype_id\t=?,\t\t\tclient_id\t\t=?,\t\t\tprocessor_id\t=?,\t\t\tstartdate\t\t=?,\t\t\t"
+        "plandate\t\t=?,\t\t\tenddate\t\t\t=?,\t\t\tcomment\t\t\t=?,\t\t\tprojectnumber1\t=?,\t\t\t"
+        "projectnumber2\t=?,\t\t\treportnumber\t=?\t\t\tWHERE rowid\t\t=?");
+    if (!m_app.ExecuteMainSql(sql, {texts[0], m_countryId, m_projectionId, m_projectTypeId, m_clientId,
+                                    m_processorId, m_startDate, m_planDate, m_endDate, texts[11], texts[5],
+                                    texts[6], texts[10], m_rowid}))
+        return;
+    m_written = true;
+    done(platform::IDOK);
+}
+
+void CEditProjectOther::OnListProject() {
+    const QStringList t = controlTexts();
+    const long long report = std::int32_t(app::IntegerValue(t[10]));
+    const QString fileName = listingFileName();
+    std::unique_ptr<controls::ReportFile> listing = controls::OpenListing(m_app, fileName, m_project);
+    if (!listing) return;
+    QString text;
+    text += listingLine(QStringLiteral("project:"), t[0]);
+    text += listingLine(QStringLiteral("country:"), t[1]);
+    text += listingLine(QStringLiteral("task:"), t[4]);
+    text += listingLine(QStringLiteral("Zedovudado project number:"), t[6] + t[5]);
+    text += listingLine(QStringLiteral("client:"), t[2]);
+    text += listingLine(QStringLiteral("project leader:"), t[3]);
+    text += listingProcessors(m_otherProcessors);
+    text += QStringLiteral("\n");
+    text += listingLine(QStringLiteral("start of project:"), t[7]);
+    text += listingLine(QStringLiteral("planned deadline:"), t[8]);
+    text += listingLine(QStringLiteral("finished:"), t[9], QStringLiteral("\n\n"));
+    text += listingLine(QStringLiteral("report number:"), QString::number(report), QStringLiteral("\n\n"));
+    text += listingLine(QStringLiteral("comment:"), t[11], QStringLiteral("\n\n\n"));
+    listing->write(text);
+    listing->close();
+    controls::ShowListing(m_app, fileName);
+}
+
+projects::ProjectFields CEditProjectOther::fields(const projects::ProjectFields& handedIn) const {
+    projects::ProjectFields f = handedIn;
+    f.project = m_project;
+    f.countryName = m_country;
+    f.countryId = m_countryId;
+    f.typeCode = m_projectNumber1;
+    f.runningNumber = m_projectNumber2;
+    f.projectTypeName = m_projectType;
+    f.projectTypeId = m_projectTypeId;
+    f.clientName = m_client;
+    f.clientId = m_clientId;
+    f.clientCountryId = m_app.SelectValue(QStringLiteral("country_id"), QStringLiteral("clients"),
+                                          QStringLiteral("rowid"), m_clientId);
+    f.clientCountryName = m_app.GetCountryName(f.clientCountryId);
+    f.leaderName = m_processor;
+    f.leaderId = m_processorId;
+    f.otherProcessors = m_otherProcessors;
+    f.reportNumber = m_reportNumber;
+    f.startText = m_startDateText;
+    f.plannedText = m_planDateText;
+    f.finishedText = m_endDateText;
+    // As written: a date never set stays empty.
+    f.startUnix = m_startDate;
+    f.plannedUnix = m_planDate;
+    f.finishedUnix = m_endDate;
+    f.comment = m_comment;
+    // The projection changes only when the row was written with the country's first one.
+    if (m_written) {
+        f.projectionId = m_projectionId;
+        f.projectionName = m_app.GetProjectionName(m_projectionId);
+    }
+    return f;
+}
+
+namespace projects {
+
+int RunEditProjectOther(QWidget* parent, CzelmorApp& app, ProjectFields& fields) {
+    CEditProjectOther dlg(app, parent);
+    dlg.m_rowid = fields.rowid;
+    if (fields.isNew) dlg.m_projectNumber2 = fields.runningNumber;
+    dlg.OnInitDialog();
+    const int result = ui().runModal(dlg);
+    if (result != platform::IDCANCEL) fields = dlg.fields(fields);
+    return result;
+}
+
+} // namespace projects

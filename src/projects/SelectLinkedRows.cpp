@@ -1,0 +1,191 @@
+#include "projects/SelectLinkedRows.h"
+
+#include "app/zelmorApp.h"
+#include "controls/ChildControl.h"
+#include "controls/ColorStatic.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/ListSearch.h"
+#include "db/Factory.h"
+#include "db/SqliteDBRecordSet.h"
+#include "db/Statement.h"
+#include "platform/Ui.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+using controls::child;
+using platform::ui;
+
+CSelectLinkedRows::CSelectLinkedRows(CzelmorApp& app, Kind kind, QWidget* parent)
+    : QDialog(parent), m_app(app), m_kind(std::move(kind)), m_set(db::CreateRecordSet()) {
+    setObjectName(QString::number(IDD));
+    resize(760, 500);
+    m_availableList = child(this, IDC_AVAILABLE, new CListCtrlEx(nullptr, CListCtrlEx::Mode::OwnItems));
+    m_availableList->setGeometry(10, 40, 320, 400);
+    m_linkedList = child(this, IDC_LINKED, new CListCtrlEx(nullptr, CListCtrlEx::Mode::OwnItems));
+    m_linkedList->setGeometry(430, 40, 320, 400);
+    for (CListCtrlEx* list : {m_availableList, m_linkedList}) {
+        list->SetHeaderDragDrop(true);
+        list->installEventFilter(this);
+    }
+    m_toLinked = child(this, IDC_TO_LINKED, new QPushButton(QStringLiteral("-->")));
+    m_toLinked->setGeometry(350, 190, 60, 28);
+    m_toAvailable = child(this, IDC_TO_AVAILABLE, new QPushButton(QStringLiteral("<--")));
+    m_toAvailable->setGeometry(350, 230, 60, 28);
+    m_searchLabel = child(this, IDC_SEARCH_LABEL, new CColorStatic(QStringLiteral("Search:")));
+    m_searchLabel->setGeometry(10, 10, 60, 22);
+    m_search = child(this, IDC_SEARCH, new QLineEdit);
+    m_search->setGeometry(75, 10, 200, 22);
+    m_search->installEventFilter(this);
+    auto* ok = child(this, IDC_OK, new QPushButton(QStringLiteral("OK")));
+    ok->setGeometry(560, 455, 90, 28);
+    auto* cancel = child(this, IDC_CANCEL, new QPushButton(QStringLiteral("Cancel")));
+    cancel->setGeometry(660, 455, 90, 28);
+
+    connect(m_toLinked, &QPushButton::clicked, this, &CSelectLinkedRows::MoveToLinked);
+    connect(m_toAvailable, &QPushButton::clicked, this, &CSelectLinkedRows::MoveToAvailable);
+    connect(ok, &QPushButton::clicked, this, &CSelectLinkedRows::OnOkButton);
+    connect(cancel, &QPushButton::clicked, this, &CSelectLinkedRows::reject);
+    connect(m_search, &QLineEdit::textChanged, this, &CSelectLinkedRows::OnSearchChanged);
+}
+
+CSelectLinkedRows::~CSelectLinkedRows() = default;
+
+void CSelectLinkedRows::showEvent(QShowEvent* event) {
+    if (!m_initialised) OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CSelectLinkedRows::reject() {
+    done(platform::IDCANCEL);
+}
+
+void CSelectLinkedRows::OnInitDialog() {
+    if (m_initialised) return;
+    m_initialised = true;
+    setWindowTitle(m_caption);
+    addColumns(*m_linkedList);
+    FillLinked();
+    addColumns(*m_availableList);
+    FillAvailable();
+}
+
+bool CSelectLinkedRows::fill(CListCtrlEx& list, const QString& sql, const std::vector<QString>& values,
+                             const std::vector<QString>& skipRowids) {
+    Statement statement(*m_app.m_mainDb, sql);
+    int rc = -1;
+    if (statement.ok()) {
+        for (size_t i = 0; i < values.size(); ++i)
+            statement.bind(int(i) + 1, values[i]);
+        rc = m_set->Query(statement);
+    } else {
+        m_set->m_errorText = statement.errorText();
+    }
+    list.DeleteAllItems();
+    if (rc != CSqliteDBRecordSet::SRS_OK) {
+        ui().messageBox(sql + QLatin1Char('\n') + m_set->m_errorText);
+        return false;
+    }
+    const CSqliteDBRecordSet& set = *m_set;
+    const int columns = std::min(set.columnCount(), list.GetColumnCount());
+    for (int r = 0; r < set.GetRowCount(); ++r) {
+        // A row counts as linked by its rowid: rows of one name are told apart.
+        const QString rowid = set.cell(r, m_kind.rowidColumn).toString();
+        if (std::find(skipRowids.begin(), skipRowids.end(), rowid) != skipRowids.end()) continue;
+        const int row = list.InsertItem(list.GetItemCount(), set.cell(r, 0).toString());
+        for (int c = 1; c < columns; ++c)
+            list.SetItemText(row, c, set.cell(r, c).toString());
+    }
+    return true;
+}
+
+void CSelectLinkedRows::FillLinked() {
+    if (!fill(*m_linkedList, m_kind.linkedSql, {m_projectId}, {})) return;
+    m_linkedList->SetSortColumns(m_kind.fillOrder);
+}
+
+void CSelectLinkedRows::FillAvailable() {
+    std::vector<QString> linked;
+    for (int r = 0; r < m_linkedList->GetItemCount(); ++r)
+        linked.push_back(m_linkedList->GetCellText(r, m_kind.rowidColumn));
+    if (!fill(*m_availableList, m_kind.availableSql, {}, linked)) return;
+    m_availableList->SetSortColumns(m_kind.fillOrder);
+    m_availableList->setFocus();
+}
+
+void CSelectLinkedRows::move(CListCtrlEx& from, CListCtrlEx& to) {
+    const std::vector<int> selected = from.GetSelectedRows();
+    const int columns = from.GetColumnCount();
+    for (const int row : selected) {
+        const int at = to.InsertItem(to.GetItemCount(), from.GetCellText(row, 0));
+        for (int c = 1; c < columns; ++c)
+            to.SetItemText(at, c, from.GetCellText(row, c));
+    }
+    // From the bottom, so the rows still to go keep their places.
+    std::vector<int> rows = selected;
+    std::sort(rows.rbegin(), rows.rend());
+    for (const int row : rows)
+        from.DeleteItem(row);
+    to.SetSortColumns(m_kind.moveOrder);
+}
+
+void CSelectLinkedRows::MoveToLinked() {
+    move(*m_availableList, *m_linkedList);
+}
+
+void CSelectLinkedRows::MoveToAvailable() {
+    move(*m_linkedList, *m_availableList);
+}
+
+void CSelectLinkedRows::OnSearchChanged(const QString& text) {
+    m_searchText = text;
+    controls::SearchListByPrefix(text, m_kind.searchColumn, *m_availableList);
+}
+
+void CSelectLinkedRows::OnOkButton() {
+    CSqliteDB& db = *m_app.m_mainDb;
+    QString failure;
+    {
+        // The old links go only together with the new ones being written.
+        Transaction transaction(db);
+        if (!transaction.ok()) {
+            failure = QStringLiteral("BEGIN\n") + db.m_errorText;
+        } else {
+            if (ExecuteBound(db, m_kind.deleteSql, {m_projectId}) != 0)
+                failure = m_kind.deleteSql + QLatin1Char('\n') + db.m_errorText;
+            for (int r = 0; failure.isEmpty() && r < m_linkedList->GetItemCount(); ++r)
+                if (ExecuteBound(db, m_kind.insertSql,
+                                 {m_projectId, m_linkedList->GetCellText(r, m_kind.rowidColumn)}) != 0)
+                    failure = m_kind.insertSql + QLatin1Char('\n') + db.m_errorText;
+            if (failure.isEmpty() && transaction.commit() != 0)
+                failure = QStringLiteral("COMMIT\n") + transaction.errorText();
+        }
+    }
+    if (!failure.isEmpty()) {
+        ui().messageBox(failure);
+        return;
+    }
+    done(platform::IDOK);
+}
+
+void CSelectLinkedRows::focusChanged(bool available) {
+    m_toLinked->setEnabled(available);
+    m_search->setEnabled(available);
+    m_toAvailable->setEnabled(!available);
+}
+
+bool CSelectLinkedRows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == m_availableList) focusChanged(true);
+        if (watched == m_linkedList) focusChanged(false);
+    } else if (event->type() == QEvent::FocusOut && watched == m_search) {
+        // Leaving the search by the keyboard goes on in the list searched; a click goes where it points.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) m_availableList->setFocus();
+    }
+    return QDialog::eventFilter(watched, event);
+}
