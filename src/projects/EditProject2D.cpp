@@ -80,6 +80,8 @@ CEditProject2D::CEditProject2D(CzelmorApp& app, QWidget* parent)
     enableLineCommands();
     enableStatisticsCommands();
     enableExportCommands();
+    enableCrossingsCommands();
+    enableEnvelopeCommands();
 }
 
 CEditProject2D::~CEditProject2D() = default;
@@ -342,6 +344,8 @@ bool CEditProject2D::CommandRuleHolds(int id) const {
         return m_app.m_mayEdit != 0 && m_lineCount != 0;
     case ID_SET_GFP_DATA:
     case ID_SET_CDP_DATA:
+    case ID_CONVEX_ENVELOPE:
+    case ID_CONCAVE_ENVELOPE:
         return m_app.m_mayEdit != 0;
     case ID_UKOOA_SELECTED:
     case ID_CIRCE_SELECTED:

@@ -39,6 +39,9 @@ namespace projects {
 class ProjectCdpWriter;
 }
 class CConvert;
+namespace geo {
+struct IntPoint;
+}
 
 // The editor of one 2D processing project: its fields, each changed through a picker, its statistics and
 // the list of its processed lines, with the menu of commands on those lines. The client and country
@@ -239,6 +242,13 @@ public:
     void OnCreateCirceFile();
     void OnCreateCirceFileOfAll();
     void OnListProject();
+    // ----- the project's envelope from the SPS receivers of its lines: the convex hull without the "KL"
+    // receivers, or every receiver in angular order
+    void OnCreateConvexEnvelope();
+    void OnCreateConcaveEnvelope();
+    // ----- the crossings of the project's lines, listed by the map view
+    void OnListCrossingsOfAllLines();
+    void OnListCrossingsOfSelectedLines();
 
     // The values as the opening window reads them after IDOK, with their ids.
     projects::ProjectFields fields() const;
@@ -295,6 +305,13 @@ private:
     void enableLineCommands();
     void enableStatisticsCommands();
     void enableExportCommands();
+    void enableCrossingsCommands();
+    void enableEnvelopeCommands();
+    // The receivers of every listed line under the progress title; false (after any message) when the
+    // command is to end: a failure, a Cancel or no receiver at all.
+    bool collectEnvelopePoints(const QString& title, bool skipKl, std::vector<geo::IntPoint>& points);
+    // Hands the lines of rows to the map view's crossing listing.
+    void listCrossings(const std::vector<int>& rows);
     // Selects every row of the lines list, the last one focused.
     void selectAllLines();
     // One UPDATE with (value, line rowid) per selected line inside one transaction; the column takes the
