@@ -21,8 +21,10 @@ platform::Status AppendReceivers(CSqliteDB& sps, std::int64_t alineId, bool skip
     int rc = 0;
     while ((rc = select.step()) == db::SQLITE_ROW) {
         // Only the code of exactly these two capitals marks a receiver that does not shape the outline.
-        if (skipKl && select.columnType(0) == db::SQLITE_TEXT && select.columnText(0) == QLatin1String("KL"))
-            continue;
+        if (skipKl && select.columnType(0) == db::SQLITE_TEXT) {
+            const auto* code = static_cast<const char16_t*>(sps.Api()->column_text16(select.handle(), 0));
+            if (code && code[0] == u'K' && code[1] == u'L' && code[2] == 0) continue;
+        }
         points.push_back(geo::IntPoint{int(select.columnInt64(1)), int(select.columnInt64(2))});
     }
     if (rc != db::SQLITE_DONE) return platform::Status::failure(sql + QLatin1Char('\n') + select.errorText());
@@ -53,27 +55,40 @@ platform::Status AppendLineReceivers(CzelmorApp& app, const QString& lineId, boo
 
 EnvelopeResult ReplaceEnvelope(CSqliteDB& db, std::int64_t projectId, const std::vector<geo::IntPoint>& ring,
                                platform::Progress* progress) {
-    const auto failed = [](const QString& sql, const QString& error) {
+    // A savepoint: a transaction of its own, or one step of a caller's transaction over many projects.
+    const QString begin = QStringLiteral("SAVEPOINT envelope");
+    if (db.Execute(begin) != 0)
+        return EnvelopeResult{EnvelopeOutcome::Failed, begin + QLatin1Char('\n') + db.m_errorText};
+    const auto undo = [&db] {
+        db.Execute(QStringLiteral("ROLLBACK TO envelope"));
+        db.Execute(QStringLiteral("RELEASE envelope"));
+    };
+    const auto failed = [&undo](const QString& sql, const QString& error) {
+        undo();
         return EnvelopeResult{EnvelopeOutcome::Failed, sql + QLatin1Char('\n') + error};
     };
-    Transaction transaction(db);
-    if (!transaction.ok()) return failed(QStringLiteral("BEGIN"), db.m_errorText);
-    const QString deleteSql = QStringLiteral("DELETE FROM contoures2D WHERE project_id=?");
-    Statement remove(db, deleteSql);
-    if (!remove.ok()) return failed(deleteSql, remove.errorText());
-    remove.bind(1, projectId);
-    if (remove.exec() != 0) return failed(deleteSql, remove.errorText());
-    const QString insertSql =
-        QStringLiteral("INSERT INTO contoures2D ( project_id,easting,northing ) VALUES (?,?,?)");
-    Statement insert(db, insertSql);
-    if (!insert.ok()) return failed(insertSql, insert.errorText());
-    for (const geo::IntPoint& vertex : ring) {
-        // A cancelled insertion keeps the old envelope whole.
-        if (progress && !progress->step()) return EnvelopeResult{EnvelopeOutcome::Cancelled, QString()};
-        insert.bindAll({projectId, std::int64_t(vertex.x), std::int64_t(vertex.y)});
-        if (insert.exec() != 0) return failed(insertSql, insert.errorText());
+    {
+        const QString deleteSql = QStringLiteral("DELETE FROM contoures2D WHERE project_id=?");
+        Statement remove(db, deleteSql);
+        if (!remove.ok()) return failed(deleteSql, remove.errorText());
+        remove.bind(1, projectId);
+        if (remove.exec() != 0) return failed(deleteSql, remove.errorText());
+        const QString insertSql =
+            QStringLiteral("INSERT INTO contoures2D ( project_id,easting,northing ) VALUES (?,?,?)");
+        Statement insert(db, insertSql);
+        if (!insert.ok()) return failed(insertSql, insert.errorText());
+        for (const geo::IntPoint& vertex : ring) {
+            // A cancelled insertion keeps the old envelope whole.
+            if (progress && !progress->step()) {
+                undo();
+                return EnvelopeResult{EnvelopeOutcome::Cancelled, QString()};
+            }
+            insert.bindAll({projectId, std::int64_t(vertex.x), std::int64_t(vertex.y)});
+            if (insert.exec() != 0) return failed(insertSql, insert.errorText());
+        }
     }
-    if (transaction.commit() != 0) return failed(QStringLiteral("COMMIT"), transaction.errorText());
+    const QString release = QStringLiteral("RELEASE envelope");
+    if (db.Execute(release) != 0) return failed(release, db.m_errorText);
     return {};
 }
 

@@ -8,7 +8,9 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/ListReport.h"
 #include "controls/SearchByList.h"
+#include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
+#include "db/Statement.h"
 #include "geo/Hull.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
@@ -67,43 +69,51 @@ void CTableProjects::CreateSpsEnvelopes() {
     const std::vector<int> selected = list()->GetSelectedRows();
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(QStringLiteral("Creating SPS-contoures of 2D projects..."), 0, list()->GetItemCount());
+    CSqliteDB& db = *m_app.m_mainDb;
+    // One transaction for speed: each project is replaced whole or not at all (a savepoint of its own), and
+    // the projects done before a Cancel or a failure are committed.
+    Transaction transaction(db);
+    if (!transaction.ok()) {
+        progress->finish();
+        ui().messageBox(QStringLiteral("BEGIN\n%1").arg(db.m_errorText));
+        return;
+    }
     CHull hull;
     platform::NullProgress hullProgress;
-    for (const int row : selected) {
-        // A Cancel between projects keeps the projects done.
-        if (!progress->step()) break;
-        // 2D and 2D regional projects: a '2' anywhere in the type code.
-        if (!list()->GetCellText(row, projects::PC_TYPECODE).contains(QLatin1Char('2'))) continue;
-        const QString projectId = list()->GetCellText(row, projects::PC_ROWID);
-        if (!RunQuery(QStringLiteral("SELECT rowid FROM lines WHERE project_id=?"), {projectId})) break;
-        QStringList lineIds;
-        for (int r = 0; r < recordSet().GetRowCount(); ++r)
-            lineIds.append(recordSet().cell(r, 0).toString());
-        std::vector<geo::IntPoint> points;
-        platform::Status read;
-        for (const QString& lineId : lineIds)
-            if (read = projects::AppendLineReceivers(m_app, lineId, true, points); !read) break;
-        if (!read) {
-            progress->finish();
-            ui().messageBox(read.message());
-            return;
+    // The message that ends the command, shown once the finished projects are committed.
+    const auto createEnvelopes = [&]() -> QString {
+        for (const int row : selected) {
+            // A Cancel between projects keeps the projects done.
+            if (!progress->step()) return QString();
+            // 2D and 2D regional projects: a '2' anywhere in the type code.
+            if (!list()->GetCellText(row, projects::PC_TYPECODE).contains(QLatin1Char('2'))) continue;
+            const QString projectId = list()->GetCellText(row, projects::PC_ROWID);
+            // A failed query has shown its message.
+            if (!RunQuery(QStringLiteral("SELECT rowid FROM lines WHERE project_id=?"), {projectId}))
+                return QString();
+            QStringList lineIds;
+            for (int r = 0; r < recordSet().GetRowCount(); ++r)
+                lineIds.append(recordSet().cell(r, 0).toString());
+            std::vector<geo::IntPoint> points;
+            for (const QString& lineId : lineIds)
+                if (const platform::Status read = projects::AppendLineReceivers(m_app, lineId, true, points);
+                    !read)
+                    return read.message();
+            if (points.empty()) continue;
+            const geo::HullResult ring = hull.ComputeConvexHull(points, hullProgress);
+            if (ring.status == geo::HullStatus::Failed) return ring.message;
+            if (!ring.ok()) return QString();
+            const projects::EnvelopeResult stored =
+                projects::ReplaceEnvelope(db, projectId.toLongLong(), *ring.hull, nullptr);
+            if (stored.outcome == projects::EnvelopeOutcome::Failed) return stored.message;
         }
-        if (points.empty()) continue;
-        const geo::HullResult ring = hull.ComputeConvexHull(points, hullProgress);
-        if (!ring.ok()) {
-            progress->finish();
-            if (ring.status == geo::HullStatus::Failed) ui().messageBox(ring.message);
-            return;
-        }
-        const projects::EnvelopeResult stored =
-            projects::ReplaceEnvelope(*m_app.m_mainDb, projectId.toLongLong(), *ring.hull, nullptr);
-        if (stored.outcome == projects::EnvelopeOutcome::Failed) {
-            progress->finish();
-            ui().messageBox(stored.message);
-            return;
-        }
-    }
+        return QString();
+    };
+    const QString message = createEnvelopes();
+    const int committed = transaction.commit();
     progress->finish();
+    if (!message.isEmpty()) ui().messageBox(message);
+    if (committed != 0) ui().messageBox(QStringLiteral("COMMIT\n%1").arg(transaction.errorText()));
 }
 
 void CTableProjects::OnCreateAllSpsEnvelopes() {

@@ -4,6 +4,7 @@
 
 #include "app/Windows.h"
 #include "controls/ColumnsList.h"
+#include "controls/SelectTxtFile.h"
 #include "projects/EditProject2D.h"
 #include "support/RecordingView.h"
 
@@ -119,6 +120,43 @@ TEST_P(ProjectsMapTest, TheSelectedListNamesTheFilterAndTheRowCount) {
     ASSERT_EQ(files.size(), 1);
     const QString text = QString::fromUtf8(projectstest::fileBytes(QDir(m_dir.path()).filePath(files[0])));
     EXPECT_TRUE(text.contains(QStringLiteral("(selected from 12 projects)"))) << text.left(300).toStdString();
+}
+
+TEST_P(ProjectsMapTest, ProjectsInATextFileAreListedOnlyWhenNamesWereFound) {
+    auto window = openWindow();
+    const QString path = m_dir.file(QStringLiteral("names.txt"));
+    const auto pick = [&](const QByteArray& names, bool accept) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(names);
+        file.close();
+        if (accept) m_ui.queueOpenFileName(path);
+        m_ui.onModal<CSelectTxtFile>([accept](CSelectTxtFile& d) {
+            d.OnInitDialog();
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Select text file containing processing projects!"));
+            if (!accept) {
+                d.reject();
+                return d.result();
+            }
+            d.OnFileClicked();
+            d.OnOK();
+            return d.result();
+        });
+    };
+    const auto reports = [&] { return QDir(m_dir.path()).entryList({QStringLiteral("projects_*.txt")}).size(); };
+    pick("Zala\nPannon\n", false);
+    EXPECT_TRUE(window->runCommand(CTableProjects::ID_LIST_FROMTEXTFILE));
+    EXPECT_EQ(reports(), 0);
+
+    pick("Zala\nPannon\n", true);
+    m_ui.onModal<CColumnsList>([](CColumnsList& d) {
+        d.OnInitDialog();
+        d.OnOK();
+        return d.result();
+    });
+    EXPECT_TRUE(window->runCommand(CTableProjects::ID_LIST_FROMTEXTFILE));
+    EXPECT_EQ(reports(), 1);
+    EXPECT_EQ(window->list()->GetSelectedCount(), 2);
 }
 
 TEST_P(ProjectsMapTest, CdpDisplayRequestsLinesInNameOrderAndAsksAboutSpsLines) {
