@@ -8,8 +8,8 @@
 
 namespace controls {
 
-std::unique_ptr<ReportFile> OpenOutputFile(const QString& path) {
-    auto file = std::make_unique<ReportFile>(path);
+std::unique_ptr<ReportFile> OpenOutputFile(const QString& path, FileEncoding encoding) {
+    auto file = std::make_unique<ReportFile>(path, encoding);
     if (!file->open()) {
         platform::ui().messageBox(QStringLiteral("%1 megnyitási hiba!").arg(path));
         return nullptr;
@@ -21,9 +21,10 @@ QString ListingPath(const CzelmorApp& app, const QString& fileName) {
     return QDir(app.m_workingDirectory).filePath(CleanReportFileName(fileName));
 }
 
-std::unique_ptr<ReportFile> OpenListing(CzelmorApp& app, const QString& fileName, const QString& title) {
+std::unique_ptr<ReportFile> OpenListing(CzelmorApp& app, const QString& fileName, const QString& title,
+                                        FileEncoding encoding) {
     const QString path = ListingPath(app, fileName);
-    auto file = std::make_unique<ReportFile>(path);
+    auto file = std::make_unique<ReportFile>(path, encoding);
     if (!file->open()) {
         platform::ui().messageBox(QStringLiteral("%1 log file open error!").arg(path));
         return nullptr;

@@ -14,14 +14,16 @@ namespace controls {
 // start with the listing header and end up in the text editor. Failures are shown through the Ui.
 
 // Opens path for writing (an existing file is emptied); null after "%s megnyitási hiba!".
-std::unique_ptr<ReportFile> OpenOutputFile(const QString& path);
+std::unique_ptr<ReportFile> OpenOutputFile(const QString& path, FileEncoding encoding = FileEncoding::Utf8);
 
 // The path of a report: the working directory joined with the cleaned file name.
 QString ListingPath(const CzelmorApp& app, const QString& fileName);
 
 // Creates the report fileName in the working directory, writes the header (only the database line
-// when title is empty) and starts the elapsed-time timer. Null after "%s log file open error!".
-std::unique_ptr<ReportFile> OpenListing(CzelmorApp& app, const QString& fileName, const QString& title);
+// when title is empty) and starts the elapsed-time timer. Null after "%s log file open error!". A data
+// file for other programs takes Windows-1250, its header included.
+std::unique_ptr<ReportFile> OpenListing(CzelmorApp& app, const QString& fileName, const QString& title,
+                                        FileEncoding encoding = FileEncoding::Utf8);
 
 // Opens the report fileName for appending; null after "%s log reopen error!".
 std::unique_ptr<ReportFile> ReopenListing(CzelmorApp& app, const QString& fileName);

@@ -1,11 +1,13 @@
 #include "controls/ReportFile.h"
 
+#include "platform/TextCodec.h"
+
 #include <cerrno>
 #include <cstring>
 
 namespace controls {
 
-ReportFile::ReportFile(const QString& path) : m_file(path) {}
+ReportFile::ReportFile(const QString& path, FileEncoding encoding) : m_file(path), m_encoding(encoding) {}
 
 ReportFile::~ReportFile() {
     if (m_file.isOpen()) m_file.close();
@@ -39,8 +41,14 @@ void ReportFile::write(QStringView text) {
         if (c == QLatin1Char('\n')) converted += QLatin1Char('\r');
         converted += c;
     }
-    const QByteArray bytes = converted.toUtf8();
+    const QByteArray bytes =
+        m_encoding == FileEncoding::Windows1250 ? platform::toWindows1250(converted) : converted.toUtf8();
     if (m_file.write(bytes) != bytes.size()) m_writeError = true;
+}
+
+void ReportFile::writeRaw(QByteArrayView bytes) {
+    if (!m_file.isOpen()) return;
+    if (m_file.write(bytes.data(), bytes.size()) != bytes.size()) m_writeError = true;
 }
 
 bool ReportFile::close() {

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringView>
 
 namespace controls {
 
-// A report for the text editor being written: UTF-8, every "\n" written as CR LF.
+// A report for the text editor being written: UTF-8, every "\n" written as CR LF. Data files for other
+// programs take Windows-1250 instead ('?' for a character the code page lacks).
+enum class FileEncoding { Utf8, Windows1250 };
+
 class ReportFile {
 public:
-    explicit ReportFile(const QString& path);
+    explicit ReportFile(const QString& path, FileEncoding encoding = FileEncoding::Utf8);
     ~ReportFile();
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;
@@ -38,6 +42,10 @@ public:
         return *this;
     }
 
+    // Bytes already in the file's encoding and with their CR LF line ends, written as they are.
+    void writeRaw(QByteArrayView bytes);
+    FileEncoding encoding() const { return m_encoding; }
+
     // Flushes and closes; false when a write failed on the way.
     bool close();
     bool hasWriteError() const { return m_writeError; }
@@ -46,6 +54,7 @@ private:
     bool openWith(QIODevice::OpenMode mode);
 
     QFile m_file;
+    FileEncoding m_encoding = FileEncoding::Utf8;
     QString m_errorString;
     bool m_writeError = false;
 };

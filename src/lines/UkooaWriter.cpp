@@ -18,8 +18,6 @@ QString UkooaWriter::formatRow(const QString& line, const UkooaOutRow& row) cons
     case Layout::Table:
         return padded(line, -19) + QLatin1Char(' ') + padded(easting, 13) + QLatin1Char(' ') +
                padded(northing, 13);
-    case Layout::Project:
-        return padded(line, -19) + padded(row.cdp, 6) + padded(easting, 20) + padded(northing, 15);
     }
     return QString();
 }
@@ -53,12 +51,6 @@ QString UkooaWriter::regionalFileName(const QString& line) {
 
 QString UkooaWriter::tableFileName(const QString& name) {
     return plainFileName(name) + QStringLiteral(".ukooa");
-}
-
-QString UkooaWriter::projectFileName(const QString& project, const QString& projection,
-                                     std::int64_t unixTime) {
-    return plainFileName(
-        QStringLiteral("%1_UKOOA_%2.uko_%3.txt").arg(project, projection, QString::number(unixTime)));
 }
 
 } // namespace lines

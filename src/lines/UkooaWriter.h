@@ -26,8 +26,6 @@ public:
         Editor,
         // Processed-lines table: "%-19s %13.2f %13.2f", without the CDP number.
         Table,
-        // 2D project editor: "%-19s%6s%20.2f%15.2f", fixed widths only.
-        Project,
     };
 
     UkooaWriter(QIODevice& device, Layout layout);
@@ -41,8 +39,6 @@ public:
     static QString editorFileName(const QString& line);   // "%s_coordinates.uko"
     static QString regionalFileName(const QString& line); // "%s_coordinates.txt"
     static QString tableFileName(const QString& name);    // "%s.ukooa"
-    static QString projectFileName(const QString& project, const QString& projection,
-                                   std::int64_t unixTime); // "%s_UKOOA_%s.uko_%lld.txt"
     // A name from data usable as one file name: path separators and control characters become '_'.
     static QString plainFileName(const QString& name);
 

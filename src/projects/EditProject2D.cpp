@@ -78,6 +78,10 @@ CEditProject2D::CEditProject2D(CzelmorApp& app, QWidget* parent)
     buildControls();
     buildMenu();
     enableLineCommands();
+    enableStatisticsCommands();
+    enableExportCommands();
+    enableCrossingsCommands();
+    enableEnvelopeCommands();
 }
 
 CEditProject2D::~CEditProject2D() = default;
@@ -338,6 +342,11 @@ bool CEditProject2D::CommandRuleHolds(int id) const {
         return m_app.m_mayEdit != 0 && selected;
     case ID_UNLINK_ALL:
         return m_app.m_mayEdit != 0 && m_lineCount != 0;
+    case ID_SET_GFP_DATA:
+    case ID_SET_CDP_DATA:
+    case ID_CONVEX_ENVELOPE:
+    case ID_CONCAVE_ENVELOPE:
+        return m_app.m_mayEdit != 0;
     case ID_UKOOA_SELECTED:
     case ID_CIRCE_SELECTED:
     case ID_SEISEE:

@@ -29,6 +29,19 @@ class QPushButton;
 namespace app {
 class View;
 }
+namespace platform {
+class Progress;
+}
+namespace controls {
+class ReportFile;
+}
+namespace projects {
+class ProjectCdpWriter;
+}
+class CConvert;
+namespace geo {
+struct IntPoint;
+}
 
 // The editor of one 2D processing project: its fields, each changed through a picker, its statistics and
 // the list of its processed lines, with the menu of commands on those lines. The client and country
@@ -214,6 +227,33 @@ public:
     void InstallSpsImportCommand();
     void OnInsertSpsFiles();
 
+    // ----- line statistics: the receiver figures from the acquired lines, the CDP figures from the CDP
+    // coordinates, each stored in `lines` and shown in the row
+    void OnSetGfpData();
+    void OnSetCdpData();
+    void RecomputeLineGfp(const QString& lineId, int row);
+    void RecomputeLineCdp(const QString& lineId, int row);
+    // ----- one value set on every selected line, all in one transaction
+    void OnSetProcessors();
+    void OnSetProcessingType();
+    void OnSetGfpGap();
+    void OnSetCdpGap();
+    void OnAddComment();
+    void OnClearComments();
+    // ----- the project's files: CDP coordinates for other programs and the project listing
+    void OnCreateUkooaFile();
+    void OnCreateUkooaFileOfAll();
+    void OnCreateCirceFile();
+    void OnCreateCirceFileOfAll();
+    void OnListProject();
+    // ----- the project's envelope from the SPS receivers of its lines: the convex hull without the "KL"
+    // receivers, or every receiver in angular order
+    void OnCreateConvexEnvelope();
+    void OnCreateConcaveEnvelope();
+    // ----- the crossings of the project's lines, listed by the map view
+    void OnListCrossingsOfAllLines();
+    void OnListCrossingsOfSelectedLines();
+
     // The values as the opening window reads them after IDOK, with their ids.
     projects::ProjectFields fields() const;
 
@@ -267,6 +307,31 @@ private:
     void buildControls();
     void buildMenu();
     void enableLineCommands();
+    void enableStatisticsCommands();
+    void enableExportCommands();
+    void enableCrossingsCommands();
+    void enableEnvelopeCommands();
+    // The receivers of every listed line under the progress title; false (after any message) when the
+    // command is to end: a failure, a Cancel or no receiver at all.
+    bool collectEnvelopePoints(const QString& title, bool skipKl, std::vector<geo::IntPoint>& points);
+    // Hands the lines of rows to the map view's crossing listing.
+    void listCrossings(const std::vector<int>& rows);
+    // Selects every row of the lines list, the last one focused.
+    void selectAllLines();
+    // One UPDATE with (value, line rowid) per selected line inside one transaction; the column takes the
+    // new texts only after COMMIT. False (after the message) when a statement failed and all rolled back.
+    struct LineSetting {
+        db::SqlValue value;
+        QString cell;
+    };
+    bool setOnSelectedLines(const QString& sql, int column,
+                            const std::function<LineSetting(int row)>& valueOf);
+    // The gap commands: the text asked, checked and stored in the column.
+    void setGapOnSelectedLines(const QString& column, int listColumn);
+    // Writes the CDP coordinates of the selected lines, sorted by name, into file (converted when convert is
+    // given); false after a failed query. Cancel stops after a whole line.
+    bool writeSelectedLineCoordinates(projects::ProjectCdpWriter& writer, controls::ReportFile& file,
+                                      const CConvert* convert, platform::Progress& progress);
     void selectLine(int row);
     // After a line editor: shows this editor again while the hand-over flag is 1, otherwise closes it with
     // IDOK; true when it stays open.

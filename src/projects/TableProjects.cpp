@@ -122,6 +122,7 @@ void CTableProjects::buildMenus() {
         setCommandHandler(id, [this, id] { OnFilterCommand(id); });
     setCommandHandler(ID_LIST_NATURALIA, [this] { ListNaturalia(); });
     enableEditCommands();
+    enableMapCommands();
 }
 
 // Opening -----------------------------------------------------------------------------------------

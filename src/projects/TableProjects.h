@@ -85,6 +85,26 @@ public:
     // Writes a project's values with their ids into its row; false after a failure (shown).
     bool UpdateRow(const projects::ProjectFields& fields);
 
+    // ----- the convex envelopes of the selected 2D projects (or of every listed one) from the SPS receivers
+    // of their lines; each project in its own transaction
+    void CreateSpsEnvelopes();
+    void OnCreateAllSpsEnvelopes();
+
+    // ----- crossings, list reports and the map
+    // The crossings of every line of the selected 2D projects, listed by the map view.
+    void OnListLineCrossings();
+    void OnListAll();
+    void OnListSelected();
+    void OnListFromTextFile();
+    // The selected projects' CDP lines, acquired lines, swathes, 3D grids and VSP wells on the map.
+    void OnDisplaySelectedProjects();
+    void OnDisplayAllProjects();
+    // The acquired lines and swathes behind the selected projects on the map.
+    void OnDisplaySpsCoordinates();
+    // The envelopes of the selected 2D projects on the map.
+    void OnDisplaySelectedEnvelopes();
+    void OnDisplayAllEnvelopes();
+
 protected:
     bool openingStarts() override;
     bool firstFillDone() override;
@@ -97,5 +117,6 @@ private:
     // Runs CSelectYear on a date column of projects; false when cancelled.
     bool pickYear(const QString& column, QString& year);
     void enableEditCommands();
+    void enableMapCommands();
     int displayRowOf(const QString& rowid) const;
 };

@@ -21,6 +21,16 @@ TEST(ReportFile, WritesUtf8WithCrLfLineEnds) {
               QByteArray("Gy\xc5\x91r\r\n\xc3\xa1r\tv\xc3\xadz\r\n\r\nend"));
 }
 
+TEST(ReportFile, ADataFileWritesWindows1250WithCrLfAndRawBytesAsTheyAre) {
+    support::TempDir dir;
+    ReportFile report(dir.file(QStringLiteral("d.txt")), FileEncoding::Windows1250);
+    ASSERT_TRUE(report.open());
+    report << "Győr \u20ac\u4e2d\n";
+    report.writeRaw("raw\xF5\r\n");
+    ASSERT_TRUE(report.close());
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("d.txt"))), QByteArray("Gy\xF5r \x80?\r\nraw\xF5\r\n"));
+}
+
 TEST(ReportFile, AppendKeepsWhatWasThere) {
     support::TempDir dir;
     const QString path = dir.file(QStringLiteral("r.txt"));

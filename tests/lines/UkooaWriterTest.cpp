@@ -45,7 +45,6 @@ TEST(UkooaWriter, LayoutsMatchTheirGoldenFilesInWindows1250WithCrLf) {
     const Case cases[] = {
         {UkooaWriter::Layout::Editor, "editor_layout.uko"},
         {UkooaWriter::Layout::Table, "table_layout.ukooa"},
-        {UkooaWriter::Layout::Project, "project_layout.txt"},
     };
     for (const Case& c : cases) {
         const QByteArray bytes = written(c.layout);
@@ -59,8 +58,6 @@ TEST(UkooaWriter, FileNamesFollowTheirPatternsWithNamesCleaned) {
     EXPECT_EQ(UkooaWriter::editorFileName(QStringLiteral("L1")), QStringLiteral("L1_coordinates.uko"));
     EXPECT_EQ(UkooaWriter::regionalFileName(QStringLiteral("L1")), QStringLiteral("L1_coordinates.txt"));
     EXPECT_EQ(UkooaWriter::tableFileName(QStringLiteral("north")), QStringLiteral("north.ukooa"));
-    EXPECT_EQ(UkooaWriter::projectFileName(QStringLiteral("Pannon"), QStringLiteral("EOV"), 1700000000),
-              QStringLiteral("Pannon_UKOOA_EOV.uko_1700000000.txt"));
     EXPECT_EQ(UkooaWriter::editorFileName(QStringLiteral("../a\\b")),
               QStringLiteral(".._a_b_coordinates.uko"));
 }
@@ -100,19 +97,31 @@ TEST(UkooaWriter, TableLayoutIsRefusedByTheImportAndSkippedByTheRegionalReader) 
     EXPECT_TRUE(regional->empty());
 }
 
-TEST(UkooaWriter, ProjectLayoutRowsAreReadByTheRegionalReaderWhereBlanksSeparateThem) {
-    QByteArray bytes = written(UkooaWriter::Layout::Project);
-    // A name of 19 characters runs into a CDP number of 6 digits.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    UkooaWriter(buffer, UkooaWriter::Layout::Project)
-        .writeLine(QStringLiteral("ABCDEFGHIJKLMNOPQRS"), {{QStringLiteral("123456"), 100, 100}});
-    bytes += buffer.data();
-    const auto regional = readRegionalRows(bytes);
+TEST(UkooaWriter, TheProjectEditorsFileReadsBackAfterItsThreeHeaderLines) {
+    // The 2D project editor's CDP-coordinate file, as its golden file holds it.
+    const QByteArray file = linestest::readAll(QStringLiteral(ZELMOR_PROJECTS_TEST_DATA "/ukooa_l2e.txt"));
+    qsizetype start = 0;
+    for (int line = 0; line < 3; ++line)
+        start = file.indexOf('\n', start) + 1;
+    ASSERT_GT(start, 0);
+    const QByteArray rows = file.mid(start);
+
+    UkooaBlockReader reader;
+    ASSERT_TRUE(reader.addBytes(rows));
+    QStringList names;
+    for (const UkooaLineBlock& block : reader.blocks())
+        names.append(block.name);
+    EXPECT_EQ(names, QStringList({"ABCDEFGHIJKLMNOPQRSTUVWXY", "Győr", "L12"}));
+    std::vector<std::int64_t> cdps;
+    for (const UkooaCdpRecord& r : reader.rows())
+        cdps.push_back(r.cdp);
+    EXPECT_EQ(cdps, (std::vector<std::int64_t>{7, 2, 1001, 1002}));
+
+    const auto regional = readRegionalRows(rows);
     ASSERT_TRUE(regional);
     ASSERT_EQ(regional->size(), 4u);
-    EXPECT_EQ((*regional)[2].cdpText, QStringLiteral("  103"));
-    EXPECT_EQ((*regional)[2].easting, -1);
+    EXPECT_EQ((*regional)[2].cdpText, QStringLiteral(" 1001"));
+    EXPECT_EQ((*regional)[2].northing, reader.rows()[2].northing);
 }
 
 TEST(UkooaWriter, FailedWriteReturnsTheDevicesMessage) {

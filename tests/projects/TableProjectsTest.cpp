@@ -142,9 +142,7 @@ TEST_P(TableProjectsTest, MenusHoldEveryCommandInOrderAndTheLaterOnesStayDisable
                      "SPS envelop of all 2D projects"}));
 
     for (const int id :
-         {CTableProjects::ID_EDIT_INSERT, CTableProjects::ID_CROSSINGS_SELECTED, CTableProjects::ID_LIST_SELECTED,
-          CTableProjects::ID_LIST_ALL, CTableProjects::ID_LIST_FROMTEXTFILE,
-          CTableProjects::ID_ENVELOP_SELECTED, CTableProjects::ID_ENVELOP_ALL,
+         {CTableProjects::ID_EDIT_INSERT, CTableProjects::ID_CROSSINGS_SELECTED,
           CTableProjects::ID_DISPLAY_SELECTED, CTableProjects::ID_DISPLAY_ALL,
           CTableProjects::ID_DISPLAY_SPS_SELECTED, CTableProjects::ID_DISPLAY_ENVELOP_SELECTED,
           CTableProjects::ID_DISPLAY_ENVELOP_ALL}) {
@@ -152,6 +150,11 @@ TEST_P(TableProjectsTest, MenusHoldEveryCommandInOrderAndTheLaterOnesStayDisable
         EXPECT_FALSE(window->runCommand(id)) << id;
     }
     EXPECT_TRUE(window->commandAction(CTableProjects::ID_LIST_NATURALIA)->isEnabled());
+    // Without a map view only the crossings and the display stay disabled.
+    for (const int id : {CTableProjects::ID_LIST_SELECTED, CTableProjects::ID_LIST_ALL,
+                         CTableProjects::ID_LIST_FROMTEXTFILE, CTableProjects::ID_ENVELOP_SELECTED,
+                         CTableProjects::ID_ENVELOP_ALL})
+        EXPECT_TRUE(window->commandAction(id)->isEnabled()) << id;
     EXPECT_TRUE(window->commandAction(CTableProjects::ID_EDIT_UPDATE)->isEnabled());
     EXPECT_TRUE(window->commandAction(CTableProjects::ID_EDIT_DELETE)->isEnabled());
     EXPECT_TRUE(window->menu(QStringLiteral("Edit"))->menuAction()->isEnabled());

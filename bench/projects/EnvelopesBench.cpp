@@ -1,0 +1,209 @@
+// "Create SPS envelop of all 2D projects" in separated mode: 200 projects x 10 lines x 500 receivers
+// (10^6 receivers, each project's acquired lines in one block file), against reading the same receivers
+// bare (the command's own SELECT prepared once per acquired line, step and sqlite3_column_int of the used
+// columns) on the same files in the same run. Printed as receivers/s and ratio = bare time / command time.
+#include "app/zelmorApp.h"
+#include "controls/ListCtrlEx.h"
+#include "db/Schema.h"
+#include "db/SqliteApi.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "platform/Progress.h"
+#include "platform/Ui.h"
+#include "projects/Envelopes.h"
+#include "projects/TableProjects.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int kProjects = 200;
+constexpr int kLinesPerProject = 10;
+constexpr int kReceiversPerLine = 500;
+constexpr std::int64_t kReceivers = std::int64_t(kProjects) * kLinesPerProject * kReceiversPerLine;
+
+CzelmorApp* g_app = nullptr;
+
+void fail(const char* what, const QString& detail) {
+    std::fprintf(stderr, "%s: %s\n", what, qPrintable(detail));
+    std::exit(1);
+}
+
+// Answers every question with OK and shows nothing: the command runs unattended.
+class QuietUi : public platform::Ui {
+public:
+    int messageBox(const QString& text, const QString&, unsigned) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return platform::IDOK;
+    }
+    int runModal(QDialog&) override { return platform::IDOK; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
+    bool chooseColor(QWidget*, platform::ColorRef&) override { return false; }
+    bool openDocument(const QString&) override { return true; }
+    bool startProgram(const QString&, const QStringList&) override { return true; }
+    void exitProcess(int) override {}
+    std::unique_ptr<platform::Progress> createProgress(QWidget*) override {
+        return std::make_unique<platform::NullProgress>();
+    }
+};
+
+void buildDatabases(const QString& mainFile) {
+    CSqliteDB& db = *g_app->m_mainDb;
+    QString message;
+    if (db.Open(mainFile, QString()) != 0 || schema::CheckSchema(db, schema::MainSchema(), message) != 1)
+        fail("cannot create", mainFile + QLatin1Char(' ') + db.m_errorText + message);
+    for (const char* statement : schema::MainExtraStatements())
+        db.Execute(QString::fromLatin1(statement));
+    {
+        Transaction transaction(db);
+        Statement project(
+            db, QStringLiteral("INSERT INTO projects (xid,project,projectnumber1) VALUES (?,?,'2')"));
+        Statement aline(db, QStringLiteral("INSERT INTO alines (xid,line) VALUES (?,?)"));
+        Statement line(db,
+                       QStringLiteral("INSERT INTO lines (xid,line,project_id,aline_id) VALUES (?,?,?,?)"));
+        for (int p = 1; p <= kProjects; ++p) {
+            project.bindAll({std::int64_t(p), QStringLiteral("P%1").arg(p, 4, 10, QLatin1Char('0'))});
+            project.exec();
+            for (int l = 0; l < kLinesPerProject; ++l) {
+                const std::int64_t id = std::int64_t(p - 1) * kLinesPerProject + l + 1;
+                aline.bindAll({id, QStringLiteral("A%1").arg(id)});
+                aline.exec();
+                line.bindAll({id, QStringLiteral("L%1").arg(id), std::int64_t(p), id});
+                line.exec();
+            }
+        }
+        if (transaction.commit() != 0) fail("cannot fill", transaction.errorText());
+    }
+    g_app->m_seismicDatabase = mainFile;
+    g_app->SetDatabasePaths();
+    const std::int64_t lines = std::int64_t(kProjects) * kLinesPerProject;
+    std::int64_t id = 1;
+    while (id <= lines) {
+        if (g_app->SwitchSps2DDatabase(QString::number(id)) != 1)
+            fail("cannot open block", QString::number(id));
+        CSqliteDB& sps = *g_app->m_sps2DDb;
+        Transaction transaction(sps);
+        Statement receiver(sps,
+                           QStringLiteral("INSERT INTO receivers (aproject_id,id,point_number,point_code,"
+                                          "easting,northing) VALUES (0,?,?,?,?,?)"));
+        // A block file holds 1,000 acquired lines.
+        const std::int64_t blockEnd = std::min<std::int64_t>(lines, ((id - 1) / 1000 + 1) * 1000);
+        for (; id <= blockEnd; ++id)
+            for (int r = 0; r < kReceiversPerLine; ++r) {
+                receiver.bindAll({id, std::int64_t(r),
+                                  r % 50 == 0 ? QStringLiteral("KL") : QStringLiteral("G1"),
+                                  std::int64_t(60000000 + r * 2500 + (id % 7) * 100000),
+                                  std::int64_t(20000000 + (id % kLinesPerProject) * 500000 + (r % 13) * 10)});
+                if (receiver.exec() != 0) fail("cannot insert", receiver.errorText());
+            }
+        if (transaction.commit() != 0) fail("cannot fill", transaction.errorText());
+    }
+}
+
+void BM_BareReceivers(benchmark::State& state) {
+    const std::int64_t lines = std::int64_t(kProjects) * kLinesPerProject;
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (std::int64_t id = 1; id <= lines; ++id) {
+            g_app->SwitchSps2DDatabase(QString::number(id));
+            CSqliteDB& sps = *g_app->m_sps2DDb;
+            const db::SqliteApi* api = sps.Api();
+            Statement select(sps, projects::EnvelopeReceiversSql());
+            select.bind(1, id);
+            while (select.step() == db::SQLITE_ROW)
+                sum += api->column_type(select.handle(), 0) + api->column_int(select.handle(), 1) +
+                       api->column_int(select.handle(), 2);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kReceivers);
+}
+
+void BM_EnvelopesOfAllProjects(benchmark::State& state) {
+    auto window = std::make_unique<CTableProjects>(*g_app);
+    window->OnInitDialog();
+    if (window->list()->GetItemCount() != kProjects)
+        fail("window", QStringLiteral("not every project listed"));
+    for (auto _ : state)
+        window->OnCreateAllSpsEnvelopes();
+    state.SetItemsProcessed(state.iterations() * kReceivers);
+}
+
+BENCHMARK(BM_BareReceivers)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EnvelopesOfAllProjects)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+            m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const std::string c = "BM_EnvelopesOfAllProjects/iterations:3";
+        const std::string b = "BM_BareReceivers/iterations:3";
+        if (!m_ms.count(c) || !m_ms.count(b) || m_ms[c] <= 0) return;
+        std::printf(
+            "\"Create SPS envelop of all 2D projects\": %.0f receivers/s, bare reading %.0f receivers/s: "
+            "ratio %.2f (target >= 0.50), CPU ratio %.2f\n",
+            double(kReceivers) / (m_ms[c] / 1000.0), double(kReceivers) / (m_ms[b] / 1000.0),
+            m_ms[b] / m_ms[c], m_cpu[c] > 0 ? m_cpu[b] / m_cpu[c] : 0.0);
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+    std::map<std::string, double> m_cpu;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    QuietUi quiet;
+    platform::setUi(&quiet);
+
+    CzelmorApp app;
+    app.m_workingDirectory = dir.path();
+    app.m_mayEdit = 1;
+    app.m_separated = 1;
+    app.m_processId = 4242;
+    g_app = &app;
+    buildDatabases(QDir(dir.path()).filePath(QStringLiteral("main.db")));
+    if (app.LoadLookupCaches() != 1) fail("cannot load", QStringLiteral("lookup caches"));
+    std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
+                qPrintable(app.m_mainDb->GetLibVersion()), std::thread::hardware_concurrency());
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    platform::setUi(nullptr);
+    return 0;
+}

@@ -1,0 +1,232 @@
+// The 2D project editor's line statistics and the values it sets on many selected lines at once.
+#include "projects/EditProject2D.h"
+
+#include "app/zelmorApp.h"
+#include "controls/Comment.h"
+#include "controls/GetString.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/SelectOne.h"
+#include "db/SqliteDB.h"
+#include "db/SqliteDBRecordSet.h"
+#include "db/Statement.h"
+#include "platform/Progress.h"
+#include "platform/Strings.h"
+#include "platform/Ui.h"
+#include "projects/LineFigures.h"
+#include "projects/ProjectValues.h"
+
+#include <cmath>
+
+using platform::ui;
+
+void CEditProject2D::enableStatisticsCommands() {
+    setCommandHandler(ID_SET_GFP_DATA, [this] { OnSetGfpData(); });
+    setCommandHandler(ID_SET_CDP_DATA, [this] { OnSetCdpData(); });
+    setCommandHandler(ID_SET_PROCESSORS, [this] { OnSetProcessors(); });
+    setCommandHandler(ID_SET_PROCESSING_TYPE, [this] { OnSetProcessingType(); });
+    setCommandHandler(ID_SET_GFP_GAP, [this] { OnSetGfpGap(); });
+    setCommandHandler(ID_SET_CDP_GAP, [this] { OnSetCdpGap(); });
+    setCommandHandler(ID_ADD_COMMENT, [this] { OnAddComment(); });
+    setCommandHandler(ID_CLEAR_COMMENTS, [this] { OnClearComments(); });
+}
+
+// Recomputing ------------------------------------------------------------------------------------
+
+void CEditProject2D::OnSetGfpData() {
+    CSqliteDB& db = *m_app.m_mainDb;
+    const int rows = m_list->GetItemCount();
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    progress->start(QStringLiteral("Calculating min-max for receivers..."), 0, rows);
+    // One transaction for speed only: what is stored before a Cancel or a failure is kept.
+    Transaction transaction(db);
+    if (!transaction.ok()) {
+        progress->finish();
+        showError(QStringLiteral("BEGIN"), db.m_errorText);
+        return;
+    }
+    for (int r = 0; r < rows; ++r) {
+        if (!progress->step()) break;
+        const QString lineId = m_list->GetCellText(r, LC_ROWID);
+        if (std::trunc(projects::numberValue(m_list->GetCellText(r, LC_ALINE_ID))) != 0) {
+            RecomputeLineGfp(lineId, r);
+            continue;
+        }
+        for (int c = LC_RECORDS; c <= LC_GFPLENGTH; ++c)
+            m_list->SetItemText(r, c, QString());
+        if (!m_app.ExecuteMainSql(
+                QStringLiteral(
+                    "UPDATE lines SET\t\t\tnumberofrecords = '',\t\t\tgfpgap\t='',\t\t\tmingfp\t='',"
+                    "\t\t\tmaxgfp\t=''\t\t\tWHERE rowid=?"),
+                {lineId}))
+            break;
+    }
+    if (transaction.commit() != 0) showError(QStringLiteral("COMMIT"), transaction.errorText());
+    progress->finish();
+}
+
+void CEditProject2D::RecomputeLineGfp(const QString& lineId, int row) {
+    if (!RunQuery(QStringLiteral("SELECT aline_id FROM lines WHERE rowid=?"), {lineId})) return;
+    if (m_set->GetRowCount() == 0) return;
+    const QString alineId = m_set->cell(0, 0).toString();
+    if (!RunQuery2(QStringLiteral("SELECT numberofrecords, gfpgap, mingfp, maxgfp FROM alines WHERE rowid=?"),
+                   {alineId}))
+        return;
+    // A link to an acquired line that is gone changes nothing.
+    if (m_set2->GetRowCount() == 0) return;
+    projects::GfpFigures figures;
+    const CSqliteDBRecordSet& set = *m_set2;
+    auto number = [&set](int column) { return projects::numberValue(set.cell(0, column).toString()); };
+    figures.add(std::int64_t(std::trunc(number(0))), number(1), std::int32_t(std::trunc(number(2))),
+                std::int32_t(std::trunc(number(3))));
+    const std::vector<QString> cells = figures.cells();
+    for (int c = 0; c < int(cells.size()); ++c)
+        m_list->SetItemText(row, LC_RECORDS + c, cells[std::size_t(c)]);
+    m_app.ExecuteMainSql(
+        QStringLiteral("UPDATE lines SET\tnumberofrecords = ?,\tgfpgap =?,\tmingfp =?,\tmaxgfp "
+                       "=?\tWHERE rowid=?"),
+        {figures.records, std::int64_t(figures.roundedGap), std::int64_t(figures.minGfp),
+         std::int64_t(figures.maxGfp), lineId});
+}
+
+void CEditProject2D::OnSetCdpData() {
+    CSqliteDB& db = *m_app.m_mainDb;
+    const int rows = m_list->GetItemCount();
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    progress->start(QStringLiteral("Calculating min-max for cdps..."), 0, rows);
+    float total = 0.0f;
+    int counted = 0;
+    {
+        // One transaction for speed only: the lines done before a Cancel stay stored.
+        Transaction transaction(db);
+        if (!transaction.ok()) {
+            progress->finish();
+            showError(QStringLiteral("BEGIN"), db.m_errorText);
+            return;
+        }
+        for (int r = 0; r < rows; ++r) {
+            if (!progress->step()) break;
+            RecomputeLineCdp(m_list->GetCellText(r, LC_ROWID), r);
+            total += float(projects::numberValue(m_list->GetCellText(r, LC_CDPLENGTH)));
+            ++counted;
+        }
+        if (transaction.commit() != 0) showError(QStringLiteral("COMMIT"), transaction.errorText());
+    }
+    progress->finish();
+    m_cdpLengthText = FormatThousands(std::int64_t(total));
+    setStatic(IDC_CDPLENGTH, m_cdpLengthText);
+    ui().messageBox(
+        QStringLiteral("CDP min-max-gap-length values of %1 line are recalculated.").arg(counted));
+}
+
+void CEditProject2D::RecomputeLineCdp(const QString& lineId, int row) {
+    projects::CdpFiguresReader reader(*m_app.m_mainDb, m_app.m_coordinateFactor);
+    projects::CdpFigures figures;
+    if (!reader.read(lineId.toLongLong(), figures)) {
+        showError(projects::CdpFiguresReader::sql(), reader.errorText());
+        return;
+    }
+    m_list->SetItemText(row, LC_MINCDP, figures.first);
+    m_list->SetItemText(row, LC_MAXCDP, figures.last);
+    m_list->SetItemText(row, LC_CDPGAP, figures.gap);
+    m_list->SetItemText(row, LC_CDPLENGTH, figures.length);
+    m_app.ExecuteMainSql(
+        QStringLiteral("UPDATE lines SET\t\t\tcdpcoords\t\t\t=?,\t\t\tcdpgap\t\t\t\t=?,\t\t\t"
+                       "firstcdp\t\t\t=?,\t\t\tlastcdp\t\t\t\t=?\t\t\tWHERE rowid=?"),
+        {std::int64_t(figures.count), figures.gap, figures.first, figures.last, lineId});
+}
+
+// Settings on the selected lines -----------------------------------------------------------------
+
+bool CEditProject2D::setOnSelectedLines(const QString& sql, int column,
+                                        const std::function<LineSetting(int row)>& valueOf) {
+    CSqliteDB& db = *m_app.m_mainDb;
+    const std::vector<int> selected = m_list->GetSelectedRows();
+    std::vector<QString> cells;
+    {
+        Transaction transaction(db);
+        if (!transaction.ok()) return showError(QStringLiteral("BEGIN"), db.m_errorText);
+        Statement update(db, sql);
+        if (!update.ok()) return showError(sql, update.errorText());
+        for (const int row : selected) {
+            LineSetting setting = valueOf(row);
+            update.bindAll({setting.value, m_list->GetCellText(row, LC_ROWID)});
+            // A failure rolls every line back; the list keeps its old cells.
+            if (update.exec() != 0) return showError(sql, update.errorText());
+            cells.push_back(std::move(setting.cell));
+        }
+        if (transaction.commit() != 0) return showError(QStringLiteral("COMMIT"), transaction.errorText());
+    }
+    for (std::size_t i = 0; i < selected.size(); ++i)
+        m_list->SetItemText(selected[i], column, cells[i]);
+    return true;
+}
+
+void CEditProject2D::OnSetProcessors() {
+    // A cancelled choice keeps the current leader, who is then given to the lines.
+    OnPickLeader();
+    const QString leaderId = m_leaderId;
+    const QString leaderName = m_leaderName;
+    setOnSelectedLines(QStringLiteral("UPDATE lines SET processor_id=? WHERE rowid=?"), LC_PROCESSOR,
+                       [&](int) {
+                           return LineSetting{leaderId, leaderName};
+                       });
+}
+
+void CEditProject2D::OnSetProcessingType() {
+    CSelectOne dlg(m_app, this);
+    dlg.m_caption = QStringLiteral("Select line type!");
+    dlg.m_table = QStringLiteral("processingtypes");
+    dlg.m_column = QStringLiteral("processingtype");
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    const QString rowid = dlg.m_rowid;
+    const QString name = dlg.m_value;
+    setOnSelectedLines(QStringLiteral("UPDATE lines SET processingtype_id=? WHERE rowid=?"), LC_TYPE,
+                       [&](int) {
+                           return LineSetting{rowid, name};
+                       });
+}
+
+void CEditProject2D::setGapOnSelectedLines(const QString& column, int listColumn) {
+    CGetString dlg(this);
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    const QString text = dlg.m_text;
+    if (!projects::IsGapText(text)) {
+        ui().messageBox(QStringLiteral("Wrong gap: '%1'!").arg(text));
+        return;
+    }
+    // Only the column name comes from here; the gap is bound.
+    setOnSelectedLines(QStringLiteral("UPDATE lines SET %1=? WHERE rowid=?").arg(column), listColumn,
+                       [&](int) {
+                           return LineSetting{text, text};
+                       });
+}
+
+void CEditProject2D::OnSetGfpGap() {
+    setGapOnSelectedLines(QStringLiteral("gfpgap"), LC_GFPGAP);
+}
+
+void CEditProject2D::OnSetCdpGap() {
+    setGapOnSelectedLines(QStringLiteral("cdpgap"), LC_CDPGAP);
+}
+
+void CEditProject2D::OnAddComment() {
+    CComment dlg(this);
+    dlg.m_caption = QStringLiteral("Add comment of selected lines");
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    const QString added = dlg.m_comment;
+    setOnSelectedLines(QStringLiteral("UPDATE lines SET comment=? WHERE rowid=?"), LC_COMMENT, [&](int row) {
+        const QString old = m_list->GetCellText(row, LC_COMMENT);
+        const QString comment = old.isEmpty() ? added : old + QStringLiteral("\r\n") + added;
+        return LineSetting{comment, comment};
+    });
+}
+
+void CEditProject2D::OnClearComments() {
+    if (ui().messageBox(QStringLiteral("Do you really want to clear comments of the %1 selected lines?")
+                            .arg(m_list->GetSelectedCount()),
+                        QString(), platform::MB_YESNO) != platform::IDYES)
+        return;
+    setOnSelectedLines(QStringLiteral("UPDATE lines SET comment=? WHERE rowid=?"), LC_COMMENT, [](int) {
+        return LineSetting{QStringLiteral(""), QString()};
+    });
+}

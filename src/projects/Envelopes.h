@@ -1,0 +1,49 @@
+#pragma once
+
+#include "geo/GeoTypes.h"
+#include "platform/Result.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CSqliteDB;
+class CzelmorApp;
+
+namespace platform {
+class Progress;
+}
+
+// The stored outlines ("envelopes", "contoures") of 2D processing projects: the receivers of the
+// acquired lines behind a project's lines in, one closed ring per project in contoures2D out.
+namespace projects {
+
+// The receivers statement of one acquired line on its SPS database.
+QString EnvelopeReceiversSql();
+
+// Appends the receivers (easting, northing in stored units) of the acquired line alineId read from sps;
+// with skipKl the receivers whose point code is exactly "KL" are left out. The statement and the
+// engine's message on failure.
+platform::Status AppendReceivers(CSqliteDB& sps, std::int64_t alineId, bool skipKl,
+                                 std::vector<geo::IntPoint>& points);
+
+// Appends the receivers of the acquired line of the processed line lineId, from the SPS database that
+// holds it. A line without an acquired line adds nothing.
+platform::Status AppendLineReceivers(CzelmorApp& app, const QString& lineId, bool skipKl,
+                                     std::vector<geo::IntPoint>& points);
+
+enum class EnvelopeOutcome { Stored, Cancelled, Failed };
+
+struct EnvelopeResult {
+    EnvelopeOutcome outcome = EnvelopeOutcome::Stored;
+    QString message; // "%s\n%s" (statement, engine message) when failed
+};
+
+// Replaces the project's envelope with ring in one transaction: the old rows go and the ring's vertices
+// come in order (an empty ring only removes the old one). A step of progress per vertex when given; its
+// Cancel, like a failure, rolls back and the old envelope stays.
+EnvelopeResult ReplaceEnvelope(CSqliteDB& db, std::int64_t projectId, const std::vector<geo::IntPoint>& ring,
+                               platform::Progress* progress);
+
+} // namespace projects
