@@ -106,6 +106,18 @@ public:
     void OnDisplayProfile(bool spread);
     void OnDisplayAll();
 
+    // ----- SPS files and listings
+    // The SPS import for acquired lines only; the list is read again afterwards under its filter.
+    void OnInsertSpsFiles();
+    // The R, S and X files of the selected lines, with the file list at the end.
+    void CreateSpsFilesOfSelected();
+    void OnCreateSpsFilesFromTextFile();
+    void OnExportSelected();
+    void OnExportAll();
+    void OnExportFromTextFile();
+    // The listing of neighbouring rows (sorted by line) with equal line names.
+    void ListSameLineNames();
+
     void contextMenu(CListCtrlEx& list, const QPoint& globalPos) override;
     // The last context menu opened.
     QMenu* lastContextMenu() const { return m_contextMenu; }
@@ -122,6 +134,7 @@ protected:
 
 private:
     void buildMenus();
+    void InstallSpsFileCommands();
     // The first selected display row, or -1.
     int firstSelected() const;
     // The first selected display row; "No selected line!" and -1 without one.
