@@ -5,6 +5,7 @@
 #include "acquisition/Sps2DFiles.h"
 #include "acquisition/Sps2DListing.h"
 #include "controls/ColumnsList.h"
+#include "controls/SelectTxtFile.h"
 #include "controls/SelectYear.h"
 #include "sps/ReadSPS2D.h"
 #include "sps/SpsImport2D.h"
@@ -85,6 +86,37 @@ TEST_P(TableSPS2DFilesTest, ExportAllLeavesEveryRowSelected) {
     w->runCommand(CTableSPS2D::ID_EXPORT_ALL);
     EXPECT_EQ(w->list()->GetSelectedCount(), 4);
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("alines_*.txt")}).size(), 1);
+}
+
+TEST_P(TableSPS2DFilesTest, LinesFromATextFileAreSelectedThenListedOrWritten) {
+    auto w = openWindow();
+    const QString path = m_dir.file(QStringLiteral("names.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PL-2\r\nX-3\r\n");
+    f.close();
+    m_ui.onModal<CSelectTxtFile>([&](CSelectTxtFile& dlg) {
+        EXPECT_EQ(dlg.m_caption, QStringLiteral("Select text file containing acquired lines!"));
+        dlg.m_path = path;
+        return platform::IDOK;
+    });
+    m_ui.onModal<CColumnsList>([](CColumnsList& d) {
+        d.OnInitDialog();
+        d.OnOK();
+        return d.result();
+    });
+    w->runCommand(CTableSPS2D::ID_EXPORT_FROMTEXTFILE);
+    EXPECT_EQ(w->list()->GetSelectedCount(), 2);
+    const QStringList files = QDir(m_dir.path()).entryList({QStringLiteral("alines_*.txt")});
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(readText(m_dir.file(files.front()))
+                    .contains(QStringLiteral("Acquired seismic lines  (selected from 4)")));
+    // A cancelled choice writes nothing.
+    m_ui.onModal<CSelectTxtFile>([&](CSelectTxtFile& dlg) {
+        EXPECT_EQ(dlg.m_caption, QStringLiteral("Select text file containing acquired line!"));
+        return platform::IDCANCEL;
+    });
+    w->runCommand(CTableSPS2D::ID_SPS_CREATE_FROMTEXTFILE);
 }
 
 TEST_P(TableSPS2DFilesTest, CreateWithoutSelectionSaysSo) {

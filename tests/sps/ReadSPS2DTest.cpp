@@ -372,6 +372,18 @@ TEST_P(ReadSps2D, AcquiredLinesOnlyNeedNoClientAndTouchNoProcessedLine) {
     EXPECT_EQ(query(QStringLiteral("SELECT line FROM alines")), QStringLiteral("S1"));
 }
 
+TEST_P(ReadSps2D, ANameWithAnApostropheImports) {
+    copyTriple(QStringLiteral("O'NEIL.R"), QStringLiteral("O'NEIL.S"), QStringLiteral("O'NEIL.X"));
+    exec(QStringLiteral(
+        "INSERT INTO lines (xid,line,country_id,client_id,project_id) VALUES (70,'O''NEIL',1,1,'')"));
+    auto dlg = dialog(false);
+    pickFiles(*dlg, {QStringLiteral("O'NEIL.R")});
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_LINE_ID), QStringLiteral("70"));
+    process(*dlg);
+    EXPECT_EQ(query(QStringLiteral("SELECT l.rowid,a.line FROM lines l JOIN alines a ON a.rowid=l.aline_id")),
+              QStringLiteral("70|O'NEIL"));
+}
+
 TEST_P(ReadSps2D, AProjectFixesCountryClientAndProjection) {
     exec(QStringLiteral("UPDATE projects SET projection_id=2,client_id=2 WHERE rowid=10"));
     auto dlg = std::make_unique<CReadSPS2D>(*m_app);
@@ -449,12 +461,28 @@ TEST_P(ReadSps2D, TheMessagesBeforeTheFilePicker) {
 }
 
 TEST_P(ReadSps2D, EngineFailuresKeepWhatExisted) {
-    exec(
-        QStringLiteral("INSERT INTO alines (xid,line,country_id,comment,mingfp) VALUES (50,'R1',1,'old',5)"));
+    exec(QStringLiteral("INSERT INTO alines (xid,line,country_id,comment) VALUES (50,'R1',1,'old')"));
     exec(QStringLiteral("INSERT INTO lines (xid,line,country_id,client_id,aline_id,mingfp) VALUES "
                         "(70,'R1',1,1,50,5),(71,'N1',1,1,'',NULL)"));
     copyTriple(QStringLiteral("R1.R"), QStringLiteral("R1.S"), QStringLiteral("R1.X"));
     copyTriple(QStringLiteral("N1.R"), QStringLiteral("N1.S"), QStringLiteral("N1.X"));
+    // R1 holds SPS rows and statistics from an earlier import.
+    {
+        auto first = dialog(true);
+        pickFiles(*first, {QStringLiteral("R1.R")});
+        process(*first);
+    }
+    const QString statistics =
+        QStringLiteral("SELECT rowid,line,comment,numberofrecords,mingfp,maxgfp,gfpgap,"
+                       "numberofgfps FROM alines");
+    const QString before = query(statistics);
+    m_app->SwitchSps2DDatabase(QStringLiteral("50"));
+    const QString spsRows = QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=50),"
+                                           "(SELECT count(*) FROM sources WHERE id=50),"
+                                           "(SELECT count(*) FROM relations WHERE id=50)");
+    const QString rowsBefore = dump(*m_app->m_sps2DDb, spsRows);
+    EXPECT_EQ(rowsBefore, QStringLiteral("12|4|4"));
+
     auto dlg = dialog(false);
     pickFiles(*dlg, {QStringLiteral("R1.R"), QStringLiteral("N1.R")});
     ASSERT_EQ(cell(*dlg, 0, SpsImport2D::COL_SPS_ACTION), QStringLiteral("replace"));
@@ -465,12 +493,27 @@ TEST_P(ReadSps2D, EngineFailuresKeepWhatExisted) {
     process(*dlg);
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
     EXPECT_EQ(cell(*dlg, 1, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
-    EXPECT_EQ(query(QStringLiteral("SELECT rowid,line,comment,mingfp FROM alines")),
-              QStringLiteral("50|R1|old|5"));
+    // The replaced line keeps its row, comment, statistics and SPS rows; the inserted one is gone.
+    EXPECT_EQ(query(statistics), before);
+    m_app->SwitchSps2DDatabase(QStringLiteral("50"));
+    EXPECT_EQ(dump(*m_app->m_sps2DDb, spsRows), rowsBefore);
     EXPECT_EQ(query(QStringLiteral("SELECT rowid,aline_id,mingfp FROM lines ORDER BY rowid")),
               QStringLiteral("70|50|5\n71||"));
     EXPECT_EQ(dlg->import().m_deletedAlineIds.size(), 1);
     EXPECT_TRUE(dlg->import().m_insertedLineIds.isEmpty());
+}
+
+TEST_P(ReadSps2D, AStatisticsFailureMakesNoProcessedLine) {
+    copyTriple(QStringLiteral("F1.R"), QStringLiteral("F1.S"), QStringLiteral("F1.X"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER nostats BEFORE UPDATE ON alines BEGIN SELECT RAISE(ABORT,'no stats'); END"));
+    auto dlg = dialog(false);
+    pickFiles(*dlg, {QStringLiteral("F1.R")});
+    ASSERT_EQ(cell(*dlg, 0, SpsImport2D::COL_PROC_ACTION), QStringLiteral("insert"));
+    process(*dlg);
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("statistics failed"));
+    EXPECT_EQ(query(QStringLiteral("SELECT line,mingfp FROM alines")), QStringLiteral("F1|"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM lines")), QStringLiteral("0"));
 }
 
 TEST_P(ReadSps2D, CancelBeforeTheSecondRowStillCompletes) {
