@@ -257,6 +257,13 @@ SpsImport2D::InsertSpsFiles(platform::Progress& run,
             run.finish();
             return result;
         }
+        // The counts of a handled row are out of date: it runs again only after a new check, so a
+        // second Process cannot insert the same line twice.
+        row.ticked = false;
+        row.cells[COL_SPS_IN_DB].clear();
+        row.cells[COL_PROC_IN_DB].clear();
+        row.cells[COL_SPS_ACTION] = kNothing;
+        if (!m_spsOnly) row.cells[COL_PROC_ACTION] = kNothing;
         if (cancelled) {
             result.cancelled = true;
             break;

@@ -209,6 +209,13 @@ TEST_P(ReadSps2D, PairingFindsTheCompanionsInEitherCase) {
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_STATUS), QStringLiteral("OK"));
     EXPECT_FALSE(dlg->processButton()->isEnabled());
+    // A handled row needs a new check before it can run again: a tick by hand finds no count.
+    dlg->list()->SetCheck(0, true);
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_SPS_ACTION), QStringLiteral("nothing"));
+    EXPECT_FALSE(dlg->processButton()->isEnabled());
+    dlg->CheckSpsFiles();
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_SPS_ACTION), QStringLiteral("replace"));
+    EXPECT_TRUE(dlg->processButton()->isEnabled());
 }
 
 TEST_P(ReadSps2D, MissingCompanionsTabsAndDirtyCharacters) {
