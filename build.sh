@@ -92,6 +92,8 @@ prepare_demo() {
   mkdir -p "$work"
   # CDP coordinates of three demo lines, ready for "UKOOA" import.
   cp -n demo/demo_lines_eov.uko "$work/" 2>/dev/null || true
+  # The SPS files of the acquired line behind DEMO-01, ready for the 2D SPS import.
+  cp -n demo/DEMO-01.R demo/DEMO-01.S demo/DEMO-01.X "$work/" 2>/dev/null || true
   if [ ! -e "$database" ]; then
     local fresh="$database.new.$$"
     rm -f "$fresh"

@@ -62,6 +62,7 @@ controls::TableSpec tableSpec(CzelmorApp& app) {
 CTableSPS2D::CTableSPS2D(CzelmorApp& app, QWidget* parent) : CTableWindow(app, tableSpec(app), parent) {
     menuBar()->setObjectName(QString::number(IDR_MENU));
     buildMenus();
+    InstallSpsFileCommands();
 }
 
 CTableSPS2D::~CTableSPS2D() = default;

@@ -125,6 +125,17 @@ public:
     void OnHeaderAttribute(int attribute);
     // Merges duplicate contractors or instruments by their id maps, then drops the unused ones.
     void OnCorrectReferences(bool contractors);
+    // ----- SPS files and listings
+    // The SPS import for acquired lines only; the list is read again afterwards under its filter.
+    void OnInsertSpsFiles();
+    // The R, S and X files of the selected lines, with the file list at the end.
+    void CreateSpsFilesOfSelected();
+    void OnCreateSpsFilesFromTextFile();
+    void OnExportSelected();
+    void OnExportAll();
+    void OnExportFromTextFile();
+    // The listing of neighbouring rows (sorted by line) with equal line names.
+    void ListSameLineNames();
 
     void contextMenu(CListCtrlEx& list, const QPoint& globalPos) override;
     // The last context menu opened.
@@ -147,6 +158,7 @@ private:
     CSqliteDB* lineSps(const QString& rowid);
     // The widest selected line name, at least 7.
     int selectedNameWidth(const std::vector<int>& rows) const;
+    void InstallSpsFileCommands();
     // The first selected display row, or -1.
     int firstSelected() const;
     // The first selected display row; "No selected line!" and -1 without one.

@@ -7,6 +7,7 @@
 #include "sps/CheckSPSTables.h"
 #include "sps/CheckSPSfiles.h"
 #include "sps/CleanTxt.h"
+#include "sps/ReadSPS2D.h"
 #include "sps/SpsExportRun.h"
 #include "sps/TablePointRecords.h"
 #include "sps/TableRelations.h"
@@ -58,6 +59,7 @@ int RunSpsRecordTable(QWidget* parent, app::SpsRecordTableFields& fields) {
 
 void registerSps() {
     app::Windows::provide<app::SpsRecordTableFields>(RunSpsRecordTable);
+    app::Windows::provide<app::SpsImport2DFields>(RunReadSPS2D);
     app::Windows::setModal(app::ModalWindow::CleanTxt, [](QWidget* parent) {
         CCleanTxt dlg(theApp(), parent);
         dlg.OnInitDialog();

@@ -82,7 +82,7 @@ TEST_P(TableSPS2DTest, OpensWithEveryLineItsCellsAndTheSavedFilterRewritten) {
     EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("3")), AC_PROC_ID), QStringLiteral("3"));
     EXPECT_EQ(w->button(CTableWindow::IDC_SHOW_SELECTED)->text(), QStringLiteral("No selected items"));
     // Commands of other parts of the program stay disabled until they are there.
-    for (int id : {CTableSPS2D::ID_SPS_INSERT, CTableSPS2D::ID_CHECK_TABLES, CTableSPS2D::ID_DISPLAY_SELECTED,
+    for (int id : {CTableSPS2D::ID_CHECK_TABLES, CTableSPS2D::ID_DISPLAY_SELECTED,
                    CTableSPS2D::ID_DISPLAY_ELEVATION, CTableSPS2D::ID_DISPLAY_SPREAD})
         EXPECT_FALSE(w->commandAction(id)->isEnabled()) << id;
     EXPECT_FALSE(w->menu(QStringLiteral("Private"))->menuAction()->isEnabled());

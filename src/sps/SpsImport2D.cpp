@@ -1,0 +1,393 @@
+#include "sps/SpsImport2D.h"
+
+#include "app/zelmorApp.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "platform/Progress.h"
+#include "sps/CleanTextFile.h"
+#include "sps/SpsCheck.h"
+#include "sps/SpsImporter.h"
+#include "sps/SpsLayout.h"
+#include "sps/SpsTriple.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace sps {
+
+namespace {
+
+const QString kInsert = QStringLiteral("insert");
+const QString kReplace = QStringLiteral("replace");
+const QString kUpdate = QStringLiteral("update");
+const QString kNothing = QStringLiteral("nothing");
+
+// The rowids a query gives, or "statement\nerror".
+platform::Result<QStringList> rowids(CSqliteDB& db, const QString& sql,
+                                     std::initializer_list<db::SqlValue> values) {
+    Statement query(db, sql);
+    if (query.ok()) query.bindAll(values);
+    QStringList ids;
+    int rc = query.ok() ? query.step() : 1;
+    while (rc == db::SQLITE_ROW) {
+        ids.append(query.columnText(0));
+        rc = query.step();
+    }
+    if (rc != db::SQLITE_DONE)
+        return platform::Result<QStringList>::failure(QStringLiteral("%1\n%2").arg(sql, query.errorText()));
+    return ids;
+}
+
+// Runs one statement; false with "statement\nerror".
+bool execute(CSqliteDB& db, const QString& sql, std::initializer_list<db::SqlValue> values,
+             QString& message) {
+    Statement statement(db, sql);
+    if (statement.ok()) statement.bindAll(values);
+    if (statement.ok() && statement.exec() == 0) return true;
+    message = QStringLiteral("%1\n%2").arg(sql, statement.errorText());
+    return false;
+}
+
+} // namespace
+
+SpsImport2D::SpsImport2D(CzelmorApp& app) : m_app(app) {}
+
+const QStringList& SpsImport2D::versionTexts() {
+    static const QStringList texts = {QStringLiteral("?"), QStringLiteral("1.0"), QStringLiteral("2.1")};
+    return texts;
+}
+
+int SpsImport2D::VersionIndex(const QString& text) {
+    const int index = int(versionTexts().indexOf(text));
+    return index < 0 ? 3 : index;
+}
+
+platform::Result<SpsImport2D::ProjectIds> SpsImport2D::projectIds(const QString& projectId) const {
+    const QString sql =
+        QStringLiteral("SELECT country_id,client_id,projection_id FROM projects WHERE rowid=?");
+    Statement query(*m_app.m_mainDb, sql);
+    if (query.ok()) query.bind(1, projectId);
+    const int rc = query.ok() ? query.step() : 1;
+    ProjectIds ids;
+    if (rc == db::SQLITE_ROW) {
+        ids.countryId = query.columnText(0);
+        ids.clientId = query.columnText(1);
+        ids.projectionId = query.columnText(2);
+    } else if (rc != db::SQLITE_DONE) {
+        return platform::Result<ProjectIds>::failure(QStringLiteral("%1\n%2").arg(sql, query.errorText()));
+    }
+    return ids;
+}
+
+QString SpsImport2D::pathOf(int row, int column) const {
+    return QDir(m_folder).filePath(m_rows[std::size_t(row)].cell(column));
+}
+
+platform::Status SpsImport2D::BuildSpsFileTriples(const QStringList& receiverPaths) {
+    m_rows.clear();
+    for (const QString& path : receiverPaths) {
+        const QFileInfo info(path);
+        m_folder = info.absolutePath();
+        const QString name = info.completeBaseName();
+        const QString extension = info.suffix();
+        // A file without an extension keeps its own name; its companions cannot be told apart from it.
+        const auto fileName = [&](const QString& ext) {
+            return ext.isEmpty() && extension.isEmpty() ? name + QLatin1Char('.')
+                                                        : name + QLatin1Char('.') + ext;
+        };
+        Row row;
+        row.cells[COL_RECEIVER] = info.fileName();
+        row.cells[COL_LINE] = name;
+        const QString sExtension = SwapSpsExtensionLetter(extension, 'R', 'S');
+        row.cells[COL_SOURCE] = fileName(sExtension);
+        const QDir folder(m_folder);
+        if (!QFileInfo::exists(folder.filePath(row.cells[COL_SOURCE]))) {
+            row.cells[COL_STATUS] = QStringLiteral("source file does not exist!");
+            m_rows.push_back(std::move(row));
+            continue;
+        }
+        const QString xExtension = SwapSpsExtensionLetter(sExtension, 'S', 'X');
+        row.cells[COL_RELATION] = fileName(xExtension);
+        if (!QFileInfo::exists(folder.filePath(row.cells[COL_RELATION]))) {
+            row.cells[COL_STATUS] = QStringLiteral("relation file does not exist!");
+            m_rows.push_back(std::move(row));
+            continue;
+        }
+        row.complete = true;
+        const SpsTriplePaths paths{folder.filePath(row.cells[COL_RECEIVER]),
+                                   folder.filePath(row.cells[COL_SOURCE]),
+                                   folder.filePath(row.cells[COL_RELATION])};
+        const std::pair<QString, char> files[] = {
+            {paths.receiver, 'R'}, {paths.source, 'S'}, {paths.relation, 'X'}};
+        for (const auto& [file, letter] : files) {
+            const SpsTripleClean clean = CleanSpsTripleFile(file, letter);
+            if (clean.result == CLEAN_FAILED) {
+                m_rows.push_back(std::move(row));
+                return platform::Status::failure(clean.message);
+            }
+            if (!clean.text.isEmpty()) row.cells[COL_CLEAN] = clean.text;
+        }
+        row.cells[COL_VERSION] = spsVersionText(DetectSpsTripleLayout(paths));
+        m_rows.push_back(std::move(row));
+    }
+    return {};
+}
+
+platform::Status SpsImport2D::CheckSpsFiles(QStringList* findings) {
+    CSpsCheck check;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        Row& row = m_rows[i];
+        // Rows without their companions were told at listing and stay unticked.
+        if (!row.complete) continue;
+        const int layout = VersionIndex(row.cells[COL_VERSION]);
+        if (layout != SPS_VERSION_OLD && layout != SPS_VERSION_REV21) continue;
+        for (const int column :
+             {int(COL_CHECK), int(COL_STATUS), int(COL_SPS_ACTION), int(COL_PROC_ACTION), int(COL_SPS_IN_DB)})
+            row.cells[std::size_t(column)].clear();
+        QString message;
+        QString line;
+        const int row_ = int(i);
+        if (check.CheckFiles(pathOf(row_, COL_RECEIVER), pathOf(row_, COL_SOURCE), pathOf(row_, COL_RELATION),
+                             layout, message, line) == 1) {
+            row.cells[COL_CHECK] = QStringLiteral("OK");
+            row.ticked = true;
+        } else {
+            row.cells[COL_CHECK] = message;
+            row.cells[COL_STATUS] = line;
+            row.cells[COL_SPS_ACTION] = kNothing;
+            row.ticked = false;
+            if (findings)
+                findings->append(QStringLiteral("%1 %2 %3\n%4\n%5\n\n")
+                                     .arg(row.cells[COL_RECEIVER], row.cells[COL_SOURCE],
+                                          row.cells[COL_RELATION], message, line));
+        }
+    }
+
+    CSqliteDB& db = *m_app.m_mainDb;
+    for (Row& row : m_rows) {
+        if (row.cells[COL_CLEAN].startsWith(QStringLiteral("tab"))) row.ticked = false;
+        if (!row.ticked) continue;
+        const QString& line = row.cells[COL_LINE];
+        const auto acquired =
+            rowids(db, QStringLiteral("SELECT rowid FROM alines WHERE line=? AND country_id=?"),
+                   {line, m_countryId});
+        if (!acquired) return platform::Status::failure(acquired.message());
+        const qsizetype found = acquired->size();
+        row.cells[COL_SPS_IN_DB] = QString::number(found);
+        row.cells[COL_SPS_ACTION] = found == 0 ? kInsert : found == 1 ? kReplace : kNothing;
+        row.ticked = found <= 1;
+        if (m_spsOnly) continue;
+        // A line without project holds the empty text or nothing in project_id.
+        const auto processed =
+            m_projectId.isEmpty()
+                ? rowids(db,
+                         QStringLiteral("SELECT rowid FROM lines WHERE line=? AND (project_id IS NULL OR "
+                                        "project_id='') AND country_id=? AND client_id=?"),
+                         {line, m_countryId, m_clientId})
+                : rowids(
+                      db,
+                      QStringLiteral("SELECT rowid FROM lines WHERE line=? AND project_id=? AND country_id=? "
+                                     "AND client_id=?"),
+                      {line, m_projectId, m_countryId, m_clientId});
+        if (!processed) return platform::Status::failure(processed.message());
+        const qsizetype lines = processed->size();
+        row.cells[COL_PROC_IN_DB] = QString::number(lines);
+        // The one processed line of that name is linked to the acquired line; several are left alone.
+        row.cells[COL_PROC_ACTION] = lines == 0 ? kInsert : lines == 1 ? kUpdate : kNothing;
+        row.cells[COL_LINE_ID] = lines == 1 ? processed->front() : QString();
+        if (lines > 1) row.ticked = false;
+    }
+    return {};
+}
+
+QString SpsImport2D::actionOfCount(const QString& count, bool processed) const {
+    // A row the look-up never reached has no count, and so nothing to do.
+    bool ok = false;
+    const int n = count.toInt(&ok);
+    if (!ok) return kNothing;
+    if (n == 0) return kInsert;
+    if (n == 1) return processed ? kUpdate : kReplace;
+    return kNothing;
+}
+
+bool SpsImport2D::OnRowChanged(int index, bool ticked) {
+    if (index < 0 || index >= rowCount()) return false;
+    Row& row = m_rows[std::size_t(index)];
+    const bool usable = row.complete && row.cells[COL_CHECK] == QLatin1String("OK") &&
+                        !row.cells[COL_CLEAN].startsWith(QStringLiteral("tab"));
+    row.ticked = usable && ticked;
+    if (!row.ticked) {
+        row.cells[COL_SPS_ACTION] = kNothing;
+        if (!m_spsOnly) row.cells[COL_PROC_ACTION] = kNothing;
+        return false;
+    }
+    row.cells[COL_SPS_ACTION] = actionOfCount(row.cells[COL_SPS_IN_DB], false);
+    if (!m_spsOnly) row.cells[COL_PROC_ACTION] = actionOfCount(row.cells[COL_PROC_IN_DB], true);
+    return true;
+}
+
+bool SpsImport2D::HasWork() const {
+    for (const Row& row : m_rows)
+        if (row.cells[COL_SPS_ACTION] == kInsert || row.cells[COL_SPS_ACTION] == kReplace) return true;
+    return false;
+}
+
+void SpsImport2D::SetVersion(int index, const QString& text) {
+    if (index < 0 || index >= rowCount()) return;
+    m_rows[std::size_t(index)].cells[COL_VERSION] = text;
+    m_rows[std::size_t(index)].cells[COL_CHECK].clear();
+}
+
+SpsImport2D::RunResult
+SpsImport2D::InsertSpsFiles(platform::Progress& run,
+                            const std::function<std::unique_ptr<platform::Progress>()>& engineProgress) {
+    RunResult result;
+    run.start(QStringLiteral("Processing SPS file.."), 0, rowCount());
+    for (Row& row : m_rows) {
+        if (!run.step() || run.cancelled()) {
+            result.cancelled = true;
+            break;
+        }
+        if (!row.ticked) continue;
+        std::unique_ptr<platform::Progress> engine = engineProgress ? engineProgress() : nullptr;
+        platform::NullProgress none;
+        bool cancelled = false;
+        if (!processRow(row, engine ? *engine : none, result.message, cancelled)) {
+            result.end = RunEnd::Aborted;
+            run.finish();
+            return result;
+        }
+        // The counts of a handled row are out of date: it runs again only after a new check, so a
+        // second Process cannot insert the same line twice.
+        row.ticked = false;
+        row.cells[COL_SPS_IN_DB].clear();
+        row.cells[COL_PROC_IN_DB].clear();
+        row.cells[COL_SPS_ACTION] = kNothing;
+        if (!m_spsOnly) row.cells[COL_PROC_ACTION] = kNothing;
+        if (cancelled) {
+            result.cancelled = true;
+            break;
+        }
+    }
+    run.finish();
+    return result;
+}
+
+bool SpsImport2D::processRow(Row& row, platform::Progress& engineProgress, QString& message,
+                             bool& cancelled) {
+    const QString action = row.cells[COL_SPS_ACTION];
+    if (action != kInsert && action != kReplace) {
+        row.cells[COL_STATUS] = QStringLiteral("skipped");
+        return true;
+    }
+    CSqliteDB& db = *m_app.m_mainDb;
+    const QString& line = row.cells[COL_LINE];
+    QString alineId;
+    bool inserted = false;
+    if (action == kInsert) {
+        if (!execute(
+                db,
+                QStringLiteral("INSERT INTO alines ( line, country_id,contractor_id,projection_id) VALUES "
+                               "(?,?,?,?)"),
+                {line, m_countryId, m_contractorId, m_projectionId}, message))
+            return false;
+        alineId = QString::number(db.LastInsertRowid());
+        inserted = true;
+        m_insertedAlineIds.append(alineId);
+    } else {
+        const auto found =
+            rowids(db, QStringLiteral("SELECT rowid FROM alines WHERE line=? AND country_id=?"),
+                   {line, m_countryId});
+        if (!found) {
+            message = found.message();
+            return false;
+        }
+        // The line went since the check: nothing to load into.
+        if (found->isEmpty()) {
+            row.cells[COL_STATUS] = QStringLiteral("failed");
+            return true;
+        }
+        alineId = found->front();
+    }
+
+    CSpsImporter importer(m_app);
+    importer.m_dimension = QStringLiteral("2D");
+    importer.m_receiverFile = pathOf(int(&row - m_rows.data()), COL_RECEIVER);
+    importer.m_sourceFile = pathOf(int(&row - m_rows.data()), COL_SOURCE);
+    importer.m_relationFile = pathOf(int(&row - m_rows.data()), COL_RELATION);
+    importer.m_aprojectId = QStringLiteral("0");
+    importer.m_lineId = alineId;
+    importer.m_spsVersion = VersionIndex(row.cells[COL_VERSION]);
+    const CSpsImporter::Outcome outcome = importer.InsertFiles(engineProgress);
+
+    if (outcome == CSpsImporter::Outcome::Loaded) {
+        if (!inserted) m_replacedAlineIds.append(alineId);
+        if (!m_spsOnly) {
+            const std::int64_t aline = alineId.toLongLong();
+            const QString procAction = row.cells[COL_PROC_ACTION];
+            if (procAction == kInsert) {
+                if (!execute(
+                        db,
+                        QStringLiteral("INSERT INTO lines (line,country_id,client_id,projection_id,aline_id,"
+                                       "project_id,numberofrecords,mingfp,maxgfp,gfpgap) VALUES "
+                                       "(?,?,?,?,?,?,?,?,?,?)"),
+                        {line, m_countryId, m_clientId, m_projectionId, aline, m_projectId,
+                         std::int64_t(importer.m_numberOfRecords), importer.m_minReceiverPoint,
+                         importer.m_maxReceiverPoint, std::int64_t(importer.m_receiverGap)},
+                        message))
+                    return false;
+                m_insertedLineIds.append(QString::number(db.LastInsertRowid()));
+            } else if (procAction == kUpdate && !row.cells[COL_LINE_ID].isEmpty()) {
+                if (!execute(db,
+                             QStringLiteral("UPDATE lines SET aline_id=?,numberofrecords=?,mingfp=?,maxgfp=?,"
+                                            "gfpgap=? WHERE rowid=?"),
+                             {aline, std::int64_t(importer.m_numberOfRecords), importer.m_minReceiverPoint,
+                              importer.m_maxReceiverPoint, std::int64_t(importer.m_receiverGap),
+                              row.cells[COL_LINE_ID]},
+                             message))
+                    return false;
+                m_unlinkedLineIds.append(row.cells[COL_LINE_ID]);
+            }
+        }
+        row.cells[COL_STATUS] = QStringLiteral("OK");
+        return true;
+    }
+    if (outcome == CSpsImporter::Outcome::StatisticsFailed) {
+        // The rows are in but their figures are not: no processed line takes them over.
+        if (!inserted) m_replacedAlineIds.append(alineId);
+        row.cells[COL_STATUS] = QStringLiteral("statistics failed");
+        return true;
+    }
+    // The engine left the line's SPS rows as they were; only a line this run made goes again.
+    if (inserted) {
+        if (!m_spsOnly && !unlinkFrom(alineId, message)) return false;
+        if (!execute(db, QStringLiteral("DELETE FROM alines WHERE rowid=?"), {alineId.toLongLong()}, message))
+            return false;
+        m_insertedAlineIds.removeOne(alineId);
+        m_deletedAlineIds.append(alineId);
+    }
+    row.cells[COL_STATUS] = QStringLiteral("failed");
+    cancelled = outcome == CSpsImporter::Outcome::Cancelled;
+    return true;
+}
+
+bool SpsImport2D::unlinkFrom(const QString& alineId, QString& message) {
+    CSqliteDB& db = *m_app.m_mainDb;
+    const std::int64_t aline = alineId.toLongLong();
+    const auto linked = rowids(db, QStringLiteral("SELECT rowid FROM lines WHERE aline_id=?"), {aline});
+    if (!linked) {
+        message = linked.message();
+        return false;
+    }
+    if (linked->isEmpty()) return true;
+    if (!execute(
+            db,
+            QStringLiteral("UPDATE lines SET aline_id='',numberofrecords='',mingfp='',maxgfp='',gfpgap='' "
+                           "WHERE aline_id=?"),
+            {aline}, message))
+        return false;
+    m_unlinkedLineIds.append(*linked);
+    return true;
+}
+
+} // namespace sps

@@ -1,0 +1,613 @@
+// The 2D SPS import: pairing, cleaning and checking the picked files, the look-ups that decide each line's
+// actions, the insertion run and the windows refreshed at the end, on real files of both SQLite libraries
+// in separated and united mode.
+#include "SpsTestSupport.h"
+
+#include "app/EditorRequests.h"
+#include "app/GlobalTableWindow.h"
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "controls/ColorStatic.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/SelectOne.h"
+#include "db/SqliteDB.h"
+#include "db/SqliteDBRecordSet.h"
+#include "lines/TableLines.h"
+#include "sps/ReadSPS2D.h"
+#include "sps/SpsCheck.h"
+#include "sps/SpsImport2D.h"
+#include "sps/SpsLayout.h"
+#include "sps/SpsTriple.h"
+#include "support/AppFixture.h"
+#include "support/DbFixture.h"
+#include "support/Printers.h"
+#include "support/ScriptedUi.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include <tuple>
+
+using sps::SpsImport2D;
+using namespace spstest;
+
+namespace {
+
+constexpr const char* kCipher = "libsqlcipher.so.0";
+constexpr const char* kPlain = "libsqlite3.so.0";
+
+QString dump(CSqliteDB& db, const QString& sql) {
+    CSqliteDBRecordSet set;
+    if (set.Query(sql, db) != CSqliteDBRecordSet::SRS_OK) {
+        ADD_FAILURE() << sql.toStdString() << ": " << set.m_errorText.toStdString();
+        return QString();
+    }
+    QStringList rows;
+    for (int r = 0; r < set.GetRowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < set.columnCount(); ++c)
+            cells.append(set.cell(r, c).toString());
+        rows.append(cells.join(QLatin1Char('|')));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+// A table window that counts its refreshes.
+class CountingTable : public app::GlobalTableWindow {
+public:
+    void Create(QWidget*) override {}
+    void ShowRestored() override {}
+    void RefreshTable() override { ++refreshes; }
+    void DestroyWindow() override {}
+    int refreshes = 0;
+};
+
+// Hungary (1) with EOV (1) and HD72 (2), Austria (2) without projection; clients MOL (1) and OMV (2);
+// contractors CGG (1) and Geo (2); projects 10 "Alpha" (Hungary, MOL, EOV) and 11 "Beta".
+class ReadSps2D : public support::AppFixtureOn<::testing::TestWithParam<std::tuple<const char*, bool>>> {
+protected:
+    ReadSps2D() : AppFixtureOn({.appAtSetUp = false, .windows = true}) {}
+
+    void SetUp() override {
+        AppFixtureOn::SetUp();
+        const QString library = QString::fromLatin1(std::get<0>(GetParam()));
+        makeApp(library);
+        m_app->m_separated = std::get<1>(GetParam()) ? 1 : 0;
+        m_app->m_mayEdit = 1;
+        openMainFile(QStringLiteral("main.db"), library);
+        if (m_app->m_separated == 0) {
+            ASSERT_EQ(m_app->OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db"))), 1);
+        }
+        exec(QStringLiteral("INSERT INTO countries (xid,country,country_code) VALUES (1,'Hungary','HU'),"
+                            "(2,'Austria','AT')"));
+        exec(QStringLiteral(
+            "INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV'),(2,1,'HD72')"));
+        exec(QStringLiteral("INSERT INTO clients (xid,client) VALUES (1,'MOL'),(2,'OMV')"));
+        exec(QStringLiteral("INSERT INTO contractors (xid,contractor) VALUES (1,'CGG'),(2,'Geo')"));
+        exec(QStringLiteral(
+            "INSERT INTO projects (xid,project,projectnumber2,country_id,client_id,projection_id) "
+            "VALUES (10,'Alpha',7,1,1,1),(11,'Beta',8,1,1,1)"));
+        ASSERT_EQ(m_app->LoadLookupCaches(), 1);
+        ASSERT_TRUE(QDir().mkpath(m_dir.file(QStringLiteral("in"))));
+    }
+
+    void exec(const QString& sql) { support::execOrFail(*m_app->m_mainDb, sql); }
+    QString query(const QString& sql) { return dump(*m_app->m_mainDb, sql); }
+    QString in(const QString& name) const { return QDir(m_dir.file(QStringLiteral("in"))).filePath(name); }
+
+    // The hand-made revision 2.1 (or old-layout) files under the given names.
+    void copyTriple(const QString& r, const QString& s, const QString& x, const char* kind = "rev21") {
+        const QString base = QString::fromLatin1(kind);
+        for (const auto& [from, to] :
+             {std::pair{base + QStringLiteral(".R"), r}, std::pair{base + QStringLiteral(".S"), s},
+              std::pair{base + QStringLiteral(".X"), x}}) {
+            if (to.isEmpty()) continue;
+            QFile::remove(in(to));
+            ASSERT_TRUE(QFile::copy(dataFile(from.toLatin1().constData()), in(to)));
+            QFile(in(to)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+
+    // A dialog in processed-line mode (or for acquired lines only) with Hungary, EOV, MOL and CGG chosen.
+    std::unique_ptr<CReadSPS2D> dialog(bool spsOnly = false, const QString& projectId = QString()) {
+        auto dlg = std::make_unique<CReadSPS2D>(*m_app);
+        dlg->m_spsOnly = spsOnly ? 1 : 0;
+        dlg->m_projectId = projectId;
+        dlg->m_projectName = projectId.isEmpty() ? QString() : QStringLiteral("Alpha");
+        dlg->m_countryId = QStringLiteral("1");
+        dlg->m_countryName = QStringLiteral("Hungary");
+        dlg->m_projectionId = QStringLiteral("1");
+        dlg->m_projectionName = QStringLiteral("EOV");
+        if (!spsOnly) {
+            dlg->m_clientId = QStringLiteral("1");
+            dlg->m_clientName = QStringLiteral("MOL");
+        }
+        dlg->m_contractorId = QStringLiteral("1");
+        dlg->m_contractorName = QStringLiteral("CGG");
+        dlg->OnInitDialog();
+        return dlg;
+    }
+    void pickFiles(CReadSPS2D& dlg, const QStringList& names) {
+        QStringList paths;
+        for (const QString& n : names)
+            paths.append(in(n));
+        m_ui.queueOpenFileNames(paths);
+        dlg.OnSelectFiles();
+    }
+    static QString cell(const CReadSPS2D& dlg, int row, int column) {
+        return dlg.list()->GetCellText(row, column);
+    }
+    static bool ticked(const CReadSPS2D& dlg, int row) { return dlg.list()->GetCheck(row); }
+    void process(CReadSPS2D& dlg) {
+        m_ui.expectMessage(QStringLiteral("Completed!"));
+        dlg.InsertSpsFiles();
+    }
+};
+
+#define INSTANTIATE_ON_BOTH(Suite)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(                                                                                \
+        Libraries, Suite, ::testing::Combine(::testing::Values(kCipher, kPlain), ::testing::Bool()),         \
+        [](const ::testing::TestParamInfo<std::tuple<const char*, bool>>& info) {                            \
+            return std::string(std::get<0>(info.param) == kCipher ? "sqlcipher" : "sqlite3") +               \
+                   (std::get<1>(info.param) ? "_separated" : "_united");                                     \
+        })
+
+} // namespace
+
+TEST(SpsTriple, CompanionExtensions) {
+    struct Case {
+        const char* r;
+        const char* s;
+        const char* x;
+    };
+    for (const Case c : {Case{"r", "s", "x"}, Case{"R", "S", "X"}, Case{"R1", "S1", "X1"},
+                         Case{"rs", "ss", "xx"}, Case{"Rs", "Ss", "Xx"}, Case{"txt", "txt", "txt"}}) {
+        const QString s = sps::SwapSpsExtensionLetter(QString::fromLatin1(c.r), 'R', 'S');
+        EXPECT_EQ(s, QString::fromLatin1(c.s));
+        EXPECT_EQ(sps::SwapSpsExtensionLetter(s, 'S', 'X'), QString::fromLatin1(c.x));
+    }
+}
+
+TEST_P(ReadSps2D, PairingFindsTheCompanionsInEitherCase) {
+    copyTriple(QStringLiteral("L1.r"), QStringLiteral("L1.s"), QStringLiteral("L1.x"));
+    copyTriple(QStringLiteral("L2.R"), QStringLiteral("L2.S"), QStringLiteral("L2.X"));
+    copyTriple(QStringLiteral("L3.R1"), QStringLiteral("L3.S1"), QStringLiteral("L3.X1"));
+    copyTriple(QStringLiteral("a.rs"), QStringLiteral("a.ss"), QStringLiteral("a.xx"));
+    // Decoys the old rule would have taken.
+    copyTriple(QString(), QStringLiteral("a.Ss"), QStringLiteral("a.Xs"), "old");
+    auto dlg = dialog(true);
+    pickFiles(*dlg, {QStringLiteral("L1.r"), QStringLiteral("L2.R"), QStringLiteral("L3.R1"),
+                     QStringLiteral("a.rs")});
+    ASSERT_EQ(dlg->list()->GetItemCount(), 4);
+    const char* expected[4][4] = {{"L1.r", "L1.s", "L1.x", "L1"},
+                                  {"L2.R", "L2.S", "L2.X", "L2"},
+                                  {"L3.R1", "L3.S1", "L3.X1", "L3"},
+                                  {"a.rs", "a.ss", "a.xx", "a"}};
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_RECEIVER), QString::fromLatin1(expected[row][0]));
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_SOURCE), QString::fromLatin1(expected[row][1]));
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_RELATION), QString::fromLatin1(expected[row][2]));
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_LINE), QString::fromLatin1(expected[row][3]));
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_VERSION), QStringLiteral("2.1"));
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_CHECK), QStringLiteral("OK"));
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_SPS_ACTION), QStringLiteral("insert"));
+        EXPECT_TRUE(ticked(*dlg, row));
+    }
+    EXPECT_EQ(dlg->import().m_folder, m_dir.file(QStringLiteral("in")));
+    EXPECT_TRUE(dlg->processButton()->isEnabled());
+    process(*dlg);
+    // Every line loaded the revision 2.1 rows it was checked with, not the old-layout decoys.
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT line,country_id,contractor_id,projection_id,mingfp,maxgfp FROM alines "
+                             "ORDER BY rowid")),
+        QStringLiteral("L1|1|1|1|100100|101200\nL2|1|1|1|100100|101200\nL3|1|1|1|100100|101200\n"
+                       "a|1|1|1|100100|101200"));
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_STATUS), QStringLiteral("OK"));
+    EXPECT_FALSE(dlg->processButton()->isEnabled());
+    // A handled row needs a new check before it can run again: a tick by hand finds no count.
+    dlg->list()->SetCheck(0, true);
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_SPS_ACTION), QStringLiteral("nothing"));
+    EXPECT_FALSE(dlg->processButton()->isEnabled());
+    dlg->CheckSpsFiles();
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_SPS_ACTION), QStringLiteral("replace"));
+    EXPECT_TRUE(dlg->processButton()->isEnabled());
+}
+
+TEST_P(ReadSps2D, MissingCompanionsTabsAndDirtyCharacters) {
+    copyTriple(QStringLiteral("noS.r"), QString(), QStringLiteral("noS.x"));
+    copyTriple(QStringLiteral("noX.r"), QStringLiteral("noX.s"), QString());
+    copyTriple(QStringLiteral("tab.r"), QStringLiteral("tab.s"), QStringLiteral("tab.x"));
+    copyTriple(QStringLiteral("dirty.r"), QStringLiteral("dirty.s"), QStringLiteral("dirty.x"));
+    QByteArray s = readAll(in(QStringLiteral("tab.s")));
+    s.replace("H26 hand", "H26\thand");
+    writeAll(in(QStringLiteral("tab.s")), s);
+    QByteArray r = readAll(in(QStringLiteral("dirty.r")));
+    r.replace("H26 hand", "H26 h\x01\x02nd");
+    writeAll(in(QStringLiteral("dirty.r")), r);
+    auto dlg = dialog(true);
+    pickFiles(*dlg, {QStringLiteral("noS.r"), QStringLiteral("noX.r"), QStringLiteral("tab.r"),
+                     QStringLiteral("dirty.r")});
+    ASSERT_EQ(dlg->list()->GetItemCount(), 4);
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("source file does not exist!"));
+    EXPECT_EQ(cell(*dlg, 1, SpsImport2D::COL_STATUS), QStringLiteral("relation file does not exist!"));
+    EXPECT_EQ(cell(*dlg, 2, SpsImport2D::COL_CLEAN), QStringLiteral("tab found in S"));
+    EXPECT_EQ(cell(*dlg, 3, SpsImport2D::COL_CLEAN),
+              QStringLiteral("2 dirty character are removed from R file"));
+    EXPECT_FALSE(ticked(*dlg, 0));
+    EXPECT_FALSE(ticked(*dlg, 1));
+    EXPECT_FALSE(ticked(*dlg, 2));
+    EXPECT_TRUE(ticked(*dlg, 3));
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_TRUE(cell(*dlg, row, SpsImport2D::COL_SPS_IN_DB).isEmpty()) << row;
+        // A tick by hand does not stick.
+        dlg->list()->SetCheck(row, true);
+        EXPECT_FALSE(ticked(*dlg, row)) << row;
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_SPS_ACTION), QStringLiteral("nothing"));
+    }
+    // The TAB file is unchanged; the dirty one lost its two bytes and kept a backup.
+    EXPECT_TRUE(readAll(in(QStringLiteral("tab.s"))).contains('\t'));
+    EXPECT_FALSE(readAll(in(QStringLiteral("dirty.r"))).contains('\x01'));
+    // A recheck keeps away from the rows without companions.
+    dlg->CheckSpsFiles();
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("source file does not exist!"));
+    process(*dlg);
+    EXPECT_EQ(query(QStringLiteral("SELECT line FROM alines")), QStringLiteral("dirty"));
+}
+
+TEST_P(ReadSps2D, MixedLayoutsShowAQuestionMarkUntilAVersionIsChosen) {
+    copyTriple(QStringLiteral("m.r"), QStringLiteral("m.s"), QString());
+    copyTriple(QString(), QString(), QStringLiteral("m.x"), "old");
+    auto dlg = dialog(true);
+    pickFiles(*dlg, {QStringLiteral("m.r")});
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_VERSION), QStringLiteral("?"));
+    EXPECT_TRUE(cell(*dlg, 0, SpsImport2D::COL_CHECK).isEmpty());
+    EXPECT_FALSE(ticked(*dlg, 0));
+    EXPECT_FALSE(dlg->processButton()->isEnabled());
+    m_ui.expectMessage(
+        QStringLiteral("You should select SPS version to be able to take the lines into pieces!"));
+    dlg->list()->SetItemSelected(0, true);
+    dlg->OnShowColumns(0);
+    // Choosing 2.1 for the selected row checks it with that layout: the old X file fails.
+    dlg->versionCombo()->setCurrentIndex(2);
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_VERSION), QStringLiteral("2.1"));
+    EXPECT_FALSE(cell(*dlg, 0, SpsImport2D::COL_CHECK).isEmpty());
+    EXPECT_NE(cell(*dlg, 0, SpsImport2D::COL_CHECK), QStringLiteral("OK"));
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_SPS_ACTION), QStringLiteral("nothing"));
+    EXPECT_FALSE(ticked(*dlg, 0));
+    // The failing row went into the check listing.
+    const QStringList listings = QDir(m_dir.path()).entryList({QStringLiteral("spscheck_2D_*.txt")});
+    ASSERT_FALSE(listings.isEmpty());
+    EXPECT_TRUE(readAll(m_dir.file(listings.last())).contains("m.r m.s m.x"));
+}
+
+TEST_P(ReadSps2D, TheLookUpsDecideTheActions) {
+    // Acquired lines: A0 none, A1 one, A2 two (and one in Austria that does not count).
+    exec(QStringLiteral("INSERT INTO alines (xid,line,country_id) VALUES (50,'A1',1),(51,'A2',1),(52,'A2',1),"
+                        "(53,'A0',2)"));
+    // Processed lines of project 10: P1 one, P2 two; P1 also in project 11.
+    exec(QStringLiteral("INSERT INTO lines (xid,line,project_id,country_id,client_id) VALUES "
+                        "(70,'A1',10,1,1),(71,'A2',10,1,1),(72,'A2',10,1,1),(73,'A1',11,1,1)"));
+    for (const char* name : {"A0", "A1", "A2"})
+        copyTriple(QString::fromLatin1(name) + QStringLiteral(".R"),
+                   QString::fromLatin1(name) + QStringLiteral(".S"),
+                   QString::fromLatin1(name) + QStringLiteral(".X"));
+    auto dlg = dialog(false, QStringLiteral("10"));
+    pickFiles(*dlg, {QStringLiteral("A0.R"), QStringLiteral("A1.R"), QStringLiteral("A2.R")});
+    struct Expect {
+        const char* spsInDb;
+        const char* spsAction;
+        const char* procInDb;
+        const char* procAction;
+        const char* lineId;
+        bool ticked;
+    };
+    const Expect expected[3] = {{"0", "insert", "0", "insert", "", true},
+                                {"1", "replace", "1", "update", "70", true},
+                                {"2", "nothing", "2", "nothing", "", false}};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_SPS_IN_DB), QString::fromLatin1(expected[row].spsInDb));
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_SPS_ACTION), QString::fromLatin1(expected[row].spsAction));
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_PROC_IN_DB), QString::fromLatin1(expected[row].procInDb));
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_PROC_ACTION),
+                  QString::fromLatin1(expected[row].procAction));
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_LINE_ID), QString::fromLatin1(expected[row].lineId));
+        EXPECT_EQ(ticked(*dlg, row), expected[row].ticked);
+    }
+    // A "nothing" row ticked by hand stays ticked and is skipped by Process.
+    dlg->list()->SetCheck(2, true);
+    EXPECT_TRUE(ticked(*dlg, 2));
+    EXPECT_EQ(cell(*dlg, 2, SpsImport2D::COL_SPS_ACTION), QStringLiteral("nothing"));
+    // Unticking and ticking again maps the counts the same way.
+    dlg->list()->SetCheck(1, false);
+    EXPECT_EQ(cell(*dlg, 1, SpsImport2D::COL_SPS_ACTION), QStringLiteral("nothing"));
+    EXPECT_EQ(cell(*dlg, 1, SpsImport2D::COL_PROC_ACTION), QStringLiteral("nothing"));
+    dlg->list()->SetCheck(1, true);
+    EXPECT_EQ(cell(*dlg, 1, SpsImport2D::COL_SPS_ACTION), QStringLiteral("replace"));
+    EXPECT_EQ(cell(*dlg, 1, SpsImport2D::COL_PROC_ACTION), QStringLiteral("update"));
+
+    exec(QStringLiteral("UPDATE alines SET comment='kept' WHERE rowid=50"));
+    process(*dlg);
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("OK"));
+    EXPECT_EQ(cell(*dlg, 1, SpsImport2D::COL_STATUS), QStringLiteral("OK"));
+    EXPECT_EQ(cell(*dlg, 2, SpsImport2D::COL_STATUS), QStringLiteral("skipped"));
+    // Insert: a new acquired line with the chosen references, and a processed line of the project.
+    const QString a0 = query(QStringLiteral("SELECT rowid FROM alines WHERE line='A0' AND country_id=1"));
+    ASSERT_FALSE(a0.isEmpty());
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT contractor_id,projection_id,numberofrecords>0,mingfp,maxgfp,gfpgap FROM "
+                             "alines WHERE rowid=") +
+              a0),
+        QStringLiteral("1|1|1|100100|101200|25.0"));
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT l.country_id,l.client_id,l.projection_id,l.project_id,"
+                             "l.numberofrecords=a.numberofrecords,l.mingfp,l.maxgfp,l.gfpgap FROM lines l "
+                             "JOIN alines a ON a.rowid=l.aline_id WHERE l.line='A0'")),
+        QStringLiteral("1|1|1|10|1|100100|101200|25"));
+    // Replace: the existing line keeps its comment and gets the statistics; its processed line is linked,
+    // the namesake in project 11 is untouched.
+    EXPECT_EQ(query(QStringLiteral("SELECT comment,mingfp FROM alines WHERE rowid=50")),
+              QStringLiteral("kept|100100"));
+    EXPECT_EQ(query(QStringLiteral("SELECT aline_id,mingfp,maxgfp,gfpgap FROM lines WHERE rowid=70")),
+              QStringLiteral("50|100100|101200|25"));
+    EXPECT_EQ(query(QStringLiteral("SELECT aline_id,mingfp FROM lines WHERE rowid=73")), QStringLiteral("|"));
+    // Skipped: the two A2 lines have no SPS data.
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM alines WHERE line='A2' AND mingfp IS NOT NULL")),
+              QStringLiteral("0"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM lines")), QStringLiteral("5"));
+}
+
+TEST_P(ReadSps2D, AcquiredLinesOnlyNeedNoClientAndTouchNoProcessedLine) {
+    exec(QStringLiteral("INSERT INTO lines (xid,line,country_id,client_id) VALUES (70,'S1',1,1)"));
+    copyTriple(QStringLiteral("S1.R"), QStringLiteral("S1.S"), QStringLiteral("S1.X"));
+    auto dlg = dialog(true);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Insert or replace SPS files"));
+    EXPECT_TRUE(dlg->textOf(CReadSPS2D::IDC_CLIENT_LABEL).isEmpty());
+    EXPECT_TRUE(dlg->list()->GetColumnFlags(SpsImport2D::COL_PROC_IN_DB) & LCX_COL_HIDDEN);
+    EXPECT_TRUE(dlg->list()->GetColumnFlags(SpsImport2D::COL_PROC_ACTION) & LCX_COL_HIDDEN);
+    pickFiles(*dlg, {QStringLiteral("S1.R")});
+    EXPECT_TRUE(cell(*dlg, 0, SpsImport2D::COL_PROC_IN_DB).isEmpty());
+    EXPECT_TRUE(cell(*dlg, 0, SpsImport2D::COL_PROC_ACTION).isEmpty());
+    process(*dlg);
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM lines")), QStringLiteral("1"));
+    EXPECT_EQ(query(QStringLiteral("SELECT aline_id FROM lines")), QString());
+    EXPECT_EQ(query(QStringLiteral("SELECT line FROM alines")), QStringLiteral("S1"));
+}
+
+TEST_P(ReadSps2D, ANameWithAnApostropheImports) {
+    copyTriple(QStringLiteral("O'NEIL.R"), QStringLiteral("O'NEIL.S"), QStringLiteral("O'NEIL.X"));
+    exec(QStringLiteral(
+        "INSERT INTO lines (xid,line,country_id,client_id,project_id) VALUES (70,'O''NEIL',1,1,'')"));
+    auto dlg = dialog(false);
+    pickFiles(*dlg, {QStringLiteral("O'NEIL.R")});
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_LINE_ID), QStringLiteral("70"));
+    process(*dlg);
+    EXPECT_EQ(query(QStringLiteral("SELECT l.rowid,a.line FROM lines l JOIN alines a ON a.rowid=l.aline_id")),
+              QStringLiteral("70|O'NEIL"));
+}
+
+TEST_P(ReadSps2D, AProjectFixesCountryClientAndProjection) {
+    exec(QStringLiteral("UPDATE projects SET projection_id=2,client_id=2 WHERE rowid=10"));
+    auto dlg = std::make_unique<CReadSPS2D>(*m_app);
+    dlg->m_projectId = QStringLiteral("10");
+    dlg->m_projectName = QStringLiteral("Alpha");
+    dlg->m_countryName = QStringLiteral("Austria");
+    dlg->m_clientName = QStringLiteral("MOL");
+    dlg->OnInitDialog();
+    EXPECT_EQ(dlg->m_countryId, QStringLiteral("1"));
+    EXPECT_EQ(dlg->m_countryName, QStringLiteral("Hungary"));
+    EXPECT_EQ(dlg->m_clientId, QStringLiteral("2"));
+    EXPECT_EQ(dlg->m_clientName, QStringLiteral("OMV"));
+    EXPECT_EQ(dlg->m_projectionName, QStringLiteral("HD72"));
+    EXPECT_FALSE(dlg->label(CReadSPS2D::IDC_COUNTRY_LABEL)->isEnabled());
+    EXPECT_FALSE(dlg->label(CReadSPS2D::IDC_CLIENT_LABEL)->isEnabled());
+    EXPECT_FALSE(dlg->projectionCombo()->isEnabled());
+    EXPECT_EQ(dlg->projectionCombo()->count(), 1);
+    EXPECT_EQ(dlg->windowTitle(),
+              QStringLiteral(
+                  "Insert SPS files bellow and create processed lines if not exist! Link them to project "
+                  "Alpha."));
+    EXPECT_TRUE(
+        dlg->m_helpText.contains(QStringLiteral("The processed line will be linked to the project.")));
+    EXPECT_FALSE(dlg->processButton()->isEnabled());
+    EXPECT_FALSE(dlg->label(CReadSPS2D::IDC_SHOW_R_FILE)->isEnabled());
+}
+
+TEST_P(ReadSps2D, TheMessagesBeforeTheFilePicker) {
+    CReadSPS2D dlg(*m_app);
+    dlg.OnInitDialog();
+    m_ui.expectMessage(QStringLiteral("The country and projection must be selected first!"));
+    dlg.OnSelectFiles();
+    // A country without projection systems.
+    m_ui.onModal<CSelectOne>([](CSelectOne& s) {
+        s.m_rowid = QStringLiteral("2");
+        s.m_value = QStringLiteral("Austria");
+        return platform::IDOK;
+    });
+    m_ui.expectMessage(
+        QStringLiteral("Austria country has no projection system!\nFirst set a projection system for "
+                       "Austria"));
+    dlg.OnSelectCountry();
+    m_ui.expectMessage(QStringLiteral("The country and projection must be selected first!"));
+    dlg.OnSelectFiles();
+    // Hungary: the first projection is taken.
+    m_ui.onModal<CSelectOne>([](CSelectOne& s) {
+        EXPECT_EQ(s.m_table, QStringLiteral("countries"));
+        s.m_rowid = QStringLiteral("1");
+        s.m_value = QStringLiteral("Hungary");
+        return platform::IDOK;
+    });
+    dlg.OnSelectCountry();
+    EXPECT_EQ(dlg.m_projectionName, QStringLiteral("EOV"));
+    EXPECT_EQ(dlg.m_projectionId, QStringLiteral("1"));
+    m_ui.expectMessage(QStringLiteral("The client must be selected!"));
+    dlg.OnSelectFiles();
+    // A cancelled pick changes nothing.
+    m_ui.onModal<CSelectOne>([](CSelectOne& s) {
+        EXPECT_EQ(s.m_table, QStringLiteral("clients"));
+        s.m_rowid = QStringLiteral("1");
+        s.m_value = QStringLiteral("MOL");
+        return platform::IDOK;
+    });
+    dlg.OnSelectClient();
+    m_ui.queueOpenFileNames({});
+    dlg.OnSelectFiles();
+    EXPECT_EQ(dlg.list()->GetItemCount(), 0);
+    // The show commands need a selected row.
+    m_ui.expectMessage(QStringLiteral("No selected reciver file!"));
+    dlg.OnShowFile(0);
+    m_ui.expectMessage(QStringLiteral("No selected source file!"));
+    dlg.OnShowColumns(1);
+    m_ui.expectMessage(QStringLiteral("No selected reletion file!"));
+    dlg.OnShowFile(2);
+}
+
+TEST_P(ReadSps2D, EngineFailuresKeepWhatExisted) {
+    exec(QStringLiteral("INSERT INTO alines (xid,line,country_id,comment) VALUES (50,'R1',1,'old')"));
+    exec(QStringLiteral("INSERT INTO lines (xid,line,country_id,client_id,aline_id,mingfp) VALUES "
+                        "(70,'R1',1,1,50,5),(71,'N1',1,1,'',NULL)"));
+    copyTriple(QStringLiteral("R1.R"), QStringLiteral("R1.S"), QStringLiteral("R1.X"));
+    copyTriple(QStringLiteral("N1.R"), QStringLiteral("N1.S"), QStringLiteral("N1.X"));
+    // R1 holds SPS rows and statistics from an earlier import.
+    {
+        auto first = dialog(true);
+        pickFiles(*first, {QStringLiteral("R1.R")});
+        process(*first);
+    }
+    const QString statistics =
+        QStringLiteral("SELECT rowid,line,comment,numberofrecords,mingfp,maxgfp,gfpgap,"
+                       "numberofgfps FROM alines");
+    const QString before = query(statistics);
+    m_app->SwitchSps2DDatabase(QStringLiteral("50"));
+    const QString spsRows = QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=50),"
+                                           "(SELECT count(*) FROM sources WHERE id=50),"
+                                           "(SELECT count(*) FROM relations WHERE id=50)");
+    const QString rowsBefore = dump(*m_app->m_sps2DDb, spsRows);
+    EXPECT_EQ(rowsBefore, QStringLiteral("12|4|4"));
+
+    auto dlg = dialog(false);
+    pickFiles(*dlg, {QStringLiteral("R1.R"), QStringLiteral("N1.R")});
+    ASSERT_EQ(cell(*dlg, 0, SpsImport2D::COL_SPS_ACTION), QStringLiteral("replace"));
+    ASSERT_EQ(cell(*dlg, 1, SpsImport2D::COL_SPS_ACTION), QStringLiteral("insert"));
+    // The relation files go before Process: the engine cannot load either line.
+    QFile::remove(in(QStringLiteral("R1.X")));
+    QFile::remove(in(QStringLiteral("N1.X")));
+    process(*dlg);
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
+    EXPECT_EQ(cell(*dlg, 1, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
+    // The replaced line keeps its row, comment, statistics and SPS rows; the inserted one is gone.
+    EXPECT_EQ(query(statistics), before);
+    m_app->SwitchSps2DDatabase(QStringLiteral("50"));
+    EXPECT_EQ(dump(*m_app->m_sps2DDb, spsRows), rowsBefore);
+    EXPECT_EQ(query(QStringLiteral("SELECT rowid,aline_id,mingfp FROM lines ORDER BY rowid")),
+              QStringLiteral("70|50|5\n71||"));
+    EXPECT_EQ(dlg->import().m_deletedAlineIds.size(), 1);
+    EXPECT_TRUE(dlg->import().m_insertedLineIds.isEmpty());
+}
+
+TEST_P(ReadSps2D, AStatisticsFailureMakesNoProcessedLine) {
+    copyTriple(QStringLiteral("F1.R"), QStringLiteral("F1.S"), QStringLiteral("F1.X"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER nostats BEFORE UPDATE ON alines BEGIN SELECT RAISE(ABORT,'no stats'); END"));
+    auto dlg = dialog(false);
+    pickFiles(*dlg, {QStringLiteral("F1.R")});
+    ASSERT_EQ(cell(*dlg, 0, SpsImport2D::COL_PROC_ACTION), QStringLiteral("insert"));
+    process(*dlg);
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("statistics failed"));
+    EXPECT_EQ(query(QStringLiteral("SELECT line,mingfp FROM alines")), QStringLiteral("F1|"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM lines")), QStringLiteral("0"));
+}
+
+TEST_P(ReadSps2D, CancelBeforeTheSecondRowStillCompletes) {
+    copyTriple(QStringLiteral("C1.R"), QStringLiteral("C1.S"), QStringLiteral("C1.X"));
+    copyTriple(QStringLiteral("C2.R"), QStringLiteral("C2.S"), QStringLiteral("C2.X"));
+    auto dlg = dialog(true);
+    pickFiles(*dlg, {QStringLiteral("C1.R"), QStringLiteral("C2.R")});
+    m_ui.cancelProgressAtStep(2);
+    process(*dlg);
+    EXPECT_EQ(query(QStringLiteral("SELECT line FROM alines")), QStringLiteral("C1"));
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("OK"));
+    EXPECT_TRUE(cell(*dlg, 1, SpsImport2D::COL_STATUS).isEmpty());
+    EXPECT_FALSE(dlg->processButton()->isEnabled());
+}
+
+TEST_P(ReadSps2D, ClosingRefreshesEachTouchedWindowOnce) {
+    CountingTable lines, acquired;
+    app::Windows::setTable(app::GlobalTable::Lines, &lines);
+    app::Windows::setTable(app::GlobalTable::Sps2D, &acquired);
+    app::Windows::createdFlag(app::GlobalTable::Lines) = 1;
+    app::Windows::createdFlag(app::GlobalTable::Sps2D) = 1;
+    m_app->m_modelessLines = 1;
+    copyTriple(QStringLiteral("W1.R"), QStringLiteral("W1.S"), QStringLiteral("W1.X"));
+    copyTriple(QStringLiteral("W2.R"), QStringLiteral("W2.S"), QStringLiteral("W2.X"));
+    {
+        auto dlg = dialog(false);
+        pickFiles(*dlg, {QStringLiteral("W1.R"), QStringLiteral("W2.R")});
+        process(*dlg);
+        EXPECT_EQ(lines.refreshes, 0);
+        EXPECT_EQ(acquired.refreshes, 0);
+    }
+    EXPECT_EQ(lines.refreshes, 1);
+    EXPECT_EQ(acquired.refreshes, 1);
+    // Acquired lines only: the processed-lines window is left alone.
+    {
+        auto dlg = dialog(true);
+        pickFiles(*dlg, {QStringLiteral("W1.R")});
+        process(*dlg);
+    }
+    EXPECT_EQ(lines.refreshes, 1);
+    EXPECT_EQ(acquired.refreshes, 2);
+    // Nothing done, nothing refreshed.
+    { auto dlg = dialog(false); }
+    EXPECT_EQ(lines.refreshes, 1);
+    EXPECT_EQ(acquired.refreshes, 2);
+    app::Windows::createdFlag(app::GlobalTable::Lines) = 0;
+    app::Windows::createdFlag(app::GlobalTable::Sps2D) = 0;
+}
+
+TEST_P(ReadSps2D, TheProcessedLinesWindowImportsThroughTheRegisteredRunner) {
+    app::Windows::provide<app::SpsImport2DFields>(sps::RunReadSPS2D);
+    copyTriple(QStringLiteral("E1.R"), QStringLiteral("E1.S"), QStringLiteral("E1.X"));
+    CTableLines window(*m_app);
+    window.OnInitDialog();
+    const int before = window.list()->GetItemCount();
+    m_ui.onModal<CReadSPS2D>([this](CReadSPS2D& dlg) {
+        EXPECT_EQ(dlg.m_spsOnly, 0);
+        EXPECT_TRUE(dlg.m_projectId.isEmpty());
+        dlg.m_countryId = QStringLiteral("1");
+        dlg.m_countryName = QStringLiteral("Hungary");
+        dlg.m_projectionId = QStringLiteral("1");
+        dlg.m_projectionName = QStringLiteral("EOV");
+        dlg.m_clientId = QStringLiteral("1");
+        dlg.m_clientName = QStringLiteral("MOL");
+        pickFiles(dlg, {QStringLiteral("E1.R")});
+        EXPECT_EQ(dlg.windowTitle(),
+                  QStringLiteral("Insert or replace SPS files bellow and create processed line "
+                                 "with same names and link SPS to them"));
+        process(dlg);
+        return platform::IDOK;
+    });
+    QAction* insert = window.commandAction(CTableLines::ID_SPS_INSERT);
+    ASSERT_NE(insert, nullptr);
+    EXPECT_TRUE(insert->isEnabled());
+    EXPECT_TRUE(window.runCommand(CTableLines::ID_SPS_INSERT));
+    EXPECT_EQ(window.list()->GetItemCount(), before + 1);
+    EXPECT_EQ(query(QStringLiteral("SELECT l.line,a.line FROM lines l JOIN alines a ON a.rowid=l.aline_id")),
+              QStringLiteral("E1|E1"));
+}
+
+INSTANTIATE_ON_BOTH(ReadSps2D);
+
+TEST(SpsTriple, TheDemoLineIsARevision21TripleThatPasses) {
+    const sps::SpsTriplePaths demo{dataFile("../../../demo/DEMO-01.R"), dataFile("../../../demo/DEMO-01.S"),
+                                   dataFile("../../../demo/DEMO-01.X")};
+    EXPECT_EQ(sps::DetectSpsTripleLayout(demo), sps::SPS_VERSION_REV21);
+    sps::CSpsCheck check;
+    EXPECT_EQ(check.CheckFiles(demo.receiver, demo.source, demo.relation, sps::SPS_VERSION_REV21), 1)
+        << check.m_message.toStdString() << " " << check.m_line.toStdString();
+}
