@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace acquisition {
@@ -133,7 +134,14 @@ platform::Status SetSelectedAlines(CSqliteDB& mainDb, AlineColumn column, const 
 platform::Result<ConversionOutcome> ConvertAlinePoints(CSqliteDB& spsDb, std::int64_t rowid,
                                                        const CConvert& convert, int factor,
                                                        platform::Progress& progress) {
+    return ConvertStoredPoints(spsDb, PointOwner::Line, rowid, convert, factor, progress);
+}
+
+platform::Result<ConversionOutcome> ConvertStoredPoints(CSqliteDB& spsDb, PointOwner owner, std::int64_t key,
+                                                        const CConvert& convert, int factor,
+                                                        platform::Progress& progress) {
     using R = platform::Result<ConversionOutcome>;
+    const QLatin1String keyColumn(owner == PointOwner::Line ? "id" : "aproject_id");
     const double scale = double(factor == 0 ? 1 : factor);
     ConversionOutcome outcome;
     Transaction transaction(spsDb);
@@ -148,10 +156,11 @@ platform::Result<ConversionOutcome> ConvertAlinePoints(CSqliteDB& spsDb, std::in
         // The points are read first, so that the rewrite does not run under an open scan of its table.
         std::vector<StoredPoint> points;
         {
-            const QString sql = QStringLiteral("SELECT rowid,easting,northing FROM %1 WHERE id=?").arg(table);
+            const QString sql =
+                QStringLiteral("SELECT rowid,easting,northing FROM %1 WHERE %2=?").arg(table, keyColumn);
             Statement select(spsDb, sql);
             if (!select.ok()) return R::failure(failed(sql, select.errorText()));
-            select.bindAll({rowid});
+            select.bindAll({key});
             int rc = 0;
             while ((rc = select.step()) == db::SQLITE_ROW)
                 points.push_back({select.columnInt64(0), select.columnInt64(1), select.columnInt64(2)});
@@ -185,7 +194,7 @@ platform::Result<ConversionOutcome> ConvertAlinePoints(CSqliteDB& spsDb, std::in
     return outcome;
 }
 
-DeleteOutcome DeleteProject3D(CSqliteDB& mainDb, CSqliteDB& spsDb, std::int64_t rowid) {
+DeleteOutcome DeleteProject3D(CSqliteDB& mainDb, CSqliteDB& spsDb, std::int64_t rowid, bool keepProjectRow) {
     {
         Transaction transaction(spsDb);
         if (!transaction.ok())
@@ -203,9 +212,10 @@ DeleteOutcome DeleteProject3D(CSqliteDB& mainDb, CSqliteDB& spsDb, std::int64_t 
     if (!transaction.ok())
         return {DeleteStage::MainFailed, failed(QStringLiteral("BEGIN"), mainDb.m_errorText)};
     for (const char* sql :
-         {"DELETE FROM aprojects3D WHERE rowid=?", "DELETE FROM contoures3D WHERE project_id=?",
+         {"DELETE FROM aprojects3D WHERE rowid=?",
           "DELETE FROM link3Dpps WHERE swath_id IN (SELECT rowid FROM swathes WHERE aproject_id=?)",
-          "DELETE FROM swathes WHERE aproject_id=?"}) {
+          "DELETE FROM contoures3D WHERE project_id=?", "DELETE FROM swathes WHERE aproject_id=?"}) {
+        if (keepProjectRow && std::string_view(sql).find("aprojects3D") != std::string_view::npos) continue;
         const QString error = run(mainDb, QString::fromLatin1(sql), {rowid});
         if (!error.isEmpty()) return {DeleteStage::MainFailed, error};
     }

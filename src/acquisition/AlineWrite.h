@@ -68,6 +68,11 @@ struct ConversionOutcome {
 // Converts the easting and northing of every receiver and source of the line (SPS block current) with
 // convert, in one transaction: stored values are metres times factor, rounded to the nearest integer.
 // The progress runs once per table; Cancel or a failure rolls everything back.
+// Whose points a conversion rewrites: one acquired line's (SPS column id) or one 3D project's (aproject_id).
+enum class PointOwner { Line, Project };
+platform::Result<ConversionOutcome> ConvertStoredPoints(CSqliteDB& spsDb, PointOwner owner, std::int64_t key,
+                                                        const CConvert& convert, int factor,
+                                                        platform::Progress& progress);
 platform::Result<ConversionOutcome> ConvertAlinePoints(CSqliteDB& spsDb, std::int64_t rowid,
                                                        const CConvert& convert, int factor,
                                                        platform::Progress& progress);
@@ -78,7 +83,9 @@ namespace acquisition {
 
 // Deletes a 3D acquisition project: its receivers, sources, relations and headers in one transaction on
 // the SPS connection (its block already current), then its row, envelope, the processing links of its
-// swathes and its swathes in one transaction on the main database.
-DeleteOutcome DeleteProject3D(CSqliteDB& mainDb, CSqliteDB& spsDb, std::int64_t rowid);
+// swathes and its swathes in one transaction on the main database. keepProjectRow keeps the aprojects3D
+// row itself (the project loses only its SPS data).
+DeleteOutcome DeleteProject3D(CSqliteDB& mainDb, CSqliteDB& spsDb, std::int64_t rowid,
+                              bool keepProjectRow = false);
 
 } // namespace acquisition

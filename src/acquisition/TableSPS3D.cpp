@@ -1,6 +1,7 @@
 #include "acquisition/TableSPS3D.h"
 
 #include "acquisition/AlineWrite.h"
+#include "acquisition/EditSPS3D.h"
 #include "acquisition/Envelope3D.h"
 #include "acquisition/PickOne.h"
 #include "acquisition/Sps3DListing.h"
@@ -93,6 +94,8 @@ void CTableSPS3D::buildMenus() {
     setCommandHandler(ID_FILTER_BYYEAR, [] {});
     setCommandHandler(ID_FILTER_UNFILTERED, [this] { OnFilterUnfiltered(); });
     setCommandHandler(ID_FILTER_BYCONTRACTOR, [this] { OnFilterByContractor(); });
+    setCommandHandler(ID_EDIT_INSERT, [this] { OnInsert(); });
+    setCommandHandler(ID_EDIT_UPDATE, [this] { OnUpdate(); });
     setCommandHandler(ID_EDIT_DELETE, [this] {
         if (list()->GetSelectedCount() > 0) OnDelete();
     });
@@ -168,6 +171,79 @@ void CTableSPS3D::OnCheckSpsTables() {
 }
 
 // Edit --------------------------------------------------------------------------------------------
+
+void CTableSPS3D::OnInsert() {
+    CEditSPS3D dlg(m_app, this);
+    dlg.OnInitDialog();
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    if (!m_app.ExecuteMainSql(
+            QStringLiteral(
+                "INSERT INTO aprojects3D ( project,country_id,contractor_id,projection_id,year,comment ) "
+                "VALUES( ?,?,?,?,?,? )"),
+            {dlg.m_project, dlg.m_countryId, dlg.m_contractorId, dlg.m_projectionId, dlg.m_year,
+             dlg.m_comment}))
+        return;
+    // The new row as a reload shows it, selected and scrolled into view.
+    const int row = AppendRow(QString::number(m_app.m_mainDb->LastInsertRowid()));
+    CListCtrlEx& l = *list();
+    l.clearSelection();
+    if (row >= 0) {
+        l.SetItemSelected(row, true);
+        l.EnsureVisible(row);
+    }
+    l.setFocus(Qt::OtherFocusReason);
+}
+
+void CTableSPS3D::OnUpdate() {
+    const std::vector<int> selected = list()->GetSelectedRows();
+    if (selected.empty()) {
+        ui().messageBox(QStringLiteral("No selected project!"));
+        return;
+    }
+    const int r = selected.front();
+    CListCtrlEx& l = *list();
+    const QString rowid = l.GetCellText(r, PC_ROWID);
+    CEditSPS3D dlg(m_app, this);
+    dlg.m_rowid = rowid;
+    dlg.m_project = l.GetCellText(r, PC_PROJECT);
+    dlg.m_countryName = l.GetCellText(r, PC_COUNTRY);
+    dlg.m_contractorName = l.GetCellText(r, PC_CONTRACTOR);
+    dlg.m_projectionName = l.GetCellText(r, PC_PROJECTION);
+    dlg.m_year = l.GetCellText(r, PC_YEAR);
+    dlg.m_comment = l.GetCellText(r, PC_COMMENT);
+    dlg.m_countryId = m_app.GetCountryId(dlg.m_countryName);
+    dlg.m_contractorId = m_app.GetContractorId(dlg.m_contractorName);
+    dlg.m_projectionId = m_app.GetProjectionId(dlg.m_projectionName);
+    // The row's counts tell whether the project has swathes and an envelope.
+    dlg.m_hasSwathes = l.GetCellText(r, PC_SWATHES).toLongLong() > 0 ? 1 : 0;
+    dlg.m_hasEnvelope = l.GetCellText(r, PC_CONTOUR).toLongLong() > 0 ? 1 : 0;
+    const QStringList old = {dlg.m_project,        dlg.m_countryName, dlg.m_contractorName,
+                             dlg.m_projectionName, dlg.m_year,        dlg.m_comment};
+    dlg.OnInitDialog();
+    m_app.m_reshowParent = 1;
+    hide();
+    const int result = ui().runModal(dlg);
+    // The editor ends the whole chain when it sent the project to the map.
+    if (m_app.m_reshowParent == 1) show();
+    const QStringList now = {dlg.m_project,        dlg.m_countryName, dlg.m_contractorName,
+                             dlg.m_projectionName, dlg.m_year,        dlg.m_comment};
+    if (result == platform::IDOK && now != old &&
+        !m_app.ExecuteMainSql(
+            QStringLiteral("UPDATE aprojects3D SET project=?, country_id=?, contractor_id=?, "
+                           "projection_id=?, year=?, comment=? WHERE rowid=?"),
+            {dlg.m_project, dlg.m_countryId, dlg.m_contractorId, dlg.m_projectionId, dlg.m_year,
+             dlg.m_comment, std::int64_t(rowid.toLongLong())})) {
+        // The cells show what the person chose, as after a written update.
+        const int columns[] = {PC_PROJECT, PC_COUNTRY, PC_CONTRACTOR, PC_PROJECTION, PC_YEAR, PC_COMMENT};
+        for (int i = 0; i < int(std::size(columns)); ++i)
+            setListedCell(r, columns[i], now.at(i));
+        reattachRows();
+        return;
+    }
+    // The editor's commands may have changed the swathes, the envelope and the projection even after
+    // Cancel: the row is read again.
+    UpdateRows({rowid});
+}
 
 void CTableSPS3D::OnDelete() {
     const std::vector<int> selected = list()->GetSelectedRows();

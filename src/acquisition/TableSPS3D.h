@@ -48,6 +48,10 @@ public:
     void OnFilterByContractor();
 
     // ----- Edit
+    // A new project through the project editor, listed after OK.
+    void OnInsert();
+    // The first selected project through the project editor; its row follows what the editor did.
+    void OnUpdate();
     // The first selected project with its swathes, envelope and SPS rows (root right).
     void OnDelete();
     // "Check SPS tables": the SPS table checks over the swathes of the selected projects.

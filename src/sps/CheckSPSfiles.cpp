@@ -7,6 +7,7 @@
 #include "controls/MarkedColumn.h"
 #include "platform/Ui.h"
 #include "sps/CleanTextFile.h"
+#include "sps/SpsFileNames.h"
 #include "sps/SpsLayout.h"
 #include "sps/TableSPSFiles.h"
 
@@ -19,20 +20,6 @@
 using controls::CTRLMAP_EDGE;
 using controls::CTRLMAP_KEEPSIZE;
 using platform::ui;
-
-namespace {
-
-// A companion file name: the extension's first letter replaced by letter, in the same case.
-QString companionName(const QFileInfo& info, char letter) {
-    const QString suffix = info.suffix();
-    if (suffix.isEmpty()) return info.fileName() + QLatin1Char('.') + QLatin1Char(letter);
-    const QChar first = suffix.at(0);
-    const QChar replaced =
-        first.isLower() ? QChar(QLatin1Char(letter)).toLower() : QChar(QLatin1Char(letter));
-    return info.completeBaseName() + QLatin1Char('.') + replaced + suffix.mid(1);
-}
-
-} // namespace
 
 CCheckSPSfiles::CCheckSPSfiles(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
     setObjectName(QString::number(IDD));
@@ -191,8 +178,8 @@ void CCheckSPSfiles::OnSelectFiles() {
         // Each file is named in the list relative to the folder of the first pick.
         const QDir dir(folder);
         const QString rName = QDir(m_folder).relativeFilePath(info.absoluteFilePath());
-        const QString sName = companionName(info, 'S');
-        const QString xName = companionName(info, 'X');
+        const QString sName = sps::companionName(info, 'S');
+        const QString xName = sps::companionName(info, 'X');
         const auto relative = [&](const QString& name) {
             return QDir(m_folder).relativeFilePath(dir.filePath(name));
         };

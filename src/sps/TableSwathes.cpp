@@ -19,6 +19,7 @@
 #include "sps/EditSwath.h"
 #include "sps/Registration.h"
 #include "sps/SpsExportRun.h"
+#include "sps/SpsHeaderListing.h"
 #include "sps/SpsRecordEdits.h"
 
 #include <QItemSelectionModel>
@@ -220,34 +221,9 @@ void CTableSwathes::OnSpsTable(int command) {
 void CTableSwathes::OnSpsHeader() {
     const int row = firstSelected(QStringLiteral("No selected line!"));
     if (row < 0) return;
-    const QString rowid = list()->GetCellText(row, SW_ROWID);
-    const QString aprojectId = list()->GetCellText(row, SW_APROJECT_ID);
-    const QString name = QStringLiteral("haedertable_%1.txt").arg(m_app.GetUnixTimeNow());
-    std::unique_ptr<controls::ReportFile> report =
-        controls::OpenListing(m_app, name, QStringLiteral("haedertable"));
-    if (!report) return;
-    m_app.SwitchSps3DDatabase(aprojectId);
-    CSqliteDB* spsDb = m_app.m_sps3DDb.get();
-    if (!spsDb) return;
-    const QString sql = QStringLiteral("SELECT line FROM headers WHERE aproject_id = ? AND id = ?");
-    const std::vector<db::SqlValue> key = {spsKeyValue(aprojectId), spsKeyValue(rowid)};
-    Statement query(*spsDb, sql);
-    query.bindAll(key);
-    QStringList lines;
-    int rc = query.ok() ? query.step() : -1;
-    while (rc == db::SQLITE_ROW) {
-        lines << query.columnText(0);
-        rc = query.step();
-    }
-    if (rc != db::SQLITE_DONE) {
-        report->close();
-        ui().messageBox(QStringLiteral("%1\n%2").arg(spsRenderedSql(sql, key), query.errorText()));
-        return;
-    }
-    for (const QString& line : lines)
-        *report << line << "\n";
-    report->close();
-    controls::ShowListing(m_app, name);
+    ListSwathHeaders(m_app, list()->GetCellText(row, SW_APROJECT_ID), list()->GetCellText(row, SW_ROWID),
+                     QStringLiteral("haedertable_%1.txt").arg(m_app.GetUnixTimeNow()),
+                     QStringLiteral("haedertable"));
 }
 
 void CTableSwathes::OnCreateFiles() {

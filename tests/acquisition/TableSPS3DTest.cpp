@@ -105,9 +105,9 @@ TEST_P(TableSPS3DTest, ListsProjectsWithTheirCounts) {
     EXPECT_EQ(cells, QStringList({"1", "Alpha", "Hungary", "CGG", "2001", "3", "7", "EOV", "a"}));
     EXPECT_EQ(w->list()->GetCellText(rowOf3(*w, QStringLiteral("3")), PC_SWATHES), QStringLiteral("0"));
     EXPECT_EQ(w->list()->GetCellText(rowOf3(*w, QStringLiteral("3")), PC_CONTOUR), QStringLiteral("0"));
-    // The editor is not there yet: Insert and Update stay disabled.
-    EXPECT_FALSE(w->commandAction(CTableSPS3D::ID_EDIT_INSERT)->isEnabled());
-    EXPECT_FALSE(w->commandAction(CTableSPS3D::ID_EDIT_UPDATE)->isEnabled());
+    // Insert and Update open the project editor.
+    EXPECT_TRUE(w->commandAction(CTableSPS3D::ID_EDIT_INSERT)->isEnabled());
+    EXPECT_TRUE(w->commandAction(CTableSPS3D::ID_EDIT_UPDATE)->isEnabled());
 }
 
 TEST_P(TableSPS3DTest, AnEmptyTableListsNothing) {

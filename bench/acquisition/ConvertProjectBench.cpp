@@ -1,0 +1,160 @@
+// Converting every receiver and source of a 3D acquisition project (1,000,000 points) from L2 to L2E in
+// an on-disk 3D SPS file, measured against a raw prepared UPDATE by rowid in one transaction that writes
+// the same new values, computed beforehand, in the same run.
+#include "acquisition/AlineWrite.h"
+#include "db/Schema.h"
+#include "db/SqliteApi.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "geo/Convert.h"
+#include "platform/Progress.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr long long kPerTable = 500000;
+constexpr long long kPoints = 2 * kPerTable;
+constexpr std::int64_t kProject = 7;
+constexpr int kFactor = 100;
+
+CSqliteDB* g_sps = nullptr;
+
+struct NewValues {
+    std::int64_t rowid;
+    std::int64_t easting;
+    std::int64_t northing;
+};
+// Per table, the values the conversion writes, computed once from the stored points.
+std::map<std::string, std::vector<NewValues>> g_converted;
+
+void open(CSqliteDB& db, const QString& file, std::span<const SchemaTable> set) {
+    QString message;
+    if (db.Open(file, QString()) != 0 || schema::CheckSchema(db, set, message) != 1) {
+        std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(file), qPrintable(message));
+        std::exit(1);
+    }
+}
+
+void buildDatabase(const QString& dir) {
+    open(*g_sps, QDir(dir).filePath(QStringLiteral("sps3D.db")), schema::SpsSchema());
+    for (const char* statement : schema::Sps3DIndexStatements())
+        g_sps->Execute(QString::fromLatin1(statement));
+    CConvert convert;
+    convert.SelectZones(geo::LZ_L2, geo::LZ_L2E);
+    Transaction transaction(*g_sps);
+    for (const char* table : {"receivers", "sources"}) {
+        Statement insert(*g_sps, QStringLiteral("INSERT INTO %1 (aproject_id,id,line_name,point_number,"
+                                                "point_code,easting,northing) VALUES (?,?,?,?,?,?,?)")
+                                     .arg(QLatin1String(table)));
+        std::vector<NewValues>& converted = g_converted[table];
+        for (long long i = 0; i < kPerTable; ++i) {
+            const std::int64_t easting = 60000000 + (i % 1000) * 2500;
+            const std::int64_t northing = 240000000 + (i / 1000) * 2500;
+            insert.bindAll({kProject, std::int64_t(1 + i / 50000), std::int64_t((1000 + i / 1000) * 100),
+                            std::int64_t((101 + i % 1000) * 100), QStringLiteral("G1"), easting, northing});
+            insert.exec();
+            double x = double(easting) / kFactor;
+            double y = double(northing) / kFactor;
+            convert.ConvertPoint(x, y);
+            converted.push_back(
+                {g_sps->LastInsertRowid(), std::llround(x * kFactor), std::llround(y * kFactor)});
+        }
+    }
+    if (transaction.commit() != 0) {
+        std::fprintf(stderr, "cannot fill the SPS file\n");
+        std::exit(1);
+    }
+}
+
+void BM_RawUpdateByRowid(benchmark::State& state) {
+    for (auto _ : state) {
+        Transaction transaction(*g_sps);
+        for (const auto& [table, values] : g_converted) {
+            Statement update(*g_sps, QStringLiteral("UPDATE %1 SET easting=?, northing=? WHERE rowid=?")
+                                         .arg(QString::fromStdString(table)));
+            for (const NewValues& v : values) {
+                update.bindAll({v.easting, v.northing, v.rowid});
+                update.exec();
+            }
+        }
+        if (transaction.commit() != 0) {
+            state.SkipWithError("commit failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+void BM_ConvertProject(benchmark::State& state) {
+    CConvert convert;
+    convert.SelectZones(geo::LZ_L2, geo::LZ_L2E);
+    platform::NullProgress progress;
+    for (auto _ : state) {
+        const auto converted = acquisition::ConvertStoredPoints(*g_sps, acquisition::PointOwner::Project,
+                                                                kProject, convert, kFactor, progress);
+        if (!converted || converted->converted != kPoints) {
+            state.SkipWithError("conversion failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+BENCHMARK(BM_RawUpdateByRowid)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConvertProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Prints the usual table, then the conversion's speed as a share of the raw update's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const std::string convert = "BM_ConvertProject/iterations:3";
+        const std::string raw = "BM_RawUpdateByRowid/iterations:3";
+        if (!m_ms.count(convert) || !m_ms.count(raw) || m_ms[convert] <= 0) return;
+        std::printf("L2 to L2E of %lld points %.1f ms vs raw update by rowid %.1f ms: speed ratio %.2f "
+                    "(target >= 0.60)\n",
+                    kPoints, m_ms[convert], m_ms[raw], m_ms[raw] / m_ms[convert]);
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QTemporaryDir dir;
+    CSqliteDB spsDb;
+    g_sps = &spsDb;
+    buildDatabase(dir.path());
+    std::printf("SQLite library: %s (%s), %u cores, %lld points\n",
+                qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(spsDb.GetLibVersion()),
+                std::thread::hardware_concurrency(), kPoints);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
