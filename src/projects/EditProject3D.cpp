@@ -382,20 +382,7 @@ void CEditProject3D::showEvent(QShowEvent* event) {
 }
 
 int CEditProject3D::RunQuery(const QString& sql, const std::vector<QString>& values) {
-    Statement statement(*m_app.m_mainDb, sql);
-    int rc = -1;
-    if (statement.ok()) {
-        for (size_t i = 0; i < values.size(); ++i)
-            statement.bind(int(i) + 1, values[i]);
-        rc = m_set->Query(statement);
-    } else {
-        m_set->m_errorText = statement.errorText();
-    }
-    if (rc != CSqliteDBRecordSet::SRS_OK) {
-        ui().messageBox(sql + QLatin1Char('\n') + m_set->m_errorText);
-        return 0;
-    }
-    return 1;
+    return queryInto(*m_set, sql, values);
 }
 
 void CEditProject3D::OnInitDialog() {

@@ -138,20 +138,7 @@ void CEditProjectVSP::showEvent(QShowEvent* event) {
 }
 
 int CEditProjectVSP::RunQuery(const QString& sql, const std::vector<QString>& values) {
-    Statement statement(*m_app.m_mainDb, sql);
-    int rc = -1;
-    if (statement.ok()) {
-        for (size_t i = 0; i < values.size(); ++i)
-            statement.bind(int(i) + 1, values[i]);
-        rc = m_recordSet->Query(statement);
-    } else {
-        m_recordSet->m_errorText = statement.errorText();
-    }
-    if (rc != CSqliteDBRecordSet::SRS_OK) {
-        ui().messageBox(sql + QLatin1Char('\n') + m_recordSet->m_errorText);
-        return 0;
-    }
-    return 1;
+    return queryInto(*m_recordSet, sql, values);
 }
 
 void CEditProjectVSP::setFields(const projects::ProjectFields& f) {

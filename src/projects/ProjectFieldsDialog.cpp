@@ -9,6 +9,8 @@
 #include "controls/SelectMore.h"
 #include "controls/SelectOne.h"
 #include "controls/SelectTwo.h"
+#include "db/SqliteDBRecordSet.h"
+#include "db/Statement.h"
 #include "platform/Strings.h"
 #include "platform/Ui.h"
 
@@ -413,4 +415,21 @@ QString CProjectFieldsDialog::listingProcessors(const QString& otherProcessors) 
 
 QString CProjectFieldsDialog::listingFileName() const {
     return QStringLiteral("%1_%2.txt").arg(m_project).arg(m_app.GetUnixTimeNow());
+}
+
+int CProjectFieldsDialog::queryInto(CSqliteDBRecordSet& set, const QString& sql, const std::vector<QString>& values) {
+    Statement statement(*m_app.m_mainDb, sql);
+    int rc = -1;
+    if (statement.ok()) {
+        for (size_t i = 0; i < values.size(); ++i)
+            statement.bind(int(i) + 1, values[i]);
+        rc = set.Query(statement);
+    } else {
+        set.m_errorText = statement.errorText();
+    }
+    if (rc != CSqliteDBRecordSet::SRS_OK) {
+        ui().messageBox(sql + QLatin1Char('\n') + set.m_errorText);
+        return 0;
+    }
+    return 1;
 }

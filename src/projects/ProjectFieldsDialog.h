@@ -9,6 +9,7 @@
 #include <vector>
 
 class CColorStatic;
+class CSqliteDBRecordSet;
 class CzelmorApp;
 class QComboBox;
 class QGroupBox;
@@ -103,6 +104,8 @@ public slots:
     void reject() override;
 
 protected:
+    // Runs a bound query into set; "sql\nerror" in a box and 0 when it fails.
+    int queryInto(CSqliteDBRecordSet& set, const QString& sql, const std::vector<QString>& values);
     // The label ids that differ between the editors.
     struct LabelIds {
         int moreProcessors;
