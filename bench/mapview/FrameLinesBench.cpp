@@ -66,6 +66,11 @@ void prepareData() {
         std::fprintf(stderr, "cannot fill the database: %s\n", qPrintable(tr.errorText()));
         std::exit(1);
     }
+    // Both measurements start from a file the system has read once.
+    Statement warm(db, QString::fromLatin1(mapview::FrameLoader::kLinesSql));
+    warm.bind(1, std::int64_t(1));
+    while (warm.step() == db::SQLITE_ROW) {
+    }
 }
 
 void BM_AddLinesInFrame(benchmark::State& state) {
