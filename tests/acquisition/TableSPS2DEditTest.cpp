@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <cstdlib>
+
 using namespace acquisition;
 using platform::IDCANCEL;
 using platform::IDNO;
@@ -240,6 +242,31 @@ TEST_P(TableSPS2DEditTest, L2ToL2EMovesEveryNorthingByTheFalseNorthing) {
     EXPECT_EQ(progresses.back()->titles(),
               QStringList({"Converting projection system of receiver coordinates...",
                            "Converting projection system of source coordinates..."}));
+}
+
+TEST_P(TableSPS2DEditTest, AnL1ToL3PointAgreesWithProj) {
+    // PROJ 9.1.1: echo "780000 180000" | cs2cs -f %.4f EPSG:27561 EPSG:27563 gives 780767.1739 780793.6407.
+    exec(QStringLiteral("UPDATE alines SET projection_id=5 WHERE rowid=3"));
+    for (const char* table : {"receivers", "sources"})
+        support::execOrFail(sps(QStringLiteral("3")),
+                            QStringLiteral("UPDATE %1 SET easting=78000000, northing=18000000 WHERE id=3")
+                                .arg(QLatin1String(table)));
+    auto w = openWindow();
+    selectOnly(*w, {"3"});
+    m_ui.expectMessage(QString::fromLatin1(kConvertQuestion), IDYES);
+    m_ui.onModal<CConvertProjection>([](CConvertProjection& dlg) {
+        EXPECT_EQ(dlg.m_currentProjection, QStringLiteral("L1"));
+        dlg.m_outputZone = 3;
+        return IDOK;
+    });
+    w->OnConvertProjection();
+    const QStringList now = points().split(QLatin1Char('\n'));
+    ASSERT_EQ(now.size(), 3);
+    for (const QString& p : now) {
+        EXPECT_LE(std::llabs(p.section(QLatin1Char('|'), 0, 0).toLongLong() - 78076717), 1) << p.toStdString();
+        EXPECT_LE(std::llabs(p.section(QLatin1Char('|'), 1, 1).toLongLong() - 78079364), 1) << p.toStdString();
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT projection_id FROM alines WHERE rowid=3")), QStringLiteral("6"));
 }
 
 TEST_P(TableSPS2DEditTest, CancelOrAFailureLeavesEveryPointAndTheProjection) {
