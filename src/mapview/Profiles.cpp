@@ -165,10 +165,28 @@ ProfileResult Profiles::LoadSpread(ViewState& s, CSqliteDB* sps, RowId alineId) 
             receivers.reserve(std::max(needed, std::size_t(relationRows) * count));
         if (receivers.capacity() < needed) receivers.reserve(std::max(needed, 2 * receivers.capacity()));
         const std::int64_t step = fromChannel < toChannel ? 1 : -1;
-        std::int64_t channel = fromChannel;
-        for (std::int64_t point = first; point <= lastPoint; point += 100, channel += step)
-            receivers.push_back(SpreadReceiver{int(point), toInt32((std::int64_t(sourcePoint) - point) * 100),
-                                               record, toInt32(channel)});
+        const std::size_t at = receivers.size();
+        receivers.resize(needed);
+        SpreadReceiver* out = receivers.data() + at;
+        const std::int64_t lastChannel = fromChannel + std::int64_t(count - 1) * step;
+        const std::int64_t firstY = (std::int64_t(sourcePoint) - first) * 100;
+        const std::int64_t lastY = (std::int64_t(sourcePoint) - lastPoint) * 100;
+        if (std::max(fromChannel, lastChannel) <= INT_MAX && std::min(fromChannel, lastChannel) >= INT_MIN &&
+            firstY <= INT_MAX && lastY >= INT_MIN) {
+            // Every value of the row fits: plain 32-bit steps.
+            const int channelStep = int(step);
+            int point = int(first);
+            int y = int(firstY);
+            int channel = int(fromChannel);
+            for (std::size_t i = 0; i < count; ++i, point += 100, y -= 10000, channel += channelStep)
+                out[i] = SpreadReceiver{point, y, record, channel};
+        } else {
+            std::int64_t channel = fromChannel;
+            std::int64_t point = first;
+            for (std::size_t i = 0; i < count; ++i, point += 100, channel += step)
+                out[i] = SpreadReceiver{int(point), toInt32((std::int64_t(sourcePoint) - point) * 100), record,
+                                        toInt32(channel)};
+        }
         receiverMinPoint = std::min(receiverMinPoint, int(first));
         receiverMaxPoint = std::max(receiverMaxPoint, int(lastPoint));
         receiverMinY = std::min(receiverMinY, toInt32((std::int64_t(sourcePoint) - lastPoint) * 100));
