@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace mapview;
 
 namespace {
@@ -137,6 +139,19 @@ TEST_P(ProfilesLogic, SpreadRecordsReceiversAndChannels) {
     EXPECT_EQ(Profiles::FindFfid(m_state, 9), 2);
     EXPECT_EQ(Profiles::FindSourcePoint(m_state, 10300), 1);
     EXPECT_EQ(Profiles::FindFfid(m_state, 99), -1);
+}
+
+TEST_P(ProfilesLogic, ASpreadWhoseHeightLeavesThirtyTwoBitsStopsAtTheLimit) {
+    point("sources", 30000000, 10, 1, "E1");
+    relation(7, 30000000, 1, 1, 2, 100, 200);
+    const ProfileResult r = Profiles::LoadSpread(m_state, m_sps.get(), kLine);
+    ASSERT_EQ(r.outcome, ProfileResult::Outcome::Shown) << r.message.toStdString();
+    ASSERT_EQ(m_state.m_spreadReceivers.size(), 2u);
+    EXPECT_EQ(m_state.m_spreadReceivers[0].pointNumber, 100);
+    EXPECT_EQ(m_state.m_spreadReceivers[0].y, INT_MAX);
+    EXPECT_EQ(m_state.m_spreadReceivers[1].pointNumber, 200);
+    EXPECT_EQ(m_state.m_spreadReceivers[1].y, INT_MAX);
+    EXPECT_EQ(m_state.m_spreadReceivers[1].channel, 2);
 }
 
 TEST_P(ProfilesLogic, NoRelationsGiveTheMessageAndAFailedReadEmptiesTheLists) {
