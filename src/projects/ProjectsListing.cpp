@@ -6,7 +6,9 @@
 #include "controls/ListCtrlDefs.h"
 #include "db/Factory.h"
 #include "db/SqliteDB.h"
+#include "db/SqliteApi.h"
 #include "db/SqliteDBRecordSet.h"
+#include "db/Statement.h"
 #include "projects/ProjectValues.h"
 #include "projects/ProjectsFilter.h"
 
@@ -75,9 +77,22 @@ int formatUnixDate(QStringView unixTime, char16_t (&out)[16]) {
     const std::time_t time = static_cast<std::time_t>(seconds);
     std::tm local{};
     if (!localtime_r(&time, &local)) return 0;
+    const int year = local.tm_year + 1900;
+    if (year >= 0 && year <= 9999) {
+        // The common case written digit by digit: a list of many projects formats three dates a row.
+        const auto digits = [&out](int at, int value, int count) {
+            for (int i = count - 1; i >= 0; --i, value /= 10)
+                out[at + i] = char16_t(u'0' + value % 10);
+        };
+        digits(0, year, 4);
+        out[4] = u'.';
+        digits(5, local.tm_mon + 1, 2);
+        out[7] = u'.';
+        digits(8, local.tm_mday, 2);
+        return 10;
+    }
     char text[32];
-    const int n = std::snprintf(text, sizeof text, "%04d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1,
-                                local.tm_mday);
+    const int n = std::snprintf(text, sizeof text, "%04d.%02d.%02d", year, local.tm_mon + 1, local.tm_mday);
     const int length = std::clamp(n, 0, 15);
     for (int i = 0; i < length; ++i)
         out[i] = char16_t(static_cast<unsigned char>(text[i]));
@@ -102,38 +117,100 @@ bool ProjectLookups::integerKey(QStringView id, qint64& number) {
     return ok;
 }
 
+namespace {
+
+// One row of a look-up query: keys as ProjectLookups keeps them and texts.
+class LookupRow {
+public:
+    LookupRow(const CSqliteDBRecordSet* set, int row, const Statement* statement)
+        : m_set(set), m_row(row), m_statement(statement) {}
+
+    // An integer key as its value (true), any other text as it stands in text.
+    bool key(int column, qint64& number, QString& text) const {
+        if (m_statement && m_statement->columnType(column) == db::SQLITE_INTEGER) {
+            number = m_statement->columnInt64(column);
+            return true;
+        }
+        text = this->text(column);
+        return ProjectLookups::integerKey(text, number);
+    }
+    QString text(int column) const {
+        return m_statement ? m_statement->columnText(column) : m_set->cell(m_row, column).toString();
+    }
+
+private:
+    const CSqliteDBRecordSet* m_set;
+    int m_row;
+    const Statement* m_statement;
+};
+
+// Hands every row of sql to take(LookupRow): stepped where the connection prepares statements, through a
+// record set where it cannot. A failing query appends "sql\nerror" to messages and returns false; the
+// caller then drops what it took.
+template <typename Take>
+bool readLookupRows(CSqliteDB& db, const QString& sql, QStringList& messages, Take&& take) {
+    if (!db.CanPrepare()) {
+        std::unique_ptr<CSqliteDBRecordSet> set = db::CreateRecordSet();
+        if (!queryInto(*set, db, sql, messages)) return false;
+        for (int r = 0; r < set->GetRowCount(); ++r)
+            take(LookupRow(set.get(), r, nullptr));
+        return true;
+    }
+    Statement select(db, sql);
+    int rc = select.ok() ? db::SQLITE_ROW : db::SQLITE_ERROR;
+    while (select.ok() && (rc = select.step()) == db::SQLITE_ROW)
+        take(LookupRow(nullptr, 0, &select));
+    if (rc == db::SQLITE_DONE) return true;
+    messages.append(QStringLiteral("%1\n%2").arg(sql, select.errorText()));
+    return false;
+}
+
+} // namespace
+
 void ProjectLookups::load(CSqliteDB& db, QStringList& messages) {
-    std::unique_ptr<CSqliteDBRecordSet> set = db::CreateRecordSet();
-    if (queryInto(*set, db, QStringLiteral("SELECT rowid,projecttype FROM projecttypes"), messages)) {
-        for (int r = 0; r < set->GetRowCount(); ++r) {
-            // The first row of a key wins, as a single-value look-up would find it.
-            if (!m_projectTypes.find(set->cell(r, 0))) m_projectTypes[set->cell(r, 0)] = set->cell(r, 1).toString();
-        }
-    }
-    // In link order, which is the order in which one project's links are found.
-    if (queryInto(*set, db,
-                  QStringLiteral("SELECT ppLink.project_id,ppLink.processor_id,processors.processor FROM "
-                                 "processors,ppLink WHERE processors.rowid=ppLink.processor_id ORDER BY "
-                                 "ppLink.rowid"),
-                  messages)) {
-        for (int r = 0; r < set->GetRowCount(); ++r) {
-            OtherProcessor processor{0, false, QString(), set->cell(r, 2).toString()};
-            processor.numeric = integerKey(set->cell(r, 1), processor.processorKey);
-            if (!processor.numeric) processor.processorText = set->cell(r, 1).toString();
-            m_processors[set->cell(r, 0)].push_back(std::move(processor));
-        }
-    }
-    if (queryInto(
-            *set, db,
-            QStringLiteral("SELECT link3Dpps.project_id,swathes.aproject_id FROM link3Dpps,swathes WHERE "
-                           "swathes.rowid=link3Dpps.swath_id ORDER BY link3Dpps.rowid"),
-            messages)) {
-        for (int r = 0; r < set->GetRowCount(); ++r) {
-            QStringList& ids = m_aprojects[set->cell(r, 0)];
-            const QString id = set->cell(r, 1).toString();
-            if (!ids.contains(id)) ids.append(id);
-        }
-    }
+    qint64 number = 0;
+    QString text;
+    if (!readLookupRows(db, QStringLiteral("SELECT rowid,projecttype FROM projecttypes"), messages,
+                   [&](const LookupRow& row) {
+                       // The first row of a key wins, as a single-value look-up would find it.
+                       const bool numeric = row.key(0, number, text);
+                       if (!m_projectTypes.find(numeric, number, text))
+                           m_projectTypes.at(numeric, number, text) = row.text(1);
+                   }))
+        m_projectTypes.clear();
+    // In link order, which is the order in which one project's links are found. A processor's name is
+    // read once and shared by its links.
+    QHash<qint64, QString> names;
+    if (!readLookupRows(db,
+                   QStringLiteral("SELECT ppLink.project_id,ppLink.processor_id,processors.processor FROM "
+                                  "processors,ppLink WHERE processors.rowid=ppLink.processor_id ORDER BY "
+                                  "ppLink.rowid"),
+                   messages, [&](const LookupRow& row) {
+                       OtherProcessor processor{0, false, QString(), QString()};
+                       processor.numeric = row.key(1, processor.processorKey, processor.processorText);
+                       if (processor.numeric) {
+                           auto known = names.constFind(processor.processorKey);
+                           if (known == names.constEnd())
+                               known = names.insert(processor.processorKey, row.text(2));
+                           processor.name = *known;
+                           processor.processorText.clear();
+                       } else {
+                           processor.name = row.text(2);
+                       }
+                       const bool numeric = row.key(0, number, text);
+                       m_processors.at(numeric, number, text).push_back(std::move(processor));
+                   }))
+        m_processors.clear();
+    if (!readLookupRows(db,
+                   QStringLiteral("SELECT link3Dpps.project_id,swathes.aproject_id FROM link3Dpps,swathes WHERE "
+                                  "swathes.rowid=link3Dpps.swath_id ORDER BY link3Dpps.rowid"),
+                   messages, [&](const LookupRow& row) {
+                       const bool numeric = row.key(0, number, text);
+                       QStringList& ids = m_aprojects.at(numeric, number, text);
+                       const QString id = row.text(1);
+                       if (!ids.contains(id)) ids.append(id);
+                   }))
+        m_aprojects.clear();
 }
 
 QString ProjectLookups::projectTypeName(QStringView id) const {

@@ -96,12 +96,28 @@ private:
             return it == m_texts.constEnd() ? nullptr : &*it;
         }
 
+        // By a key already told apart: number when numeric, text otherwise.
+        T& at(bool numeric, qint64 number, const QString& text) {
+            return numeric ? m_numbers[number] : m_texts[text];
+        }
+        bool find(bool numeric, qint64 number, const QString& text) const {
+            return numeric ? m_numbers.contains(number) : m_texts.contains(text);
+        }
+        void clear() {
+            m_numbers.clear();
+            m_texts.clear();
+        }
+
     private:
         QHash<qint64, T> m_numbers;
         QHash<QString, T> m_texts;
     };
+
+public:
+    // Whether id is an integer key (its value in number): plain digits, or digits with white space.
     static bool integerKey(QStringView id, qint64& number);
 
+private:
     struct OtherProcessor {
         qint64 processorKey;
         bool numeric;

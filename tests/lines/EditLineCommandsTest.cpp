@@ -13,6 +13,7 @@
 #include "lines/WellSearch.h"
 #include "platform/Progress.h"
 #include "platform/TextCodec.h"
+#include "support/RecordingView.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,41 +30,6 @@ using linestest::controlText;
 using linestest::listColumn;
 
 namespace {
-
-// A map view that keeps what the editor asked of it.
-class RecordingView : public app::View {
-public:
-    QWidget* widget() override { return &m_widget; }
-    app::DisplayRequests& requests() override { return m_requests; }
-    bool ReloadDisplayedObjects() override {
-        ++reloads;
-        reloadedLines = m_requests.m_lineIdsToDisplay;
-        reloadedWells = m_requests.m_wellIdsToDisplay;
-        reloadedSps = m_requests.m_spsLinesToDisplay.size();
-        return reloadAnswer;
-    }
-    void ListLineCrossings(const QString&) override {}
-    bool canLoad(app::ObjectKind kind) const override {
-        return kind == app::ObjectKind::SpsLines2D ? spsLoadable : true;
-    }
-    void OnClearScreen() override { ++clears; }
-    void SetSwitch(app::ViewSwitch which, int value) override {
-        if (which == app::ViewSwitch::WellNames) wellNames = value;
-    }
-
-    bool reloadAnswer = true;
-    bool spsLoadable = false;
-    int reloads = 0;
-    int clears = 0;
-    int wellNames = 0;
-    std::vector<std::int64_t> reloadedLines;
-    std::vector<std::int64_t> reloadedWells;
-    std::size_t reloadedSps = 0;
-
-private:
-    QWidget m_widget;
-    app::DisplayRequests m_requests;
-};
 
 // One well of a test, in stored units.
 lines::WellRow well(std::int64_t rowid, const char* name, int x, int y) {
@@ -169,6 +135,8 @@ protected:
         m_app->m_seismicDatabase = QStringLiteral("/data/seismic/main.db");
         m_app->m_dbModificationTime = QStringLiteral("2024.05.06 07:08:09");
         m_app->m_texteditor = QCoreApplication::applicationFilePath();
+        // SPS points are drawn only where a test says so.
+        m_view.loadable.erase(app::ObjectKind::SpsLines2D);
         app::Windows::setView(&m_view);
     }
     void TearDown() override {
@@ -235,7 +203,7 @@ protected:
             values);
     }
 
-    RecordingView m_view;
+    support::RecordingView m_view;
 };
 
 // CDP-coordinate files --------------------------------------------------------------------------------------
@@ -505,7 +473,7 @@ TEST_P(EditLineCommands, ASingleCdpLineGivesADefinedReport) {
 TEST_P(EditLineCommands, DisplayRequestsTheLineAndAsksForItsSpsPoints) {
     exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (70000,'A70000')"));
     exec(QStringLiteral("UPDATE lines SET aline_id=70000 WHERE rowid=1"));
-    m_view.spsLoadable = true;
+    m_view.loadable.insert(app::ObjectKind::SpsLines2D);
     m_app->m_reshowParent = 1;
     m_app->m_reshowParent2 = 1;
     auto dlg = open(QStringLiteral("1"));
@@ -523,13 +491,13 @@ TEST_P(EditLineCommands, DisplayRequestsTheLineAndAsksForItsSpsPoints) {
     dlg = open(QStringLiteral("1"));
     m_ui.expectMessage(QStringLiteral("SPS coordintes belong to the line."), platform::IDNO);
     run(*dlg, CEditLine::ID_DISPLAY_COORDINATES);
-    EXPECT_EQ(m_view.reloadedSps, 0u);
+    EXPECT_EQ(m_view.reloadedSpsLines.size(), 0u);
 
     // A view that cannot draw SPS points asks nothing.
-    m_view.spsLoadable = false;
+    m_view.loadable.erase(app::ObjectKind::SpsLines2D);
     dlg = open(QStringLiteral("1"));
     run(*dlg, CEditLine::ID_DISPLAY_COORDINATES);
-    EXPECT_EQ(m_view.reloadedSps, 0u);
+    EXPECT_EQ(m_view.reloadedSpsLines.size(), 0u);
 }
 
 TEST_P(EditLineCommands, DisplayOfALineWithoutCoordinatesRequestsNothing) {

@@ -1,7 +1,7 @@
 // The regional line editor's commands: its coordinate file written and read back, the crossings hand-over,
 // the drawing requests and the listing, on real database files through the scripted Ui.
 #include "EditRLineFixture.h"
-#include "RecordingView.h"
+#include "support/RecordingView.h"
 #include "app/Windows.h"
 #include "controls/ColumnsList.h"
 #include "controls/GetString.h"
@@ -28,7 +28,7 @@ protected:
         linestest::EditRLineTest::SetUp();
         // The text editor is this test program: it exists, and the scripted Ui only records its start.
         app().m_texteditor = QCoreApplication::applicationFilePath();
-        m_view = std::make_unique<linestest::RecordingView>(m_dir.path());
+        m_view = std::make_unique<support::RecordingView>(m_dir.path(), support::RecordingView::LoadsNothing);
         app::Windows::setView(m_view.get());
     }
     void TearDown() override {
@@ -71,7 +71,7 @@ protected:
         });
     }
 
-    std::unique_ptr<linestest::RecordingView> m_view;
+    std::unique_ptr<support::RecordingView> m_view;
 };
 
 TEST_P(EditRLineCommands, CreateWritesTheListExactlyAndReadingItBackGivesTheSameRows) {

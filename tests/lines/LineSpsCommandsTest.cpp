@@ -1,7 +1,7 @@
 // The SPS and profile commands of the line editor and the lines table's SPS import, seen by recording
 // runners in place of the SPS windows and a recording view in place of the map.
 #include "EditLineFixture.h"
-#include "RecordingView.h"
+#include "support/RecordingView.h"
 #include "TableLinesFixture.h"
 #include "app/Windows.h"
 #include "lines/EditLine.h"
@@ -23,7 +23,7 @@ protected:
         linestest::EditLineTest::SetUp();
         exec(QStringLiteral("INSERT INTO alines (xid,line,country_id) VALUES (70000,'A-70000',1)"));
         exec(QStringLiteral("UPDATE lines SET aline_id=70000 WHERE rowid=1"));
-        m_view = std::make_unique<linestest::RecordingView>(m_dir.path());
+        m_view = std::make_unique<support::RecordingView>(m_dir.path(), support::RecordingView::LoadsNothing);
     }
     void TearDown() override {
         app::Windows::reset();
@@ -50,7 +50,7 @@ protected:
         return dlg;
     }
 
-    std::unique_ptr<linestest::RecordingView> m_view;
+    std::unique_ptr<support::RecordingView> m_view;
     std::vector<app::SpsExportFields> m_exports;
     std::vector<app::SpsRecordTableFields> m_tables;
     int m_exportAnswer = platform::IDOK;
@@ -180,7 +180,7 @@ TEST_P(EditLineSps, TablesGetTheAcquiredLinesSettings) {
 }
 
 // A view that keeps the profiles asked for.
-class ProfileView : public linestest::RecordingView {
+class ProfileView : public support::RecordingView {
 public:
     using RecordingView::RecordingView;
     bool DisplayElevations(std::int64_t alineId) override {

@@ -4,6 +4,7 @@
 
 #include "app/View.h"
 #include "app/Windows.h"
+#include "support/RecordingView.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,41 +14,17 @@ using linestest::TableLinesTest;
 
 namespace {
 
-// A map view that keeps what each crossings request handed it.
-class RecordingView : public app::View {
-public:
-    explicit RecordingView(QString workingDirectory) : m_workingDirectory(std::move(workingDirectory)) {}
-
-    QWidget* widget() override { return &m_widget; }
-    app::DisplayRequests& requests() override { return m_requests; }
-    bool ReloadDisplayedObjects() override { return false; }
-    void ListLineCrossings(const QString& title) override {
-        titles.append(title);
-        QFile file(QDir(m_workingDirectory).filePath(QString::fromLatin1(app::kCrossingsHandOverFile)));
-        handOvers.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
-    }
-    bool canListCrossings() const override { return true; }
-    bool canLoad(app::ObjectKind) const override { return false; }
-
-    QStringList titles;
-    QList<QByteArray> handOvers;
-
-private:
-    QString m_workingDirectory;
-    QWidget m_widget;
-    app::DisplayRequests m_requests;
-};
-
 class TableLinesCrossings : public TableLinesTest {
 protected:
     void SetUp() override {
         TableLinesTest::SetUp();
-        m_view = std::make_unique<RecordingView>(m_dir.path());
+        m_view = std::make_unique<support::RecordingView>(m_dir.path(), support::RecordingView::LoadsNothing);
+        m_view->reloadAnswer = false;
         app::Windows::setView(m_view.get());
     }
     void TearDown() override { app::Windows::setView(nullptr); }
 
-    std::unique_ptr<RecordingView> m_view;
+    std::unique_ptr<support::RecordingView> m_view;
 };
 
 TEST_P(TableLinesCrossings, SelectedRowsAreHandedOverFromTheTopDown) {
@@ -63,7 +40,7 @@ TEST_P(TableLinesCrossings, SelectedRowsAreHandedOverFromTheTopDown) {
         if (window->list()->IsItemSelected(r))
             expected += window->list()->GetCellText(r, lines::LC_ROWID).toLatin1() + "\r\n";
     EXPECT_EQ(expected.count('\n'), 3);
-    EXPECT_EQ(m_view->titles, QStringList{QStringLiteral("3 selected lines")});
+    EXPECT_EQ(m_view->crossingTitles, QStringList{QStringLiteral("3 selected lines")});
     EXPECT_EQ(m_view->handOvers, QList<QByteArray>{expected});
 }
 
@@ -76,7 +53,7 @@ TEST_P(TableLinesCrossings, AllListedRowsAreSelectedAndHandedOver) {
     QByteArray expected;
     for (const QString& rowid : column(*window, lines::LC_ROWID))
         expected += rowid.toLatin1() + "\r\n";
-    EXPECT_EQ(m_view->titles, QStringList{QStringLiteral("10 selected lines")});
+    EXPECT_EQ(m_view->crossingTitles, QStringList{QStringLiteral("10 selected lines")});
     EXPECT_EQ(m_view->handOvers, QList<QByteArray>{expected});
 }
 
@@ -84,7 +61,7 @@ TEST_P(TableLinesCrossings, NoSelectionHandsOverAnEmptyFile) {
     auto window = openWindow();
     window->list()->clearSelection();
     ASSERT_TRUE(window->runCommand(CTableLines::ID_CROSSINGS_SELECTED));
-    EXPECT_EQ(m_view->titles, QStringList{QStringLiteral("0 selected lines")});
+    EXPECT_EQ(m_view->crossingTitles, QStringList{QStringLiteral("0 selected lines")});
     EXPECT_EQ(m_view->handOvers, QList<QByteArray>{QByteArray()});
 }
 
@@ -98,7 +75,7 @@ TEST_P(TableLinesCrossings, AHandOverThatCannotBeCreatedStopsTheCommand) {
     m_ui.expectMessage(
         QStringLiteral("%1 file open error!\nNot a directory").arg(QDir(blocker).filePath("coords2D.txt")));
     ASSERT_TRUE(window->runCommand(CTableLines::ID_CROSSINGS_ALL));
-    EXPECT_TRUE(m_view->titles.isEmpty());
+    EXPECT_TRUE(m_view->crossingTitles.isEmpty());
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(TableLinesCrossings);

@@ -5,6 +5,8 @@
 #include "lines/ReadUKOOA.h"
 #include "lines/TableLines.h"
 #include "mapview/MapColors.h"
+#include "projects/GlobalTableProjects.h"
+#include "projects/Registration.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,9 +39,36 @@ protected:
     }
 
     void TearDown() override {
+        if (projects::GlobalTableProjects::instance().window())
+            projects::GlobalTableProjects::instance().DestroyWindow();
         mapviewtest::closeLinesTable();
         m_app->m_pMainWnd = nullptr;
         support::AppFixture::TearDown();
+    }
+
+    // Ctrl+L on the map opens the lines table, and the demo file comes in through the CDP-coordinate
+    // import in free mode.
+    CTableLines* importDemoLines() {
+        m_view->setFocus();
+        QKeyEvent ctrlL(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier);
+        QApplication::sendEvent(m_view, &ctrlL);
+        CTableLines* table = lines::GlobalTableLines::instance().window();
+        if (!table || !table->isVisible()) {
+            ADD_FAILURE() << "the lines table did not open";
+            return nullptr;
+        }
+        m_ui.onModal<CReadUKOOA>([this](CReadUKOOA& dialog) {
+            dialog.SetCountry(QStringLiteral("1"), QStringLiteral("Hungary"));
+            dialog.SetClient(QStringLiteral("1"), QStringLiteral("Demo Exploration Ltd."));
+            EXPECT_EQ(dialog.m_projection, QStringLiteral("EOV"));
+            m_ui.queueOpenFileNames({QStringLiteral(ZELMOR_DEMO_DIR "/demo_lines_eov.uko")});
+            dialog.OnSelectFiles();
+            dialog.OnInsertCoordinates();
+            return int(platform::IDCANCEL);
+        });
+        EXPECT_TRUE(table->runCommand(CTableLines::ID_UKOOA_INSERT));
+        EXPECT_EQ(table->list()->GetItemCount(), 3);
+        return table;
     }
 
     CzelmorView* m_view = nullptr;
@@ -48,25 +77,8 @@ protected:
 } // namespace
 
 TEST_F(DemoMap, ImportedDemoLinesAreShownOnTheMap) {
-    // Ctrl+L on the map opens the lines table.
-    m_view->setFocus();
-    QKeyEvent ctrlL(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier);
-    QApplication::sendEvent(m_view, &ctrlL);
-    CTableLines* table = lines::GlobalTableLines::instance().window();
+    CTableLines* table = importDemoLines();
     ASSERT_NE(table, nullptr);
-    ASSERT_TRUE(table->isVisible());
-
-    // The demo file comes in through the CDP-coordinate import in free mode.
-    m_ui.onModal<CReadUKOOA>([this](CReadUKOOA& dialog) {
-        dialog.SetCountry(QStringLiteral("1"), QStringLiteral("Hungary"));
-        dialog.SetClient(QStringLiteral("1"), QStringLiteral("Demo Exploration Ltd."));
-        EXPECT_EQ(dialog.m_projection, QStringLiteral("EOV"));
-        m_ui.queueOpenFileNames({QStringLiteral(ZELMOR_DEMO_DIR "/demo_lines_eov.uko")});
-        dialog.OnSelectFiles();
-        dialog.OnInsertCoordinates();
-        return int(platform::IDCANCEL);
-    });
-    ASSERT_TRUE(table->runCommand(CTableLines::ID_UKOOA_INSERT));
     ASSERT_EQ(table->list()->GetItemCount(), 3);
 
     ASSERT_TRUE(table->runCommand(CTableLines::ID_DISPLAY_ALL));
@@ -91,4 +103,32 @@ TEST_F(DemoMap, ImportedDemoLinesAreShownOnTheMap) {
         EXPECT_EQ(map.pixelColor(d.x, d.y), lines) << "CDP " << cdp.cdpnumber;
     }
     EXPECT_TRUE(m_ui.messages().empty());
+}
+
+TEST_F(DemoMap, CtrlEnterOnTheDemoProjectShowsItsLines) {
+    CTableLines* table = importDemoLines();
+    ASSERT_NE(table, nullptr);
+    mapviewtest::closeLinesTable();
+    // The demo lines become the lines of the demo's 2D project.
+    support::execOrFail(*m_app->m_mainDb,
+                        QStringLiteral("UPDATE lines SET project_id=(SELECT rowid FROM projects "
+                                       "WHERE projectnumber1='2D-DEMO')"));
+
+    projects::registerProjects();
+    ASSERT_TRUE(app::Windows::open(app::GlobalTable::Projects, m_frame.get()));
+    CTableProjects* window = projects::GlobalTableProjects::instance().window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_EQ(window->list()->GetItemCount(), 1);
+    window->list()->SetItemSelected(0, true);
+    window->list()->setFocus();
+    QKeyEvent ctrlEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::sendEvent(window->list(), &ctrlEnter);
+
+    // No SPS question: the demo lines have no acquired lines.
+    EXPECT_TRUE(m_ui.messages().empty());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(m_view->state().vL.size(), 3u);
+    EXPECT_EQ(m_view->state().vC.size(), 1200u);
+    EXPECT_EQ(m_app->m_currentProjectionId, QStringLiteral("1"));
 }

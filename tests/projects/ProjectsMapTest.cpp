@@ -228,15 +228,51 @@ TEST_P(ProjectsMapTest, OtherProjectsAloneHaveNoCoordinates) {
 }
 
 TEST_P(ProjectsMapTest, ACancelledProjectionQuestionLeavesNoRequestBehind) {
-    app::Windows::provide<app::ProjectionQuestionFields>(
-        [](QWidget*, app::ProjectionQuestionFields&) { return int(platform::IDCANCEL); });
-    // Alföld fixes EOV and requests its line; O'Brien survey is in another projection.
-    auto window = openWithSelection({"2", "10"});
-    window->OnDisplaySelectedProjects();
-    EXPECT_EQ(m_view->reloads, 0);
-    EXPECT_TRUE(m_view->requests().m_lineIdsToDisplay.empty());
-    EXPECT_TRUE(m_view->requests().m_spsLinesToDisplay.empty());
-    EXPECT_TRUE(app().m_currentProjectionId.isEmpty());
+    // A well in the other projection for the VSP project, and a poligon for Zala's grid.
+    exec(QStringLiteral("INSERT INTO wells (xid,well,country_id,projection_id,easting,northing) VALUES "
+                        "(31,'W-1',2,2,12340,56789)"));
+    exec(QStringLiteral("INSERT INTO avsp (xid,vsp_name,well_id,year) VALUES (21,'VA',31,2016)"));
+    exec(QStringLiteral("INSERT INTO ppLinkVSP (project_id,avsp_id) VALUES (5,21)"));
+    exec(QStringLiteral("INSERT INTO poligons3d (project_id,inline,xline) VALUES (3,0,0),(3,0,100),(3,100,100)"));
+    // Each case reaches the question at one of its places after an earlier project has requested
+    // something; "this object only" (choice 2) answers the earlier questions so the next one comes.
+    const struct {
+        const char* place;
+        QStringList rowids;
+        int okAnswers;
+    } cases[] = {
+        // Alföld fixes EOV and requests its line; O'Brien survey is in another projection.
+        {"project", {"2", "10"}, 0},
+        {"line", {"2", "10"}, 1},
+        // O'Brien survey fixes GK and requests its line; Zala's grid is in EOV.
+        {"3D grid", {"10", "3"}, 1},
+        // Alföld fixes EOV; the VSP project's well is in GK.
+        {"well", {"2", "5"}, 0},
+    };
+    for (const auto& c : cases) {
+        int asked = 0;
+        app::Windows::provide<app::ProjectionQuestionFields>(
+            [&asked, &c](QWidget*, app::ProjectionQuestionFields& fields) {
+                if (asked++ < c.okAnswers) {
+                    fields.choice = 2;
+                    return int(platform::IDOK);
+                }
+                return int(platform::IDCANCEL);
+            });
+        app().m_currentProjectionId.clear();
+        app().m_projectionChoice = 1;
+        auto window = openWithSelection(c.rowids);
+        window->OnDisplaySelectedProjects();
+        EXPECT_EQ(asked, c.okAnswers + 1) << c.place;
+        EXPECT_EQ(m_view->reloads, 0) << c.place;
+        const app::DisplayRequests& r = m_view->requests();
+        EXPECT_TRUE(r.m_lineIdsToDisplay.empty()) << c.place;
+        EXPECT_TRUE(r.m_spsLinesToDisplay.empty()) << c.place;
+        EXPECT_TRUE(r.m_projectIdsToDisplay3D.empty()) << c.place;
+        EXPECT_TRUE(r.m_swathesToDisplay.empty()) << c.place;
+        EXPECT_TRUE(r.m_wellIdsToDisplay.empty()) << c.place;
+        EXPECT_TRUE(app().m_currentProjectionId.isEmpty()) << c.place;
+    }
 }
 
 TEST_P(ProjectsMapTest, SpsAndEnvelopeDisplaysSayWhenThereIsNothing) {

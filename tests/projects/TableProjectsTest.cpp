@@ -1,6 +1,10 @@
 #include "ProjectsFixture.h"
 
 #include "app/Windows.h"
+#include "db/Factory.h"
+#include "db/SqliteDBEx.h"
+#include "projects/ProjectsListing.h"
+#include "support/LoopbackPeer.h"
 #include "controls/SelectTxtFile.h"
 #include "controls/SelectedFromTextfile.h"
 #include "projects/GlobalTableProjects.h"
@@ -326,6 +330,49 @@ TEST_P(TableProjectsTest, TheProjectsCommandCreatesOneWindowRefreshesItAndCtrlED
     EXPECT_EQ(projects::GlobalTableProjects::instance().window(), nullptr);
     app().m_projectsCreated = 0;
     app::Windows::reset();
+}
+
+TEST_P(TableProjectsTest, TheLookUpsReadTheSameOverANetworkedConnectionAndDropOnlyAFailingOne) {
+    const auto lookups = [](CSqliteDB& connection, QStringList& messages) {
+        projects::ProjectLookups read;
+        read.load(connection, messages);
+        // Each project with its leader as the list shows it.
+        QStringList cells;
+        for (int rowid = 1; rowid <= 11; ++rowid) {
+            const QString id = QString::number(rowid);
+            const QString leader = rowid == 1 || rowid == 3 ? QStringLiteral("1") : QStringLiteral("2");
+            cells << read.otherProcessorNames(id, leader) + QLatin1Char('|') + read.aprojectIds(id);
+        }
+        cells << read.projectTypeName(u"1") << read.projectTypeName(u" 2 ") << read.projectTypeName(u"9");
+        return cells;
+    };
+    QStringList messages;
+    const QStringList local = lookups(db(), messages);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(local[0], QStringLiteral("Kovács,Nagy|"));
+    EXPECT_EQ(local[2], QStringLiteral("Kovács|5,7"));
+    EXPECT_EQ(local[3], QStringLiteral("Nagy|7"));
+    EXPECT_EQ(local.mid(11), QStringList({"exploration", "survey", ""}));
+
+    support::LoopbackPeer peer(support::LoopbackPeer::Options{m_dir.path(), {}, {}, 0});
+    CSqliteDBEx remote;
+    ASSERT_EQ(remote.Connect(QStringLiteral("127.0.0.1"), peer.port(), {}, {}, QStringLiteral("main.db"), {}), 0)
+        << remote.m_errorText.toStdString();
+    db::setNetworkMode(true);
+    EXPECT_EQ(lookups(remote, messages), local);
+    db::setNetworkMode(false);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+
+    // Without the swath links only their cells stay empty, and the query is named.
+    exec(QStringLiteral("DROP TABLE link3Dpps"));
+    const QStringList partial = lookups(db(), messages);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("SELECT link3Dpps.project_id,swathes.aproject_id FROM "
+                                                      "link3Dpps,swathes WHERE swathes.rowid=link3Dpps.swath_id "
+                                                      "ORDER BY link3Dpps.rowid\n")))
+        << messages[0].toStdString();
+    EXPECT_EQ(partial[2], QStringLiteral("Kovács|"));
+    EXPECT_EQ(partial[0], local[0]);
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(TableProjectsTest);

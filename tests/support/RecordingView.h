@@ -9,17 +9,24 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace support {
 
-// A map view that keeps what the windows hand it: the request lists as they stood at each reload and the
-// crossing hand-overs. By default it loads every kind and lists crossings; a test narrows that.
+// A map view that keeps what the windows hand it: the request lists as they stood at each reload, the
+// crossing hand-overs, the screen clears and the switches set. By default it loads every kind and lists
+// crossings; a test narrows that.
 class RecordingView : public app::View {
 public:
-    explicit RecordingView(QString workingDirectory) : m_workingDirectory(std::move(workingDirectory)) {
-        for (int k = 0; k <= int(app::ObjectKind::Profiles); ++k)
-            loadable.insert(app::ObjectKind(k));
+    enum Loads { LoadsEverything, LoadsNothing };
+    explicit RecordingView(QString workingDirectory = QString(), Loads loads = LoadsEverything)
+        : m_workingDirectory(std::move(workingDirectory)) {
+        if (loads == LoadsEverything)
+            for (int k = 0; k <= int(app::ObjectKind::Profiles); ++k)
+                loadable.insert(app::ObjectKind(k));
     }
 
     QWidget* widget() override { return &m_widget; }
@@ -27,6 +34,11 @@ public:
     bool ReloadDisplayedObjects() override {
         ++reloads;
         reloaded.push_back(m_requests);
+        reloadedLines = m_requests.m_lineIdsToDisplay;
+        reloadedWells = m_requests.m_wellIdsToDisplay;
+        reloadedSpsLines.clear();
+        for (const app::SpsLineRequest& r : m_requests.m_spsLinesToDisplay)
+            reloadedSpsLines.emplace_back(r.lineId, r.alineId);
         return reloadAnswer;
     }
     void ListLineCrossings(const QString& title) override {
@@ -36,12 +48,25 @@ public:
     }
     bool canListCrossings() const override { return crossings; }
     bool canLoad(app::ObjectKind kind) const override { return loadable.count(kind) > 0; }
+    void OnClearScreen() override { ++clears; }
+    void SetSwitch(app::ViewSwitch which, int value) override {
+        if (which == app::ViewSwitch::WellNames) wellNames = value;
+    }
+    int Switch(app::ViewSwitch which) const override {
+        return which == app::ViewSwitch::WellNames ? wellNames : 0;
+    }
 
     std::set<app::ObjectKind> loadable;
     bool crossings = true;
     bool reloadAnswer = true;
     int reloads = 0;
+    int clears = 0;
+    int wellNames = 0;
     std::vector<app::DisplayRequests> reloaded;
+    // The last reload's lines, wells and (line, acquired line) pairs.
+    std::vector<std::int64_t> reloadedLines;
+    std::vector<std::int64_t> reloadedWells;
+    std::vector<std::pair<std::int64_t, std::int64_t>> reloadedSpsLines;
     QStringList crossingTitles;
     QList<QByteArray> handOvers;
 
