@@ -82,6 +82,9 @@ CEditProject2D::CEditProject2D(CzelmorApp& app, QWidget* parent)
     enableExportCommands();
     enableCrossingsCommands();
     enableEnvelopeCommands();
+    enableInsertCommands();
+    enableSpsCommands();
+    enableDisplayCommands();
 }
 
 CEditProject2D::~CEditProject2D() = default;
@@ -346,6 +349,7 @@ bool CEditProject2D::CommandRuleHolds(int id) const {
     case ID_SET_CDP_DATA:
     case ID_CONVEX_ENVELOPE:
     case ID_CONCAVE_ENVELOPE:
+    case ID_READ_UKOOA:
         return m_app.m_mayEdit != 0;
     case ID_UKOOA_SELECTED:
     case ID_CIRCE_SELECTED:

@@ -253,6 +253,28 @@ public:
     // ----- the crossings of the project's lines, listed by the map view
     void OnListCrossingsOfAllLines();
     void OnListCrossingsOfSelectedLines();
+    // ----- new lines: one named line, a line-name file or CDP-coordinate files, each into this project
+    void OnInsertNewLine();
+    void OnInsertLinesFromText();
+    void OnReadUkooaFiles();
+    // ----- the selected line's SEG-Y file in the outside viewer, and the acquired namesakes of the
+    // selected lines linked to them
+    void OnSeisee();
+    void OnLinkSpsToLines();
+    // ----- the SPS files and tables of the lines' acquired lines, run by the SPS windows
+    void OnCreateSpsSelected();
+    void OnCreateSpsAll();
+    void OnReceiverTable();
+    void OnSourceTable();
+    void OnRelationTable();
+    void OnSpsHeader();
+    void OnCheckSpsTables();
+    // ----- the map: the CDP lines (and SPS lines) of the selected or all lines, the project's envelope
+    void OnDisplaySelectedLines();
+    void OnDisplayAllLines();
+    void OnDisplayEnvelope();
+    // ----- a Circé point file converted into a CDP-coordinate file beside it
+    void OnConvertCirceToUkooa();
 
     // The values as the opening window reads them after IDOK, with their ids.
     projects::ProjectFields fields() const;
@@ -311,6 +333,16 @@ private:
     void enableExportCommands();
     void enableCrossingsCommands();
     void enableEnvelopeCommands();
+    void enableInsertCommands();
+    void enableSpsCommands();
+    void enableDisplayCommands();
+    // The first selected row whose acquired line is linked: its row, or -1 after "No selected line!" or
+    // "No acquired line is linked to line %s".
+    int selectedRowWithAcquiredLine();
+    // One of the SPS record windows of the first selected line's acquired line.
+    void openSpsRecordTable(int command);
+    // Empties the view's line request lists after a display that stopped half-way.
+    void abandonLineDisplay();
     // The receivers of every listed line under the progress title; false (after any message) when the
     // command is to end: a failure, a Cancel or no receiver at all.
     bool collectEnvelopePoints(const QString& title, bool skipKl, std::vector<geo::IntPoint>& points);

@@ -1,0 +1,137 @@
+// The 2D project editor's commands that add lines to the project (one named line, a line-name file,
+// CDP-coordinate files), link acquired namesakes to its lines and open a line's SEG-Y file.
+#include "projects/EditProject2D.h"
+
+#include "app/Windows.h"
+#include "app/zelmorApp.h"
+#include "controls/GetString.h"
+#include "controls/ListCtrlEx.h"
+#include "controls/SegyViewers.h"
+#include "db/SqliteDBRecordSet.h"
+#include "platform/Ui.h"
+
+#include <cstdint>
+#include <vector>
+
+using platform::ui;
+
+void CEditProject2D::enableInsertCommands() {
+    setCommandHandler(ID_INSERT_NEW_LINE, [this] { OnInsertNewLine(); });
+    setCommandHandler(ID_SEISEE, [this] { OnSeisee(); });
+    setCommandHandler(ID_CIRCE_TO_UKOOA, [this] { OnConvertCirceToUkooa(); });
+    // The imports and the acquired-line picker live above this folder: without them the commands stay
+    // greyed.
+    if (app::Windows::has<app::LineNameImportFields>())
+        setCommandHandler(ID_INSERT_LINES_FROM_TEXTFILE, [this] { OnInsertLinesFromText(); });
+    if (app::Windows::has<app::CdpImportFields>())
+        setCommandHandler(ID_READ_UKOOA, [this] { OnReadUkooaFiles(); });
+    if (app::Windows::has<app::MoreAlinesFields>())
+        setCommandHandler(ID_LINK_SPS_TO_LINES, [this] { OnLinkSpsToLines(); });
+}
+
+void CEditProject2D::OnInsertNewLine() {
+    CGetString ask(this);
+    ask.m_caption = QStringLiteral("Give the name of the line to be processed!");
+    if (ui().runModal(ask) != platform::IDOK) return;
+    const QString name = ask.m_text;
+
+    if (!RunQuery(QStringLiteral("SELECT line, project_id FROM lines WHERE line = ?"), {name})) return;
+    const int count = m_set->GetRowCount();
+    if (count > 0) {
+        const QString projectId = m_set->cell(0, 1).toString();
+        QString question;
+        if (!projectId.isEmpty()) {
+            if (!RunQuery(QStringLiteral("SELECT project FROM projects WHERE rowid=?"), {projectId})) return;
+            const QString project = m_set->GetRowCount() > 0 ? m_set->cell(0, 0).toString() : QString();
+            question =
+                QStringLiteral("'%1' line name already exists in database %2 times!\nThe existing line "
+                               "belongs to project %3\nDo you want to create another line with the "
+                               "same name?")
+                    .arg(name)
+                    .arg(count)
+                    .arg(project);
+        } else {
+            question =
+                QStringLiteral("'%1' line name already exists in database %2 times!\nThe existing line "
+                               "does not belong to project.\nDo you want to create another line with "
+                               "the same name?")
+                    .arg(name)
+                    .arg(count);
+        }
+        if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
+    }
+
+    // The year of a project number that begins with one.
+    const QString sql = QStringLiteral(
+        "INSERT INTO lines ( line, project_id, country_id, projection_id, client_id, processor_id, year ) "
+        "VALUES ( ?,?,?,?,?,?,? )");
+    if (!m_app.ExecuteMainSql(sql, {name, m_projectId, m_countryId, m_projectionId, m_clientId, m_leaderId,
+                                    m_projectNumber.left(4)}))
+        return;
+    LoadLines();
+}
+
+void CEditProject2D::OnInsertLinesFromText() {
+    app::LineNameImportFields fields;
+    fields.projectRowid = m_projectId;
+    app::Windows::run<app::LineNameImportFields>(this, fields);
+    // Whatever the import wrote before it ended shows in the list.
+    LoadLines();
+}
+
+void CEditProject2D::OnReadUkooaFiles() {
+    app::CdpImportFields fields;
+    fields.title =
+        QStringLiteral("Insert\\update lines and cdp coordinates from UKOOA file in project %1 (%2)")
+            .arg(m_projectName, m_projectNumber);
+    fields.projectRowid = m_projectId;
+    app::Windows::run<app::CdpImportFields>(this, fields);
+    LoadLines();
+}
+
+void CEditProject2D::OnSeisee() {
+    const std::vector<int> selected = m_list->GetSelectedRows();
+    if (selected.empty()) return;
+    // The viewer runs on its own: this editor stays open (hiding a modal dialog would end it).
+    controls::OpenSegyInSeiSee(m_app, m_list->GetCellText(selected.front(), LC_LINE));
+}
+
+void CEditProject2D::OnLinkSpsToLines() {
+    int linked = 0;
+    for (const int row : m_list->GetSelectedRows()) {
+        const QString lineId = m_list->GetCellText(row, LC_ROWID);
+        const QString line = m_list->GetCellText(row, LC_LINE);
+        const QString current = m_list->GetCellText(row, LC_ALINE_ID);
+        if (!current.isEmpty()) {
+            const QString currentName = m_app.SelectValue(QStringLiteral("line"), QStringLiteral("alines"),
+                                                          QStringLiteral("rowid"), current);
+            const QString question = QStringLiteral("%1(%2) acquired line already linked to %3 processed "
+                                                    "line,\nDo you want  to replace it?")
+                                         .arg(currentName, current, line);
+            if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) continue;
+            // The old link stays until the new one replaces it: a line without a namesake keeps it.
+        }
+        if (!RunQuery(QStringLiteral("SELECT rowid,* FROM alines WHERE line=?"), {line})) return;
+        const int namesakes = m_set->GetRowCount();
+        if (namesakes == 0) continue;
+        QString alineId;
+        if (namesakes == 1) {
+            alineId = m_set->cell(0, 0).toString();
+        } else {
+            app::MoreAlinesFields pick;
+            pick.lineName = line;
+            if (app::Windows::run<app::MoreAlinesFields>(this, pick) != platform::IDOK) return;
+            alineId = pick.alineRowid;
+        }
+        bool isRowid = false;
+        const std::int64_t alineRowid = alineId.toLongLong(&isRowid);
+        if (!isRowid) continue;
+        if (!m_app.ExecuteMainSql(QStringLiteral("UPDATE lines SET aline_id=? WHERE rowid=?"),
+                                  {alineRowid, std::int64_t(lineId.toLongLong())}))
+            return;
+        ++linked;
+        m_list->SetItemText(row, LC_ALINE_ID, QString::number(alineRowid));
+        m_list->SetItemText(row, LC_ALINE, line);
+    }
+    ui().messageBox(QStringLiteral("%1 acquired lines are linked to processed lines").arg(linked));
+}
