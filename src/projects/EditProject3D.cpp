@@ -220,6 +220,7 @@ void CEditProject3D::buildMenu() {
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
         m_actions[id] = action;
     }
+    wireGridCommands();
     setCommandHandler(ID_LINK_SWATHES, [this] { OnLinkSwathes(); });
     setCommandHandler(ID_UNLINK_ALL_SWATHES, [this] { OnUnlinkAllSwathes(); });
     // The SPS writer, the checks and the map live above this folder.

@@ -120,6 +120,13 @@ public:
     void OnCreateSpsSelected();
     void OnCreateSpsAll();
     void OnCheckSpsTables();
+    // ----- grid files (menu "Grid")
+    void OnReadLibriGr();
+    void OnReadMasterGrid();
+    void OnConvertOrigo();
+    void OnConvertMasterGrid();
+    void OnCreateLibriGr();
+    void OnCreateMasterGrid();
     // Runs a command when it has a handler and its rule holds; true when it ran.
     bool RunCommand(int id);
     bool CommandRuleHolds(int id) const;
@@ -170,6 +177,12 @@ private:
     QMenu* popupAt(int position) const;
     // A grid edit left: ',' becomes '.'.
     void normaliseGridEdit(int id);
+    // Grid files: the handlers of the Grid popup, the taking of a new grid (true when it was stored) and
+    // the zones of a conversion.
+    void wireGridCommands();
+    bool takeGrid(bool computeArea);
+    bool conversionSourceZone(int& source);
+    bool chooseTargetZone(int source, int& target, QString& projectionRowid);
 
     std::unique_ptr<CSqliteDBRecordSet> m_set;
     QMenuBar* m_menuBar = nullptr;
