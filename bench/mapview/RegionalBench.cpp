@@ -150,8 +150,9 @@ void BM_RawInsert(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CreateFromScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Wall time: both end with a commit to the disk.
+BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CreateFromScreen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Prints the usual table, then the command's rate as a ratio of the raw insert's rate.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -165,8 +166,8 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const std::string measured = "BM_CreateFromScreen/iterations:3";
-        const std::string baseline = "BM_RawInsert/iterations:3";
+        const std::string measured = "BM_CreateFromScreen/iterations:3/real_time";
+        const std::string baseline = "BM_RawInsert/iterations:3/real_time";
         if (!m_rates.count(measured) || !m_rates.count(baseline)) return;
         std::printf("Create regional project from screen %12.0f CDPs/s, raw prepared insert %12.0f CDPs/s, "
                     "ratio %.2f (target >= 0.80), %u cores\n",

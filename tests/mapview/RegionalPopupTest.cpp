@@ -3,6 +3,8 @@
 // line's file to the viewer.
 #include "ViewTestSupport.h"
 #include "controls/SegyViewers.h"
+#include "controls/SelectOne.h"
+#include "db/Statement.h"
 #include "platform/Color.h"
 #include "platform/Profile.h"
 
@@ -121,6 +123,32 @@ TEST_F(RegionalPopup, ShiftClickAndUnselectLinesGiveTheLoadedTypesBack) {
     EXPECT_EQ(state().m_markedPoint, MapPoint());
     EXPECT_EQ(colorAt(regional), color(MapColor::Regional));
     EXPECT_EQ(colorAt(firstPoint(0)), color(MapColor::CdpLines));
+}
+
+TEST_F(RegionalPopup, ClickedLineIsLinkedOnceUnlinkedAndRemoved) {
+    // The lines' own project is the current regional project; R-30 is its regional line.
+    state().m_regionalProjectId = QStringLiteral("3");
+    m_app->m_regionalProject = QStringLiteral("Pannon");
+    const auto links = [&] {
+        Statement st(db(), QStringLiteral("SELECT group_concat(rline_id || '>' || line_id) FROM rlLink2D"));
+        return st.step() == db::SQLITE_ROW ? st.columnText(0) : QStringLiteral("<failed>");
+    };
+    for (int round = 0; round < 2; ++round) {
+        m_ui.onModal<CSelectOne>([](CSelectOne& d) {
+            EXPECT_EQ(d.m_caption, QStringLiteral("Select regional line!"));
+            d.m_rowid = QStringLiteral("30");
+            return platform::IDOK;
+        });
+        ASSERT_TRUE(choose(1, CzelmorView::ID_REGIONAL_ADD));
+        EXPECT_EQ(links(), QStringLiteral("30>12")) << round;
+        EXPECT_EQ(state().vL[1].assigned, 1);
+    }
+    ASSERT_TRUE(choose(1, CzelmorView::ID_REGIONAL_REMOVE));
+    EXPECT_EQ(links(), QString());
+    EXPECT_EQ(state().vL[1].assigned, 0);
+    ASSERT_TRUE(choose(1, CzelmorView::ID_REGIONAL_REMOVE_FROM_SCREEN));
+    EXPECT_EQ((std::vector<int>{state().vL[0].draw, state().vL[1].draw, state().vL[2].draw}),
+              (std::vector<int>{1, 0, 1}));
 }
 
 TEST_F(RegionalPopup, DisplaySegyHandsTheViewerTheStackedElseTheMigratedFile) {
