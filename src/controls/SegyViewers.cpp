@@ -29,7 +29,11 @@ QString ResolveProgram(const QString& program) {
 }
 
 bool OpenSegyInSeiSee(CzelmorApp& app, const QString& lineName) {
-    const QString path = QDir(app.m_segyDirectory).filePath(lineName + QStringLiteral(".segy"));
+    return OpenSegyFileInSeiSee(app, lineName + QStringLiteral(".segy"));
+}
+
+bool OpenSegyFileInSeiSee(CzelmorApp& app, const QString& fileName) {
+    const QString path = QDir(app.m_segyDirectory).filePath(fileName);
     if (!isFile(path)) {
         notFound(path);
         return false;

@@ -18,6 +18,8 @@ QString ResolveProgram(const QString& program);
 // Opens "<line>.segy" of the SEG-Y folder in SeiSee. A missing file or program gives "%s file not found!"
 // with its path and starts nothing. The path goes to the viewer as one argument. True when started.
 bool OpenSegyInSeiSee(CzelmorApp& app, const QString& lineName);
+// Opens a file of the SEG-Y folder, named with its extension, in SeiSee; messages as OpenSegyInSeiSee.
+bool OpenSegyFileInSeiSee(CzelmorApp& app, const QString& fileName);
 
 // Opens a file of the SEG-Y folder in ysee from the program's folder; messages as OpenSegyInSeiSee.
 bool OpenSegyInYsee(CzelmorApp& app, const QString& fileName);

@@ -204,6 +204,7 @@ int DisplayLoader::LoadCdpLines() {
         l.project_id = line.projectId;
         l.vP2D_index = projectIndex;
         l.type = line.processingType == QLatin1String("5") ? LINE_TYPE_REGIONAL : LINE_TYPE_NORMAL;
+        l.loadedType = l.type;
         l.draw = 1;
         l.assigned = 0;
         l.frame = 0;
@@ -215,7 +216,8 @@ int DisplayLoader::LoadCdpLines() {
         DisplayList<MapCdpPoint>& points = m_state.vC;
         do {
             points.push_back(MapCdpPoint{lineIndex, toInt32(cdpQuery.columnInt64(0)), type,
-                                         toInt32(cdpQuery.columnInt64(1)), toInt32(cdpQuery.columnInt64(2))});
+                                         toInt32(cdpQuery.columnInt64(1)), toInt32(cdpQuery.columnInt64(2)),
+                                         type});
         } while ((rc = cdpQuery.step()) == db::SQLITE_ROW);
         if (rc != db::SQLITE_DONE) {
             // A line is shown whole or not at all.
@@ -289,6 +291,7 @@ int DisplayLoader::LoadCdpLinesAsResults() {
         l.project_id = line.projectId;
         l.vP2D_index = projectIndex;
         l.type = line.processingType == QLatin1String("5") ? LINE_TYPE_REGIONAL : LINE_TYPE_NORMAL;
+        l.loadedType = l.type;
         l.draw = 1;
         l.assigned = 0;
         l.frame = 0;
@@ -299,7 +302,7 @@ int DisplayLoader::LoadCdpLinesAsResults() {
         for (int r = 0; r < cdpSet->GetRowCount(); ++r)
             m_state.vC.push_back(MapCdpPoint{lineIndex, toInt32(cellInt64(cdpSet->cell(r, 0))), type,
                                              toInt32(cellInt64(cdpSet->cell(r, 1))),
-                                             toInt32(cellInt64(cdpSet->cell(r, 2)))});
+                                             toInt32(cellInt64(cdpSet->cell(r, 2))), type});
     }
     ids.clear();
     m_changedLists |= kListProjects2D | kListLines2D;

@@ -145,6 +145,7 @@ int FrameLoader::AddFrameLine(RowId lineId) {
     line.project_id = projectId;
     line.vP2D_index = projectIndex;
     line.type = LINE_TYPE_IN_FRAME;
+    line.loadedType = LINE_TYPE_IN_FRAME;
     line.draw = 1;
     line.assigned = 0;
     line.frame = 1;
@@ -210,7 +211,7 @@ int FrameLoader::AddLinesInFrame(const QString& projection, const QString& clien
                         points.push_back(MapCdpPoint{m_lastFrameLine,
                                                      InterpolateClippedCdp(geo::FloatPoint{x, y}, previous.at,
                                                                            previous.cdp, row.at, row.cdp),
-                                                     LINE_TYPE_IN_FRAME, at.x, at.y});
+                                                     LINE_TYPE_IN_FRAME, at.x, at.y, LINE_TYPE_IN_FRAME});
                     };
                     if (runStarts) append(segment.x1, segment.y1, previous.at);
                     append(segment.x2, segment.y2, row.at);

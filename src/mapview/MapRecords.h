@@ -43,6 +43,7 @@ struct MapLine2D {
     std::uint8_t assigned = 0; // belongs to a regional line of the current regional project
     std::int32_t frame = 0;
     std::int32_t layer = 0;
+    std::int32_t loadedType = LINE_TYPE_NORMAL; // the type a deselection gives back
 };
 
 // One CDP of a shown line; the points of a line are consecutive.
@@ -52,6 +53,7 @@ struct MapCdpPoint {
     std::int32_t type = LINE_TYPE_NORMAL;
     std::int32_t easting = 0;
     std::int32_t northing = 0;
+    std::int32_t loadedType = LINE_TYPE_NORMAL; // the type a deselection gives back
 };
 
 // A project of the shown acquired 2D lines.

@@ -3,6 +3,8 @@
 #include "mapview/QueryRows.h"
 
 #include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "platform/Progress.h"
 
 namespace mapview {
 
@@ -37,6 +39,7 @@ const QString kLinkedSql = QStringLiteral("SELECT rowid FROM rlLink2D WHERE rlin
 const QString kLinkSql = QStringLiteral("INSERT INTO rlLink2D (rline_id, line_id) VALUES (?, ?)");
 const QString kUnlinkSql = QStringLiteral("DELETE FROM rlLink2D WHERE line_id = ?");
 const QString kMembersSql = QStringLiteral("SELECT line_id FROM rlLink2D WHERE rline_id = ? ORDER BY rowid");
+const QString kSegySql = QStringLiteral("SELECT stacked_segy, migrated_segy FROM lines WHERE rowid = ?");
 const QString kAssignedSql = QStringLiteral("SELECT rowid FROM lines WHERE project_id = ? AND rowid IN "
                                             "(SELECT line_id FROM rlLink2D) ORDER BY rowid");
 
@@ -99,6 +102,47 @@ RowId RegionalProjects::InsertProject(const QString& name, const QString& countr
     return m_db.LastInsertRowid();
 }
 
+RowId RegionalProjects::CreateProject(const ViewState& s, bool fromFrame, const QString& name,
+                                      const QString& country, std::int64_t number, int year,
+                                      const QString& projection, platform::Progress& progress) {
+    Transaction transaction(m_db);
+    if (!transaction.ok()) {
+        m_errorText = transaction.errorText().isEmpty() ? m_db.m_errorText : transaction.errorText();
+        return 0;
+    }
+    const RowId project = InsertProject(name, country, number, year, projection);
+    if (project == 0) return 0;
+    std::vector<char> touches;
+    if (fromFrame) {
+        touches.assign(s.vL.size(), 0);
+        const MapRect& f = s.m_frame;
+        for (const MapCdpPoint& p : s.vC)
+            if (p.vL_index >= 0 && std::size_t(p.vL_index) < touches.size() && f.left <= p.easting &&
+                p.easting < f.right && f.top <= p.northing && p.northing < f.bottom)
+                touches[std::size_t(p.vL_index)] = 1;
+    }
+    progress.start(QStringLiteral("Inserting copy of the %1 lines into the new project").arg(s.vL.size()), 0,
+                   int(s.vL.size()));
+    bool failed = false;
+    for (std::size_t i = 0; i < s.vL.size(); ++i) {
+        if (!progress.step()) break;
+        const MapLine2D& line = s.vL[i];
+        if (!line.draw || (fromFrame && !touches[i])) continue;
+        if (CopyLine(line.line_id, project) == 0) {
+            failed = true;
+            break;
+        }
+    }
+    progress.finish();
+    // The guard rolls back the project row with the copies.
+    if (failed) return 0;
+    if (transaction.commit() != 0) {
+        m_errorText = transaction.errorText().isEmpty() ? m_db.m_errorText : transaction.errorText();
+        return 0;
+    }
+    return project;
+}
+
 int RegionalProjects::CopyLine(RowId source, RowId project, RowId* copy) {
     if (copy) *copy = 0;
     if (!execute(kLineCopySql, {std::int64_t(project), std::int64_t(source)})) return 0;
@@ -148,6 +192,18 @@ bool RegionalProjects::Members(RowId regional, std::unordered_set<RowId>& member
     std::vector<RowId> ids;
     if (!readIds(kMembersSql, {std::int64_t(regional)}, ids)) return false;
     members.insert(ids.begin(), ids.end());
+    return true;
+}
+
+bool RegionalProjects::SegyFile(RowId line, QString& fileName) {
+    fileName.clear();
+    QueryRows rows(m_db, kSegySql, {std::int64_t(line)});
+    const int rc = rows.next();
+    if (rc != db::SQLITE_ROW && rc != db::SQLITE_DONE) {
+        m_errorText = rows.errorText();
+        return false;
+    }
+    if (rc == db::SQLITE_ROW) fileName = !rows.text(0).isEmpty() ? rows.text(0) : rows.text(1);
     return true;
 }
 

@@ -12,6 +12,10 @@
 
 class CSqliteDB;
 
+namespace platform {
+class Progress;
+}
+
 namespace mapview {
 
 // What the regional projects of the map change in the main database: the next project number of a year,
@@ -31,6 +35,13 @@ public:
     // Inserts the regional project's row; its rowid, or 0 when the insert failed.
     RowId InsertProject(const QString& name, const QString& country, std::int64_t number, int year,
                         const QString& projection);
+    // Inserts the project's row and copies into it the drawn lines of state (fromFrame: only those with a
+    // CDP point in the frame, western and southern edges included), one progress step per line, all in one
+    // transaction. Its rowid; 0 after a failure, when nothing is left behind (errorText() says why). A
+    // cancel keeps the lines copied so far.
+    RowId CreateProject(const ViewState& state, bool fromFrame, const QString& name, const QString& country,
+                        std::int64_t number, int year, const QString& projection,
+                        platform::Progress& progress);
     // Copies processed line source into project: the row with the project, processing type 3 and no
     // SEG-Y names, then its CDP rows in stored order. copy receives the new rowid (0 when the source is
     // gone and nothing was copied). 1, or 0 after a failed statement.
@@ -49,6 +60,9 @@ public:
     int Unlink(RowId line);
     // The members of a regional line; false when the query failed.
     bool Members(RowId regional, std::unordered_set<RowId>& members);
+    // The SEG-Y file of a line to show: its stacked file, else its migrated one; "" when it has neither or
+    // is gone. False when the query failed.
+    bool SegyFile(RowId line, QString& fileName);
     // The lines of project that belong to some regional line; false when the query failed.
     bool AssignedLines(RowId project, std::unordered_set<RowId>& lines);
 

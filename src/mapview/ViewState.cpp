@@ -233,21 +233,36 @@ int ViewState::ToggleLinesIn(const MapRect& box) {
         seen[std::size_t(p.vL_index)] = true;
         hit.push_back(p.vL_index);
     }
-    for (const std::int32_t line : hit) {
-        MapLine2D& l = vL[std::size_t(line)];
-        l.type = l.type == LINE_TYPE_SELECTED ? LINE_TYPE_NORMAL : LINE_TYPE_SELECTED;
-        for (MapCdpPoint& p : vC) {
-            if (p.vL_index != line) continue;
-            if (p.type == LINE_TYPE_SELECTED) {
-                p.type = LINE_TYPE_NORMAL;
-                --m_selectedCdpCount;
-            } else {
-                p.type = LINE_TYPE_SELECTED;
-                ++m_selectedCdpCount;
-            }
+    for (const std::int32_t line : hit)
+        ToggleLine(line);
+    return int(hit.size());
+}
+
+void ViewState::ToggleLine(std::int32_t line) {
+    if (line < 0 || std::size_t(line) >= vL.size()) return;
+    // A deselected line or point takes back the type it was loaded with, so frame and regional lines keep
+    // their colour.
+    MapLine2D& l = vL[std::size_t(line)];
+    l.type = l.type == LINE_TYPE_SELECTED ? l.loadedType : LINE_TYPE_SELECTED;
+    for (MapCdpPoint& p : vC) {
+        if (p.vL_index != line) continue;
+        if (p.type == LINE_TYPE_SELECTED) {
+            p.type = p.loadedType;
+            --m_selectedCdpCount;
+        } else {
+            p.type = LINE_TYPE_SELECTED;
+            ++m_selectedCdpCount;
         }
     }
-    return int(hit.size());
+}
+
+void ViewState::UnselectLines() {
+    for (MapLine2D& l : vL)
+        l.type = l.loadedType;
+    for (MapCdpPoint& p : vC)
+        p.type = p.loadedType;
+    m_selectedCdpCount = 0;
+    m_markedPoint = MapPoint();
 }
 
 void ViewState::SetFrame(const MapRect& frame) {

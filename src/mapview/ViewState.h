@@ -214,9 +214,13 @@ struct ViewState : app::DisplayRequests {
     // The vL index of the first CDP point inside box, in list order; -1 when none is.
     int CdpLineAt(const MapRect& box) const;
     // Toggles the selection of every line with a CDP point inside box, once each, in the order of their
-    // first points: a selected line and its points become normal, any other becomes selected. Keeps
-    // m_selectedCdpCount. Returns the number of lines toggled.
+    // first points (see ToggleLine). Returns the number of lines toggled.
     int ToggleLinesIn(const MapRect& box);
+    // Toggles the selection of the line at a vL index: a selected line takes back its loaded type, any
+    // other becomes selected; each of its points flips the same way on its own. Keeps m_selectedCdpCount.
+    void ToggleLine(std::int32_t line);
+    // Gives every line and point back its loaded type, and forgets the marked point.
+    void UnselectLines();
     // Makes the rectangle (left = smallest easting, top = smallest northing) the frame and the extent;
     // the next paint shows it whole.
     void SetFrame(const MapRect& frame);

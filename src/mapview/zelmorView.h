@@ -97,6 +97,7 @@ public:
         ID_DISPLAY_ALL_LINES = 34007,
         ID_DISPLAY_REGIONAL_LINE = 34008,
         ID_DISPLAY_ALL_REGIONAL = 34031,
+        ID_UNSELECT_LINES = 34009,
         // Map outputs.
         ID_DISPLAYGRID = 32944,
         ID_DISPLAYEDOBJECTS = 33667,
@@ -306,6 +307,15 @@ public:
     bool OnDisplayRegionalLine();
     void OnDisplayAllRegionalLines();
     void OnRemoveClickedLine();
+    // Gives every line and CDP point back its loaded type and forgets the marked point.
+    void OnUnselectLines();
+    // Flips the selection of the Ctrl+clicked line and of each of its points.
+    void OnSelectClickedLine();
+    // The SEG-Y file of the Ctrl+clicked line (stacked, else migrated), "" when it has none; false when
+    // the query failed (the message was shown).
+    bool ClickedLineSegyFile(QString& fileName);
+    // Opens the Ctrl+clicked line's SEG-Y file in SeiSee; false when nothing was started.
+    bool OnDisplayClickedLineSegy();
 
     // ----- country border and rivers of the current projection (or of a country's first projection)
     void OnDisplayBorder();

@@ -208,20 +208,23 @@ void CzelmorView::OpenRegionalMenu(const QPoint& device) {
     struct Item {
         int id;
         const char* label;
-        std::function<void()> handler; // empty: not part of this view yet
+        std::function<void()> handler;
     };
     const Item items[] = {
         {ID_REGIONAL_ADD, "Add to regional line", [this] { OnAddClickedLineToRegionalLine(); }},
         {ID_REGIONAL_REMOVE, "Remove from regional line", [this] { OnRemoveClickedLineFromRegionalLines(); }},
         {ID_REGIONAL_REMOVE_FROM_SCREEN, "Remove from screen", [this] { OnRemoveClickedLine(); }},
-        {ID_REGIONAL_DISPLAY_SEGY, "Display SEGY file", {}},
-        {ID_REGIONAL_SELECT, "Select/unselect  line", {}}};
+        {ID_REGIONAL_DISPLAY_SEGY, "Display SEGY file", [this] { OnDisplayClickedLineSegy(); }},
+        {ID_REGIONAL_SELECT, "Select/unselect  line", [this] { OnSelectClickedLine(); }}};
+    // A line without SEG-Y files has nothing to show.
+    QString segyFile;
+    ClickedLineSegyFile(segyFile);
     for (const Item& item : items) {
         if (item.id == ID_REGIONAL_REMOVE_FROM_SCREEN || item.id == ID_REGIONAL_SELECT) menu->addSeparator();
         QAction* action = menu->addAction(QString::fromLatin1(item.label));
         action->setObjectName(QString::number(item.id));
-        action->setEnabled(bool(item.handler));
-        if (item.handler) connect(action, &QAction::triggered, this, item.handler);
+        action->setEnabled(item.id != ID_REGIONAL_DISPLAY_SEGY || !segyFile.isEmpty());
+        connect(action, &QAction::triggered, this, item.handler);
     }
     m_regionalMenu = menu;
     menu->popup(mapToGlobal(device));

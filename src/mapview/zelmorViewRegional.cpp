@@ -41,52 +41,15 @@ bool CzelmorView::CreateRegionalProject(bool fromFrame) {
 
     // The project row and every copy are one unit: a failure leaves nothing behind; a cancel keeps the
     // lines copied so far.
-    const mapview::ViewState& s = m_state;
     RowId project = 0;
     {
-        Transaction transaction(db);
-        if (!transaction.ok()) {
-            ui().messageBox(db.m_errorText);
-            return false;
-        }
-        project = regional.InsertProject(name, country, number, year, projection);
-        bool failed = project == 0;
-        if (!failed) {
-            std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
-            progress->start(
-                QStringLiteral("Inserting copy of the %1 lines into the new project").arg(s.vL.size()), 0,
-                int(s.vL.size()));
-            std::vector<char> touches;
-            if (fromFrame) {
-                // A line is taken when one of its CDPs lies in the frame, west and south edges included.
-                touches.assign(s.vL.size(), 0);
-                const mapview::MapRect& f = s.m_frame;
-                for (const mapview::MapCdpPoint& p : s.vC)
-                    if (p.vL_index >= 0 && std::size_t(p.vL_index) < touches.size() && f.left <= p.easting &&
-                        p.easting < f.right && f.top <= p.northing && p.northing < f.bottom)
-                        touches[std::size_t(p.vL_index)] = 1;
-            }
-            for (std::size_t i = 0; i < s.vL.size(); ++i) {
-                if (!progress->step()) break;
-                const mapview::MapLine2D& line = s.vL[i];
-                if (!line.draw || (fromFrame && !touches[i])) continue;
-                if (regional.CopyLine(line.line_id, project) == 0) {
-                    failed = true;
-                    break;
-                }
-            }
-            progress->finish();
-        }
-        if (failed) {
-            const QString error = regional.errorText();
-            transaction.rollback();
-            ui().messageBox(error);
-            return false;
-        }
-        if (transaction.commit() != 0) {
-            ui().messageBox(db.m_errorText);
-            return false;
-        }
+        std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+        project =
+            regional.CreateProject(m_state, fromFrame, name, country, number, year, projection, *progress);
+    }
+    if (project == 0) {
+        ui().messageBox(regional.errorText());
+        return false;
     }
 
     m_app.m_regionalProject = name;

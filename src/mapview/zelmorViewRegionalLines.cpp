@@ -5,6 +5,7 @@
 #include "app/CommandTable.h"
 #include "app/zelmorApp.h"
 #include "controls/GetString.h"
+#include "controls/SegyViewers.h"
 #include "controls/SelectOne.h"
 #include "db/Statement.h"
 #include "mapview/RegionalProjects.h"
@@ -171,6 +172,38 @@ void CzelmorView::OnRemoveClickedLine() {
     ShowDrawFlags(false);
 }
 
+void CzelmorView::OnUnselectLines() {
+    m_state.UnselectLines();
+    ShowDrawFlags(false);
+}
+
+void CzelmorView::OnSelectClickedLine() {
+    if (m_clickedLine < 0 || std::size_t(m_clickedLine) >= m_state.vL.size()) return;
+    m_state.ToggleLine(m_clickedLine);
+    InvalidateMap();
+    UpdateCommandStates();
+}
+
+bool CzelmorView::ClickedLineSegyFile(QString& fileName) {
+    fileName.clear();
+    if (m_clickedLine < 0 || std::size_t(m_clickedLine) >= m_state.vL.size()) return true;
+    RegionalProjects lines(*m_app.m_mainDb);
+    if (lines.SegyFile(m_state.vL[std::size_t(m_clickedLine)].line_id, fileName)) return true;
+    ui().messageBox(lines.errorText());
+    return false;
+}
+
+bool CzelmorView::OnDisplayClickedLineSegy() {
+    QString fileName;
+    if (!ClickedLineSegyFile(fileName) || fileName.isEmpty()) return false;
+    // The view steps aside while the viewer starts.
+    const bool shown = isVisible();
+    if (shown) hide();
+    const bool started = controls::OpenSegyFileInSeiSee(m_app, fileName);
+    if (shown) show();
+    return started;
+}
+
 void CzelmorView::RegisterRegionalLineCommands() {
     if (!m_commands) return;
     app::CommandTable& table = *m_commands;
@@ -190,4 +223,5 @@ void CzelmorView::RegisterRegionalLineCommands() {
     table.setHandler(
         ID_DISPLAY_REGIONAL_LINE, [this] { OnDisplayRegionalLine(); }, current);
     table.setHandler(ID_DISPLAY_ALL_REGIONAL, [this] { OnDisplayAllRegionalLines(); });
+    table.setHandler(ID_UNSELECT_LINES, [this] { OnUnselectLines(); });
 }

@@ -3,6 +3,8 @@
 #include "mapview/RegionalProjects.h"
 
 #include "MapviewTestSupport.h"
+#include "platform/Progress.h"
+#include "support/ScriptedUi.h"
 
 #include <QProcess>
 
@@ -164,6 +166,126 @@ TEST_P(Regional, LinksAreKeptOnceAndGoWithTheirLines) {
     members.clear();
     ASSERT_TRUE(regional.Members(r, members));
     EXPECT_TRUE(members.empty());
+}
+
+TEST_P(Regional, SecondConnectionBetweenTheStepsMovesNoReference) {
+    addProject(3, QStringLiteral("Source"), 2019001);
+    addLine(10, QStringLiteral("L-10"), 3);
+    addCdps(10, {{1, 100, 200}, {2, 300, 400}});
+    CSqliteDB other{QString::fromLatin1(GetParam())};
+    ASSERT_EQ(other.Open(path(), QString()), 0) << other.m_errorText.toStdString();
+    // Each step is followed by rows of the other connection, which take the next rowids.
+    int intrusions = 0;
+    const auto intrude = [&] {
+        ++intrusions;
+        support::execOrFail(other, QStringLiteral("INSERT INTO projects (project) VALUES ('other')"));
+        support::execOrFail(other, QStringLiteral("INSERT INTO lines (line, project_id, processingtype_id) "
+                                                  "VALUES ('other', 1, 5)"));
+    };
+    const auto largest = [&](const char* table) {
+        Statement st(*m_db, QStringLiteral("SELECT max(rowid) FROM %1").arg(QLatin1String(table)));
+        return st.step() == db::SQLITE_ROW ? st.columnInt64(0) : -1;
+    };
+
+    RegionalProjects regional(*m_db);
+    const std::int64_t number = regional.NextNumber(2026);
+    intrude();
+    const RowId project = regional.InsertProject(QStringLiteral("Mine"), QString(), number, 2026, QString());
+    ASSERT_NE(project, 0);
+    intrude();
+    RowId copy = 0;
+    ASSERT_EQ(regional.CopyLine(10, project, &copy), 1);
+    intrude();
+    const RowId line = regional.InsertRegionalLine(project, QStringLiteral("RL"));
+    ASSERT_NE(line, 0);
+    intrude();
+    ASSERT_EQ(regional.Link(line, copy), 1);
+    intrude();
+    EXPECT_EQ(intrusions, 5);
+    EXPECT_LT(project, largest("projects"));
+    EXPECT_LT(line, largest("lines"));
+
+    Statement check(*m_db,
+                    QStringLiteral("SELECT p.project, c.line, c.project_id, r.line, r.project_id, "
+                                   "r.processingtype_id, (SELECT count(*) FROM cdpcoords WHERE line_id = "
+                                   "c.rowid) FROM projects p, lines c, lines r WHERE p.rowid = ? AND "
+                                   "c.rowid = ? AND r.rowid = ?"));
+    check.bindAll({std::int64_t(project), std::int64_t(copy), std::int64_t(line)});
+    ASSERT_EQ(check.step(), db::SQLITE_ROW);
+    EXPECT_EQ(check.columnText(0), QStringLiteral("Mine"));
+    EXPECT_EQ(check.columnText(1), QStringLiteral("L-10"));
+    EXPECT_EQ(check.columnInt64(2), project);
+    EXPECT_EQ(check.columnText(3), QStringLiteral("RL"));
+    EXPECT_EQ(check.columnInt64(4), project);
+    EXPECT_EQ(check.columnInt64(5), 5);
+    EXPECT_EQ(check.columnInt64(6), 2);
+    Statement links(*m_db, QStringLiteral("SELECT rline_id, line_id FROM rlLink2D"));
+    ASSERT_EQ(links.step(), db::SQLITE_ROW);
+    EXPECT_EQ(links.columnInt64(0), line);
+    EXPECT_EQ(links.columnInt64(1), copy);
+    EXPECT_EQ(links.step(), db::SQLITE_DONE);
+}
+
+TEST_P(Regional, CreatedProjectIsOneUnitUntilACancel) {
+    addProject(3, QStringLiteral("Source"), 2019001);
+    ViewState state;
+    for (RowId id : {10, 11, 12}) {
+        addLine(id, QStringLiteral("L-%1").arg(id), 3);
+        addCdps(id, {{1, int(id), 0}, {2, int(id), 1}});
+        MapLine2D l;
+        l.line_id = id;
+        state.vL.push_back(l);
+    }
+    state.vL[1].draw = 0;
+    const auto count = [&](const QString& sql) {
+        Statement st(*m_db, sql);
+        return st.step() == db::SQLITE_ROW ? st.columnInt64(0) : -1;
+    };
+    RegionalProjects regional(*m_db);
+
+    // Cancelled at the second line's step: the first copy stays.
+    support::RecordingProgress cancelling(2);
+    const RowId kept = regional.CreateProject(state, false, QStringLiteral("Kept"), QString(), 2026001, 2026,
+                                              QString(), cancelling);
+    ASSERT_NE(kept, 0);
+    EXPECT_EQ(cancelling.titles(),
+              QStringList{QStringLiteral("Inserting copy of the 3 lines into the new project")});
+    EXPECT_TRUE(cancelling.finished());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM lines WHERE project_id = %1").arg(kept)), 1);
+
+    // A failure on the last line's CDPs leaves neither the project nor any copy.
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON cdpcoords WHEN NEW.easting = 12 BEGIN "
+                        "SELECT RAISE(ABORT, 'refused'); END"));
+    const std::int64_t projects = count(QStringLiteral("SELECT count(*) FROM projects"));
+    const std::int64_t lines = count(QStringLiteral("SELECT count(*) FROM lines"));
+    const std::int64_t cdps = count(QStringLiteral("SELECT count(*) FROM cdpcoords"));
+    platform::NullProgress progress;
+    EXPECT_EQ(regional.CreateProject(state, false, QStringLiteral("Lost"), QString(), 2026002, 2026,
+                                     QString(), progress),
+              0);
+    EXPECT_TRUE(regional.errorText().contains(QStringLiteral("refused")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM projects")), projects);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM lines")), lines);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM cdpcoords")), cdps);
+    Transaction next(*m_db);
+    EXPECT_TRUE(next.ok());
+}
+
+TEST_P(Regional, SegyFileIsTheStackedElseTheMigratedOne) {
+    exec(QStringLiteral(
+        "INSERT INTO lines (xid, line, stacked_segy, migrated_segy) VALUES (1, 'a', 's a.sgy', "
+        "'m.sgy'), (2, 'b', '', 'm b.sgy'), (3, 'c', NULL, NULL), (4, 'd', '', '')"));
+    RegionalProjects regional(*m_db);
+    struct Case {
+        RowId line;
+        const char* file;
+    };
+    const Case cases[] = {{1, "s a.sgy"}, {2, "m b.sgy"}, {3, ""}, {4, ""}, {99, ""}};
+    for (const Case& c : cases) {
+        QString file = QStringLiteral("left over");
+        ASSERT_TRUE(regional.SegyFile(c.line, file));
+        EXPECT_EQ(file, QString::fromLatin1(c.file)) << c.line;
+    }
 }
 
 TEST_P(Regional, FailureNamesTheStatementWithItsValues) {

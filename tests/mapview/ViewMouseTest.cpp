@@ -226,8 +226,9 @@ TEST_F(Mouse, CtrlClickOffersTheRegionalCommandsOnALineOnly) {
     }
     EXPECT_EQ(labels, (QStringList{"Add to regional line", "Remove from regional line", "-",
                                    "Remove from screen", "Display SEGY file", "-", "Select/unselect  line"}));
-    EXPECT_EQ(enabled,
-              (QStringList{"Add to regional line", "Remove from regional line", "Remove from screen"}));
+    // The line has no SEG-Y file to show.
+    EXPECT_EQ(enabled, (QStringList{"Add to regional line", "Remove from regional line", "Remove from screen",
+                                    "Select/unselect  line"}));
 
     // Remove from screen switches the clicked line off.
     for (QAction* action : menu->actions())

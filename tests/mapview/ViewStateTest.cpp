@@ -533,18 +533,34 @@ TEST(ViewState, PointSizeStepsByOnePixelAndNeverGoesBelowZero) {
 
 namespace {
 
-// Three lines: 0 along y = 0, 1 along y = 100 with a point in common box with line 0, 2 far away.
+// Three lines: 0 along y = 0, 1 (regional) along y = 100 with a point in common box with line 0, 2 (in the
+// frame) far away.
 ViewState threeLines() {
     ViewState s;
     s.vL.resize(3);
-    s.vL[1].type = LINE_TYPE_REGIONAL;
-    s.vC.push_back({0, 1, LINE_TYPE_NORMAL, 0, 0});
-    s.vC.push_back({0, 2, LINE_TYPE_NORMAL, 10, 0});
-    s.vC.push_back({0, 3, LINE_TYPE_NORMAL, 20, 0});
-    s.vC.push_back({1, 1, LINE_TYPE_REGIONAL, 0, 100});
-    s.vC.push_back({1, 2, LINE_TYPE_REGIONAL, 12, 5});
-    s.vC.push_back({2, 1, LINE_TYPE_NORMAL, 5000, 5000});
+    s.vL[1].type = s.vL[1].loadedType = LINE_TYPE_REGIONAL;
+    s.vL[2].type = s.vL[2].loadedType = LINE_TYPE_IN_FRAME;
+    s.vC.push_back({0, 1, LINE_TYPE_NORMAL, 0, 0, LINE_TYPE_NORMAL});
+    s.vC.push_back({0, 2, LINE_TYPE_NORMAL, 10, 0, LINE_TYPE_NORMAL});
+    s.vC.push_back({0, 3, LINE_TYPE_NORMAL, 20, 0, LINE_TYPE_NORMAL});
+    s.vC.push_back({1, 1, LINE_TYPE_REGIONAL, 0, 100, LINE_TYPE_REGIONAL});
+    s.vC.push_back({1, 2, LINE_TYPE_REGIONAL, 12, 5, LINE_TYPE_REGIONAL});
+    s.vC.push_back({2, 1, LINE_TYPE_IN_FRAME, 5000, 5000, LINE_TYPE_IN_FRAME});
     return s;
+}
+
+std::vector<int> lineTypes(const ViewState& s) {
+    std::vector<int> types;
+    for (const MapLine2D& l : s.vL)
+        types.push_back(l.type);
+    return types;
+}
+
+std::vector<int> pointTypes(const ViewState& s) {
+    std::vector<int> types;
+    for (const MapCdpPoint& p : s.vC)
+        types.push_back(p.type);
+    return types;
 }
 
 } // namespace
@@ -562,22 +578,64 @@ TEST(ViewState, ShiftClickTogglesEachLineInTheBoxOnce) {
     ViewState s = threeLines();
     // Both points of line 0 at x 10 and 20 are outside; its point at 10 and line 1's point at 12 are in.
     EXPECT_EQ(s.ToggleLinesIn({8, -3, 15, 6}), 2);
-    EXPECT_EQ(s.vL[0].type, LINE_TYPE_SELECTED);
-    EXPECT_EQ(s.vL[1].type, LINE_TYPE_SELECTED);
-    EXPECT_EQ(s.vL[2].type, LINE_TYPE_NORMAL);
+    EXPECT_EQ(lineTypes(s), (std::vector<int>{LINE_TYPE_SELECTED, LINE_TYPE_SELECTED, LINE_TYPE_IN_FRAME}));
     EXPECT_EQ(s.m_selectedCdpCount, 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(s.vC[std::size_t(i)].type, LINE_TYPE_SELECTED);
-    EXPECT_EQ(s.vC[5].type, LINE_TYPE_NORMAL);
+    EXPECT_EQ(s.vC[5].type, LINE_TYPE_IN_FRAME);
 
-    // A box with several points of one line toggles it once; the regional line comes back as normal.
+    // A box with several points of one line toggles it once; the regional line comes back as regional.
     EXPECT_EQ(s.ToggleLinesIn({-1, -1, 25, 200}), 2);
-    EXPECT_EQ(s.vL[0].type, LINE_TYPE_NORMAL);
-    EXPECT_EQ(s.vL[1].type, LINE_TYPE_NORMAL);
+    EXPECT_EQ(lineTypes(s), (std::vector<int>{LINE_TYPE_NORMAL, LINE_TYPE_REGIONAL, LINE_TYPE_IN_FRAME}));
     EXPECT_EQ(s.m_selectedCdpCount, 0);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(s.vC[std::size_t(i)].type, LINE_TYPE_NORMAL);
+    EXPECT_EQ(pointTypes(s),
+              (std::vector<int>{0, 0, 0, LINE_TYPE_REGIONAL, LINE_TYPE_REGIONAL, LINE_TYPE_IN_FRAME}));
     EXPECT_EQ(s.ToggleLinesIn({100, 100, 200, 200}), 0);
+}
+
+TEST(ViewState, DeselectionGivesBackTheLoadedTypes) {
+    struct Case {
+        int line;
+        std::vector<int> selectedLines;
+    };
+    // Each line alone: selected, then back to the type it was loaded with.
+    const Case cases[] = {
+        {0, {LINE_TYPE_SELECTED, LINE_TYPE_REGIONAL, LINE_TYPE_IN_FRAME}},
+        {1, {LINE_TYPE_NORMAL, LINE_TYPE_SELECTED, LINE_TYPE_IN_FRAME}},
+        {2, {LINE_TYPE_NORMAL, LINE_TYPE_REGIONAL, LINE_TYPE_SELECTED}},
+    };
+    const ViewState loaded = threeLines();
+    for (const Case& c : cases) {
+        ViewState s = threeLines();
+        s.ToggleLine(c.line);
+        EXPECT_EQ(lineTypes(s), c.selectedLines) << c.line;
+        s.ToggleLine(c.line);
+        EXPECT_EQ(lineTypes(s), lineTypes(loaded)) << c.line;
+        EXPECT_EQ(pointTypes(s), pointTypes(loaded)) << c.line;
+        EXPECT_EQ(s.m_selectedCdpCount, 0);
+    }
+
+    // A point flips on its own: one already selected goes back while its line's others become selected.
+    ViewState s = threeLines();
+    s.vC[1].type = LINE_TYPE_SELECTED;
+    s.m_selectedCdpCount = 1;
+    s.ToggleLine(0);
+    EXPECT_EQ(pointTypes(s), (std::vector<int>{LINE_TYPE_SELECTED, 0, LINE_TYPE_SELECTED, LINE_TYPE_REGIONAL,
+                                               LINE_TYPE_REGIONAL, LINE_TYPE_IN_FRAME}));
+    EXPECT_EQ(s.m_selectedCdpCount, 2);
+    s.ToggleLine(-1);
+    s.ToggleLine(3);
+    EXPECT_EQ(s.m_selectedCdpCount, 2);
+
+    // Unselecting every line gives each line and point its loaded type and forgets the marked point.
+    s.ToggleLine(1);
+    s.ToggleLine(2);
+    s.m_markedPoint = MapPoint{7, 8};
+    s.UnselectLines();
+    EXPECT_EQ(lineTypes(s), lineTypes(loaded));
+    EXPECT_EQ(pointTypes(s), pointTypes(loaded));
+    EXPECT_EQ(s.m_selectedCdpCount, 0);
+    EXPECT_EQ(s.m_markedPoint, MapPoint());
 }
 
 TEST(ViewState, FrameBecomesTheExtentAndTheMapShowsItWhole) {
