@@ -8,6 +8,7 @@
 #include "db/Statement.h"
 #include "geo/Convert.h"
 #include "platform/Progress.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,14 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -119,42 +118,28 @@ BENCHMARK(BM_RawUpdateByRowid)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConvertProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints the usual table, then the conversion's speed as a share of the raw update's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string convert = "BM_ConvertProject/iterations:3";
-        const std::string raw = "BM_RawUpdateByRowid/iterations:3";
-        if (!m_ms.count(convert) || !m_ms.count(raw) || m_ms[convert] <= 0) return;
-        std::printf("L2 to L2E of %lld points %.1f ms vs raw update by rowid %.1f ms: speed ratio %.2f "
-                    "(target >= 0.60)\n",
-                    kPoints, m_ms[convert], m_ms[raw], m_ms[raw] / m_ms[convert]);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
+void report(const benchsupport::Results& results) {
+    const std::string convert = "BM_ConvertProject/iterations:3";
+    const std::string raw = "BM_RawUpdateByRowid/iterations:3";
+    if (!results.hasTime(convert) || !results.hasTime(raw) || results.time(convert) <= 0) return;
+    std::printf("L2 to L2E of %lld points %.1f ms vs raw update by rowid %.1f ms: speed ratio %.2f "
+                "(target >= 0.60)\n",
+                kPoints, results.time(convert), results.time(raw), results.time(raw) / results.time(convert));
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     CSqliteDB spsDb;
     g_sps = &spsDb;
     buildDatabase(dir.path());
     std::printf("SQLite library: %s (%s), %u cores, %lld points\n",
                 qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(spsDb.GetLibVersion()),
-                std::thread::hardware_concurrency(), kPoints);
+                benchsupport::cores(), kPoints);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,13 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <span>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -91,33 +89,21 @@ BENCHMARK(BM_PlainReceiverScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BuildEnvelope)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then the build's time as a multiple of the plain scan's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string build = "BM_BuildEnvelope/iterations:5";
-        const std::string scan = "BM_PlainReceiverScan/iterations:5";
-        if (!m_ms.count(build) || !m_ms.count(scan) || m_ms[scan] <= 0) return;
-        std::printf(
-            "envelope of %lld receivers on %d lines %.1f ms vs plain scan %.1f ms: ratio %.2f (target "
-            "<= 2.00)\n",
-            kReceivers, kLines, m_ms[build], m_ms[scan], m_ms[build] / m_ms[scan]);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
+void report(const benchsupport::Results& results) {
+    const std::string build = "BM_BuildEnvelope/iterations:5";
+    const std::string scan = "BM_PlainReceiverScan/iterations:5";
+    if (!results.hasTime(build) || !results.hasTime(scan) || results.time(scan) <= 0) return;
+    std::printf("envelope of %lld receivers on %d lines %.1f ms vs plain scan %.1f ms: ratio %.2f (target "
+                "<= 2.00)\n",
+                kReceivers, kLines, results.time(build), results.time(scan),
+                results.time(build) / results.time(scan));
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     CSqliteDB mainDb;
     CSqliteDB spsDb;
@@ -126,10 +112,8 @@ int main(int argc, char** argv) {
     buildDatabases(dir.path());
     std::printf("SQLite library: %s (%s), %u cores, %lld receivers\n",
                 qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(mainDb.GetLibVersion()),
-                std::thread::hardware_concurrency(), kReceivers);
+                benchsupport::cores(), kReceivers);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

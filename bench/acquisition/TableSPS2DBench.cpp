@@ -11,22 +11,19 @@
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -121,37 +118,24 @@ BENCHMARK(BM_BareListingQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenAcquiredLinesTable)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then the opening's time as a multiple of the bare query's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string open = "BM_OpenAcquiredLinesTable/iterations:5";
-        const std::string bare = "BM_BareListingQuery/iterations:5";
-        if (!m_ms.count(open) || !m_ms.count(bare) || m_ms[bare] <= 0) return;
-        std::printf("first full list of %d acquired lines %.1f ms vs bare listing query %.1f ms: ratio %.2f "
-                    "(target <= 2.00)\n",
-                    kAlines, m_ms[open], m_ms[bare], m_ms[open] / m_ms[bare]);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
+void report(const benchsupport::Results& results) {
+    const std::string open = "BM_OpenAcquiredLinesTable/iterations:5";
+    const std::string bare = "BM_BareListingQuery/iterations:5";
+    if (!results.hasTime(open) || !results.hasTime(bare) || results.time(bare) <= 0) return;
+    std::printf("first full list of %d acquired lines %.1f ms vs bare listing query %.1f ms: ratio %.2f "
+                "(target <= 2.00)\n",
+                kAlines, results.time(open), results.time(bare), results.time(open) / results.time(bare));
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::useOffscreenPlatform();
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     // The window saves its filter: into a folder of this run, never the user's settings.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     controls::installProgressWindow();
     g_file = QDir(dir.path()).filePath(QStringLiteral("alines.db"));
     buildDatabase();
@@ -166,11 +150,9 @@ int main(int argc, char** argv) {
     g_app = &app;
     std::printf("SQLite library: %s (%s), %u cores, %d acquired lines, %d processed lines\n",
                 qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(app.m_mainDb->GetLibVersion()),
-                std::thread::hardware_concurrency(), kAlines, kLines);
+                benchsupport::cores(), kAlines, kLines);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "controls/RowSorter.h"
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,10 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <numeric>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -134,39 +133,24 @@ BENCHMARK(BM_FloorText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints the usual table, then the attach time and each sort as a ratio of its floor.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            std::string name = run.benchmark_name();
-            name = name.substr(0, name.find('/'));
-            m_ms[name] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%u cores; %d rows x %d columns\n", std::thread::hardware_concurrency(), kRows,
-                    kColumns);
-        if (m_ms.count("BM_Attach"))
-            std::printf("%-14s %9.1f ms (target <= 50 ms)\n", "attach", m_ms["BM_Attach"]);
-        ratio("BM_SortNumeric", "BM_FloorNumeric", "numeric sort");
-        ratio("BM_SortText", "BM_FloorText", "text sort");
-    }
-
-private:
-    void ratio(const std::string& measured, const std::string& floor, const char* what) {
-        if (!m_ms.count(measured) || !m_ms.count(floor)) return;
-        std::printf("%-14s %9.1f ms, floor %9.1f ms, ratio %.2f (target <= 1.50)\n", what, m_ms[measured],
-                    m_ms[floor], m_ms[measured] / m_ms[floor]);
-    }
-    std::map<std::string, double> m_ms;
-};
+void report(const benchsupport::Results& results) {
+    const auto ratio = [&](const std::string& measured, const std::string& floor, const char* what) {
+        if (!results.hasTime(measured) || !results.hasTime(floor)) return;
+        std::printf("%-14s %9.1f ms, floor %9.1f ms, ratio %.2f (target <= 1.50)\n", what,
+                    results.time(measured), results.time(floor),
+                    results.time(measured) / results.time(floor));
+    };
+    std::printf("\n%u cores; %d rows x %d columns\n", benchsupport::cores(), kRows, kColumns);
+    if (results.hasTime("BM_Attach"))
+        std::printf("%-14s %9.1f ms (target <= 50 ms)\n", "attach", results.time("BM_Attach"));
+    ratio("BM_SortNumeric", "BM_FloorNumeric", "numeric sort");
+    ratio("BM_SortText", "BM_FloorText", "text sort");
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::useOffscreenPlatform();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     prepareData(dir.path());
@@ -181,9 +165,7 @@ int main(int argc, char** argv) {
     g_list = &list;
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     g_list->DetachCellData();
     return 0;
 }

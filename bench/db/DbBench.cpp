@@ -3,6 +3,7 @@
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -167,32 +167,17 @@ BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StatementInsert)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Prints the usual table, then each measured path as a ratio of its raw baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end())
-                m_rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("BM_RecordSetRead/iterations:3", "BM_RawRead/iterations:3", "result set reading", 0.5);
-        ratio("BM_StatementInsert/iterations:2", "BM_RawInsert/iterations:2", "bound insert", 0.8);
-    }
-
-private:
-    void ratio(const std::string& measured, const std::string& baseline, const char* what, double target) {
-        if (!m_rates.count(measured) || !m_rates.count(baseline))
-            return;
-        const double r = m_rates[measured] / m_rates[baseline];
-        std::printf("%-20s %12.0f rows/s, raw %12.0f rows/s, ratio %.2f (target >= %.2f)\n", what, m_rates[measured],
-                    m_rates[baseline], r, target);
-    }
-    std::map<std::string, double> m_rates;
-};
+void report(const benchsupport::Results& results) {
+    const auto ratio = [&](const std::string& measured, const std::string& baseline, const char* what,
+                           double target) {
+        if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
+        const double r = results.rate(measured) / results.rate(baseline);
+        std::printf("%-20s %12.0f rows/s, raw %12.0f rows/s, ratio %.2f (target >= %.2f)\n", what,
+                    results.rate(measured), results.rate(baseline), r, target);
+    };
+    ratio("BM_RecordSetRead/iterations:3", "BM_RawRead/iterations:3", "result set reading", 0.5);
+    ratio("BM_StatementInsert/iterations:2", "BM_RawInsert/iterations:2", "bound insert", 0.8);
+}
 
 } // namespace
 
@@ -204,8 +189,6 @@ int main(int argc, char** argv) {
                 qPrintable(CSqliteDB().GetLibVersion()));
     prepareData();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

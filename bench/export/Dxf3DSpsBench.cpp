@@ -6,19 +6,17 @@
 #include "export/DxfKinds3D.h"
 #include "mapview/ViewMode.h"
 #include "mapview/ViewState.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -133,29 +131,15 @@ BENCHMARK(BM_Dxf3DSpsPoints)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 BENCHMARK(BM_SnprintfFwritePoints)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Prints the usual table, then the writer's rate against the baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string measured = "BM_Dxf3DSpsPoints/iterations:3/real_time";
-        const std::string printf = "BM_SnprintfFwritePoints/iterations:3/real_time";
-        if (m_rates.count(measured) && m_rates.count(printf))
-            std::printf("DXF 3D SPS points %12.0f points/s, snprintf + fwrite %12.0f points/s, ratio %.2f "
-                        "(target >= 0.5), %u cores\n",
-                        m_rates[measured], m_rates[printf], m_rates[measured] / m_rates[printf],
-                        std::thread::hardware_concurrency());
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+void report(const benchsupport::Results& results) {
+    const std::string measured = "BM_Dxf3DSpsPoints/iterations:3/real_time";
+    const std::string printf = "BM_SnprintfFwritePoints/iterations:3/real_time";
+    if (results.hasRate(measured) && results.hasRate(printf))
+        std::printf("DXF 3D SPS points %12.0f points/s, snprintf + fwrite %12.0f points/s, ratio %.2f "
+                    "(target >= 0.5), %u cores\n",
+                    results.rate(measured), results.rate(printf),
+                    results.rate(measured) / results.rate(printf), benchsupport::cores());
+}
 
 } // namespace
 
@@ -165,14 +149,11 @@ int main(int argc, char** argv) {
     if (!dir.isValid()) return 1;
     g_dir = &dir;
     // The export saves its block number: keep it away from the person's settings.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     mapexport::DxfCommands::RegisterKinds();
     prepareData();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     delete g_view;
     return 0;
 }

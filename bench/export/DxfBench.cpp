@@ -4,21 +4,19 @@
 #include "export/DxfExport.h"
 #include "mapview/ViewMode.h"
 #include "mapview/ViewState.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -124,35 +122,23 @@ BENCHMARK(BM_SnprintfFwrite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 BENCHMARK(BM_Ogr2OgrDxf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Prints the usual table, then the writer's rate against each baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string measured = "BM_DxfSheetAndCloud/iterations:3/real_time";
-        const std::string ogr = "BM_Ogr2OgrDxf/iterations:1/real_time";
-        const std::string printf = "BM_SnprintfFwrite/iterations:3/real_time";
-        if (!m_rates.count(measured)) return;
-        const unsigned cores = std::thread::hardware_concurrency();
-        if (m_rates.count(ogr))
-            std::printf("DXF sheet + cloud %12.0f points/s, ogr2ogr -f DXF %12.0f points/s, ratio %.1f "
-                        "(target > 1), %u cores\n",
-                        m_rates[measured], m_rates[ogr], m_rates[measured] / m_rates[ogr], cores);
-        if (m_rates.count(printf))
-            std::printf("DXF sheet + cloud %12.0f points/s, snprintf + fwrite %12.0f points/s, ratio %.2f "
-                        "(target >= 0.5), %u cores\n",
-                        m_rates[measured], m_rates[printf], m_rates[measured] / m_rates[printf], cores);
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+void report(const benchsupport::Results& results) {
+    const std::string measured = "BM_DxfSheetAndCloud/iterations:3/real_time";
+    const std::string ogr = "BM_Ogr2OgrDxf/iterations:1/real_time";
+    const std::string printf = "BM_SnprintfFwrite/iterations:3/real_time";
+    if (!results.hasRate(measured)) return;
+    const unsigned cores = benchsupport::cores();
+    if (results.hasRate(ogr))
+        std::printf("DXF sheet + cloud %12.0f points/s, ogr2ogr -f DXF %12.0f points/s, ratio %.1f "
+                    "(target > 1), %u cores\n",
+                    results.rate(measured), results.rate(ogr), results.rate(measured) / results.rate(ogr),
+                    cores);
+    if (results.hasRate(printf))
+        std::printf("DXF sheet + cloud %12.0f points/s, snprintf + fwrite %12.0f points/s, ratio %.2f "
+                    "(target >= 0.5), %u cores\n",
+                    results.rate(measured), results.rate(printf),
+                    results.rate(measured) / results.rate(printf), cores);
+}
 
 } // namespace
 
@@ -162,13 +148,10 @@ int main(int argc, char** argv) {
     if (!dir.isValid()) return 1;
     g_dir = &dir;
     // The export saves its block number: keep it away from the person's settings.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     prepareData();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     delete g_view;
     return 0;
 }

@@ -9,13 +9,13 @@
 #include "export/DxfKinds2D.h"
 #include "mapview/ViewMode.h"
 #include "mapview/ViewState.h"
+#include "support/BenchSupport.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -23,9 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -229,38 +227,24 @@ SearchComparison compareSearches() {
 }
 
 // Prints the usual table, then the writer's rate against each baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string plain = "BM_DxfCdpLinesPlain/iterations:3/real_time";
-        const std::string annotated = "BM_DxfCdpLinesAnnotated/iterations:3/real_time";
-        const std::string ogr = "BM_Ogr2OgrLines/iterations:1/real_time";
-        const std::string printf = "BM_SnprintfFwriteLines/iterations:3/real_time";
-        const unsigned cores = std::thread::hardware_concurrency();
-        if (m_rates.count(plain) && m_rates.count(ogr))
-            std::printf(
-                "DXF CDP lines %12.0f points/s, ogr2ogr -f DXF %12.0f points/s, ratio %.1f (target > 1), "
-                "%u cores\n",
-                m_rates[plain], m_rates[ogr], m_rates[plain] / m_rates[ogr], cores);
-        if (m_rates.count(plain) && m_rates.count(printf))
-            std::printf("DXF CDP lines %12.0f points/s, snprintf + fwrite %12.0f points/s, ratio %.2f "
-                        "(target >= 0.5), %u cores\n",
-                        m_rates[plain], m_rates[printf], m_rates[plain] / m_rates[printf], cores);
-        if (m_rates.count(annotated))
-            std::printf("DXF CDP lines with default annotation %12.0f points/s\n", m_rates[annotated]);
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+void report(const benchsupport::Results& results) {
+    const std::string plain = "BM_DxfCdpLinesPlain/iterations:3/real_time";
+    const std::string annotated = "BM_DxfCdpLinesAnnotated/iterations:3/real_time";
+    const std::string ogr = "BM_Ogr2OgrLines/iterations:1/real_time";
+    const std::string printf = "BM_SnprintfFwriteLines/iterations:3/real_time";
+    const unsigned cores = benchsupport::cores();
+    if (results.hasRate(plain) && results.hasRate(ogr))
+        std::printf("DXF CDP lines %12.0f points/s, ogr2ogr -f DXF %12.0f points/s, ratio %.1f (target > 1), "
+                    "%u cores\n",
+                    results.rate(plain), results.rate(ogr), results.rate(plain) / results.rate(ogr), cores);
+    if (results.hasRate(plain) && results.hasRate(printf))
+        std::printf("DXF CDP lines %12.0f points/s, snprintf + fwrite %12.0f points/s, ratio %.2f "
+                    "(target >= 0.5), %u cores\n",
+                    results.rate(plain), results.rate(printf), results.rate(plain) / results.rate(printf),
+                    cores);
+    if (results.hasRate(annotated))
+        std::printf("DXF CDP lines with default annotation %12.0f points/s\n", results.rate(annotated));
+}
 
 } // namespace
 
@@ -270,8 +254,7 @@ int main(int argc, char** argv) {
     if (!dir.isValid()) return 1;
     g_dir = &dir;
     // The export saves its block number: keep it away from the person's settings.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     mapexport::DxfCommands::RegisterKinds();
     prepareData();
     const SearchComparison search = compareSearches();
@@ -281,9 +264,7 @@ int main(int argc, char** argv) {
                 search.identical ? "byte-identical" : "DIFFERENT");
     if (!search.identical) return 1;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     delete g_view;
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "export/KmlParameters.h"
 #include "export/KmlWriter.h"
 #include "mapview/ViewState.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,9 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -120,32 +119,18 @@ BENCHMARK(BM_KmlLinesAndPoints)->Unit(benchmark::kMillisecond)->Iterations(3)->U
 BENCHMARK(BM_Ogr2OgrKml)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Prints the usual table, then each writer rate as a ratio of the ogr2ogr rate.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
+void report(const benchsupport::Results& results) {
+    const std::string baseline = "BM_Ogr2OgrKml/iterations:1/real_time";
+    if (!results.hasRate(baseline)) return;
+    for (const char* measured :
+         {"BM_KmlLines/iterations:3/real_time", "BM_KmlLinesAndPoints/iterations:3/real_time"}) {
+        if (!results.hasRate(measured)) continue;
+        std::printf("%-36s %12.0f points/s, ogr2ogr -f KML %10.0f points/s, ratio %.1f (target > 1), "
+                    "%u cores\n",
+                    measured, results.rate(measured), results.rate(baseline),
+                    results.rate(measured) / results.rate(baseline), benchsupport::cores());
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string baseline = "BM_Ogr2OgrKml/iterations:1/real_time";
-        if (!m_rates.count(baseline)) return;
-        for (const char* measured :
-             {"BM_KmlLines/iterations:3/real_time", "BM_KmlLinesAndPoints/iterations:3/real_time"}) {
-            if (!m_rates.count(measured)) continue;
-            std::printf("%-36s %12.0f points/s, ogr2ogr -f KML %10.0f points/s, ratio %.1f (target > 1), "
-                        "%u cores\n",
-                        measured, m_rates[measured], m_rates[baseline], m_rates[measured] / m_rates[baseline],
-                        std::thread::hardware_concurrency());
-        }
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+}
 
 } // namespace
 
@@ -156,9 +141,7 @@ int main(int argc, char** argv) {
     g_dir = &dir;
     prepareData();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     delete g_view;
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "geo/Convert.h"
 #include "geo/GridToGeographic.h"
 #include "geo/Hull.h"
+#include "support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <proj.h>
@@ -10,10 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -202,42 +201,26 @@ BENCHMARK(BM_EovToWgs84_Proj)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvexHull)->Unit(benchmark::kMillisecond);
 
 // Prints each conversion's points/s beside libproj's, and their ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
+void report(const benchsupport::Results& results) {
+    std::printf("\n%u cores; %d points per pass; target: ratio >= 1.00 (at least libproj's speed)\n",
+                benchsupport::cores(), kPoints);
+    for (const char* name : {"BM_LambertZone", "BM_LambertIIExtendedToNtf", "BM_LambertIIExtendedToWgs84",
+                             "BM_BritishGridToWgs84", "BM_EovToWgs84"}) {
+        const std::string ours = name;
+        const std::string proj = ours + "_Proj";
+        if (!results.hasRate(ours) || !results.hasRate(proj)) continue;
+        std::printf("%-28s %12.0f points/s, libproj %12.0f points/s, ratio %.2f\n", name + 3,
+                    results.rate(ours), results.rate(proj), results.rate(ours) / results.rate(proj));
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%u cores; %d points per pass; target: ratio >= 1.00 (at least libproj's speed)\n",
-                    std::thread::hardware_concurrency(), kPoints);
-        for (const char* name : {"BM_LambertZone", "BM_LambertIIExtendedToNtf", "BM_LambertIIExtendedToWgs84",
-                                 "BM_BritishGridToWgs84", "BM_EovToWgs84"}) {
-            const std::string ours = name;
-            const std::string proj = ours + "_Proj";
-            if (!m_rates.count(ours) || !m_rates.count(proj)) continue;
-            std::printf("%-28s %12.0f points/s, libproj %12.0f points/s, ratio %.2f\n", name + 3,
-                        m_rates[ours], m_rates[proj], m_rates[ours] / m_rates[proj]);
-        }
-        if (m_rates.count("BM_ConvexHull"))
-            std::printf("%-28s %12.0f points/s\n", "ConvexHull", m_rates["BM_ConvexHull"]);
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+    if (results.hasRate("BM_ConvexHull"))
+        std::printf("%-28s %12.0f points/s\n", "ConvexHull", results.rate("BM_ConvexHull"));
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -12,22 +12,19 @@
 #include "lines/TableLines.h"
 #include "platform/Progress.h"
 #include "platform/QtUi.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -171,42 +168,28 @@ BENCHMARK(BM_BaselineYearUpdates)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UpdateYearFromTextFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then each command's speed as a share of its baseline's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("Set selected/Client on", kLines, "BM_SetSelectedClient", "BM_BaselineClientUpdates");
-        ratio("Update year from text file with", kNames, "BM_UpdateYearFromTextFile",
-              "BM_BaselineYearUpdates");
-    }
-
-private:
-    void ratio(const char* what, int rows, const char* command, const char* baseline) {
+void report(const benchsupport::Results& results) {
+    const auto ratio = [&](const char* what, int rows, const char* command, const char* baseline) {
         const std::string c = std::string(command) + "/iterations:5";
         const std::string b = std::string(baseline) + "/iterations:5";
-        if (!m_ms.count(c) || !m_ms.count(b) || m_ms[c] <= 0) return;
+        if (!results.hasTime(c) || !results.hasTime(b) || results.time(c) <= 0) return;
         std::printf(
             "%s %d rows %.1f ms vs bound UPDATEs in one transaction %.1f ms: ratio %.2f (target >= 0.50)\n",
-            what, rows, m_ms[c], m_ms[b], m_ms[b] / m_ms[c]);
-    }
-    std::map<std::string, double> m_ms;
-};
+            what, rows, results.time(c), results.time(b), results.time(b) / results.time(c));
+    };
+    ratio("Set selected/Client on", kLines, "BM_SetSelectedClient", "BM_BaselineClientUpdates");
+    ratio("Update year from text file with", kNames, "BM_UpdateYearFromTextFile", "BM_BaselineYearUpdates");
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::useOffscreenPlatform();
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     // The window saves its filter: into a folder of this run, never the user's settings.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     BenchUi benchUi;
     platform::setUi(&benchUi);
     g_file = QDir(dir.path()).filePath(QStringLiteral("lines.db"));
@@ -223,11 +206,9 @@ int main(int argc, char** argv) {
     }
     g_app = &app;
     std::printf("SQLite library: %s (%s), %u cores, %d lines\n", qPrintable(db::SqliteApi::defaultLibrary()),
-                qPrintable(app.m_mainDb->GetLibVersion()), std::thread::hardware_concurrency(), kLines);
+                qPrintable(app.m_mainDb->GetLibVersion()), benchsupport::cores(), kLines);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "db/Statement.h"
 #include "lines/UkooaImport.h"
 #include "platform/Progress.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,9 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -187,31 +186,17 @@ BENCHMARK(BM_RawInsertCdpcoords)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FreeModeImport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Prints the usual table, then the import's rate as a ratio of each ceiling.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string import = "BM_FreeModeImport/iterations:2";
-        ratio(import, "BM_RawInsertFoundation/iterations:2", "foundation bound-insert ceiling");
-        ratio(import, "BM_RawInsertCdpcoords/iterations:2", "cdpcoords bound-insert ceiling");
-    }
-
-private:
-    void ratio(const std::string& measured, const std::string& baseline, const char* what) {
-        if (!m_rates.count(measured) || !m_rates.count(baseline)) return;
-        const double r = m_rates[measured] / m_rates[baseline];
+void report(const benchsupport::Results& results) {
+    const auto ratio = [&](const std::string& measured, const std::string& baseline, const char* what) {
+        if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
+        const double r = results.rate(measured) / results.rate(baseline);
         std::printf("free-mode import %12.0f rows/s vs %s %12.0f rows/s: ratio %.2f (target >= 0.50)\n",
-                    m_rates[measured], what, m_rates[baseline], r);
-    }
-    std::map<std::string, double> m_rates;
-};
+                    results.rate(measured), what, results.rate(baseline), r);
+    };
+    const std::string import = "BM_FreeModeImport/iterations:2";
+    ratio(import, "BM_RawInsertFoundation/iterations:2", "foundation bound-insert ceiling");
+    ratio(import, "BM_RawInsertCdpcoords/iterations:2", "cdpcoords bound-insert ceiling");
+}
 
 } // namespace
 
@@ -220,13 +205,11 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     g_dir = &dir;
     std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
-                qPrintable(CSqliteDB().GetLibVersion()), std::thread::hardware_concurrency());
+                qPrintable(CSqliteDB().GetLibVersion()), benchsupport::cores());
     writeFile();
     std::printf("CDP-coordinate file: %d lines x %d CDPs, %lld bytes\n", kLines, kCdps,
                 static_cast<long long>(QFileInfo(g_file).size()));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -9,20 +9,18 @@
 #include "db/Statement.h"
 #include "maintenance/Browse.h"
 #include "maintenance/BrowsePage.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QSettings>
 #include <QTemporaryDir>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -76,12 +74,11 @@ void buildFile(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::useOffscreenPlatform();
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelmor-bench-browse-XXXXXX"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
 
     const QString main = QDir(dir.path()).filePath(QStringLiteral("main.db"));
     {
@@ -155,7 +152,7 @@ int main(int argc, char** argv) {
     const long pagePeak = statusKiB("VmHWM:");
     if (last != QString::number(maintenance::BrowseSql::kPageRows)) fail("last row", last);
 
-    std::printf("\n%u hardware threads (nproc)\n", std::thread::hardware_concurrency());
+    std::printf("\n%u hardware threads (nproc)\n", benchsupport::cores());
     std::printf("resident memory before the runs: %.0f MiB\n", mib(baseKiB));
     std::printf("raw step of the first %d rows: %.0f ms, peak resident %.0f MiB\n", kRawRows, rawMs,
                 mib(rawPeak));

@@ -10,18 +10,16 @@
 #include "db/Statement.h"
 #include "maintenance/CheckHost.h"
 #include "maintenance/SpsFixes.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -144,10 +142,9 @@ double rowByRow(const QString& path) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelmor-bench-fixes-XXXXXX"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     const QDir folder(dir.path());
     const QString main = folder.filePath(QStringLiteral("main.db"));
     {
@@ -194,7 +191,7 @@ int main(int argc, char** argv) {
           maintenance::SpsFixes::PointsToReal(QStringLiteral("sources")),
           maintenance::SpsFixes::RelationsToReal()}},
     };
-    std::printf("\n%u hardware threads (nproc)\n", std::thread::hardware_concurrency());
+    std::printf("\n%u hardware threads (nproc)\n", benchsupport::cores());
     for (const Fix& fix : fixes) {
         double best = 1e30;
         double bestCommit = 1e30;

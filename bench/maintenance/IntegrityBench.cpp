@@ -11,6 +11,7 @@
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/MainChecks.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,13 +21,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -264,37 +262,24 @@ BENCHMARK(BM_SmallRowByRow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRe
 
 // Prints the usual table, then the checks' time as a multiple of the floor, and the small database's two
 // forms side by side.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double floor = m_ms["BM_StepEveryCheckedTable/iterations:3/real_time"];
-        const double checks = m_ms["BM_IntegrityChecksListOnly/iterations:3/real_time"];
-        if (floor > 0)
-            std::printf("every box, list only: %.1f ms vs stepping every checked table %.1f ms: ratio %.2f "
-                        "(target <= 3.00)\n",
-                        checks, floor, checks / floor);
-        const double set = m_ms["BM_SmallSetBased/iterations:1/real_time"];
-        const double row = m_ms["BM_SmallRowByRow/iterations:1/real_time"];
-        if (set > 0)
-            std::printf("1/50 database: set-based %.1f ms, row by row %.1f ms (%.1fx)\n", set, row,
-                        row / set);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
+void report(const benchsupport::Results& results) {
+    const double floor = results.time("BM_StepEveryCheckedTable/iterations:3/real_time");
+    const double checks = results.time("BM_IntegrityChecksListOnly/iterations:3/real_time");
+    if (floor > 0)
+        std::printf("every box, list only: %.1f ms vs stepping every checked table %.1f ms: ratio %.2f "
+                    "(target <= 3.00)\n",
+                    checks, floor, checks / floor);
+    const double set = results.time("BM_SmallSetBased/iterations:1/real_time");
+    const double row = results.time("BM_SmallRowByRow/iterations:1/real_time");
+    if (set > 0)
+        std::printf("1/50 database: set-based %.1f ms, row by row %.1f ms (%.1fx)\n", set, row, row / set);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     g_dir = dir.path();
     // A folder of one's own keeps the databases and reports for a look afterwards.
@@ -302,7 +287,7 @@ int main(int argc, char** argv) {
     g_full = buildDatabase(QDir(g_dir).filePath(QStringLiteral("full.db")), 1);
     g_small = buildDatabase(QDir(g_dir).filePath(QStringLiteral("small.db")), 50);
     std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
-                qPrintable(g_full->GetLibVersion()), std::thread::hardware_concurrency());
+                qPrintable(g_full->GetLibVersion()), benchsupport::cores());
 
     if (std::getenv("ZELMOR_BENCH_DETAIL")) {
         controls::ReportFile report(QDir(g_dir).filePath(QStringLiteral("detail.txt")));
@@ -350,9 +335,7 @@ int main(int argc, char** argv) {
     }
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
 
     if (g_errors) {
         std::printf("FAILED: the checks showed %d error boxes\n", g_errors);

@@ -12,20 +12,18 @@
 #include "maintenance/CheckHost.h"
 #include "maintenance/ContentChecks.h"
 #include "maintenance/SpsChecks.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -93,10 +91,9 @@ void fillPoints(CSqliteDB& db, const char* table) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     const QDir folder(dir.path());
 
     CzelmorApp app;
@@ -111,7 +108,7 @@ int main(int argc, char** argv) {
             fail("cannot create the main database", message);
     }
     std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
-                qPrintable(app.m_mainDb->GetLibVersion()), std::thread::hardware_concurrency());
+                qPrintable(app.m_mainDb->GetLibVersion()), benchsupport::cores());
 
     // ----- zero coordinates
     {

@@ -11,18 +11,16 @@
 #include "maintenance/CheckHost.h"
 #include "maintenance/SeparateSps.h"
 #include "maintenance/UniteSps.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -77,10 +75,9 @@ const char* const kTables[] = {"headers", "receivers", "sources", "relations"};
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     const QDir folder(dir.path());
     folder.mkpath(QStringLiteral("db"));
     folder.mkpath(QStringLiteral("work"));
@@ -94,7 +91,7 @@ int main(int argc, char** argv) {
     app.m_dbDirectory = dbDir.path();
     app.m_separated = 1;
     std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
-                qPrintable(app.m_mainDb->GetLibVersion()), std::thread::hardware_concurrency());
+                qPrintable(app.m_mainDb->GetLibVersion()), benchsupport::cores());
 
     for (int b = 0; b < kBlocks; ++b) {
         auto db = spsFile(dbDir.filePath(db::SpsBlockFileName(db::SpsKind::TwoD, b * kLinesPerBlock + 1)));

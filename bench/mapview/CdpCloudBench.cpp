@@ -7,6 +7,7 @@
 #include "mapview/CdpCloud.h"
 #include "mapview/ViewState.h"
 #include "platform/Progress.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,9 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -155,29 +154,15 @@ BENCHMARK(BM_CloudFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CdpCloud)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then the cloud's rate as a ratio of the floor's rate.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string measured = "BM_CdpCloud/iterations:5";
-        const std::string baseline = "BM_CloudFloor/iterations:5";
-        if (!m_rates.count(measured) || !m_rates.count(baseline)) return;
-        std::printf(
-            "CDP cloud %12.0f midpoints/s, floor %12.0f midpoints/s, ratio %.2f (target >= 0.50), %u cores\n",
-            m_rates[measured], m_rates[baseline], m_rates[measured] / m_rates[baseline],
-            std::thread::hardware_concurrency());
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+void report(const benchsupport::Results& results) {
+    const std::string measured = "BM_CdpCloud/iterations:5";
+    const std::string baseline = "BM_CloudFloor/iterations:5";
+    if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
+    std::printf(
+        "CDP cloud %12.0f midpoints/s, floor %12.0f midpoints/s, ratio %.2f (target >= 0.50), %u cores\n",
+        results.rate(measured), results.rate(baseline), results.rate(measured) / results.rate(baseline),
+        benchsupport::cores());
+}
 
 } // namespace
 
@@ -190,8 +175,6 @@ int main(int argc, char** argv) {
                 kShots, kChannels);
     prepareData();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

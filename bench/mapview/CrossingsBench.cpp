@@ -10,6 +10,7 @@
 #include "mapview/LineCrossings.h"
 #include "mapview/ViewState.h"
 #include "platform/Progress.h"
+#include "support/BenchSupport.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -21,10 +22,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -229,35 +228,21 @@ BENCHMARK(BM_SubsetEveryPair)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Prints the usual table, then the report's time as a multiple of the load's, and the subset's against the
 // all-pairs computation.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double loadMs = m_ms["BM_LoadCdpLines/iterations:3"];
-        const double engineMs = m_ms["BM_LineCrossings/iterations:3"];
-        const double subsetMs = m_ms["BM_SubsetLineCrossings/iterations:3"];
-        const double everyPairMs = m_ms["BM_SubsetEveryPair/iterations:1"];
-        if (loadMs > 0 && engineMs > 0)
-            std::printf(
-                "%d lines x %d CDPs: load %.1f ms, crossing report %.1f ms (%lld rows), report/load %.2f "
-                "(target <= 2.00), %u cores\n",
-                kLines, kCdpsPerLine, loadMs, engineMs, static_cast<long long>(g_rows), engineMs / loadMs,
-                std::thread::hardware_concurrency());
-        if (subsetMs > 0 && everyPairMs > 0)
-            std::printf(
-                "%d lines x %d CDPs: crossing report %.2f ms, every pair in turn %.1f ms, ratio %.0f, "
-                "identical bytes\n",
-                kSubsetLines, kSubsetCdps, subsetMs, everyPairMs, everyPairMs / subsetMs);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
+void report(const benchsupport::Results& results) {
+    const double loadMs = results.time("BM_LoadCdpLines/iterations:3");
+    const double engineMs = results.time("BM_LineCrossings/iterations:3");
+    const double subsetMs = results.time("BM_SubsetLineCrossings/iterations:3");
+    const double everyPairMs = results.time("BM_SubsetEveryPair/iterations:1");
+    if (loadMs > 0 && engineMs > 0)
+        std::printf("%d lines x %d CDPs: load %.1f ms, crossing report %.1f ms (%lld rows), report/load %.2f "
+                    "(target <= 2.00), %u cores\n",
+                    kLines, kCdpsPerLine, loadMs, engineMs, static_cast<long long>(g_rows), engineMs / loadMs,
+                    benchsupport::cores());
+    if (subsetMs > 0 && everyPairMs > 0)
+        std::printf("%d lines x %d CDPs: crossing report %.2f ms, every pair in turn %.1f ms, ratio %.0f, "
+                    "identical bytes\n",
+                    kSubsetLines, kSubsetCdps, subsetMs, everyPairMs, everyPairMs / subsetMs);
+}
 
 } // namespace
 
@@ -290,8 +275,6 @@ int main(int argc, char** argv) {
     }
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

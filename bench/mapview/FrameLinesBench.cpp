@@ -6,6 +6,7 @@
 #include "mapview/FrameLoader.h"
 #include "mapview/ViewState.h"
 #include "platform/Progress.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,9 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -118,30 +117,15 @@ BENCHMARK(BM_JoinFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AddLinesInFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then the loader's rate as a ratio of the floor's rate.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string measured = "BM_AddLinesInFrame/iterations:5";
-        const std::string baseline = "BM_JoinFloor/iterations:5";
-        if (!m_rates.count(measured) || !m_rates.count(baseline)) return;
-        std::printf(
-            "Add lines in frame %12.0f CDPs/s, join floor %12.0f CDPs/s, ratio %.2f (target >= 0.70), "
-            "%u cores\n",
-            m_rates[measured], m_rates[baseline], m_rates[measured] / m_rates[baseline],
-            std::thread::hardware_concurrency());
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+void report(const benchsupport::Results& results) {
+    const std::string measured = "BM_AddLinesInFrame/iterations:5";
+    const std::string baseline = "BM_JoinFloor/iterations:5";
+    if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
+    std::printf("Add lines in frame %12.0f CDPs/s, join floor %12.0f CDPs/s, ratio %.2f (target >= 0.70), "
+                "%u cores\n",
+                results.rate(measured), results.rate(baseline),
+                results.rate(measured) / results.rate(baseline), benchsupport::cores());
+}
 
 } // namespace
 
@@ -154,8 +138,6 @@ int main(int argc, char** argv) {
                 kCdps);
     prepareData();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

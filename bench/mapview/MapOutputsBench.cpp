@@ -7,6 +7,7 @@
 #include "mapview/MapColors.h"
 #include "mapview/MapPainter.h"
 #include "mapview/ViewState.h"
+#include "support/BenchSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,6 @@
 #include <cstdlib>
 #include <numbers>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -175,7 +175,7 @@ BENCHMARK(BM_GlobalMapperAgainstSnprintf)->Unit(benchmark::kMillisecond)->MinTim
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::useOffscreenPlatform();
     QGuiApplication app(argc, argv);
     Scene scene;
     g_scene = &scene;
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     const double bitmap = median(g_figures.bitmap);
     const double floor = median(g_figures.snprintfRows);
     const double exported = median(g_figures.globalMapper);
-    std::printf("medians; %u cores\n", std::thread::hardware_concurrency());
+    std::printf("medians; %u cores\n", benchsupport::cores());
     if (redraw > 0)
         std::printf("bitmap export %.1f ms, redraw %.1f ms: ratio %.2f (target <= 1.50)\n", bitmap, redraw,
                     bitmap / redraw);

@@ -4,6 +4,7 @@
 #include "mapview/MapColors.h"
 #include "mapview/MapPainter.h"
 #include "mapview/ViewState.h"
+#include "support/BenchSupport.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -18,7 +19,6 @@
 #include <cstdlib>
 #include <numbers>
 #include <random>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -142,7 +142,7 @@ BENCHMARK(BM_MapRedrawAgainstFloor)->Unit(benchmark::kMillisecond)->MinTime(6.0)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::useOffscreenPlatform();
     QGuiApplication app(argc, argv);
     mapview::MapColors colors;
     g_colors = &colors;
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     const double floor = median(g_figures.floor);
     if (floor <= 0) return 0;
     std::printf("medians of %zu rounds; floor (fill + drawPoints): %.1f ms per frame; %u cores\n",
-                g_figures.floor.size(), floor, std::thread::hardware_concurrency());
+                g_figures.floor.size(), floor, benchsupport::cores());
     const std::pair<const char*, double> rows[] = {{"redraw without labels", median(g_figures.plain)},
                                                    {"redraw, default labels", median(g_figures.labelled)}};
     for (const auto& [name, ms] : rows)

@@ -6,6 +6,7 @@
 #include "mapview/DisplayLoader.h"
 #include "mapview/ViewState.h"
 #include "platform/Progress.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,9 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -121,29 +120,15 @@ BENCHMARK(BM_RawPerLineQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReloadCdpLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then the load rate as a ratio of the raw query rate.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string measured = "BM_ReloadCdpLines/iterations:5";
-        const std::string baseline = "BM_RawPerLineQueries/iterations:5";
-        if (!m_rates.count(measured) || !m_rates.count(baseline)) return;
-        const double r = m_rates[measured] / m_rates[baseline];
-        std::printf("CDP line reload %12.0f points/s, raw per-line queries %12.0f points/s, ratio %.2f "
-                    "(target >= 0.70), %u cores\n",
-                    m_rates[measured], m_rates[baseline], r, std::thread::hardware_concurrency());
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+void report(const benchsupport::Results& results) {
+    const std::string measured = "BM_ReloadCdpLines/iterations:5";
+    const std::string baseline = "BM_RawPerLineQueries/iterations:5";
+    if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
+    const double r = results.rate(measured) / results.rate(baseline);
+    std::printf("CDP line reload %12.0f points/s, raw per-line queries %12.0f points/s, ratio %.2f "
+                "(target >= 0.70), %u cores\n",
+                results.rate(measured), results.rate(baseline), r, benchsupport::cores());
+}
 
 } // namespace
 
@@ -155,8 +140,6 @@ int main(int argc, char** argv) {
                 qPrintable(CSqliteDB().GetLibVersion()), kLines, kCdpsPerLine);
     prepareData();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

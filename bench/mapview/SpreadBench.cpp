@@ -5,6 +5,7 @@
 #include "db/Statement.h"
 #include "mapview/Profiles.h"
 #include "mapview/ViewState.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,9 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -130,30 +129,16 @@ BENCHMARK(BM_BareRelationScan)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SpreadDisplay)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Prints the usual table, then the display's rate as a ratio of the bare scan's rate.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string measured = "BM_SpreadDisplay/iterations:10";
-        const std::string baseline = "BM_BareRelationScan/iterations:10";
-        if (!m_rates.count(measured) || !m_rates.count(baseline)) return;
-        std::printf(
-            "spread display %12.0f relation rows/s, bare scan %12.0f rows/s, ratio %.2f (target >= 0.50), "
-            "%u cores\n",
-            m_rates[measured], m_rates[baseline], m_rates[measured] / m_rates[baseline],
-            std::thread::hardware_concurrency());
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+void report(const benchsupport::Results& results) {
+    const std::string measured = "BM_SpreadDisplay/iterations:10";
+    const std::string baseline = "BM_BareRelationScan/iterations:10";
+    if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
+    std::printf(
+        "spread display %12.0f relation rows/s, bare scan %12.0f rows/s, ratio %.2f (target >= 0.50), "
+        "%u cores\n",
+        results.rate(measured), results.rate(baseline), results.rate(measured) / results.rate(baseline),
+        benchsupport::cores());
+}
 
 } // namespace
 
@@ -166,8 +151,6 @@ int main(int argc, char** argv) {
                 kRowsPerShot, kReceiversPerRow);
     prepareData();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "mapview/SpsConnections.h"
 #include "mapview/ViewState.h"
 #include "platform/Progress.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,9 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -275,31 +274,16 @@ BENCHMARK(BM_RawSwathQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Load3DSwathes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then each load rate as a ratio of its bare scan's rate.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("2D SPS line load", "BM_Load2DSpsLines/iterations:5", "BM_RawSpsLineQueries/iterations:5");
-        ratio("3D swath load", "BM_Load3DSwathes/iterations:5", "BM_RawSwathQueries/iterations:5");
-    }
-
-private:
-    void ratio(const char* what, const std::string& measured, const std::string& baseline) {
-        if (!m_rates.count(measured) || !m_rates.count(baseline)) return;
+void report(const benchsupport::Results& results) {
+    const auto ratio = [&](const char* what, const std::string& measured, const std::string& baseline) {
+        if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
         std::printf("%s %12.0f points/s, bare scan %12.0f points/s, ratio %.2f (target >= 0.70), %u cores\n",
-                    what, m_rates[measured], m_rates[baseline], m_rates[measured] / m_rates[baseline],
-                    std::thread::hardware_concurrency());
-    }
-
-    std::map<std::string, double> m_rates;
-};
+                    what, results.rate(measured), results.rate(baseline),
+                    results.rate(measured) / results.rate(baseline), benchsupport::cores());
+    };
+    ratio("2D SPS line load", "BM_Load2DSpsLines/iterations:5", "BM_RawSpsLineQueries/iterations:5");
+    ratio("3D swath load", "BM_Load3DSwathes/iterations:5", "BM_RawSwathQueries/iterations:5");
+}
 
 } // namespace
 
@@ -313,8 +297,6 @@ int main(int argc, char** argv) {
                 kReceiversPerLine, kSourcesPerLine, kSwathes, kReceiversPerSwath);
     prepareData();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -12,22 +12,19 @@
 #include "platform/Ui.h"
 #include "projects/Envelopes.h"
 #include "projects/TableProjects.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -151,41 +148,26 @@ void BM_EnvelopesOfAllProjects(benchmark::State& state) {
 BENCHMARK(BM_BareReceivers)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EnvelopesOfAllProjects)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-            m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string c = "BM_EnvelopesOfAllProjects/iterations:3";
-        const std::string b = "BM_BareReceivers/iterations:3";
-        if (!m_ms.count(c) || !m_ms.count(b) || m_ms[c] <= 0) return;
-        std::printf(
-            "\"Create SPS envelop of all 2D projects\": %.0f receivers/s, bare reading %.0f receivers/s: "
-            "ratio %.2f (target >= 0.50), CPU ratio %.2f\n",
-            double(kReceivers) / (m_ms[c] / 1000.0), double(kReceivers) / (m_ms[b] / 1000.0),
-            m_ms[b] / m_ms[c], m_cpu[c] > 0 ? m_cpu[b] / m_cpu[c] : 0.0);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-    std::map<std::string, double> m_cpu;
-};
+// The lines printed after the table.
+void report(const benchsupport::Results& results) {
+    const std::string c = "BM_EnvelopesOfAllProjects/iterations:3";
+    const std::string b = "BM_BareReceivers/iterations:3";
+    if (!results.hasTime(c) || !results.hasTime(b) || results.time(c) <= 0) return;
+    std::printf("\"Create SPS envelop of all 2D projects\": %.0f receivers/s, bare reading %.0f receivers/s: "
+                "ratio %.2f (target >= 0.50), CPU ratio %.2f\n",
+                double(kReceivers) / (results.time(c) / 1000.0),
+                double(kReceivers) / (results.time(b) / 1000.0), results.time(b) / results.time(c),
+                results.cpu(c) > 0 ? results.cpu(b) / results.cpu(c) : 0.0);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::useOffscreenPlatform();
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     QuietUi quiet;
     platform::setUi(&quiet);
 
@@ -198,12 +180,10 @@ int main(int argc, char** argv) {
     buildDatabases(QDir(dir.path()).filePath(QStringLiteral("main.db")));
     if (app.LoadLookupCaches() != 1) fail("cannot load", QStringLiteral("lookup caches"));
     std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
-                qPrintable(app.m_mainDb->GetLibVersion()), std::thread::hardware_concurrency());
+                qPrintable(app.m_mainDb->GetLibVersion()), benchsupport::cores());
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     platform::setUi(nullptr);
     return 0;
 }

@@ -10,22 +10,19 @@
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "projects/TableGrids.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -110,42 +107,26 @@ BENCHMARK(BM_BareGridQueries)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OpenGridsTable)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Prints the usual table, then the opening's time as a multiple of the bare queries'.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-            m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string open = "BM_OpenGridsTable/iterations:10";
-        const std::string bare = "BM_BareGridQueries/iterations:10";
-        if (!m_ms.count(open) || !m_ms.count(bare) || m_ms[bare] <= 0) return;
-        std::printf(
-            "full list of %d grids over %d outline rows %.1f ms vs bare grid and grouped outline queries "
-            "%.1f ms: ratio %.2f (target <= 2.00)\n",
-            kGrids, kGrids * kOutlineRows, m_ms[open], m_ms[bare], m_ms[open] / m_ms[bare]);
-        // On a busy machine the wall-clock figures wait for other processes; the CPU ratio does not.
-        if (m_cpu[bare] > 0) std::printf("CPU time ratio %.2f\n", m_cpu[open] / m_cpu[bare]);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-    std::map<std::string, double> m_cpu;
-};
+void report(const benchsupport::Results& results) {
+    const std::string open = "BM_OpenGridsTable/iterations:10";
+    const std::string bare = "BM_BareGridQueries/iterations:10";
+    if (!results.hasTime(open) || !results.hasTime(bare) || results.time(bare) <= 0) return;
+    std::printf("full list of %d grids over %d outline rows %.1f ms vs bare grid and grouped outline queries "
+                "%.1f ms: ratio %.2f (target <= 2.00)\n",
+                kGrids, kGrids * kOutlineRows, results.time(open), results.time(bare),
+                results.time(open) / results.time(bare));
+    // On a busy machine the wall-clock figures wait for other processes; the CPU ratio does not.
+    if (results.cpu(bare) > 0) std::printf("CPU time ratio %.2f\n", results.cpu(open) / results.cpu(bare));
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::useOffscreenPlatform();
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     controls::installProgressWindow();
     g_file = QDir(dir.path()).filePath(QStringLiteral("grids.db"));
     buildDatabase();
@@ -159,11 +140,9 @@ int main(int argc, char** argv) {
     }
     g_app = &app;
     std::printf("SQLite library: %s (%s), %u cores, %d grids\n", qPrintable(db::SqliteApi::defaultLibrary()),
-                qPrintable(app.m_mainDb->GetLibVersion()), std::thread::hardware_concurrency(), kGrids);
+                qPrintable(app.m_mainDb->GetLibVersion()), benchsupport::cores(), kGrids);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -14,22 +14,19 @@
 #include "platform/Progress.h"
 #include "projects/EditProject2D.h"
 #include "projects/ProjectDelete.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -208,48 +205,32 @@ BENCHMARK(BM_BareLinesWithPairs)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then each command's time as a multiple of its baseline's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-            m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("BM_DeleteProject/iterations:3", "BM_BareSetDeletes/iterations:3", 1.5,
-              "delete of a 2D project with 1,000 lines x 1,000 CDPs and 10,000 regional pairs",
-              "bare set-based deletes in one transaction");
-        ratio("BM_OpenEditor/iterations:5", "BM_BareLinesWithPairs/iterations:5", 2.0,
-              "2D editor on 2,000 lines among 50,000 regional pairs",
-              "one bare query of the lines with their pairs");
-    }
-
-private:
-    void ratio(const std::string& command, const std::string& bare, double target, const char* what,
-               const char* baseline) {
-        if (!m_ms.count(command) || !m_ms.count(bare) || m_ms[bare] <= 0) return;
-        std::printf("%s %.1f ms vs %s %.1f ms: ratio %.2f (target <= %.2f)\n", what, m_ms[command], baseline,
-                    m_ms[bare], m_ms[command] / m_ms[bare], target);
+void report(const benchsupport::Results& results) {
+    const auto ratio = [&](const std::string& command, const std::string& bare, double target,
+                           const char* what, const char* baseline) {
+        if (!results.hasTime(command) || !results.hasTime(bare) || results.time(bare) <= 0) return;
+        std::printf("%s %.1f ms vs %s %.1f ms: ratio %.2f (target <= %.2f)\n", what, results.time(command),
+                    baseline, results.time(bare), results.time(command) / results.time(bare), target);
         // On a busy machine the wall-clock figures wait for other processes; the CPU ratio does not.
-        if (m_cpu[bare] > 0) std::printf("CPU time ratio %.2f\n", m_cpu[command] / m_cpu[bare]);
-    }
-
-    std::map<std::string, double> m_ms;
-    std::map<std::string, double> m_cpu;
-};
+        if (results.cpu(bare) > 0)
+            std::printf("CPU time ratio %.2f\n", results.cpu(command) / results.cpu(bare));
+    };
+    ratio("BM_DeleteProject/iterations:3", "BM_BareSetDeletes/iterations:3", 1.5,
+          "delete of a 2D project with 1,000 lines x 1,000 CDPs and 10,000 regional pairs",
+          "bare set-based deletes in one transaction");
+    ratio("BM_OpenEditor/iterations:5", "BM_BareLinesWithPairs/iterations:5", 2.0,
+          "2D editor on 2,000 lines among 50,000 regional pairs",
+          "one bare query of the lines with their pairs");
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::useOffscreenPlatform();
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     controls::installProgressWindow();
     g_deleteFile = QDir(dir.path()).filePath(QStringLiteral("delete.db"));
     g_workFile = QDir(dir.path()).filePath(QStringLiteral("work.db"));
@@ -263,11 +244,9 @@ int main(int argc, char** argv) {
     g_app = &app;
     openEditorFile();
     std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
-                qPrintable(app.m_mainDb->GetLibVersion()), std::thread::hardware_concurrency());
+                qPrintable(app.m_mainDb->GetLibVersion()), benchsupport::cores());
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

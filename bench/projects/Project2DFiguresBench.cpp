@@ -12,22 +12,19 @@
 #include "platform/Ui.h"
 #include "projects/EditProject2D.h"
 #include "projects/LineFigures.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -154,46 +151,31 @@ BENCHMARK(BM_UkooaOfAllLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CirceOfAllLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints the usual table, then each command's rows/s and its ratio against its bare reading.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-            m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("BM_SetCdpData", "BM_BareCdpOrdered", 0.5, "\"Set cdp data\"");
-        ratio("BM_UkooaOfAllLines", "BM_BareCdpStored", 0.25, "\"Create UKOOA of all lines\"");
-        ratio("BM_CirceOfAllLines", "BM_BareCdpStored", 0.25, "\"Cretae Circé file of all lines\"");
-    }
-
-private:
-    void ratio(const std::string& command, const std::string& bare, double target, const char* what) {
+void report(const benchsupport::Results& results) {
+    const auto ratio = [&](const std::string& command, const std::string& bare, double target,
+                           const char* what) {
         const std::string c = command + "/iterations:3";
         const std::string b = bare + "/iterations:3";
-        if (!m_ms.count(c) || !m_ms.count(b) || m_ms[c] <= 0) return;
+        if (!results.hasTime(c) || !results.hasTime(b) || results.time(c) <= 0) return;
         std::printf(
             "%s: %.0f rows/s, bare reading %.0f rows/s: ratio %.2f (target >= %.2f), CPU ratio %.2f\n", what,
-            double(kRows) / (m_ms[c] / 1000.0), double(kRows) / (m_ms[b] / 1000.0), m_ms[b] / m_ms[c], target,
-            m_cpu[c] > 0 ? m_cpu[b] / m_cpu[c] : 0.0);
-    }
-
-    std::map<std::string, double> m_ms;
-    std::map<std::string, double> m_cpu;
-};
+            double(kRows) / (results.time(c) / 1000.0), double(kRows) / (results.time(b) / 1000.0),
+            results.time(b) / results.time(c), target,
+            results.cpu(c) > 0 ? results.cpu(b) / results.cpu(c) : 0.0);
+    };
+    ratio("BM_SetCdpData", "BM_BareCdpOrdered", 0.5, "\"Set cdp data\"");
+    ratio("BM_UkooaOfAllLines", "BM_BareCdpStored", 0.25, "\"Create UKOOA of all lines\"");
+    ratio("BM_CirceOfAllLines", "BM_BareCdpStored", 0.25, "\"Cretae Circé file of all lines\"");
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::useOffscreenPlatform();
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     QuietUi quiet;
     platform::setUi(&quiet);
     g_file = QDir(dir.path()).filePath(QStringLiteral("figures.db"));
@@ -207,12 +189,10 @@ int main(int argc, char** argv) {
     if (app.m_mainDb->Open(g_file, QString()) != 0 || app.LoadLookupCaches() != 1)
         fail("cannot open", g_file);
     std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
-                qPrintable(app.m_mainDb->GetLibVersion()), std::thread::hardware_concurrency());
+                qPrintable(app.m_mainDb->GetLibVersion()), benchsupport::cores());
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     platform::setUi(nullptr);
     return 0;
 }

@@ -12,22 +12,19 @@
 #include "db/Statement.h"
 #include "projects/ProjectsNaturalia.h"
 #include "projects/TableProjects.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -185,49 +182,32 @@ BENCHMARK(BM_BareLinesScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Naturalia2D)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then each measured time as a multiple of its baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-            m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("BM_OpenProjectsTable", "BM_BareListingQuery", "first full list of 10000 projects",
-              "bare listing query");
-        ratio("BM_Naturalia2D", "BM_BareLinesScan", "naturalia of 1000 2D projects over 100000 lines",
-              "bare scan of lines");
-    }
-
-private:
-    void ratio(const std::string& measured, const std::string& baseline, const char* what,
-               const char* against) {
+void report(const benchsupport::Results& results) {
+    const auto ratio = [&](const std::string& measured, const std::string& baseline, const char* what,
+                           const char* against) {
         const std::string m = measured + "/iterations:5";
         const std::string b = baseline + "/iterations:5";
-        if (!m_ms.count(m) || !m_ms.count(b) || m_ms[b] <= 0) return;
-        std::printf("%s %.1f ms vs %s %.1f ms: ratio %.2f (target <= 2.00)\n", what, m_ms[m], against,
-                    m_ms[b], m_ms[m] / m_ms[b]);
+        if (!results.hasTime(m) || !results.hasTime(b) || results.time(b) <= 0) return;
+        std::printf("%s %.1f ms vs %s %.1f ms: ratio %.2f (target <= 2.00)\n", what, results.time(m), against,
+                    results.time(b), results.time(m) / results.time(b));
         // On a busy machine the wall-clock figures wait for other processes; the CPU ratio does not.
-        if (m_cpu[b] > 0) std::printf("  CPU time ratio %.2f\n", m_cpu[m] / m_cpu[b]);
-    }
-
-    std::map<std::string, double> m_ms;
-    std::map<std::string, double> m_cpu;
-};
+        if (results.cpu(b) > 0) std::printf("  CPU time ratio %.2f\n", results.cpu(m) / results.cpu(b));
+    };
+    ratio("BM_OpenProjectsTable", "BM_BareListingQuery", "first full list of 10000 projects",
+          "bare listing query");
+    ratio("BM_Naturalia2D", "BM_BareLinesScan", "naturalia of 1000 2D projects over 100000 lines",
+          "bare scan of lines");
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::useOffscreenPlatform();
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     // The window saves its filter: into a folder of this run, never the user's settings.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     controls::installProgressWindow();
     g_file = QDir(dir.path()).filePath(QStringLiteral("projects.db"));
     buildDatabase();
@@ -242,11 +222,9 @@ int main(int argc, char** argv) {
     g_app = &app;
     std::printf("SQLite library: %s (%s), %u cores, %d projects, %d lines\n",
                 qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(app.m_mainDb->GetLibVersion()),
-                std::thread::hardware_concurrency(), kProjects, kLines);
+                benchsupport::cores(), kProjects, kLines);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

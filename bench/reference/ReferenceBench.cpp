@@ -6,6 +6,7 @@
 #include "platform/Progress.h"
 #include "platform/TextCodec.h"
 #include "reference/GeoFiles.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -100,28 +100,14 @@ BENCHMARK(BM_BoundInsertCeiling)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportRiversFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Prints the usual table, then the import as a ratio of the ceiling.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string measured = "BM_ImportRiversFile/iterations:1";
-        const std::string baseline = "BM_BoundInsertCeiling/iterations:1";
-        if (!m_rates.count(measured) || !m_rates.count(baseline)) return;
-        std::printf(
-            "rivers import %12.0f points/s, bound insert %12.0f rows/s, ratio %.2f (target >= 0.50)\n",
-            m_rates[measured], m_rates[baseline], m_rates[measured] / m_rates[baseline]);
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+void report(const benchsupport::Results& results) {
+    const std::string measured = "BM_ImportRiversFile/iterations:1";
+    const std::string baseline = "BM_BoundInsertCeiling/iterations:1";
+    if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
+    std::printf("rivers import %12.0f points/s, bound insert %12.0f rows/s, ratio %.2f (target >= 0.50)\n",
+                results.rate(measured), results.rate(baseline),
+                results.rate(measured) / results.rate(baseline));
+}
 
 } // namespace
 
@@ -131,8 +117,6 @@ int main(int argc, char** argv) {
     g_dir = &dir;
     writeRiversFile();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

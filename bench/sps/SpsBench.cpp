@@ -5,6 +5,7 @@
 #include "sps/SpsCheck.h"
 #include "sps/SpsLayout.h"
 #include "sps/SpsLineReader.h"
+#include "support/BenchSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -183,43 +182,31 @@ BENCHMARK(BM_CleanDirtyFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DetectAndCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then MB/s, records/s and the ratios against the baselines.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000.0;
+void report(const benchsupport::Results& results) {
+    const double mb = double(g_bytes) / 1e6;
+    std::printf("\n%lld records, %.1f MB in three files; %u hardware threads (nproc)\n", kRecords, mb,
+                benchsupport::cores());
+    for (const std::string& name : results.names()) {
+        const double seconds = results.time(name) / 1000.0;
+        std::printf("%-22s %9.1f MB/s %12.0f records/s\n", name.c_str(), mb / seconds,
+                    double(kRecords) / seconds);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double mb = double(g_bytes) / 1e6;
-        std::printf("\n%lld records, %.1f MB in three files; %u hardware threads (nproc)\n", kRecords, mb,
-                    std::thread::hardware_concurrency());
-        for (const auto& [name, seconds] : m_seconds)
-            std::printf("%-22s %9.1f MB/s %12.0f records/s\n", name.c_str(), mb / seconds,
-                        double(kRecords) / seconds);
-        const double copy = m_seconds["BM_BlockCopy/iterations:5"];
-        const double lines = m_seconds["BM_LinePass/iterations:5"];
-        const double clean = m_seconds["BM_CleanCleanFiles/iterations:5"];
-        const double dirty = m_seconds["BM_CleanDirtyFiles/iterations:5"];
-        const double check = m_seconds["BM_DetectAndCheck/iterations:5"];
-        std::printf("cleaning clean files: %.2f of the block copy's speed (target >= 0.5)\n", copy / clean);
-        std::printf("cleaning dirty files: %.2f of the block copy's speed (target >= 0.5)\n", copy / dirty);
-        std::printf("detect + check: %.2fx the line pass's time (target <= 8)\n", check / lines);
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
+    const double copy = results.time("BM_BlockCopy/iterations:5") / 1000.0;
+    const double lines = results.time("BM_LinePass/iterations:5") / 1000.0;
+    const double clean = results.time("BM_CleanCleanFiles/iterations:5") / 1000.0;
+    const double dirty = results.time("BM_CleanDirtyFiles/iterations:5") / 1000.0;
+    const double check = results.time("BM_DetectAndCheck/iterations:5") / 1000.0;
+    std::printf("cleaning clean files: %.2f of the block copy's speed (target >= 0.5)\n", copy / clean);
+    std::printf("cleaning dirty files: %.2f of the block copy's speed (target >= 0.5)\n", copy / dirty);
+    std::printf("detect + check: %.2fx the line pass's time (target <= 8)\n", check / lines);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     prepare();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     delete g_dir;
     return 0;
 }

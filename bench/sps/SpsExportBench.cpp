@@ -8,20 +8,18 @@
 #include "platform/Progress.h"
 #include "sps/SpsImporter.h"
 #include "sps/SpsWriter.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -82,8 +80,7 @@ void prepare() {
     writeFile(path(QStringLiteral("sw.S01")), kSources, source);
     writeFile(path(QStringLiteral("sw.X01")), kRelations, relation);
 
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_dir->path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, g_dir->path());
+    benchsupport::keepSettingsIn(g_dir->path());
     g_app = std::make_unique<CzelmorApp>();
     g_app->m_workingDirectory = g_dir->path();
     g_app->m_separated = 1;
@@ -209,37 +206,24 @@ void BM_ExportSwath(benchmark::State& state) {
 BENCHMARK(BM_PlainFormattedWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportSwath)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double plain = m_ms["BM_PlainFormattedWrite/iterations:3"];
-        const double writer = m_ms["BM_ExportSwath/iterations:3"];
-        std::printf("\n%u hardware threads (nproc)\n", std::thread::hardware_concurrency());
-        std::printf("plain formatted write: %.0f records/s\n", double(kRecords) / (plain / 1000.0));
-        std::printf("SPS export (revision 2.1): %.0f records/s\n", double(kRecords) / (writer / 1000.0));
-        std::printf("export / plain write: %.2f (target >= 0.6)\n", plain / writer);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
+// The lines printed after the table.
+void report(const benchsupport::Results& results) {
+    const double plain = results.time("BM_PlainFormattedWrite/iterations:3");
+    const double writer = results.time("BM_ExportSwath/iterations:3");
+    std::printf("\n%u hardware threads (nproc)\n", benchsupport::cores());
+    std::printf("plain formatted write: %.0f records/s\n", double(kRecords) / (plain / 1000.0));
+    std::printf("SPS export (revision 2.1): %.0f records/s\n", double(kRecords) / (writer / 1000.0));
+    std::printf("export / plain write: %.2f (target >= 0.6)\n", plain / writer);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchsupport::useOffscreenPlatform();
     QApplication qapp(argc, argv);
     benchmark::Initialize(&argc, argv);
     prepare();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     g_app.reset();
     delete g_dir;
     return 0;

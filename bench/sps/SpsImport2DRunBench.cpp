@@ -9,19 +9,15 @@
 #include "platform/Progress.h"
 #include "sps/SpsImport2D.h"
 #include "sps/SpsImporter.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
-#include <map>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -93,8 +89,7 @@ void prepare() {
     writeFile(path(QStringLiteral("big.S")), kLines, kSources, source);
     writeFile(path(QStringLiteral("big.X")), kLines, kRelations, relation);
 
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_dir->path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, g_dir->path());
+    benchsupport::keepSettingsIn(g_dir->path());
     g_app = std::make_unique<CzelmorApp>();
     g_app->m_workingDirectory = g_dir->path();
     g_app->m_separated = 1;
@@ -158,37 +153,21 @@ void BM_ProcessThousandLines(benchmark::State& state) {
 BENCHMARK(BM_OneLineOfAllRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProcessThousandLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double single = m_ms["BM_OneLineOfAllRecords/iterations:1"];
-        const double run = m_ms["BM_ProcessThousandLines/iterations:1"];
-        std::printf("\n%u hardware threads (nproc)\n", std::thread::hardware_concurrency());
-        std::printf("one line of %lld records: %.0f ms; %d lines of %d records: %.0f ms\n", kRecords, single,
-                    kLines, kReceivers + kSources + kRelations, run);
-        std::printf("run / single line: %.2f (target <= 2)\n", run / single);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchsupport::useOffscreenPlatform();
     QApplication qapp(argc, argv);
     benchmark::Initialize(&argc, argv);
     prepare();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks([](const benchsupport::Results& results) {
+        const double single = results.time("BM_OneLineOfAllRecords/iterations:1");
+        const double run = results.time("BM_ProcessThousandLines/iterations:1");
+        std::printf("\n%u hardware threads (nproc)\n", benchsupport::cores());
+        std::printf("one line of %lld records: %.0f ms; %d lines of %d records: %.0f ms\n", kRecords, single,
+                    kLines, kReceivers + kSources + kRelations, run);
+        std::printf("run / single line: %.2f (target <= 2)\n", run / single);
+    });
     g_app.reset();
     delete g_dir;
     return 0;

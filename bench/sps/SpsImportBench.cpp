@@ -9,20 +9,18 @@
 #include "platform/Progress.h"
 #include "platform/Ui.h"
 #include "sps/SpsImporter.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -88,8 +86,7 @@ void prepare() {
     writeFile(path(QStringLiteral("line.X")), kLineRecords / 4, relation);
 
     // Settings of the run go to the run's own folder, never to the user's.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_dir->path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, g_dir->path());
+    benchsupport::keepSettingsIn(g_dir->path());
     g_app = std::make_unique<CzelmorApp>();
     g_app->m_workingDirectory = g_dir->path();
     g_app->m_separated = 1;
@@ -255,43 +252,29 @@ BENCHMARK(BM_InsertFilesSwath)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReplaceLineInFullBlock)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReplaceLineInEmptyBlock)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double ceiling = m_ms["BM_RawInsertCeiling/iterations:1"];
-        const double engine = m_ms["BM_InsertFilesSwath/iterations:1"];
-        const double full = m_ms["BM_ReplaceLineInFullBlock/iterations:10"];
-        const double empty = m_ms["BM_ReplaceLineInEmptyBlock/iterations:10"];
-        std::printf("\n%u hardware threads (nproc)\n", std::thread::hardware_concurrency());
-        std::printf("raw insert ceiling: %.0f records/s\n", double(kRecords) / (ceiling / 1000.0));
-        std::printf("InsertFiles end to end: %.0f records/s\n", double(kRecords) / (engine / 1000.0));
-        std::printf("end to end / ceiling: %.2f (target >= 0.5)\n", ceiling / engine);
-        std::printf(
-            "replacing a 1,000-record line: %.1f ms in a block of 1,000,000 rows, %.1f ms in an empty "
-            "block: %.2fx (target <= 2)\n",
-            full, empty, full / empty);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
+// The lines printed after the table.
+void report(const benchsupport::Results& results) {
+    const double ceiling = results.time("BM_RawInsertCeiling/iterations:1");
+    const double engine = results.time("BM_InsertFilesSwath/iterations:1");
+    const double full = results.time("BM_ReplaceLineInFullBlock/iterations:10");
+    const double empty = results.time("BM_ReplaceLineInEmptyBlock/iterations:10");
+    std::printf("\n%u hardware threads (nproc)\n", benchsupport::cores());
+    std::printf("raw insert ceiling: %.0f records/s\n", double(kRecords) / (ceiling / 1000.0));
+    std::printf("InsertFiles end to end: %.0f records/s\n", double(kRecords) / (engine / 1000.0));
+    std::printf("end to end / ceiling: %.2f (target >= 0.5)\n", ceiling / engine);
+    std::printf("replacing a 1,000-record line: %.1f ms in a block of 1,000,000 rows, %.1f ms in an empty "
+                "block: %.2fx (target <= 2)\n",
+                full, empty, full / empty);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchsupport::useOffscreenPlatform();
     QApplication qapp(argc, argv);
     benchmark::Initialize(&argc, argv);
     prepare();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     g_app.reset();
     delete g_dir;
     return 0;

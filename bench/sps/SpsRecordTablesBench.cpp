@@ -10,23 +10,21 @@
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "sps/TablePointRecords.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -118,42 +116,29 @@ void BM_OpenReceiversWindow(benchmark::State& state) {
 BENCHMARK(BM_RecordSetRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenReceiversWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double read = m_ms["BM_RecordSetRead/iterations:3"];
-        const double open = m_ms["BM_OpenReceiversWindow/iterations:3"];
-        if (read <= 0) return;
-        std::printf("\n%u hardware threads (nproc)\n", std::thread::hardware_concurrency());
-        std::printf(
-            "receivers window of %d records up to its first paint %.0f ms vs the record-set read %.0f "
-            "ms: ratio %.2f (target <= 1.50)\n",
-            kRecords, open, read, open / read);
-        std::printf("peak resident memory: record-set read %.0f MiB, window %.0f MiB\n",
-                    double(g_peakKiB["read"]) / 1024.0, double(g_peakKiB["window"]) / 1024.0);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
+// The lines printed after the table.
+void report(const benchsupport::Results& results) {
+    const double read = results.time("BM_RecordSetRead/iterations:3");
+    const double open = results.time("BM_OpenReceiversWindow/iterations:3");
+    if (read <= 0) return;
+    std::printf("\n%u hardware threads (nproc)\n", benchsupport::cores());
+    std::printf("receivers window of %d records up to its first paint %.0f ms vs the record-set read %.0f "
+                "ms: ratio %.2f (target <= 1.50)\n",
+                kRecords, open, read, open / read);
+    std::printf("peak resident memory: record-set read %.0f MiB, window %.0f MiB\n",
+                double(g_peakKiB["read"]) / 1024.0, double(g_peakKiB["window"]) / 1024.0);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::useOffscreenPlatform();
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelmor-bench-spsrecords-XXXXXX"));
     // Settings of the run go to the run's own folder, never to the user's.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     controls::installProgressWindow();
 
     const QString main = QDir(dir.path()).filePath(QStringLiteral("main.db"));
@@ -178,8 +163,6 @@ int main(int argc, char** argv) {
                 qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(app.m_sps3DDb->GetLibVersion()),
                 kRecords);
 
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

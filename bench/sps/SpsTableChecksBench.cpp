@@ -8,16 +8,15 @@
 #include "db/Statement.h"
 #include "platform/Progress.h"
 #include "sps/SpsTableChecks.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -190,7 +189,7 @@ double hashBaseline(CSqliteDB& db, long long& missing) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelmor-bench-spschecks-XXXXXX"));
     CSqliteDB db;
     if (db.Open(QDir(dir.path()).filePath(QStringLiteral("3DSPS_00001_00010.db")), QString()) != 0)
@@ -198,7 +197,7 @@ int main(int argc, char** argv) {
     buildSwath(db);
     std::printf("SQLite library: %s; %d receivers, %d sources, %d relations of %d receivers\n",
                 qPrintable(db::SqliteApi::defaultLibrary()), kLines * kPoints, kRelations, kRelations, kSpan);
-    std::printf("%u hardware threads (nproc)\n", std::thread::hardware_concurrency());
+    std::printf("%u hardware threads (nproc)\n", benchsupport::cores());
     double best = 1e30, bestExistence = 1e30, bestRaw = 1e30, bestHash = 1e30;
     long long missing = 0;
     for (int run = 0; run < 3; ++run) {

@@ -6,24 +6,21 @@
 #include "controls/ProgressWnd.h"
 #include "sps/SpsLayout.h"
 #include "sps/TableSPSFiles.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -116,40 +113,27 @@ void BM_OpenViewer(benchmark::State& state) {
 BENCHMARK(BM_ReadAndCutLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenViewer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double loop = m_ms["BM_ReadAndCutLoop/iterations:3"];
-        const double open = m_ms["BM_OpenViewer/iterations:3"];
-        if (loop <= 0) return;
-        std::printf("\n%u hardware threads (nproc)\n", std::thread::hardware_concurrency());
-        std::printf(
-            "viewer on %d records up to its first paint %.0f ms vs read-and-cut loop %.0f ms: ratio %.2f "
-            "(target <= 2.00)\n",
-            kRecords, open, loop, open / loop);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
+// The lines printed after the table.
+void report(const benchsupport::Results& results) {
+    const double loop = results.time("BM_ReadAndCutLoop/iterations:3");
+    const double open = results.time("BM_OpenViewer/iterations:3");
+    if (loop <= 0) return;
+    std::printf("\n%u hardware threads (nproc)\n", benchsupport::cores());
+    std::printf("viewer on %d records up to its first paint %.0f ms vs read-and-cut loop %.0f ms: ratio %.2f "
+                "(target <= 2.00)\n",
+                kRecords, open, loop, open / loop);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::useOffscreenPlatform();
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelmor-bench-spsviewer-XXXXXX"));
     // Settings of the run go to the run's own folder, never to the user's.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     controls::installProgressWindow();
     g_file = QDir(dir.path()).filePath(QStringLiteral("swath.R01"));
     writeFile();
@@ -157,8 +141,6 @@ int main(int argc, char** argv) {
     app.m_workingDirectory = dir.path();
     g_app = &app;
 
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

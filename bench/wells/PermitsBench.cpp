@@ -7,23 +7,20 @@
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
+#include "support/BenchSupport.h"
 #include "wells/TablePermits.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -106,35 +103,23 @@ void BM_OpenPermitsTable(benchmark::State& state) {
 BENCHMARK(BM_BareScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenPermitsTable)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string open = "BM_OpenPermitsTable/iterations:5", bare = "BM_BareScan/iterations:5";
-        if (!m_ms.count(open) || !m_ms.count(bare) || m_ms[open] <= 0) return;
-        std::printf("opening the permits table %.1f ms vs bare scan of permits_coords and permits %.1f ms: "
-                    "ratio %.2f (target >= 0.50)\n",
-                    m_ms[open], m_ms[bare], m_ms[bare] / m_ms[open]);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
+// The lines printed after the table.
+void report(const benchsupport::Results& results) {
+    const std::string open = "BM_OpenPermitsTable/iterations:5", bare = "BM_BareScan/iterations:5";
+    if (!results.hasTime(open) || !results.hasTime(bare) || results.time(open) <= 0) return;
+    std::printf("opening the permits table %.1f ms vs bare scan of permits_coords and permits %.1f ms: "
+                "ratio %.2f (target >= 0.50)\n",
+                results.time(open), results.time(bare), results.time(bare) / results.time(open));
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::useOffscreenPlatform();
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    benchsupport::useCLocale();
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    benchsupport::keepSettingsIn(dir.path());
     controls::installProgressWindow();
     g_file = QDir(dir.path()).filePath(QStringLiteral("permits.db"));
     buildDatabase();
@@ -149,11 +134,9 @@ int main(int argc, char** argv) {
     g_app = &app;
     std::printf("SQLite library: %s (%s), %u cores, %d permits x %d points\n",
                 qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(app.m_mainDb->GetLibVersion()),
-                std::thread::hardware_concurrency(), kPermits, kPoints);
+                benchsupport::cores(), kPermits, kPoints);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
+#include "support/BenchSupport.h"
 #include "wells/UpholeWrite.h"
 
 #include <QCoreApplication>
@@ -13,9 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -100,27 +99,14 @@ void BM_LayersCheck(benchmark::State& state) {
 BENCHMARK(BM_BareScanAndUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LayersCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string check = "BM_LayersCheck/iterations:3", bare = "BM_BareScanAndUpdate/iterations:3";
-        if (m_rates.count(check) && m_rates.count(bare))
-            std::printf("layers check %12.0f upholes/s vs bare scan + update %12.0f upholes/s: ratio %.2f "
-                        "(target >= 0.50)\n",
-                        m_rates[check], m_rates[bare], m_rates[check] / m_rates[bare]);
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+// The lines printed after the table.
+void report(const benchsupport::Results& results) {
+    const std::string check = "BM_LayersCheck/iterations:3", bare = "BM_BareScanAndUpdate/iterations:3";
+    if (results.hasRate(check) && results.hasRate(bare))
+        std::printf("layers check %12.0f upholes/s vs bare scan + update %12.0f upholes/s: ratio %.2f "
+                    "(target >= 0.50)\n",
+                    results.rate(check), results.rate(bare), results.rate(check) / results.rate(bare));
+}
 
 } // namespace
 
@@ -130,11 +116,9 @@ int main(int argc, char** argv) {
     CSqliteDB db;
     g_db = &db;
     std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
-                qPrintable(CSqliteDB().GetLibVersion()), std::thread::hardware_concurrency());
+                qPrintable(CSqliteDB().GetLibVersion()), benchsupport::cores());
     buildDatabase(dir.path());
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

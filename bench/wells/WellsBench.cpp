@@ -6,6 +6,7 @@
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
+#include "support/BenchSupport.h"
 #include "wells/NearestLines.h"
 #include "wells/WellChecks.h"
 #include "wells/WellsListing.h"
@@ -20,10 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <numeric>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -141,31 +140,18 @@ BENCHMARK(BM_NearestLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortByEasting)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ClosenessCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string search = "BM_NearestLine/iterations:3", scan = "BM_BareCdpScan/iterations:3";
-        if (m_rates.count(search) && m_rates.count(scan))
-            std::printf("nearest-line search %12.0f rows/s vs bare cdpcoords scan %12.0f rows/s: ratio %.2f "
-                        "(target >= 0.50)\n",
-                        m_rates[search], m_rates[scan], m_rates[search] / m_rates[scan]);
-        const std::string check = "BM_ClosenessCheck/iterations:5", sort = "BM_SortByEasting/iterations:5";
-        if (m_rates.count(check) && m_rates.count(sort))
-            std::printf("closeness check of %d wells takes %.2f times the sort by easting (target <= 2.00)\n",
-                        kWells, m_rates[sort] / m_rates[check]);
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+// The lines printed after the table.
+void report(const benchsupport::Results& results) {
+    const std::string search = "BM_NearestLine/iterations:3", scan = "BM_BareCdpScan/iterations:3";
+    if (results.hasRate(search) && results.hasRate(scan))
+        std::printf("nearest-line search %12.0f rows/s vs bare cdpcoords scan %12.0f rows/s: ratio %.2f "
+                    "(target >= 0.50)\n",
+                    results.rate(search), results.rate(scan), results.rate(search) / results.rate(scan));
+    const std::string check = "BM_ClosenessCheck/iterations:5", sort = "BM_SortByEasting/iterations:5";
+    if (results.hasRate(check) && results.hasRate(sort))
+        std::printf("closeness check of %d wells takes %.2f times the sort by easting (target <= 2.00)\n",
+                    kWells, results.rate(sort) / results.rate(check));
+}
 
 } // namespace
 
@@ -176,12 +162,10 @@ int main(int argc, char** argv) {
     CSqliteDB db;
     g_db = &db;
     std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
-                qPrintable(CSqliteDB().GetLibVersion()), std::thread::hardware_concurrency());
+                qPrintable(CSqliteDB().GetLibVersion()), benchsupport::cores());
     buildDatabase();
     makeWells();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }

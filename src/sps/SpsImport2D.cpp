@@ -1,6 +1,7 @@
 #include "sps/SpsImport2D.h"
 
 #include "app/zelmorApp.h"
+#include "db/SpsBlocks.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace sps {
 
@@ -49,6 +52,21 @@ bool execute(CSqliteDB& db, const QString& sql, std::initializer_list<db::SqlVal
 }
 
 } // namespace
+
+// The lines of a run are committed together rather than one by one, since each commit waits for the
+// disk: one transaction on the main database and one on the SPS block file in use, both committed when
+// the run moves on to another block file (switching closes the connection) and when it ends, whatever
+// the end. Each load and each statistics update is a savepoint inside them, undone alone on failure.
+struct SpsImport2D::Run {
+    explicit Run(CSqliteDB& mainDb) : mainDb(mainDb) {}
+    CSqliteDB& mainDb;
+    std::optional<Transaction> main;
+    std::optional<Transaction> sps;
+    // The connection, its opening and the file the SPS transaction was begun on.
+    const CSqliteDB* spsDb = nullptr;
+    unsigned long long spsSerial = 0;
+    QString spsFile;
+};
 
 SpsImport2D::SpsImport2D(CzelmorApp& app) : m_app(app) {}
 
@@ -242,6 +260,21 @@ SpsImport2D::RunResult
 SpsImport2D::InsertSpsFiles(platform::Progress& run,
                             const std::function<std::unique_ptr<platform::Progress>()>& engineProgress) {
     RunResult result;
+    Run batch(*m_app.m_mainDb);
+    // Whatever the end, the rows handled until then stay done.
+    const auto finish = [&] {
+        QString message;
+        if (!commitRun(batch, message) && result.end != RunEnd::Aborted) {
+            result.end = RunEnd::Aborted;
+            result.message = message;
+        }
+        run.finish();
+        return result;
+    };
+    if (!beginMain(batch, result.message)) {
+        result.end = RunEnd::Aborted;
+        return result;
+    }
     run.start(QStringLiteral("Processing SPS file.."), 0, rowCount());
     for (Row& row : m_rows) {
         if (!run.step() || run.cancelled()) {
@@ -252,10 +285,9 @@ SpsImport2D::InsertSpsFiles(platform::Progress& run,
         std::unique_ptr<platform::Progress> engine = engineProgress ? engineProgress() : nullptr;
         platform::NullProgress none;
         bool cancelled = false;
-        if (!processRow(row, engine ? *engine : none, result.message, cancelled)) {
+        if (!processRow(row, batch, engine ? *engine : none, result.message, cancelled)) {
             result.end = RunEnd::Aborted;
-            run.finish();
-            return result;
+            return finish();
         }
         // The counts of a handled row are out of date: it runs again only after a new check, so a
         // second Process cannot insert the same line twice.
@@ -269,11 +301,78 @@ SpsImport2D::InsertSpsFiles(platform::Progress& run,
             break;
         }
     }
-    run.finish();
-    return result;
+    return finish();
 }
 
-bool SpsImport2D::processRow(Row& row, platform::Progress& engineProgress, QString& message,
+bool SpsImport2D::beginMain(Run& run, QString& message) {
+    run.main.emplace(run.mainDb);
+    if (run.main->ok()) return true;
+    message = QStringLiteral("BEGIN\n%1").arg(run.main->errorText());
+    run.main.reset();
+    return false;
+}
+
+bool SpsImport2D::commitRun(Run& run, QString& message) {
+    // The SPS rows go first: a main database left behind keeps the lines as they were.
+    if (run.sps) {
+        const int rc = run.sps->commit();
+        const QString error = run.sps->errorText();
+        run.sps.reset();
+        run.spsDb = nullptr;
+        if (rc != 0) {
+            // Without their SPS rows, the lines' inserts and figures go as well.
+            run.main.reset();
+            message = QStringLiteral("COMMIT\n%1").arg(error);
+            return false;
+        }
+    }
+    if (run.main) {
+        const int rc = run.main->commit();
+        const QString error = run.main->errorText();
+        run.main.reset();
+        if (rc != 0) {
+            message = QStringLiteral("COMMIT\n%1").arg(error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SpsImport2D::holdsBlockOf(const Run& run, const QString& alineId) const {
+    const CSqliteDB& sps = *m_app.m_sps2DDb;
+    // A connection closed or reopened meanwhile lost the transaction.
+    if (!run.sps || run.spsDb != &sps || !sps.IsOpen() || sps.m_openSerial != run.spsSerial ||
+        sps.m_fileName != run.spsFile)
+        return false;
+    // The united file holds every line.
+    if (m_app.m_separated == 0) return true;
+    const platform::Result<int> id = db::ParseSpsId(alineId);
+    return id &&
+           QDir(m_app.m_dbDirectory).filePath(db::SpsBlockFileName(db::SpsKind::TwoD, *id)) == run.spsFile;
+}
+
+bool SpsImport2D::enterBlockOf(Run& run, const QString& alineId, QString& message) {
+    if (holdsBlockOf(run, alineId)) return true;
+    if (run.sps) {
+        if (!commitRun(run, message) || !beginMain(run, message)) return false;
+    }
+    m_app.SwitchSps2DDatabase(alineId);
+    CSqliteDB& sps = *m_app.m_sps2DDb;
+    // A file that cannot be opened was told by the switch; the row fails without a transaction.
+    if (!sps.IsOpen()) return true;
+    run.sps.emplace(sps);
+    if (!run.sps->ok()) {
+        message = QStringLiteral("BEGIN\n%1").arg(run.sps->errorText());
+        run.sps.reset();
+        return false;
+    }
+    run.spsDb = &sps;
+    run.spsSerial = sps.m_openSerial;
+    run.spsFile = sps.m_fileName;
+    return true;
+}
+
+bool SpsImport2D::processRow(Row& row, Run& run, platform::Progress& engineProgress, QString& message,
                              bool& cancelled) {
     const QString action = row.cells[COL_SPS_ACTION];
     if (action != kInsert && action != kReplace) {
@@ -310,6 +409,9 @@ bool SpsImport2D::processRow(Row& row, platform::Progress& engineProgress, QStri
         alineId = found->front();
     }
 
+    if (!enterBlockOf(run, alineId, message)) return false;
+    if (!run.sps) return loadFailed(row, alineId, inserted, message);
+
     CSpsImporter importer(m_app);
     importer.m_dimension = QStringLiteral("2D");
     importer.m_receiverFile = pathOf(int(&row - m_rows.data()), COL_RECEIVER);
@@ -318,6 +420,7 @@ bool SpsImport2D::processRow(Row& row, platform::Progress& engineProgress, QStri
     importer.m_aprojectId = QStringLiteral("0");
     importer.m_lineId = alineId;
     importer.m_spsVersion = VersionIndex(row.cells[COL_VERSION]);
+    importer.m_inCallersTransaction = true;
     const CSpsImporter::Outcome outcome = importer.InsertFiles(engineProgress);
 
     if (outcome == CSpsImporter::Outcome::Loaded) {
@@ -358,8 +461,14 @@ bool SpsImport2D::processRow(Row& row, platform::Progress& engineProgress, QStri
         row.cells[COL_STATUS] = QStringLiteral("statistics failed");
         return true;
     }
+    cancelled = outcome == CSpsImporter::Outcome::Cancelled;
+    return loadFailed(row, alineId, inserted, message);
+}
+
+bool SpsImport2D::loadFailed(Row& row, const QString& alineId, bool inserted, QString& message) {
     // The engine left the line's SPS rows as they were; only a line this run made goes again.
     if (inserted) {
+        CSqliteDB& db = *m_app.m_mainDb;
         if (!m_spsOnly && !unlinkFrom(alineId, message)) return false;
         if (!execute(db, QStringLiteral("DELETE FROM alines WHERE rowid=?"), {alineId.toLongLong()}, message))
             return false;
@@ -367,7 +476,6 @@ bool SpsImport2D::processRow(Row& row, platform::Progress& engineProgress, QStri
         m_deletedAlineIds.append(alineId);
     }
     row.cells[COL_STATUS] = QStringLiteral("failed");
-    cancelled = outcome == CSpsImporter::Outcome::Cancelled;
     return true;
 }
 

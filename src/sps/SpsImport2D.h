@@ -121,10 +121,22 @@ public:
     void clear() { m_rows.clear(); }
 
 private:
+    // The open transactions of a run.
+    struct Run;
+
     QString actionOfCount(const QString& count, bool processed) const;
     // One ticked row of a run; false with message when a statement failed and the run must stop.
-    bool processRow(Row& row, platform::Progress& engine, QString& message, bool& cancelled);
+    bool processRow(Row& row, Run& run, platform::Progress& engine, QString& message, bool& cancelled);
+    // What a row whose lines could not be loaded leaves: a line this run inserted goes again.
+    bool loadFailed(Row& row, const QString& alineId, bool inserted, QString& message);
     bool unlinkFrom(const QString& alineId, QString& message);
+    // Puts the SPS connection on the block file of the line, inside the run's transaction on that file.
+    bool enterBlockOf(Run& run, const QString& alineId, QString& message);
+    // Whether the run's SPS transaction is open on the block file of the line.
+    bool holdsBlockOf(const Run& run, const QString& alineId) const;
+    static bool beginMain(Run& run, QString& message);
+    // Commits the SPS block file, then the main database; false with "COMMIT\nerror" when one fails.
+    static bool commitRun(Run& run, QString& message);
 
     CzelmorApp& m_app;
     std::vector<Row> m_rows;

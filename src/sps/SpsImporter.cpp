@@ -7,7 +7,69 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace sps {
+
+namespace {
+
+// The house transaction guard, or a savepoint inside the transaction a caller keeps open on the
+// connection: undone when it goes without a successful commit(); a savepoint's commit leaves its changes
+// to the caller's COMMIT.
+class LoadTransaction {
+public:
+    LoadTransaction(CSqliteDB& db, bool nested) : m_db(db), m_nested(nested) {
+        if (!m_nested) {
+            m_plain.emplace(db);
+            m_active = m_plain->ok();
+            m_errorText = m_plain->errorText();
+            return;
+        }
+        m_active = m_db.Execute(QStringLiteral("SAVEPOINT spsload")) == db::SQLITE_OK;
+        if (!m_active) m_errorText = m_db.m_errorText;
+    }
+    LoadTransaction(const LoadTransaction&) = delete;
+    LoadTransaction& operator=(const LoadTransaction&) = delete;
+    ~LoadTransaction() { rollbackSavepoint(); }
+
+    bool ok() const { return m_active; }
+    const QString& errorText() const { return m_errorText; }
+    int commit() {
+        if (m_plain) {
+            const int rc = m_plain->commit();
+            m_errorText = m_plain->errorText();
+            m_active = false;
+            return rc;
+        }
+        if (!m_active) return db::SQLITE_MISUSE;
+        const int rc = m_db.Execute(QStringLiteral("RELEASE spsload"));
+        if (rc != db::SQLITE_OK) {
+            m_errorText = m_db.m_errorText;
+            rollbackSavepoint();
+            return rc;
+        }
+        m_active = false;
+        return db::SQLITE_OK;
+    }
+
+private:
+    void rollbackSavepoint() {
+        if (!m_nested || !m_active) return;
+        // Keep the message of the failure that led here.
+        const QString kept = m_db.m_errorText;
+        m_db.Execute(QStringLiteral("ROLLBACK TO spsload; RELEASE spsload"));
+        m_db.m_errorText = kept;
+        m_active = false;
+    }
+
+    CSqliteDB& m_db;
+    bool m_nested;
+    bool m_active = false;
+    QString m_errorText;
+    std::optional<Transaction> m_plain;
+};
+
+} // namespace
 
 CSpsImporter::CSpsImporter(CzelmorApp& app)
     : m_spsSet(std::make_unique<CSqliteDBRecordSet>()), m_mainSet(std::make_unique<CSqliteDBRecordSet>()),
@@ -101,7 +163,7 @@ int CSpsImporter::UpdateStatistics(const QString& aprojectId, const QString& id)
     m_minSourcePoint = f.minSourcePoint;
     m_maxSourcePoint = f.maxSourcePoint;
 
-    Transaction main(mainDb());
+    LoadTransaction main(mainDb(), m_inCallersTransaction);
     if (!main.ok()) {
         m_message = QStringLiteral("BEGIN\n%1").arg(main.errorText());
         return 0;
@@ -153,7 +215,9 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
 
     bool insertedSwath = false;
     if (!threeD) {
-        m_app.SwitchSps2DDatabase(m_lineId);
+        // A caller that holds a transaction on the block file keeps the connection where it is: a reopen
+        // would roll that transaction back.
+        if (!m_inCallersTransaction) m_app.SwitchSps2DDatabase(m_lineId);
         m_spsDb = m_app.m_sps2DDb.get();
         m_aprojectId = QStringLiteral("0");
         m_id = m_lineId;
@@ -204,7 +268,7 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
     };
 
     {
-        Transaction sps(*m_spsDb);
+        LoadTransaction sps(*m_spsDb, m_inCallersTransaction);
         if (!sps.ok()) {
             m_message = QStringLiteral("BEGIN\n%1").arg(sps.errorText());
             progress.finish();

@@ -40,6 +40,9 @@ public:
     int m_spsVersion = 0;
     // Asked when the field record numbers may be octal; true converts them. Unset means no.
     std::function<bool()> m_askOctal;
+    // 2D: the caller has put the SPS connection on the line's block file and keeps a transaction open on
+    // it (and on the main database) across several loads; each load then nests inside as a savepoint.
+    bool m_inCallersTransaction = false;
 
     // Set by InsertFiles.
     QString m_id;

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include <tuple>
@@ -534,6 +535,44 @@ TEST_P(ReadSps2D, CancelBeforeTheSecondRowStillCompletes) {
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("OK"));
     EXPECT_TRUE(cell(*dlg, 1, SpsImport2D::COL_STATUS).isEmpty());
     EXPECT_FALSE(dlg->processButton()->isEnabled());
+}
+
+TEST_P(ReadSps2D, ARunAcrossBlockFilesLoadsEveryLine) {
+    // The next acquired lines get the ids 1000 and 1001: the last of one block file and the first of the
+    // next one in separated mode.
+    exec(QStringLiteral("INSERT INTO alines (xid,line,country_id) VALUES (999,'OLD',1)"));
+    copyTriple(QStringLiteral("B1.R"), QStringLiteral("B1.S"), QStringLiteral("B1.X"));
+    copyTriple(QStringLiteral("B2.R"), QStringLiteral("B2.S"), QStringLiteral("B2.X"));
+    copyTriple(QStringLiteral("B3.R"), QStringLiteral("B3.S"), QStringLiteral("B3.X"));
+    auto dlg = dialog(false);
+    pickFiles(*dlg, {QStringLiteral("B1.R"), QStringLiteral("B2.R"), QStringLiteral("B3.R")});
+    process(*dlg);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(cell(*dlg, row, SpsImport2D::COL_STATUS), QStringLiteral("OK")) << row;
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT rowid,line,numberofgfps FROM alines WHERE rowid>999 ORDER BY rowid")),
+        QStringLiteral("1000|B1|12\n1001|B2|12\n1002|B3|12"));
+    EXPECT_EQ(query(QStringLiteral("SELECT line,aline_id FROM lines ORDER BY aline_id")),
+              QStringLiteral("B1|1000\nB2|1001\nB3|1002"));
+    for (const char* id : {"1000", "1001", "1002"}) {
+        m_app->SwitchSps2DDatabase(QString::fromLatin1(id));
+        EXPECT_EQ(
+            dump(*m_app->m_sps2DDb, QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=%1),"
+                                                   "(SELECT count(*) FROM sources WHERE id=%1),"
+                                                   "(SELECT count(*) FROM relations WHERE id=%1)")
+                                        .arg(QString::fromLatin1(id))),
+            QStringLiteral("12|4|4"))
+            << id;
+    }
+    if (m_app->m_separated) {
+        EXPECT_TRUE(
+            QFileInfo::exists(QDir(m_app->m_dbDirectory).filePath(QStringLiteral("2DSPS_00001_01000.db"))));
+        EXPECT_TRUE(
+            QFileInfo::exists(QDir(m_app->m_dbDirectory).filePath(QStringLiteral("2DSPS_01001_02000.db"))));
+    }
+    // Nothing is left open: the next statement runs on its own.
+    EXPECT_EQ(m_app->m_mainDb->Execute(QStringLiteral("BEGIN; COMMIT;")), 0);
+    EXPECT_EQ(m_app->m_sps2DDb->Execute(QStringLiteral("BEGIN; COMMIT;")), 0);
 }
 
 TEST_P(ReadSps2D, ClosingRefreshesEachTouchedWindowOnce) {
