@@ -9,6 +9,7 @@
 #include "mapview/RegionalProjects.h"
 #include "mapview/ViewState.h"
 #include "platform/Progress.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,9 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -155,29 +154,15 @@ BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTi
 BENCHMARK(BM_CreateFromScreen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Prints the usual table, then the command's rate as a ratio of the raw insert's rate.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string measured = "BM_CreateFromScreen/iterations:3/real_time";
-        const std::string baseline = "BM_RawInsert/iterations:3/real_time";
-        if (!m_rates.count(measured) || !m_rates.count(baseline)) return;
-        std::printf("Create regional project from screen %12.0f CDPs/s, raw prepared insert %12.0f CDPs/s, "
-                    "ratio %.2f (target >= 0.80), %u cores\n",
-                    m_rates[measured], m_rates[baseline], m_rates[measured] / m_rates[baseline],
-                    std::thread::hardware_concurrency());
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+void report(const benchsupport::Results& results) {
+    const std::string measured = "BM_CreateFromScreen/iterations:3/real_time";
+    const std::string baseline = "BM_RawInsert/iterations:3/real_time";
+    if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
+    std::printf("Create regional project from screen %12.0f CDPs/s, raw prepared insert %12.0f CDPs/s, "
+                "ratio %.2f (target >= 0.80), %u cores\n",
+                results.rate(measured), results.rate(baseline), results.rate(measured) / results.rate(baseline),
+                benchsupport::cores());
+}
 
 } // namespace
 
@@ -190,8 +175,6 @@ int main(int argc, char** argv) {
                 kCdps);
     prepareData();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(report);
     return 0;
 }
