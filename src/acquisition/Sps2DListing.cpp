@@ -19,7 +19,7 @@ namespace acquisition {
 namespace {
 
 // The number a text begins with, as the C library reads it; 0 when it begins with none.
-double leadingNumber(QStringView text) {
+double app::LeadingNumber(QStringView text) {
     char buffer[128];
     qsizetype n = 0;
     while (n < text.size() && n < qsizetype(sizeof buffer) - 1) {
@@ -42,7 +42,7 @@ QString truncatedText(double value) {
 }
 
 double perFactor(QStringView stored, int factor) {
-    return leadingNumber(stored) / double(factor == 0 ? 1 : factor);
+    return app::LeadingNumber(stored) / double(factor == 0 ? 1 : factor);
 }
 
 // The cells of an acquired line: names from the application's caches, the processed lines that refer to
@@ -164,7 +164,7 @@ QString ReceiverPointCell(QStringView stored, int factor) {
 }
 
 QString GapCell(QStringView stored) {
-    return truncatedText(leadingNumber(stored) + 0.5);
+    return truncatedText(app::LeadingNumber(stored) + 0.5);
 }
 
 controls::TableFilter Sps2DFilter::byCountry(const QString& rowid, const QString& name) {

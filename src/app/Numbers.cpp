@@ -1,8 +1,23 @@
 #include "app/Numbers.h"
 
+#include <cstdlib>
 #include <limits>
 
 namespace app {
+
+double LeadingNumber(QStringView text) {
+    // Only the ASCII beginning of a text can hold a number.
+    char buffer[128];
+    qsizetype n = 0;
+    while (n < text.size() && n < qsizetype(sizeof buffer) - 1) {
+        const char16_t c = text[n].unicode();
+        if (c == 0 || c > 0x7f) break;
+        buffer[n] = char(c);
+        ++n;
+    }
+    buffer[n] = '\0';
+    return std::strtod(buffer, nullptr);
+}
 
 long long IntegerValue(QStringView text) {
     qsizetype i = 0;

@@ -43,27 +43,13 @@ qint64 truncated(double value) {
 
 } // namespace
 
-double leadingNumber(QStringView text) {
-    // The C library reads the text; only its ASCII beginning can hold a number.
-    char buffer[128];
-    qsizetype n = 0;
-    while (n < text.size() && n < qsizetype(sizeof buffer) - 1) {
-        const char16_t c = text[n].unicode();
-        if (c == 0 || c > 0x7f) break;
-        buffer[n] = char(c);
-        ++n;
-    }
-    buffer[n] = '\0';
-    return std::strtod(buffer, nullptr);
-}
-
 QString listingSql(const QString& condition) {
     if (condition.isEmpty()) return QStringLiteral("SELECT rowid, *, typeof(project_id)  FROM lines");
     return QStringLiteral("SELECT DISTINCT rowid,*,typeof(project_id) FROM lines WHERE %1").arg(condition);
 }
 
 QString gfpCell(QStringView stored) {
-    return QString::number(truncated(leadingNumber(stored) / 100.0));
+    return QString::number(truncated(app::LeadingNumber(stored) / 100.0));
 }
 
 QString lengthCell(QStringView last, QStringView first, QStringView gap) {
@@ -71,7 +57,7 @@ QString lengthCell(QStringView last, QStringView first, QStringView gap) {
     const long long b = app::IntegerValue(first);
     // The difference is taken as a double, so it cannot overflow.
     const double difference = double(a) - double(b);
-    return QString::number(truncated(difference * leadingNumber(gap)));
+    return QString::number(truncated(difference * app::LeadingNumber(gap)));
 }
 
 void appendLineCells(const CSqliteDBRecordSet& set, int row, LineReferenceNames& names, CzelmorApp& app,

@@ -95,10 +95,6 @@ QString gfpCell(QStringView stored);
 // number, truncated toward zero.
 QString lengthCell(QStringView last, QStringView first, QStringView gap);
 
-// The number a text begins with, as the C library reads it (leading blanks, sign, digits, a decimal
-// point and an exponent); 0 when it begins with none.
-double leadingNumber(QStringView text);
-
 // Appends the LC_COUNT cells of one result row of a query whose columns are laid out as ListingColumn
 // (the typeof column may be missing). Reference names come from names, the others from the
 // application's lookup caches.

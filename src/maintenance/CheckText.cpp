@@ -34,15 +34,4 @@ QString rightAligned5(const QString& value) {
     return value.rightJustified(5, QLatin1Char(' '));
 }
 
-long long leadingNumber(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) ++i;
-    while (i < text.size() && text[i].isDigit())
-        ++i;
-    return text.mid(start, i - start).toLongLong();
-}
-
 } // namespace maintenance

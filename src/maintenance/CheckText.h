@@ -17,8 +17,4 @@ QString formatText(const char* format, std::initializer_list<QString> values);
 // The value right-aligned in a field of five characters; a longer value stands whole.
 QString rightAligned5(const QString& value);
 
-// The leading decimal number of a stored text, 0 when there is none (as the C library's conversion
-// reads it).
-long long leadingNumber(const QString& text);
-
 } // namespace maintenance

@@ -1,5 +1,6 @@
 #include "maintenance/ContentChecks.h"
 
+#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/ReportFile.h"
 #include "db/SpsBlockWalker.h"
@@ -103,8 +104,8 @@ bool ContentChecks::zeroCoordinates(bool sources, bool& found, bool& headingWrit
                 QStringLiteral("project"), QStringLiteral("aprojects3D"), QStringLiteral("rowid"), project);
             write(formatText("swath %1 of project %2(%3) line_name=%4 point_number= %5\n",
                              {swath.rightJustified(2, QLatin1Char(' ')), projectName, project,
-                              QString::number(leadingNumber(rows.columnText(2)) / 100),
-                              QString::number(leadingNumber(rows.columnText(3)) / 100)}));
+                              QString::number(app::IntegerValue(rows.columnText(2)) / 100),
+                              QString::number(app::IntegerValue(rows.columnText(3)) / 100)}));
         }
         if (rc != db::SQLITE_DONE) {
             showStatementError(sql, rows.errorText());
@@ -190,10 +191,10 @@ CheckEnd ContentChecks::ListSameFirstLast() {
         if (lines.ok()) lines.bindAll({project.rowid});
         int rc = lines.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
         while (lines.ok() && (rc = lines.step()) == db::SQLITE_ROW) {
-            const long long firstCdp = leadingNumber(lines.columnText(1));
-            const long long lastCdp = leadingNumber(lines.columnText(2));
-            const long long minGfp = leadingNumber(lines.columnText(3)) / 100;
-            const long long maxGfp = leadingNumber(lines.columnText(4)) / 100;
+            const long long firstCdp = app::IntegerValue(lines.columnText(1));
+            const long long lastCdp = app::IntegerValue(lines.columnText(2));
+            const long long minGfp = app::IntegerValue(lines.columnText(3)) / 100;
+            const long long maxGfp = app::IntegerValue(lines.columnText(4)) / 100;
             if (firstCdp != minGfp || lastCdp != maxGfp) continue;
             write(formatText("%1 %2 %3 cdp( %4, %5 ) gfp( %6, %7 )\n",
                              {left(project.number, 6), left(project.name, 30), left(lines.columnText(0), 20),
@@ -250,8 +251,8 @@ CheckEnd ContentChecks::ListDivisibleGfps() {
             if (lines.ok()) lines.bindAll({project.rowid});
             int rc = lines.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
             while (lines.ok() && (rc = lines.step()) == db::SQLITE_ROW) {
-                const long long minGfp = leadingNumber(lines.columnText(2));
-                const long long maxGfp = leadingNumber(lines.columnText(3));
+                const long long minGfp = app::IntegerValue(lines.columnText(2));
+                const long long maxGfp = app::IntegerValue(lines.columnText(3));
                 if (minGfp == 0 || maxGfp == 0 || minGfp % 10000 != 0 || maxGfp % 10000 != 0) continue;
                 listed.push_back({lines.columnInt64(0), lines.columnText(1), minGfp, maxGfp});
             }
@@ -310,8 +311,8 @@ CheckEnd ContentChecks::ListDecreasingReceivers() {
         int rc = rows.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
         while (rows.ok() && (rc = rows.step()) == db::SQLITE_ROW) {
             const QString idText = rows.columnText(0);
-            const long long id = leadingNumber(idText);
-            const long long point = leadingNumber(rows.columnText(1));
+            const long long id = app::IntegerValue(idText);
+            const long long point = app::IntegerValue(rows.columnText(1));
             if (id == previousId && point < previousPoint) {
                 found = true;
                 write(m_app.SelectValue(QStringLiteral("line"), QStringLiteral("alines"),

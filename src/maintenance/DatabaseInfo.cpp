@@ -1,5 +1,6 @@
 #include "maintenance/DatabaseInfo.h"
 
+#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "db/SqliteDB.h"
@@ -190,7 +191,7 @@ void CDatabaseInfo::OnCompress() {
     progress->start(QStringLiteral("Compressing databases..."), 0, m_list->GetItemCount());
     int compressed = 0;
     for (int row = 0; row < m_list->GetItemCount(); ++row) {
-        if (fileOf(row) && leadingNumber(m_list->GetItemText(row, COL_FREELIST)) != 0) {
+        if (fileOf(row) && app::IntegerValue(m_list->GetItemText(row, COL_FREELIST)) != 0) {
             CSqliteDB* db = connectionOf(row);
             if (!db) return;
             if (db->Execute(QStringLiteral("VACUUM")) != 0) {

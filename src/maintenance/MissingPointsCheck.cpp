@@ -1,5 +1,6 @@
 #include "maintenance/MissingPointsCheck.h"
 
+#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/ReportFile.h"
 #include "db/SpsBlockWalker.h"
@@ -117,8 +118,8 @@ bool MissingPointsCheck::checkLine(std::int64_t id, const QString& name) {
         if (statement.ok()) statement.bind(1, id);
         int rc = statement.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
         while (statement.ok() && (rc = statement.step()) == db::SQLITE_ROW)
-            relations.push_back({leadingNumber(statement.columnText(0)),
-                                 leadingNumber(statement.columnText(1)), statement.columnText(2)});
+            relations.push_back({app::IntegerValue(statement.columnText(0)),
+                                 app::IntegerValue(statement.columnText(1)), statement.columnText(2)});
         if (rc != db::SQLITE_DONE) {
             m_host.showError(QStringLiteral("%1\n%2").arg(sql, statement.errorText()));
             return false;

@@ -1,5 +1,6 @@
 #include "maintenance/Recompute.h"
 
+#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "db/SpsBlockWalker.h"
 #include "db/SqliteDB.h"
@@ -250,10 +251,10 @@ RecomputeOutcome Recompute::CalculateAlinesGfps() {
         };
         QString cell;
         if (!single(sps->count, countSql, cell)) return fail();
-        const long long records = leadingNumber(cell);
+        const long long records = app::IntegerValue(cell);
         if (records == 0) continue;
         if (!single(sps->traces, tracesSql, cell)) return fail();
-        const long long traces = leadingNumber(cell);
+        const long long traces = app::IntegerValue(cell);
 
         std::vector<Point> receivers;
         {
@@ -263,10 +264,10 @@ RecomputeOutcome Recompute::CalculateAlinesGfps() {
             int rc;
             while ((rc = statement.step()) == db::SQLITE_ROW) {
                 // Receiver coordinates count in whole metres.
-                const long long easting = leadingNumber(statement.columnText(1)) / m_app.m_coordinateFactor;
-                const long long northing = leadingNumber(statement.columnText(2)) / m_app.m_coordinateFactor;
+                const long long easting = app::IntegerValue(statement.columnText(1)) / m_app.m_coordinateFactor;
+                const long long northing = app::IntegerValue(statement.columnText(2)) / m_app.m_coordinateFactor;
                 receivers.push_back(
-                    {leadingNumber(statement.columnText(0)), double(easting), double(northing)});
+                    {app::IntegerValue(statement.columnText(0)), double(easting), double(northing)});
             }
             if (rc != db::SQLITE_DONE) {
                 showStatementError(receiversSql, statement.errorText());
@@ -275,9 +276,9 @@ RecomputeOutcome Recompute::CalculateAlinesGfps() {
         }
         const float gap = float(MeanGap(receivers, 100.0));
         if (!single(sps->min, minSql, cell)) return fail();
-        const long long minimum = leadingNumber(cell);
+        const long long minimum = app::IntegerValue(cell);
         if (!single(sps->max, maxSql, cell)) return fail();
-        const long long maximum = leadingNumber(cell);
+        const long long maximum = app::IntegerValue(cell);
 
         if (!batch.open()) return fail();
         update.reset();
@@ -358,7 +359,7 @@ RecomputeOutcome Recompute::CalculateLinesCdps() {
         cdps.bind(1, rowid);
         int rc;
         while ((rc = cdps.step()) == db::SQLITE_ROW)
-            points.push_back({leadingNumber(cdps.columnText(0)), leadingDouble(cdps.columnText(1)) / factor,
+            points.push_back({app::IntegerValue(cdps.columnText(0)), leadingDouble(cdps.columnText(1)) / factor,
                               leadingDouble(cdps.columnText(2)) / factor});
         if (rc != db::SQLITE_DONE) {
             showStatementError(cdpSql, cdps.errorText());

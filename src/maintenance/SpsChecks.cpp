@@ -1,5 +1,6 @@
 #include "maintenance/SpsChecks.h"
 
+#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/ReportFile.h"
 #include "db/SqliteDB.h"
@@ -252,7 +253,7 @@ CheckEnd SpsChecks::CheckSwathesHaveSps() {
     for (const Swath& swath : swathes) {
         const QString rowid = QString::number(swath.rowid);
         QString missing;
-        if (separated && !openBlockOf(db::SpsKind::ThreeD, leadingNumber(swath.projectText), missing)) {
+        if (separated && !openBlockOf(db::SpsKind::ThreeD, app::IntegerValue(swath.projectText), missing)) {
             if (missing.isEmpty()) return CheckEnd::Failed;
             write(QStringLiteral("SPS file %1 is missing\n").arg(missing));
             found = true;
@@ -467,7 +468,7 @@ bool SpsChecks::CheckSps3DTableProjects(const QString& table, bool& found) {
             return false;
         }
         write(formatText("%1 aproject_id is deleted from %2 table\n",
-                         {QString::number(leadingNumber(projectText)), table}));
+                         {QString::number(app::IntegerValue(projectText)), table}));
     }
     if (transaction && transaction->commit() != 0) {
         showStatementError(QStringLiteral("COMMIT"), transaction->errorText());

@@ -1,5 +1,6 @@
 #include "maintenance/SpsFixes.h"
 
+#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "db/SpsBlockWalker.h"
 #include "db/SqliteDB.h"
@@ -279,8 +280,8 @@ bool SpsFixes::PlanBigFile(BigFilePlan& plan) {
     plan.row.assign(1, std::int64_t(99));
     for (int c = 0; c < 15; ++c)
         plan.row.push_back(rc == db::SQLITE_ROW ? text(last, c) : QString(QLatin1String("")));
-    const long long from = rc == db::SQLITE_ROW ? leadingNumber(last.columnText(8)) : 0;
-    const long long to = rc == db::SQLITE_ROW ? leadingNumber(last.columnText(9)) : 0;
+    const long long from = rc == db::SQLITE_ROW ? app::IntegerValue(last.columnText(8)) : 0;
+    const long long to = rc == db::SQLITE_ROW ? app::IntegerValue(last.columnText(9)) : 0;
     plan.row.push_back(std::int64_t(std::llabs(to - from) + 1));
     return true;
 }

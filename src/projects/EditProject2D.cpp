@@ -44,7 +44,7 @@ constexpr int kNumberLimit = 7;
 
 // The integer a text begins with, as the C library's atoi reads it (0 when none).
 std::int64_t leadingInteger(QStringView text) {
-    return static_cast<std::int64_t>(std::trunc(projects::numberValue(text)));
+    return static_cast<std::int64_t>(std::trunc(app::LeadingNumber(text)));
 }
 
 // A real number truncated toward zero into 32 bits; values beyond the range stop at its ends.
@@ -63,7 +63,7 @@ std::int64_t columnSum(const CListCtrlEx& list, int column) {
     for (int r = 0; r < list.GetItemCount(); ++r) {
         QString text = list.GetCellText(r, column);
         text.remove(QLatin1Char(','));
-        sum += toInt32(projects::numberValue(text));
+        sum += toInt32(app::LeadingNumber(text));
     }
     return static_cast<std::int32_t>(sum);
 }
@@ -672,11 +672,11 @@ void CEditProject2D::LoadLines() {
         if (!progress->step()) break;
         auto cell = [&set, r](int column) { return set.cell(r, column).toString(); };
         m_currentLineId = cell(Q_ROWID);
-        const std::int64_t minGfp = std::trunc(projects::numberValue(set.cell(r, Q_MINGFP)) / 100.0);
-        const std::int64_t maxGfp = std::trunc(projects::numberValue(set.cell(r, Q_MAXGFP)) / 100.0);
+        const std::int64_t minGfp = std::trunc(app::LeadingNumber(set.cell(r, Q_MINGFP)) / 100.0);
+        const std::int64_t maxGfp = std::trunc(app::LeadingNumber(set.cell(r, Q_MAXGFP)) / 100.0);
         const auto gfpLength = static_cast<std::int32_t>(leadingInteger(set.cell(r, Q_GFPGAP)) *
                                                          (std::int32_t(maxGfp) - std::int32_t(minGfp)));
-        const double cdpGap = projects::numberValue(set.cell(r, Q_CDPGAP));
+        const double cdpGap = app::LeadingNumber(set.cell(r, Q_CDPGAP));
         const std::int32_t cdpLength =
             toInt32(double(leadingInteger(set.cell(r, Q_LASTCDP)) - leadingInteger(set.cell(r, Q_FIRSTCDP))) *
                     cdpGap);

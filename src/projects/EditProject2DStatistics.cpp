@@ -1,6 +1,7 @@
 // The 2D project editor's line statistics and the values it sets on many selected lines at once.
 #include "projects/EditProject2D.h"
 
+#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/Comment.h"
 #include "controls/GetString.h"
@@ -47,7 +48,7 @@ void CEditProject2D::OnSetGfpData() {
     for (int r = 0; r < rows; ++r) {
         if (!progress->step()) break;
         const QString lineId = m_list->GetCellText(r, LC_ROWID);
-        if (std::trunc(projects::numberValue(m_list->GetCellText(r, LC_ALINE_ID))) != 0) {
+        if (std::trunc(app::LeadingNumber(m_list->GetCellText(r, LC_ALINE_ID))) != 0) {
             RecomputeLineGfp(lineId, r);
             continue;
         }
@@ -75,7 +76,7 @@ void CEditProject2D::RecomputeLineGfp(const QString& lineId, int row) {
     if (m_set2->GetRowCount() == 0) return;
     projects::GfpFigures figures;
     const CSqliteDBRecordSet& set = *m_set2;
-    auto number = [&set](int column) { return projects::numberValue(set.cell(0, column).toString()); };
+    auto number = [&set](int column) { return app::LeadingNumber(set.cell(0, column).toString()); };
     figures.add(std::int64_t(std::trunc(number(0))), number(1), std::int32_t(std::trunc(number(2))),
                 std::int32_t(std::trunc(number(3))));
     const std::vector<QString> cells = figures.cells();
@@ -106,7 +107,7 @@ void CEditProject2D::OnSetCdpData() {
         for (int r = 0; r < rows; ++r) {
             if (!progress->step()) break;
             RecomputeLineCdp(m_list->GetCellText(r, LC_ROWID), r);
-            total += float(projects::numberValue(m_list->GetCellText(r, LC_CDPLENGTH)));
+            total += float(app::LeadingNumber(m_list->GetCellText(r, LC_CDPLENGTH)));
             ++counted;
         }
         if (transaction.commit() != 0) showError(QStringLiteral("COMMIT"), transaction.errorText());

@@ -1,6 +1,7 @@
 #include "projects/EditProject3D.h"
 
 #include "app/EditorRequests.h"
+#include "app/Numbers.h"
 #include "app/SpsTableCheckFields.h"
 #include "app/View.h"
 #include "app/Windows.h"
@@ -42,7 +43,7 @@ namespace {
 
 // The integer a text begins with, as a 32-bit number (0 when none).
 std::int32_t int32Of(const QString& text) {
-    const double value = std::trunc(projects::numberValue(text));
+    const double value = std::trunc(app::LeadingNumber(text));
     if (std::isnan(value)) return 0;
     if (value >= double(std::numeric_limits<std::int32_t>::max()))
         return std::numeric_limits<std::int32_t>::max();
@@ -53,7 +54,7 @@ std::int32_t int32Of(const QString& text) {
 
 // A value scaled and rounded to the nearest integer; none when it leaves 32 bits.
 std::optional<std::int32_t> scaled(const QString& text, double factor) {
-    const double value = std::round(projects::numberValue(text) * factor);
+    const double value = std::round(app::LeadingNumber(text) * factor);
     if (!std::isfinite(value) || value > double(std::numeric_limits<std::int32_t>::max()) ||
         value < double(std::numeric_limits<std::int32_t>::min()))
         return std::nullopt;
@@ -474,7 +475,7 @@ void CEditProject3D::LoadGrid() {
     auto cell = [&set](int column) {
         return set.GetRowCount() > 0 ? set.cell(0, column).toString() : QString();
     };
-    auto number = [&cell](int column) { return projects::numberValue(cell(column)); };
+    auto number = [&cell](int column) { return app::LeadingNumber(cell(column)); };
     const double factor = m_app.m_coordinateFactor != 0 ? m_app.m_coordinateFactor : 100;
     m_origoEasting = QString::asprintf("%.2f", number(0) / factor);
     m_origoNorthing = QString::asprintf("%.2f", number(1) / factor);
@@ -593,7 +594,7 @@ void CEditProject3D::LoadSwathes() {
 }
 
 void CEditProject3D::UpdateAngleCheck() {
-    double d = std::fabs(projects::numberValue(m_ilAngle) - projects::numberValue(m_xlAngle));
+    double d = std::fabs(app::LeadingNumber(m_ilAngle) - app::LeadingNumber(m_xlAngle));
     if (d > m_app.m_pi) d -= m_app.m_pi;
     m_angleCheck = QString::asprintf("%.4f", d * 180.0 / m_app.m_pi);
 }
@@ -619,12 +620,12 @@ void CEditProject3D::ComputePoligonArea() {
         return;
     }
     geo::BinGrid grid;
-    grid.ilAngle = projects::numberValue(m_ilAngle);
-    grid.xlAngle = projects::numberValue(m_xlAngle);
-    grid.originEasting = projects::numberValue(m_origoEasting);
-    grid.originNorthing = projects::numberValue(m_origoNorthing);
-    grid.ilBinSize = projects::numberValue(m_ilBinSize);
-    grid.xlBinSize = projects::numberValue(m_xlBinSize);
+    grid.ilAngle = app::LeadingNumber(m_ilAngle);
+    grid.xlAngle = app::LeadingNumber(m_xlAngle);
+    grid.originEasting = app::LeadingNumber(m_origoEasting);
+    grid.originNorthing = app::LeadingNumber(m_origoNorthing);
+    grid.ilBinSize = app::LeadingNumber(m_ilBinSize);
+    grid.xlBinSize = app::LeadingNumber(m_xlBinSize);
     const double binArea = grid.ilBinSize * grid.xlBinSize;
     std::vector<geo::FloatPoint> ring;
     for (int r = 0; r < set.GetRowCount(); ++r) {

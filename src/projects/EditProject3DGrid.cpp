@@ -2,6 +2,7 @@
 // between the French Lambert zones, and written back out.
 #include "projects/EditProject3D.h"
 
+#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/Listing.h"
 #include "controls/ReportFile.h"
@@ -23,12 +24,12 @@ namespace {
 
 geo::BinGrid gridOf(const CEditProject3D& d) {
     geo::BinGrid grid;
-    grid.ilAngle = projects::numberValue(d.m_ilAngle);
-    grid.xlAngle = projects::numberValue(d.m_xlAngle);
-    grid.originEasting = projects::numberValue(d.m_origoEasting);
-    grid.originNorthing = projects::numberValue(d.m_origoNorthing);
-    grid.ilBinSize = projects::numberValue(d.m_ilBinSize);
-    grid.xlBinSize = projects::numberValue(d.m_xlBinSize);
+    grid.ilAngle = app::LeadingNumber(d.m_ilAngle);
+    grid.xlAngle = app::LeadingNumber(d.m_xlAngle);
+    grid.originEasting = app::LeadingNumber(d.m_origoEasting);
+    grid.originNorthing = app::LeadingNumber(d.m_origoNorthing);
+    grid.ilBinSize = app::LeadingNumber(d.m_ilBinSize);
+    grid.xlBinSize = app::LeadingNumber(d.m_xlBinSize);
     return grid;
 }
 
@@ -187,7 +188,7 @@ void CEditProject3D::OnConvertOrigo() {
     if (!conversionSourceZone(source) || !chooseTargetZone(source, target, rowid)) return;
     CConvert convert;
     convert.SelectZones(source, target);
-    double x = projects::numberValue(m_origoEasting), y = projects::numberValue(m_origoNorthing);
+    double x = app::LeadingNumber(m_origoEasting), y = app::LeadingNumber(m_origoNorthing);
     convert.ConvertPoint(x, y);
     m_origoEasting = QString::asprintf("%.2f", x);
     m_origoNorthing = QString::asprintf("%.2f", y);

@@ -1,5 +1,6 @@
 #include "projects/EditProjectVSP.h"
 
+#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/ChildControl.h"
 #include "controls/ColorStatic.h"
@@ -241,7 +242,7 @@ void CEditProjectVSP::LoadVspAcquisitions() {
 
 QString CEditProjectVSP::metres(const QString& stored) const {
     const double factor = m_app.m_coordinateFactor != 0 ? m_app.m_coordinateFactor : 100;
-    return QString::asprintf("%.1f", projects::numberValue(stored) / factor);
+    return QString::asprintf("%.1f", app::LeadingNumber(stored) / factor);
 }
 
 void CEditProjectVSP::ShowSelectedVsp() {

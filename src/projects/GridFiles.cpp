@@ -1,5 +1,6 @@
 #include "projects/GridFiles.h"
 
+#include "app/Numbers.h"
 #include "geo/Geometry.h"
 #include "platform/Strings.h"
 #include "platform/TextCodec.h"
@@ -92,7 +93,7 @@ platform::Result<QByteArray> readWholeFile(const QString& path) {
 // A range text as a decimal integer, the C library's way: 0 when it does not begin with one; clamped
 // into 32 bits.
 std::int32_t rangeValue(const QString& text) {
-    const double value = std::trunc(numberValue(text));
+    const double value = std::trunc(app::LeadingNumber(text));
     if (!std::isfinite(value)) return 0;
     if (value >= double(std::numeric_limits<std::int32_t>::max()))
         return std::numeric_limits<std::int32_t>::max();
@@ -198,7 +199,7 @@ MasterGridPoints ReadMasterGrid(QByteArrayView bytes) {
         for (int c = 0; c < 4 && corner < 0; ++c)
             if (columns[0].contains(QChar(u'1' + c))) corner = c;
         if (corner < 0) continue;
-        points.corners[corner] = {numberValue(columns[1]), numberValue(columns[2])};
+        points.corners[corner] = {app::LeadingNumber(columns[1]), app::LeadingNumber(columns[2])};
         points.named[corner] = true;
         ++points.pointLines;
     }
@@ -262,7 +263,7 @@ QString FormatConversionLine(int corner, const geo::RealPoint& source, const Gri
 }
 
 bool IntegerPartIsZero(const QString& text) {
-    const double value = std::trunc(numberValue(text));
+    const double value = std::trunc(app::LeadingNumber(text));
     return !std::isfinite(value) || value == 0.0;
 }
 

@@ -1,5 +1,6 @@
 #include "projects/GridsListing.h"
 
+#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
 #include "db/Factory.h"
@@ -127,7 +128,7 @@ void appendGridCells(const CSqliteDBRecordSet& set, int row, const GridLookups* 
     auto text = [&set, row](int column) {
         return column < set.columnCount() ? set.cell(row, column).toString() : QString();
     };
-    auto number = [&text](int column) { return numberValue(text(column)); };
+    auto number = [&text](int column) { return app::LeadingNumber(text(column)); };
     const std::size_t first = out.size();
     out.resize(first + GC_COUNT);
     QString* cells = out.data() + first;

@@ -141,10 +141,10 @@ bool ProjectsNaturalia::load2D(QStringList& messages) {
         figures.records += app::IntegerValue(text(1));
         // The products are formed in single precision and truncated per line.
         const long long cdps = app::IntegerValue(text(4)) - app::IntegerValue(text(3));
-        figures.cdpLength += truncated(double(float(cdps) * float(numberValue(text(2)))));
+        figures.cdpLength += truncated(double(float(cdps) * float(app::LeadingNumber(text(2)))));
         const long long gfps =
-            truncated(numberValue(text(6)) / 100.0) - truncated(numberValue(text(5)) / 100.0);
-        figures.gfpLength += truncated(double(float(gfps) * float(numberValue(text(7)))));
+            truncated(app::LeadingNumber(text(6)) / 100.0) - truncated(app::LeadingNumber(text(5)) / 100.0);
+        figures.gfpLength += truncated(double(float(gfps) * float(app::LeadingNumber(text(7)))));
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // grid converted between the French Lambert zones.
 #include "ProjectsFixture.h"
 
+#include "app/Numbers.h"
 #include "controls/SelectTxtFile.h"
 #include "projects/EditProject3D.h"
 #include "projects/GridFiles.h"
@@ -470,9 +471,9 @@ TEST_P(EditProject3DGridTest, ConvertingTheOriginAgreesWithProjForEveryZonePair)
         dlg->m_origoNorthing = QString::fromLatin1(c.y);
         answerZone(c.from, source, target);
         EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_CONVERT_ORIGO));
-        EXPECT_NEAR(projects::numberValue(dlg->m_origoEasting), c.expectedX, 0.02) << c.from << "->" << c.to;
-        EXPECT_NEAR(projects::numberValue(dlg->m_origoNorthing), c.expectedY, 0.02) << c.from << "->" << c.to;
-        EXPECT_EQ(dlg->m_origoEasting, QString::asprintf("%.2f", projects::numberValue(dlg->m_origoEasting)));
+        EXPECT_NEAR(app::LeadingNumber(dlg->m_origoEasting), c.expectedX, 0.02) << c.from << "->" << c.to;
+        EXPECT_NEAR(app::LeadingNumber(dlg->m_origoNorthing), c.expectedY, 0.02) << c.from << "->" << c.to;
+        EXPECT_EQ(dlg->m_origoEasting, QString::asprintf("%.2f", app::LeadingNumber(dlg->m_origoEasting)));
         EXPECT_EQ(dlg->controlText(CEditProject3D::IDC_ORIGO_EASTING), dlg->m_origoEasting);
         // The project and its grid take the target zone of the country.
         EXPECT_EQ(dlg->m_projectionName, QString::fromLatin1(c.to));
@@ -525,11 +526,11 @@ TEST_P(EditProject3DGridTest, ConvertingTheMasterGridWritesTheReportAndStoresThe
     auto again = openEditor();
     answerZone("L2", 1, 3);
     EXPECT_TRUE(again->RunCommand(CEditProject3D::ID_CONVERT_MASTER_GRID));
-    EXPECT_NEAR(projects::numberValue(again->m_origoEasting), p1.x, 0.02);
-    EXPECT_NEAR(projects::numberValue(again->m_origoNorthing), p1.y, 0.02);
-    EXPECT_NEAR(projects::numberValue(again->m_ilAngle), projects::GridAngle(p1, p2), 2e-5);
-    EXPECT_NEAR(projects::numberValue(again->m_xlAngle), projects::GridAngle(p1, p3), 2e-5);
-    EXPECT_GT(projects::numberValue(again->m_ilAngle), 6.28);
+    EXPECT_NEAR(app::LeadingNumber(again->m_origoEasting), p1.x, 0.02);
+    EXPECT_NEAR(app::LeadingNumber(again->m_origoNorthing), p1.y, 0.02);
+    EXPECT_NEAR(app::LeadingNumber(again->m_ilAngle), projects::GridAngle(p1, p2), 2e-5);
+    EXPECT_NEAR(app::LeadingNumber(again->m_xlAngle), projects::GridAngle(p1, p3), 2e-5);
+    EXPECT_GT(app::LeadingNumber(again->m_ilAngle), 6.28);
     EXPECT_EQ(q(QStringLiteral("SELECT projection_id FROM grids3d WHERE project_id=3")),
               QStringLiteral("24"));
 }
