@@ -234,6 +234,8 @@ void CEditProject3D::buildMenu() {
     app::View* view = app::Windows::view();
     if (view && view->canLoad(app::ObjectKind::Projects3D))
         setCommandHandler(ID_DISPLAY, [this] { OnDisplayPoligonSps(); });
+    wirePoligonCommands();
+    wireListingCommands();
 }
 
 QAction* CEditProject3D::commandAction(int id) const {

@@ -12,6 +12,12 @@ class CSqliteDBRecordSet;
 class QAction;
 class QMenu;
 class QMenuBar;
+namespace controls {
+class ReportFile;
+}
+namespace geo {
+struct BinGrid;
+}
 
 // The editor of a 3D processing project: the project's fields as the projects window hands them over, its
 // bin grid with the poligon's area and bins, its projection, its outline vertices and the acquisition
@@ -127,6 +133,20 @@ public:
     void OnConvertMasterGrid();
     void OnCreateLibriGr();
     void OnCreateMasterGrid();
+    // Poligon and coordinates: the first four need the edit right, the others a vertex.
+    void OnReadLibriGd();
+    void OnReadPoligonText();
+    void OnCreatePoligonFromRanges();
+    void OnDeletePoligon();
+    void OnListPoligon();
+    void OnCoordinatesOfIlXl();
+    void OnIlXlOfPoint();
+    bool OnUpdateNeedsPoligon() const;
+    // Listings.
+    void OnListProjectInfo();
+    void OnListBinGrid();
+    // The bin grid of the six grid texts as held.
+    geo::BinGrid binGrid() const;
     // Runs a command when it has a handler and its rule holds; true when it ran.
     bool RunCommand(int id);
     bool CommandRuleHolds(int id) const;
@@ -183,6 +203,12 @@ private:
     bool takeGrid(bool computeArea);
     bool conversionSourceZone(int& source);
     bool chooseTargetZone(int source, int& target, QString& projectionRowid);
+    void wirePoligonCommands();
+    void wireListingCommands();
+    // After the vertices changed: the list, the ranges when asked, the SPS popup and the area.
+    void poligonChanged(bool reloadRanges);
+    // Every row of list as a table into listing; true for a list without rows, false when cancelled.
+    bool writeWholeList(controls::ReportFile& listing, CListCtrlEx& list);
 
     std::unique_ptr<CSqliteDBRecordSet> m_set;
     QMenuBar* m_menuBar = nullptr;
