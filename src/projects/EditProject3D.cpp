@@ -621,13 +621,7 @@ void CEditProject3D::ComputePoligonArea() {
         ui().messageBox(QStringLiteral("A poligon hibás!"));
         return;
     }
-    geo::BinGrid grid;
-    grid.ilAngle = app::LeadingNumber(m_ilAngle);
-    grid.xlAngle = app::LeadingNumber(m_xlAngle);
-    grid.originEasting = app::LeadingNumber(m_origoEasting);
-    grid.originNorthing = app::LeadingNumber(m_origoNorthing);
-    grid.ilBinSize = app::LeadingNumber(m_ilBinSize);
-    grid.xlBinSize = app::LeadingNumber(m_xlBinSize);
+    const geo::BinGrid grid = binGrid();
     const double binArea = grid.ilBinSize * grid.xlBinSize;
     std::vector<geo::FloatPoint> ring;
     for (int r = 0; r < set.GetRowCount(); ++r) {

@@ -1,5 +1,6 @@
 #include "projects/EditProject3D.h"
 
+#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/Listing.h"
@@ -59,12 +60,12 @@ bool CEditProject3D::OnUpdateNeedsPoligon() const {
 
 geo::BinGrid CEditProject3D::binGrid() const {
     geo::BinGrid grid;
-    grid.ilAngle = projects::numberValue(m_ilAngle);
-    grid.xlAngle = projects::numberValue(m_xlAngle);
-    grid.originEasting = projects::numberValue(m_origoEasting);
-    grid.originNorthing = projects::numberValue(m_origoNorthing);
-    grid.ilBinSize = projects::numberValue(m_ilBinSize);
-    grid.xlBinSize = projects::numberValue(m_xlBinSize);
+    grid.ilAngle = app::LeadingNumber(m_ilAngle);
+    grid.xlAngle = app::LeadingNumber(m_xlAngle);
+    grid.originEasting = app::LeadingNumber(m_origoEasting);
+    grid.originNorthing = app::LeadingNumber(m_origoNorthing);
+    grid.ilBinSize = app::LeadingNumber(m_ilBinSize);
+    grid.xlBinSize = app::LeadingNumber(m_xlBinSize);
     return grid;
 }
 
@@ -250,7 +251,7 @@ void CEditProject3D::OnIlXlOfPoint() {
         listing->close();
         return;
     }
-    const geo::RealPoint point{projects::numberValue(dlg.m_easting), projects::numberValue(dlg.m_northing)};
+    const geo::RealPoint point{app::LeadingNumber(dlg.m_easting), app::LeadingNumber(dlg.m_northing)};
     QString text = QString::asprintf("project   : %s\n", qUtf8Printable(m_project));
     text += QString::asprintf("easting   : %.1f\n", point.x);
     text += QString::asprintf("northing  : %.1f\n\n", point.y);
