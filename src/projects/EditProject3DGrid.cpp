@@ -22,19 +22,8 @@ using platform::ui;
 
 namespace {
 
-geo::BinGrid gridOf(const CEditProject3D& d) {
-    geo::BinGrid grid;
-    grid.ilAngle = app::LeadingNumber(d.m_ilAngle);
-    grid.xlAngle = app::LeadingNumber(d.m_xlAngle);
-    grid.originEasting = app::LeadingNumber(d.m_origoEasting);
-    grid.originNorthing = app::LeadingNumber(d.m_origoNorthing);
-    grid.ilBinSize = app::LeadingNumber(d.m_ilBinSize);
-    grid.xlBinSize = app::LeadingNumber(d.m_xlBinSize);
-    return grid;
-}
-
 projects::GridNumbers numbersOf(const CEditProject3D& d) {
-    const geo::BinGrid grid = gridOf(d);
+    const geo::BinGrid grid = d.binGrid();
     return {grid.ilAngle,        grid.xlAngle,   grid.originEasting,
             grid.originNorthing, grid.ilBinSize, grid.xlBinSize};
 }
@@ -217,7 +206,7 @@ void CEditProject3D::OnConvertMasterGrid() {
     std::unique_ptr<controls::ReportFile> report = controls::OpenListing(m_app, fileName, QString());
     if (!report) return;
 
-    const std::array<geo::RealPoint, 4> points = projects::CornerPoints(corners, gridOf(*this));
+    const std::array<geo::RealPoint, 4> points = projects::CornerPoints(corners, binGrid());
     std::array<geo::RealPoint, 4> converted = points;
     for (int c = 0; c < 4; ++c) {
         convert.ConvertPoint(converted[c].x, converted[c].y);
@@ -252,7 +241,7 @@ void CEditProject3D::OnCreateMasterGrid() {
     if (!origoDefined(*this)) return;
     // The fields as they are held; the controls are not read back.
     const std::array<geo::RealPoint, 4> points = projects::CornerPoints(
-        projects::GridCorners(m_minInline, m_maxInline, m_minXline, m_maxXline), gridOf(*this));
+        projects::GridCorners(m_minInline, m_maxInline, m_minXline, m_maxXline), binGrid());
     writeDataFile(m_app, projects::MasterGridFileName(m_project),
                   [&points] { return projects::FormatMasterGrid(points); });
 }
