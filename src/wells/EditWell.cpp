@@ -1,6 +1,7 @@
 #include "wells/EditWell.h"
 
 #include "app/DialogFields.h"
+#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/ColorStatic.h"
 #include "controls/Comment.h"
@@ -168,7 +169,7 @@ void CEditWell::OnComment() {
 void CEditWell::ReformatCoordinate(QLineEdit& box) {
     QString text = box.text();
     text.replace(QLatin1Char(','), QLatin1Char('.'));
-    const QString formatted = QString::asprintf("%.1f", wells::LeadingNumber(text.trimmed()));
+    const QString formatted = QString::asprintf("%.1f", app::LeadingNumber(text.trimmed()));
     if (box.text() != formatted) box.setText(formatted);
     for (int i = 0; i < 4; ++i) {
         if (m_coordinates[i] != &box) continue;

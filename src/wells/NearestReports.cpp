@@ -1,5 +1,6 @@
 #include "wells/NearestReports.h"
 
+#include "app/Numbers.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/Listing.h"
@@ -22,8 +23,8 @@ void ListNearestLineToWell(CzelmorApp& app, QWidget* parent, const QString& well
         return;
     }
     if (!found) return;
-    const geo::IntPoint point{int(std::trunc(LeadingNumber(well.easting))),
-                              int(std::trunc(LeadingNumber(well.northing)))};
+    const geo::IntPoint point{int(std::trunc(app::LeadingNumber(well.easting))),
+                              int(std::trunc(app::LeadingNumber(well.northing)))};
 
     const QString fileName =
         QStringLiteral("Nearest_line_to_well_ %1_%2.txt").arg(well.name).arg(app.GetUnixTimeNow());
@@ -89,7 +90,8 @@ bool ListNearestInlineToWell(CzelmorApp& app, QWidget* parent, const QString& we
         return false;
     }
     const double factor = app.m_coordinateFactor == 0 ? 1.0 : double(app.m_coordinateFactor);
-    const geo::RealPoint point{LeadingNumber(well.easting) / factor, LeadingNumber(well.northing) / factor};
+    const geo::RealPoint point{app::LeadingNumber(well.easting) / factor,
+                               app::LeadingNumber(well.northing) / factor};
     const QString country = app.GetCountryName(well.countryId);
 
     const QString fileName =

@@ -1,5 +1,6 @@
 #include "wells/PermitWrite.h"
 
+#include "app/Numbers.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "wells/WellsListing.h"
@@ -39,7 +40,9 @@ WellWriteResult DeletePermits(CSqliteDB& db, const std::vector<std::int64_t>& ro
 bool ReadPermitText(const QString& text, int factor, std::vector<PermitEntry>& entries, QString& message) {
     static const QRegularExpression lineEnds(QStringLiteral("\\r\\n|\\n|\\r"));
     static const QRegularExpression blanks(QStringLiteral(" +"));
-    auto stored = [factor](const QString& metres) { return MetresToStored(LeadingNumber(metres), factor); };
+    auto stored = [factor](const QString& metres) {
+        return MetresToStored(app::LeadingNumber(metres), factor);
+    };
     for (const QString& raw : text.split(lineEnds)) {
         QString row = raw.trimmed();
         if (row.isEmpty() || row.startsWith(QLatin1Char('*'))) continue;

@@ -1,5 +1,6 @@
 #include "wells/UpholeWrite.h"
 
+#include "app/Numbers.h"
 #include "db/SqliteApi.h"
 #include "wells/UpholeLayers.h"
 #include "wells/WellsListing.h"
@@ -14,8 +15,8 @@ std::vector<db::SqlValue> rowValues(const UpholeValues& v, int factor) {
     return {v.name,
             v.countryId,
             v.projectionId,
-            MetresToStored(LeadingNumber(v.easting.trimmed()), factor),
-            MetresToStored(LeadingNumber(v.northing.trimmed()), factor),
+            MetresToStored(app::LeadingNumber(v.easting.trimmed()), factor),
+            MetresToStored(app::LeadingNumber(v.northing.trimmed()), factor),
             v.comment};
 }
 

@@ -1,5 +1,6 @@
 #include "wells/UpholesListing.h"
 
+#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/CombineFilter.h"
 #include "controls/ListCtrlDefs.h"
@@ -10,7 +11,7 @@
 namespace wells {
 
 QString HundredthsCell(QStringView stored, int divisor) {
-    return QString::asprintf("%.2f", LeadingNumber(stored) / double(divisor == 0 ? 1 : divisor));
+    return QString::asprintf("%.2f", app::LeadingNumber(stored) / double(divisor == 0 ? 1 : divisor));
 }
 
 controls::TableFilter UpholesFilter::byCountry(const QString& rowid, const QString& name) {

@@ -1,5 +1,6 @@
 #include "wells/VspCoords.h"
 
+#include "app/Numbers.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "wells/WellsListing.h"
@@ -11,7 +12,7 @@ namespace wells {
 namespace {
 
 std::int64_t stored(const QString& metres, int factor) {
-    return MetresToStored(LeadingNumber(metres.trimmed()), factor);
+    return MetresToStored(app::LeadingNumber(metres.trimmed()), factor);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "wells/WellChecks.h"
 
+#include "app/Numbers.h"
 #include "wells/WellsListing.h"
 
 #include <cmath>
@@ -16,8 +17,8 @@ std::vector<std::pair<int, int>> SameNamePairs(const std::vector<ListedWell>& ro
 std::vector<std::pair<int, int>> ClosePairs(const std::vector<ListedWell>& rows) {
     std::vector<double> e(rows.size()), n(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        e[i] = LeadingNumber(rows[i].easting);
-        n[i] = LeadingNumber(rows[i].northing);
+        e[i] = app::LeadingNumber(rows[i].easting);
+        n[i] = app::LeadingNumber(rows[i].northing);
     }
     std::vector<std::pair<int, int>> pairs;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -38,8 +39,8 @@ QString rightAligned(const QString& text, int width);
 // "%6s %-15s %14.*f %14.*f\n", padded by characters rather than bytes.
 QString pairLine(const ListedWell& w, int decimals) {
     return rightAligned(w.rowid, 6) + QLatin1Char(' ') + padded(w.name, 15) +
-           QString::asprintf(" %14.*f %14.*f\n", decimals, LeadingNumber(w.easting), decimals,
-                             LeadingNumber(w.northing));
+           QString::asprintf(" %14.*f %14.*f\n", decimals, app::LeadingNumber(w.easting), decimals,
+                             app::LeadingNumber(w.northing));
 }
 
 int longestName(const std::vector<ListedWell>& rows) {

@@ -1,5 +1,6 @@
 #include "wells/WellWrite.h"
 
+#include "app/Numbers.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "wells/WellsListing.h"
@@ -36,7 +37,7 @@ namespace {
 
 std::vector<db::SqlValue> rowValues(const WellValues& v, int factor) {
     auto stored = [factor](const QString& text) -> db::SqlValue {
-        return MetresToStored(LeadingNumber(text), factor);
+        return MetresToStored(app::LeadingNumber(text), factor);
     };
     return {v.name,
             v.countryId,

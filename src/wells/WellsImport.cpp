@@ -1,5 +1,6 @@
 #include "wells/WellsImport.h"
 
+#include "app/Numbers.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
@@ -47,8 +48,8 @@ ThreeColumnRead ReadThreeColumns(const QString& text) {
         ReadRow row;
         row.name = fields[0].trimmed();
         row.name.replace(QLatin1Char('\''), QLatin1Char(' '));
-        row.easting = QString::asprintf("%.1f", LeadingNumber(fields[1].trimmed()));
-        row.northing = QString::asprintf("%.1f", LeadingNumber(fields[2].trimmed()));
+        row.easting = QString::asprintf("%.1f", app::LeadingNumber(fields[1].trimmed()));
+        row.northing = QString::asprintf("%.1f", app::LeadingNumber(fields[2].trimmed()));
         read.rows.push_back(row);
     }
     return read;
@@ -72,8 +73,8 @@ bool CompareRow(CSqliteDB& db, ImportMode mode, const QString& projectionId, con
     while ((rc = s.step()) == db::SQLITE_ROW) {
         if (count == 0) {
             out.rowid = s.columnText(0);
-            const double de = LeadingNumber(row.easting) - s.columnDouble(1) / f;
-            const double dn = LeadingNumber(row.northing) - s.columnDouble(2) / f;
+            const double de = app::LeadingNumber(row.easting) - s.columnDouble(1) / f;
+            const double dn = app::LeadingNumber(row.northing) - s.columnDouble(2) / f;
             if (de == 0.0 && dn == 0.0) {
                 out.distance = QStringLiteral("0");
                 out.checked = false;
@@ -124,8 +125,8 @@ ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& cou
     }
     for (const ComparedRow& row : rows) {
         if (!row.checked) continue;
-        const std::int64_t e = MetresToStored(LeadingNumber(row.row.easting), factor);
-        const std::int64_t n = MetresToStored(LeadingNumber(row.row.northing), factor);
+        const std::int64_t e = MetresToStored(app::LeadingNumber(row.row.easting), factor);
+        const std::int64_t n = MetresToStored(app::LeadingNumber(row.row.northing), factor);
         Statement& s = row.distance.isEmpty() ? insert : update;
         if (row.distance.isEmpty())
             insert.bindAll({row.row.name, countryId, projectionId, e, n});

@@ -14,7 +14,7 @@
 namespace wells {
 
 QString MetresCell(QStringView stored, int factor) {
-    const double value = LeadingNumber(stored) / double(factor == 0 ? 1 : factor);
+    const double value = app::LeadingNumber(stored) / double(factor == 0 ? 1 : factor);
     return QString::asprintf("%.1f", value);
 }
 
@@ -30,19 +30,6 @@ std::int64_t MetresToStored(double metres, int factor) {
     if (value >= limit) return std::numeric_limits<std::int64_t>::max();
     if (value <= -limit) return std::numeric_limits<std::int64_t>::min();
     return std::int64_t(value);
-}
-
-double LeadingNumber(QStringView text) {
-    char buffer[128];
-    qsizetype n = 0;
-    while (n < text.size() && n < qsizetype(sizeof buffer) - 1) {
-        const char16_t c = text[n].unicode();
-        if (c == 0 || c > 0x7f) break;
-        buffer[n] = char(c);
-        ++n;
-    }
-    buffer[n] = '\0';
-    return std::strtod(buffer, nullptr);
 }
 
 controls::TableFilter WellsFilter::byCountry(const QString& rowid, const QString& name) {

@@ -47,8 +47,6 @@ QString BottomCell(QStringView stored, int factor);
 // Metres typed by a person or read from a file in stored units: the value times factor, rounded to the
 // nearest integer (limited to 64 bits; NaN gives 0).
 std::int64_t MetresToStored(double metres, int factor);
-// The number a text begins with, as the C library reads it; 0 when it begins with none.
-double LeadingNumber(QStringView text);
 
 // One filter of the wells table: the condition over `wells` with quoted literals, its text and index
 // (0 none, 1 substring, 2 country, 3 projection system or with VSP).
