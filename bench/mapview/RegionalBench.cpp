@@ -160,8 +160,8 @@ void report(const benchsupport::Results& results) {
     if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
     std::printf("Create regional project from screen %12.0f CDPs/s, raw prepared insert %12.0f CDPs/s, "
                 "ratio %.2f (target >= 0.80), %u cores\n",
-                results.rate(measured), results.rate(baseline), results.rate(measured) / results.rate(baseline),
-                benchsupport::cores());
+                results.rate(measured), results.rate(baseline),
+                results.rate(measured) / results.rate(baseline), benchsupport::cores());
 }
 
 } // namespace

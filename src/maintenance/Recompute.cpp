@@ -20,12 +20,6 @@ namespace maintenance {
 
 namespace {
 
-// The C library's reading of a stored text as a double (0 for none).
-double leadingDouble(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    return std::strtod(bytes.constData(), nullptr);
-}
-
 // A value as the stored column gave it, to be written back unchanged.
 db::SqlValue typedValue(const Statement& statement, int column) {
     switch (statement.columnType(column)) {
@@ -264,8 +258,10 @@ RecomputeOutcome Recompute::CalculateAlinesGfps() {
             int rc;
             while ((rc = statement.step()) == db::SQLITE_ROW) {
                 // Receiver coordinates count in whole metres.
-                const long long easting = app::IntegerValue(statement.columnText(1)) / m_app.m_coordinateFactor;
-                const long long northing = app::IntegerValue(statement.columnText(2)) / m_app.m_coordinateFactor;
+                const long long easting =
+                    app::IntegerValue(statement.columnText(1)) / m_app.m_coordinateFactor;
+                const long long northing =
+                    app::IntegerValue(statement.columnText(2)) / m_app.m_coordinateFactor;
                 receivers.push_back(
                     {app::IntegerValue(statement.columnText(0)), double(easting), double(northing)});
             }
@@ -359,8 +355,9 @@ RecomputeOutcome Recompute::CalculateLinesCdps() {
         cdps.bind(1, rowid);
         int rc;
         while ((rc = cdps.step()) == db::SQLITE_ROW)
-            points.push_back({app::IntegerValue(cdps.columnText(0)), leadingDouble(cdps.columnText(1)) / factor,
-                              leadingDouble(cdps.columnText(2)) / factor});
+            points.push_back({app::IntegerValue(cdps.columnText(0)),
+                              app::LeadingNumber(cdps.columnText(1)) / factor,
+                              app::LeadingNumber(cdps.columnText(2)) / factor});
         if (rc != db::SQLITE_DONE) {
             showStatementError(cdpSql, cdps.errorText());
             return fail();
@@ -416,7 +413,7 @@ RecomputeOutcome Recompute::SetLinesGfpsFromAlines() {
                     formatText("%1: acquired line %2 does not exist", {name, statement.columnText(2)}));
                 continue;
             }
-            Row row{statement.columnInt64(0), {}, RoundGfpGap(leadingDouble(statement.columnText(8)))};
+            Row row{statement.columnInt64(0), {}, RoundGfpGap(app::LeadingNumber(statement.columnText(8)))};
             bool empty = false;
             for (int c = 4; c < 8; ++c) {
                 if (statement.columnText(c).trimmed().isEmpty()) empty = true;
