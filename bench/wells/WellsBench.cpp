@@ -1,6 +1,7 @@
 // The nearest-line search over 2,000 lines x 1,000 CDPs of one projection on disk, against one bare scan
 // of those cdpcoords rows in the same run; and the closeness check of 100,000 wells against sorting them
 // by easting alone.
+#include "app/Numbers.h"
 #include "db/Schema.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
@@ -108,7 +109,7 @@ void makeWells() {
 std::vector<wells::ListedWell> sortedByEasting() {
     std::vector<double> keys(g_wells.size());
     for (std::size_t i = 0; i < g_wells.size(); ++i)
-        keys[i] = wells::LeadingNumber(g_wells[i].easting);
+        keys[i] = app::LeadingNumber(g_wells[i].easting);
     std::vector<int> order(g_wells.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),

@@ -18,20 +18,6 @@ namespace acquisition {
 
 namespace {
 
-// The number a text begins with, as the C library reads it; 0 when it begins with none.
-double app::LeadingNumber(QStringView text) {
-    char buffer[128];
-    qsizetype n = 0;
-    while (n < text.size() && n < qsizetype(sizeof buffer) - 1) {
-        const char16_t c = text[n].unicode();
-        if (c == 0 || c > 0x7f) break;
-        buffer[n] = char(c);
-        ++n;
-    }
-    buffer[n] = '\0';
-    return std::strtod(buffer, nullptr);
-}
-
 // A double truncated toward zero as a whole number's text; values beyond 64 bits stop at the limit.
 QString truncatedText(double value) {
     if (std::isnan(value)) return QStringLiteral("0");
