@@ -182,7 +182,7 @@ QString MasterGridDescription() {
         QStringLiteral("More columns are ignored. The columns should be separated by tabulator or spaces.\n"),
         QStringLiteral(
             "P1 is the origo, xline number is increasing P1->P2, inline number is increasing P1->P3"),
-        QStringLiteral("The above specification meets master grid format created by Omega and Circé."),
+        QStringLiteral("The above description meets master grid format created by Omega and Circé."),
     };
     return texts.join(QLatin1Char('\n'));
 }

@@ -133,7 +133,7 @@ TEST(MasterGrid, CornersAreNamedByTheFirstDigitAndCommentsAreSkipped) {
 
     EXPECT_EQ(projects::MasterGridDescription().count(QLatin1Char('\n')), 10);
     EXPECT_TRUE(projects::MasterGridDescription().endsWith(QStringLiteral(
-        "P1->P3\nThe above specification meets master grid format created by Omega and Circé.")));
+        "P1->P3\nThe above description meets master grid format created by Omega and Circé.")));
 }
 
 TEST(MasterGrid, TheWriterWritesFourLabelledTabSeparatedLines) {
