@@ -4,6 +4,10 @@
 #include "controls/TableWindow.h"
 #include "projects/ProjectFields.h"
 
+namespace app {
+struct DisplayRequests;
+}
+
 class CzelmorApp;
 
 // The table window of processing projects: lists the 2D, 3D, VSP and other projects the current filter
@@ -98,6 +102,9 @@ public:
     void OnListFromTextFile();
     // The selected projects' CDP lines, acquired lines, swathes, 3D grids and VSP wells on the map.
     void OnDisplaySelectedProjects();
+    // Adds the swaths linked to a 3D project to the requests, with an acquisition project entry at the
+    // first swath and at each change of acquisition project; false when the query failed (shown).
+    bool requestSwathes(const QString& rowid, app::DisplayRequests& requests);
     void OnDisplayAllProjects();
     // The acquired lines and swathes behind the selected projects on the map.
     void OnDisplaySpsCoordinates();

@@ -184,6 +184,28 @@ void CTableProjects::OnListFromTextFile() {
 
 // Display -----------------------------------------------------------------------------------------
 
+bool CTableProjects::requestSwathes(const QString& rowid, app::DisplayRequests& requests) {
+    if (!RunQuery(QStringLiteral("SELECT s.rowid, s.aproject_id, s.swath FROM link3Dpps k JOIN swathes s "
+                                 "ON s.rowid = k.swath_id WHERE k.project_id=? ORDER BY k.rowid"),
+                  {rowid}))
+        return false;
+    const std::vector<QStringList> links = copyRows(recordSet());
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        const QStringList& swath = links[k];
+        const std::int64_t aprojectId = swath[1].toLongLong();
+        // A new acquisition project entry at each project's first swath and at each change.
+        if (k == 0 || requests.m_spsProjects3D.empty() ||
+            requests.m_spsProjects3D.back().project_id != aprojectId)
+            requests.m_spsProjects3D.push_back(app::SpsProjectRequest{
+                m_app.SelectValue(QStringLiteral("project"), QStringLiteral("aprojects3D"),
+                                  QStringLiteral("rowid"), swath[1]),
+                aprojectId, 1});
+        requests.m_swathesToDisplay.push_back(
+            app::SwathRequest{std::int32_t(requests.m_spsProjects3D.size() - 1), swath[0], swath[2], 1});
+    }
+    return true;
+}
+
 void CTableProjects::OnDisplaySelectedProjects() {
     if (list()->GetSelectedCount() == 0) {
         ui().messageBox(QStringLiteral("No project selected!"));
@@ -288,30 +310,14 @@ void CTableProjects::OnDisplaySelectedProjects() {
                     requests.m_projectIdsToDisplay3D.push_back(rowid.toLongLong());
             }
             if (!swathes) continue;
-            if (!RunQuery(
-                    QStringLiteral("SELECT s.rowid, s.aproject_id, s.swath FROM link3Dpps k JOIN swathes s "
-                                   "ON s.rowid = k.swath_id WHERE k.project_id=? ORDER BY k.rowid"),
-                    {rowid})) {
+            const std::size_t before = requests.m_swathesToDisplay.size();
+            if (!requestSwathes(rowid, requests)) {
                 progress->finish();
                 emptyRequests();
                 return;
             }
-            const std::vector<QStringList> links = copyRows(recordSet());
-            for (std::size_t k = 0; k < links.size(); ++k) {
-                const QStringList& swath = links[k];
-                const std::int64_t aprojectId = swath[1].toLongLong();
-                // A new acquisition project entry at each project's first swath and at each change.
-                if (k == 0 || requests.m_spsProjects3D.empty() ||
-                    requests.m_spsProjects3D.back().project_id != aprojectId)
-                    requests.m_spsProjects3D.push_back(app::SpsProjectRequest{
-                        m_app.SelectValue(QStringLiteral("project"), QStringLiteral("aprojects3D"),
-                                          QStringLiteral("rowid"), swath[1]),
-                        aprojectId, 1});
-                requests.m_swathesToDisplay.push_back(app::SwathRequest{
-                    std::int32_t(requests.m_spsProjects3D.size() - 1), swath[0], swath[2], 1});
-                ++swathCount;
-                emptyRun = false;
-            }
+            swathCount += int(requests.m_swathesToDisplay.size() - before);
+            if (requests.m_swathesToDisplay.size() != before) emptyRun = false;
         } else if (kind == QLatin1Char('V')) {
             if (!wells) continue;
             if (!RunQuery(
@@ -417,25 +423,10 @@ void CTableProjects::OnDisplaySpsCoordinates() {
                     requests.m_spsLinesToDisplay.push_back(
                         app::SpsLineRequest{line[0].toLongLong(), line[1].toLongLong(), 0, 0});
         } else if (kind == QLatin1Char('3') && swathes) {
-            if (!RunQuery(
-                    QStringLiteral("SELECT s.rowid, s.aproject_id, s.swath FROM link3Dpps k JOIN swathes s "
-                                   "ON s.rowid = k.swath_id WHERE k.project_id=? ORDER BY k.rowid"),
-                    {rowid})) {
+            if (!requestSwathes(rowid, requests)) {
                 progress->finish();
                 emptyRequests();
                 return;
-            }
-            const std::vector<QStringList> links = copyRows(recordSet());
-            for (std::size_t k = 0; k < links.size(); ++k) {
-                const std::int64_t aprojectId = links[k][1].toLongLong();
-                if (k == 0 || requests.m_spsProjects3D.empty() ||
-                    requests.m_spsProjects3D.back().project_id != aprojectId)
-                    requests.m_spsProjects3D.push_back(app::SpsProjectRequest{
-                        m_app.SelectValue(QStringLiteral("project"), QStringLiteral("aprojects3D"),
-                                          QStringLiteral("rowid"), links[k][1]),
-                        aprojectId, 1});
-                requests.m_swathesToDisplay.push_back(app::SwathRequest{
-                    std::int32_t(requests.m_spsProjects3D.size() - 1), links[k][0], links[k][2], 1});
             }
         }
     }
