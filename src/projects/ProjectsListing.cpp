@@ -174,7 +174,7 @@ void ProjectLookups::load(CSqliteDB& db, QStringList& messages) {
                    [&](const LookupRow& row) {
                        // The first row of a key wins, as a single-value look-up would find it.
                        const bool numeric = row.key(0, number, text);
-                       if (!m_projectTypes.find(numeric, number, text))
+                       if (!m_projectTypes.contains(numeric, number, text))
                            m_projectTypes.at(numeric, number, text) = row.text(1);
                    }))
         m_projectTypes.clear();

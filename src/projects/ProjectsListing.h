@@ -82,10 +82,6 @@ private:
     // Values by reference key (see referenceKey): integers by their value, other texts as they stand.
     template <typename T> class ByKey {
     public:
-        T& operator[](QStringView id) {
-            qint64 number = 0;
-            return integerKey(id, number) ? m_numbers[number] : m_texts[id.toString()];
-        }
         const T* find(QStringView id) const {
             qint64 number = 0;
             if (integerKey(id, number)) {
@@ -100,7 +96,7 @@ private:
         T& at(bool numeric, qint64 number, const QString& text) {
             return numeric ? m_numbers[number] : m_texts[text];
         }
-        bool find(bool numeric, qint64 number, const QString& text) const {
+        bool contains(bool numeric, qint64 number, const QString& text) const {
             return numeric ? m_numbers.contains(number) : m_texts.contains(text);
         }
         void clear() {
