@@ -122,22 +122,33 @@ void buildDatabase() {
     }
 }
 
+// Each measured step runs once untimed first. A process's first window loads Qt's styles, fonts and
+// platform pieces, which the program has done at its main window long before a table is opened; and a
+// run's first reads bring the file into the page cache and the allocator's heap to its size.
 void BM_BareListingQuery(benchmark::State& state) {
-    for (auto _ : state) {
+    const auto query = [&state] {
         CSqliteDBRecordSet set;
         if (set.Query(QStringLiteral("SELECT rowid,* FROM projects"), *g_app->m_mainDb) != 0)
             state.SkipWithError("query failed");
         benchmark::DoNotOptimize(set.GetRowCount());
-    }
+    };
+    query();
+    for (auto _ : state)
+        query();
     state.SetItemsProcessed(state.iterations() * kProjects);
 }
 
 void BM_OpenProjectsTable(benchmark::State& state) {
-    for (auto _ : state) {
+    const auto open = [&state] {
         auto window = std::make_unique<CTableProjects>(*g_app);
         window->OnInitDialog();
         if (window->list()->GetItemCount() != kProjects) state.SkipWithError("not every project listed");
         benchmark::DoNotOptimize(window->list()->GetCellText(0, 1));
+        return window;
+    };
+    open();
+    for (auto _ : state) {
+        auto window = open();
         state.PauseTiming();
         window.reset();
         state.ResumeTiming();

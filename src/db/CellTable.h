@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Memory.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -92,6 +94,15 @@ public:
         m_spans.reserve(m_spans.size + 1);
         m_spans.data[m_spans.size++] = store(text);
     }
+    // Adds a cell with the text of an earlier cell (its index as nextCell() gave it), sharing that text.
+    // Replacing either cell's text later leaves the other as it is.
+    void addCellAs(std::size_t earlier) {
+        m_spans.reserve(m_spans.size + 1);
+        m_spans.data[m_spans.size] = m_spans.data[earlier];
+        ++m_spans.size;
+    }
+    // The index of the next cell added, counted from the first cell of the table.
+    std::size_t nextCell() const { return m_spans.size; }
     // Pads the row being written with empty cells, or drops the cells past the columns.
     void endRow(std::size_t rowStart) {
         const std::size_t end = rowStart + std::size_t(m_columns);
@@ -103,7 +114,7 @@ public:
     // Where the next row's cells begin, for endRow().
     std::size_t rowStart() const { return m_spans.size; }
     // Room for this many characters of text beyond what is stored.
-    void reserveText(std::size_t characters) { m_text.reserve(m_text.size + characters); }
+    void reserveText(std::size_t characters) { m_text.grow(m_text.size + characters); }
     void clear() {
         m_spans.size = 0;
         m_text.size = 0;
@@ -129,20 +140,37 @@ private:
         std::uint32_t start = 0;
         std::uint32_t length = 0;
     };
-    // Grown with realloc: a large block moves without copying, and nothing is zero-filled first.
+    // Grown with realloc: a large block moves without copying, and nothing is zero-filled first. The pages
+    // of a large block are faulted in ahead of the writes, many in one call: a list of ten thousand rows
+    // writes megabytes, and a fault per page costs more than writing the page.
     template <typename T> struct Buffer {
         T* data = nullptr;
         std::size_t size = 0;
         std::size_t capacity = 0;
+        std::size_t ready = 0; // elements whose pages are known to be in memory
         void reserve(std::size_t wanted) {
-            if (wanted <= capacity) return;
-            const std::size_t grown = std::max(wanted, capacity < 1024 ? std::size_t(1024) : capacity * 2);
-            void* moved = std::realloc(data, grown * sizeof(T));
-            if (!moved) throw std::bad_alloc();
-            data = static_cast<T*>(moved);
-            capacity = grown;
+            grow(wanted);
+            if (wanted > ready) prefault(wanted);
+        }
+        // Room for wanted elements; their pages come in as they are written.
+        void grow(std::size_t wanted) {
+            if (wanted > capacity) {
+                const std::size_t grown =
+                    std::max(wanted, capacity < 1024 ? std::size_t(1024) : capacity * 2);
+                void* moved = std::realloc(data, grown * sizeof(T));
+                if (!moved) throw std::bad_alloc();
+                if (moved != data) ready = size;
+                data = static_cast<T*>(moved);
+                capacity = grown;
+            }
+        }
+        void prefault(std::size_t wanted) {
+            const std::size_t end = std::min(capacity, wanted + kAheadBytes / sizeof(T));
+            if (capacity * sizeof(T) >= kAheadBytes) platform::prefaultPages(data + ready, data + end);
+            ready = end;
         }
     };
+    static constexpr std::size_t kAheadBytes = 256 * 1024;
     Span store(QStringView text) {
         const std::size_t length = std::size_t(text.size());
         // Offsets are kept in 32 bits: more text than that is as far out of reach as memory itself.

@@ -13,6 +13,8 @@
 #include "projects/ProjectsFilter.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -48,6 +50,9 @@ constexpr ColumnSpec kColumns[PC_COUNT] = {
     {"comment", LVCFMT_LEFT, 90, LCX_COL_TEXT},
     {"", LVCFMT_LEFT, 10, LCX_COL_HIDDEN},
 };
+
+// The looked-up names of a row, each kept apart by its own ids.
+enum NameSlot { NameCountry, NameProjectType, NameClient, NameProjection, NameLeader, NameSlots };
 
 bool queryInto(CSqliteDBRecordSet& set, CSqliteDB& db, const QString& sql, QStringList& messages) {
     if (set.Query(sql, db) == CSqliteDBRecordSet::SRS_OK) return true;
@@ -137,6 +142,27 @@ public:
     QString text(int column) const {
         return m_statement ? m_statement->columnText(column) : m_set->cell(m_row, column).toString();
     }
+    // A value that can equal an integer rowid: an integer, a real without fraction, or a text of digits.
+    bool integer(int column, qint64& number) const {
+        if (m_statement) {
+            switch (m_statement->columnType(column)) {
+            case db::SQLITE_INTEGER:
+                number = m_statement->columnInt64(column);
+                return true;
+            case db::SQLITE_FLOAT: {
+                const double value = m_statement->columnDouble(column);
+                if (value != std::trunc(value) || std::fabs(value) > 9e18) return false;
+                number = qint64(value);
+                return true;
+            }
+            case db::SQLITE_TEXT:
+                break;
+            default:
+                return false;
+            }
+        }
+        return ProjectLookups::integerKey(text(column), number);
+    }
 
 private:
     const CSqliteDBRecordSet* m_set;
@@ -178,29 +204,37 @@ void ProjectLookups::load(CSqliteDB& db, QStringList& messages) {
                            m_projectTypes.at(numeric, number, text) = row.text(1);
                    }))
         m_projectTypes.clear();
-    // In link order, which is the order in which one project's links are found. A processor's name is
-    // read once and shared by its links.
-    QHash<qint64, QString> names;
-    if (!readLookupRows(db,
-                   QStringLiteral("SELECT ppLink.project_id,ppLink.processor_id,processors.processor FROM "
-                                  "processors,ppLink WHERE processors.rowid=ppLink.processor_id ORDER BY "
-                                  "ppLink.rowid"),
-                   messages, [&](const LookupRow& row) {
-                       OtherProcessor processor{0, false, QString(), QString()};
-                       processor.numeric = row.key(1, processor.processorKey, processor.processorText);
-                       if (processor.numeric) {
-                           auto known = names.constFind(processor.processorKey);
-                           if (known == names.constEnd())
-                               known = names.insert(processor.processorKey, row.text(2));
-                           processor.name = *known;
-                           processor.processorText.clear();
-                       } else {
-                           processor.name = row.text(2);
-                       }
-                       const bool numeric = row.key(0, number, text);
-                       m_processors.at(numeric, number, text).push_back(std::move(processor));
-                   }))
-        m_processors.clear();
+    // The processors by rowid, then the links in link order, which is the order in which one project's
+    // links are found. A link names a processor when its processor_id equals a processor's rowid.
+    QHash<qint64, int> nameIndex;
+    const bool named = readLookupRows(db, QStringLiteral("SELECT rowid,processor FROM processors"), messages,
+                                      [&](const LookupRow& row) {
+                                          qint64 rowid = 0;
+                                          if (!row.integer(0, rowid) || nameIndex.contains(rowid)) return;
+                                          nameIndex.insert(rowid, int(m_processorNames.size()));
+                                          m_processorNames.push_back(row.text(1));
+                                      });
+    if (!named ||
+        !readLookupRows(db, QStringLiteral("SELECT project_id,processor_id FROM ppLink ORDER BY rowid"), messages,
+                        [&](const LookupRow& row) {
+                            qint64 processor = 0;
+                            if (!row.integer(1, processor)) return;
+                            const auto name = nameIndex.constFind(processor);
+                            if (name == nameIndex.constEnd()) return;
+                            const bool numeric = row.key(0, number, text);
+                            LinkChain& chain = m_chains.at(numeric, number, text);
+                            const int index = int(m_links.size());
+                            m_links.push_back({processor, *name, -1});
+                            if (chain.last >= 0)
+                                m_links[std::size_t(chain.last)].next = index;
+                            else
+                                chain.first = index;
+                            chain.last = index;
+                        })) {
+        m_chains.clear();
+        m_links.clear();
+        m_processorNames.clear();
+    }
     if (!readLookupRows(db,
                    QStringLiteral("SELECT link3Dpps.project_id,swathes.aproject_id FROM link3Dpps,swathes WHERE "
                                   "swathes.rowid=link3Dpps.swath_id ORDER BY link3Dpps.rowid"),
@@ -220,19 +254,18 @@ QString ProjectLookups::projectTypeName(QStringView id) const {
 }
 
 QString ProjectLookups::otherProcessorNames(QStringView projectId, QStringView leaderId) const {
-    const std::vector<OtherProcessor>* processors = m_processors.find(projectId);
-    if (!processors) return QString();
+    const LinkChain* chain = m_chains.find(projectId);
+    if (!chain) return QString();
     qint64 leaderNumber = 0;
     const bool leaderNumeric = integerKey(leaderId, leaderNumber);
     QString names;
     bool first = true;
-    for (const OtherProcessor& processor : *processors) {
-        const bool isLeader = processor.numeric ? leaderNumeric && processor.processorKey == leaderNumber
-                                                : !leaderNumeric && processor.processorText == leaderId;
-        if (isLeader) continue;
+    for (int i = chain->first; i >= 0; i = m_links[std::size_t(i)].next) {
+        const ProcessorLink& link = m_links[std::size_t(i)];
+        if (leaderNumeric && link.processor == leaderNumber) continue;
         if (!first) names += QLatin1Char(',');
         first = false;
-        names += processor.name;
+        names += m_processorNames[std::size_t(link.name)];
         // White space at the end of the list so far goes after every name.
         qsizetype end = names.size();
         while (end > 0 && names.at(end - 1).isSpace())
@@ -249,44 +282,75 @@ QString ProjectLookups::aprojectIds(QStringView projectId) const {
 
 namespace {
 
-// Writes the PC_COUNT cells of one result row laid out as ListingColumn, each through add(QStringView).
-template <typename Add>
+// Writes the PC_COUNT cells of one result row laid out as ListingColumn into out: out.text(view) for a
+// cell of its own, out.name(slot, id, lookUp) for a name looked up by an id, lookUp(id) giving it.
+template <typename Out>
 void writeProjectCells(const CSqliteDBRecordSet& set, int row, const ProjectLookups& lookups, app::FillNames& names,
-                       Add&& add) {
+                       Out& out) {
     auto text = [&set, row](int column) {
         return column < set.columnCount() ? set.cell(row, column) : QStringView();
+    };
+    const auto cached = [&names](app::FillNames::Getter getter) {
+        return [&names, getter](QStringView id) { return names.name(getter, id); };
     };
     const QStringView rowid = text(PQ_ROWID);
     const QStringView typeCode = text(PQ_PROJECTNUMBER1);
     const QStringView leaderId = text(PQ_PROCESSOR_ID);
-    add(rowid);
-    add(text(PQ_PROJECT));
-    add(names.name(&CzelmorApp::GetCountryName, text(PQ_COUNTRY_ID)));
-    add(text(PQ_PROJECTNUMBER2));
-    add(typeCode);
-    add(typeCode.contains(QLatin1Char('3')) ? lookups.aprojectIds(rowid) : QString());
-    add(lookups.projectTypeName(text(PQ_PROJECTTYPE_ID)));
-    add(names.name(&CzelmorApp::GetClientName, text(PQ_CLIENT_ID)));
-    add(names.name(&CzelmorApp::GetProjectionName, text(PQ_PROJECTION_ID)));
-    add(names.name(&CzelmorApp::GetProcessorName, leaderId));
-    add(lookups.otherProcessorNames(rowid, leaderId));
+    out.text(rowid);
+    out.text(text(PQ_PROJECT));
+    out.name(NameCountry, text(PQ_COUNTRY_ID), cached(&CzelmorApp::GetCountryName));
+    out.text(text(PQ_PROJECTNUMBER2));
+    out.text(typeCode);
+    out.text(typeCode.contains(QLatin1Char('3')) ? lookups.aprojectIds(rowid) : QString());
+    out.name(NameProjectType, text(PQ_PROJECTTYPE_ID),
+             [&lookups](QStringView id) { return lookups.projectTypeName(id); });
+    out.name(NameClient, text(PQ_CLIENT_ID), cached(&CzelmorApp::GetClientName));
+    out.name(NameProjection, text(PQ_PROJECTION_ID), cached(&CzelmorApp::GetProjectionName));
+    out.name(NameLeader, leaderId, cached(&CzelmorApp::GetProcessorName));
+    out.text(lookups.otherProcessorNames(rowid, leaderId));
     char16_t date[16];
     for (const int column : {PQ_STARTDATE, PQ_PLANDATE, PQ_ENDDATE})
-        add(QStringView(date, formatUnixDate(text(column), date)));
-    add(text(PQ_REPORTNUMBER));
-    add(text(PQ_COMMENT));
-    add(set.columnCount() > PQ_STATUS ? text(PQ_STATUS) : QStringView());
+        out.text(QStringView(date, formatUnixDate(text(column), date)));
+    out.text(text(PQ_REPORTNUMBER));
+    out.text(text(PQ_COMMENT));
+    out.text(set.columnCount() > PQ_STATUS ? text(PQ_STATUS) : QStringView());
 }
 
-} // namespace
+// One row as strings of their own.
+struct StringRow {
+    std::vector<QString>& cells;
+    void text(QStringView cell) { cells.push_back(cell.toString()); }
+    template <typename LookUp> void name(int, QStringView id, LookUp&& lookUp) { cells.push_back(lookUp(id)); }
+};
 
-void appendProjectCells(const CSqliteDBRecordSet& set, int row, const ProjectLookups& lookups,
-                        CzelmorApp& app, std::vector<QString>& out) {
-    app::FillNames names(app);
-    writeProjectCells(set, row, lookups, names, [&out](QStringView cell) { out.push_back(cell.toString()); });
-}
+// Rows written into the packed table of a fill. A name shown before for the same id takes the earlier
+// cell's text rather than a copy of its own: ten thousand projects name a few hundred clients.
+class PackedRows {
+public:
+    explicit PackedRows(PackedCellTable& rows, std::array<QHash<qint64, std::size_t>, NameSlots>& shown)
+        : m_rows(rows), m_shown(shown) {}
+    void text(QStringView cell) { m_rows.addCell(cell); }
+    template <typename LookUp> void name(int slot, QStringView id, LookUp&& lookUp) {
+        // Only a plain integer stands for exactly one name (as in app::FillNames).
+        if (!app::IsPlainInteger(id)) {
+            m_rows.addCell(lookUp(id));
+            return;
+        }
+        QHash<qint64, std::size_t>& shown = m_shown[std::size_t(slot)];
+        const qint64 key = id.toLongLong();
+        const auto earlier = shown.constFind(key);
+        if (earlier != shown.constEnd()) {
+            m_rows.addCellAs(*earlier);
+            return;
+        }
+        shown.insert(key, m_rows.nextCell());
+        m_rows.addCell(lookUp(id));
+    }
 
-namespace {
+private:
+    PackedCellTable& m_rows;
+    std::array<QHash<qint64, std::size_t>, NameSlots>& m_shown;
+};
 
 // The rows of a fill: names from the application's caches, the other look-ups read once per fill.
 class ProjectRowBuilder : public controls::TableRowBuilder {
@@ -295,15 +359,19 @@ public:
 
     bool prepare(QStringList& messages) override {
         m_lookups.load(m_db, messages);
+        // Each fill writes a table of its own.
+        for (auto& shown : m_shown)
+            shown.clear();
         return true;
     }
     void appendRow(const CSqliteDBRecordSet& set, int row, std::vector<QString>& cells) override {
-        writeProjectCells(set, row, m_lookups, m_names,
-                          [&cells](QStringView cell) { cells.push_back(cell.toString()); });
+        StringRow out{cells};
+        writeProjectCells(set, row, m_lookups, m_names, out);
     }
     void appendRowTo(const CSqliteDBRecordSet& set, int row, PackedCellTable& rows) override {
         const std::size_t start = rows.rowStart();
-        writeProjectCells(set, row, m_lookups, m_names, [&rows](QStringView cell) { rows.addCell(cell); });
+        PackedRows out(rows, m_shown);
+        writeProjectCells(set, row, m_lookups, m_names, out);
         rows.endRow(start);
     }
 
@@ -312,6 +380,7 @@ private:
     CSqliteDB& m_db;
     ProjectLookups m_lookups;
     app::FillNames m_names{m_app};
+    std::array<QHash<qint64, std::size_t>, NameSlots> m_shown;
 };
 
 } // namespace

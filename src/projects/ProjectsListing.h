@@ -114,20 +114,22 @@ public:
     static bool integerKey(QStringView id, qint64& number);
 
 private:
-    struct OtherProcessor {
-        qint64 processorKey;
-        bool numeric;
-        QString processorText;
-        QString name;
+    // A project's links to other processors, chained in link order through one array.
+    struct ProcessorLink {
+        qint64 processor; // the processor's rowid
+        int name;         // into m_processorNames
+        int next;         // the project's next link, -1 after the last
+    };
+    struct LinkChain {
+        int first = -1;
+        int last = -1;
     };
     ByKey<QString> m_projectTypes;
-    ByKey<std::vector<OtherProcessor>> m_processors;
+    ByKey<LinkChain> m_chains;
+    std::vector<ProcessorLink> m_links;
+    std::vector<QString> m_processorNames;
     ByKey<QStringList> m_aprojects;
 };
-
-// Appends the PC_COUNT cells of one result row laid out as ListingColumn.
-void appendProjectCells(const CSqliteDBRecordSet& set, int row, const ProjectLookups& lookups,
-                        CzelmorApp& app, std::vector<QString>& out);
 
 // The projects table as the table-window kit sees it.
 controls::TableSpec projectsTableSpec(CzelmorApp& app);

@@ -139,6 +139,17 @@ bool CTableProjects::openingStarts() {
 }
 
 bool CTableProjects::firstFillDone() {
+    // A complete list shows every report number: when none has a blank at either end there is nothing to
+    // trim, and the table is not scanned again.
+    const PackedCellTable& listed = rows();
+    if (filter().condition.isEmpty() && listedCount() == totalCount() && listed.rowCount() == totalCount()) {
+        bool padded = false;
+        for (int r = 0; r < listed.rowCount() && !padded; ++r) {
+            const QStringView number = listed.cell(r, projects::PC_REPORTNUMBER);
+            padded = number.startsWith(u' ') || number.endsWith(u' ');
+        }
+        if (!padded) return true;
+    }
     // Only the rows that change are written: rewriting every row at each opening costs a full table write.
     return m_app.ExecuteMainSql(QStringLiteral("UPDATE projects SET reportnumber=trim(reportnumber) WHERE "
                                                "reportnumber!=trim(reportnumber)")) != 0;

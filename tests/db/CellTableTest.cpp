@@ -43,4 +43,48 @@ TEST(PackedCellTable, RowsWrittenCellByCellArePaddedOrCutToTheColumns) {
     EXPECT_EQ(rowOf(table, 0), QStringList({"a", "edited", ""}));
 }
 
+TEST(PackedCellTable, ACellWrittenAsAnEarlierOneSharesItsTextUntilEitherIsReplaced) {
+    PackedCellTable table(2);
+    std::size_t start = table.rowStart();
+    const std::size_t name = table.nextCell();
+    table.addCell(u"Geo");
+    table.addCell(u"first");
+    table.endRow(start);
+    start = table.rowStart();
+    table.addCell(u"second");
+    table.addCellAs(name);
+    table.endRow(start);
+    EXPECT_EQ(rowOf(table, 1), QStringList({"second", "Geo"}));
+    table.setCell(0, 0, QStringLiteral("Kovács"));
+    EXPECT_EQ(rowOf(table, 0), QStringList({"Kovács", "first"}));
+    EXPECT_EQ(rowOf(table, 1), QStringList({"second", "Geo"}));
+    table.setCell(1, 1, QStringLiteral("Nagy"));
+    EXPECT_EQ(table.cell(0, 0), QStringLiteral("Kovács"));
+    EXPECT_EQ(table.cell(1, 1), QStringLiteral("Nagy"));
+}
+
+// Megabytes of rows: the blocks grow and move while their pages are brought in ahead of the writes.
+TEST(PackedCellTable, AListOfManyRowsKeepsEveryCellAcrossGrowth) {
+    constexpr int kRows = 60000;
+    PackedCellTable table(3);
+    table.reserveRows(kRows / 4);
+    table.reserveText(1000);
+    for (int r = 0; r < kRows; ++r) {
+        const std::size_t start = table.rowStart();
+        table.addCell(QString::number(r));
+        table.addCell(QStringLiteral("project %1 of the survey").arg(r));
+        if (r > 0) table.addCellAs(std::size_t(r - 1) * 3 + 1);
+        table.endRow(start);
+    }
+    ASSERT_EQ(table.rowCount(), kRows);
+    for (const int r : {0, 1, 4095, 4096, 30001, kRows - 1}) {
+        EXPECT_EQ(table.cell(r, 0), QString::number(r));
+        EXPECT_EQ(table.cell(r, 1), QStringLiteral("project %1 of the survey").arg(r));
+        EXPECT_EQ(table.cell(r, 2),
+                  r > 0 ? QStringLiteral("project %1 of the survey").arg(r - 1) : QString());
+    }
+    PackedCellTable moved = std::move(table);
+    EXPECT_EQ(moved.cell(kRows - 1, 0), QString::number(kRows - 1));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/Windows.h"
 #include "db/Factory.h"
 #include "db/SqliteDBEx.h"
+#include "projects/ProjectsFilter.h"
 #include "projects/ProjectsListing.h"
 #include "support/LoopbackPeer.h"
 #include "controls/SelectTxtFile.h"
@@ -373,6 +374,43 @@ TEST_P(TableProjectsTest, TheLookUpsReadTheSameOverANetworkedConnectionAndDropOn
         << messages[0].toStdString();
     EXPECT_EQ(partial[2], QStringLiteral("Kovács|"));
     EXPECT_EQ(partial[0], local[0]);
+}
+
+// The opening trims the report numbers of every project, listed or not: a list under a saved filter does
+// not show them all.
+TEST_P(TableProjectsTest, TheFirstOpeningTrimsReportNumbersTheSavedFilterLeavesOut) {
+    projects::ProjectsFilter::keys().save(
+        projects::ProjectsFilter::byCountry(QStringLiteral("2"), QStringLiteral("Austria")));
+    auto window = openWindow();
+    EXPECT_EQ(column(*window, projects::PC_ROWID), QStringList({"4", "5", "10"}));
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT reportnumber FROM projects WHERE rowid=1")),
+              QStringLiteral("R-12"));
+}
+
+// The list reads every link at once; each project's cell must still be what the single-project query
+// of the editors finds, for links that name no processor as well.
+TEST_P(TableProjectsTest, TheOtherProcessorsOfEveryProjectAreThoseTheSingleProjectQueryFinds) {
+    exec(QStringLiteral("INSERT INTO processors (xid,processor,initials) VALUES (4,'Tóth ','T')"));
+    exec(QStringLiteral("INSERT INTO ppLink (project_id,projectnumber,processor_id) VALUES "
+                        // a missing processor, a fraction, a text and a real that is a whole number
+                        "(2,'102',99),(2,'102',2.5),(2,'102','two'),(2,'102',3.0),"
+                        // the leader among the others, twice; a name with a blank after it
+                        "(5,'105',2),(5,'105',4),(5,'105',2),(5,'105',1),"
+                        // a project key written as text
+                        "('6','106',3)"));
+    QStringList messages;
+    projects::ProjectLookups read;
+    read.load(db(), messages);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    for (int rowid = 1; rowid <= 11; ++rowid) {
+        const QString id = QString::number(rowid);
+        const QString leader =
+            projectstest::dump(db(), QStringLiteral("SELECT processor_id FROM projects WHERE rowid=%1").arg(rowid));
+        EXPECT_EQ(read.otherProcessorNames(id, leader), app().GetOtherProcessorNames(id, leader)) << rowid;
+    }
+    EXPECT_EQ(read.otherProcessorNames(u"2", u"2"), QStringLiteral("Nagy"));
+    EXPECT_EQ(read.otherProcessorNames(u"5", u"2"), QStringLiteral("Tóth,Geo"));
+    EXPECT_EQ(read.otherProcessorNames(u"6", u"1"), QStringLiteral("Nagy"));
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(TableProjectsTest);
