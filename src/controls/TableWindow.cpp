@@ -446,9 +446,11 @@ void CTableWindow::fillList() {
 
     PackedCellTable fresh(m_columnCount);
     fresh.reserveRows(n);
-    // Most cells are the result's texts, names a little longer than their ids: twice the result's text
-    // is room enough without moving the block, and pages never written cost nothing.
-    fresh.reserveText(2 * m_set->textSize());
+    // Cells that show a result's text as it stands refer to the result's block; the table takes it over
+    // after the fill. The names looked up for ids go after it: the result's size is room enough for them
+    // without moving the block, and pages never written cost nothing.
+    fresh.shareText(m_set->textData(), m_set->textSize());
+    fresh.reserveText(m_set->textSize());
     m_listedCount = 0;
     if (m_spec.unfilteredFillCounts && m_filter.condition.isEmpty()) m_totalCount = n;
     bool cancelled = false;
@@ -469,6 +471,8 @@ void CTableWindow::fillList() {
             ++m_listedCount;
         }
     }
+    // From here the result is empty: its text belongs to the rows.
+    fresh.keepSharedText(m_set->takeText());
     showRows(std::move(fresh));
     progress->finish();
     setCaption();

@@ -62,6 +62,7 @@ private:
 
 // A table of cells built row by row whose texts share one buffer: a list of many thousand rows costs two
 // growing blocks instead of an allocation per cell. An edited cell's new text is appended to the buffer.
+// Cells can also refer to a query result's text block, which the table then takes over (shareText()).
 class PackedCellTable : public CellTable {
 public:
     explicit PackedCellTable(int columns = 0) : m_columns(columns) {}
@@ -113,11 +114,30 @@ public:
     }
     // Where the next row's cells begin, for endRow().
     std::size_t rowStart() const { return m_spans.size; }
+    // On an empty table: cells added from here on whose text lies in [text, text + size) refer to it
+    // instead of copying it. The caller keeps that text unchanged until keepSharedText() hands it over.
+    void shareText(const char16_t* text, std::size_t size) {
+        if (m_spans.size || m_text.size || m_shared) return;
+        m_shared = text;
+        m_sharedSize = size;
+    }
+    // Takes over the block shared by shareText() (allocated with malloc); the table frees it.
+    void keepSharedText(char16_t* block) {
+        if (block != m_shared) {
+            std::free(block);
+            return;
+        }
+        m_sharedOwned = block;
+    }
     // Room for this many characters of text beyond what is stored.
     void reserveText(std::size_t characters) { m_text.grow(m_text.size + characters); }
     void clear() {
         m_spans.size = 0;
         m_text.size = 0;
+        std::free(m_sharedOwned);
+        m_sharedOwned = nullptr;
+        m_shared = nullptr;
+        m_sharedSize = 0;
     }
     void removeRow(int row) {
         const std::size_t first = std::size_t(row) * std::size_t(m_columns);
@@ -129,7 +149,9 @@ public:
     int columnCount() const override { return m_columns; }
     QStringView cell(int row, int column) const override {
         const Span& span = m_spans.data[std::size_t(row) * std::size_t(m_columns) + std::size_t(column)];
-        return QStringView(m_text.data + span.start, qsizetype(span.length));
+        const char16_t* text =
+            span.start < m_sharedSize ? m_shared + span.start : m_text.data + (span.start - m_sharedSize);
+        return QStringView(text, qsizetype(span.length));
     }
     void setCell(int row, int column, const QString& text) override {
         m_spans.data[std::size_t(row) * std::size_t(m_columns) + std::size_t(column)] = store(text);
@@ -171,12 +193,20 @@ private:
         }
     };
     static constexpr std::size_t kAheadBytes = 256 * 1024;
+    // Offsets below m_sharedSize are into the shared text, the others into m_text after it.
     Span store(QStringView text) {
         const std::size_t length = std::size_t(text.size());
+        if (m_shared && length) {
+            const auto at = reinterpret_cast<std::uintptr_t>(text.utf16());
+            const auto begin = reinterpret_cast<std::uintptr_t>(m_shared);
+            if (at >= begin && (at - begin) / sizeof(char16_t) + length <= m_sharedSize)
+                return Span{std::uint32_t((at - begin) / sizeof(char16_t)), std::uint32_t(length)};
+        }
         // Offsets are kept in 32 bits: more text than that is as far out of reach as memory itself.
-        if (m_text.size + length > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+        if (m_sharedSize + m_text.size + length > std::numeric_limits<std::uint32_t>::max())
+            throw std::bad_alloc();
         m_text.reserve(m_text.size + length);
-        const Span span{std::uint32_t(m_text.size), std::uint32_t(length)};
+        const Span span{std::uint32_t(m_sharedSize + m_text.size), std::uint32_t(length)};
         if (length) std::memcpy(m_text.data + m_text.size, text.utf16(), length * sizeof(char16_t));
         m_text.size += length;
         return span;
@@ -185,17 +215,31 @@ private:
         m_columns = other.m_columns;
         m_spans = other.m_spans;
         m_text = other.m_text;
+        m_shared = other.m_shared;
+        m_sharedSize = other.m_sharedSize;
+        m_sharedOwned = other.m_sharedOwned;
         other.m_spans = {};
         other.m_text = {};
+        other.m_shared = nullptr;
+        other.m_sharedSize = 0;
+        other.m_sharedOwned = nullptr;
     }
     void release() {
         std::free(m_spans.data);
         std::free(m_text.data);
+        std::free(m_sharedOwned);
         m_spans = {};
         m_text = {};
+        m_shared = nullptr;
+        m_sharedSize = 0;
+        m_sharedOwned = nullptr;
     }
 
     int m_columns = 0;
     Buffer<Span> m_spans;
     Buffer<char16_t> m_text;
+    // Text of another owner that cells refer to (a query result's), and the same block once owned.
+    const char16_t* m_shared = nullptr;
+    std::size_t m_sharedSize = 0;
+    char16_t* m_sharedOwned = nullptr;
 };

@@ -80,6 +80,14 @@ bool CSqliteDBRecordSet::Clear() {
     return false;
 }
 
+char16_t* CSqliteDBRecordSet::takeText() {
+    char16_t* block = m_arena.data;
+    m_arena = {};
+    Clear();
+    m_arena.release();
+    return block;
+}
+
 QStringView CSqliteDBRecordSet::item(int column) const {
     if (m_isEmpty || m_currentRow < 0 || m_currentRow >= m_rowCount || column < 0 || column >= m_columnCount)
         return QStringView();

@@ -53,8 +53,11 @@ public:
     QString GetItem(int column) const { return item(column).toString(); }
     QStringView item(int column) const;
     int GetRowCount() const { return m_isEmpty ? 0 : m_rowCount; }
-    // Characters of text held by all cells together.
+    // Characters of text held by all cells together, in one block that starts at textData().
     std::size_t textSize() const { return m_arena.size; }
+    const char16_t* textData() const { return m_arena.data; }
+    // Hands that block over to the caller, who frees it with std::free, and empties the set.
+    char16_t* takeText();
     void MoveNext() {
         if (m_currentRow < m_rowCount - 1)
             ++m_currentRow;

@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +88,52 @@ TEST(PackedCellTable, AListOfManyRowsKeepsEveryCellAcrossGrowth) {
     }
     PackedCellTable moved = std::move(table);
     EXPECT_EQ(moved.cell(kRows - 1, 0), QString::number(kRows - 1));
+}
+
+// A fill refers to a query result's text and then takes the block over; the result may go first.
+TEST(PackedCellTable, CellsReferToASharedBlockThatTheTableTakesOver) {
+    const QString source = QStringLiteral("12Pannon7");
+    auto* block = static_cast<char16_t*>(std::malloc(std::size_t(source.size()) * sizeof(char16_t)));
+    std::memcpy(block, source.utf16(), std::size_t(source.size()) * sizeof(char16_t));
+    const QStringView shared(block, source.size());
+
+    PackedCellTable table(3);
+    table.shareText(block, std::size_t(source.size()));
+    std::size_t start = table.rowStart();
+    table.addCell(shared.mid(0, 2));
+    table.addCell(shared.mid(2, 6));
+    table.addCell(u"Hungary"); // not in the block: copied
+    table.endRow(start);
+    start = table.rowStart();
+    table.addCell(shared.mid(8, 1));
+    table.addCell(QStringView());
+    table.addCell(shared.mid(2, 6));
+    table.endRow(start);
+    table.keepSharedText(block);
+
+    EXPECT_EQ(rowOf(table, 0), QStringList({"12", "Pannon", "Hungary"}));
+    EXPECT_EQ(rowOf(table, 1), QStringList({"7", "", "Pannon"}));
+    table.setCell(0, 1, QStringLiteral("Zala"));
+    EXPECT_EQ(rowOf(table, 0), QStringList({"12", "Zala", "Hungary"}));
+    EXPECT_EQ(rowOf(table, 1), QStringList({"7", "", "Pannon"}));
+    PackedCellTable moved = std::move(table);
+    EXPECT_EQ(rowOf(moved, 1), QStringList({"7", "", "Pannon"}));
+    table = std::move(moved);
+    EXPECT_EQ(rowOf(table, 0), QStringList({"12", "Zala", "Hungary"}));
+    table.removeRow(0);
+    EXPECT_EQ(rowOf(table, 0), QStringList({"7", "", "Pannon"}));
+
+    // A table that already holds cells copies instead of sharing, and frees a block it is handed.
+    PackedCellTable copying(1);
+    copying.appendRow({QStringLiteral("first")});
+    auto* other = static_cast<char16_t*>(std::malloc(4 * sizeof(char16_t)));
+    std::memcpy(other, u"next", 4 * sizeof(char16_t));
+    copying.shareText(other, 4);
+    start = copying.rowStart();
+    copying.addCell(QStringView(other, 4));
+    copying.endRow(start);
+    copying.keepSharedText(other);
+    EXPECT_EQ(rowOf(copying, 1), QStringList({"next"}));
 }
 
 } // namespace
