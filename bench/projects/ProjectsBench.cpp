@@ -1,7 +1,8 @@
 // The projects table on 10,000 projects: the time until the full list stands (count, listing query, cells
 // with every name looked up, sort on the rowid), against the bare listing query materialised into a
-// record set. Then the naturalia listing of 1,000 2D projects over 100,000 lines, against one bare scan of
-// `lines` reading the listing's columns. Both baselines run on the same file in the same run.
+// record set, measured in pairs. Then the naturalia listing of 1,000 2D projects over 100,000 lines,
+// against one bare scan of `lines` reading the listing's columns. Both baselines run on the same file in
+// the same run.
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ProgressWnd.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -122,23 +124,19 @@ void buildDatabase() {
     }
 }
 
-// Each measured step runs once untimed first. A process's first window loads Qt's styles, fonts and
-// platform pieces, which the program has done at its main window long before a table is opened; and a
-// run's first reads bring the file into the page cache and the allocator's heap to its size.
-void BM_BareListingQuery(benchmark::State& state) {
-    const auto query = [&state] {
+// The window's opening and its baseline run in pairs, back to back: on a shared machine the speed drifts
+// from one second to the next, and both halves of a pair see the same speed. Each iteration lists the
+// projects bare (the counter bare_ms, in milliseconds) and then opens the window (the iteration's time;
+// the CPU column counts both halves and the closing of the window).
+// One pair runs untimed first: a process's first window loads Qt's styles, fonts and platform pieces,
+// which the program has done at its main window long before a table is opened.
+void BM_OpenProjectsTable(benchmark::State& state) {
+    const auto bareQuery = [&state] {
         CSqliteDBRecordSet set;
         if (set.Query(QStringLiteral("SELECT rowid,* FROM projects"), *g_app->m_mainDb) != 0)
             state.SkipWithError("query failed");
         benchmark::DoNotOptimize(set.GetRowCount());
     };
-    query();
-    for (auto _ : state)
-        query();
-    state.SetItemsProcessed(state.iterations() * kProjects);
-}
-
-void BM_OpenProjectsTable(benchmark::State& state) {
     const auto open = [&state] {
         auto window = std::make_unique<CTableProjects>(*g_app);
         window->OnInitDialog();
@@ -146,13 +144,20 @@ void BM_OpenProjectsTable(benchmark::State& state) {
         benchmark::DoNotOptimize(window->list()->GetCellText(0, 1));
         return window;
     };
+    bareQuery();
     open();
+    double bareMs = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        bareQuery();
+        bareMs += double(timer.nsecsElapsed()) / 1e6;
+        timer.start();
         auto window = open();
-        state.PauseTiming();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         window.reset();
-        state.ResumeTiming();
     }
+    state.counters["bare_ms"] = benchmark::Counter(bareMs, benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * kProjects);
 }
 
@@ -187,27 +192,30 @@ void BM_Naturalia2D(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
-BENCHMARK(BM_BareListingQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OpenProjectsTable)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenProjectsTable)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_BareLinesScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Naturalia2D)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then each measured time as a multiple of its baseline.
 void report(const benchsupport::Results& results) {
-    const auto ratio = [&](const std::string& measured, const std::string& baseline, const char* what,
-                           const char* against) {
-        const std::string m = measured + "/iterations:5";
-        const std::string b = baseline + "/iterations:5";
-        if (!results.hasTime(m) || !results.hasTime(b) || results.time(b) <= 0) return;
-        std::printf("%s %.1f ms vs %s %.1f ms: ratio %.2f (target <= 2.00)\n", what, results.time(m), against,
-                    results.time(b), results.time(m) / results.time(b));
-        // On a busy machine the wall-clock figures wait for other processes; the CPU ratio does not.
-        if (results.cpu(b) > 0) std::printf("  CPU time ratio %.2f\n", results.cpu(m) / results.cpu(b));
+    const auto line = [](const char* what, double measured, const char* against, double baseline) {
+        if (baseline <= 0) return;
+        std::printf("%s %.1f ms vs %s %.1f ms: ratio %.2f (target <= 2.00)\n", what, measured, against,
+                    baseline, measured / baseline);
     };
-    ratio("BM_OpenProjectsTable", "BM_BareListingQuery", "first full list of 10000 projects",
-          "bare listing query");
-    ratio("BM_Naturalia2D", "BM_BareLinesScan", "naturalia of 1000 2D projects over 100000 lines",
-          "bare scan of lines");
+    const std::string open = "BM_OpenProjectsTable/iterations:10/manual_time";
+    if (results.hasTime(open))
+        line("first full list of 10000 projects", results.time(open), "bare listing query",
+             results.counter(open, "bare_ms"));
+    const std::string naturalia = "BM_Naturalia2D/iterations:5";
+    const std::string scan = "BM_BareLinesScan/iterations:5";
+    if (results.hasTime(naturalia) && results.hasTime(scan)) {
+        line("naturalia of 1000 2D projects over 100000 lines", results.time(naturalia), "bare scan of lines",
+             results.time(scan));
+        // On a busy machine the wall-clock figures wait for other processes; the CPU ratio does not.
+        if (results.cpu(scan) > 0)
+            std::printf("  CPU time ratio %.2f\n", results.cpu(naturalia) / results.cpu(scan));
+    }
 }
 
 } // namespace

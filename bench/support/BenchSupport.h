@@ -32,6 +32,12 @@ public:
     bool hasRate(const std::string& name) const { return m_rate.count(name) != 0; }
     double rate(const std::string& name) const { return valueOf(m_rate, name); }
 
+    // A user counter of the run (its value as Google Benchmark reports it); 0 when there is none.
+    double counter(const std::string& name, const std::string& key) const {
+        const auto run = m_counters.find(name);
+        if (run == m_counters.end()) return 0.0;
+        return valueOf(run->second, key);
+    }
     // The full names of the runs, sorted.
     std::vector<std::string> names() const { return {m_full.begin(), m_full.end()}; }
 
@@ -44,6 +50,8 @@ public:
             m_cpu[name] = run.GetAdjustedCPUTime();
             const auto rate = run.counters.find("items_per_second");
             if (rate != run.counters.end()) m_rate[name] = rate->second.value;
+            for (const auto& [key, counter] : run.counters)
+                m_counters[name][key] = counter.value;
         }
     }
 
@@ -56,6 +64,7 @@ private:
     std::map<std::string, double> m_time;
     std::map<std::string, double> m_cpu;
     std::map<std::string, double> m_rate;
+    std::map<std::string, std::map<std::string, double>> m_counters;
 };
 
 // The console table, then the program's own lines from the figures of every run.
