@@ -13,6 +13,7 @@
 #include "platform/Progress.h"
 #include "platform/QtUi.h"
 #include "support/BenchSupport.h"
+#include "support/MainDatabase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,16 +64,8 @@ public:
 
 // 100,000 lines, three in four of them in country 1, with their reference tables.
 void buildDatabase() {
-    QFile::remove(g_file);
     CSqliteDB db;
-    QString message;
-    if (db.Open(g_file, QString()) != 0 || schema::CheckSchema(db, schema::MainSchema(), message) != 1) {
-        std::fprintf(stderr, "cannot create %s: %s %s\n", qPrintable(g_file), qPrintable(db.m_errorText),
-                     qPrintable(message));
-        std::exit(1);
-    }
-    for (const char* statement : schema::MainExtraStatements())
-        db.Execute(QString::fromLatin1(statement));
+    benchsupport::createMainDatabase(db, g_file);
     Transaction transaction(db);
     for (int i = 1; i <= 40; ++i)
         ExecuteBound(db, QStringLiteral("INSERT INTO countries (xid,country) VALUES (?,?)"),

@@ -7,6 +7,7 @@
 #include "lines/UkooaImport.h"
 #include "platform/Progress.h"
 #include "support/BenchSupport.h"
+#include "support/MainDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,15 +63,7 @@ void writeFile() {
 
 // A fresh main database with the built-in layout and one country, client and projection.
 void freshMainDatabase(CSqliteDB& db, const QString& file) {
-    QFile::remove(file);
-    QString message;
-    if (db.Open(file, QString()) != 0 || schema::CheckSchema(db, schema::MainSchema(), message) != 1) {
-        std::fprintf(stderr, "cannot create %s: %s %s\n", qPrintable(file), qPrintable(db.m_errorText),
-                     qPrintable(message));
-        std::exit(1);
-    }
-    for (const char* statement : schema::MainExtraStatements())
-        db.Execute(QString::fromLatin1(statement));
+    benchsupport::createMainDatabase(db, file);
     db.Execute(QStringLiteral("INSERT INTO countries (xid,country) VALUES (1,'Hungary')"));
     db.Execute(QStringLiteral("INSERT INTO clients (xid,client) VALUES (1,'MOL')"));
     db.Execute(QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV')"));

@@ -1,21 +1,10 @@
 // Opening the processed-lines table on 100,000 lines: the time until the full list stands (count, listing
 // query, cells with every name looked up, sort by line name), measured against the bare listing query
 // materialised into a record set on the same file in the same run.
-#include "app/zelmorApp.h"
-#include "controls/ListCtrlEx.h"
-#include "controls/ProgressWnd.h"
-#include "db/Schema.h"
-#include "db/SqliteApi.h"
-#include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "lines/TableLines.h"
-#include "support/BenchSupport.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "support/TableBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,23 +19,11 @@ constexpr int kLines = 100'000;
 constexpr int kProjects = 400;
 constexpr int kAlines = 60'000;
 
-QString g_file;
 CzelmorApp* g_app = nullptr;
 
 // A main database with reference tables of realistic size and 100,000 lines: project ids mostly integer,
 // some empty; about half linked to acquired lines; names, GFPs and CDPs filled.
-void buildDatabase() {
-    QFile::remove(g_file);
-    CSqliteDB db;
-    QString message;
-    if (db.Open(g_file, QString()) != 0 || schema::CheckSchema(db, schema::MainSchema(), message) != 1) {
-        std::fprintf(stderr, "cannot create %s: %s %s\n", qPrintable(g_file), qPrintable(db.m_errorText),
-                     qPrintable(message));
-        std::exit(1);
-    }
-    for (const char* statement : schema::MainExtraStatements())
-        db.Execute(QString::fromLatin1(statement));
-    Transaction transaction(db);
+void fillDatabase(CSqliteDB& db) {
     for (int i = 1; i <= 40; ++i)
         ExecuteBound(db, QStringLiteral("INSERT INTO countries (xid,country) VALUES (?,?)"),
                      {std::int64_t(i), QStringLiteral("Country %1").arg(i)});
@@ -114,73 +91,28 @@ void buildDatabase() {
         insert.bind(20, std::int64_t(25));
         insert.exec();
     }
-    if (transaction.commit() != 0) {
-        std::fprintf(stderr, "cannot fill %s: %s\n", qPrintable(g_file), qPrintable(transaction.errorText()));
-        std::exit(1);
-    }
 }
 
-void BM_BareListingQuery(benchmark::State& state) {
-    for (auto _ : state) {
-        CSqliteDBRecordSet set;
-        if (set.Query(QStringLiteral("SELECT rowid, *, typeof(project_id)  FROM lines"), *g_app->m_mainDb) !=
-            0)
-            state.SkipWithError("query failed");
-        benchmark::DoNotOptimize(set.GetRowCount());
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
-}
-
+// The opening in pairs with the bare listing query (see benchsupport::measureOpeningInPairs).
 void BM_OpenLinesTable(benchmark::State& state) {
-    for (auto _ : state) {
-        auto window = std::make_unique<CTableLines>(*g_app);
-        window->OnInitDialog();
-        if (window->list()->GetItemCount() != kLines) state.SkipWithError("not every line listed");
-        benchmark::DoNotOptimize(window->list()->GetCellText(0, 1));
-        // Closing the window is not part of opening it.
-        state.PauseTiming();
-        window.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    benchsupport::measureTableOpening<CTableLines>(
+        state, *g_app, QStringLiteral("SELECT rowid, *, typeof(project_id)  FROM lines"), kLines);
 }
 
-BENCHMARK(BM_BareListingQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OpenLinesTable)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenLinesTable)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // Prints the usual table, then the opening's time as a multiple of the bare query's.
 void report(const benchsupport::Results& results) {
-    const std::string open = "BM_OpenLinesTable/iterations:5";
-    const std::string bare = "BM_BareListingQuery/iterations:5";
-    if (!results.hasTime(open) || !results.hasTime(bare) || results.time(bare) <= 0) return;
-    std::printf("first full list of %d lines %.1f ms vs bare listing query %.1f ms: ratio %.2f (target "
-                "<= 2.00)\n",
-                kLines, results.time(open), results.time(bare), results.time(open) / results.time(bare));
+    benchsupport::printPairRatio(results, "BM_OpenLinesTable/iterations:5/manual_time",
+                                 "first full list of 100000 lines", "bare listing query");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchsupport::useOffscreenPlatform();
-    QApplication application(argc, argv);
-    benchsupport::useCLocale();
-    QTemporaryDir dir;
-    // The window saves its filter: into a folder of this run, never the user's settings.
-    benchsupport::keepSettingsIn(dir.path());
-    controls::installProgressWindow();
-    g_file = QDir(dir.path()).filePath(QStringLiteral("lines.db"));
-    buildDatabase();
-
-    CzelmorApp app;
-    app.m_workingDirectory = dir.path();
-    app.m_mayEdit = 1;
-    if (app.m_mainDb->Open(g_file, QString()) != 0 || app.LoadLookupCaches() != 1) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(g_file));
-        return 1;
-    }
-    g_app = &app;
-    std::printf("SQLite library: %s (%s), %u cores, %d lines\n", qPrintable(db::SqliteApi::defaultLibrary()),
-                qPrintable(app.m_mainDb->GetLibVersion()), benchsupport::cores(), kLines);
+    benchsupport::TableBenchRun run(argc, argv, QStringLiteral("lines.db"), fillDatabase);
+    g_app = &run.app();
+    run.printHeading(QStringLiteral("%1 lines").arg(kLines));
 
     benchmark::Initialize(&argc, argv);
     benchsupport::runBenchmarks(report);

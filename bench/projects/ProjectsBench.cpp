@@ -3,23 +3,11 @@
 // record set, measured in pairs. Then the naturalia listing of 1,000 2D projects over 100,000 lines,
 // against one bare scan of `lines` reading the listing's columns. Both baselines run on the same file in
 // the same run.
-#include "app/zelmorApp.h"
-#include "controls/ListCtrlEx.h"
-#include "controls/ProgressWnd.h"
-#include "db/Schema.h"
-#include "db/SqliteApi.h"
-#include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "projects/ProjectsNaturalia.h"
 #include "projects/TableProjects.h"
-#include "support/BenchSupport.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
+#include "support/TableBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,23 +23,11 @@ constexpr int kProjects = 10'000;
 constexpr int kNaturaliaProjects = 1'000;
 constexpr int kLines = 100'000;
 
-QString g_file;
 CzelmorApp* g_app = nullptr;
 
 // Half of the projects are 2D with two other processors each, a tenth 3D linked to three swathes of
 // acquisition projects; the lines belong to the first 1,000 2D projects.
-void buildDatabase() {
-    QFile::remove(g_file);
-    CSqliteDB db;
-    QString message;
-    if (db.Open(g_file, QString()) != 0 || schema::CheckSchema(db, schema::MainSchema(), message) != 1) {
-        std::fprintf(stderr, "cannot create %s: %s %s\n", qPrintable(g_file), qPrintable(db.m_errorText),
-                     qPrintable(message));
-        std::exit(1);
-    }
-    for (const char* statement : schema::MainExtraStatements())
-        db.Execute(QString::fromLatin1(statement));
-    Transaction transaction(db);
+void fillDatabase(CSqliteDB& db) {
     for (int i = 1; i <= 40; ++i)
         ExecuteBound(db, QStringLiteral("INSERT INTO countries (xid,country) VALUES (?,?)"),
                      {std::int64_t(i), QStringLiteral("Country %1").arg(i)});
@@ -118,47 +94,12 @@ void buildDatabase() {
                       std::int64_t(300000 + i % 70000), std::int64_t(25)});
         line.exec();
     }
-    if (transaction.commit() != 0) {
-        std::fprintf(stderr, "cannot fill %s: %s\n", qPrintable(g_file), qPrintable(transaction.errorText()));
-        std::exit(1);
-    }
 }
 
-// The window's opening and its baseline run in pairs, back to back: on a shared machine the speed drifts
-// from one second to the next, and both halves of a pair see the same speed. Each iteration lists the
-// projects bare (the counter bare_ms, in milliseconds) and then opens the window (the iteration's time;
-// the CPU column counts both halves and the closing of the window).
-// One pair runs untimed first: a process's first window loads Qt's styles, fonts and platform pieces,
-// which the program has done at its main window long before a table is opened.
+// The opening in pairs with the bare listing query (see benchsupport::measureOpeningInPairs).
 void BM_OpenProjectsTable(benchmark::State& state) {
-    const auto bareQuery = [&state] {
-        CSqliteDBRecordSet set;
-        if (set.Query(QStringLiteral("SELECT rowid,* FROM projects"), *g_app->m_mainDb) != 0)
-            state.SkipWithError("query failed");
-        benchmark::DoNotOptimize(set.GetRowCount());
-    };
-    const auto open = [&state] {
-        auto window = std::make_unique<CTableProjects>(*g_app);
-        window->OnInitDialog();
-        if (window->list()->GetItemCount() != kProjects) state.SkipWithError("not every project listed");
-        benchmark::DoNotOptimize(window->list()->GetCellText(0, 1));
-        return window;
-    };
-    bareQuery();
-    open();
-    double bareMs = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        bareQuery();
-        bareMs += double(timer.nsecsElapsed()) / 1e6;
-        timer.start();
-        auto window = open();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        window.reset();
-    }
-    state.counters["bare_ms"] = benchmark::Counter(bareMs, benchmark::Counter::kAvgIterations);
-    state.SetItemsProcessed(state.iterations() * kProjects);
+    benchsupport::measureTableOpening<CTableProjects>(
+        state, *g_app, QStringLiteral("SELECT rowid,* FROM projects"), kProjects);
 }
 
 void BM_BareLinesScan(benchmark::State& state) {
@@ -198,50 +139,24 @@ BENCHMARK(BM_Naturalia2D)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then each measured time as a multiple of its baseline.
 void report(const benchsupport::Results& results) {
-    const auto line = [](const char* what, double measured, const char* against, double baseline) {
-        if (baseline <= 0) return;
-        std::printf("%s %.1f ms vs %s %.1f ms: ratio %.2f (target <= 2.00)\n", what, measured, against,
-                    baseline, measured / baseline);
-    };
-    const std::string open = "BM_OpenProjectsTable/iterations:10/manual_time";
-    if (results.hasTime(open))
-        line("first full list of 10000 projects", results.time(open), "bare listing query",
-             results.counter(open, "bare_ms"));
+    benchsupport::printPairRatio(results, "BM_OpenProjectsTable/iterations:10/manual_time",
+                                 "first full list of 10000 projects", "bare listing query");
     const std::string naturalia = "BM_Naturalia2D/iterations:5";
     const std::string scan = "BM_BareLinesScan/iterations:5";
-    if (results.hasTime(naturalia) && results.hasTime(scan)) {
-        line("naturalia of 1000 2D projects over 100000 lines", results.time(naturalia), "bare scan of lines",
-             results.time(scan));
-        // On a busy machine the wall-clock figures wait for other processes; the CPU ratio does not.
-        if (results.cpu(scan) > 0)
-            std::printf("  CPU time ratio %.2f\n", results.cpu(naturalia) / results.cpu(scan));
-    }
+    if (!results.hasTime(naturalia) || !results.hasTime(scan)) return;
+    benchsupport::printRatio("naturalia of 1000 2D projects over 100000 lines", results.time(naturalia),
+                             "bare scan of lines", results.time(scan));
+    // On a busy machine the wall-clock figures wait for other processes; the CPU ratio does not.
+    if (results.cpu(scan) > 0)
+        std::printf("  CPU time ratio %.2f\n", results.cpu(naturalia) / results.cpu(scan));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchsupport::useOffscreenPlatform();
-    QApplication application(argc, argv);
-    benchsupport::useCLocale();
-    QTemporaryDir dir;
-    // The window saves its filter: into a folder of this run, never the user's settings.
-    benchsupport::keepSettingsIn(dir.path());
-    controls::installProgressWindow();
-    g_file = QDir(dir.path()).filePath(QStringLiteral("projects.db"));
-    buildDatabase();
-
-    CzelmorApp app;
-    app.m_workingDirectory = dir.path();
-    app.m_mayEdit = 1;
-    if (app.m_mainDb->Open(g_file, QString()) != 0 || app.LoadLookupCaches() != 1) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(g_file));
-        return 1;
-    }
-    g_app = &app;
-    std::printf("SQLite library: %s (%s), %u cores, %d projects, %d lines\n",
-                qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(app.m_mainDb->GetLibVersion()),
-                benchsupport::cores(), kProjects, kLines);
+    benchsupport::TableBenchRun run(argc, argv, QStringLiteral("projects.db"), fillDatabase);
+    g_app = &run.app();
+    run.printHeading(QStringLiteral("%1 projects, %2 lines").arg(kProjects).arg(kLines));
 
     benchmark::Initialize(&argc, argv);
     benchsupport::runBenchmarks(report);

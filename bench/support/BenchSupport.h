@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -113,6 +114,13 @@ inline void keepSettingsIn(const QString& folder) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
+// "<what> X ms vs <against> Y ms: ratio Z (target <= 2.00)", times in milliseconds; nothing without a
+// baseline.
+inline void printRatio(const char* what, double measured, const char* against, double baseline) {
+    if (baseline <= 0) return;
+    std::printf("%s %.1f ms vs %s %.1f ms: ratio %.2f (target <= 2.00)\n", what, measured, against, baseline,
+                measured / baseline);
+}
 inline unsigned cores() {
     return std::thread::hardware_concurrency();
 }

@@ -1,0 +1,29 @@
+// A fresh main database of the program's layout for a benchmark to fill.
+#pragma once
+
+#include "db/Schema.h"
+#include "db/SqliteDB.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace benchsupport {
+
+// Replaces file with an empty main database of the built-in layout and opens it in db. A database that
+// cannot be made ends the program.
+inline void createMainDatabase(CSqliteDB& db, const QString& file) {
+    QFile::remove(file);
+    QString message;
+    if (db.Open(file, QString()) != 0 || schema::CheckSchema(db, schema::MainSchema(), message) != 1) {
+        std::fprintf(stderr, "cannot create %s: %s %s\n", qPrintable(file), qPrintable(db.m_errorText),
+                     qPrintable(message));
+        std::exit(1);
+    }
+    for (const char* statement : schema::MainExtraStatements())
+        db.Execute(QString::fromLatin1(statement));
+}
+
+} // namespace benchsupport
