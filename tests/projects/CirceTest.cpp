@@ -73,12 +73,7 @@ TEST(CirceRows, TheOutputLiesBesideTheInputWithUkooaInsteadOfTheLastExtension) {
 // The command in the editor of project 1, on files in the test's folder.
 class CirceCommandTest : public ProjectsTest {
 protected:
-    std::unique_ptr<CEditProject2D> openEditor() {
-        auto dlg = std::make_unique<CEditProject2D>(app());
-        dlg->m_projectId = QStringLiteral("1");
-        dlg->OnInitDialog();
-        return dlg;
-    }
+    std::unique_ptr<CEditProject2D> openEditor() { return openEditor2D(QStringLiteral("1")); }
 
     QString writeInput(const QString& name, const QByteArray& bytes) {
         const QString path = m_dir.file(name);

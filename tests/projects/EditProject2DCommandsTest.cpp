@@ -48,25 +48,6 @@ protected:
         ProjectsTest::TearDown();
     }
 
-    std::unique_ptr<CEditProject2D> openEditor(const QString& projectId) {
-        auto dlg = std::make_unique<CEditProject2D>(app());
-        dlg->m_projectId = projectId;
-        dlg->OnInitDialog();
-        return dlg;
-    }
-
-    static int rowOf(const CEditProject2D& dlg, const QString& rowid) {
-        for (int r = 0; r < dlg.list()->GetItemCount(); ++r)
-            if (dlg.list()->GetCellText(r, CEditProject2D::LC_ROWID) == rowid) return r;
-        return -1;
-    }
-
-    static void select(CEditProject2D& dlg, const QStringList& rowids) {
-        dlg.list()->clearSelection();
-        for (const QString& rowid : rowids)
-            dlg.list()->SetItemSelected(rowOf(dlg, rowid), true);
-    }
-
     QString stored(const QString& sql) { return projectstest::dump(db(), sql); }
 
     void answerName(const QString& name, int code = platform::IDOK) {
@@ -81,7 +62,7 @@ protected:
 // Insert new line -----------------------------------------------------------------------------------
 
 TEST_P(EditProject2DCommandsTest, ANameInThisProjectIsNamedInTheQuestionAndTheYearIsTheNumbersStart) {
-    auto dlg = openEditor(QStringLiteral("20"));
+    auto dlg = openEditor2D(QStringLiteral("20"));
     ASSERT_EQ(dlg->list()->GetItemCount(), 1);
     answerName(QStringLiteral("Twice"));
     m_ui.expectMessage(
@@ -98,7 +79,7 @@ TEST_P(EditProject2DCommandsTest, ANameInThisProjectIsNamedInTheQuestionAndTheYe
 }
 
 TEST_P(EditProject2DCommandsTest, ANameWithoutProjectAsksTheOtherQuestionAndNoInsertsNothing) {
-    auto dlg = openEditor(QStringLiteral("20"));
+    auto dlg = openEditor2D(QStringLiteral("20"));
     answerName(QStringLiteral("Loose"));
     m_ui.expectMessage(
         QStringLiteral("'Loose' line name already exists in database 1 times!\nThe existing line "
@@ -116,7 +97,7 @@ TEST_P(EditProject2DCommandsTest, ANameWithoutProjectAsksTheOtherQuestionAndNoIn
 }
 
 TEST_P(EditProject2DCommandsTest, AShortProjectNumberIsTheWholeYearAndAnApostropheIsStoredAsTyped) {
-    auto dlg = openEditor(QStringLiteral("21"));
+    auto dlg = openEditor2D(QStringLiteral("21"));
     answerName(QStringLiteral("O'Hara 7"));
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_INSERT_NEW_LINE));
     EXPECT_EQ(
@@ -143,7 +124,7 @@ TEST_P(EditProject2DCommandsTest, TheImportsGetTheProjectAndTheListIsReadAgainWh
                             QStringLiteral("INSERT INTO lines (line,project_id) VALUES ('U1',80)"));
         return int(platform::IDOK);
     });
-    auto dlg = openEditor(QStringLiteral("80"));
+    auto dlg = openEditor2D(QStringLiteral("80"));
     ASSERT_EQ(dlg->list()->GetItemCount(), 3);
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_INSERT_LINES_FROM_TEXTFILE));
     ASSERT_EQ(names.size(), 1u);
@@ -165,7 +146,7 @@ TEST_P(EditProject2DCommandsTest, TheImportsGetTheProjectAndTheListIsReadAgainWh
 }
 
 TEST_P(EditProject2DCommandsTest, WithoutTheWindowsAboveTheCommandsStayGreyed) {
-    auto dlg = openEditor(QStringLiteral("80"));
+    auto dlg = openEditor2D(QStringLiteral("80"));
     for (const int id : {CEditProject2D::ID_INSERT_LINES_FROM_TEXTFILE, CEditProject2D::ID_READ_UKOOA,
                          CEditProject2D::ID_LINK_SPS_TO_LINES, CEditProject2D::ID_CREATE_SPS_SELECTED,
                          CEditProject2D::ID_CREATE_SPS_ALL, CEditProject2D::ID_RECEIVER_TABLE,
@@ -211,7 +192,7 @@ protected:
 };
 
 TEST_P(LinkSpsTest, ThreeLinesOfNoneOneAndTwoNamesakesMakeTwoLinksAndKeepTheUnreplacedOne) {
-    auto dlg = openEditor(QStringLiteral("60"));
+    auto dlg = openEditor2D(QStringLiteral("60"));
     select(*dlg, {"601", "602", "603"});
     m_ui.expectMessage(
         QStringLiteral("Old(73) acquired line already linked to N0 processed line,\nDo you want  to "
@@ -230,7 +211,7 @@ TEST_P(LinkSpsTest, ThreeLinesOfNoneOneAndTwoNamesakesMakeTwoLinksAndKeepTheUnre
 TEST_P(LinkSpsTest, CancelInThePickerEndsTheCommandKeepingTheOldLinkAndNoRefusesTheReplacement) {
     exec(QStringLiteral("UPDATE lines SET aline_id=71 WHERE rowid=603"));
     exec(QStringLiteral("UPDATE lines SET aline_id=70 WHERE rowid=602"));
-    auto dlg = openEditor(QStringLiteral("60"));
+    auto dlg = openEditor2D(QStringLiteral("60"));
     select(*dlg, {"602", "603"});
     m_pickerAnswer = platform::IDCANCEL;
     m_ui.expectMessage(QStringLiteral("N1(70) acquired line already linked to N1 processed line"),
@@ -274,7 +255,7 @@ protected:
 };
 
 TEST_P(SpsCommandsTest, AllLinesGoToTheWriterInListOrderWithTheRangeOfAllRowsSkippingTheUnlinked) {
-    auto dlg = openEditor(QStringLiteral("80"));
+    auto dlg = openEditor2D(QStringLiteral("80"));
     m_ui.expectMessage(QStringLiteral("No acquired line is linked to line S2"));
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_CREATE_SPS_ALL));
     EXPECT_EQ(dlg->list()->GetSelectedCount(), 3);
@@ -311,7 +292,7 @@ TEST_P(SpsCommandsTest, AllLinesGoToTheWriterInListOrderWithTheRangeOfAllRowsSki
 }
 
 TEST_P(SpsCommandsTest, TheRecordTablesGetTheFirstSelectedLinesAcquiredLine) {
-    auto dlg = openEditor(QStringLiteral("80"));
+    auto dlg = openEditor2D(QStringLiteral("80"));
     select(*dlg, {"801", "803"});
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_RECEIVER_TABLE));
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_SOURCE_TABLE));
@@ -346,7 +327,7 @@ TEST_P(SpsCommandsTest, TheRecordTablesGetTheFirstSelectedLinesAcquiredLine) {
 }
 
 TEST_P(SpsCommandsTest, TheCheckOfTwoLinesOneWithoutAcquiredLineTellsOfItAndChecksTheOther) {
-    auto dlg = openEditor(QStringLiteral("80"));
+    auto dlg = openEditor2D(QStringLiteral("80"));
     select(*dlg, {"801", "802", "803"});
     m_ui.expectMessage(QStringLiteral("S2 processed line do not have SPS files!"));
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_CHECK_SPS_TABLES));
@@ -377,7 +358,7 @@ TEST_P(EditProject2DCommandsTest, TheHeaderListsTheAcquiredLinesHeaderRowsFromIt
                        "(0,90,'H01 Győr survey'),(5,90,'other project'),(0,89,'other line')"));
     // Another block is open when the command starts.
     ASSERT_EQ(app().SwitchSps2DDatabase(QStringLiteral("91")), 1);
-    auto dlg = openEditor(QStringLiteral("80"));
+    auto dlg = openEditor2D(QStringLiteral("80"));
     select(*dlg, {"801"});
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_SPS_HEADER));
     const QStringList written = QDir(m_dir.path()).entryList({QStringLiteral("headertable_*.txt")});
@@ -416,7 +397,7 @@ TEST_P(EditProject2DCommandsTest, SeiseeGetsTheFirstSelectedLinesSegyPathAsOneAr
         QFile segy(QDir(segyFolder).filePath(QStringLiteral("S3.segy")));
         ASSERT_TRUE(segy.open(QIODevice::WriteOnly));
     }
-    auto dlg = openEditor(QStringLiteral("80"));
+    auto dlg = openEditor2D(QStringLiteral("80"));
     // The first selected row from the top: S1, which has no file.
     select(*dlg, {"803", "801"});
     m_ui.expectMessage(QDir(segyFolder).filePath(QStringLiteral("S1.segy")) +

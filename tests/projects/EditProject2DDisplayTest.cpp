@@ -37,20 +37,6 @@ protected:
         ProjectsTest::TearDown();
     }
 
-    std::unique_ptr<CEditProject2D> openEditor(const QString& projectId) {
-        auto dlg = std::make_unique<CEditProject2D>(app());
-        dlg->m_projectId = projectId;
-        dlg->OnInitDialog();
-        return dlg;
-    }
-
-    static void select(CEditProject2D& dlg, const QStringList& rowids) {
-        dlg.list()->clearSelection();
-        for (int r = 0; r < dlg.list()->GetItemCount(); ++r)
-            if (rowids.contains(dlg.list()->GetCellText(r, CEditProject2D::LC_ROWID)))
-                dlg.list()->SetItemSelected(r, true);
-    }
-
     static std::vector<std::int64_t> spsPairs(const app::DisplayRequests& requests) {
         std::vector<std::int64_t> pairs;
         for (const app::SpsLineRequest& r : requests.m_spsLinesToDisplay) {
@@ -66,7 +52,7 @@ protected:
 };
 
 TEST_P(EditProject2DDisplayTest, TwoSelectedLinesAreRequestedByNameAndTheEditorEndsAsCancel) {
-    auto dlg = openEditor(QStringLiteral("90"));
+    auto dlg = openEditor2D(QStringLiteral("90"));
     select(*dlg, {"901", "902"});
     m_ui.expectMessage(QStringLiteral("1 out of 2 lines have SPS coordinates. Do you want to display them?"),
                        platform::IDYES);
@@ -83,7 +69,7 @@ TEST_P(EditProject2DDisplayTest, TwoSelectedLinesAreRequestedByNameAndTheEditorE
 }
 
 TEST_P(EditProject2DDisplayTest, AllLinesWithNoToTheSpsQuestionRequestOnlyTheCdpLines) {
-    auto dlg = openEditor(QStringLiteral("90"));
+    auto dlg = openEditor2D(QStringLiteral("90"));
     select(*dlg, {"902"});
     m_ui.expectMessage(QStringLiteral("2 out of 3 lines have SPS coordinates. Do you want to display them?"),
                        platform::IDNO);
@@ -94,7 +80,7 @@ TEST_P(EditProject2DDisplayTest, AllLinesWithNoToTheSpsQuestionRequestOnlyTheCdp
 }
 
 TEST_P(EditProject2DDisplayTest, CtrlEnterDisplaysEveryLineAndEnterAloneDoesNot) {
-    auto dlg = openEditor(QStringLiteral("90"));
+    auto dlg = openEditor2D(QStringLiteral("90"));
     select(*dlg, {"903"});
     m_ui.expectMessage(QStringLiteral("2 out of 3 lines"), platform::IDYES);
     QTest::keyClick(dlg->list(), Qt::Key_Return, Qt::ControlModifier);
@@ -105,7 +91,7 @@ TEST_P(EditProject2DDisplayTest, CtrlEnterDisplaysEveryLineAndEnterAloneDoesNot)
 }
 
 TEST_P(EditProject2DDisplayTest, ARegionalProjectSetsTheTitlesRegionalPart) {
-    auto dlg = openEditor(QStringLiteral("2"));
+    auto dlg = openEditor2D(QStringLiteral("2"));
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_DISPLAY_ALL));
     ASSERT_EQ(m_view->reloads, 1);
     EXPECT_EQ(m_view->reloaded.back().m_regionalProjectId, QStringLiteral("2"));
@@ -125,7 +111,7 @@ TEST_P(EditProject2DDisplayTest, ACancelledProjectionQuestionLeavesEveryRequestL
             EXPECT_EQ(f.objectName, QStringLiteral("Disp"));
             return int(platform::IDCANCEL);
         });
-    auto dlg = openEditor(QStringLiteral("90"));
+    auto dlg = openEditor2D(QStringLiteral("90"));
     // Requests left by an earlier command.
     m_view->requests().m_lineIdsToDisplay = {7};
     m_view->requests().m_spsLinesToDisplay = {app::SpsLineRequest{7, 8, 0, 0}};
@@ -156,7 +142,7 @@ TEST_P(EditProject2DDisplayTest, ACancelledProjectionQuestionLeavesEveryRequestL
 
 TEST_P(EditProject2DDisplayTest, WithoutSpsLoadingNoPairsAreCollectedAndNothingIsAsked) {
     m_view->loadable.erase(app::ObjectKind::SpsLines2D);
-    auto dlg = openEditor(QStringLiteral("90"));
+    auto dlg = openEditor2D(QStringLiteral("90"));
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_DISPLAY_ALL));
     ASSERT_EQ(m_view->reloads, 1);
     EXPECT_EQ(m_view->reloaded.back().m_lineIdsToDisplay.size(), 3u);
@@ -164,7 +150,7 @@ TEST_P(EditProject2DDisplayTest, WithoutSpsLoadingNoPairsAreCollectedAndNothingI
 }
 
 TEST_P(EditProject2DDisplayTest, TheEnvelopeRequestHoldsTheProjectAndEndsTheEditorWithOk) {
-    auto dlg = openEditor(QStringLiteral("90"));
+    auto dlg = openEditor2D(QStringLiteral("90"));
     m_view->requests().m_envelopeProjectIdsToDisplay2D = {41};
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_DISPLAY_ENVELOPE));
     ASSERT_EQ(m_view->reloads, 1);
@@ -173,14 +159,14 @@ TEST_P(EditProject2DDisplayTest, TheEnvelopeRequestHoldsTheProjectAndEndsTheEdit
     EXPECT_EQ(app().m_reshowParent, 0);
 
     // Only with the root right.
-    auto other = openEditor(QStringLiteral("90"));
+    auto other = openEditor2D(QStringLiteral("90"));
     app().m_isRoot = 0;
     EXPECT_FALSE(other->RunCommand(CEditProject2D::ID_DISPLAY_ENVELOPE));
 }
 
 TEST_P(EditProject2DDisplayTest, AMapWithoutEnvelopeLoadingKeepsTheEnvelopeCommandGreyed) {
     m_view->loadable.erase(app::ObjectKind::Envelopes2D);
-    auto dlg = openEditor(QStringLiteral("90"));
+    auto dlg = openEditor2D(QStringLiteral("90"));
     EXPECT_FALSE(dlg->commandAction(CEditProject2D::ID_DISPLAY_ENVELOPE)->isEnabled());
     EXPECT_TRUE(dlg->commandAction(CEditProject2D::ID_DISPLAY_ALL)->isEnabled());
 }

@@ -44,13 +44,6 @@ protected:
         ASSERT_EQ(app().LoadLookupCaches(), 1);
     }
 
-    std::unique_ptr<CEditProject2D> openEditor(const QString& projectId) {
-        auto dlg = std::make_unique<CEditProject2D>(app());
-        dlg->m_projectId = projectId;
-        dlg->OnInitDialog();
-        return dlg;
-    }
-
     QStringList files(const QString& pattern) const { return QDir(m_dir.path()).entryList({pattern}); }
     QString path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
 
@@ -82,7 +75,7 @@ protected:
 };
 
 TEST_P(EditProject2DExportsTest, AnL2ProjectConvertedToL2EWritesEveryLineSortedWithTheNewZoneInItsName) {
-    auto dlg = openEditor(QStringLiteral("30"));
+    auto dlg = openEditor2D(QStringLiteral("30"));
     answerZone(2);
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_UKOOA_ALL));
     const QStringList written = files(QStringLiteral("Lambert_UKOOA_L2E.uko_*.txt"));
@@ -98,7 +91,7 @@ TEST_P(EditProject2DExportsTest, AnL2ProjectConvertedToL2EWritesEveryLineSortedW
 }
 
 TEST_P(EditProject2DExportsTest, TheProjectsOwnZoneWritesUnconvertedWithTheProjectionName) {
-    auto dlg = openEditor(QStringLiteral("30"));
+    auto dlg = openEditor2D(QStringLiteral("30"));
     dlg->list()->clearSelection();
     for (int r = 0; r < dlg->list()->GetItemCount(); ++r)
         if (dlg->list()->GetCellText(r, CEditProject2D::LC_LINE) == QStringLiteral("L12"))
@@ -114,7 +107,7 @@ TEST_P(EditProject2DExportsTest, TheProjectsOwnZoneWritesUnconvertedWithTheProje
 }
 
 TEST_P(EditProject2DExportsTest, AProjectOutsideTheLambertZonesIsNotAskedAndCancelWritesNothing) {
-    auto eov = openEditor(QStringLiteral("31"));
+    auto eov = openEditor2D(QStringLiteral("31"));
     EXPECT_TRUE(eov->RunCommand(CEditProject2D::ID_UKOOA_ALL));
     const QStringList written = files(QStringLiteral("Pannon 2_UKOOA_EOV.uko_*.txt"));
     ASSERT_EQ(written.size(), 1);
@@ -122,7 +115,7 @@ TEST_P(EditProject2DExportsTest, AProjectOutsideTheLambertZonesIsNotAskedAndCanc
         projectstest::fileBytes(path(written.front()))
             .endsWith("\r\n\r\n\r\nP7                      5           650000.00      230000.00\r\n"));
 
-    auto lambert = openEditor(QStringLiteral("30"));
+    auto lambert = openEditor2D(QStringLiteral("30"));
     m_ui.onModal<CSelectProjection>([](CSelectProjection&) { return int(platform::IDCANCEL); });
     EXPECT_TRUE(lambert->RunCommand(CEditProject2D::ID_UKOOA_ALL));
     EXPECT_TRUE(files(QStringLiteral("Lambert_UKOOA_*")).isEmpty());
@@ -135,7 +128,7 @@ TEST_P(EditProject2DExportsTest, AProjectOutsideTheLambertZonesIsNotAskedAndCanc
 }
 
 TEST_P(EditProject2DExportsTest, TheCirceFileNamesPointsByLineAndCdpAndReplacesTheLastOne) {
-    auto dlg = openEditor(QStringLiteral("30"));
+    auto dlg = openEditor2D(QStringLiteral("30"));
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_CIRCE_ALL));
     const QString file = path(QStringLiteral("Lambert_CIRCE.txt"));
     const QByteArray bytes = projectstest::fileBytes(file);
@@ -154,7 +147,7 @@ TEST_P(EditProject2DExportsTest, TheCirceFileNamesPointsByLineAndCdpAndReplacesT
 }
 
 TEST_P(EditProject2DExportsTest, TheProjectListingHasTheProjectBlockAndTheChosenColumns) {
-    auto dlg = openEditor(QStringLiteral("30"));
+    auto dlg = openEditor2D(QStringLiteral("30"));
     m_ui.onModal<CColumnsList>([](CColumnsList& d) {
         d.OnInitDialog();
         for (int r = 0; r < d.m_columnList->GetItemCount(); ++r)
@@ -182,7 +175,7 @@ TEST_P(EditProject2DExportsTest, TheProjectListingHasTheProjectBlockAndTheChosen
 
 TEST_P(EditProject2DExportsTest, AProjectNameWithAPathWritesInsideTheWorkingDirectory) {
     exec(QStringLiteral("UPDATE projects SET project='a/../b' WHERE rowid=31"));
-    auto dlg = openEditor(QStringLiteral("31"));
+    auto dlg = openEditor2D(QStringLiteral("31"));
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_UKOOA_ALL));
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_CIRCE_ALL));
     m_ui.onModal<CColumnsList>([](CColumnsList& d) {

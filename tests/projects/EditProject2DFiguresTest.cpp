@@ -39,31 +39,12 @@ protected:
                             "(216,0,0,0),(216,123306,12330600,0)"));
     }
 
-    std::unique_ptr<CEditProject2D> openEditor(const QString& projectId) {
-        auto dlg = std::make_unique<CEditProject2D>(app());
-        dlg->m_projectId = projectId;
-        dlg->OnInitDialog();
-        return dlg;
-    }
-
-    static int rowOf(const CEditProject2D& dlg, const QString& rowid) {
-        for (int r = 0; r < dlg.list()->GetItemCount(); ++r)
-            if (dlg.list()->GetCellText(r, CEditProject2D::LC_ROWID) == rowid) return r;
-        return -1;
-    }
-
     static QStringList cells(const CEditProject2D& dlg, const QString& rowid, int from, int to) {
         QStringList out;
         const int r = rowOf(dlg, rowid);
         for (int c = from; c <= to; ++c)
             out.append(dlg.list()->GetCellText(r, c));
         return out;
-    }
-
-    static void select(CEditProject2D& dlg, const QStringList& rowids) {
-        dlg.list()->clearSelection();
-        for (const QString& rowid : rowids)
-            dlg.list()->SetItemSelected(rowOf(dlg, rowid), true);
     }
 
     QString stored(const QString& columns, const QString& rowid) {
@@ -73,7 +54,7 @@ protected:
 };
 
 TEST_P(EditProject2DFiguresTest, SetGfpDataTakesTheAcquiredLinesFiguresAndClearsLinesWithoutOne) {
-    auto dlg = openEditor(QStringLiteral("20"));
+    auto dlg = openEditor2D(QStringLiteral("20"));
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_SET_GFP_DATA));
     const QString columns = QStringLiteral("numberofrecords||'|'||gfpgap||'|'||mingfp||'|'||maxgfp");
     const struct {
@@ -100,7 +81,7 @@ TEST_P(EditProject2DFiguresTest, SetGfpDataTakesTheAcquiredLinesFiguresAndClears
 }
 
 TEST_P(EditProject2DFiguresTest, CancelledGfpDataKeepsTheLinesDone) {
-    auto dlg = openEditor(QStringLiteral("20"));
+    auto dlg = openEditor2D(QStringLiteral("20"));
     m_ui.cancelProgressAtStep(2);
     dlg->OnSetGfpData();
     EXPECT_EQ(stored(QStringLiteral("gfpgap||'|'||mingfp"), QStringLiteral("201")),
@@ -111,7 +92,7 @@ TEST_P(EditProject2DFiguresTest, CancelledGfpDataKeepsTheLinesDone) {
 }
 
 TEST_P(EditProject2DFiguresTest, SetCdpDataComputesInCdpOrderWithoutDividingByZero) {
-    auto dlg = openEditor(QStringLiteral("21"));
+    auto dlg = openEditor2D(QStringLiteral("21"));
     m_ui.expectMessage(QStringLiteral("CDP min-max-gap-length values of 6 line are recalculated."));
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_SET_CDP_DATA));
     const QString columns = QStringLiteral("cdpcoords||'|'||cdpgap||'|'||firstcdp||'|'||lastcdp");
@@ -138,7 +119,7 @@ TEST_P(EditProject2DFiguresTest, SetCdpDataComputesInCdpOrderWithoutDividingByZe
 }
 
 TEST_P(EditProject2DFiguresTest, CancelledCdpDataCountsAndKeepsTheLinesDone) {
-    auto dlg = openEditor(QStringLiteral("21"));
+    auto dlg = openEditor2D(QStringLiteral("21"));
     m_ui.cancelProgressAtStep(3);
     m_ui.expectMessage(QStringLiteral("CDP min-max-gap-length values of 2 line are recalculated."));
     dlg->OnSetCdpData();
@@ -164,7 +145,7 @@ TEST(LineFigures, CdpFiguresOfFewOrRepeatedPoints) {
 
 TEST_P(EditProject2DFiguresTest, APickedProcessingTypeOrItsClearIsStoredOnTheSelectedLines) {
     exec(QStringLiteral("INSERT INTO processingtypes (xid,processingtype) VALUES (2,'migration')"));
-    auto dlg = openEditor(QStringLiteral("20"));
+    auto dlg = openEditor2D(QStringLiteral("20"));
     select(*dlg, {"201", "203"});
     m_ui.onModal<CSelectOne>([](CSelectOne& picker) {
         EXPECT_EQ(picker.m_caption, QStringLiteral("Select line type!"));
@@ -201,7 +182,7 @@ TEST_P(EditProject2DFiguresTest, APickedProcessingTypeOrItsClearIsStoredOnTheSel
 }
 
 TEST_P(EditProject2DFiguresTest, SetProcessorsGoesOnWithTheCurrentLeaderAfterACancelledChoice) {
-    auto dlg = openEditor(QStringLiteral("20"));
+    auto dlg = openEditor2D(QStringLiteral("20"));
     select(*dlg, {"202"});
     m_ui.onModal<CSelectOne>([](CSelectOne& picker) {
         EXPECT_EQ(picker.m_caption, QStringLiteral("Select project leader!"));
@@ -226,7 +207,7 @@ TEST_P(EditProject2DFiguresTest, SetProcessorsGoesOnWithTheCurrentLeaderAfterACa
 }
 
 TEST_P(EditProject2DFiguresTest, CommentsAreAddedOnANewLineStoredLiterallyAndClearedAfterTheQuestion) {
-    auto dlg = openEditor(QStringLiteral("20"));
+    auto dlg = openEditor2D(QStringLiteral("20"));
     select(*dlg, {"201", "202"});
     m_ui.onModal<CComment>([](CComment& d) {
         EXPECT_EQ(d.m_caption, QStringLiteral("Add comment of selected lines"));
@@ -264,7 +245,7 @@ TEST_P(EditProject2DFiguresTest, CommentsAreAddedOnANewLineStoredLiterallyAndCle
 }
 
 TEST_P(EditProject2DFiguresTest, AGapMustBeANumberOrEmpty) {
-    auto dlg = openEditor(QStringLiteral("20"));
+    auto dlg = openEditor2D(QStringLiteral("20"));
     select(*dlg, {"201", "202"});
     const auto answer = [this](const char* text) {
         m_ui.onModal<CGetString>([text](CGetString& d) {
@@ -296,7 +277,7 @@ TEST_P(EditProject2DFiguresTest, AGapMustBeANumberOrEmpty) {
 }
 
 TEST_P(EditProject2DFiguresTest, AFailureOnTheSecondLineLeavesEveryLineAndCellAsBefore) {
-    auto dlg = openEditor(QStringLiteral("20"));
+    auto dlg = openEditor2D(QStringLiteral("20"));
     dlg->list()->selectAll();
     const QString state =
         QStringLiteral("SELECT group_concat(rowid||':'||comment, ',') FROM lines WHERE project_id=20");
@@ -323,7 +304,7 @@ TEST_P(EditProject2DFiguresTest, AFailureOnTheSecondLineLeavesEveryLineAndCellAs
 
 TEST_P(EditProject2DFiguresTest, TheStatisticsNeedTheEditRight) {
     app().m_mayEdit = 0;
-    auto dlg = openEditor(QStringLiteral("20"));
+    auto dlg = openEditor2D(QStringLiteral("20"));
     EXPECT_FALSE(dlg->CommandRuleHolds(CEditProject2D::ID_SET_GFP_DATA));
     EXPECT_FALSE(dlg->CommandRuleHolds(CEditProject2D::ID_SET_CDP_DATA));
     EXPECT_TRUE(dlg->CommandRuleHolds(CEditProject2D::ID_SET_GFP_GAP));

@@ -43,10 +43,7 @@ protected:
     }
 
     std::unique_ptr<CEditProject2D> openEditor(const QString& projectId = QStringLiteral("12")) {
-        auto dlg = std::make_unique<CEditProject2D>(app());
-        dlg->m_projectId = projectId;
-        dlg->OnInitDialog();
-        return dlg;
+        return openEditor2D(projectId);
     }
 
     static QStringList row(const CEditProject2D& dlg, const QString& rowid) {

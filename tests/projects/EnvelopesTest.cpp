@@ -58,20 +58,13 @@ protected:
                            "FROM contoures2D WHERE project_id=%1 ORDER BY rowid)")
                 .arg(projectId));
     }
-
-    std::unique_ptr<CEditProject2D> openEditor(const QString& projectId) {
-        auto dlg = std::make_unique<CEditProject2D>(app());
-        dlg->m_projectId = projectId;
-        dlg->OnInitDialog();
-        return dlg;
-    }
 };
 
 TEST_P(EnvelopesTest, TheConvexRingLeavesOutOnlyKlInBothLayouts) {
     for (const bool separated : {true, false}) {
         exec(QStringLiteral("DELETE FROM contoures2D WHERE project_id=40"));
         useLayout(separated);
-        auto dlg = openEditor(QStringLiteral("40"));
+        auto dlg = openEditor2D(QStringLiteral("40"));
         EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_CONVEX_ENVELOPE));
         const QString ring = envelope(40);
         EXPECT_EQ(ring.split(QLatin1Char(' ')).size(), 4) << ring.toStdString();
@@ -89,7 +82,7 @@ TEST_P(EnvelopesTest, TheConvexRingLeavesOutOnlyKlInBothLayouts) {
 
 TEST_P(EnvelopesTest, TheConcaveRingHoldsEveryReceiverAroundTheWesternmost) {
     useLayout(true);
-    auto dlg = openEditor(QStringLiteral("40"));
+    auto dlg = openEditor2D(QStringLiteral("40"));
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_CONCAVE_ENVELOPE));
     const QStringList ring = envelope(40).split(QLatin1Char(' '));
     ASSERT_EQ(ring.size(), 7);
@@ -109,7 +102,7 @@ TEST_P(EnvelopesTest, TwoReceiversGiveNoConvexRingButAConcaveOneOfThree) {
     EXPECT_EQ(envelope(40), QStringLiteral("1,1 2,2"));
 
     exec(QStringLiteral("INSERT INTO contoures2D (project_id,easting,northing) VALUES (41,3,3)"));
-    auto dlg = openEditor(QStringLiteral("41"));
+    auto dlg = openEditor2D(QStringLiteral("41"));
     dlg->OnCreateConvexEnvelope();
     EXPECT_EQ(envelope(41), QString());
     dlg->OnCreateConcaveEnvelope();
@@ -131,7 +124,7 @@ TEST_P(EnvelopesTest, AllProjectsSkipsOtherTypesAndKeepsEveryRowSelected) {
 
     app().m_mayEdit = 0;
     EXPECT_FALSE(window->runCommand(CTableProjects::ID_ENVELOP_ALL));
-    EXPECT_FALSE(openEditor(QStringLiteral("40"))->RunCommand(CEditProject2D::ID_CONVEX_ENVELOPE));
+    EXPECT_FALSE(openEditor2D(QStringLiteral("40"))->RunCommand(CEditProject2D::ID_CONVEX_ENVELOPE));
 }
 
 TEST_P(EnvelopesTest, AFailingThirdInsertOrACancelKeepsTheOldEnvelope) {
@@ -140,7 +133,7 @@ TEST_P(EnvelopesTest, AFailingThirdInsertOrACancelKeepsTheOldEnvelope) {
     exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON contoures2D BEGIN INSERT INTO inserts VALUES (1); "
         "SELECT raise(ABORT,'refused') WHERE (SELECT count() FROM inserts) = 3; END"));
-    auto dlg = openEditor(QStringLiteral("40"));
+    auto dlg = openEditor2D(QStringLiteral("40"));
     auto window = openWindow();
     window->list()->clearSelection();
     window->list()->SetItemSelected(displayRow(*window, QStringLiteral("40")), true);
@@ -172,7 +165,7 @@ TEST_P(EnvelopesTest, AFailingThirdInsertOrACancelKeepsTheOldEnvelope) {
 TEST_P(EnvelopesTest, AProjectWithoutReceiversSaysSoAndKeepsItsEnvelope) {
     useLayout(true);
     exec(QStringLiteral("UPDATE lines SET aline_id=NULL WHERE project_id=40"));
-    auto dlg = openEditor(QStringLiteral("40"));
+    auto dlg = openEditor2D(QStringLiteral("40"));
     m_ui.expectMessage(QStringLiteral("No SPS coordinates of the selected project"));
     dlg->OnCreateConvexEnvelope();
     m_ui.expectMessage(QStringLiteral("No SPS coordinates of the selected project"));

@@ -216,12 +216,7 @@ INSTANTIATE_ON_BOTH_LIBRARIES(LinkPickersTest);
 
 class SpsImportCommandTest : public LinkPickersTest {
 protected:
-    std::unique_ptr<CEditProject2D> openEditor() {
-        auto dlg = std::make_unique<CEditProject2D>(app());
-        dlg->m_projectId = QStringLiteral("1");
-        dlg->OnInitDialog();
-        return dlg;
-    }
+    std::unique_ptr<CEditProject2D> openEditor() { return openEditor2D(QStringLiteral("1")); }
 };
 
 TEST_P(SpsImportCommandTest, WithoutTheImportTheCommandStaysDisabled) {

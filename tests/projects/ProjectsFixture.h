@@ -5,6 +5,7 @@
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Profile.h"
+#include "projects/EditProject2D.h"
 #include "projects/ProjectEditors.h"
 #include "projects/ProjectsListing.h"
 #include "projects/TableProjects.h"
@@ -170,6 +171,30 @@ protected:
         auto window = std::make_unique<CTableProjects>(app());
         window->OnInitDialog();
         return window;
+    }
+
+    // The 2D project editor opened on a project, as the projects window's Update opens it.
+    std::unique_ptr<CEditProject2D> openEditor2D(const QString& projectId) {
+        auto dlg = std::make_unique<CEditProject2D>(app());
+        dlg->m_projectId = projectId;
+        dlg->OnInitDialog();
+        return dlg;
+    }
+
+    // The display row of a line in the 2D editor's list, -1 when it is not listed.
+    static int rowOf(const CEditProject2D& dlg, const QString& rowid) {
+        for (int r = 0; r < dlg.list()->GetItemCount(); ++r)
+            if (dlg.list()->GetCellText(r, CEditProject2D::LC_ROWID) == rowid) return r;
+        return -1;
+    }
+
+    // Selects exactly the listed lines of the 2D editor with these rowids.
+    static void select(CEditProject2D& dlg, const QStringList& rowids) {
+        dlg.list()->clearSelection();
+        for (const QString& rowid : rowids) {
+            const int row = rowOf(dlg, rowid);
+            if (row >= 0) dlg.list()->SetItemSelected(row, true);
+        }
     }
 
     // The cells of a column in display order.
