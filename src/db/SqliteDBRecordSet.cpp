@@ -84,7 +84,6 @@ char16_t* CSqliteDBRecordSet::takeText() {
     char16_t* block = m_arena.data;
     m_arena = {};
     Clear();
-    m_arena.release();
     return block;
 }
 

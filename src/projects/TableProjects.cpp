@@ -142,7 +142,7 @@ bool CTableProjects::firstFillDone() {
     // A complete list shows every report number: when none has a blank at either end there is nothing to
     // trim, and the table is not scanned again.
     const PackedCellTable& listed = rows();
-    if (filter().condition.isEmpty() && listedCount() == totalCount() && listed.rowCount() == totalCount()) {
+    if (filter().condition.isEmpty() && listed.rowCount() == totalCount()) {
         bool padded = false;
         for (int r = 0; r < listed.rowCount() && !padded; ++r) {
             const QStringView number = listed.cell(r, projects::PC_REPORTNUMBER);
