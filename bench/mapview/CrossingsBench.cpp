@@ -11,6 +11,7 @@
 #include "mapview/ViewState.h"
 #include "platform/Progress.h"
 #include "support/BenchSupport.h"
+#include "support/MainDatabase.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -96,13 +97,7 @@ std::vector<Point> linePoints(int line, std::mt19937& random) {
 void prepareData() {
     CSqliteDB db;
     openDb(db);
-    QString message;
-    if (schema::CheckSchema(db, schema::MainSchema(), message) != 1) {
-        std::fprintf(stderr, "cannot lay out the database: %s\n", qPrintable(message));
-        std::exit(1);
-    }
-    for (const char* sql : schema::MainExtraStatements())
-        db.Execute(QString::fromLatin1(sql));
+    benchsupport::layOutMainDatabase(db);
     Transaction tr(db);
     Statement project(
         db, QStringLiteral("INSERT INTO projects (xid, project, projectnumber2) VALUES (1, 'REGIONAL', 1)"));

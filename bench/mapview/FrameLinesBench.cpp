@@ -7,6 +7,7 @@
 #include "mapview/ViewState.h"
 #include "platform/Progress.h"
 #include "support/BenchSupport.h"
+#include "support/MainDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,13 +39,7 @@ void open(CSqliteDB& db) {
 void prepareData() {
     CSqliteDB db;
     open(db);
-    QString message;
-    if (schema::CheckSchema(db, schema::MainSchema(), message) != 1) {
-        std::fprintf(stderr, "cannot lay out the database: %s\n", qPrintable(message));
-        std::exit(1);
-    }
-    for (const char* sql : schema::MainExtraStatements())
-        db.Execute(QString::fromLatin1(sql));
+    benchsupport::layOutMainDatabase(db);
     Transaction tr(db);
     db.Execute(QStringLiteral("INSERT INTO projects (xid, project, projectnumber2) VALUES (1, 'P', 1)"));
     Statement line(

@@ -10,6 +10,7 @@
 #include "mapview/ViewState.h"
 #include "platform/Progress.h"
 #include "support/BenchSupport.h"
+#include "support/MainDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,13 +51,7 @@ void execute(CSqliteDB& db, const QString& sql) {
 void prepareData() {
     CSqliteDB db;
     open(db);
-    QString message;
-    if (schema::CheckSchema(db, schema::MainSchema(), message) != 1) {
-        std::fprintf(stderr, "cannot lay out the database: %s\n", qPrintable(message));
-        std::exit(1);
-    }
-    for (const char* sql : schema::MainExtraStatements())
-        db.Execute(QString::fromLatin1(sql));
+    benchsupport::layOutMainDatabase(db);
     Transaction tr(db);
     execute(db, QStringLiteral("INSERT INTO projections (xid, country_id, projection) VALUES (1, 1, 'EOV')"));
     execute(db,
