@@ -13,6 +13,35 @@ function(zelmor_warnings target)
   endif()
 endfunction()
 
+# A target of many files that use the widgets precompiles the system headers most of them include (Qt and
+# the standard library; the tests add GoogleTest, the benchmarks Google Benchmark): parsing them took
+# about half of each compile. Small targets and the QtCore-only ones do without: loading the header would
+# cost them more than it saves.
+option(ZELMOR_PCH "Precompile the common system headers of the larger targets" ON)
+set(ZELMOR_PCH_HEADERS
+    <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <functional> <map> <memory> <optional>
+    <string> <utility> <vector>
+    <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap> <QObject> <QString> <QStringList>
+    <QVariant>
+    <QAction> <QApplication> <QComboBox> <QDialog> <QGridLayout> <QGroupBox> <QLabel> <QLineEdit> <QMenu>
+    <QMenuBar> <QPushButton> <QVBoxLayout> <QWidget>)
+set(ZELMOR_PCH_MIN_SOURCES 8)
+
+# zelmor_precompile(TARGET [extra headers ...])
+function(zelmor_precompile target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(ZELMOR_PCH AND count GREATER_EQUAL ZELMOR_PCH_MIN_SOURCES)
+    target_precompile_headers(${target} PRIVATE ${ZELMOR_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
+# Extra compile options of the tests' and benchmarks' own sources (the test build compiles them without
+# optimisation: they are mostly assertion macros, whose optimised, instrumented code took the longest to
+# build; the libraries under test keep the build's optimisation).
+set(ZELMOR_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of test and benchmark sources")
+
 # The level of a folder: its index in ZELMOR_FOLDER_ORDER, or -1 for a name that is not a folder.
 function(zelmor_level folder out)
   list(FIND ZELMOR_FOLDER_ORDER "${folder}" level)
@@ -70,16 +99,34 @@ function(zelmor_add_library name)
   endforeach()
   target_link_libraries(zelmor_${name} PUBLIC ${qtlibs} ${ARG_DEPENDS} ${ARG_LIBS})
   zelmor_warnings(zelmor_${name})
+  if("Widgets" IN_LIST ARG_QT)
+    zelmor_precompile(zelmor_${name})
+  endif()
 endfunction()
 
-# zelmor_add_test(NAME SOURCES ... DEPENDS ...): one GoogleTest executable for a folder.
+# The most test cases one CTest entry runs in one process (a suite, or a slice of a larger one).
+set(ZELMOR_TEST_GROUP_SIZE 40 CACHE STRING "Test cases per CTest entry")
+
+# zelmor_add_test(NAME SOURCES ... DEPENDS ...): one GoogleTest executable for a folder. Its cases are
+# listed after each link and registered with CTest in groups (cmake/GTestGroupsScript.cmake): one process
+# per suite, so each run pays Qt's and the sanitizers' start-up once per suite instead of once per case.
 function(zelmor_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE zelmor::testsupport ${ARG_DEPENDS})
+  target_compile_options(test_${name} PRIVATE ${ZELMOR_TEST_COMPILE_OPTIONS})
   zelmor_warnings(test_${name})
-  gtest_discover_tests(test_${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  zelmor_precompile(test_${name} <gtest/gtest.h> <gmock/gmock.h>)
+  set(groups ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_groups.cmake)
+  add_custom_command(TARGET test_${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:test_${name}> -DOUT=${groups} -DPREFIX=${name}:
+            -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} -DGROUP_SIZE=${ZELMOR_TEST_GROUP_SIZE}
+            -P ${PROJECT_SOURCE_DIR}/cmake/GTestGroupsScript.cmake
+    VERBATIM)
+  # An executable that was not built shows as one failing entry instead of silently missing tests.
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake)
+  file(WRITE ${include}
+    "if(EXISTS [==[${groups}]==])\n  include([==[${groups}]==])\n"
+    "else()\n  add_test(${name}:NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
