@@ -42,9 +42,6 @@ jobs=${ZELMOR_JOBS:-$(nproc)}
 # clean build folder reuses them.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
-# Each target's precompiled header is made just before its files compile: ccache may use it only when it
-# does not refuse headers newer than the compile, and it checks the header's contents instead.
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 # The test build: every allocation checked, undefined behaviour fatal, leaks reported at exit, warnings
 # are errors. The tests are built once, in this form only. -O1 -g1 keeps the compile quick and the stack
@@ -62,15 +59,15 @@ if [ "$mode" = test ]; then
   # instrument them; those reports are false, so that one warning is not an error here.
   flags="-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   flags="$flags -Wno-maybe-uninitialized"
-  # The tests' and benchmarks' own files compile without optimisation (still instrumented); the
-  # benchmarks are compiled but linked only by the optimised build; mold links the test executables.
+  # The tests' and benchmarks' own files compile without optimisation (still instrumented), the tests'
+  # in batches of 8; the benchmarks are compiled but linked only by the optimised build; mold links.
   # The test listing runs while building, so the sanitizer settings hold from here on.
   linker="-fsanitize=address,undefined -fuse-ld=mold"
   cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=None -DZELMOR_SKIP_FOLDERS= -DZELMOR_WERROR=ON \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$linker" -DCMAKE_SHARED_LINKER_FLAGS="$linker" \
     -DCMAKE_MODULE_LINKER_FLAGS="$linker" \
-    -DZELMOR_TEST_COMPILE_OPTIONS=-O0 -DZELMOR_BENCH_LINK=OFF \
+    -DZELMOR_TEST_COMPILE_OPTIONS=-O0 -DZELMOR_TEST_UNITY_BATCH=8 -DZELMOR_BENCH_LINK=OFF \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
   cmake --build build-test -j "$jobs"
   QT_QPA_PLATFORM=offscreen ctest --test-dir build-test --output-on-failure -j "$jobs"

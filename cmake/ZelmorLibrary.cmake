@@ -13,34 +13,13 @@ function(zelmor_warnings target)
   endif()
 endfunction()
 
-# A target of many files that use the widgets precompiles the system headers most of them include (Qt and
-# the standard library; the tests add GoogleTest, the benchmarks Google Benchmark): parsing them took
-# about half of each compile. Small targets and the QtCore-only ones do without: loading the header would
-# cost them more than it saves.
-option(ZELMOR_PCH "Precompile the common system headers of the larger targets" ON)
-set(ZELMOR_PCH_HEADERS
-    <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <functional> <map> <memory> <optional>
-    <string> <utility> <vector>
-    <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap> <QObject> <QString> <QStringList>
-    <QVariant>
-    <QAction> <QApplication> <QComboBox> <QDialog> <QGridLayout> <QGroupBox> <QLabel> <QLineEdit> <QMenu>
-    <QMenuBar> <QPushButton> <QVBoxLayout> <QWidget>)
-set(ZELMOR_PCH_MIN_SOURCES 8)
-
-# zelmor_precompile(TARGET [extra headers ...])
-function(zelmor_precompile target)
-  get_target_property(sources ${target} SOURCES)
-  list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  list(LENGTH sources count)
-  if(ZELMOR_PCH AND count GREATER_EQUAL ZELMOR_PCH_MIN_SOURCES)
-    target_precompile_headers(${target} PRIVATE ${ZELMOR_PCH_HEADERS} ${ARGN})
-  endif()
-endfunction()
-
 # Extra compile options of the tests' and benchmarks' own sources (the test build compiles them without
 # optimisation: they are mostly assertion macros, whose optimised, instrumented code took the longest to
 # build; the libraries under test keep the build's optimisation).
 set(ZELMOR_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of test and benchmark sources")
+# The test build compiles each test executable's files in batches (a unity build): unoptimised, most of a
+# test file's compile is spent parsing the Qt and GoogleTest headers, which a batch parses once.
+set(ZELMOR_TEST_UNITY_BATCH 0 CACHE STRING "Test files compiled together (0: each on its own)")
 
 # The level of a folder: its index in ZELMOR_FOLDER_ORDER, or -1 for a name that is not a folder.
 function(zelmor_level folder out)
@@ -99,9 +78,6 @@ function(zelmor_add_library name)
   endforeach()
   target_link_libraries(zelmor_${name} PUBLIC ${qtlibs} ${ARG_DEPENDS} ${ARG_LIBS})
   zelmor_warnings(zelmor_${name})
-  if("Widgets" IN_LIST ARG_QT)
-    zelmor_precompile(zelmor_${name})
-  endif()
 endfunction()
 
 # The most test cases one CTest entry runs in one process (a suite, or a slice of a larger one).
@@ -115,8 +91,15 @@ function(zelmor_add_test name)
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE zelmor::testsupport ${ARG_DEPENDS})
   target_compile_options(test_${name} PRIVATE ${ZELMOR_TEST_COMPILE_OPTIONS})
+  if(ZELMOR_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${ZELMOR_TEST_UNITY_BATCH})
+    # A batch includes the test files, so GCC takes each file's fixtures in an anonymous namespace for a
+    # header's and warns that the tests deriving from them could break the one-definition rule; within
+    # one test executable they cannot.
+    target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   zelmor_warnings(test_${name})
-  zelmor_precompile(test_${name} <gtest/gtest.h> <gmock/gmock.h>)
   set(groups ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_groups.cmake)
   add_custom_command(TARGET test_${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:test_${name}> -DOUT=${groups} -DPREFIX=${name}:

@@ -32,7 +32,6 @@ using mapexport::CDXFMAP;
 
 namespace {
 
-constexpr long long kTime = 1765650000;
 
 class DxfDialogTest : public ExportAppFixture {
 protected:

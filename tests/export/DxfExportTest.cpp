@@ -16,7 +16,6 @@ using mapexport::DxfSheet;
 
 namespace {
 
-constexpr long long kTime = 1765650000;
 
 // A map view with a frame of the given size in metres, south-west corner at the EOV origin.
 mapview::ViewState framedView(double width, double height) {

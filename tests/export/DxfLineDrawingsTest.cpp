@@ -13,7 +13,6 @@ using mapexport::DxfExport;
 
 namespace {
 
-constexpr long long kTime = 1765650000;
 
 struct Drawing {
     DxfExport::Result result;

@@ -503,13 +503,6 @@ protected:
     std::unique_ptr<Rig3D> m_rig;
 };
 
-QStringList cells(const CListCtrlEx& list, int c) {
-    QStringList out;
-    for (int row = 0; row < list.GetItemCount(); ++row)
-        out << list.GetItemText(row, c);
-    return out;
-}
-
 TEST_F(Dxf3DPages, ListsEveryProjectAndTheGridLinesOfTheFirst) {
     DxfCdp3DKind kind;
     mapexport::CDXF3DCDP page(kind, view());

@@ -359,13 +359,6 @@ protected:
     mapview::ViewState m_view;
 };
 
-QStringList cells(const CListCtrlEx& list, int c) {
-    QStringList out;
-    for (int row = 0; row < list.GetItemCount(); ++row)
-        out << list.GetItemText(row, c);
-    return out;
-}
-
 TEST_F(DxfWellPages, OpeningPutsTheDrawnWellsOnTheirDefaultShapes) {
     DxfWellsKind kind;
     mapexport::CDXFWELLS page(kind, m_view);

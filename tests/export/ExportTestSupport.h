@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ListCtrlEx.h"
 #include "export/KmlParameters.h"
 #include "export/KmlWriter.h"
 #include "mapview/ViewState.h"
@@ -20,6 +21,17 @@
 #include <vector>
 
 namespace exporttest {
+
+// The fixed clock of the drawings' headers (a Unix time).
+inline constexpr long long kTime = 1765650000;
+
+// The texts of one column of a list, top to bottom.
+inline QStringList cells(const CListCtrlEx& list, int c) {
+    QStringList out;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        out << list.GetItemText(row, c);
+    return out;
+}
 
 // Grid positions (metres) inside each projection's area, used to seed display lists.
 struct GridPoint {

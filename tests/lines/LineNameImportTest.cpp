@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace lines;
-using Col = LineNameImport::Column;
+using NameCol = LineNameImport::Column;
 
 TEST(LineNameImport, FirstWordOfEachNonEmptyRowEndedByABlankOrTab) {
     EXPECT_EQ(LineNameImport::namesOf("L7 other words\r\n   \r\n\r\n  L8\t2019\n\tL9  \nGy\xF5r-1 x"),
@@ -51,12 +51,12 @@ TEST_P(LineNameImportDb, FreeModeProposesNewNamesAndInsertsThemWithoutProject) {
     EXPECT_TRUE(m_import->canExecute());
     // A "skip" row cannot be checked.
     EXPECT_FALSE(m_import->setChecked(0, true));
-    EXPECT_EQ(m_import->cell(0, Col::ColAction), LineNameImport::kSkip);
+    EXPECT_EQ(m_import->cell(0, NameCol::ColAction), LineNameImport::kSkip);
     // Unchecking a new name turns it to "skip", checking it back to "insert".
     EXPECT_FALSE(m_import->setChecked(2, false));
-    EXPECT_EQ(m_import->cell(2, Col::ColAction), LineNameImport::kSkip);
+    EXPECT_EQ(m_import->cell(2, NameCol::ColAction), LineNameImport::kSkip);
     EXPECT_TRUE(m_import->setChecked(2, true));
-    EXPECT_EQ(m_import->cell(2, Col::ColAction), LineNameImport::kInsert);
+    EXPECT_EQ(m_import->cell(2, NameCol::ColAction), LineNameImport::kInsert);
 
     const WriteResult result = m_import->execute();
     ASSERT_TRUE(result.ok()) << result.message.toStdString();

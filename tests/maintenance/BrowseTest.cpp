@@ -18,10 +18,6 @@ using namespace maintenancetest;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 class BrowseTest : public ChecksFixture {
 protected:
     void SetUp() override {

@@ -22,10 +22,6 @@ using namespace maintenancetest;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 const QString kZeroSection =
     s("\nList 3D projects->swath->linenumber->pointnumber having zero coordinates.\n\n"
       "The SPS receiver file of the following swathes contains zero coordinates.\n\n"

@@ -23,10 +23,6 @@ using namespace maintenancetest;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 // An application object on fresh settings and a scripted Ui, whose main database holds the planted faults.
 class CheckDatabaseTest : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
 protected:

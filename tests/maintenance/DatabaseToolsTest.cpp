@@ -26,10 +26,6 @@ using namespace maintenancetest;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 class DatabaseToolsTest : public ChecksFixture {
 protected:
     void SetUp() override {

@@ -12,10 +12,6 @@ using namespace maintenancetest;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 class FailureTest : public MainDbTest {
 protected:
     void SetUp() override {

@@ -20,10 +20,6 @@ struct Case {
     QStringList state;
 };
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 const QString kProjectsHeading = s("\n\nChecking existence of references in 'projects' table\n");
 const QString kLinesHeading = s("\n\nChecking existence of references in 'lines' table\n");
 const QString kPoligonsHeading = s("\n\nChecking existence of references in 'poligons3d' table\n");

@@ -24,6 +24,11 @@
 
 namespace maintenancetest {
 
+// A UTF-8 literal as a QString (the expected texts carry accented letters).
+inline QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
 inline constexpr const char* kCipher = "libsqlcipher.so.0";
 inline constexpr const char* kPlain = "libsqlite3.so.0";
 

@@ -20,10 +20,6 @@ using namespace maintenancetest;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 class MissingPointsTest : public ChecksFixture {
 protected:
     void SetUp() override {

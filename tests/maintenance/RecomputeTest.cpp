@@ -14,10 +14,6 @@ using namespace maintenancetest;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 class RecomputeTest : public ChecksFixture {
 protected:
     void SetUp() override {

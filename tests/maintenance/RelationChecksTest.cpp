@@ -16,10 +16,6 @@ using namespace maintenancetest;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 class RelationChecksTest : public ChecksFixture {
 protected:
     void SetUp() override {

@@ -18,10 +18,6 @@ using namespace maintenancetest;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 class SpsChecksTest : public ChecksFixture {
 protected:
     void SetUp() override {
@@ -195,7 +191,7 @@ TEST_P(SpsChecksTest, CancelAfterTheFirstBlockFileKeepsItsWholeScans) {
     EXPECT_EQ(rows(*open("2DSPS_02001_03000.db"), "SELECT count(*) FROM sources"), QStringList{"2"});
 }
 
-const QString kSwathesHeading = s("\n\nChecking existence of SPS files referenced by 'swathes' table\n");
+const QString kSpsSwathesHeading = s("\n\nChecking existence of SPS files referenced by 'swathes' table\n");
 
 TEST_P(SpsChecksTest, SwathsWithoutSpsRowsAreListedAndOnlyTheEmptyOneIsDeleted) {
     threeDFiles();
@@ -205,9 +201,9 @@ TEST_P(SpsChecksTest, SwathsWithoutSpsRowsAreListedAndOnlyTheEmptyOneIsDeleted) 
                                "swath( rowid = 3 ) do not have source table.\n"
                                "swath( rowid = 3 ) do not have relation table.\n");
     EXPECT_EQ(run(&SpsChecks::CheckSwathesHaveSps, false),
-              kSwathesHeading + findings + s("SPS file 3DSPS_00011_00020.db is missing\n\n\n"));
+              kSpsSwathesHeading + findings + s("SPS file 3DSPS_00011_00020.db is missing\n\n\n"));
     EXPECT_EQ(run(&SpsChecks::CheckSwathesHaveSps, true),
-              kSwathesHeading + findings +
+              kSpsSwathesHeading + findings +
                   s("swath ( rowid = 3, project_id = 2, swath = S3 ) is deleted from swathes table.\n"
                     "SPS file 3DSPS_00011_00020.db is missing\n\n\n"));
     EXPECT_EQ(rows(main(), "SELECT xid FROM swathes"), (QStringList{"1", "2", "4"}));
@@ -269,7 +265,7 @@ TEST_P(SpsChecksTest, IntegrityDialogRunsTheFourSpsBoxesInOrder) {
                            "\nThe following sources.id do not exist in alines table:\n"
                            "sources.id == 2500 \n"
                            "\n\n") +
-                         kSwathesHeading +
+                         kSpsSwathesHeading +
                          s("swath( rowid = 2 ) do not have source table.\n"
                            "swath( rowid = 2 ) do not have relation table.\n"
                            "swath( rowid = 3 ) do not have receivers table.\n"

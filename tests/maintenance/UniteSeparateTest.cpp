@@ -23,10 +23,6 @@ using namespace maintenancetest;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 const char* const kTables[] = {"headers", "receivers", "sources", "relations"};
 
 // What the sqlite3 program says to sql on a file.

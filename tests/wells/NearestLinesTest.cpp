@@ -16,7 +16,7 @@ using namespace wellstest;
 namespace {
 
 // A view that records what the reports ask of the map.
-class RecordingView : public app::View {
+class ReportsView : public app::View {
 public:
     QWidget* widget() override { return &m_widget; }
     app::DisplayRequests& requests() override { return m_requests; }
@@ -88,7 +88,7 @@ protected:
         return wells::FindNearestLine(db(), QString::number(projection), {e, n}, progress);
     }
 
-    RecordingView m_view;
+    ReportsView m_view;
 };
 
 TEST_P(NearestLinesTest, TheSignFollowsTheStoredDirection) {

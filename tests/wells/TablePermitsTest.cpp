@@ -8,6 +8,7 @@
 #include "WellsTestSupport.h"
 #include "app/EditorRequests.h"
 #include "controls/SelectOne.h"
+#include "support/RecordingView.h"
 #include "wells/CountryProjection.h"
 
 #include <QComboBox>
@@ -17,19 +18,6 @@
 using namespace wellstest;
 
 namespace {
-
-struct RecordingView : app::View {
-    QWidget* widget() override { return nullptr; }
-    app::DisplayRequests& requests() override { return m_requests; }
-    bool ReloadDisplayedObjects() override {
-        ++reloads;
-        return true;
-    }
-    void ListLineCrossings(const QString&) override {}
-    bool canLoad(app::ObjectKind) const override { return true; }
-    app::DisplayRequests m_requests;
-    int reloads = 0;
-};
 
 QString points(const wells::PermitEntry& entry) {
     QStringList out;
@@ -220,7 +208,7 @@ TEST_P(PermitsTest, EditKeepsAStoredProjectionOutsideTheCountry) {
 }
 
 TEST_P(PermitsTest, DisplayAllAsksOnlyForThePermitInAnotherProjection) {
-    RecordingView view;
+    support::RecordingView view;
     app::Windows::setView(&view);
     QStringList asked;
     app::Windows::provide<app::ProjectionQuestionFields>(
@@ -236,7 +224,7 @@ TEST_P(PermitsTest, DisplayAllAsksOnlyForThePermitInAnotherProjection) {
         m_app->m_currentProjectionId = QStringLiteral("1");
         w->OnDisplayAll();
         EXPECT_EQ(asked, QStringList({"Empty"}));
-        EXPECT_EQ(view.m_requests.m_permitIdsToDisplay, (std::vector<std::int64_t>{1, 2, 3}));
+        EXPECT_EQ(view.requests().m_permitIdsToDisplay, (std::vector<std::int64_t>{1, 2, 3}));
         EXPECT_EQ(w->result(), platform::IDOK);
     }
     app::Windows::setView(nullptr);

@@ -10,6 +10,7 @@
 #include "controls/GetString.h"
 #include "controls/SelectOne.h"
 #include "platform/Profile.h"
+#include "support/RecordingView.h"
 #include "wells/EditUphole.h"
 #include "wells/ReadWells.h"
 
@@ -22,19 +23,6 @@ using namespace wellstest;
 namespace {
 
 // A stand-in map that records what it was asked to show.
-struct RecordingView : app::View {
-    QWidget* widget() override { return nullptr; }
-    app::DisplayRequests& requests() override { return m_requests; }
-    bool ReloadDisplayedObjects() override {
-        ++reloads;
-        return true;
-    }
-    void ListLineCrossings(const QString&) override {}
-    bool canLoad(app::ObjectKind) const override { return true; }
-    app::DisplayRequests m_requests;
-    int reloads = 0;
-};
-
 class TableUpholesTest : public WellsAppTest {
 protected:
     void seed() override {
@@ -379,7 +367,7 @@ TEST_P(TableUpholesTest, FilterSelectedShowsThoseRows) {
 }
 
 TEST_P(TableUpholesTest, DisplayAsksForAnotherProjectionAndCancelRequestsNothing) {
-    RecordingView view;
+    support::RecordingView view;
     app::Windows::setView(&view);
     int asked = 0;
     int answer = platform::IDCANCEL;
@@ -396,13 +384,13 @@ TEST_P(TableUpholesTest, DisplayAsksForAnotherProjectionAndCancelRequestsNothing
         selectOnly(*w, {"1", "4"});
         w->OnDisplaySelected();
         EXPECT_EQ(asked, 1);
-        EXPECT_TRUE(view.m_requests.m_upholeIdsToDisplay.empty());
+        EXPECT_TRUE(view.requests().m_upholeIdsToDisplay.empty());
         EXPECT_EQ(view.reloads, 0);
         EXPECT_EQ(w->result(), 0);
 
         answer = platform::IDOK;
         w->OnDisplaySelected();
-        EXPECT_EQ(view.m_requests.m_upholeIdsToDisplay, (std::vector<std::int64_t>{1, 4}));
+        EXPECT_EQ(view.requests().m_upholeIdsToDisplay, (std::vector<std::int64_t>{1, 4}));
         EXPECT_EQ(view.reloads, 1);
         EXPECT_EQ(w->result(), platform::IDOK);
 

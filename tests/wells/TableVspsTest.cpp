@@ -11,6 +11,7 @@
 #include "controls/SelectTxtFile.h"
 #include "controls/SelectYear.h"
 #include "platform/Profile.h"
+#include "support/RecordingView.h"
 #include "wells/EditCoordinates.h"
 
 #include <QAction>
@@ -22,19 +23,6 @@
 using namespace wellstest;
 
 namespace {
-
-struct RecordingView : app::View {
-    QWidget* widget() override { return nullptr; }
-    app::DisplayRequests& requests() override { return m_requests; }
-    bool ReloadDisplayedObjects() override {
-        ++reloads;
-        return true;
-    }
-    void ListLineCrossings(const QString&) override {}
-    bool canLoad(app::ObjectKind) const override { return true; }
-    app::DisplayRequests m_requests;
-    int reloads = 0;
-};
 
 class VspTest : public WellsAppTest {
 protected:
@@ -350,7 +338,7 @@ TEST_P(VspTest, ATamperedStoredConditionIsDropped) {
 }
 
 TEST_P(VspTest, InsertWithAWellIsDisplayedAtOnce) {
-    RecordingView view;
+    support::RecordingView view;
     app::Windows::setView(&view);
     {
         auto w = openWindow();
@@ -372,7 +360,7 @@ TEST_P(VspTest, InsertWithAWellIsDisplayedAtOnce) {
         m_app->m_currentProjectionId = QStringLiteral("1");
         selectOnly(*w, {"5"});
         w->OnDisplaySelected();
-        EXPECT_EQ(view.m_requests.m_wellIdsToDisplay, (std::vector<std::int64_t>{3}));
+        EXPECT_EQ(view.requests().m_wellIdsToDisplay, (std::vector<std::int64_t>{3}));
         EXPECT_EQ(w->result(), platform::IDOK);
     }
     app::Windows::setView(nullptr);
@@ -449,7 +437,7 @@ TEST_P(VspTest, ANewVspAfterDeletingTheLastShowsNoPoints) {
 }
 
 TEST_P(VspTest, DisplayPassesOverRowsWithoutAWellAndCancelRequestsNothing) {
-    RecordingView view;
+    support::RecordingView view;
     app::Windows::setView(&view);
     int answer = platform::IDCANCEL;
     int asked = 0;
@@ -467,12 +455,12 @@ TEST_P(VspTest, DisplayPassesOverRowsWithoutAWellAndCancelRequestsNothing) {
         selectOnly(*w, {"1", "3", "4"});
         w->OnDisplaySelected();
         EXPECT_EQ(asked, 1);
-        EXPECT_TRUE(view.m_requests.m_wellIdsToDisplay.empty());
+        EXPECT_TRUE(view.requests().m_wellIdsToDisplay.empty());
         EXPECT_EQ(w->result(), 0);
 
         answer = platform::IDOK;
         w->OnDisplaySelected();
-        EXPECT_EQ(view.m_requests.m_wellIdsToDisplay, (std::vector<std::int64_t>{1, 1}));
+        EXPECT_EQ(view.requests().m_wellIdsToDisplay, (std::vector<std::int64_t>{1, 1}));
         EXPECT_EQ(view.reloads, 1);
     }
     app::Windows::setView(nullptr);
