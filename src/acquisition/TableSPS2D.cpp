@@ -5,6 +5,7 @@
 #include "acquisition/PickOne.h"
 #include "acquisition/Sps2DListing.h"
 #include "app/EditorRequests.h"
+#include "app/EnableRules.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/GetString.h"
@@ -66,10 +67,6 @@ CTableSPS2D::CTableSPS2D(CzelmorApp& app, QWidget* parent) : CTableWindow(app, t
 }
 
 CTableSPS2D::~CTableSPS2D() = default;
-
-QString CTableSPS2D::developerUserName() {
-    return QStringLiteral("gólyaperton");
-}
 
 void CTableSPS2D::buildMenus() {
     QMenu* filter = addMenu(QStringLiteral("Filter"));
@@ -166,9 +163,9 @@ bool CTableSPS2D::openingStarts() {
     // The import of SPS files writes lines: it is greyed without the edit right.
     if (m_app.m_mayEdit == 0)
         if (QAction* insert = commandAction(ID_SPS_INSERT)) insert->setEnabled(false);
-    // The "Private" commands are the developer's own.
+    // The "Private" commands are the developer's own (Settings/userName equal to Settings/developerUserName).
     if (QMenu* personal = menu(QStringLiteral("Private")))
-        personal->menuAction()->setEnabled(m_app.m_userName == developerUserName());
+        personal->menuAction()->setEnabled(app::isDeveloper(m_app.m_userName, app::developerUserName()));
     return true;
 }
 

@@ -143,9 +143,6 @@ public:
     // The country of the row last opened by Update: the country filter's preselection.
     const QString& lastCountryName() const { return m_lastCountryName; }
 
-    // The developer user name that opens the "Private" popup.
-    static QString developerUserName();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool openingStarts() override;

@@ -52,7 +52,29 @@ constexpr RuleEntry kRules[] = {
     {33649, EnableRule::Always}, // Browse
 };
 
+QString& developerName() {
+    static QString name = defaultDeveloperUserName();
+    return name;
+}
+
 } // namespace
+
+const QString& defaultDeveloperUserName() {
+    static const QString name = QStringLiteral("g\u00f3lyaperton");
+    return name;
+}
+
+const QString& developerUserName() {
+    return developerName();
+}
+
+void setDeveloperUserName(const QString& name) {
+    developerName() = name;
+}
+
+bool isDeveloper(const QString& userName, const QString& developerUserName) {
+    return !userName.isEmpty() && userName == developerUserName;
+}
 
 bool ruleHolds(EnableRule rule, const Rights& rights) {
     switch (rule) {
@@ -64,9 +86,9 @@ bool ruleHolds(EnableRule rule, const Rights& rights) {
     case EnableRule::Root:
         return rights.isRoot != 0;
     case EnableRule::Private:
-        return rights.userName == developerUserName() && rights.networkMode == 0;
+        return isDeveloper(rights.userName, rights.developerUserName) && rights.networkMode == 0;
     case EnableRule::PrivateUser:
-        return rights.userName == developerUserName();
+        return isDeveloper(rights.userName, rights.developerUserName);
     }
     return false;
 }

@@ -6,12 +6,21 @@
 
 namespace app {
 
+// The built-in default of Settings/developerUserName, the user name the Private commands are reserved for.
+const QString& defaultDeveloperUserName();
+// Settings/developerUserName as start-up read it; the built-in default while no application object has
+// read the settings (each new application object starts from the default).
+const QString& developerUserName();
+void setDeveloperUserName(const QString& name);
+
 // The rights an enable rule looks at; the application object holds them.
 struct Rights {
     int mayEdit = 0;
     int isRoot = 0;
     QString userName;
     int networkMode = 0;
+    // The developer user name in force when the rights were taken.
+    QString developerUserName = app::developerUserName();
 };
 
 // How a command decides whether it may run.
@@ -24,11 +33,9 @@ enum class EnableRule {
     PrivateUser, // the developer user name alone
 };
 
-// The user name the Private commands are reserved for (compared whole and case-sensitively).
-inline const QString& developerUserName() {
-    static const QString name = QStringLiteral("g\u00f3lyaperton");
-    return name;
-}
+// Whether the user is the developer: the two names compared whole and case-sensitively; an empty user
+// name never is, whatever the developer name is set to.
+bool isDeveloper(const QString& userName, const QString& developerUserName);
 
 bool ruleHolds(EnableRule rule, const Rights& rights);
 

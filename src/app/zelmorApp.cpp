@@ -1,5 +1,6 @@
 #include "app/zelmorApp.h"
 
+#include "app/EnableRules.h"
 #include "db/Factory.h"
 #include "db/SqliteDBEx.h"
 #include "db/SqliteDBRecordSetEx.h"
@@ -41,6 +42,8 @@ CzelmorApp::CzelmorApp() : m_defaultTextEditor(QStringLiteral("/usr/bin/xdg-open
         },
         [] { return std::make_unique<CSqliteDBRecordSetEx>(); });
     CreateDatabaseObjects();
+    // The Private commands follow the built-in developer name until the settings are read.
+    app::setDeveloperUserName(app::defaultDeveloperUserName());
     g_app = this;
 }
 
@@ -87,6 +90,10 @@ void CzelmorApp::ReadSettings() {
     m_net_hostname = Profile::settingString(QStringLiteral("net_hostname"));
     m_net_port = Profile::settingInt(QStringLiteral("net_port"), 1278);
     m_colorclick = platform::ColorRef(Profile::settingInt(QStringLiteral("colorclick"), 0xff0000));
+    // Neither is written back: a person sets them in the settings file.
+    m_userName = Profile::settingString(QStringLiteral("userName"));
+    app::setDeveloperUserName(
+        Profile::settingString(QStringLiteral("developerUserName"), app::defaultDeveloperUserName()));
 }
 
 void CzelmorApp::WriteNetworkSettings() {

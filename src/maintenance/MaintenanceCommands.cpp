@@ -27,6 +27,9 @@
 #include "maintenance/UniteSps.h"
 #include "platform/Ui.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace maintenance {
 
 namespace {
@@ -92,6 +95,43 @@ void listIntervals(QWidget* parent, const char* table, const char* listing, cons
     MainDataFixes(app, host).ListIntervals(*report, QString::fromLatin1(table), picker.m_rowid);
     report->close();
     controls::ShowListing(app, name);
+}
+
+// The developer's commands rewrite whole database files: each says which and asks first.
+bool agreeToChange(const char* question, std::initializer_list<QString> values) {
+    return agree(formatText(question, values));
+}
+
+QString unitedPath(db::SpsKind kind) {
+    return QDir(theApp().m_workingDirectory).filePath(UniteSps::UnitedName(kind));
+}
+
+bool agreeToUnite(db::SpsKind kind) {
+    return agreeToChange(
+        "Unite the %1 SPS database files into %2?\nA file of that name is replaced.",
+        {kind == db::SpsKind::TwoD ? QStringLiteral("2D") : QStringLiteral("3D"), unitedPath(kind)});
+}
+
+bool agreeToSeparate(db::SpsKind kind) {
+    return agreeToChange(
+        "Separate the united %1 SPS database into the per-project SPS database files of %2?",
+        {kind == db::SpsKind::TwoD ? QStringLiteral("2D") : QStringLiteral("3D"), theApp().m_dbDirectory});
+}
+
+// The copy of the database that keeps the objects of the kept countries (rowids), once agreed to.
+void subDatabase(QWidget* parent, const char* subdirectory, const std::vector<std::int64_t>& kept) {
+    CzelmorApp& app = theApp();
+    const QString folder = QString::fromLatin1(subdirectory);
+    QStringList countries;
+    for (std::int64_t id : kept)
+        countries.append(QString::number(id));
+    if (!agreeToChange("Copy the database and its SPS files into %1, keep there only the objects of the "
+                       "countries %2 and go on working on the copy?",
+                       {QFileInfo(SubDatabase::CopyPath(app.m_seismicDatabase, folder)).absolutePath(),
+                        countries.join(QStringLiteral(", "))}))
+        return;
+    CommandHost host(parent);
+    say(SubDatabase(app, host).Create(folder, kept).message);
 }
 
 QString reportName(const char* prefix) {
@@ -191,26 +231,31 @@ void MaintenanceCommands::OnListMissingPoints(QWidget* parent) {
 }
 
 void MaintenanceCommands::OnUniteSps2D(QWidget* parent) {
+    if (!agreeToUnite(db::SpsKind::TwoD)) return;
     CommandHost host(parent);
     showClosing(UniteSps(theApp(), host, db::SpsKind::TwoD).Run());
 }
 
 void MaintenanceCommands::OnUniteSps3D(QWidget* parent) {
+    if (!agreeToUnite(db::SpsKind::ThreeD)) return;
     CommandHost host(parent);
     showClosing(UniteSps(theApp(), host, db::SpsKind::ThreeD).Run());
 }
 
 void MaintenanceCommands::OnOutOfMemory(QWidget* parent) {
+    if (!agreeToUnite(db::SpsKind::ThreeD)) return;
     CommandHost host(parent);
     showClosing(UniteSps(theApp(), host, db::SpsKind::ThreeD, true).Run());
 }
 
 void MaintenanceCommands::OnSeparateSps2D(QWidget* parent) {
+    if (!agreeToSeparate(db::SpsKind::TwoD)) return;
     CommandHost host(parent);
     showClosing(SeparateSps(theApp(), host, db::SpsKind::TwoD).Run());
 }
 
 void MaintenanceCommands::OnSeparateSps3D(QWidget* parent) {
+    if (!agreeToSeparate(db::SpsKind::ThreeD)) return;
     CommandHost host(parent);
     showClosing(SeparateSps(theApp(), host, db::SpsKind::ThreeD).Run());
 }
@@ -218,13 +263,11 @@ void MaintenanceCommands::OnSeparateSps3D(QWidget* parent) {
 long long MaintenanceCommands::s_bigFileRows = SpsFixes::kBigFileRows;
 
 void MaintenanceCommands::OnKeepCountry(QWidget* parent) {
-    CommandHost host(parent);
-    say(SubDatabase(theApp(), host).Create(QString::fromLatin1(SubDatabase::kFrench), {13, 30}).message);
+    subDatabase(parent, SubDatabase::kFrench, {13, 30});
 }
 
 void MaintenanceCommands::OnKeepHungary(QWidget* parent) {
-    CommandHost host(parent);
-    say(SubDatabase(theApp(), host).Create(QString::fromLatin1(SubDatabase::kHungarian), {1}).message);
+    subDatabase(parent, SubDatabase::kHungarian, {1});
 }
 
 void MaintenanceCommands::OnEmptyZeroValues(QWidget* parent) {
@@ -289,6 +332,9 @@ void MaintenanceCommands::OnCheckRivers(QWidget* parent) {
 }
 
 void MaintenanceCommands::OnSetYearOfLines(QWidget* parent) {
+    if (!agreeToChange("Set the year and the processor of the processed lines of %1 from their projects?",
+                       {theApp().m_seismicDatabase}))
+        return;
     CommandHost host(parent);
     const MainDataFixes::YearsOutcome outcome = MainDataFixes(theApp(), host).SetYearOfLines();
     if (outcome.yearsDone) say(MainDataFixes::YearsMessage(outcome));
@@ -306,11 +352,18 @@ void MaintenanceCommands::OnEmptyDb(QWidget* parent) {
 }
 
 void MaintenanceCommands::OnDropIndexes(QWidget* parent) {
+    if (!agreeToChange("Drop the indexes of %1 and of its separated SPS database files?",
+                       {theApp().m_seismicDatabase}))
+        return;
     CommandHost host(parent);
     IndexTools(theApp(), host).DropIndexes();
 }
 
 void MaintenanceCommands::OnReindexing(QWidget* parent) {
+    if (!agreeToChange(
+            "Drop the indexes of %1 and of its separated SPS database files and create them again?",
+            {theApp().m_seismicDatabase}))
+        return;
     CommandHost host(parent);
     IndexTools(theApp(), host).Reindex();
 }

@@ -184,15 +184,18 @@ bool SubDatabase::cleanSps(CSqliteDB& db, const QString& path, const QString& co
     return ok;
 }
 
+QString SubDatabase::CopyPath(const QString& mainDatabase, const QString& subdirectory) {
+    const QFileInfo info(mainDatabase);
+    const QString folder = QDir(info.absolutePath()).filePath(subdirectory);
+    return QDir(folder).filePath(QStringLiteral("%1_%2.db").arg(info.completeBaseName(), subdirectory));
+}
+
 SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
                                          const std::vector<std::int64_t>& keptCountries) {
     Outcome outcome;
     const QString original = m_app.m_seismicDatabase;
-    const QFileInfo info(original);
-    const QString folder = QDir(info.absolutePath()).filePath(subdirectory);
-    QDir().mkpath(folder);
-    const QString copyName = QStringLiteral("%1_%2.db").arg(info.completeBaseName(), subdirectory);
-    const QString copyPath = QDir(folder).filePath(copyName);
+    const QString copyPath = CopyPath(original, subdirectory);
+    QDir().mkpath(QFileInfo(copyPath).absolutePath());
 
     m_app.m_mainDb->Close();
     m_app.m_sps2DDb->Close();
@@ -241,7 +244,7 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
     platform::Profile::writeSettingString(QStringLiteral("seismicDatabase"), copyPath);
     m_app.UpdateTitle();
     outcome.switched = true;
-    outcome.message = formatText("%1 database is created and opened", {copyName});
+    outcome.message = formatText("%1 database is created and opened", {QFileInfo(copyPath).fileName()});
     return outcome;
 }
 

@@ -33,6 +33,8 @@ public:
         bool switched = false;
         QString message;
     };
+    // The copy of the main database that a run in the subdirectory makes.
+    static QString CopyPath(const QString& mainDatabase, const QString& subdirectory);
     // Keeps the rows of the countries whose rowids are kept.
     Outcome Create(const QString& subdirectory, const std::vector<std::int64_t>& keptCountries);
 

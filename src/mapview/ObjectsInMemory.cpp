@@ -286,6 +286,18 @@ QString ObjectsInMemory::Sps3D(const ViewState& s) {
     }
     out += QStringLiteral("\n\nRECEIVER CDPPOINTS\n\n") + sps3DPoints(s, s.m_receivers3D, true);
     out += QStringLiteral("\n\nSOURCE CDPPOINTS\n\n") + sps3DPoints(s, s.m_sources3D, false);
+    // The relation records held for the CDP cloud, when there are any.
+    if (!s.m_relations2D.empty()) {
+        out += QStringLiteral(
+            "\n\nRELATIONS\n\n"
+            "swath sline         spoint    sx         rline      rpoint1       rpoint2 rindex\n");
+        for (std::size_t i = 0; i < s.m_relations2D.size(); ++i) {
+            const MapRelation& r = s.m_relations2D[i];
+            out += fmt("%5d. %5lld %10d %10d %1d       %10d %10d %10d %1d  %10d\n", int(i + 1),
+                       ll(r.lineIdLess1), r.sourceLine, r.sourcePoint, r.sourceIndex, r.receiverLine,
+                       r.firstReceiver, r.lastReceiver, r.receiverIndex, r.receiverPoints);
+        }
+    }
     return out;
 }
 

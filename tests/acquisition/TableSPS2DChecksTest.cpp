@@ -5,6 +5,7 @@
 #include "acquisition/AlinesHeaders.h"
 #include "acquisition/AlinesNaturalia.h"
 #include "acquisition/Sps2DListing.h"
+#include "app/EnableRules.h"
 #include "app/SpsTableCheckFields.h"
 #include "controls/GetString.h"
 
@@ -249,7 +250,7 @@ TEST_P(TableSPS2DChecksTest, HeaderCommandsTakeContractorInstrumentAndYearOfTheS
         sps(QStringLiteral("3")), QStringLiteral("INSERT INTO headers VALUES (0,3,?),(0,3,?),(0,3,?)"),
         {header("H041", "AB;C, crew 7"), header("H400", "Sercel, 428XL"), header("H021", "12/05/1999")});
     exec(QStringLiteral("INSERT INTO alines (xid,line,instrument_id) VALUES (5,'Z-5',1)"));
-    m_app->m_userName = CTableSPS2D::developerUserName();
+    m_app->m_userName = app::developerUserName();
     auto w = openWindow();
     EXPECT_TRUE(w->menu(QStringLiteral("Private"))->menuAction()->isEnabled());
     selectOnly(*w, {"1", "3"});

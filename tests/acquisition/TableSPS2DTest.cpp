@@ -4,6 +4,7 @@
 
 #include "acquisition/GlobalTableSps2D.h"
 #include "acquisition/Sps2DListing.h"
+#include "app/EnableRules.h"
 #include "controls/Filter.h"
 #include "controls/GetString.h"
 #include "controls/SelectTxtFile.h"
@@ -86,6 +87,41 @@ TEST_P(TableSPS2DTest, OpensWithEveryLineItsCellsAndTheSavedFilterRewritten) {
                    CTableSPS2D::ID_DISPLAY_ELEVATION, CTableSPS2D::ID_DISPLAY_SPREAD})
         EXPECT_FALSE(w->commandAction(id)->isEnabled()) << id;
     EXPECT_FALSE(w->menu(QStringLiteral("Private"))->menuAction()->isEnabled());
+}
+
+// The "Private" popup opens only while the user name (Settings/userName) equals the developer user name
+// (Settings/developerUserName), whole and case-sensitively; an empty user name never opens it.
+TEST_P(TableSPS2DTest, ThePrivatePopupOpensForTheDeveloperNamedInTheSettings) {
+    const QString builtIn = app::defaultDeveloperUserName();
+    const QString name = QStringLiteral("kov\u00e1cs");
+    struct Case {
+        QString user;
+        QString developer;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {QString(), builtIn, false}, {QString(), QString(), false}, {builtIn, builtIn, true},
+        {name, name, true},          {name.toUpper(), name, false}, {builtIn, name, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(("'" + c.user + "' / '" + c.developer + "'").toStdString());
+        m_app->m_userName = c.user;
+        app::setDeveloperUserName(c.developer);
+        auto w = openWindow();
+        EXPECT_EQ(w->menu(QStringLiteral("Private"))->menuAction()->isEnabled(), c.enabled);
+    }
+    // With the two equal, a command of the popup runs: "Correct instruments" merges and cleans up.
+    m_app->m_userName = name;
+    app::setDeveloperUserName(name);
+    auto w = openWindow();
+    QMenu* personal = w->menu(QStringLiteral("Private"));
+    ASSERT_TRUE(personal->menuAction()->isEnabled());
+    QAction* correct = w->commandAction(CTableSPS2D::ID_PRIVATE_CORRECT_INSTRUMENTS);
+    ASSERT_TRUE(personal->actions().contains(correct));
+    ASSERT_TRUE(correct->isEnabled());
+    m_ui.expectMessage(QStringLiteral("completed"));
+    correct->trigger();
+    EXPECT_TRUE(m_ui.messageTexts().contains(QStringLiteral("completed")));
 }
 
 TEST_P(TableSPS2DTest, ACountryMissingFromTheCacheShowsAnEmptyName) {

@@ -68,7 +68,7 @@ struct RibbonFixture : ::testing::Test {
 
     // Gives every command of the layout a handler that counts its runs.
     void handleAll() {
-        commands.setRightsSource([] { return app::Rights{1, 1, app::developerUserName(), 0}; });
+        commands.setRightsSource([] { return app::Rights{1, 1, app::defaultDeveloperUserName(), 0}; });
         for (int id : app::ribbonCommandIds())
             commands.setHandler(id, [this, id] { ++runs[id]; });
     }

@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "app/EnableRules.h"
+#include "app/Title.h"
 #include "db/Factory.h"
 
 #include <QCoreApplication>
@@ -84,6 +86,62 @@ TEST_F(AppSettings, StoredValuesAreRead) {
     EXPECT_EQ(app.m_net_hostname, QStringLiteral("dbhost"));
     EXPECT_EQ(app.m_net_port, 4000);
     EXPECT_EQ(app.m_colorclick, 0x0000ffu);
+}
+
+// Settings/userName and Settings/developerUserName as start-up reads them, and the Private rules they
+// decide: the names compared whole and case-sensitively, an empty user name never the developer.
+TEST_F(AppSettings, UserAndDeveloperNamesComeFromTheSettingsAndDecideThePrivateRules) {
+    const QString builtIn = app::defaultDeveloperUserName();
+    const QString absent = QStringLiteral("<absent>");
+    struct Case {
+        const char* what;
+        QString user;
+        QString developer;
+        int network;
+        bool privateRule;     // the eleven Private commands
+        bool privateUserRule; // "Out of memory": the user name alone
+    };
+    const Case cases[] = {
+        {"no setting", absent, absent, 0, false, false},
+        {"empty user, built-in developer", QString(), absent, 0, false, false},
+        {"both empty", QString(), QString(), 0, false, false},
+        {"user equal to the built-in name", builtIn, absent, 0, true, true},
+        {"both set equal", QStringLiteral("kov\u00e1cs"), QStringLiteral("kov\u00e1cs"), 0, true, true},
+        {"different case", QStringLiteral("Kov\u00e1cs"), QStringLiteral("kov\u00e1cs"), 0, false, false},
+        {"not whole", QStringLiteral("kov\u00e1cs "), QStringLiteral("kov\u00e1cs"), 0, false, false},
+        {"built-in name replaced", builtIn, QStringLiteral("kov\u00e1cs"), 0, false, false},
+        {"developer emptied", QStringLiteral("kov\u00e1cs"), QString(), 0, false, false},
+        {"network mode on", QStringLiteral("kov\u00e1cs"), QStringLiteral("kov\u00e1cs"), 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* key : {"userName", "developerUserName"})
+            Profile::remove(QString::fromLatin1(Profile::kSettings), QString::fromLatin1(key));
+        if (c.user != absent) Profile::writeSettingString(QStringLiteral("userName"), c.user);
+        if (c.developer != absent)
+            Profile::writeSettingString(QStringLiteral("developerUserName"), c.developer);
+        CzelmorApp& app = makeApp();
+        app.ReadSettings();
+        app.m_networkMode = c.network;
+        EXPECT_EQ(app.m_userName, c.user == absent ? QString() : c.user);
+        EXPECT_EQ(app::developerUserName(), c.developer == absent ? builtIn : c.developer);
+        const app::Rights rights{1, 1, app.m_userName, app.m_networkMode};
+        for (int id : {33650, 33651, 33652, 33703, 33765, 33820, 33852, 33855, 33904, 34056, 34169})
+            EXPECT_EQ(app::ruleHolds(app::applicationRule(id), rights), c.privateRule) << id;
+        EXPECT_EQ(app::ruleHolds(app::applicationRule(34209), rights), c.privateUserRule);
+        // The title shows the user name read.
+        app.m_groupName = QStringLiteral("root");
+        EXPECT_TRUE(app::FormatTitle(app).endsWith(QStringLiteral(" - %1 (root)").arg(app.m_userName)))
+            << app::FormatTitle(app).toStdString();
+    }
+    // The program only reads them: writing the settings leaves what the person set.
+    CzelmorApp& app = makeApp();
+    EXPECT_EQ(app::developerUserName(), builtIn);
+    app.m_userName = QStringLiteral("other");
+    app::setDeveloperUserName(QStringLiteral("other"));
+    app.WriteSettings();
+    EXPECT_EQ(Profile::settingString(QStringLiteral("userName")), QStringLiteral("kov\u00e1cs"));
+    EXPECT_EQ(Profile::settingString(QStringLiteral("developerUserName")), QStringLiteral("kov\u00e1cs"));
 }
 
 TEST_F(AppSettings, NetworkSettingsAreWrittenBackAndUserVersionNever) {

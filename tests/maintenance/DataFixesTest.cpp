@@ -17,7 +17,10 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QPlainTextEdit>
+
+#include <map>
 
 using maintenance::CheckEnd;
 using maintenance::CInfoEmpty;
@@ -520,9 +523,74 @@ TEST_P(DataFixesTest, TheDeveloperToolsFollowThePrivateRuleAndEmptyDbTheRootRigh
     EXPECT_FALSE(commands.isEnabled(MaintenanceCommands::ID_BUTTON_EMPTY));
     m_rights.isRoot = 1;
     EXPECT_TRUE(commands.isEnabled(MaintenanceCommands::ID_BUTTON_EMPTY));
-    m_rights.userName = app::developerUserName();
+    m_rights.userName = app::defaultDeveloperUserName();
     for (int id : privateCommands)
         EXPECT_TRUE(commands.isEnabled(id)) << id;
+}
+
+// Every Private command that rewrites database files says which and asks first; No leaves every file as
+// it was and makes none.
+TEST_P(DataFixesTest, ThePrivateCommandsAskFirstAndNoLeavesEveryFileAsItWas) {
+    spsFile("2DSPS_00001_01000.db", {"INSERT INTO receivers (id) VALUES (1)",
+                                     "CREATE INDEX receivers_line_id ON receivers (line_name)"});
+    spsFile("3DSPS_00001_00010.db", {"INSERT INTO receivers (aproject_id, id) VALUES (1, 1)"});
+    exec(main(), "INSERT INTO projects (xid, projectnumber1, projectnumber2) VALUES (1, '2001', '2012-07')");
+    exec(main(), "INSERT INTO lines (xid, line, project_id) VALUES (1, 'L1', 1)");
+    app::CommandTable commands;
+    bindCommands(commands);
+    m_rights.userName = app::defaultDeveloperUserName();
+    const auto files = [this] {
+        std::map<QString, QByteArray> out;
+        QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            out[path] = hashOf(path);
+        }
+        return out;
+    };
+    const QString mainDb = m_app->m_seismicDatabase;
+    const QDir dir(m_dir.path());
+    struct Case {
+        int id;
+        QString question;
+    };
+    const Case cases[] = {
+        {33650, s("Drop the indexes of %1 and of its separated SPS database files and create them again?")
+                    .arg(mainDb)},
+        {33651, s("Drop the indexes of %1 and of its separated SPS database files?").arg(mainDb)},
+        {33652, s("Unite the 2D SPS database files into %1?\nA file of that name is replaced.")
+                    .arg(dir.filePath(s("sps2D.db")))},
+        {33703, s("Unite the 3D SPS database files into %1?\nA file of that name is replaced.")
+                    .arg(dir.filePath(s("sps3D.db")))},
+        {34209, s("Unite the 3D SPS database files into %1?\nA file of that name is replaced.")
+                    .arg(dir.filePath(s("sps3D.db")))},
+        {33852, s("Separate the united 2D SPS database into the per-project SPS database files of %1?")
+                    .arg(m_dir.path())},
+        {33855, s("Separate the united 3D SPS database into the per-project SPS database files of %1?")
+                    .arg(m_dir.path())},
+        {33765, s("Copy the database and its SPS files into %1, keep there only the objects of the countries "
+                  "13, 30 and go on working on the copy?")
+                    .arg(dir.filePath(s("FR")))},
+        {33820,
+         s("Copy the database and its SPS files into %1, keep there only the objects of the countries 1 "
+           "and go on working on the copy?")
+             .arg(dir.filePath(s("HU")))},
+        {33904,
+         s("Set the year and the processor of the processed lines of %1 from their projects?").arg(mainDb)},
+    };
+    const std::map<QString, QByteArray> before = files();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_TRUE(commands.isEnabled(c.id));
+        m_ui.expectMessage(c.question, platform::IDNO);
+        EXPECT_TRUE(commands.execute(c.id));
+        ASSERT_FALSE(m_ui.messages().empty());
+        EXPECT_EQ(m_ui.messages().back().text, c.question);
+        EXPECT_EQ(files(), before);
+    }
+    EXPECT_EQ(m_ui.messages().size(), std::size(cases));
+    EXPECT_TRUE(m_host.errors().isEmpty());
+    EXPECT_EQ(m_app->m_seismicDatabase, mainDb);
 }
 
 // ---------------------------------------------------------------------------------------- main data

@@ -326,7 +326,7 @@ TEST_P(UniteSeparateTest, TheCommandsFollowThePrivateRules) {
     maintenance::MaintenanceCommands::registerIn(commands, nullptr);
     for (int id : {33652, 33703, 34209, 33852, 33855})
         EXPECT_FALSE(commands.isEnabled(id)) << id;
-    rights.userName = app::developerUserName();
+    rights.userName = app::defaultDeveloperUserName();
     for (int id : {33652, 33703, 34209, 33852, 33855})
         EXPECT_TRUE(commands.isEnabled(id)) << id;
     rights.networkMode = 1;
@@ -334,6 +334,7 @@ TEST_P(UniteSeparateTest, TheCommandsFollowThePrivateRules) {
     EXPECT_TRUE(commands.isEnabled(34209));
     rights.networkMode = 0;
     m_app->m_separated = 0;
+    m_ui.expectMessage(s("Unite the 2D SPS database files into "), platform::IDYES);
     m_ui.expectMessage(s("SPS database already united!"));
     EXPECT_TRUE(commands.execute(33652));
 }

@@ -456,7 +456,7 @@ TEST_F(MapOutputs, OnlyThePermitsListingIsOpenToOtherUsers) {
     EXPECT_FALSE(enabled(33744));
     EXPECT_FALSE(enabled(34295));
 
-    m_app->m_userName = app::developerUserName();
+    m_app->m_userName = app::defaultDeveloperUserName();
     EXPECT_TRUE(enabled(33748));
     EXPECT_TRUE(enabled(33552));
     // Nothing in the list: no listing.
@@ -467,7 +467,7 @@ TEST_F(MapOutputs, OnlyThePermitsListingIsOpenToOtherUsers) {
 TEST_F(MapOutputs, ListingsOfTheListsInMemory) {
     requestEveryKind();
     ASSERT_TRUE(m_view->ReloadDisplayedObjects());
-    m_app->m_userName = app::developerUserName();
+    m_app->m_userName = app::defaultDeveloperUserName();
     ViewState& s = m_view->state();
     // Lists no loader of this fixture fills.
     s.vector_cloud.push_back(MapCloudPoint{0, 0, 1, 65001234, 24505678});
@@ -494,6 +494,28 @@ TEST_F(MapOutputs, ListingsOfTheListsInMemory) {
     ASSERT_TRUE(run(33552));
     const QByteArray envelope = readFile(m_dir.file(QStringLiteral("SPSENVELOPE3D")));
     EXPECT_EQ(envelope.count("3D SPS ENVELOPES"), 2) << envelope.toStdString();
+}
+
+// The 3D SPS listing ends with the relation records held in memory, numbered from 1 in record order; the
+// developer here is a user name set in the settings in place of the built-in one.
+TEST_F(MapOutputs, The3DSpsListingEndsWithTheRelationsInMemory) {
+    requestEveryKind();
+    ASSERT_TRUE(m_view->ReloadDisplayedObjects());
+    m_app->m_userName = QStringLiteral("kov\u00e1cs");
+    app::setDeveloperUserName(QStringLiteral("kov\u00e1cs"));
+    ViewState& s = m_view->state();
+    s.m_relations2D.push_back(MapRelation{2, 100, 10150, 1, 100, 10100, 10200, 1, 3});
+    s.m_relations2D.push_back(MapRelation{2, 100, 10175, 2, 100, 10200, 10100, 1, 3});
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
+    ASSERT_TRUE(run(33750));
+    QStringList after = QDir(m_dir.path()).entryList(QDir::Files);
+    for (const QString& name : before)
+        after.removeAll(name);
+    ASSERT_EQ(after.size(), 1);
+    expectGolden(masked(QDir(m_dir.path()).filePath(after[0])), "sps3D_relations.txt");
+    // Another user name, or the same one in other letters, leaves it disabled.
+    app::setDeveloperUserName(QStringLiteral("Kov\u00e1cs"));
+    EXPECT_FALSE(enabled(33750));
 }
 
 } // namespace

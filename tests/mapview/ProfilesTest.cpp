@@ -219,7 +219,7 @@ TEST_F(ProfileView, ElevationModeShowsTheProfileAndItsToggles) {
 
     // The listing waits for the developer.
     EXPECT_FALSE(enabled(CzelmorView::ID_LIST_ELEVATION));
-    m_app->m_userName = app::developerUserName();
+    m_app->m_userName = app::defaultDeveloperUserName();
     ASSERT_TRUE(run(CzelmorView::ID_LIST_ELEVATION));
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("elevations_*.txt")}, QDir::Files).size(), 1);
 }
@@ -307,7 +307,7 @@ TEST_F(ProfileView, SpreadModeStepsThroughTheRecords) {
     EXPECT_TRUE(edit->text().isEmpty());
 
     EXPECT_FALSE(enabled(CzelmorView::ID_LIST_SPREAD));
-    m_app->m_userName = app::developerUserName();
+    m_app->m_userName = app::defaultDeveloperUserName();
     ASSERT_TRUE(run(CzelmorView::ID_LIST_SPREAD));
 }
 
@@ -428,7 +428,7 @@ TEST_F(ProfileView, ListingsWriteTheProfilesAsListed) {
     sps(QStringLiteral("INSERT INTO receivers (aproject_id, id, point_number, point_index, elevation) VALUES "
                        "(0, 70000, 10100, 1, 1234)"));
     ASSERT_TRUE(m_view->DisplayElevations(70000));
-    m_app->m_userName = app::developerUserName();
+    m_app->m_userName = app::defaultDeveloperUserName();
     ASSERT_TRUE(run(CzelmorView::ID_LIST_ELEVATION));
     const QStringList files = QDir(m_dir.path()).entryList({QStringLiteral("elevations_*.txt")}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
