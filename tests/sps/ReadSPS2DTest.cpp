@@ -312,6 +312,21 @@ TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
     dlg->CheckSpsFiles();
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK), QStringLiteral("OK"));
     EXPECT_TRUE(ticked(*dlg, 0));
+    // The S file goes bad after the check: the row shows the engine's refusal, naming the file and line.
+    QByteArray s = readAll(in(QStringLiteral("F1.S")));
+    const qsizetype at = s.indexOf("\nS") + 1;
+    const qsizetype end = s.indexOf('\r', at);
+    QByteArray source = s.mid(at, end - at);
+    const int lineNumber = int(s.left(at).count('\n')) + 1;
+    source.replace(55, 10, " 52OO000.0");
+    s.replace(at, end - at, source);
+    writeAll(in(QStringLiteral("F1.S")), s);
+    process(*dlg);
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK),
+              in(QStringLiteral("F1.S")) + QStringLiteral("\n%1. line:\n").arg(lineNumber) +
+                  QString::fromLatin1(source) + QStringLiteral("\n'52OO000.0' is not a number (Map grid northing)"));
+    EXPECT_TRUE(query(QStringLiteral("SELECT rowid FROM alines")).isEmpty());
 }
 
 TEST_P(ReadSps2D, TheLookUpsDecideTheActions) {

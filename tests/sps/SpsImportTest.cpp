@@ -86,6 +86,16 @@ protected:
         return m_dir.file(QString::fromLatin1(name));
     }
     QString block3D() const { return m_dir.file(QStringLiteral("3DSPS_00001_00010.db")); }
+    // Line 1000 loaded from a good revision 2.1 triple; gives the dump of its SPS block file.
+    QString loadGoodLine() {
+        triple(QStringLiteral("base"), point21() + "\r\n", point21('S') + "\r\n", rel21() + "\r\n");
+        support::RecordingProgress progress;
+        CSpsImporter base = importer2D(QStringLiteral("base"), QStringLiteral("1000"), SPS_VERSION_REV21);
+        EXPECT_EQ(base.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << base.m_message.toStdString();
+        const QString dump = cli(block2D(), QStringLiteral(".dump"));
+        EXPECT_TRUE(dump.contains(QStringLiteral("INSERT INTO receivers")));
+        return dump;
+    }
     QString mainFile() const { return m_dir.file(QStringLiteral("main.db")); }
 };
 
@@ -189,13 +199,9 @@ TEST_P(SpsImport, ARevision21SwathIsCreatedOnceAndItsEnvelopeGoes) {
 
 TEST_P(SpsImport, NumberFieldsThatAreNotNumbersStopTheCheckAndTheImport) {
     // Line 1000 holds the rows of an earlier import; a refused file leaves them and the statistics alone.
-    triple(QStringLiteral("base"), point21() + "\r\n", point21('S') + "\r\n", rel21() + "\r\n");
-    support::RecordingProgress progress;
-    CSpsImporter base = importer2D(QStringLiteral("base"), QStringLiteral("1000"), SPS_VERSION_REV21);
-    ASSERT_EQ(base.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << base.m_message.toStdString();
-    const QString spsBefore = cli(block2D(), QStringLiteral(".dump"));
+    const QString spsBefore = loadGoodLine();
     const QString mainBefore = cli(mainFile(), QStringLiteral("SELECT * FROM alines ORDER BY rowid"));
-    ASSERT_TRUE(spsBefore.contains(QStringLiteral("INSERT INTO receivers")));
+    support::RecordingProgress progress;
 
     struct Case {
         const char* name;
@@ -265,11 +271,8 @@ TEST_P(SpsImport, NumberFieldsThatAreNotNumbersStopTheCheckAndTheImport) {
 }
 
 TEST_P(SpsImport, TheLoadersRefuseARecordCutShort) {
-    triple(QStringLiteral("base"), point21() + "\r\n", point21('S') + "\r\n", rel21() + "\r\n");
+    const QString spsBefore = loadGoodLine();
     support::RecordingProgress progress;
-    CSpsImporter base = importer2D(QStringLiteral("base"), QStringLiteral("1000"), SPS_VERSION_REV21);
-    ASSERT_EQ(base.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << base.m_message.toStdString();
-    const QString spsBefore = cli(block2D(), QStringLiteral(".dump"));
     // An R record cut to 60 columns: half a northing and no elevation.
     const std::string cut = point21().substr(0, 60);
     triple(QStringLiteral("cut"), point21() + "\r\n" + cut + "\r\n", point21('S') + "\r\n", rel21() + "\r\n");
