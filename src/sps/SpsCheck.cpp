@@ -77,7 +77,8 @@ QString CSpsCheck::relationLineFault(std::string_view line, int number, int layo
 QString CSpsCheck::relationFieldFault(std::string_view line, int number, int layout) {
     const QString missing = FindMissingSpsRelationField(line, layout);
     if (!missing.isEmpty())
-        return QStringLiteral("Missing item in line %1. of X file: %2!").arg(QString::number(number), missing);
+        return QStringLiteral("Missing item in line %1. of X file: %2!")
+            .arg(QString::number(number), missing);
     // Before the channel count, which reads the channels as numbers.
     const int row = FindNonNumericSpsRelationField(line, layout);
     if (row >= 0) return notANumber(line, number, spsRelationLayout(layout), row);

@@ -228,9 +228,10 @@ int FindNonNumericSpsRelationField(std::string_view line, int layout) {
     return findNonNumeric(line, spsRelationLayout(layout));
 }
 
-QString spsNotANumberMessage(const QString& file, long long lineNumber, const QString& line, const QString& field,
-                             const QString& caption) {
-    return lines::notANumberMessage(file, int(lineNumber), line, field) + QStringLiteral(" (%1)").arg(caption);
+QString spsNotANumberMessage(const QString& file, long long lineNumber, const QString& line,
+                             const QString& field, const QString& caption) {
+    return lines::notANumberMessage(file, int(lineNumber), line, field) +
+           QStringLiteral(" (%1)").arg(caption);
 }
 
 long long spsLeadingInteger(std::string_view field) {

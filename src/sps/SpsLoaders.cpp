@@ -215,9 +215,9 @@ SpsLoadResult LoadSpsRelationFile(const QString& path, const SpsLoadContext& con
             return QStringLiteral("%1\n%2. line does not start with 'X' in file %3")
                 .arg(textOf(line), QString::number(lineNumber), path);
         if (line.size() < std::size_t(kSpsRecordLength))
-            return CSpsCheck::inFile(path, QStringLiteral("%1\nLength of the %2. line is %3, not 80 characters.")
-                                               .arg(textOf(line), QString::number(lineNumber),
-                                                    QString::number(line.size())));
+            return CSpsCheck::inFile(
+                path, QStringLiteral("%1\nLength of the %2. line is %3, not 80 characters.")
+                          .arg(textOf(line), QString::number(lineNumber), QString::number(line.size())));
         return QString();
     };
 

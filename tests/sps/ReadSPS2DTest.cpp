@@ -290,7 +290,8 @@ TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
     copyTriple(QStringLiteral("F1.R"), QStringLiteral("F1.S"), QStringLiteral("F1.X"));
     // The third line of the R file gets a letter O in its easting.
     QByteArray r = readAll(in(QStringLiteral("F1.R")));
-    const QByteArray record = "R      1001      1001  1G1                     650000.0 5200000.0 120.0123101500";
+    const QByteArray record =
+        "R      1001      1001  1G1                     650000.0 5200000.0 120.0123101500";
     const QByteArray bad = "R      1001      1001  1G1                     65O000.0 5200000.0 120.0123101500";
     ASSERT_EQ(r.indexOf(record), r.indexOf('\n', r.indexOf('\n') + 1) + 1);
     r.replace(record, bad);
@@ -325,7 +326,8 @@ TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK),
               in(QStringLiteral("F1.S")) + QStringLiteral("\n%1. line:\n").arg(lineNumber) +
-                  QString::fromLatin1(source) + QStringLiteral("\n'52OO000.0' is not a number (Map grid northing)"));
+                  QString::fromLatin1(source) +
+                  QStringLiteral("\n'52OO000.0' is not a number (Map grid northing)"));
     EXPECT_TRUE(query(QStringLiteral("SELECT rowid FROM alines")).isEmpty());
 }
 

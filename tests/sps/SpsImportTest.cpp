@@ -217,7 +217,8 @@ TEST_P(SpsImport, NumberFieldsThatAreNotNumbersStopTheCheckAndTheImport) {
         {"letter inside", 2, 'R', with(point21(), 47, 9, "65O449.9"), "65O449.9", "Map grid easting", "", ""},
         {"two dots", 2, 'S', with(point21('S'), 56, 10, "5200.000.2"), "5200.000.2", "Map grid northing", "",
          ""},
-        {"sign in the middle", 2, 'R', with(point21(), 66, 6, "12-3.4"), "12-3.4", "Surface elevation", "", ""},
+        {"sign in the middle", 2, 'R', with(point21(), 66, 6, "12-3.4"), "12-3.4", "Surface elevation", "",
+         ""},
         {"letter in a point number", 2, 'X', rel21("1", "240", "1", "1O01", "1240"), "1O01", "from receiver",
          "", ""},
         {"exponent in a channel", 2, 'X', rel21("1", "2.4E2"), "2.4E2", "To channel", "", ""},
@@ -243,14 +244,15 @@ TEST_P(SpsImport, NumberFieldsThatAreNotNumbersStopTheCheckAndTheImport) {
         const QString path = m_dir.file(name + QLatin1Char('.') + QLatin1Char(c.letter));
         CSpsCheck check;
         QString message, line;
-        const int checked = check.CheckFiles(m_dir.file(name + QStringLiteral(".R")),
-                                             m_dir.file(name + QStringLiteral(".S")),
-                                             m_dir.file(name + QStringLiteral(".X")), c.layout, message, line);
+        const int checked =
+            check.CheckFiles(m_dir.file(name + QStringLiteral(".R")), m_dir.file(name + QStringLiteral(".S")),
+                             m_dir.file(name + QStringLiteral(".X")), c.layout, message, line);
         const bool refused = *c.field != '\0';
         if (!refused) {
             EXPECT_EQ(checked, 1) << message.toStdString();
             CSpsImporter imp = importer2D(name, QStringLiteral("1001"), c.layout);
-            ASSERT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << imp.m_message.toStdString();
+            ASSERT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded)
+                << imp.m_message.toStdString();
             EXPECT_EQ(cli(m_dir.file(QStringLiteral("2DSPS_01001_02000.db")), QString::fromLatin1(c.query)),
                       QString::fromLatin1(c.stored));
             continue;

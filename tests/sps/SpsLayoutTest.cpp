@@ -312,8 +312,8 @@ TEST(SpsLayout, ScaledValuesRoundHalvesAwayFromZeroAndRefuseWhatDoesNotFit) {
         EXPECT_EQ(*v, r.stored);
     }
     const std::vector<std::pair<const char*, int>> refused = {
-        {"21474836.48", 100}, {"-21474836.49", 100}, {"99999999999999999999999", 100}, {"214748364.8", 10},
-        {"1e20", 100},        {"2.1474836475e7", 100}};
+        {"21474836.48", 100}, {"-21474836.49", 100}, {"99999999999999999999999", 100},
+        {"214748364.8", 10},  {"1e20", 100},         {"2.1474836475e7", 100}};
     for (const auto& [big, factor] : refused) {
         const auto v = ReadSpsScaledValue(big, factor);
         EXPECT_FALSE(v.ok()) << big;
@@ -324,7 +324,8 @@ TEST(SpsLayout, ScaledValuesRoundHalvesAwayFromZeroAndRefuseWhatDoesNotFit) {
                              "0x1A", "1,5", "inf", "nan"}) {
         const auto v = ReadSpsScaledValue(text, 100);
         EXPECT_FALSE(v.ok()) << text;
-        EXPECT_EQ(v.message(), QStringLiteral("'%1' is not a number").arg(QString::fromLatin1(text).trimmed()))
+        EXPECT_EQ(v.message(),
+                  QStringLiteral("'%1' is not a number").arg(QString::fromLatin1(text).trimmed()))
             << text;
     }
 }
@@ -336,15 +337,24 @@ TEST(SpsLayout, NumberFieldsAreWhollyNumbersOfTheirKind) {
         bool number;
     };
     const std::vector<Row> rows = {
-        {"", SPS_NUMBER_REAL, true},         {"    ", SPS_NUMBER_INTEGER, true},
-        {" 12.5", SPS_NUMBER_REAL, true},    {"-12.5", SPS_NUMBER_REAL, true},
-        {"6.5E5", SPS_NUMBER_REAL, true},    {"6.5e-5", SPS_NUMBER_REAL, true},
-        {".5", SPS_NUMBER_REAL, true},       {"65O449.9", SPS_NUMBER_REAL, false},
-        {"5200.000.2", SPS_NUMBER_REAL, false}, {"12-3", SPS_NUMBER_REAL, false},
-        {"1E", SPS_NUMBER_REAL, false},      {"24", SPS_NUMBER_INTEGER, true},
-        {"-24", SPS_NUMBER_INTEGER, true},   {"24.00", SPS_NUMBER_INTEGER, true},
-        {"24.5", SPS_NUMBER_INTEGER, false}, {"2E1", SPS_NUMBER_INTEGER, false},
-        {"2O", SPS_NUMBER_INTEGER, false},   {"ALPHA-7", SPS_NUMBER_NONE, true},
+        {"", SPS_NUMBER_REAL, true},
+        {"    ", SPS_NUMBER_INTEGER, true},
+        {" 12.5", SPS_NUMBER_REAL, true},
+        {"-12.5", SPS_NUMBER_REAL, true},
+        {"6.5E5", SPS_NUMBER_REAL, true},
+        {"6.5e-5", SPS_NUMBER_REAL, true},
+        {".5", SPS_NUMBER_REAL, true},
+        {"65O449.9", SPS_NUMBER_REAL, false},
+        {"5200.000.2", SPS_NUMBER_REAL, false},
+        {"12-3", SPS_NUMBER_REAL, false},
+        {"1E", SPS_NUMBER_REAL, false},
+        {"24", SPS_NUMBER_INTEGER, true},
+        {"-24", SPS_NUMBER_INTEGER, true},
+        {"24.00", SPS_NUMBER_INTEGER, true},
+        {"24.5", SPS_NUMBER_INTEGER, false},
+        {"2E1", SPS_NUMBER_INTEGER, false},
+        {"2O", SPS_NUMBER_INTEGER, false},
+        {"ALPHA-7", SPS_NUMBER_NONE, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -360,9 +370,10 @@ TEST(SpsLayout, NumberFieldsAreWhollyNumbersOfTheirKind) {
                 names << QString::fromLatin1(table[i].name) + (kinds[i] == SPS_NUMBER_INTEGER ? "#" : "");
         return names.join(QLatin1Char(','));
     };
-    EXPECT_EQ(numbered(g_spsPointLayoutRev21),
-              QStringLiteral("Line name,Point number,Point depth,Water depth,Map grid easting,Map grid northing,"
-                             "Surface elevation"));
+    EXPECT_EQ(
+        numbered(g_spsPointLayoutRev21),
+        QStringLiteral("Line name,Point number,Point depth,Water depth,Map grid easting,Map grid northing,"
+                       "Surface elevation"));
     EXPECT_EQ(numbered(g_spsPointLayoutOld),
               QStringLiteral("Point number,Point depth,Water depth,Map grid easting,Map grid northing,"
                              "Surface elevation"));
