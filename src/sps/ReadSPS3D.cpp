@@ -197,10 +197,15 @@ QString CReadSPS3D::pathOf(int row, int column) const {
     return QDir(m_folder).filePath(m_list->GetCellText(row, column));
 }
 
-bool CReadSPS3D::tickable(int row) const {
+bool CReadSPS3D::checkable(int row) const {
     if (row < 0 || row >= int(m_usable.size()) || !m_usable[std::size_t(row)]) return false;
     const int layout = VersionIndex(m_list->GetCellText(row, COL_VERSION));
     return layout == sps::SPS_VERSION_OLD || layout == sps::SPS_VERSION_REV21;
+}
+
+bool CReadSPS3D::tickable(int row) const {
+    // Only files that passed their check under this version are loaded.
+    return checkable(row) && m_list->GetCellText(row, COL_CHECK) == QLatin1String("OK");
 }
 
 void CReadSPS3D::untickRefused() {
@@ -325,7 +330,7 @@ void CReadSPS3D::CheckSpsFiles() {
         }
         m_list->SetItemText(row, COL_STATUS, QString());
         m_list->SetItemText(row, COL_INDB, QString());
-        if (!tickable(row)) {
+        if (!checkable(row)) {
             m_list->SetCheck(row, false);
             m_list->SetItemText(row, COL_CHECK, QString());
             m_list->SetItemText(row, COL_STATUS, kNoVersion);

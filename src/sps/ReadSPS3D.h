@@ -97,7 +97,9 @@ protected:
 
 private:
     QString pathOf(int row, int column) const;
-    // A row may carry a tick only when its three files are there and it has a version.
+    // Whether a row's three files are there and it has a version: such a row is checked.
+    bool checkable(int row) const;
+    // A row may carry a tick only when it is checkable and its files passed the check.
     bool tickable(int row) const;
     void untickRefused();
     int firstSelected() const;

@@ -19,6 +19,17 @@ QString firstCharText(std::string_view line) {
         QByteArrayView(line.data(), qsizetype(std::min<std::size_t>(1, line.size()))));
 }
 
+QString textOf(std::string_view bytes) {
+    return platform::decodeText(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
+
+QString notANumber(std::string_view line, int number, std::span<const SpsColumnLayout> table, int row) {
+    const SpsColumnLayout& field = table[std::size_t(row)];
+    return spsNotANumberMessage(QString(), number, textOf(line),
+                                textOf(trimSps(cutSpsField(line, field.first, field.width))),
+                                QString::fromLatin1(field.name));
+}
+
 } // namespace
 
 QString CSpsCheck::pointLineFault(std::string_view line, int number, int layout, char letter) {
@@ -34,10 +45,16 @@ QString CSpsCheck::pointLineFault(std::string_view line, int number, int layout,
     if (!ValidateSpsPointLine(line, layout))
         return QStringLiteral("Characters are not continues in an item in line %1. of %2 file")
             .arg(n(), letterText(letter));
+    return pointFieldFault(line, number, layout, letter);
+}
+
+QString CSpsCheck::pointFieldFault(std::string_view line, int number, int layout, char letter) {
     const QString missing = FindMissingSpsPointField(line, layout);
     if (!missing.isEmpty())
         return QStringLiteral("Missing items in line %1. of %2 file: %3")
-            .arg(n(), letterText(letter), missing);
+            .arg(QString::number(number), letterText(letter), missing);
+    const int row = FindNonNumericSpsPointField(line, layout);
+    if (row >= 0) return notANumber(line, number, spsPointLayout(layout), row);
     return QString();
 }
 
@@ -50,12 +67,26 @@ QString CSpsCheck::relationLineFault(std::string_view line, int number, int layo
     if (!HasValidSpsCharacters(line)) return QStringLiteral("wrong character in line %1. of X").arg(n());
     if (!ValidateSpsRelationLine(line, layout))
         return QStringLiteral("Characters are not continues in an item in line %1. of X file").arg(n());
-    const QString missing = FindMissingSpsRelationField(line, layout);
-    if (!missing.isEmpty())
-        return QStringLiteral("Missing item in line %1. of X file: %2!").arg(n(), missing);
+    QString fields = relationFieldFault(line, number, layout);
+    if (!fields.isEmpty()) return fields;
     if (!CheckSpsChannelCount(line, layout, notice))
         return QStringLiteral("Number of channels!= number of receivers in line %1 of X file").arg(n());
     return QString();
+}
+
+QString CSpsCheck::relationFieldFault(std::string_view line, int number, int layout) {
+    const QString missing = FindMissingSpsRelationField(line, layout);
+    if (!missing.isEmpty())
+        return QStringLiteral("Missing item in line %1. of X file: %2!")
+            .arg(QString::number(number), missing);
+    // Before the channel count, which reads the channels as numbers.
+    const int row = FindNonNumericSpsRelationField(line, layout);
+    if (row >= 0) return notANumber(line, number, spsRelationLayout(layout), row);
+    return QString();
+}
+
+QString CSpsCheck::inFile(const QString& path, const QString& message) {
+    return path + QLatin1Char('\n') + message;
 }
 
 template <typename Fault> int CSpsCheck::checkFile(const QString& path, Fault&& fault) {
@@ -71,15 +102,15 @@ template <typename Fault> int CSpsCheck::checkFile(const QString& path, Fault&& 
     int number = 0;
     std::string_view raw;
     while (reader.next(raw)) {
-        const std::string_view line = trimSps(raw);
-        // Empty lines are not counted; header lines are counted and not tested.
-        if (line.empty()) continue;
+        // Lines are numbered within the file as an editor numbers them; empty and header lines are not
+        // tested.
         ++number;
-        if (line.front() == SPS_HEADER_RECORD) continue;
-        QString message = fault(line, number);
+        const std::string_view line = trimSps(raw);
+        if (line.empty() || line.front() == SPS_HEADER_RECORD) continue;
+        const QString message = fault(line, number);
         if (!message.isEmpty()) {
-            m_message = std::move(message);
-            m_line = platform::decodeText(QByteArrayView(line.data(), qsizetype(line.size())));
+            m_message = inFile(path, message);
+            m_line = textOf(line);
             return 0;
         }
     }

@@ -7,7 +7,8 @@
 namespace sps {
 
 // Tests the R, S and X files of one line or swath line by line and stops each file at its first faulty
-// line, keeping the message and the trimmed line for the caller to show.
+// line, keeping the message (headed by the file's path, lines counted within the file) and the trimmed
+// line for the caller to show.
 class CSpsCheck {
 public:
     // 1 when every line of the point file passes, 0 at the first faulty line (or when the file cannot be
@@ -23,9 +24,16 @@ public:
     int CheckFiles(const QString& rPath, const QString& sPath, const QString& xPath, int layout,
                    QString& message, QString& line);
 
-    // The text of one point or relation line's first fault, or empty; number counts the line.
+    // The text of one point or relation line's first fault, or empty; number is the line's number within
+    // its file.
     static QString pointLineFault(std::string_view trimmed, int number, int layout, char letter);
     static QString relationLineFault(std::string_view trimmed, int number, int layout, QString* notice);
+    // The fault of a record's fields: a required field that is blank, or a number field that is not a
+    // number; empty when there is none. The loaders refuse such records with the same text.
+    static QString pointFieldFault(std::string_view trimmed, int number, int layout, char letter);
+    static QString relationFieldFault(std::string_view trimmed, int number, int layout);
+    // A message about a file: its path, then the message.
+    static QString inFile(const QString& path, const QString& message);
 
     // The message and the offending line of the last failed check.
     QString m_message;

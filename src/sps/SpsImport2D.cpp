@@ -462,6 +462,8 @@ bool SpsImport2D::processRow(Row& row, Run& run, platform::Progress& engineProgr
         return true;
     }
     cancelled = outcome == CSpsImporter::Outcome::Cancelled;
+    // The engine's words name the file and the line it stopped at; the row shows them.
+    if (outcome == CSpsImporter::Outcome::Failed) row.cells[COL_CHECK] = importer.m_message;
     return loadFailed(row, alineId, inserted, message);
 }
 

@@ -1,9 +1,10 @@
 #include "sps/SpsLayout.h"
 
+#include "lines/UkooaFormat.h"
 #include "sps/SpsLineReader.h"
 
+#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdlib>
 #include <limits>
 
@@ -84,6 +85,15 @@ const SpsColumnLayout g_spsRelationLayoutOld[15] = {
 
 namespace {
 
+constexpr int N = SPS_NUMBER_NONE;
+constexpr int I = SPS_NUMBER_INTEGER;
+constexpr int F = SPS_NUMBER_REAL;
+// The old layout's line names are text: a 3D load reads them as numbers, a 2D load not at all.
+constexpr int kPointRev21Numbers[16] = {N, F, F, N, N, N, N, F, N, N, F, F, F, F, N, N};
+constexpr int kPointOldNumbers[15] = {N, N, F, N, N, N, F, N, N, F, F, F, F, N, N};
+constexpr int kRelationRev21Numbers[15] = {N, N, N, N, N, F, F, N, I, I, I, F, F, F, N};
+constexpr int kRelationOldNumbers[15] = {N, N, N, N, N, N, F, N, I, I, I, N, F, F, N};
+
 // Fields that may stand either left- or right-adjusted in their columns.
 bool eitherJustification(const SpsColumnLayout& row) {
     return &row == &g_spsPointLayoutRev21[5] || &row == &g_spsPointLayoutOld[4] ||
@@ -110,6 +120,14 @@ QString findMissing(std::string_view line, std::span<const SpsColumnLayout> tabl
         if (row.required == 1 && trimSps(cutSpsField(line, row.first, row.width)).empty())
             return QString::fromLatin1(row.name);
     return QString();
+}
+
+int findNonNumeric(std::string_view line, std::span<const SpsColumnLayout> table) {
+    const std::span<const int> kinds = spsNumberKinds(table);
+    for (std::size_t row = 0; row < table.size(); ++row)
+        if (!IsSpsNumberField(cutSpsField(line, table[row].first, table[row].width), kinds[row]))
+            return int(row);
+    return -1;
 }
 
 } // namespace
@@ -184,6 +202,36 @@ QString FindMissingSpsPointField(std::string_view line, int layout) {
 QString FindMissingSpsRelationField(std::string_view line, int layout) {
     if (layout != SPS_VERSION_OLD && layout != SPS_VERSION_REV21) return QString();
     return findMissing(line, spsRelationLayout(layout));
+}
+
+std::span<const int> spsNumberKinds(std::span<const SpsColumnLayout> table) {
+    if (table.data() == g_spsPointLayoutOld) return kPointOldNumbers;
+    if (table.data() == g_spsRelationLayoutRev21) return kRelationRev21Numbers;
+    if (table.data() == g_spsRelationLayoutOld) return kRelationOldNumbers;
+    return kPointRev21Numbers;
+}
+
+bool IsSpsNumberField(std::string_view field, int numberKind) {
+    const std::string_view text = trimSps(field);
+    if (text.empty() || numberKind == SPS_NUMBER_NONE) return true;
+    // The same rules as the CDP-coordinate files: a CDP number is an integer, a coordinate a real.
+    return numberKind == SPS_NUMBER_INTEGER ? lines::isCdpNumber(text) : lines::isDecimalNumber(text);
+}
+
+int FindNonNumericSpsPointField(std::string_view line, int layout) {
+    if (layout != SPS_VERSION_OLD && layout != SPS_VERSION_REV21) return -1;
+    return findNonNumeric(line, spsPointLayout(layout));
+}
+
+int FindNonNumericSpsRelationField(std::string_view line, int layout) {
+    if (layout != SPS_VERSION_OLD && layout != SPS_VERSION_REV21) return -1;
+    return findNonNumeric(line, spsRelationLayout(layout));
+}
+
+QString spsNotANumberMessage(const QString& file, long long lineNumber, const QString& line,
+                             const QString& field, const QString& caption) {
+    return lines::notANumberMessage(file, int(lineNumber), line, field) +
+           QStringLiteral(" (%1)").arg(caption);
 }
 
 long long spsLeadingInteger(std::string_view field) {
@@ -312,53 +360,63 @@ QString OctalTextToDecimal(std::string_view text) {
 
 platform::Result<std::int32_t> ReadSpsScaledValue(std::string_view field, int factor) {
     using R = platform::Result<std::int32_t>;
+    const std::string_view text = trimSps(field);
+    const QString shown = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    if (text.empty()) return 0;
+    if (!lines::isDecimalNumber(text)) return R::failure(QStringLiteral("'%1' is not a number").arg(shown));
     int decimals = 0;
     for (int f = factor; f > 1; f /= 10)
         ++decimals;
     std::size_t i = 0;
-    const std::size_t n = field.size();
-    while (i < n && isSpsSpace(field[i]))
-        ++i;
+    const std::size_t n = text.size();
     bool negative = false;
-    if (i < n && (field[i] == '+' || field[i] == '-')) {
-        negative = field[i] == '-';
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
         ++i;
     }
-    const auto refuse = [&] {
-        return R::failure(
-            QStringLiteral("%1 does not fit: times %2 it must lie between -2147483648 and "
-                           "2147483647")
-                .arg(QString::fromLatin1(trimSps(field).data(), qsizetype(trimSps(field).size())))
-                .arg(factor));
-    };
-    // The whole part through from_chars; an overflow there is out of range in any case.
-    std::uint64_t whole = 0;
-    const char* begin = field.data() + i;
-    const char* end = field.data() + n;
-    const std::from_chars_result r = std::from_chars(begin, end, whole);
-    if (r.ec == std::errc::result_out_of_range) return refuse();
-    const char* p = r.ec == std::errc() ? r.ptr : begin;
-    // The fraction decides the stored digits and the rounding: a next digit of 5 or more rounds away
-    // from zero, which is exact for halves in decimal text.
-    std::uint64_t scaled = whole;
-    int roundDigit = 0;
-    if (p < end && *p == '.') {
-        ++p;
-        for (int d = 0; d < decimals; ++d) {
-            int digit = 0;
-            if (p < end && *p >= '0' && *p <= '9') digit = *p++ - '0';
-            if (scaled > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) return refuse();
-            scaled = scaled * 10 + std::uint64_t(digit);
-        }
-        if (p < end && *p >= '0' && *p <= '9') roundDigit = *p - '0';
-    } else {
-        for (int d = 0; d < decimals; ++d) {
-            if (scaled > std::numeric_limits<std::uint64_t>::max() / 10) return refuse();
-            scaled *= 10;
+    // The significant digits of the mantissa, and how many of them stand before the point.
+    std::string digits;
+    long long point = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (digits.empty() && text[i] == '0') continue;
+        digits += text[i];
+        ++point;
+    }
+    if (i < n && text[i] == '.') {
+        for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+            if (digits.empty() && text[i] == '0') {
+                --point;
+                continue;
+            }
+            digits += text[i];
         }
     }
-    if (roundDigit >= 5) ++scaled;
+    if (digits.empty()) return 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool down = i < n && text[i] == '-';
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        // Beyond a thousand the value is out of range or rounds to 0 in any case.
+        long long exponent = 0;
+        for (; i < n; ++i)
+            exponent = std::min(exponent * 10 + (text[i] - '0'), 1000LL);
+        point += down ? -exponent : exponent;
+    }
+    // The stored value is the digits before the point moved by the factor's decimals; the next digit
+    // rounds, which is exact for halves in decimal text.
+    const long long whole = point + decimals;
     const std::uint64_t limit = negative ? 2147483648ULL : 2147483647ULL;
+    const auto refuse = [&] {
+        return R::failure(QStringLiteral("%1 does not fit: times %2 it must lie between -2147483648 and "
+                                         "2147483647")
+                              .arg(shown)
+                              .arg(factor));
+    };
+    if (whole > 10) return refuse();
+    std::uint64_t scaled = 0;
+    for (long long d = 0; d < whole; ++d)
+        scaled = scaled * 10 + std::uint64_t(d < qsizetype(digits.size()) ? digits[std::size_t(d)] - '0' : 0);
+    if (whole >= 0 && whole < qsizetype(digits.size()) && digits[std::size_t(whole)] >= '5') ++scaled;
     if (scaled > limit) return refuse();
     return negative ? std::int32_t(-std::int64_t(scaled)) : std::int32_t(scaled);
 }

@@ -114,9 +114,36 @@ std::string ConvertCp852ToCp1250(std::string_view text);
 // A digit string read as an octal number, written as a decimal integer ("18" gives 16, "" gives "0").
 QString OctalTextToDecimal(std::string_view text);
 
-// A field's decimal text (leading white space, an optional sign, digits with an optional fraction;
-// empty or no number gives 0) times factor (10 or 100), rounded to the nearest integer with halves away
-// from zero. Fails with a "does not fit" text when the stored value needs more than 32 bits.
+// How the loaders read a field: not as a number (kept as text), as an integer (the channels of a
+// relation record) or as a real (line names, point numbers, depths, coordinates, elevations, receivers).
+enum : int {
+    SPS_NUMBER_NONE = 0,
+    SPS_NUMBER_INTEGER = 1,
+    SPS_NUMBER_REAL = 2,
+};
+// The number kind of each row of a layout table (same length and order as the table).
+std::span<const int> spsNumberKinds(std::span<const SpsColumnLayout> table);
+
+// Whether a field, trimmed on both sides, is blank or wholly a number of the kind: an optional sign and
+// digits, for a real with one optional "." and an optional exponent, for an integer with a "." followed
+// only by zeros. Fields of kind SPS_NUMBER_NONE always pass.
+bool IsSpsNumberField(std::string_view field, int numberKind);
+
+// The row of the first number field of the point (relation) table of the layout that is neither blank
+// nor wholly a number; -1 when there is none, and for a layout other than 1 or 2.
+int FindNonNumericSpsPointField(std::string_view line, int layout);
+int FindNonNumericSpsRelationField(std::string_view line, int layout);
+
+// "%s\n%d. line:\n%s\n'%s' is not a number (%s)": the file (left out when empty), the line's number within
+// it, the line, the field's text and the field's caption.
+QString spsNotANumberMessage(const QString& file, long long lineNumber, const QString& line,
+                             const QString& field, const QString& caption);
+
+// A field's decimal text (white space on either side, an optional sign, digits with an optional fraction
+// and an optional exponent; blank gives 0) times factor (10 or 100), rounded to the nearest integer with
+// halves away from zero, exactly as the decimal text reads. Fails with "'%s' is not a number" for a field
+// that is not blank and not wholly such a number, and with a "does not fit" text when the stored value
+// needs more than 32 bits.
 platform::Result<std::int32_t> ReadSpsScaledValue(std::string_view field, int factor);
 
 } // namespace sps

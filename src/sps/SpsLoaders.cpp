@@ -3,6 +3,7 @@
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "platform/TextCodec.h"
+#include "sps/SpsCheck.h"
 #include "sps/SpsLayout.h"
 #include "sps/SpsLineReader.h"
 
@@ -25,14 +26,6 @@ QString trimmedField(std::string_view line, const SpsColumnLayout& row) {
     return textOf(trimSps(cutSpsField(line, row.first, row.width)));
 }
 
-// Whether a line name begins with a number (blanks, a sign, then a digit or a point and a digit).
-bool beginsWithNumber(std::string_view field) {
-    std::string_view t = trimSpsLeft(field);
-    if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.remove_prefix(1);
-    if (!t.empty() && t[0] >= '0' && t[0] <= '9') return true;
-    return t.size() >= 2 && t[0] == '.' && t[1] >= '0' && t[1] <= '9';
-}
-
 // Reads the scaled values of one record, keeping the first refusal.
 class ValueReader {
 public:
@@ -48,13 +41,14 @@ public:
                         textOf(trimSps(field))));
         return 0;
     }
-    // A line name: 100 for 2D lines; the value times 100 for 3D, which must be a number.
+    // A line name: 100 for 2D lines; the value times 100 for 3D, which must be a number also where the
+    // layout keeps it as text.
     std::int64_t lineName(const SpsColumnLayout& row, int dimension) {
         if (dimension == 2) return 100;
-        const std::string_view field = cutSpsField(m_line, row.first, row.width);
-        if (!beginsWithNumber(field)) {
-            refuse(QStringLiteral("%1\n%2. line: line name %3 is not a number")
-                       .arg(m_path, QString::number(m_lineNumber), textOf(trimSps(field))));
+        const std::string_view field = trimSps(cutSpsField(m_line, row.first, row.width));
+        if (field.empty() || !IsSpsNumberField(field, SPS_NUMBER_REAL)) {
+            refuse(spsNotANumberMessage(m_path, m_lineNumber, textOf(m_line), textOf(field),
+                                        QString::fromLatin1(row.name)));
             return 0;
         }
         return scaled(row, 100);
@@ -159,6 +153,12 @@ SpsLoadResult LoadSpsPointFile(const QString& path, char letter, const SpsLoadCo
             result.message = wrongSpsVersionMessage();
             return result;
         }
+        // A record cut short, or one with a number field that is not a number, would be stored changed.
+        const QString fault = CSpsCheck::pointFieldFault(line, int(lineNumber), context.layout, letter);
+        if (!fault.isEmpty()) {
+            result.message = CSpsCheck::inFile(path, fault);
+            return result;
+        }
         ValueReader values(path, lineNumber, line);
         const std::int64_t lineName = values.lineName(lineRow, context.dimension);
         const std::int64_t point = values.scaled(pointRow, 100);
@@ -209,14 +209,15 @@ SpsLoadResult LoadSpsRelationFile(const QString& path, const SpsLoadContext& con
     const std::span<const SpsColumnLayout> t = spsRelationLayout(context.layout);
     const SpsColumnLayout& recordRow = t[2];
 
-    // The shape of a record, with the ordinal among the file's records.
-    const auto shapeFault = [&](std::string_view line, int ordinal) -> QString {
+    // The shape of a record, with the line's number within the file.
+    const auto shapeFault = [&](std::string_view line, long long lineNumber) -> QString {
         if (line.front() != SPS_RELATION_RECORD)
             return QStringLiteral("%1\n%2. line does not start with 'X' in file %3")
-                .arg(textOf(line), QString::number(ordinal), path);
+                .arg(textOf(line), QString::number(lineNumber), path);
         if (line.size() < std::size_t(kSpsRecordLength))
-            return QStringLiteral("%1\nLength of the %2. line is %3, not 80 characters.")
-                .arg(textOf(line), QString::number(ordinal), QString::number(line.size()));
+            return CSpsCheck::inFile(
+                path, QStringLiteral("%1\nLength of the %2. line is %3, not 80 characters.")
+                          .arg(textOf(line), QString::number(lineNumber), QString::number(line.size())));
         return QString();
     };
 
@@ -229,13 +230,13 @@ SpsLoadResult LoadSpsRelationFile(const QString& path, const SpsLoadContext& con
             result.message = reader.message();
             return result;
         }
-        int ordinal = 0;
+        long long lineNumber = 0;
         std::string_view raw;
         while (!decimal && reader.next(raw)) {
+            ++lineNumber;
             const std::string_view line = trimSps(raw);
             if (line.empty() || line.front() == SPS_HEADER_RECORD) continue;
-            ++ordinal;
-            const QString fault = shapeFault(line, ordinal);
+            const QString fault = shapeFault(line, lineNumber);
             if (!fault.isEmpty()) {
                 result.message = fault;
                 return result;
@@ -261,15 +262,17 @@ SpsLoadResult LoadSpsRelationFile(const QString& path, const SpsLoadContext& con
         result.message = QStringLiteral("sps2D: %1\n%2").arg(insert.sql(), insert.errorText());
         return result;
     }
-    int ordinal = 0;
     long long lineNumber = 0;
     std::string_view raw;
     while (reader.next(raw)) {
         ++lineNumber;
         const std::string_view line = trimSps(raw);
         if (line.empty() || line.front() == SPS_HEADER_RECORD) continue;
-        ++ordinal;
-        const QString fault = shapeFault(line, ordinal);
+        QString fault = shapeFault(line, lineNumber);
+        if (fault.isEmpty()) {
+            const QString fields = CSpsCheck::relationFieldFault(line, int(lineNumber), context.layout);
+            if (!fields.isEmpty()) fault = CSpsCheck::inFile(path, fields);
+        }
         if (!fault.isEmpty()) {
             result.message = fault;
             return result;

@@ -85,14 +85,15 @@ TEST_F(DetectCheck, DetectionCases) {
     EXPECT_TRUE(missing.message.contains(QStringLiteral("missing.R")));
 }
 
-TEST_F(DetectCheck, LineNumbersCountHeadersAndSkipEmptyLines) {
+TEST_F(DetectCheck, MessagesNameTheFileAndTheLineNumberWithinIt) {
+    // Header and empty lines are counted as an editor counts them.
     const std::string bad = with(point21(), 47, 9, "+650000.5");
     const QString r =
         file("a.R", "H00 one\r\nH01 two\r\nH02 three\r\n   \r\n" + bad + "   \r\n" + point21() + "\r\n");
     CSpsCheck check;
     QString message, line;
     EXPECT_EQ(check.CheckPointFile(r, 2, 'R', message, line), 0);
-    EXPECT_EQ(message, QStringLiteral("wrong character in line 4. of R file"));
+    EXPECT_EQ(message, r + QStringLiteral("\nwrong character in line 5. of R file"));
     EXPECT_EQ(line.toStdString(), std::string(trimSps(bad)));
     EXPECT_EQ(check.m_message, message);
 }
@@ -104,15 +105,15 @@ TEST_F(DetectCheck, AllThreeFilesFaultyGivesTheRelationMessage) {
     CSpsCheck check;
     QString message, line;
     EXPECT_EQ(check.CheckFiles(r, s, x, 2, message, line), 0);
-    EXPECT_EQ(message, QStringLiteral("2. line length is 79 in X"));
+    EXPECT_EQ(message, x + QStringLiteral("\n4. line length is 79 in X"));
     EXPECT_EQ(line.toStdString(), rel21().substr(0, 79));
     // With a good X file the S message is kept, and with a good S file the R message.
     const QString goodX = file("c.X", rel21() + "\r\n");
     EXPECT_EQ(check.CheckFiles(r, s, goodX, 2, message, line), 0);
-    EXPECT_EQ(message, QStringLiteral("1. line length is 81 in S file"));
+    EXPECT_EQ(message, s + QStringLiteral("\n1. line length is 81 in S file"));
     const QString goodS = file("c.S", point21('S') + "\r\n");
     EXPECT_EQ(check.CheckFiles(r, goodS, goodX, 2, message, line), 0);
-    EXPECT_EQ(message, QStringLiteral("2. line begins with S in R file"));
+    EXPECT_EQ(message, r + QStringLiteral("\n2. line begins with S in R file"));
     const QString goodR = file("c.R", point21('R') + "\r\n");
     EXPECT_EQ(check.CheckFiles(goodR, goodS, goodX, 2, message, line), 1);
     EXPECT_TRUE(message.isEmpty());
@@ -127,7 +128,7 @@ TEST_F(DetectCheck, AnUnknownLayoutChecksPointsAsRevision21AndFailsTheRelations)
     EXPECT_EQ(check.CheckPointFile(r, 2, 'R'), 0);
     EXPECT_EQ(check.CheckRelationFile(x, 0), 0);
     EXPECT_EQ(check.m_message,
-              QStringLiteral("Number of channels!= number of receivers in line 2 of X file"));
+              x + QStringLiteral("\nNumber of channels!= number of receivers in line 2 of X file"));
     EXPECT_EQ(check.m_notice, QStringLiteral("Wrong spsversion number!"));
     EXPECT_EQ(check.CheckRelationFile(x, 2), 1);
     EXPECT_TRUE(check.m_notice.isEmpty());

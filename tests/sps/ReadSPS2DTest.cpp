@@ -286,6 +286,51 @@ TEST_P(ReadSps2D, MixedLayoutsShowAQuestionMarkUntilAVersionIsChosen) {
     EXPECT_TRUE(readAll(m_dir.file(listings.last())).contains("m.r m.s m.x"));
 }
 
+TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
+    copyTriple(QStringLiteral("F1.R"), QStringLiteral("F1.S"), QStringLiteral("F1.X"));
+    // The third line of the R file gets a letter O in its easting.
+    QByteArray r = readAll(in(QStringLiteral("F1.R")));
+    const QByteArray record =
+        "R      1001      1001  1G1                     650000.0 5200000.0 120.0123101500";
+    const QByteArray bad = "R      1001      1001  1G1                     65O000.0 5200000.0 120.0123101500";
+    ASSERT_EQ(r.indexOf(record), r.indexOf('\n', r.indexOf('\n') + 1) + 1);
+    r.replace(record, bad);
+    writeAll(in(QStringLiteral("F1.R")), r);
+    auto dlg = dialog(true);
+    pickFiles(*dlg, {QStringLiteral("F1.R")});
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK),
+              in(QStringLiteral("F1.R")) + QStringLiteral("\n3. line:\n") + QString::fromLatin1(bad) +
+                  QStringLiteral("\n'65O000.0' is not a number (Map grid easting)"));
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QString::fromLatin1(bad));
+    EXPECT_FALSE(ticked(*dlg, 0));
+    dlg->list()->SetCheck(0, true);
+    EXPECT_FALSE(ticked(*dlg, 0));
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_SPS_ACTION), QStringLiteral("nothing"));
+    EXPECT_FALSE(dlg->processButton()->isEnabled());
+    // A recheck after the file is mended ticks it.
+    r.replace(bad, record);
+    writeAll(in(QStringLiteral("F1.R")), r);
+    dlg->CheckSpsFiles();
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK), QStringLiteral("OK"));
+    EXPECT_TRUE(ticked(*dlg, 0));
+    // The S file goes bad after the check: the row shows the engine's refusal, naming the file and line.
+    QByteArray s = readAll(in(QStringLiteral("F1.S")));
+    const qsizetype at = s.indexOf("\nS") + 1;
+    const qsizetype end = s.indexOf('\r', at);
+    QByteArray source = s.mid(at, end - at);
+    const int lineNumber = int(s.left(at).count('\n')) + 1;
+    source.replace(55, 10, " 52OO000.0");
+    s.replace(at, end - at, source);
+    writeAll(in(QStringLiteral("F1.S")), s);
+    process(*dlg);
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK),
+              in(QStringLiteral("F1.S")) + QStringLiteral("\n%1. line:\n").arg(lineNumber) +
+                  QString::fromLatin1(source) +
+                  QStringLiteral("\n'52OO000.0' is not a number (Map grid northing)"));
+    EXPECT_TRUE(query(QStringLiteral("SELECT rowid FROM alines")).isEmpty());
+}
+
 TEST_P(ReadSps2D, TheLookUpsDecideTheActions) {
     // Acquired lines: A0 none, A1 one, A2 two (and one in Austria that does not count).
     exec(QStringLiteral("INSERT INTO alines (xid,line,country_id) VALUES (50,'A1',1),(51,'A2',1),(52,'A2',1),"

@@ -222,7 +222,8 @@ TEST_P(ReadSPS3DTest, ARowWithoutVersionIsNeitherCheckedNorTickable) {
     EXPECT_FALSE(dlg->list()->GetCheck(0));
     const QStringList listings = QDir(m_dir.path()).entryList({QStringLiteral("spscheck_3D_*.txt")});
     ASSERT_FALSE(listings.isEmpty());
-    const QString text = QString::fromUtf8(readAll(m_dir.file(listings.back())));
+    // The listing ends its lines with CR LF, also those within a message.
+    const QString text = QString::fromUtf8(readAll(m_dir.file(listings.back()))).remove(QLatin1Char('\r'));
     EXPECT_TRUE(text.contains(QStringLiteral("a.r1: ") + dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK)))
         << text.toStdString();
 }
@@ -271,6 +272,41 @@ TEST_P(ReadSPS3DTest, ProcessReplacesInsertsAndReportsFailures) {
     EXPECT_EQ(spsCount(QStringLiteral("receivers")), 6);
     EXPECT_EQ(mainQuery(QStringLiteral("SELECT numberofreceivers FROM swathes WHERE swath='14'")),
               QStringLiteral("2"));
+}
+
+TEST_P(ReadSPS3DTest, ARowWhoseCheckFailedCannotBeTickedAgain) {
+    const std::string bad = with(point21('R', "7.25", "2002"), 47, 9, "65O449.9");
+    const QString good = swath(QStringLiteral("t"), QStringLiteral("good.r1"));
+    const QString faulty = swath(QStringLiteral("t"), QStringLiteral("bad.r2"),
+                                 "H00 swath\r\n" + point21('R', "7.25", "2001") + "\r\n" + bad + "\r\n");
+    auto dlg = open();
+    pick(*dlg, {good, faulty});
+    // The check's message names the file and the line within it.
+    EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK), QStringLiteral("OK"));
+    EXPECT_EQ(dlg->list()->GetCellText(1, CReadSPS3D::COL_CHECK),
+              faulty + QStringLiteral("\n3. line:\n") + QString::fromStdString(bad) +
+                  QStringLiteral("\n'65O449.9' is not a number (Map grid easting)"));
+    EXPECT_EQ(dlg->list()->GetCellText(1, CReadSPS3D::COL_STATUS), QString::fromStdString(bad));
+    EXPECT_FALSE(dlg->list()->GetCheck(1));
+    // A tick set by hand on the failed row does not hold; the row that passed keeps its tick either way.
+    dlg->list()->SetCheck(1, true);
+    EXPECT_FALSE(dlg->list()->GetCheck(1));
+    dlg->list()->SetCheck(0, false);
+    EXPECT_FALSE(dlg->list()->GetCheck(0));
+    dlg->list()->SetCheck(0, true);
+    EXPECT_TRUE(dlg->list()->GetCheck(0));
+    // The good swath's S file goes bad after the check: the engine's refusal names the file and line too.
+    const QString source = m_dir.file(QStringLiteral("t/good.s1"));
+    const std::string badSource = with(point21('S', "7.25", "2001", "E1"), 56, 10, "5200.000.2");
+    writeAll(source, QByteArray::fromStdString("H00\r\n" + badSource + "\r\n"));
+    dlg->InsertSpsFiles();
+    EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_STATUS), QStringLiteral("failed"));
+    EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK),
+              source + QStringLiteral("\n2. line:\n") + QString::fromStdString(badSource) +
+                  QStringLiteral("\n'5200.000.2' is not a number (Map grid northing)"));
+    EXPECT_EQ(dlg->list()->GetCellText(1, CReadSPS3D::COL_STATUS), QString::fromStdString(bad));
+    EXPECT_EQ(mainQuery(QStringLiteral("SELECT count(*) FROM swathes")), QStringLiteral("0"));
+    EXPECT_EQ(spsCount(QStringLiteral("receivers")), 0);
 }
 
 TEST_P(ReadSPS3DTest, ASecondPickReplacesTheRowsAndShowCommandsNeedARow) {

@@ -5,6 +5,7 @@
 #include "app/zelmorApp.h"
 #include "db/Statement.h"
 #include "sps/AcquisitionStatistics.h"
+#include "sps/SpsCheck.h"
 #include "sps/SpsImporter.h"
 #include "sps/SpsLoaders.h"
 #include "support/AppFixture.h"
@@ -85,6 +86,16 @@ protected:
         return m_dir.file(QString::fromLatin1(name));
     }
     QString block3D() const { return m_dir.file(QStringLiteral("3DSPS_00001_00010.db")); }
+    // Line 1000 loaded from a good revision 2.1 triple; gives the dump of its SPS block file.
+    QString loadGoodLine() {
+        triple(QStringLiteral("base"), point21() + "\r\n", point21('S') + "\r\n", rel21() + "\r\n");
+        support::RecordingProgress progress;
+        CSpsImporter base = importer2D(QStringLiteral("base"), QStringLiteral("1000"), SPS_VERSION_REV21);
+        EXPECT_EQ(base.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << base.m_message.toStdString();
+        const QString dump = cli(block2D(), QStringLiteral(".dump"));
+        EXPECT_TRUE(dump.contains(QStringLiteral("INSERT INTO receivers")));
+        return dump;
+    }
     QString mainFile() const { return m_dir.file(QStringLiteral("main.db")); }
 };
 
@@ -186,6 +197,123 @@ TEST_P(SpsImport, ARevision21SwathIsCreatedOnceAndItsEnvelopeGoes) {
     EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT count(*) FROM contoures3D")), QStringLiteral("2"));
 }
 
+TEST_P(SpsImport, NumberFieldsThatAreNotNumbersStopTheCheckAndTheImport) {
+    // Line 1000 holds the rows of an earlier import; a refused file leaves them and the statistics alone.
+    const QString spsBefore = loadGoodLine();
+    const QString mainBefore = cli(mainFile(), QStringLiteral("SELECT * FROM alines ORDER BY rowid"));
+    support::RecordingProgress progress;
+
+    struct Case {
+        const char* name;
+        int layout;
+        char letter; // the file that holds the record
+        std::string record;
+        const char* field;   // the text refused, or empty when the record passes
+        const char* caption; // the field's caption
+        const char* stored;  // for a record that passes: what a query of line 1001 gives
+        const char* query;
+    };
+    const std::vector<Case> cases = {
+        {"letter inside", 2, 'R', with(point21(), 47, 9, "65O449.9"), "65O449.9", "Map grid easting", "", ""},
+        {"two dots", 2, 'S', with(point21('S'), 56, 10, "5200.000.2"), "5200.000.2", "Map grid northing", "",
+         ""},
+        {"sign in the middle", 2, 'R', with(point21(), 66, 6, "12-3.4"), "12-3.4", "Surface elevation", "",
+         ""},
+        {"letter in a point number", 2, 'X', rel21("1", "240", "1", "1O01", "1240"), "1O01", "from receiver",
+         "", ""},
+        {"exponent in a channel", 2, 'X', rel21("1", "2.4E2"), "2.4E2", "To channel", "", ""},
+        {"old layout point number", 1, 'R', with(pointOld(), 18, 8, "1O1"), "1O1", "Point number", "", ""},
+        {"blank depths", 2, 'R', with(with(point21(), 31, 4, ""), 41, 6, ""), "", "", "||65000050",
+         "SELECT point_depth,water_depth,easting FROM receivers WHERE id=1001"},
+        {"exponent in a real", 2, 'R', with(point21(), 47, 9, "6.5E5"), "", "", "65000000|1234",
+         "SELECT easting,elevation FROM receivers WHERE id=1001"},
+        {"exponent in a depth", 2, 'S', with(point21('S'), 31, 4, "1E1"), "", "", "100",
+         "SELECT point_depth FROM sources WHERE id=1001"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool old = c.layout == SPS_VERSION_OLD;
+        // The record stands on the third line of its file, after a header and an empty line.
+        const std::string head = "H00 case\r\n\r\n";
+        const std::string r = c.letter == 'R' ? c.record : old ? pointOld() : point21();
+        const std::string sRecord = c.letter == 'S' ? c.record : old ? pointOld('S') : point21('S');
+        const std::string x = c.letter == 'X' ? c.record : old ? relOld() : rel21();
+        const QString name = QStringLiteral("case%1").arg(n++);
+        triple(name, head + r + "\r\n", head + sRecord + "\r\n", head + x + "\r\n");
+        const QString path = m_dir.file(name + QLatin1Char('.') + QLatin1Char(c.letter));
+        CSpsCheck check;
+        QString message, line;
+        const int checked =
+            check.CheckFiles(m_dir.file(name + QStringLiteral(".R")), m_dir.file(name + QStringLiteral(".S")),
+                             m_dir.file(name + QStringLiteral(".X")), c.layout, message, line);
+        const bool refused = *c.field != '\0';
+        if (!refused) {
+            EXPECT_EQ(checked, 1) << message.toStdString();
+            CSpsImporter imp = importer2D(name, QStringLiteral("1001"), c.layout);
+            ASSERT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded)
+                << imp.m_message.toStdString();
+            EXPECT_EQ(cli(m_dir.file(QStringLiteral("2DSPS_01001_02000.db")), QString::fromLatin1(c.query)),
+                      QString::fromLatin1(c.stored));
+            continue;
+        }
+        const QString expected = path + QStringLiteral("\n3. line:\n") + QString::fromStdString(c.record) +
+                                 QStringLiteral("\n'%1' is not a number (%2)")
+                                     .arg(QString::fromLatin1(c.field), QString::fromLatin1(c.caption));
+        EXPECT_EQ(checked, 0);
+        EXPECT_EQ(message, expected);
+        EXPECT_EQ(line, QString::fromStdString(c.record));
+        // The engine, called without the check, refuses the same record with the same words.
+        CSpsImporter imp = importer2D(name, QStringLiteral("1000"), c.layout);
+        EXPECT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Failed);
+        EXPECT_EQ(imp.m_message, expected);
+        EXPECT_EQ(cli(block2D(), QStringLiteral(".dump")), spsBefore);
+        EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT * FROM alines ORDER BY rowid")), mainBefore);
+    }
+}
+
+TEST_P(SpsImport, TheLoadersRefuseARecordCutShort) {
+    const QString spsBefore = loadGoodLine();
+    support::RecordingProgress progress;
+    // An R record cut to 60 columns: half a northing and no elevation.
+    const std::string cut = point21().substr(0, 60);
+    triple(QStringLiteral("cut"), point21() + "\r\n" + cut + "\r\n", point21('S') + "\r\n", rel21() + "\r\n");
+    const QString path = m_dir.file(QStringLiteral("cut.R"));
+    CSpsCheck check;
+    EXPECT_EQ(check.CheckPointFile(path, SPS_VERSION_REV21, 'R'), 0);
+    const QString expected = path + QStringLiteral("\nMissing items in line 2. of R file: Surface elevation");
+    EXPECT_EQ(check.m_message, expected);
+    CSpsImporter imp = importer2D(QStringLiteral("cut"), QStringLiteral("1000"), SPS_VERSION_REV21);
+    EXPECT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Failed);
+    EXPECT_EQ(imp.m_message, expected);
+    EXPECT_EQ(cli(block2D(), QStringLiteral(".dump")), spsBefore);
+    // The loader called directly stores nothing of it either.
+    CSqliteDB& db = *m_app->m_sps2DDb;
+    SpsLoadContext context;
+    context.db = &db;
+    context.aprojectId = QStringLiteral("0");
+    context.id = QStringLiteral("1000");
+    context.layout = SPS_VERSION_REV21;
+    ASSERT_EQ(db.Execute(QStringLiteral("BEGIN")), 0);
+    const SpsLoadResult loaded = LoadSpsPointFile(path, 'R', context);
+    EXPECT_EQ(loaded.result, 0);
+    EXPECT_EQ(loaded.message, expected);
+    EXPECT_EQ(loaded.records, 1);
+    ASSERT_EQ(db.Execute(QStringLiteral("ROLLBACK")), 0);
+    // A relation record of 80 columns with a blank required field is refused by its loader as well.
+    const std::string blank = with(rel21(), 60, 10, "");
+    file(QStringLiteral("cut.X"), "H00\r\n" + blank + "\r\n");
+    const QString xPath = m_dir.file(QStringLiteral("cut.X"));
+    EXPECT_EQ(check.CheckRelationFile(xPath, SPS_VERSION_REV21), 0);
+    EXPECT_EQ(check.m_message, xPath + QStringLiteral("\nMissing item in line 2. of X file: from receiver!"));
+    ASSERT_EQ(db.Execute(QStringLiteral("BEGIN")), 0);
+    const SpsLoadResult relations = LoadSpsRelationFile(xPath, context);
+    EXPECT_EQ(relations.result, 0);
+    EXPECT_EQ(relations.message, check.m_message);
+    ASSERT_EQ(db.Execute(QStringLiteral("ROLLBACK")), 0);
+    EXPECT_EQ(cli(block2D(), QStringLiteral(".dump")), spsBefore);
+}
+
 TEST_P(SpsImport, TheOctalQuestion) {
     std::string r = point21() + "\r\n", s = point21('S') + "\r\n";
     std::string octal = with(rel21(), 8, 8, "0010") + "\r\n" + with(rel21(), 8, 8, "17") + "\r\n";
@@ -246,8 +374,9 @@ TEST_P(SpsImport, AFailureOrCancelLeavesTheLineAsItWas) {
            "H00\r\n" + x + x + "\r\n" + rel21().substr(0, 79) + "\r\n");
     CSpsImporter shortX = importer2D(QStringLiteral("short"), QStringLiteral("1000"), SPS_VERSION_REV21);
     EXPECT_EQ(shortX.InsertFiles(progress), CSpsImporter::Outcome::Failed);
-    EXPECT_EQ(shortX.m_message, QString::fromStdString(rel21().substr(0, 79)) +
-                                    QStringLiteral("\nLength of the 3. line is 79, not 80 characters."));
+    EXPECT_EQ(shortX.m_message, m_dir.file(QStringLiteral("short.X")) + QLatin1Char('\n') +
+                                    QString::fromStdString(rel21().substr(0, 79)) +
+                                    QStringLiteral("\nLength of the 5. line is 79, not 80 characters."));
     EXPECT_EQ(cli(block2D(), rows), before);
     EXPECT_EQ(cli(mainFile(), stats), statsBefore);
 
@@ -296,8 +425,9 @@ TEST_P(SpsImport, RefusedValuesAndVerbatimText) {
            relOld() + "\r\n", QStringLiteral("1"));
     CSpsImporter name = importer3D(QStringLiteral("name"), QStringLiteral("1"), SPS_VERSION_OLD);
     EXPECT_EQ(name.InsertFiles(progress), CSpsImporter::Outcome::Failed);
-    EXPECT_EQ(name.m_message, m_dir.file(QStringLiteral("name.R1")) +
-                                  QStringLiteral("\n1. line: line name ALPHA-7 is not a number"));
+    EXPECT_EQ(name.m_message, m_dir.file(QStringLiteral("name.R1")) + QStringLiteral("\n1. line:\n") +
+                                  QString::fromStdString(pointOld('R', "ALPHA-7")) +
+                                  QStringLiteral("\n'ALPHA-7' is not a number (Line neme)"));
     EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT count(*) FROM swathes")), QStringLiteral("0"));
     // A layout other than 1 or 2 is refused before anything changes.
     CSpsImporter wrong = importer2D(QStringLiteral("big"), QStringLiteral("1000"), 3);

@@ -293,8 +293,17 @@ TEST(SpsLayout, ScaledValuesRoundHalvesAwayFromZeroAndRefuseWhatDoesNotFit) {
         {".5", 10, 5},
         {"21474836.47", 100, 2147483647},
         {"-21474836.48", 100, -2147483647 - 1},
-        {"abc", 100, 0},
-        {"12x", 10, 120},
+        {"12.5  ", 10, 125},
+        {"1.", 10, 10},
+        {"0.05", 10, 1},
+        {"0.0049", 100, 0},
+        {"1e2", 10, 1000},
+        {"6.50000E5", 100, 65000000},
+        {"-1.25E-1", 100, -13},
+        {"125e-3", 100, 13},
+        {"2.147483647e7", 100, 2147483647},
+        {"0e20", 100, 0},
+        {"1e-900", 100, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -303,10 +312,85 @@ TEST(SpsLayout, ScaledValuesRoundHalvesAwayFromZeroAndRefuseWhatDoesNotFit) {
         EXPECT_EQ(*v, r.stored);
     }
     const std::vector<std::pair<const char*, int>> refused = {
-        {"21474836.48", 100}, {"-21474836.49", 100}, {"99999999999999999999999", 100}, {"214748364.8", 10}};
+        {"21474836.48", 100}, {"-21474836.49", 100}, {"99999999999999999999999", 100},
+        {"214748364.8", 10},  {"1e20", 100},         {"2.1474836475e7", 100}};
     for (const auto& [big, factor] : refused) {
         const auto v = ReadSpsScaledValue(big, factor);
         EXPECT_FALSE(v.ok()) << big;
         EXPECT_TRUE(v.message().contains(QStringLiteral("does not fit"))) << big;
     }
+    // A field that is not wholly a number is refused, not read up to its first stray character.
+    for (const char* text : {"abc", "12x", "65O449.9", "1.2.3", "12-5", "1 2", "1e", "1e+", ".", "-", "+.e1",
+                             "0x1A", "1,5", "inf", "nan"}) {
+        const auto v = ReadSpsScaledValue(text, 100);
+        EXPECT_FALSE(v.ok()) << text;
+        EXPECT_EQ(v.message(),
+                  QStringLiteral("'%1' is not a number").arg(QString::fromLatin1(text).trimmed()))
+            << text;
+    }
+}
+
+TEST(SpsLayout, NumberFieldsAreWhollyNumbersOfTheirKind) {
+    struct Row {
+        const char* text;
+        int kind;
+        bool number;
+    };
+    const std::vector<Row> rows = {
+        {"", SPS_NUMBER_REAL, true},
+        {"    ", SPS_NUMBER_INTEGER, true},
+        {" 12.5", SPS_NUMBER_REAL, true},
+        {"-12.5", SPS_NUMBER_REAL, true},
+        {"6.5E5", SPS_NUMBER_REAL, true},
+        {"6.5e-5", SPS_NUMBER_REAL, true},
+        {".5", SPS_NUMBER_REAL, true},
+        {"65O449.9", SPS_NUMBER_REAL, false},
+        {"5200.000.2", SPS_NUMBER_REAL, false},
+        {"12-3", SPS_NUMBER_REAL, false},
+        {"1E", SPS_NUMBER_REAL, false},
+        {"24", SPS_NUMBER_INTEGER, true},
+        {"-24", SPS_NUMBER_INTEGER, true},
+        {"24.00", SPS_NUMBER_INTEGER, true},
+        {"24.5", SPS_NUMBER_INTEGER, false},
+        {"2E1", SPS_NUMBER_INTEGER, false},
+        {"2O", SPS_NUMBER_INTEGER, false},
+        {"ALPHA-7", SPS_NUMBER_NONE, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(IsSpsNumberField(r.text, r.kind), r.number);
+    }
+    // The rows of each table whose fields are read as numbers, by caption.
+    const auto numbered = [](std::span<const SpsColumnLayout> table) {
+        QStringList names;
+        const std::span<const int> kinds = spsNumberKinds(table);
+        EXPECT_EQ(kinds.size(), table.size());
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (kinds[i] != SPS_NUMBER_NONE)
+                names << QString::fromLatin1(table[i].name) + (kinds[i] == SPS_NUMBER_INTEGER ? "#" : "");
+        return names.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(
+        numbered(g_spsPointLayoutRev21),
+        QStringLiteral("Line name,Point number,Point depth,Water depth,Map grid easting,Map grid northing,"
+                       "Surface elevation"));
+    EXPECT_EQ(numbered(g_spsPointLayoutOld),
+              QStringLiteral("Point number,Point depth,Water depth,Map grid easting,Map grid northing,"
+                             "Surface elevation"));
+    EXPECT_EQ(numbered(g_spsRelationLayoutRev21),
+              QStringLiteral("Source line name,Point number,From channel#,To channel#,Channel increment#,"
+                             "Receiver line name,from receiver,To receiver"));
+    EXPECT_EQ(numbered(g_spsRelationLayoutOld),
+              QStringLiteral("Point number,From channel#,To channel#,Channel increment#,from receiver,"
+                             "To receiver"));
+    // The first faulty number field of a record, and none for an unknown layout.
+    const std::string easting = with(point21(), 47, 9, "65O449.9");
+    EXPECT_EQ(FindNonNumericSpsPointField(point21(), 2), -1);
+    EXPECT_EQ(FindNonNumericSpsPointField(easting, 2), 11);
+    EXPECT_EQ(FindNonNumericSpsPointField(with(easting, 12, 10, "2OO1"), 2), 2);
+    EXPECT_EQ(FindNonNumericSpsPointField(easting, 0), -1);
+    EXPECT_EQ(FindNonNumericSpsPointField(with(pointOld(), 47, 9, "65O449.9"), 1), 10);
+    EXPECT_EQ(FindNonNumericSpsRelationField(rel21(), 2), -1);
+    EXPECT_EQ(FindNonNumericSpsRelationField(rel21("1", "2E1"), 2), 9);
+    EXPECT_EQ(FindNonNumericSpsRelationField(relOld("1", "24", "1", "1O1"), 1), 12);
 }
