@@ -70,12 +70,12 @@ platform::Result<QStringList> ReferringLineNames(CSqliteDB& mainDb, std::int64_t
 }
 
 platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid) {
-    return sps::DeleteWithSpsRows(
-        mainDb, spsFile,
-        {QStringLiteral("id=?"),
-         {rowid},
-         {QStringLiteral("DELETE FROM alines WHERE rowid=?"), QStringLiteral("UPDATE lines SET aline_id='' WHERE aline_id=?")},
-         {rowid}});
+    return sps::DeleteWithSpsRows(mainDb, spsFile,
+                                  {QStringLiteral("id=?"),
+                                   {rowid},
+                                   {QStringLiteral("DELETE FROM alines WHERE rowid=?"),
+                                    QStringLiteral("UPDATE lines SET aline_id='' WHERE aline_id=?")},
+                                   {rowid}});
 }
 
 platform::Status SetSelectedAlines(CSqliteDB& mainDb, AlineColumn column, const db::SqlValue& value,
@@ -173,8 +173,9 @@ platform::Result<ConversionOutcome> ConvertStoredPoints(CSqliteDB& mainDb, const
         progress.finish();
     }
     const QString setProjection =
-        owner == PointOwner::Line ? QStringLiteral("UPDATE alines SET projection_id = ? WHERE rowid = ?")
-                                  : QStringLiteral("UPDATE aprojects3D SET projection_id = ? WHERE rowid = ?");
+        owner == PointOwner::Line
+            ? QStringLiteral("UPDATE alines SET projection_id = ? WHERE rowid = ?")
+            : QStringLiteral("UPDATE aprojects3D SET projection_id = ? WHERE rowid = ?");
     if (const QString error = run(mainDb, setProjection, {std::int64_t(projectionId.toLongLong()), key});
         !error.isEmpty())
         return R::failure(error);
@@ -185,9 +186,11 @@ platform::Result<ConversionOutcome> ConvertStoredPoints(CSqliteDB& mainDb, const
 platform::Status DeleteProject3D(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid,
                                  bool keepProjectRow) {
     sps::SpsDeletion deletion{QStringLiteral("aproject_id=?"), {rowid}, {}, {rowid}};
-    if (!keepProjectRow) deletion.mainStatements.append(QStringLiteral("DELETE FROM aprojects3D WHERE rowid=?"));
+    if (!keepProjectRow)
+        deletion.mainStatements.append(QStringLiteral("DELETE FROM aprojects3D WHERE rowid=?"));
     deletion.mainStatements.append(
-        {QStringLiteral("DELETE FROM link3Dpps WHERE swath_id IN (SELECT rowid FROM swathes WHERE aproject_id=?)"),
+        {QStringLiteral(
+             "DELETE FROM link3Dpps WHERE swath_id IN (SELECT rowid FROM swathes WHERE aproject_id=?)"),
          QStringLiteral("DELETE FROM contoures3D WHERE project_id=?"),
          QStringLiteral("DELETE FROM swathes WHERE aproject_id=?")});
     return sps::DeleteWithSpsRows(mainDb, spsFile, deletion);

@@ -444,7 +444,8 @@ void CEditSPS3D::OnDeleteSps() {
         return;
     CSqliteDB* sps = spsDatabase();
     if (!sps) return;
-    const platform::Status deleted = DeleteProject3D(*m_app.m_mainDb, sps->m_fileName, m_rowid.toLongLong(), true);
+    const platform::Status deleted =
+        DeleteProject3D(*m_app.m_mainDb, sps->m_fileName, m_rowid.toLongLong(), true);
     if (!deleted) {
         ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));
         return;
@@ -593,8 +594,8 @@ void CEditSPS3D::ConvertProjectProjection() {
     if (!sps) return;
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     const platform::Result<ConversionOutcome> converted =
-        ConvertStoredPoints(*m_app.m_mainDb, sps->m_fileName, PointOwner::Project, m_rowid.toLongLong(), convert,
-                            m_app.m_coordinateFactor, targetId, *progress);
+        ConvertStoredPoints(*m_app.m_mainDb, sps->m_fileName, PointOwner::Project, m_rowid.toLongLong(),
+                            convert, m_app.m_coordinateFactor, targetId, *progress);
     if (!converted) {
         ui().messageBox(converted.message());
         return;

@@ -461,8 +461,8 @@ void CTableSPS2D::OnConvertProjection() {
     if (!m_app.m_sps2DDb || !m_app.m_sps2DDb->IsOpen()) return;
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     const platform::Result<ConversionOutcome> converted =
-        ConvertStoredPoints(*m_app.m_mainDb, m_app.m_sps2DDb->m_fileName, PointOwner::Line, rowid.toLongLong(),
-                            convert, m_app.m_coordinateFactor, targetId, *progress);
+        ConvertStoredPoints(*m_app.m_mainDb, m_app.m_sps2DDb->m_fileName, PointOwner::Line,
+                            rowid.toLongLong(), convert, m_app.m_coordinateFactor, targetId, *progress);
     if (!converted) {
         ui().messageBox(QStringLiteral("sps2D: %1").arg(converted.message()));
         return;

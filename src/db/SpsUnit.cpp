@@ -60,8 +60,8 @@ platform::Status SpsUnit::attach(const QString& spsFile) {
         for (const QString& name : {QStringLiteral("main"), schema()}) {
             if (rollbackJournal(journalMode(m_db, name))) continue;
             if (rollbackJournal(journalMode(m_db, name, QStringLiteral("DELETE")))) continue;
-            m_errorText = failure(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(name),
-                                  m_db.EngineMessage());
+            m_errorText =
+                failure(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(name), m_db.EngineMessage());
             detach();
             return platform::Status::failure(m_errorText);
         }
@@ -129,7 +129,9 @@ Savepoint::Savepoint(CSqliteDB& db, const QString& name) : m_db(db), m_name(name
     if (!m_active) m_errorText = QStringLiteral("SAVEPOINT %1\n%2").arg(m_name, m_db.m_errorText);
 }
 
-Savepoint::~Savepoint() { rollback(); }
+Savepoint::~Savepoint() {
+    rollback();
+}
 
 platform::Status Savepoint::release() {
     if (!m_active) return platform::Status::failure(m_errorText);

@@ -34,9 +34,10 @@ platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, co
     };
     std::int64_t v = 0;
     QString failed;
-    if (!(failed = run(QStringLiteral("SELECT count(*) FROM (SELECT field_record_number FROM %1.relations WHERE "
-                                      "aproject_id=? AND id=? GROUP BY field_record_number)"),
-                       v))
+    if (!(failed =
+              run(QStringLiteral("SELECT count(*) FROM (SELECT field_record_number FROM %1.relations WHERE "
+                                 "aproject_id=? AND id=? GROUP BY field_record_number)"),
+                  v))
              .isEmpty())
         return R::failure(failed);
     f.numberOfRecords = int(v);
@@ -48,10 +49,10 @@ platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, co
 
     {
         // Runs of one field record number in load order; a number that comes back later starts a new run.
-        Statement s(db,
-                    QStringLiteral("SELECT field_record_number, rpoints FROM %1.relations WHERE aproject_id=? "
-                                   "AND id=? ORDER BY rowid")
-                        .arg(schema));
+        Statement s(
+            db, QStringLiteral("SELECT field_record_number, rpoints FROM %1.relations WHERE aproject_id=? "
+                               "AND id=? ORDER BY rowid")
+                    .arg(schema));
         s.bindAll({aprojectId, id});
         if (!s.ok()) return R::failure(failure(s));
         QString current;
@@ -74,20 +75,21 @@ platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, co
     }
 
     v = 0;
-    if (!(failed = run(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT line_name FROM %1.receivers WHERE "
-                                      "aproject_id=? AND id=? AND point_code != 'KL')"),
-                       v))
+    if (!(failed =
+              run(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT line_name FROM %1.receivers WHERE "
+                                 "aproject_id=? AND id=? AND point_code != 'KL')"),
+                  v))
              .isEmpty())
         return R::failure(failed);
     f.numberOfReceiverLines = int(v);
 
     {
         // Neighbouring receivers of one line name, in load order, in whole metres.
-        Statement s(db,
-                    QStringLiteral("SELECT line_name, point_number, easting, northing FROM %1.receivers WHERE "
-                                   "aproject_id=? AND id=? AND point_code != 'KL' AND point_index == 1 "
-                                   "ORDER BY rowid")
-                        .arg(schema));
+        Statement s(
+            db, QStringLiteral("SELECT line_name, point_number, easting, northing FROM %1.receivers WHERE "
+                               "aproject_id=? AND id=? AND point_code != 'KL' AND point_index == 1 "
+                               "ORDER BY rowid")
+                    .arg(schema));
         s.bindAll({aprojectId, id});
         if (!s.ok()) return R::failure(failure(s));
         const std::int64_t factor = coordinateFactor > 0 ? coordinateFactor : 100;

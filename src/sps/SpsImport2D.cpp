@@ -334,8 +334,8 @@ bool SpsImport2D::holdsBlockOf(const Run& run, const QString& alineId) const {
     // The united file holds every line.
     if (m_app.m_separated == 0) return true;
     const platform::Result<int> id = db::ParseSpsId(alineId);
-    return id &&
-           QDir(m_app.m_dbDirectory).filePath(db::SpsBlockFileName(db::SpsKind::TwoD, *id)) == run.unit.file();
+    return id && QDir(m_app.m_dbDirectory).filePath(db::SpsBlockFileName(db::SpsKind::TwoD, *id)) ==
+                     run.unit.file();
 }
 
 bool SpsImport2D::enterBlockOf(Run& run, const QString& alineId, QString& message) {
@@ -395,18 +395,19 @@ bool SpsImport2D::processRow(Row& row, Run& run, platform::Progress& engineProgr
             return false;
         }
         if (inserted) {
-            if (!execute(
-                    db,
-                    QStringLiteral("INSERT INTO alines ( line, country_id,contractor_id,projection_id) VALUES "
-                                   "(?,?,?,?)"),
-                    {line, m_countryId, m_contractorId, m_projectionId}, message))
+            if (!execute(db,
+                         QStringLiteral(
+                             "INSERT INTO alines ( line, country_id,contractor_id,projection_id) VALUES "
+                             "(?,?,?,?)"),
+                         {line, m_countryId, m_contractorId, m_projectionId}, message))
                 return false;
             alineId = QString::number(db.LastInsertRowid());
             if (!holdsBlockOf(run, alineId)) continue;
         }
         return loadLine(row, run, item, alineId, inserted, engineProgress, message, cancelled);
     }
-    message = QStringLiteral("INSERT INTO alines\nThe new line %1 could not be placed in its SPS block.").arg(line);
+    message =
+        QStringLiteral("INSERT INTO alines\nThe new line %1 could not be placed in its SPS block.").arg(line);
     return false;
 }
 

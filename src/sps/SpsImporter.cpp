@@ -79,9 +79,9 @@ int CSpsImporter::QueryMainDatabase(const QString& sql, const std::vector<db::Sq
 
 int CSpsImporter::ClearLineData(const QString& id) {
     for (const char* table : {"receivers", "sources", "relations", "headers"})
-        if (!ExecuteMainSql(
-                QStringLiteral("DELETE FROM %1.%2 WHERE id=?").arg(db::SpsUnit::schema(), QLatin1String(table)),
-                {id}))
+        if (!ExecuteMainSql(QStringLiteral("DELETE FROM %1.%2 WHERE id=?")
+                                .arg(db::SpsUnit::schema(), QLatin1String(table)),
+                            {id}))
             return 0;
     return 1;
 }
@@ -219,7 +219,8 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
         m_message = r.message;
         return false;
     };
-    const bool rowsIn = ClearLineData(m_id) && loaded(LoadSpsPointFile(m_receiverFile, SPS_RECEIVER_RECORD, context)) &&
+    const bool rowsIn = ClearLineData(m_id) &&
+                        loaded(LoadSpsPointFile(m_receiverFile, SPS_RECEIVER_RECORD, context)) &&
                         loaded(LoadSpsPointFile(m_sourceFile, SPS_SOURCE_RECORD, context)) &&
                         loaded(LoadSpsRelationFile(m_relationFile, context));
     progress.finish();

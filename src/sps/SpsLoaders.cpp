@@ -100,7 +100,8 @@ QString InsertSpsHeader(std::string_view line, const SpsLoadContext& context) {
         const std::string mapped = ConvertCp852ToCp1250(line);
         text = platform::fromWindows1250(QByteArrayView(mapped.data(), qsizetype(mapped.size())));
     }
-    Statement insert(*context.db, QStringLiteral("INSERT INTO %1.headers VALUES (?,?,?)").arg(context.schema));
+    Statement insert(*context.db,
+                     QStringLiteral("INSERT INTO %1.headers VALUES (?,?,?)").arg(context.schema));
     insert.bindAll({context.aprojectId, context.id, text});
     if (!insert.ok() || insert.exec() != 0)
         return QStringLiteral("%1: %2\n%3").arg(context.database, insert.sql(), insert.errorText());
@@ -116,9 +117,8 @@ SpsLoadResult LoadSpsPointFile(const QString& path, char letter, const SpsLoadCo
     }
     const QString table =
         letter == SPS_RECEIVER_RECORD ? QStringLiteral("receivers") : QStringLiteral("sources");
-    Statement insert(*context.db,
-                     QStringLiteral("INSERT INTO %1.%2 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                         .arg(context.schema, table));
+    Statement insert(*context.db, QStringLiteral("INSERT INTO %1.%2 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                                      .arg(context.schema, table));
     if (!insert.ok()) {
         result.message = QStringLiteral("%1: %2\n%3").arg(context.database, insert.sql(), insert.errorText());
         return result;

@@ -149,12 +149,13 @@ void CTableSwathes::OnDelete() {
     m_app.SwitchSps3DDatabase(aprojectId);
     CSqliteDB* spsDb = m_app.m_sps3DDb.get();
     if (!spsDb || !spsDb->IsOpen()) return;
-    const platform::Status deleted = DeleteWithSpsRows(
-        *m_app.m_mainDb, spsDb->m_fileName,
-        {QStringLiteral("aproject_id = ? AND id = ?"),
-         {spsKeyValue(aprojectId), spsKeyValue(rowid)},
-         {QStringLiteral("DELETE FROM swathes WHERE rowid = ?"), QStringLiteral("DELETE FROM link3Dpps WHERE swath_id = ?")},
-         {spsKeyValue(rowid)}});
+    const platform::Status deleted =
+        DeleteWithSpsRows(*m_app.m_mainDb, spsDb->m_fileName,
+                          {QStringLiteral("aproject_id = ? AND id = ?"),
+                           {spsKeyValue(aprojectId), spsKeyValue(rowid)},
+                           {QStringLiteral("DELETE FROM swathes WHERE rowid = ?"),
+                            QStringLiteral("DELETE FROM link3Dpps WHERE swath_id = ?")},
+                           {spsKeyValue(rowid)}});
     if (!deleted) {
         ui().messageBox(deleted.message());
         return;

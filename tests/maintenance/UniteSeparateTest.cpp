@@ -328,9 +328,8 @@ TEST_P(UniteSeparateTest, SeparateWithoutAUnitedFileSaysSoAndMakesNoFile) {
     for (const db::SpsKind kind : {db::SpsKind::TwoD, db::SpsKind::ThreeD}) {
         const SpsMoveOutcome outcome = separate(kind);
         EXPECT_EQ(outcome.end, CheckEnd::Failed);
-        EXPECT_EQ(outcome.message,
-                  s("There is nothing to separate: %1 does not exist.")
-                      .arg(dbFile(kind == db::SpsKind::TwoD ? "sps2D.db" : "sps3D.db")));
+        EXPECT_EQ(outcome.message, s("There is nothing to separate: %1 does not exist.")
+                                       .arg(dbFile(kind == db::SpsKind::TwoD ? "sps2D.db" : "sps3D.db")));
     }
     EXPECT_TRUE(QDir(m_db).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(m_host.errors().isEmpty());

@@ -9,9 +9,9 @@
 #include "db/SpsUnit.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
+#include "platform/Progress.h"
 #include "sps/SpsImport2D.h"
 #include "sps/SpsImporter.h"
-#include "platform/Progress.h"
 #include "sps/SpsLayout.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
@@ -45,9 +45,9 @@ QString s(const char* text) {
 // Valid revision 2.1 records of line `line`.
 QByteArray receiver(int line, int i) {
     char out[128];
-    const int n = std::snprintf(out, sizeof out, "R%10d%10d  1G1%4d%4.1f%4d%2d%6.1f%9.1f%10.1f%6.1f%3d%06d",
-                                line, 1001 + i, -12, 1.5, 100, 15, 0.0, 650000.0 + 25.0 * i, 5200000.0, 120.5,
-                                123, 101500);
+    const int n =
+        std::snprintf(out, sizeof out, "R%10d%10d  1G1%4d%4.1f%4d%2d%6.1f%9.1f%10.1f%6.1f%3d%06d", line,
+                      1001 + i, -12, 1.5, 100, 15, 0.0, 650000.0 + 25.0 * i, 5200000.0, 120.5, 123, 101500);
     return QByteArray(out, n);
 }
 QByteArray source(int line, int i) {
@@ -220,7 +220,8 @@ protected:
               "INSERT INTO contractors (xid,contractor) VALUES (1,'CGG')",
               "INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV')",
               // An earlier line and the line the run replaces.
-              "INSERT INTO alines (xid,line,country_id,numberofrecords) VALUES (5,'KEEP',1,1),(997,'E2',1,77)",
+              "INSERT INTO alines (xid,line,country_id,numberofrecords) VALUES "
+              "(5,'KEEP',1,1),(997,'E2',1,77)",
               "INSERT INTO aprojects3D (xid,project) VALUES (7,'P7'),(8,'P8')",
               // An earlier swath of another project in the same block, and the swath the import replaces.
               "INSERT INTO swathes (xid,aproject_id,swath,numberofffids) VALUES (1,7,'00',5),(2,8,'X',9)"})
@@ -232,12 +233,12 @@ protected:
         support::execOrFail(*sps3D, s("INSERT INTO receivers (aproject_id,id,point_number) VALUES "
                                       "(7,1,1),(7,1,2),(7,1,3),(8,2,1),(8,2,2)"));
         for (const char* swath : {"00", "01", "02"})
-            writeTriple(folder.filePath(s("in3D/P.")), QString::fromLatin1(swath), kSwathReceivers, kSwathSources,
-                        kSwathRelations);
+            writeTriple(folder.filePath(s("in3D/P.")), QString::fromLatin1(swath), kSwathReceivers,
+                        kSwathSources, kSwathRelations);
         // New lines get 998, 999 and 1000 in the first block and 1001 and 1002 in the second.
         for (const char* line : {"A1", "E2", "N2", "N3", "N4", "N5"})
-            writeTriple(folder.filePath(s("in2D/") + QString::fromLatin1(line) + s(".")), QString(), kLineReceivers,
-                        kLineSources, kLineRelations);
+            writeTriple(folder.filePath(s("in2D/") + QString::fromLatin1(line) + s(".")), QString(),
+                        kLineReceivers, kLineSources, kLineRelations);
     }
 
     // A fresh folder with copies of the template's databases.
@@ -289,7 +290,8 @@ protected:
 
     // Both kinds of file sound after the engine's recovery.
     void expectSound() {
-        for (const char* name : {"main.db", "2DSPS_00001_01000.db", "2DSPS_01001_02000.db", "3DSPS_00001_00010.db"})
+        for (const char* name :
+             {"main.db", "2DSPS_00001_01000.db", "2DSPS_01001_02000.db", "3DSPS_00001_00010.db"})
             if (QFile::exists(file(name))) {
                 EXPECT_EQ(ask(file(name), library(), s("PRAGMA integrity_check")), s("ok")) << name;
             }
@@ -300,8 +302,9 @@ protected:
         if (!QFile::exists(block)) return s("no file");
         QStringList counts;
         for (const char* table : {"receivers", "sources", "relations", "headers"})
-            counts.append(ask(block, library(),
-                              QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(QLatin1String(table), where)));
+            counts.append(
+                ask(block, library(),
+                    QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(QLatin1String(table), where)));
         return counts.join(QLatin1Char('|'));
     }
 
@@ -329,18 +332,20 @@ protected:
         for (const char* line : {"A1", "N2", "N3", "N4", "N5"}) {
             SCOPED_TRACE(line);
             const QString name = QString::fromLatin1(line);
-            const QString count = main(QStringLiteral("SELECT count(*) FROM alines WHERE line='%1'").arg(name));
+            const QString count =
+                main(QStringLiteral("SELECT count(*) FROM alines WHERE line='%1'").arg(name));
             if (count == s("0")) {
-                EXPECT_EQ(main(QStringLiteral("SELECT count(*) FROM lines WHERE line='%1'").arg(name)), s("0"));
+                EXPECT_EQ(main(QStringLiteral("SELECT count(*) FROM lines WHERE line='%1'").arg(name)),
+                          s("0"));
                 continue;
             }
             EXPECT_EQ(count, s("1"));
             const QString id = main(QStringLiteral("SELECT rowid FROM alines WHERE line='%1'").arg(name));
             ids.insert(id);
-            const QString block =
-                file(id.toInt() <= 1000 ? "2DSPS_00001_01000.db" : "2DSPS_01001_02000.db");
+            const QString block = file(id.toInt() <= 1000 ? "2DSPS_00001_01000.db" : "2DSPS_01001_02000.db");
             EXPECT_EQ(spsCounts(block, QStringLiteral("id=%1").arg(id)), whole);
-            EXPECT_NE(main(QStringLiteral("SELECT numberofrecords FROM alines WHERE rowid=%1").arg(id)), QString());
+            EXPECT_NE(main(QStringLiteral("SELECT numberofrecords FROM alines WHERE rowid=%1").arg(id)),
+                      QString());
             EXPECT_EQ(main(QStringLiteral("SELECT count(*) FROM lines WHERE aline_id=%1").arg(id)), s("1"));
             ++stored;
         }
@@ -350,9 +355,11 @@ protected:
             CSqliteDB block(library());
             EXPECT_EQ(block.Open(file(name), QString()), 0);
             for (const char* table : {"receivers", "sources", "relations", "headers"}) {
-                Statement owners(block, QStringLiteral("SELECT DISTINCT id FROM %1").arg(QLatin1String(table)));
+                Statement owners(block,
+                                 QStringLiteral("SELECT DISTINCT id FROM %1").arg(QLatin1String(table)));
                 while (owners.step() == db::SQLITE_ROW)
-                    EXPECT_TRUE(ids.count(owners.columnText(0))) << name << " " << table << " id " << owners.columnText(0).toStdString();
+                    EXPECT_TRUE(ids.count(owners.columnText(0)))
+                        << name << " " << table << " id " << owners.columnText(0).toStdString();
             }
         }
         return stored;
@@ -364,7 +371,8 @@ protected:
         expectSound();
         const QString block = file("3DSPS_00001_00010.db");
         const QString whole = wholeCounts(kSwathReceivers, kSwathSources, kSwathRelations);
-        EXPECT_EQ(main(s("SELECT swath||numberofffids FROM swathes WHERE rowid=2 AND aproject_id=8")), s("X9"));
+        EXPECT_EQ(main(s("SELECT swath||numberofffids FROM swathes WHERE rowid=2 AND aproject_id=8")),
+                  s("X9"));
         EXPECT_EQ(spsCounts(block, s("aproject_id=8 AND id=2")), s("2|0|0|0"));
         int stored = 0;
         const QString replaced = spsCounts(block, s("aproject_id=7 AND id=1"));
@@ -385,15 +393,19 @@ protected:
             const QString id = main(QStringLiteral("SELECT rowid FROM swathes WHERE %1").arg(where));
             owners.insert(s("7|") + id);
             EXPECT_EQ(spsCounts(block, QStringLiteral("aproject_id=7 AND id=%1").arg(id)), whole);
-            EXPECT_NE(main(QStringLiteral("SELECT numberofffids FROM swathes WHERE rowid=%1").arg(id)), QString());
+            EXPECT_NE(main(QStringLiteral("SELECT numberofffids FROM swathes WHERE rowid=%1").arg(id)),
+                      QString());
             ++stored;
         }
         CSqliteDB sps(library());
         EXPECT_EQ(sps.Open(block, QString()), 0);
         for (const char* table : {"receivers", "sources", "relations", "headers"}) {
-            Statement rows(sps, QStringLiteral("SELECT DISTINCT aproject_id||'|'||id FROM %1").arg(QLatin1String(table)));
+            Statement rows(
+                sps,
+                QStringLiteral("SELECT DISTINCT aproject_id||'|'||id FROM %1").arg(QLatin1String(table)));
             while (rows.step() == db::SQLITE_ROW)
-                EXPECT_TRUE(owners.count(rows.columnText(0))) << table << " " << rows.columnText(0).toStdString();
+                EXPECT_TRUE(owners.count(rows.columnText(0)))
+                    << table << " " << rows.columnText(0).toStdString();
         }
         return stored;
     }
@@ -408,13 +420,15 @@ protected:
         const int points = said.mid(9).trimmed().toInt();
         ASSERT_GT(points, kPoints);
         const int all = threeD ? 3 : 6;
-        EXPECT_EQ(threeD ? expectSwathesWholeOrAsBefore("complete") : expectLinesWholeOrAsBefore("complete"), all);
+        EXPECT_EQ(threeD ? expectSwathesWholeOrAsBefore("complete") : expectLinesWholeOrAsBefore("complete"),
+                  all);
         const int first = library().contains(s("cipher")) ? 0 : 1;
         for (int k = first; k < kPoints; k += 2) {
             const int stop = 1 + k * (points - 1) / (kPoints - 1);
             makeFolder();
             runChild(threeD, stop, true);
-            const std::string when = "killed at point " + std::to_string(stop) + " of " + std::to_string(points);
+            const std::string when =
+                "killed at point " + std::to_string(stop) + " of " + std::to_string(points);
             const int stored = threeD ? expectSwathesWholeOrAsBefore(when) : expectLinesWholeOrAsBefore(when);
             if (stored > 0 && stored < all) ++m_partial;
             // The rerun replaces what the killed run stored and adds the rest, once.
@@ -482,13 +496,14 @@ TEST_P(SpsUnitDiskTest, AFullDiskIsToldWithTheEngineTextAndLeavesTheLinesAsTheyW
     const QString mainPath = QDir(m_disk).filePath(s("main.db"));
     {
         auto main = support::createMainDatabase(mainPath, QString(), library);
-        for (const char* sql :
-             {"INSERT INTO countries (xid,country) VALUES (1,'Hungary')",
-              "INSERT INTO clients (xid,client,country_id) VALUES (1,'MOL',1)",
-              "INSERT INTO alines (xid,line,country_id,numberofrecords) VALUES (5,'KEEP',1,1),(997,'E2',1,77)"})
+        for (const char* sql : {"INSERT INTO countries (xid,country) VALUES (1,'Hungary')",
+                                "INSERT INTO clients (xid,client,country_id) VALUES (1,'MOL',1)",
+                                "INSERT INTO alines (xid,line,country_id,numberofrecords) VALUES "
+                                "(5,'KEEP',1,1),(997,'E2',1,77)"})
             support::execOrFail(*main, s(sql));
         auto block = support::createSpsDatabase(QDir(m_disk).filePath(s("2DSPS_00001_01000.db")), library);
-        support::execOrFail(*block, s("INSERT INTO receivers (aproject_id,id,point_number) VALUES (0,5,1),(0,997,1)"));
+        support::execOrFail(
+            *block, s("INSERT INTO receivers (aproject_id,id,point_number) VALUES (0,5,1),(0,997,1)"));
     }
     makeApp(library);
     m_app->m_separated = 1;
@@ -546,9 +561,12 @@ TEST_P(SpsUnitDiskTest, AKeyedMainDatabaseKeepsItsSpsFilesPlain) {
     importer.m_sourceFile = m_dir.file(s("K.S"));
     importer.m_relationFile = m_dir.file(s("K.X"));
     platform::NullProgress progress;
-    ASSERT_EQ(importer.InsertFiles(progress), sps::CSpsImporter::Outcome::Loaded) << importer.m_message.toStdString();
+    ASSERT_EQ(importer.InsertFiles(progress), sps::CSpsImporter::Outcome::Loaded)
+        << importer.m_message.toStdString();
     QByteArray out;
-    ASSERT_EQ(runTool(s("sqlite3"), {m_dir.file(s("2DSPS_00001_01000.db")), s("SELECT count(*) FROM receivers")}, &out), 0);
+    ASSERT_EQ(runTool(s("sqlite3"),
+                      {m_dir.file(s("2DSPS_00001_01000.db")), s("SELECT count(*) FROM receivers")}, &out),
+              0);
     EXPECT_EQ(out.trimmed(), QByteArray("5"));
     // The main file keeps its key, and the figures went into it.
     EXPECT_TRUE(ask(path, library, s("SELECT count(*) FROM alines")).startsWith(s("error")));
@@ -557,7 +575,8 @@ TEST_P(SpsUnitDiskTest, AKeyedMainDatabaseKeepsItsSpsFilesPlain) {
     EXPECT_EQ(figures.columnText(0), s("2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Libraries, SpsUnitDiskTest, ::testing::Values("libsqlcipher.so.0", "libsqlite3.so.0"),
+INSTANTIATE_TEST_SUITE_P(Libraries, SpsUnitDiskTest,
+                         ::testing::Values("libsqlcipher.so.0", "libsqlite3.so.0"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).find("cipher") != std::string::npos ? "sqlcipher"
                                                                                                 : "sqlite3";
