@@ -1,12 +1,13 @@
 #include "acquisition/AlineWrite.h"
 
+#include "db/SpsUnit.h"
 #include "db/SqliteApi.h"
 #include "geo/Convert.h"
 #include "platform/Progress.h"
+#include "sps/SpsDelete.h"
 
 #include <cmath>
 #include <limits>
-#include <string_view>
 #include <vector>
 
 namespace acquisition {
@@ -68,31 +69,13 @@ platform::Result<QStringList> ReferringLineNames(CSqliteDB& mainDb, std::int64_t
     return names;
 }
 
-DeleteOutcome DeleteAline(CSqliteDB& mainDb, CSqliteDB& spsDb, std::int64_t rowid) {
-    DeleteOutcome outcome;
-    {
-        Transaction transaction(spsDb);
-        if (!transaction.ok())
-            return {DeleteStage::SpsFailed, failed(QStringLiteral("BEGIN"), spsDb.m_errorText)};
-        for (const char* sql : {"DELETE FROM receivers WHERE id=?", "DELETE FROM sources WHERE id=?",
-                                "DELETE FROM relations WHERE id=?", "DELETE FROM headers WHERE id=?"}) {
-            const QString error = run(spsDb, QString::fromLatin1(sql), {rowid});
-            if (!error.isEmpty()) return {DeleteStage::SpsFailed, error};
-        }
-        if (transaction.commit() != 0)
-            return {DeleteStage::SpsFailed, failed(QStringLiteral("COMMIT"), spsDb.m_errorText)};
-    }
-    Transaction transaction(mainDb);
-    if (!transaction.ok())
-        return {DeleteStage::MainFailed, failed(QStringLiteral("BEGIN"), mainDb.m_errorText)};
-    for (const char* sql :
-         {"DELETE FROM alines WHERE rowid=?", "UPDATE lines SET aline_id='' WHERE aline_id=?"}) {
-        const QString error = run(mainDb, QString::fromLatin1(sql), {rowid});
-        if (!error.isEmpty()) return {DeleteStage::MainFailed, error};
-    }
-    if (transaction.commit() != 0)
-        return {DeleteStage::MainFailed, failed(QStringLiteral("COMMIT"), mainDb.m_errorText)};
-    return outcome;
+platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid) {
+    return sps::DeleteWithSpsRows(mainDb, spsFile,
+                                  {QStringLiteral("id=?"),
+                                   {rowid},
+                                   {QStringLiteral("DELETE FROM alines WHERE rowid=?"),
+                                    QStringLiteral("UPDATE lines SET aline_id='' WHERE aline_id=?")},
+                                   {rowid}});
 }
 
 platform::Status SetSelectedAlines(CSqliteDB& mainDb, AlineColumn column, const db::SqlValue& value,
@@ -131,28 +114,27 @@ platform::Status SetSelectedAlines(CSqliteDB& mainDb, AlineColumn column, const 
     return {};
 }
 
-platform::Result<ConversionOutcome> ConvertAlinePoints(CSqliteDB& spsDb, std::int64_t rowid,
-                                                       const CConvert& convert, int factor,
-                                                       platform::Progress& progress) {
-    return ConvertStoredPoints(spsDb, PointOwner::Line, rowid, convert, factor, progress);
-}
-
-platform::Result<ConversionOutcome> ConvertStoredPoints(CSqliteDB& spsDb, PointOwner owner, std::int64_t key,
+platform::Result<ConversionOutcome> ConvertStoredPoints(CSqliteDB& mainDb, const QString& spsFile,
+                                                        PointOwner owner, std::int64_t key,
                                                         const CConvert& convert, int factor,
+                                                        const QString& projectionId,
                                                         platform::Progress& progress) {
     using R = platform::Result<ConversionOutcome>;
     const QLatin1String keyColumn(owner == PointOwner::Line ? "id" : "aproject_id");
     const double scale = double(factor == 0 ? 1 : factor);
     ConversionOutcome outcome;
-    Transaction transaction(spsDb);
-    if (!transaction.ok()) return R::failure(failed(QStringLiteral("BEGIN"), spsDb.m_errorText));
+    // The points and the owner's projection change together, so that the stored points always match the
+    // projection they are read in.
+    db::SpsUnit unit(mainDb, spsFile);
+    if (!unit.ok()) return R::failure(unit.errorText());
+    CSqliteDB& spsDb = mainDb;
     const struct {
         const char* table;
         const char* title;
     } passes[] = {{"receivers", "Converting projection system of receiver coordinates..."},
                   {"sources", "Converting projection system of source coordinates..."}};
     for (const auto& pass : passes) {
-        const QString table = QString::fromLatin1(pass.table);
+        const QString table = db::SpsUnit::schema() + QLatin1Char('.') + QString::fromLatin1(pass.table);
         // The points are read first, so that the rewrite does not run under an open scan of its table.
         std::vector<StoredPoint> points;
         {
@@ -190,38 +172,28 @@ platform::Result<ConversionOutcome> ConvertStoredPoints(CSqliteDB& spsDb, PointO
         }
         progress.finish();
     }
-    if (transaction.commit() != 0) return R::failure(failed(QStringLiteral("COMMIT"), spsDb.m_errorText));
+    const QString setProjection =
+        owner == PointOwner::Line
+            ? QStringLiteral("UPDATE alines SET projection_id = ? WHERE rowid = ?")
+            : QStringLiteral("UPDATE aprojects3D SET projection_id = ? WHERE rowid = ?");
+    if (const QString error = run(mainDb, setProjection, {std::int64_t(projectionId.toLongLong()), key});
+        !error.isEmpty())
+        return R::failure(error);
+    if (const platform::Status committed = unit.commit(); !committed) return R::failure(committed.message());
     return outcome;
 }
 
-DeleteOutcome DeleteProject3D(CSqliteDB& mainDb, CSqliteDB& spsDb, std::int64_t rowid, bool keepProjectRow) {
-    {
-        Transaction transaction(spsDb);
-        if (!transaction.ok())
-            return {DeleteStage::SpsFailed, failed(QStringLiteral("BEGIN"), spsDb.m_errorText)};
-        for (const char* sql :
-             {"DELETE FROM receivers WHERE aproject_id=?", "DELETE FROM sources WHERE aproject_id=?",
-              "DELETE FROM relations WHERE aproject_id=?", "DELETE FROM headers WHERE aproject_id=?"}) {
-            const QString error = run(spsDb, QString::fromLatin1(sql), {rowid});
-            if (!error.isEmpty()) return {DeleteStage::SpsFailed, error};
-        }
-        if (transaction.commit() != 0)
-            return {DeleteStage::SpsFailed, failed(QStringLiteral("COMMIT"), spsDb.m_errorText)};
-    }
-    Transaction transaction(mainDb);
-    if (!transaction.ok())
-        return {DeleteStage::MainFailed, failed(QStringLiteral("BEGIN"), mainDb.m_errorText)};
-    for (const char* sql :
-         {"DELETE FROM aprojects3D WHERE rowid=?",
-          "DELETE FROM link3Dpps WHERE swath_id IN (SELECT rowid FROM swathes WHERE aproject_id=?)",
-          "DELETE FROM contoures3D WHERE project_id=?", "DELETE FROM swathes WHERE aproject_id=?"}) {
-        if (keepProjectRow && std::string_view(sql).find("aprojects3D") != std::string_view::npos) continue;
-        const QString error = run(mainDb, QString::fromLatin1(sql), {rowid});
-        if (!error.isEmpty()) return {DeleteStage::MainFailed, error};
-    }
-    if (transaction.commit() != 0)
-        return {DeleteStage::MainFailed, failed(QStringLiteral("COMMIT"), mainDb.m_errorText)};
-    return {};
+platform::Status DeleteProject3D(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid,
+                                 bool keepProjectRow) {
+    sps::SpsDeletion deletion{QStringLiteral("aproject_id=?"), {rowid}, {}, {rowid}};
+    if (!keepProjectRow)
+        deletion.mainStatements.append(QStringLiteral("DELETE FROM aprojects3D WHERE rowid=?"));
+    deletion.mainStatements.append(
+        {QStringLiteral(
+             "DELETE FROM link3Dpps WHERE swath_id IN (SELECT rowid FROM swathes WHERE aproject_id=?)"),
+         QStringLiteral("DELETE FROM contoures3D WHERE project_id=?"),
+         QStringLiteral("DELETE FROM swathes WHERE aproject_id=?")});
+    return sps::DeleteWithSpsRows(mainDb, spsFile, deletion);
 }
 
 } // namespace acquisition

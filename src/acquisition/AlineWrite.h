@@ -34,24 +34,10 @@ platform::Status UpdateAline(CSqliteDB& mainDb, std::int64_t rowid, const AlineV
 // The names of the processed lines that refer to the acquired line, in rowid order.
 platform::Result<QStringList> ReferringLineNames(CSqliteDB& mainDb, std::int64_t rowid);
 
-// What DeleteAline did.
-enum class DeleteStage {
-    // Everything is gone.
-    Done,
-    // The SPS rows could not be deleted; nothing changed.
-    SpsFailed,
-    // The SPS rows are gone, but the line and its links are kept.
-    MainFailed,
-};
-struct DeleteOutcome {
-    DeleteStage stage = DeleteStage::Done;
-    // "statement\nmessage" of the failure.
-    QString message;
-};
-// Deletes the line's receivers, sources, relations and headers in one transaction on the SPS connection
-// (its block already current), then its row and the links of processed lines to it in one transaction on
-// the main database.
-DeleteOutcome DeleteAline(CSqliteDB& mainDb, CSqliteDB& spsDb, std::int64_t rowid);
+// Deletes the line's receivers, sources, relations and headers from spsFile (its SPS database, opened and
+// checked by the caller) together with its row and the links of processed lines to it in the main
+// database: one unit over both files, all or nothing. "statement\nmessage" on failure, nothing deleted.
+platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid);
 
 // The `alines` columns the "Set selected" commands write.
 enum class AlineColumn { Projection, Contractor, Country, Year, Instrument };
@@ -65,27 +51,28 @@ struct ConversionOutcome {
     // Points rewritten (receivers and sources).
     int converted = 0;
 };
-// Converts the easting and northing of every receiver and source of the line (SPS block current) with
-// convert, in one transaction: stored values are metres times factor, rounded to the nearest integer.
-// The progress runs once per table; Cancel or a failure rolls everything back.
-// Whose points a conversion rewrites: one acquired line's (SPS column id) or one 3D project's (aproject_id).
+// Whose points a conversion rewrites: one acquired line's (SPS column id, projection in alines) or one 3D
+// project's (aproject_id, projection in aprojects3D).
 enum class PointOwner { Line, Project };
-platform::Result<ConversionOutcome> ConvertStoredPoints(CSqliteDB& spsDb, PointOwner owner, std::int64_t key,
+// Converts the easting and northing of every receiver and source of the owner in spsFile (its SPS
+// database, opened and checked by the caller) with convert and sets the owner's projection to
+// projectionId, as one unit over both files: stored values are metres times factor, rounded to the
+// nearest integer. The progress runs once per table; Cancel or a failure leaves both files as they were.
+platform::Result<ConversionOutcome> ConvertStoredPoints(CSqliteDB& mainDb, const QString& spsFile,
+                                                        PointOwner owner, std::int64_t key,
                                                         const CConvert& convert, int factor,
+                                                        const QString& projectionId,
                                                         platform::Progress& progress);
-platform::Result<ConversionOutcome> ConvertAlinePoints(CSqliteDB& spsDb, std::int64_t rowid,
-                                                       const CConvert& convert, int factor,
-                                                       platform::Progress& progress);
 
 } // namespace acquisition
 
 namespace acquisition {
 
-// Deletes a 3D acquisition project: its receivers, sources, relations and headers in one transaction on
-// the SPS connection (its block already current), then its row, envelope, the processing links of its
-// swathes and its swathes in one transaction on the main database. keepProjectRow keeps the aprojects3D
-// row itself (the project loses only its SPS data).
-DeleteOutcome DeleteProject3D(CSqliteDB& mainDb, CSqliteDB& spsDb, std::int64_t rowid,
-                              bool keepProjectRow = false);
+// Deletes a 3D acquisition project: its receivers, sources, relations and headers from spsFile (its SPS
+// database, opened and checked by the caller) and its row, envelope, the processing links of its swathes
+// and its swathes from the main database, as one unit over both files, all or nothing. keepProjectRow
+// keeps the aprojects3D row itself (the project loses only its SPS data).
+platform::Status DeleteProject3D(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid,
+                                 bool keepProjectRow = false);
 
 } // namespace acquisition

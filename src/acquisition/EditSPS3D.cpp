@@ -444,19 +444,11 @@ void CEditSPS3D::OnDeleteSps() {
         return;
     CSqliteDB* sps = spsDatabase();
     if (!sps) return;
-    const DeleteOutcome outcome = DeleteProject3D(*m_app.m_mainDb, *sps, m_rowid.toLongLong(), true);
-    switch (outcome.stage) {
-    case DeleteStage::SpsFailed:
-        ui().messageBox(outcome.message + QStringLiteral("\nNothing is deleted."));
+    const platform::Status deleted =
+        DeleteProject3D(*m_app.m_mainDb, sps->m_fileName, m_rowid.toLongLong(), true);
+    if (!deleted) {
+        ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));
         return;
-    case DeleteStage::MainFailed:
-        ui().messageBox(
-            outcome.message +
-            QStringLiteral("\nThe SPS records of %1 are deleted, but its swathes and envelope are kept.")
-                .arg(m_project));
-        return;
-    case DeleteStage::Done:
-        break;
     }
     m_list->DeleteAllItems();
     m_numberOfRecords = 0;
@@ -601,8 +593,9 @@ void CEditSPS3D::ConvertProjectProjection() {
     CSqliteDB* sps = spsDatabase();
     if (!sps) return;
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
-    const platform::Result<ConversionOutcome> converted = ConvertStoredPoints(
-        *sps, PointOwner::Project, m_rowid.toLongLong(), convert, m_app.m_coordinateFactor, *progress);
+    const platform::Result<ConversionOutcome> converted =
+        ConvertStoredPoints(*m_app.m_mainDb, sps->m_fileName, PointOwner::Project, m_rowid.toLongLong(),
+                            convert, m_app.m_coordinateFactor, targetId, *progress);
     if (!converted) {
         ui().messageBox(converted.message());
         return;
@@ -613,8 +606,6 @@ void CEditSPS3D::ConvertProjectProjection() {
     const int index = m_projection->findText(targetName, Qt::MatchExactly);
     if (index >= 0) SelectProjection(targetName);
     showMembers();
-    m_app.ExecuteMainSql(QStringLiteral("UPDATE aprojects3D SET projection_id = ? WHERE rowid = ?"),
-                         {targetId, std::int64_t(m_rowid.toLongLong())});
 }
 
 void CEditSPS3D::OnIndexedPointDistances() {

@@ -332,18 +332,11 @@ void CTableSPS2D::OnDelete() {
         ui().messageBox(QStringLiteral("The SPS database of %1 is not open; nothing is deleted.").arg(line));
         return;
     }
-    const DeleteOutcome outcome = DeleteAline(*m_app.m_mainDb, *m_app.m_sps2DDb, rowid.toLongLong());
-    switch (outcome.stage) {
-    case DeleteStage::SpsFailed:
-        ui().messageBox(outcome.message + QStringLiteral("\nNothing is deleted."));
+    const platform::Status deleted =
+        DeleteAline(*m_app.m_mainDb, m_app.m_sps2DDb->m_fileName, rowid.toLongLong());
+    if (!deleted) {
+        ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));
         return;
-    case DeleteStage::MainFailed:
-        ui().messageBox(
-            outcome.message +
-            QStringLiteral("\nThe SPS records of %1 are deleted, but the line is kept.").arg(line));
-        return;
-    case DeleteStage::Done:
-        break;
     }
     RemoveRow(rowid);
     setWindowTitle(controls::FormatCaption(
@@ -462,18 +455,16 @@ void CTableSPS2D::OnConvertProjection() {
         return;
     }
     m_app.SwitchSps2DDatabase(rowid);
-    if (!m_app.m_sps2DDb) return;
+    if (!m_app.m_sps2DDb || !m_app.m_sps2DDb->IsOpen()) return;
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
-    const platform::Result<ConversionOutcome> converted = ConvertAlinePoints(
-        *m_app.m_sps2DDb, rowid.toLongLong(), convert, m_app.m_coordinateFactor, *progress);
+    const platform::Result<ConversionOutcome> converted =
+        ConvertStoredPoints(*m_app.m_mainDb, m_app.m_sps2DDb->m_fileName, PointOwner::Line,
+                            rowid.toLongLong(), convert, m_app.m_coordinateFactor, targetId, *progress);
     if (!converted) {
         ui().messageBox(QStringLiteral("sps2D: %1").arg(converted.message()));
         return;
     }
     if (converted->cancelled) return;
-    if (!m_app.ExecuteMainSql(QStringLiteral("UPDATE alines SET projection_id = ? WHERE rowid = ?"),
-                              {std::int64_t(targetId.toLongLong()), std::int64_t(rowid.toLongLong())}))
-        return;
     setListedCell(r, AC_PROJECTION, targetName);
     reattachRows();
     reselect(r);

@@ -272,19 +272,11 @@ void CTableSPS3D::OnDelete() {
             QStringLiteral("The SPS database of %1 is not open; nothing is deleted.").arg(project));
         return;
     }
-    const DeleteOutcome outcome = DeleteProject3D(*m_app.m_mainDb, *m_app.m_sps3DDb, rowid.toLongLong());
-    switch (outcome.stage) {
-    case DeleteStage::SpsFailed:
-        ui().messageBox(outcome.message + QStringLiteral("\nNothing is deleted."));
+    const platform::Status deleted =
+        DeleteProject3D(*m_app.m_mainDb, m_app.m_sps3DDb->m_fileName, rowid.toLongLong());
+    if (!deleted) {
+        ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));
         return;
-    case DeleteStage::MainFailed:
-        ui().messageBox(
-            outcome.message +
-            QStringLiteral("\nThe SPS records of %1 are deleted, but the project and its swathes are kept.")
-                .arg(project));
-        return;
-    case DeleteStage::Done:
-        break;
     }
     // The row goes; counts and caption stay as they were.
     RemoveListedRow(r);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
 #include <set>
 
 namespace maintenance {
@@ -32,6 +33,12 @@ SpsMoveOutcome SeparateSps::Run() {
     }
     const bool twoD = m_kind == db::SpsKind::TwoD;
     const QString united = QDir(m_app.m_dbDirectory).filePath(UniteSps::UnitedName(m_kind));
+    // Without a united file there is nothing to separate, and opening one would only make it empty.
+    if (!QFile::exists(united)) {
+        outcome.end = CheckEnd::Failed;
+        outcome.message = formatText("There is nothing to separate: %1 does not exist.", {united});
+        return outcome;
+    }
     CSqliteDB& live = twoD ? *m_app.m_sps2DDb : *m_app.m_sps3DDb;
     CSqliteDB& source = twoD ? *m_app.m_separate2DDb : *m_app.m_separate3DDb;
     auto reopenUnited = [&] {
@@ -49,9 +56,19 @@ SpsMoveOutcome SeparateSps::Run() {
     const QString valid = SpsMove::validKey(key);
     const int size = db::SpsBlockSize(m_kind);
     QString error;
+    // The block file being made under its temporary name, removed on every way out before its rename.
+    QString part;
+    const auto removePart = [&] {
+        if (part.isEmpty()) return;
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
+        part.clear();
+    };
     auto fail = [&](const QString& text, const QString& message) {
         if (!text.isEmpty()) m_host.showError(text);
         source.Execute(QStringLiteral("DETACH DATABASE tgt"));
+        live.Close();
+        removePart();
         reopenUnited();
         outcome.end = CheckEnd::Failed;
         outcome.message = message;
@@ -100,11 +117,19 @@ SpsMoveOutcome SeparateSps::Run() {
         const QString path = QDir(m_app.m_dbDirectory).filePath(name);
         progress->setMessage(name);
         const bool existed = QFile::exists(path);
+        // A new block file is made under a temporary name and takes its own name only once it holds its
+        // tables and rows, so that a killed run leaves no block file without them.
+        if (!existed) {
+            part = path + QStringLiteral(".part");
+            removePart();
+            part = path + QStringLiteral(".part");
+        }
+        const QString target = existed ? path : part;
         // The program's own opening gives a new block file its four tables and indexes.
-        if (!(twoD ? m_app.OpenSps2DDatabase(path) : m_app.OpenSps3DDatabase(path)))
+        if (!(twoD ? m_app.OpenSps2DDatabase(target) : m_app.OpenSps3DDatabase(target)))
             return fail(QString(), QString());
         live.Close();
-        if (!SpsMove::run(source, QStringLiteral("ATTACH DATABASE ? AS tgt"), {path}, error))
+        if (!SpsMove::run(source, QStringLiteral("ATTACH DATABASE ? AS tgt"), {target}, error))
             return fail(error, QString());
         bool holds = false;
         if (existed) {
@@ -135,10 +160,12 @@ SpsMoveOutcome SeparateSps::Run() {
                     !SpsMove::columns(source, QStringLiteral("main"), table, sourceColumns, failure))
                     break;
                 const QString columns = SpsMove::commonColumns(targetColumns, sourceColumns);
+                // The rows of one key keep their order; key order first lets the engine walk the key's
+                // index instead of sorting the block.
                 const QString insert =
                     QStringLiteral(
                         "INSERT INTO tgt.%1 (%2) SELECT %2 FROM main.%1 WHERE %3 BETWEEN ? AND ? AND %4 "
-                        "ORDER BY rowid")
+                        "ORDER BY %3, rowid")
                         .arg(db::quoteIdentifier(table), columns, quotedKey, valid);
                 SpsMove::CancelWatch watch(source, *progress, done);
                 Statement statement(source, insert);
@@ -158,7 +185,15 @@ SpsMoveOutcome SeparateSps::Run() {
         }
         if (!failure.isEmpty()) return fail(failure, QString());
         source.Execute(QStringLiteral("DETACH DATABASE tgt"));
-        if (cancelled) break;
+        if (cancelled) {
+            removePart();
+            break;
+        }
+        if (!part.isEmpty()) {
+            if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
+                return fail(formatText("%1\ncannot be renamed to %2", {part, path}), QString());
+            part.clear();
+        }
         ++done;
         if (!progress->step()) {
             cancelled = true;

@@ -18,10 +18,11 @@ QString failure(const Statement& statement) {
 } // namespace
 
 platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, const QString& aprojectId,
-                                                               const QString& id, int coordinateFactor) {
+                                                               const QString& id, int coordinateFactor,
+                                                               const QString& schema) {
     AcquisitionFigures f;
     const auto run = [&](const QString& sql, std::int64_t& value) -> QString {
-        Statement s(db, sql);
+        Statement s(db, sql.arg(schema));
         s.bindAll({aprojectId, id});
         if (!s.ok()) return failure(s);
         const int rc = s.step();
@@ -33,23 +34,25 @@ platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, co
     };
     std::int64_t v = 0;
     QString failed;
-    if (!(failed = run(QStringLiteral("SELECT count(*) FROM (SELECT field_record_number FROM relations WHERE "
-                                      "aproject_id=? AND id=? GROUP BY field_record_number)"),
-                       v))
+    if (!(failed =
+              run(QStringLiteral("SELECT count(*) FROM (SELECT field_record_number FROM %1.relations WHERE "
+                                 "aproject_id=? AND id=? GROUP BY field_record_number)"),
+                  v))
              .isEmpty())
         return R::failure(failed);
     f.numberOfRecords = int(v);
     v = 0;
-    if (!(failed = run(QStringLiteral("SELECT count(*) FROM sources WHERE aproject_id=? AND id=?"), v))
+    if (!(failed = run(QStringLiteral("SELECT count(*) FROM %1.sources WHERE aproject_id=? AND id=?"), v))
              .isEmpty())
         return R::failure(failed);
     f.numberOfSources = int(v);
 
     {
         // Runs of one field record number in load order; a number that comes back later starts a new run.
-        Statement s(db,
-                    QStringLiteral("SELECT field_record_number, rpoints FROM relations WHERE aproject_id=? "
-                                   "AND id=? ORDER BY rowid"));
+        Statement s(
+            db, QStringLiteral("SELECT field_record_number, rpoints FROM %1.relations WHERE aproject_id=? "
+                               "AND id=? ORDER BY rowid")
+                    .arg(schema));
         s.bindAll({aprojectId, id});
         if (!s.ok()) return R::failure(failure(s));
         QString current;
@@ -72,19 +75,21 @@ platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, co
     }
 
     v = 0;
-    if (!(failed = run(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT line_name FROM receivers WHERE "
-                                      "aproject_id=? AND id=? AND point_code != 'KL')"),
-                       v))
+    if (!(failed =
+              run(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT line_name FROM %1.receivers WHERE "
+                                 "aproject_id=? AND id=? AND point_code != 'KL')"),
+                  v))
              .isEmpty())
         return R::failure(failed);
     f.numberOfReceiverLines = int(v);
 
     {
         // Neighbouring receivers of one line name, in load order, in whole metres.
-        Statement s(db,
-                    QStringLiteral("SELECT line_name, point_number, easting, northing FROM receivers WHERE "
-                                   "aproject_id=? AND id=? AND point_code != 'KL' AND point_index == 1 "
-                                   "ORDER BY rowid"));
+        Statement s(
+            db, QStringLiteral("SELECT line_name, point_number, easting, northing FROM %1.receivers WHERE "
+                               "aproject_id=? AND id=? AND point_code != 'KL' AND point_index == 1 "
+                               "ORDER BY rowid")
+                    .arg(schema));
         s.bindAll({aprojectId, id});
         if (!s.ok()) return R::failure(failure(s));
         const std::int64_t factor = coordinateFactor > 0 ? coordinateFactor : 100;
@@ -122,13 +127,13 @@ platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, co
         const char* sql;
         std::int64_t* target;
     } extremes[] = {
-        {"SELECT min( point_number ) FROM receivers WHERE aproject_id=? AND id=? AND point_code != 'KL'",
+        {"SELECT min( point_number ) FROM %1.receivers WHERE aproject_id=? AND id=? AND point_code != 'KL'",
          &f.minReceiverPoint},
-        {"SELECT max( point_number ) FROM receivers WHERE aproject_id=? AND id=? AND point_code != 'KL'",
+        {"SELECT max( point_number ) FROM %1.receivers WHERE aproject_id=? AND id=? AND point_code != 'KL'",
          &f.maxReceiverPoint},
-        {"SELECT min( point_number ) FROM sources WHERE aproject_id=? AND id=? AND point_code != 'KL'",
+        {"SELECT min( point_number ) FROM %1.sources WHERE aproject_id=? AND id=? AND point_code != 'KL'",
          &f.minSourcePoint},
-        {"SELECT max( point_number ) FROM sources WHERE aproject_id=? AND id=? AND point_code != 'KL'",
+        {"SELECT max( point_number ) FROM %1.sources WHERE aproject_id=? AND id=? AND point_code != 'KL'",
          &f.maxSourcePoint},
     };
     for (const auto& e : extremes)

@@ -29,8 +29,10 @@ struct AcquisitionFigures {
 };
 
 // Counts the figures of the rows with (aproject_id, id) on an SPS connection, reading rows in load order.
-// coordinateFactor turns stored coordinates into metres. Fails with "%s\n%s" (statement, engine message).
-platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, const QString& aprojectId,
-                                                               const QString& id, int coordinateFactor = 100);
+// coordinateFactor turns stored coordinates into metres; schema is where db reaches the SPS tables ("sps"
+// inside a unit with the main database). Fails with "%s\n%s" (statement, engine message).
+platform::Result<AcquisitionFigures>
+ComputeAcquisitionFigures(CSqliteDB& db, const QString& aprojectId, const QString& id,
+                          int coordinateFactor = 100, const QString& schema = QStringLiteral("main"));
 
 } // namespace sps

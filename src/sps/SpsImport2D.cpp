@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "db/SpsBlocks.h"
+#include "db/SpsUnit.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
@@ -12,9 +13,10 @@
 #include "sps/SpsTriple.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
-#include <optional>
+#include <array>
 
 namespace sps {
 
@@ -53,19 +55,18 @@ bool execute(CSqliteDB& db, const QString& sql, std::initializer_list<db::SqlVal
 
 } // namespace
 
-// The lines of a run are committed together rather than one by one, since each commit waits for the
-// disk: one transaction on the main database and one on the SPS block file in use, both committed when
-// the run moves on to another block file (switching closes the connection) and when it ends, whatever
-// the end. Each load and each statistics update is a savepoint inside them, undone alone on failure.
+// The lines of a run are committed in groups rather than one by one, since each commit of the two files
+// waits for the disk several times: one unit over the main database and the SPS block file in use, committed
+// when the run moves on to another block file, when the group has been open for a while, and when the run
+// ends, whatever the end. Each line is a savepoint inside it, undone alone when it fails, so that a kill, a
+// full disk or a failure leaves every line whole or as it was.
 struct SpsImport2D::Run {
-    explicit Run(CSqliteDB& mainDb) : mainDb(mainDb) {}
-    CSqliteDB& mainDb;
-    std::optional<Transaction> main;
-    std::optional<Transaction> sps;
-    // The connection, its opening and the file the SPS transaction was begun on.
-    const CSqliteDB* spsDb = nullptr;
-    unsigned long long spsSerial = 0;
-    QString spsFile;
+    explicit Run(CSqliteDB& mainDb) : unit(mainDb) {}
+    db::SpsUnit unit;
+    // Since when the open group runs, and the rows it holds with the lists as they were before it.
+    QElapsedTimer opened;
+    std::vector<Row*> pending;
+    std::array<QStringList, 4> listsBefore;
 };
 
 SpsImport2D::SpsImport2D(CzelmorApp& app) : m_app(app) {}
@@ -261,20 +262,19 @@ SpsImport2D::InsertSpsFiles(platform::Progress& run,
                             const std::function<std::unique_ptr<platform::Progress>()>& engineProgress) {
     RunResult result;
     Run batch(*m_app.m_mainDb);
-    // Whatever the end, the rows handled until then stay done.
+    // Whatever the end, the lines handled until then are committed.
     const auto finish = [&] {
         QString message;
-        if (!commitRun(batch, message) && result.end != RunEnd::Aborted) {
+        if (!commitGroup(batch, message)) {
+            if (result.end == RunEnd::Aborted)
+                result.message += QStringLiteral("\n\n") + message;
+            else
+                result.message = message;
             result.end = RunEnd::Aborted;
-            result.message = message;
         }
         run.finish();
         return result;
     };
-    if (!beginMain(batch, result.message)) {
-        result.end = RunEnd::Aborted;
-        return result;
-    }
     run.start(QStringLiteral("Processing SPS file.."), 0, rowCount());
     for (Row& row : m_rows) {
         if (!run.step() || run.cancelled()) {
@@ -300,75 +300,60 @@ SpsImport2D::InsertSpsFiles(platform::Progress& run,
             result.cancelled = true;
             break;
         }
+        if (batch.unit.ok() && batch.opened.elapsed() >= kGroupMilliseconds &&
+            !commitGroup(batch, result.message)) {
+            result.end = RunEnd::Aborted;
+            return finish();
+        }
     }
     return finish();
 }
 
-bool SpsImport2D::beginMain(Run& run, QString& message) {
-    run.main.emplace(run.mainDb);
-    if (run.main->ok()) return true;
-    message = QStringLiteral("BEGIN\n%1").arg(run.main->errorText());
-    run.main.reset();
-    return false;
+std::array<QStringList*, 4> SpsImport2D::runLists() {
+    return {&m_insertedAlineIds, &m_replacedAlineIds, &m_insertedLineIds, &m_unlinkedLineIds};
 }
 
-bool SpsImport2D::commitRun(Run& run, QString& message) {
-    // The SPS rows go first: a main database left behind keeps the lines as they were.
-    if (run.sps) {
-        const int rc = run.sps->commit();
-        const QString error = run.sps->errorText();
-        run.sps.reset();
-        run.spsDb = nullptr;
-        if (rc != 0) {
-            // Without their SPS rows, the lines' inserts and figures go as well.
-            run.main.reset();
-            message = QStringLiteral("COMMIT\n%1").arg(error);
-            return false;
-        }
+bool SpsImport2D::commitGroup(Run& run, QString& message) {
+    if (!run.unit.ok()) return true;
+    const platform::Status committed = run.unit.commit();
+    if (!committed) {
+        // The group's lines are as they were before it: so are the lists, and their rows say so.
+        const std::array<QStringList*, 4> lists = runLists();
+        for (std::size_t i = 0; i < lists.size(); ++i)
+            *lists[i] = run.listsBefore[i];
+        for (Row* row : run.pending)
+            row->cells[COL_STATUS] = QStringLiteral("failed");
+        message = committed.message();
     }
-    if (run.main) {
-        const int rc = run.main->commit();
-        const QString error = run.main->errorText();
-        run.main.reset();
-        if (rc != 0) {
-            message = QStringLiteral("COMMIT\n%1").arg(error);
-            return false;
-        }
-    }
-    return true;
+    run.pending.clear();
+    return committed.ok();
 }
 
 bool SpsImport2D::holdsBlockOf(const Run& run, const QString& alineId) const {
-    const CSqliteDB& sps = *m_app.m_sps2DDb;
-    // A connection closed or reopened meanwhile lost the transaction.
-    if (!run.sps || run.spsDb != &sps || !sps.IsOpen() || sps.m_openSerial != run.spsSerial ||
-        sps.m_fileName != run.spsFile)
-        return false;
+    if (!run.unit.ok()) return false;
     // The united file holds every line.
     if (m_app.m_separated == 0) return true;
     const platform::Result<int> id = db::ParseSpsId(alineId);
-    return id &&
-           QDir(m_app.m_dbDirectory).filePath(db::SpsBlockFileName(db::SpsKind::TwoD, *id)) == run.spsFile;
+    return id && QDir(m_app.m_dbDirectory).filePath(db::SpsBlockFileName(db::SpsKind::TwoD, *id)) ==
+                     run.unit.file();
 }
 
 bool SpsImport2D::enterBlockOf(Run& run, const QString& alineId, QString& message) {
     if (holdsBlockOf(run, alineId)) return true;
-    if (run.sps) {
-        if (!commitRun(run, message) || !beginMain(run, message)) return false;
-    }
+    if (!commitGroup(run, message)) return false;
+    // The switch opens the block file (making it when new) and checks its tables.
     m_app.SwitchSps2DDatabase(alineId);
-    CSqliteDB& sps = *m_app.m_sps2DDb;
+    const CSqliteDB& sps = *m_app.m_sps2DDb;
     // A file that cannot be opened was told by the switch; the row fails without a transaction.
     if (!sps.IsOpen()) return true;
-    run.sps.emplace(sps);
-    if (!run.sps->ok()) {
-        message = QStringLiteral("BEGIN\n%1").arg(run.sps->errorText());
-        run.sps.reset();
+    if (!run.unit.attach(sps.m_fileName) || !run.unit.begin()) {
+        message = run.unit.errorText();
         return false;
     }
-    run.spsDb = &sps;
-    run.spsSerial = sps.m_openSerial;
-    run.spsFile = sps.m_fileName;
+    run.opened.start();
+    const std::array<QStringList*, 4> lists = runLists();
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        run.listsBefore[i] = *lists[i];
     return true;
 }
 
@@ -381,37 +366,55 @@ bool SpsImport2D::processRow(Row& row, Run& run, platform::Progress& engineProgr
     }
     CSqliteDB& db = *m_app.m_mainDb;
     const QString& line = row.cells[COL_LINE];
-    QString alineId;
-    bool inserted = false;
-    if (action == kInsert) {
-        if (!execute(
-                db,
-                QStringLiteral("INSERT INTO alines ( line, country_id,contractor_id,projection_id) VALUES "
-                               "(?,?,?,?)"),
-                {line, m_countryId, m_contractorId, m_projectionId}, message))
-            return false;
-        alineId = QString::number(db.LastInsertRowid());
-        inserted = true;
-        m_insertedAlineIds.append(alineId);
-    } else {
-        const auto found =
-            rowids(db, QStringLiteral("SELECT rowid FROM alines WHERE line=? AND country_id=?"),
-                   {line, m_countryId});
-        if (!found) {
-            message = found.message();
-            return false;
-        }
-        // The line went since the check: nothing to load into.
-        if (found->isEmpty()) {
+    const bool inserted = action == kInsert;
+    // A new line's block is known from its id, which the engine gives the next row of alines.
+    const auto found =
+        inserted ? rowids(db, QStringLiteral("SELECT coalesce(max(rowid),0)+1 FROM alines"), {})
+                 : rowids(db, QStringLiteral("SELECT rowid FROM alines WHERE line=? AND country_id=?"),
+                          {line, m_countryId});
+    if (!found) {
+        message = found.message();
+        return false;
+    }
+    // The line went since the check: nothing to load into.
+    if (found->isEmpty()) {
+        row.cells[COL_STATUS] = QStringLiteral("failed");
+        return true;
+    }
+    QString alineId = found->front();
+    // An insert that got an id of another block than expected is undone and made again in that block.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!enterBlockOf(run, alineId, message)) return false;
+        if (!run.unit.ok()) {
             row.cells[COL_STATUS] = QStringLiteral("failed");
             return true;
         }
-        alineId = found->front();
+        db::Savepoint item(db, QStringLiteral("spsline"));
+        if (!item.ok()) {
+            message = item.errorText();
+            return false;
+        }
+        if (inserted) {
+            if (!execute(db,
+                         QStringLiteral(
+                             "INSERT INTO alines ( line, country_id,contractor_id,projection_id) VALUES "
+                             "(?,?,?,?)"),
+                         {line, m_countryId, m_contractorId, m_projectionId}, message))
+                return false;
+            alineId = QString::number(db.LastInsertRowid());
+            if (!holdsBlockOf(run, alineId)) continue;
+        }
+        return loadLine(row, run, item, alineId, inserted, engineProgress, message, cancelled);
     }
+    message =
+        QStringLiteral("INSERT INTO alines\nThe new line %1 could not be placed in its SPS block.").arg(line);
+    return false;
+}
 
-    if (!enterBlockOf(run, alineId, message)) return false;
-    if (!run.sps) return loadFailed(row, alineId, inserted, message);
-
+bool SpsImport2D::loadLine(Row& row, Run& run, db::Savepoint& item, const QString& alineId, bool inserted,
+                           platform::Progress& engineProgress, QString& message, bool& cancelled) {
+    CSqliteDB& db = *m_app.m_mainDb;
+    const QString& line = row.cells[COL_LINE];
     CSpsImporter importer(m_app);
     importer.m_dimension = QStringLiteral("2D");
     importer.m_receiverFile = pathOf(int(&row - m_rows.data()), COL_RECEIVER);
@@ -420,83 +423,64 @@ bool SpsImport2D::processRow(Row& row, Run& run, platform::Progress& engineProgr
     importer.m_aprojectId = QStringLiteral("0");
     importer.m_lineId = alineId;
     importer.m_spsVersion = VersionIndex(row.cells[COL_VERSION]);
-    importer.m_inCallersTransaction = true;
+    importer.m_unit = &run.unit;
     const CSpsImporter::Outcome outcome = importer.InsertFiles(engineProgress);
-
-    if (outcome == CSpsImporter::Outcome::Loaded) {
-        if (!inserted) m_replacedAlineIds.append(alineId);
-        if (!m_spsOnly) {
-            const std::int64_t aline = alineId.toLongLong();
-            const QString procAction = row.cells[COL_PROC_ACTION];
-            if (procAction == kInsert) {
-                if (!execute(
-                        db,
-                        QStringLiteral("INSERT INTO lines (line,country_id,client_id,projection_id,aline_id,"
-                                       "project_id,numberofrecords,mingfp,maxgfp,gfpgap) VALUES "
-                                       "(?,?,?,?,?,?,?,?,?,?)"),
-                        {line, m_countryId, m_clientId, m_projectionId, aline, m_projectId,
-                         std::int64_t(importer.m_numberOfRecords), importer.m_minReceiverPoint,
-                         importer.m_maxReceiverPoint, std::int64_t(importer.m_receiverGap)},
-                        message))
-                    return false;
-                m_insertedLineIds.append(QString::number(db.LastInsertRowid()));
-            } else if (procAction == kUpdate && !row.cells[COL_LINE_ID].isEmpty()) {
-                if (!execute(db,
-                             QStringLiteral("UPDATE lines SET aline_id=?,numberofrecords=?,mingfp=?,maxgfp=?,"
-                                            "gfpgap=? WHERE rowid=?"),
-                             {aline, std::int64_t(importer.m_numberOfRecords), importer.m_minReceiverPoint,
-                              importer.m_maxReceiverPoint, std::int64_t(importer.m_receiverGap),
-                              row.cells[COL_LINE_ID]},
-                             message))
-                    return false;
-                m_unlinkedLineIds.append(row.cells[COL_LINE_ID]);
-            }
-        }
-        row.cells[COL_STATUS] = QStringLiteral("OK");
-        return true;
-    }
-    if (outcome == CSpsImporter::Outcome::StatisticsFailed) {
-        // The rows are in but their figures are not: no processed line takes them over.
-        if (!inserted) m_replacedAlineIds.append(alineId);
-        row.cells[COL_STATUS] = QStringLiteral("statistics failed");
-        return true;
-    }
-    cancelled = outcome == CSpsImporter::Outcome::Cancelled;
-    // The engine's words name the file and the line it stopped at; the row shows them.
-    if (outcome == CSpsImporter::Outcome::Failed) row.cells[COL_CHECK] = importer.m_message;
-    return loadFailed(row, alineId, inserted, message);
-}
-
-bool SpsImport2D::loadFailed(Row& row, const QString& alineId, bool inserted, QString& message) {
-    // The engine left the line's SPS rows as they were; only a line this run made goes again.
-    if (inserted) {
-        CSqliteDB& db = *m_app.m_mainDb;
-        if (!m_spsOnly && !unlinkFrom(alineId, message)) return false;
-        if (!execute(db, QStringLiteral("DELETE FROM alines WHERE rowid=?"), {alineId.toLongLong()}, message))
+    if (outcome != CSpsImporter::Outcome::Loaded) {
+        cancelled = outcome == CSpsImporter::Outcome::Cancelled;
+        item.rollback();
+        // After a full disk or an I/O error the engine may have given the whole group up: the run stops
+        // with the cause.
+        if (run.unit.lost()) {
+            message = importer.m_message;
             return false;
-        m_insertedAlineIds.removeOne(alineId);
-        m_deletedAlineIds.append(alineId);
+        }
+        // The savepoint took the line's insert, rows and figures back: the line is as it was. The row
+        // shows why.
+        row.cells[COL_STATUS] = QStringLiteral("failed");
+        row.cells[COL_CHECK] = importer.m_message;
+        return true;
     }
-    row.cells[COL_STATUS] = QStringLiteral("failed");
-    return true;
-}
-
-bool SpsImport2D::unlinkFrom(const QString& alineId, QString& message) {
-    CSqliteDB& db = *m_app.m_mainDb;
-    const std::int64_t aline = alineId.toLongLong();
-    const auto linked = rowids(db, QStringLiteral("SELECT rowid FROM lines WHERE aline_id=?"), {aline});
-    if (!linked) {
-        message = linked.message();
+    QString processedLine;
+    bool linked = false;
+    if (!m_spsOnly) {
+        const std::int64_t aline = alineId.toLongLong();
+        const QString procAction = row.cells[COL_PROC_ACTION];
+        if (procAction == kInsert) {
+            if (!execute(db,
+                         QStringLiteral("INSERT INTO lines (line,country_id,client_id,projection_id,aline_id,"
+                                        "project_id,numberofrecords,mingfp,maxgfp,gfpgap) VALUES "
+                                        "(?,?,?,?,?,?,?,?,?,?)"),
+                         {line, m_countryId, m_clientId, m_projectionId, aline, m_projectId,
+                          std::int64_t(importer.m_numberOfRecords), importer.m_minReceiverPoint,
+                          importer.m_maxReceiverPoint, std::int64_t(importer.m_receiverGap)},
+                         message))
+                return false;
+            processedLine = QString::number(db.LastInsertRowid());
+        } else if (procAction == kUpdate && !row.cells[COL_LINE_ID].isEmpty()) {
+            if (!execute(db,
+                         QStringLiteral("UPDATE lines SET aline_id=?,numberofrecords=?,mingfp=?,maxgfp=?,"
+                                        "gfpgap=? WHERE rowid=?"),
+                         {aline, std::int64_t(importer.m_numberOfRecords), importer.m_minReceiverPoint,
+                          importer.m_maxReceiverPoint, std::int64_t(importer.m_receiverGap),
+                          row.cells[COL_LINE_ID]},
+                         message))
+                return false;
+            linked = true;
+        }
+    }
+    if (const platform::Status released = item.release(); !released) {
+        message = released.message();
         return false;
     }
-    if (linked->isEmpty()) return true;
-    if (!execute(
-            db,
-            QStringLiteral("UPDATE lines SET aline_id='',numberofrecords='',mingfp='',maxgfp='',gfpgap='' "
-                           "WHERE aline_id=?"),
-            {aline}, message))
-        return false;
-    m_unlinkedLineIds.append(*linked);
+    // The lists follow the database: only a line that is in them now is named.
+    if (inserted)
+        m_insertedAlineIds.append(alineId);
+    else
+        m_replacedAlineIds.append(alineId);
+    if (!processedLine.isEmpty()) m_insertedLineIds.append(processedLine);
+    if (linked) m_unlinkedLineIds.append(row.cells[COL_LINE_ID]);
+    run.pending.push_back(&row);
+    row.cells[COL_STATUS] = QStringLiteral("OK");
     return true;
 }
 

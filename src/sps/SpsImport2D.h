@@ -12,6 +12,10 @@
 
 class CzelmorApp;
 
+namespace db {
+class Savepoint;
+}
+
 namespace platform {
 class Progress;
 }
@@ -121,22 +125,27 @@ public:
     void clear() { m_rows.clear(); }
 
 private:
-    // The open transactions of a run.
+    // The unit and the open group of a run.
     struct Run;
+    // How long a group of lines stays open before it is committed: a kill loses no more than that of a
+    // run's work, and commits that wait for the disk stay few.
+    static constexpr int kGroupMilliseconds = 2000;
 
     QString actionOfCount(const QString& count, bool processed) const;
     // One ticked row of a run; false with message when a statement failed and the run must stop.
     bool processRow(Row& row, Run& run, platform::Progress& engine, QString& message, bool& cancelled);
-    // What a row whose lines could not be loaded leaves: a line this run inserted goes again.
-    bool loadFailed(Row& row, const QString& alineId, bool inserted, QString& message);
-    bool unlinkFrom(const QString& alineId, QString& message);
-    // Puts the SPS connection on the block file of the line, inside the run's transaction on that file.
+    // Loads the row's files into its line inside the line's savepoint and links its processed line.
+    bool loadLine(Row& row, Run& run, db::Savepoint& item, const QString& alineId, bool inserted,
+                  platform::Progress& engine, QString& message, bool& cancelled);
+    // Attaches the block file of the line to the run's unit and begins a group there, committing the group
+    // of another block first.
     bool enterBlockOf(Run& run, const QString& alineId, QString& message);
-    // Whether the run's SPS transaction is open on the block file of the line.
+    // Whether the run's group is open on the block file of the line.
     bool holdsBlockOf(const Run& run, const QString& alineId) const;
-    static bool beginMain(Run& run, QString& message);
-    // Commits the SPS block file, then the main database; false with "COMMIT\nerror" when one fails.
-    static bool commitRun(Run& run, QString& message);
+    // Commits the open group; when that fails, its lines are as before and their rows say "failed".
+    bool commitGroup(Run& run, QString& message);
+    // The lists a group changes, restored when its commit fails.
+    std::array<QStringList*, 4> runLists();
 
     CzelmorApp& m_app;
     std::vector<Row> m_rows;

@@ -11,66 +11,6 @@
 
 namespace sps {
 
-namespace {
-
-// The house transaction guard, or a savepoint inside the transaction a caller keeps open on the
-// connection: undone when it goes without a successful commit(); a savepoint's commit leaves its changes
-// to the caller's COMMIT.
-class LoadTransaction {
-public:
-    LoadTransaction(CSqliteDB& db, bool nested) : m_db(db), m_nested(nested) {
-        if (!m_nested) {
-            m_plain.emplace(db);
-            m_active = m_plain->ok();
-            m_errorText = m_plain->errorText();
-            return;
-        }
-        m_active = m_db.Execute(QStringLiteral("SAVEPOINT spsload")) == db::SQLITE_OK;
-        if (!m_active) m_errorText = m_db.m_errorText;
-    }
-    LoadTransaction(const LoadTransaction&) = delete;
-    LoadTransaction& operator=(const LoadTransaction&) = delete;
-    ~LoadTransaction() { rollbackSavepoint(); }
-
-    bool ok() const { return m_active; }
-    const QString& errorText() const { return m_errorText; }
-    int commit() {
-        if (m_plain) {
-            const int rc = m_plain->commit();
-            m_errorText = m_plain->errorText();
-            m_active = false;
-            return rc;
-        }
-        if (!m_active) return db::SQLITE_MISUSE;
-        const int rc = m_db.Execute(QStringLiteral("RELEASE spsload"));
-        if (rc != db::SQLITE_OK) {
-            m_errorText = m_db.m_errorText;
-            rollbackSavepoint();
-            return rc;
-        }
-        m_active = false;
-        return db::SQLITE_OK;
-    }
-
-private:
-    void rollbackSavepoint() {
-        if (!m_nested || !m_active) return;
-        // Keep the message of the failure that led here.
-        const QString kept = m_db.m_errorText;
-        m_db.Execute(QStringLiteral("ROLLBACK TO spsload; RELEASE spsload"));
-        m_db.m_errorText = kept;
-        m_active = false;
-    }
-
-    CSqliteDB& m_db;
-    bool m_nested;
-    bool m_active = false;
-    QString m_errorText;
-    std::optional<Transaction> m_plain;
-};
-
-} // namespace
-
 CSpsImporter::CSpsImporter(CzelmorApp& app)
     : m_spsSet(std::make_unique<CSqliteDBRecordSet>()), m_mainSet(std::make_unique<CSqliteDBRecordSet>()),
       m_app(app) {}
@@ -139,14 +79,16 @@ int CSpsImporter::QueryMainDatabase(const QString& sql, const std::vector<db::Sq
 
 int CSpsImporter::ClearLineData(const QString& id) {
     for (const char* table : {"receivers", "sources", "relations", "headers"})
-        if (!ExecuteSpsSql(QStringLiteral("DELETE FROM %1 WHERE id=?").arg(QLatin1String(table)), {id}))
+        if (!ExecuteMainSql(QStringLiteral("DELETE FROM %1.%2 WHERE id=?")
+                                .arg(db::SpsUnit::schema(), QLatin1String(table)),
+                            {id}))
             return 0;
     return 1;
 }
 
 int CSpsImporter::UpdateStatistics(const QString& aprojectId, const QString& id) {
     const platform::Result<AcquisitionFigures> figures =
-        ComputeAcquisitionFigures(*m_spsDb, aprojectId, id, m_app.m_coordinateFactor);
+        ComputeAcquisitionFigures(mainDb(), aprojectId, id, m_app.m_coordinateFactor, db::SpsUnit::schema());
     if (!figures) {
         m_message = figures.message();
         return 0;
@@ -163,11 +105,6 @@ int CSpsImporter::UpdateStatistics(const QString& aprojectId, const QString& id)
     m_minSourcePoint = f.minSourcePoint;
     m_maxSourcePoint = f.maxSourcePoint;
 
-    LoadTransaction main(mainDb(), m_inCallersTransaction);
-    if (!main.ok()) {
-        m_message = QStringLiteral("BEGIN\n%1").arg(main.errorText());
-        return 0;
-    }
     if (m_dimension == QLatin1String("3D")) {
         if (!ExecuteMainSql(QStringLiteral("UPDATE swathes SET aproject_id=?, swath=?, numberofffids=?, "
                                            "numberofsources=?, numberofreceivers=?, numberofrl=?, "
@@ -190,10 +127,6 @@ int CSpsImporter::UpdateStatistics(const QString& aprojectId, const QString& id)
                  f.maxSourcePoint, f.gfpLength(), f.srpLength(), id}))
             return 0;
     }
-    if (main.commit() != 0) {
-        m_message = QStringLiteral("COMMIT\n%1").arg(main.errorText());
-        return 0;
-    }
     return 1;
 }
 
@@ -213,11 +146,9 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
         return Outcome::Failed;
     }
 
-    bool insertedSwath = false;
     if (!threeD) {
-        // A caller that holds a transaction on the block file keeps the connection where it is: a reopen
-        // would roll that transaction back.
-        if (!m_inCallersTransaction) m_app.SwitchSps2DDatabase(m_lineId);
+        // A caller's unit holds the block file already: a switch would only reopen the SPS connection.
+        if (!m_unit) m_app.SwitchSps2DDatabase(m_lineId);
         m_spsDb = m_app.m_sps2DDb.get();
         m_aprojectId = QStringLiteral("0");
         m_id = m_lineId;
@@ -225,6 +156,34 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
         m_app.SwitchSps3DDatabase(m_aprojectId);
         m_spsDb = m_app.m_sps3DDb.get();
         m_swathName = swathNameOf(m_receiverFile);
+    }
+    // The switch opened (and, when new, made) the SPS file and checked its tables; the unit attaches it
+    // to the main connection.
+    std::optional<db::SpsUnit> own;
+    db::SpsUnit* unit = m_unit;
+    if (!unit) {
+        if (!m_spsDb || !m_spsDb->IsOpen()) {
+            m_message = QStringLiteral("SPS database\nDatabase not connected");
+            return Outcome::Failed;
+        }
+        own.emplace(mainDb(), m_spsDb->m_fileName);
+        if (!own->ok()) {
+            m_message = own->errorText();
+            return Outcome::Failed;
+        }
+        unit = &*own;
+    }
+    // Inside a caller's unit the load is a savepoint: a failure undoes this line alone.
+    std::optional<db::Savepoint> item;
+    if (m_unit) {
+        item.emplace(mainDb(), QStringLiteral("spsload"));
+        if (!item->ok()) {
+            m_message = item->errorText();
+            return Outcome::Failed;
+        }
+    }
+
+    if (threeD) {
         const QString find = QStringLiteral("SELECT rowid FROM swathes WHERE aproject_id=? AND swath=?");
         if (!QueryMainDatabase(find, {m_aprojectId, m_swathName})) return Outcome::Failed;
         if (m_mainSet->GetRowCount() > 0) {
@@ -234,21 +193,8 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
                                 {m_aprojectId, m_swathName}))
                 return Outcome::Failed;
             m_id = QString::number(mainDb().LastInsertRowid());
-            insertedSwath = true;
         }
-    }
-    // A swath row this call added goes again when its rows could not be loaded.
-    const auto undo = [&](Outcome outcome) {
-        if (insertedSwath) {
-            const QString kept = m_message;
-            ExecuteMainSql(QStringLiteral("DELETE FROM swathes WHERE rowid = ?"), {m_id});
-            m_message = kept;
-        }
-        return outcome;
-    };
-    if (!m_spsDb || !m_spsDb->IsOpen()) {
-        m_message = QStringLiteral("SPS database\nDatabase not connected");
-        return undo(Outcome::Failed);
+        m_mainSet->Clear();
     }
 
     const qint64 bytes =
@@ -256,7 +202,9 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
     progress.start(QStringLiteral("Inserting SPS files..."), 0, int(bytes / 81000) + 1);
     bool cancelled = false;
     SpsLoadContext context;
-    context.db = m_spsDb;
+    context.db = &mainDb();
+    context.schema = db::SpsUnit::schema();
+    context.database = QFileInfo(unit->file()).completeBaseName();
     context.aprojectId = m_aprojectId;
     context.id = m_id;
     context.dimension = threeD ? 3 : 2;
@@ -266,38 +214,23 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
         if (!progress.step() || progress.cancelled()) cancelled = true;
         return !cancelled;
     };
-
-    {
-        LoadTransaction sps(*m_spsDb, m_inCallersTransaction);
-        if (!sps.ok()) {
-            m_message = QStringLiteral("BEGIN\n%1").arg(sps.errorText());
-            progress.finish();
-            return undo(Outcome::Failed);
-        }
-        if (!ClearLineData(m_id)) {
-            progress.finish();
-            return undo(Outcome::Failed);
-        }
-        const auto loaded = [&](const SpsLoadResult& r) {
-            if (r.result == 1) return true;
-            m_message = r.message;
-            return false;
-        };
-        if (!loaded(LoadSpsPointFile(m_receiverFile, SPS_RECEIVER_RECORD, context)) ||
-            !loaded(LoadSpsPointFile(m_sourceFile, SPS_SOURCE_RECORD, context)) ||
-            !loaded(LoadSpsRelationFile(m_relationFile, context))) {
-            progress.finish();
-            return undo(cancelled ? Outcome::Cancelled : Outcome::Failed);
-        }
-        if (sps.commit() != 0) {
-            m_message = QStringLiteral("COMMIT\n%1").arg(sps.errorText());
-            progress.finish();
-            return undo(Outcome::Failed);
-        }
-    }
+    const auto loaded = [&](const SpsLoadResult& r) {
+        if (r.result == 1) return true;
+        m_message = r.message;
+        return false;
+    };
+    const bool rowsIn = ClearLineData(m_id) &&
+                        loaded(LoadSpsPointFile(m_receiverFile, SPS_RECEIVER_RECORD, context)) &&
+                        loaded(LoadSpsPointFile(m_sourceFile, SPS_SOURCE_RECORD, context)) &&
+                        loaded(LoadSpsRelationFile(m_relationFile, context));
     progress.finish();
-    m_spsSet->Clear();
-    if (!UpdateStatistics(m_aprojectId, m_id)) return Outcome::StatisticsFailed;
+    if (!rowsIn) return cancelled ? Outcome::Cancelled : Outcome::Failed;
+    if (!UpdateStatistics(m_aprojectId, m_id)) return Outcome::Failed;
+    const platform::Status stored = item ? item->release() : own->commit();
+    if (!stored) {
+        m_message = stored.message();
+        return Outcome::Failed;
+    }
     return Outcome::Loaded;
 }
 

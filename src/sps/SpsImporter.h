@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "db/SpsUnit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 
@@ -22,11 +23,12 @@ class Progress;
 
 namespace sps {
 
-// Loads the R, S and X files of one acquired 2D line or one 3D swath into its SPS database in one
-// transaction, replacing what the line or swath held, then stores its acquisition statistics.
+// Loads the R, S and X files of one acquired 2D line or one 3D swath into its SPS database, replacing what
+// the line or swath held, and stores its acquisition statistics: the SPS rows, the swath row and the figures
+// are one unit over the main and the SPS database, stored whole or not at all.
 class CSpsImporter {
 public:
-    enum class Outcome { Loaded, StatisticsFailed, Failed, Cancelled };
+    enum class Outcome { Loaded, Failed, Cancelled };
 
     explicit CSpsImporter(CzelmorApp& app);
 
@@ -40,9 +42,9 @@ public:
     int m_spsVersion = 0;
     // Asked when the field record numbers may be octal; true converts them. Unset means no.
     std::function<bool()> m_askOctal;
-    // 2D: the caller has put the SPS connection on the line's block file and keeps a transaction open on
-    // it (and on the main database) across several loads; each load then nests inside as a savepoint.
-    bool m_inCallersTransaction = false;
+    // 2D: a unit of the caller's with the line's SPS file attached and its transaction open across several
+    // loads; each load then nests inside it as a savepoint. Unset: the load is a unit of its own.
+    db::SpsUnit* m_unit = nullptr;
 
     // Set by InsertFiles.
     QString m_id;
@@ -65,13 +67,14 @@ public:
     QString m_message;
     QString m_sql;
 
-    // Deletes the old rows, loads the three files and commits, all in one SPS transaction, then stores the
-    // statistics. Failed and Cancelled leave the line or swath as it was.
+    // Deletes the old rows, loads the three files and stores the statistics (3D: adds the swath row when the
+    // project has none of that name), then commits the unit. Failed and Cancelled leave the line or swath,
+    // in both databases, as it was.
     Outcome InsertFiles(platform::Progress& progress);
-    // Deletes every SPS row of the id on the SPS connection (inside the caller's transaction).
+    // Deletes every SPS row of the id inside the unit.
     int ClearLineData(const QString& id);
     // Counts the figures of the rows and writes them to alines (2D) or swathes (3D, with the project's
-    // envelope deleted) in one main-database transaction; 0 with m_message on failure.
+    // envelope deleted) inside the unit; 0 with m_message on failure.
     int UpdateStatistics(const QString& aprojectId, const QString& id);
     // One statement with bound values on the SPS or main connection; 0 with "%s\n%s" in m_message.
     int ExecuteSpsSql(const QString& sql, const std::vector<db::SqlValue>& values = {});

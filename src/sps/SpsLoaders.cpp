@@ -70,9 +70,10 @@ QString depthText(std::int64_t value) {
     return value == 0 ? QString() : QString::number(value);
 }
 
-QString insertFailure(const Statement& statement, const QString& path, long long lineNumber) {
-    return QStringLiteral("sps2D: %1\n%2\n%3 %4. line")
-        .arg(statement.sql(), statement.errorText(), path, QString::number(lineNumber));
+QString insertFailure(const Statement& statement, const SpsLoadContext& context, const QString& path,
+                      long long lineNumber) {
+    return QStringLiteral("%1: %2\n%3\n%4 %5. line")
+        .arg(context.database, statement.sql(), statement.errorText(), path, QString::number(lineNumber));
 }
 
 } // namespace
@@ -93,10 +94,11 @@ QString InsertSpsHeader(std::string_view line, const SpsLoadContext& context) {
         const std::string mapped = ConvertCp852ToCp1250(line);
         text = platform::fromWindows1250(QByteArrayView(mapped.data(), qsizetype(mapped.size())));
     }
-    Statement insert(*context.db, QStringLiteral("INSERT INTO headers VALUES (?,?,?)"));
+    Statement insert(*context.db,
+                     QStringLiteral("INSERT INTO %1.headers VALUES (?,?,?)").arg(context.schema));
     insert.bindAll({context.aprojectId, context.id, text});
     if (!insert.ok() || insert.exec() != 0)
-        return QStringLiteral("sps2D: %1\n%2").arg(insert.sql(), insert.errorText());
+        return QStringLiteral("%1: %2\n%3").arg(context.database, insert.sql(), insert.errorText());
     return QString();
 }
 
@@ -109,10 +111,10 @@ SpsLoadResult LoadSpsPointFile(const QString& path, char letter, const SpsLoadCo
     }
     const QString table =
         letter == SPS_RECEIVER_RECORD ? QStringLiteral("receivers") : QStringLiteral("sources");
-    Statement insert(*context.db,
-                     QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(table));
+    Statement insert(*context.db, QStringLiteral("INSERT INTO %1.%2 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                                      .arg(context.schema, table));
     if (!insert.ok()) {
-        result.message = QStringLiteral("sps2D: %1\n%2").arg(insert.sql(), insert.errorText());
+        result.message = QStringLiteral("%1: %2\n%3").arg(context.database, insert.sql(), insert.errorText());
         return result;
     }
     const bool old = context.layout == SPS_VERSION_OLD;
@@ -188,7 +190,7 @@ SpsLoadResult LoadSpsPointFile(const QString& path, char letter, const SpsLoadCo
             .bind(15, trimmedField(line, dayRow))
             .bind(16, textOf(trimSps(cutSpsField(line, 74, 9))));
         if (insert.exec() != 0) {
-            result.message = insertFailure(insert, path, lineNumber);
+            result.message = insertFailure(insert, context, path, lineNumber);
             return result;
         }
         if (++result.records % kTickEvery == 0 && context.tick && !context.tick()) {
@@ -257,9 +259,10 @@ SpsLoadResult LoadSpsRelationFile(const QString& path, const SpsLoadContext& con
         return result;
     }
     Statement insert(*context.db,
-                     QStringLiteral("INSERT INTO relations VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+                     QStringLiteral("INSERT INTO %1.relations VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                         .arg(context.schema));
     if (!insert.ok()) {
-        result.message = QStringLiteral("sps2D: %1\n%2").arg(insert.sql(), insert.errorText());
+        result.message = QStringLiteral("%1: %2\n%3").arg(context.database, insert.sql(), insert.errorText());
         return result;
     }
     long long lineNumber = 0;
@@ -310,7 +313,7 @@ SpsLoadResult LoadSpsRelationFile(const QString& path, const SpsLoadContext& con
             .bind(16, trimmedField(line, t[14]))
             .bind(17, std::int64_t(rpoints));
         if (insert.exec() != 0) {
-            result.message = insertFailure(insert, path, lineNumber);
+            result.message = insertFailure(insert, context, path, lineNumber);
             return result;
         }
         if (++result.records % kTickEvery == 0 && context.tick && !context.tick()) {

@@ -13,6 +13,10 @@ namespace sps {
 // caller's questions and progress.
 struct SpsLoadContext {
     CSqliteDB* db = nullptr;
+    // Where db reaches the SPS tables ("sps" inside a unit with the main database), and the name of the
+    // SPS database that insert failures begin with.
+    QString schema = QStringLiteral("main");
+    QString database = QStringLiteral("sps2D");
     // aproject_id ("0" for 2D lines) and id (the alines or swathes rowid) of every row.
     QString aprojectId;
     QString id;

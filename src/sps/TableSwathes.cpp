@@ -18,6 +18,7 @@
 #include "sps/CheckSPSTables.h"
 #include "sps/EditSwath.h"
 #include "sps/Registration.h"
+#include "sps/SpsDelete.h"
 #include "sps/SpsExportRun.h"
 #include "sps/SpsHeaderListing.h"
 #include "sps/SpsRecordEdits.h"
@@ -40,9 +41,6 @@ controls::TableSpec tableSpec() {
     spec.doubleClickCommand = CTableSwathes::ID_EDIT_SWATH;
     return spec;
 }
-
-// The SPS tables of a swath, emptied when the swath goes.
-constexpr const char* kSpsTables[] = {"receivers", "sources", "relations", "headers"};
 
 } // namespace
 
@@ -147,56 +145,20 @@ void CTableSwathes::OnDelete() {
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
 
-    // The SPS rows go first, in one transaction of the project's SPS file; the swath row, which a later swath
-    // could otherwise inherit them through, goes after them.
+    // The SPS rows and the swath row, which a later swath could otherwise inherit them through, go together.
     m_app.SwitchSps3DDatabase(aprojectId);
     CSqliteDB* spsDb = m_app.m_sps3DDb.get();
-    if (!spsDb) return;
-    const std::vector<db::SqlValue> key = {spsKeyValue(aprojectId), spsKeyValue(rowid)};
-    {
-        Transaction transaction(*spsDb);
-        if (!transaction.ok()) {
-            ui().messageBox(QStringLiteral("BEGIN\n%1").arg(spsDb->m_errorText));
-            return;
-        }
-        for (const char* table : kSpsTables) {
-            const QString sql =
-                QStringLiteral("DELETE FROM %1 WHERE aproject_id = ? AND id = ?").arg(QLatin1String(table));
-            Statement statement(*spsDb, sql);
-            statement.bindAll(key);
-            if (statement.exec() != 0) {
-                ui().messageBox(
-                    QStringLiteral("%1\n%2").arg(spsRenderedSql(sql, key), statement.errorText()));
-                return;
-            }
-        }
-        if (transaction.commit() != 0) {
-            ui().messageBox(QStringLiteral("COMMIT\n%1").arg(spsDb->m_errorText));
-            return;
-        }
-    }
-    {
-        CSqliteDB& mainDb = *m_app.m_mainDb;
-        Transaction transaction(mainDb);
-        if (!transaction.ok()) {
-            ui().messageBox(QStringLiteral("BEGIN\n%1").arg(mainDb.m_errorText));
-            return;
-        }
-        for (const QString& sql : {QStringLiteral("DELETE FROM swathes WHERE rowid = ?"),
-                                   QStringLiteral("DELETE FROM link3Dpps WHERE swath_id = ?")}) {
-            const std::vector<db::SqlValue> values = {spsKeyValue(rowid)};
-            Statement statement(mainDb, sql);
-            statement.bindAll(values);
-            if (statement.exec() != 0) {
-                ui().messageBox(
-                    QStringLiteral("%1\n%2").arg(spsRenderedSql(sql, values), statement.errorText()));
-                return;
-            }
-        }
-        if (transaction.commit() != 0) {
-            ui().messageBox(QStringLiteral("COMMIT\n%1").arg(mainDb.m_errorText));
-            return;
-        }
+    if (!spsDb || !spsDb->IsOpen()) return;
+    const platform::Status deleted =
+        DeleteWithSpsRows(*m_app.m_mainDb, spsDb->m_fileName,
+                          {QStringLiteral("aproject_id = ? AND id = ?"),
+                           {spsKeyValue(aprojectId), spsKeyValue(rowid)},
+                           {QStringLiteral("DELETE FROM swathes WHERE rowid = ?"),
+                            QStringLiteral("DELETE FROM link3Dpps WHERE swath_id = ?")},
+                           {spsKeyValue(rowid)}});
+    if (!deleted) {
+        ui().messageBox(deleted.message());
+        return;
     }
     RemoveRow(rowid);
 }

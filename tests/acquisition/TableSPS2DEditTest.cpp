@@ -189,18 +189,19 @@ TEST_P(TableSPS2DEditTest, DeleteAsksOnceWithoutReferringLinesAndSelectsTheNewLa
     EXPECT_EQ(column(*w, AC_LINE), QStringList({"O'Neil", "PL-1"}));
 }
 
-TEST_P(TableSPS2DEditTest, AFailingMainDeleteKeepsTheLineAndSaysTheSpsRowsAreGone) {
+TEST_P(TableSPS2DEditTest, AFailingMainDeleteKeepsTheLineWithItsSpsRows) {
     refuse(db(), "DELETE", "alines");
     auto w = openWindow();
     selectOnly(*w, {"3"});
     m_ui.expectMessage(QStringLiteral("Really want to delete"), IDYES);
     m_ui.expectMessage(QStringLiteral("processed lines referring"), IDYES);
-    m_ui.expectMessage(QStringLiteral("The SPS records of X-3 are deleted, but the line is kept."));
+    m_ui.expectMessage(QStringLiteral("Nothing is deleted."));
     w->OnDelete();
     EXPECT_EQ(w->listedCount(), 4);
     EXPECT_EQ(query(QStringLiteral("SELECT aline_id FROM lines WHERE rowid=3")), QStringLiteral("3"));
+    // The SPS rows and the line go together or not at all.
     EXPECT_EQ(spsQuery(QStringLiteral("3"), QStringLiteral("SELECT count() FROM receivers WHERE id=3")),
-              QStringLiteral("0"));
+              QStringLiteral("2"));
 }
 
 TEST_P(TableSPS2DEditTest, AFailingSpsDeleteChangesNothing) {

@@ -185,24 +185,26 @@ TEST_P(TableSPS3DTest, DeleteCascadesOverBothFiles) {
     EXPECT_EQ(w->list()->GetItemCount(), 2);
 }
 
-TEST_P(TableSPS3DTest, AFailingSwathDeleteKeepsTheMainRows) {
+TEST_P(TableSPS3DTest, AFailingSwathDeleteKeepsTheMainAndTheSpsRows) {
     exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE DELETE ON swathes BEGIN SELECT RAISE(ABORT,'refused'); END"));
     auto w = open3D();
     select3(*w, {"1"});
     m_ui.expectMessage(QStringLiteral("Really want"), IDYES);
     m_ui.expectMessage(QStringLiteral("dengerous"), IDYES);
-    m_ui.expectMessage(
-        QStringLiteral("The SPS records of Alpha are deleted, but the project and its swathes are "
-                       "kept."));
+    m_ui.expectMessage(QStringLiteral("Nothing is deleted."));
+    const QString spsRows = acqtest::dump(
+        sps3(QStringLiteral("1")), QStringLiteral("SELECT count() FROM receivers WHERE aproject_id=1"));
     w->OnDelete();
     EXPECT_EQ(w->list()->GetItemCount(), 3);
     EXPECT_EQ(query(QStringLiteral("SELECT count() FROM contoures3D WHERE project_id=1")),
               QStringLiteral("7"));
     EXPECT_EQ(query(QStringLiteral("SELECT count() FROM link3Dpps")), QStringLiteral("2"));
+    // The SPS rows and the project's main rows go together or not at all.
+    EXPECT_NE(spsRows, QStringLiteral("0"));
     EXPECT_EQ(acqtest::dump(sps3(QStringLiteral("1")),
                             QStringLiteral("SELECT count() FROM receivers WHERE aproject_id=1")),
-              QStringLiteral("0"));
+              spsRows);
 }
 
 TEST_P(TableSPS3DTest, TheEnvelopeRunsAroundTheLineEnds) {

@@ -319,6 +319,18 @@ TEST_P(UniteSeparateTest, CancelKeepsWholeBlocksAndARerunCompletesTheRest) {
     EXPECT_EQ(content(dbFile("3DSPS_00031_00040.db"), "relations").size(), 2);
 }
 
+TEST_P(UniteSeparateTest, SeparateWithoutAUnitedFileSaysSoAndMakesNoFile) {
+    m_app->m_separated = 0;
+    for (const db::SpsKind kind : {db::SpsKind::TwoD, db::SpsKind::ThreeD}) {
+        const SpsMoveOutcome outcome = separate(kind);
+        EXPECT_EQ(outcome.end, CheckEnd::Failed);
+        EXPECT_EQ(outcome.message, s("There is nothing to separate: %1 does not exist.")
+                                       .arg(dbFile(kind == db::SpsKind::TwoD ? "sps2D.db" : "sps3D.db")));
+    }
+    EXPECT_TRUE(QDir(m_db).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(m_host.errors().isEmpty());
+}
+
 TEST_P(UniteSeparateTest, TheCommandsFollowThePrivateRules) {
     app::CommandTable commands;
     app::Rights rights;
@@ -381,8 +393,8 @@ TEST_P(UniteSeparateTest, AKilledSeparationLeavesEveryTargetBlockWholeOrUntouche
     EXPECT_EQ(digest(dbFile("sps2D.db")), before);
     EXPECT_EQ(witness(dbFile("2DSPS_00001_01000.db"), s("PRAGMA integrity_check")), s("ok"));
     EXPECT_EQ(witness(dbFile("2DSPS_00001_01000.db"), s("SELECT count(*) FROM receivers")), s("2"));
-    EXPECT_EQ(witness(dbFile("2DSPS_01001_02000.db"), s("PRAGMA integrity_check")), s("ok"));
-    EXPECT_EQ(witness(dbFile("2DSPS_01001_02000.db"), s("SELECT count(*) FROM receivers")), s("0"));
+    // The block being made was still under its temporary name: no block file without its rows.
+    EXPECT_FALSE(QFile::exists(dbFile("2DSPS_01001_02000.db")));
     EXPECT_FALSE(QFile::exists(dbFile("2DSPS_02001_03000.db")));
     // A rerun leaves the whole first block and completes the others.
     m_app->m_separated = 0;

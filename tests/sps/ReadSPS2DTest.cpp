@@ -552,11 +552,13 @@ TEST_P(ReadSps2D, EngineFailuresKeepWhatExisted) {
     EXPECT_EQ(dump(*m_app->m_sps2DDb, spsRows), rowsBefore);
     EXPECT_EQ(query(QStringLiteral("SELECT rowid,aline_id,mingfp FROM lines ORDER BY rowid")),
               QStringLiteral("70|50|5\n71||"));
-    EXPECT_EQ(dlg->import().m_deletedAlineIds.size(), 1);
+    // The inserted line went with its savepoint: the lists name only lines the database holds.
+    EXPECT_TRUE(dlg->import().m_insertedAlineIds.isEmpty());
+    EXPECT_TRUE(dlg->import().m_deletedAlineIds.isEmpty());
     EXPECT_TRUE(dlg->import().m_insertedLineIds.isEmpty());
 }
 
-TEST_P(ReadSps2D, AStatisticsFailureMakesNoProcessedLine) {
+TEST_P(ReadSps2D, AStatisticsFailureLeavesNoLineBehind) {
     copyTriple(QStringLiteral("F1.R"), QStringLiteral("F1.S"), QStringLiteral("F1.X"));
     exec(QStringLiteral(
         "CREATE TRIGGER nostats BEFORE UPDATE ON alines BEGIN SELECT RAISE(ABORT,'no stats'); END"));
@@ -564,8 +566,9 @@ TEST_P(ReadSps2D, AStatisticsFailureMakesNoProcessedLine) {
     pickFiles(*dlg, {QStringLiteral("F1.R")});
     ASSERT_EQ(cell(*dlg, 0, SpsImport2D::COL_PROC_ACTION), QStringLiteral("insert"));
     process(*dlg);
-    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("statistics failed"));
-    EXPECT_EQ(query(QStringLiteral("SELECT line,mingfp FROM alines")), QStringLiteral("F1|"));
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
+    // The line's row, its SPS rows and its processed line are one unit with its figures.
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM alines WHERE line='F1'")), QStringLiteral("0"));
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM lines")), QStringLiteral("0"));
 }
 

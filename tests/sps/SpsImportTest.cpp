@@ -399,7 +399,9 @@ TEST_P(SpsImport, AFailureOrCancelLeavesTheLineAsItWas) {
     file(QStringLiteral("good.S"), point21('S') + "\r\n" + point21('S', "1001", "2002", "E9") + "\r\n");
     CSpsImporter refused = importer2D(QStringLiteral("good"), QStringLiteral("1000"), SPS_VERSION_REV21);
     EXPECT_EQ(refused.InsertFiles(progress), CSpsImporter::Outcome::Failed);
-    EXPECT_TRUE(refused.m_message.startsWith(QStringLiteral("sps2D: INSERT INTO sources")));
+    // The message names the SPS database written.
+    EXPECT_TRUE(refused.m_message.startsWith(QStringLiteral("2DSPS_00001_01000: INSERT INTO sps.sources")))
+        << refused.m_message.toStdString();
     EXPECT_TRUE(refused.m_message.contains(QStringLiteral("refused")));
     EXPECT_TRUE(
         refused.m_message.endsWith(m_dir.file(QStringLiteral("good.S")) + QStringLiteral(" 2. line")));
@@ -489,16 +491,18 @@ INSTANTIATE_TEST_SUITE_P(Libraries, SpsImport, ::testing::Values("libsqlcipher.s
                                                                                                 : "sqlite3";
                          });
 
-TEST_P(SpsImport, AStatisticsFailureIsReportedAfterTheRowsAreIn) {
+TEST_P(SpsImport, AStatisticsFailureLeavesTheLineAsItWas) {
     triple(QStringLiteral("s"), point21() + "\r\n", point21('S') + "\r\n", rel21() + "\r\n");
     exec(QStringLiteral(
         "CREATE TRIGGER nostats BEFORE UPDATE ON alines BEGIN SELECT RAISE(ABORT,'no stats'); END"));
     CSpsImporter imp = importer2D(QStringLiteral("s"), QStringLiteral("1000"), SPS_VERSION_REV21);
     support::RecordingProgress progress;
-    EXPECT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::StatisticsFailed);
+    EXPECT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Failed);
     EXPECT_TRUE(imp.m_message.contains(QStringLiteral("no stats")));
-    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("1"));
-    EXPECT_EQ(imp.m_numberOfReceivers, 1);
+    // The rows and the figures are one unit: without the figures the rows are not kept either.
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("0"));
+    EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT numberofrecords FROM alines WHERE rowid=1000")),
+              QString());
 }
 
 TEST_P(SpsImport, NoLogNoImport) {

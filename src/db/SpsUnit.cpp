@@ -1,0 +1,157 @@
+#include "db/SpsUnit.h"
+
+#include "db/SqliteApi.h"
+#include "db/SqliteDB.h"
+
+namespace db {
+
+namespace {
+
+// The journal mode of a schema, lower case; empty when it cannot be read.
+QString journalMode(CSqliteDB& db, const QString& schema, const QString& set = QString()) {
+    const QString sql = set.isEmpty() ? QStringLiteral("PRAGMA %1.journal_mode").arg(schema)
+                                      : QStringLiteral("PRAGMA %1.journal_mode = %2").arg(schema, set);
+    Statement statement(db, sql);
+    if (!statement.ok() || statement.step() != SQLITE_ROW) return QString();
+    return statement.columnText(0).toLower();
+}
+
+bool rollbackJournal(const QString& mode) {
+    return mode == QLatin1String("delete") || mode == QLatin1String("truncate") ||
+           mode == QLatin1String("persist");
+}
+
+} // namespace
+
+SpsUnit::SpsUnit(CSqliteDB& mainDb) : m_db(mainDb) {}
+
+SpsUnit::SpsUnit(CSqliteDB& mainDb, const QString& spsFile) : m_db(mainDb) {
+    if (attach(spsFile)) begin();
+}
+
+SpsUnit::~SpsUnit() {
+    rollback();
+    detach();
+}
+
+QString SpsUnit::failure(const QString& statement, const QString& engineText) const {
+    return QStringLiteral("%1\n%2\n%3\n%4").arg(statement, engineText, m_db.m_fileName, m_file);
+}
+
+platform::Status SpsUnit::attach(const QString& spsFile) {
+    if (m_transaction) {
+        m_errorText = failure(QStringLiteral("ATTACH"), QStringLiteral("a transaction is open"));
+        return platform::Status::failure(m_errorText);
+    }
+    detach();
+    // SQLCipher gives an attached file the main file's key unless told otherwise; SPS files are plain.
+    const QString sql = m_db.m_encryptionSupported ? QStringLiteral("ATTACH DATABASE ? AS sps KEY ''")
+                                                   : QStringLiteral("ATTACH DATABASE ? AS sps");
+    m_file = spsFile;
+    if (ExecuteBound(m_db, sql, {spsFile}) != SQLITE_OK) {
+        m_errorText = failure(QStringLiteral("ATTACH"), m_db.m_errorText);
+        m_file.clear();
+        return platform::Status::failure(m_errorText);
+    }
+    m_attached = true;
+    // The two files commit together only on rollback journals; a networked connection keeps the
+    // server's settings.
+    if (m_db.CanPrepare()) {
+        for (const QString& name : {QStringLiteral("main"), schema()}) {
+            if (rollbackJournal(journalMode(m_db, name))) continue;
+            if (rollbackJournal(journalMode(m_db, name, QStringLiteral("DELETE")))) continue;
+            m_errorText =
+                failure(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(name), m_db.EngineMessage());
+            detach();
+            return platform::Status::failure(m_errorText);
+        }
+    }
+    return {};
+}
+
+void SpsUnit::detach() {
+    if (!m_attached) return;
+    // Keep the message of the failure that led here.
+    const QString kept = m_db.m_errorText;
+    m_db.Execute(QStringLiteral("DETACH DATABASE sps"));
+    m_db.m_errorText = kept;
+    m_attached = false;
+    m_file.clear();
+}
+
+platform::Status SpsUnit::begin() {
+    if (!m_attached) {
+        m_errorText = failure(QStringLiteral("BEGIN"), QStringLiteral("no SPS database is attached"));
+        return platform::Status::failure(m_errorText);
+    }
+    if (m_transaction) return {};
+    m_transaction.emplace(m_db);
+    if (m_transaction->ok()) return {};
+    m_errorText = failure(QStringLiteral("BEGIN"), m_transaction->errorText());
+    m_transaction.reset();
+    return platform::Status::failure(m_errorText);
+}
+
+bool SpsUnit::lost() const {
+    const SqliteApi* api = m_db.Api();
+    return m_transaction && m_db.IsOpen() && m_db.m_db && api && api->get_autocommit &&
+           api->get_autocommit(m_db.m_db) != 0;
+}
+
+platform::Status SpsUnit::commit() {
+    if (!m_transaction) {
+        m_errorText = failure(QStringLiteral("COMMIT"), QStringLiteral("no transaction is open"));
+        return platform::Status::failure(m_errorText);
+    }
+    // A COMMIT after the engine gave the transaction up would only say that none is active.
+    if (lost()) {
+        m_transaction.reset();
+        m_errorText = failure(QStringLiteral("COMMIT"),
+                              QStringLiteral("The changes were undone after an earlier failure."));
+        return platform::Status::failure(m_errorText);
+    }
+    const int rc = m_transaction->commit();
+    const QString error = m_transaction->errorText();
+    m_transaction.reset();
+    if (rc == SQLITE_OK) return {};
+    m_errorText = failure(QStringLiteral("COMMIT"), error);
+    return platform::Status::failure(m_errorText);
+}
+
+void SpsUnit::rollback() {
+    if (!m_transaction) return;
+    m_transaction->rollback();
+    m_transaction.reset();
+}
+
+Savepoint::Savepoint(CSqliteDB& db, const QString& name) : m_db(db), m_name(name) {
+    m_active = m_db.Execute(QStringLiteral("SAVEPOINT %1").arg(m_name)) == SQLITE_OK;
+    if (!m_active) m_errorText = QStringLiteral("SAVEPOINT %1\n%2").arg(m_name, m_db.m_errorText);
+}
+
+Savepoint::~Savepoint() {
+    rollback();
+}
+
+platform::Status Savepoint::release() {
+    if (!m_active) return platform::Status::failure(m_errorText);
+    if (m_db.Execute(QStringLiteral("RELEASE %1").arg(m_name)) != SQLITE_OK) {
+        m_errorText = QStringLiteral("RELEASE %1\n%2").arg(m_name, m_db.m_errorText);
+        rollback();
+        return platform::Status::failure(m_errorText);
+    }
+    m_active = false;
+    return {};
+}
+
+void Savepoint::rollback() {
+    if (!m_active) return;
+    m_active = false;
+    // Keep the message of the failure that led here. After the engine gave the whole transaction up the
+    // savepoint is gone with it, and there is nothing to undo.
+    const QString kept = m_db.m_errorText;
+    m_db.Execute(QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(m_name));
+    m_db.m_errorText = kept;
+}
+
+} // namespace db

@@ -1,0 +1,30 @@
+#include "sps/SpsDelete.h"
+
+#include "db/SpsUnit.h"
+#include "db/SqliteDB.h"
+
+namespace sps {
+
+platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, const SpsDeletion& deletion) {
+    db::SpsUnit unit(mainDb, spsFile);
+    if (!unit.ok()) return platform::Status::failure(unit.errorText());
+    const auto run = [&](const QString& sql, const std::vector<db::SqlValue>& values) {
+        Statement statement(mainDb, sql);
+        if (statement.ok()) statement.bindAll(values);
+        if (statement.ok() && statement.exec() == 0) return QString();
+        return QStringLiteral("%1\n%2").arg(sql, statement.errorText());
+    };
+    for (const char* table : {"receivers", "sources", "relations", "headers"}) {
+        const QString error = run(QStringLiteral("DELETE FROM %1.%2 WHERE %3")
+                                      .arg(db::SpsUnit::schema(), QLatin1String(table), deletion.spsWhere),
+                                  deletion.spsValues);
+        if (!error.isEmpty()) return platform::Status::failure(error);
+    }
+    for (const QString& sql : deletion.mainStatements) {
+        const QString error = run(sql, deletion.mainValues);
+        if (!error.isEmpty()) return platform::Status::failure(error);
+    }
+    return unit.commit();
+}
+
+} // namespace sps

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "db/Statement.h"
+#include "platform/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class CSqliteDB;
+
+namespace sps {
+
+// What goes when an owner of SPS rows - an acquired line, a 3D acquisition project, a swath - is deleted:
+// its rows of the four SPS tables and its rows in the main database.
+struct SpsDeletion {
+    // The condition on the SPS tables, with its values.
+    QString spsWhere;
+    std::vector<db::SqlValue> spsValues;
+    // Statements on the main database, each run with mainValues.
+    QStringList mainStatements;
+    std::vector<db::SqlValue> mainValues;
+};
+
+// Runs deletion on spsFile (the owner's SPS database, opened and checked by the caller) and the main
+// database as one unit over both files: everything goes or nothing does. "statement\nmessage" on failure.
+platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, const SpsDeletion& deletion);
+
+} // namespace sps

@@ -1,0 +1,591 @@
+// The SPS imports as units over the main and the SPS database: a forked child killed at points along a
+// 2D Process and a 3D import leaves every line and swath whole or as it was, the earlier rows intact and
+// both files sound, and a rerun completes without duplicates; a full disk is told with the engine's own
+// text and leaves the line as it was; a keyed main database keeps its SPS files plain. On real files of
+// both SQLite libraries.
+#include "SpsTestSupport.h"
+
+#include "app/zelmorApp.h"
+#include "db/SpsUnit.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "platform/Progress.h"
+#include "sps/SpsImport2D.h"
+#include "sps/SpsImporter.h"
+#include "sps/SpsLayout.h"
+#include "support/AppFixture.h"
+#include "support/DbFixture.h"
+#include "support/Printers.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace spstest;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// Valid revision 2.1 records of line `line`.
+QByteArray receiver(int line, int i) {
+    char out[128];
+    const int n =
+        std::snprintf(out, sizeof out, "R%10d%10d  1G1%4d%4.1f%4d%2d%6.1f%9.1f%10.1f%6.1f%3d%06d", line,
+                      1001 + i, -12, 1.5, 100, 15, 0.0, 650000.0 + 25.0 * i, 5200000.0, 120.5, 123, 101500);
+    return QByteArray(out, n);
+}
+QByteArray source(int line, int i) {
+    char out[128];
+    const int n = std::snprintf(out, sizeof out, "S%10d%10d  1E1%4d%4.1f%4d%2d%6.1f%9.1f%10.1f%6.1f%3d%06d",
+                                line, 1001 + 3 * i, 0, 12.0, 100, 15, 0.0, 650000.0 + 75.0 * i, 5200010.0,
+                                121.0, 123, 101500);
+    return QByteArray(out, n);
+}
+QByteArray relation(int line, int i) {
+    char out[128];
+    const int n = std::snprintf(out, sizeof out, "X%-6s%8d11%10d%10d1%5d%5d1%10d%10d%10d1", "", 101 + i, line,
+                                1001 + 3 * i, 1, 240, line, 1001 + i % 360, 1240 + i % 360);
+    return QByteArray(out, n);
+}
+
+// The R, S and X files of one line or swath: base + letter + suffix.
+void writeTriple(const QString& base, const QString& suffix, int receivers, int sources, int relations) {
+    const struct {
+        char letter;
+        int count;
+        QByteArray (*record)(int, int);
+    } files[] = {{'R', receivers, receiver}, {'S', sources, source}, {'X', relations, relation}};
+    for (const auto& f : files) {
+        QByteArray bytes = "H00 SPS format version num.     SPS 2.1\r\nH26 test line\r\n";
+        for (int i = 0; i < f.count; ++i)
+            bytes += f.record(1001, i) + "\r\n";
+        writeAll(base + QLatin1Char(f.letter) + suffix, bytes);
+    }
+}
+
+// One cell of a query on a fresh connection to path, or "error: ..." when it fails.
+QString ask(const QString& path, const QString& library, const QString& sql) {
+    CSqliteDB db(library);
+    if (db.Open(path, QString()) != 0) return s("error: ") + db.m_errorText;
+    Statement statement(db, sql);
+    const int rc = statement.ok() ? statement.step() : db::SQLITE_MISUSE;
+    if (rc == db::SQLITE_DONE) return QString();
+    if (rc != db::SQLITE_ROW) return s("error: ") + statement.errorText();
+    return statement.columnText(0);
+}
+
+// The import a forked child runs: the 2D Process over the R files of in, or the swathes of in loaded into
+// project 7, on the main database of folder. Every progress call (start, step, finish, of the run and of each
+// load) and the end of each swath is a point; at point stop the child writes "stopped" to fd and waits to be
+// killed. A run that ends writes "finished <points>".
+class ImportChild {
+public:
+    ImportChild(int fd, int stop) : m_fd(fd), m_stop(stop) {}
+
+    int run(bool threeD, const QString& library, const QString& folder, const QString& in) {
+        setenv("ZELMOR_SQLITE_LIBRARY", library.toLocal8Bit().constData(), 1);
+        const QString settings = QDir(folder).filePath(QStringLiteral("settings"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
+        CzelmorApp app;
+        app.m_separated = 1;
+        app.m_workingDirectory = QDir(folder).filePath(QStringLiteral("work"));
+        app.m_seismicDatabase = QDir(folder).filePath(QStringLiteral("main.db"));
+        app.SetDatabasePaths();
+        if (app.OpenMainDatabase(app.m_seismicDatabase, QString()) != 1) return 3;
+        const int rc = threeD ? run3D(app, QDir(in)) : run2D(app, QDir(in));
+        if (rc == 0) say(QStringLiteral("finished %1").arg(m_points).toLatin1());
+        return rc;
+    }
+
+private:
+    class Points : public platform::Progress {
+    public:
+        explicit Points(ImportChild& child) : m_child(child) {}
+        void start(const QString&, int, int) override { m_child.point(); }
+        void setPos(int) override {}
+        bool step() override {
+            m_child.point();
+            return true;
+        }
+        void setMessage(const QString&) override {}
+        bool cancelled() const override { return false; }
+        void finish() override { m_child.point(); }
+
+    private:
+        ImportChild& m_child;
+    };
+
+    void say(const QByteArray& text) {
+        const QByteArray line = text + '\n';
+        if (::write(m_fd, line.constData(), std::size_t(line.size())) < 0) _exit(7);
+    }
+    void point() {
+        if (++m_points != m_stop) return;
+        say("stopped");
+        for (;;)
+            ::pause();
+    }
+
+    int run2D(CzelmorApp& app, const QDir& in) {
+        sps::SpsImport2D import(app);
+        import.m_countryId = QStringLiteral("1");
+        import.m_clientId = QStringLiteral("1");
+        import.m_projectionId = QStringLiteral("1");
+        import.m_contractorId = QStringLiteral("1");
+        QStringList receivers;
+        for (const QString& name : in.entryList({QStringLiteral("*.R")}, QDir::Files, QDir::Name))
+            receivers.append(in.filePath(name));
+        if (!import.BuildSpsFileTriples(receivers) || !import.CheckSpsFiles(nullptr)) return 4;
+        Points run(*this);
+        const sps::SpsImport2D::RunResult result =
+            import.InsertSpsFiles(run, [this] { return std::make_unique<Points>(*this); });
+        if (result.end != sps::SpsImport2D::RunEnd::Completed) return 5;
+        for (const sps::SpsImport2D::Row& row : import.rows())
+            if (row.cell(sps::SpsImport2D::COL_STATUS) != QLatin1String("OK")) return 6;
+        return 0;
+    }
+
+    int run3D(CzelmorApp& app, const QDir& in) {
+        sps::CSpsImporter importer(app);
+        for (const QString& name : in.entryList({QStringLiteral("*.R*")}, QDir::Files, QDir::Name)) {
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            const QString base = in.filePath(name.left(dot + 1));
+            const QString suffix = name.mid(dot + 2);
+            importer.m_dimension = QStringLiteral("3D");
+            importer.m_aprojectId = QStringLiteral("7");
+            importer.m_spsVersion = sps::SPS_VERSION_REV21;
+            importer.m_receiverFile = base + QStringLiteral("R") + suffix;
+            importer.m_sourceFile = base + QStringLiteral("S") + suffix;
+            importer.m_relationFile = base + QStringLiteral("X") + suffix;
+            Points progress(*this);
+            if (importer.InsertFiles(progress) != sps::CSpsImporter::Outcome::Loaded) return 5;
+            point();
+        }
+        return 0;
+    }
+
+    int m_fd;
+    int m_stop;
+    int m_points = 0;
+};
+
+constexpr int kLineReceivers = 1001;
+constexpr int kLineSources = 60;
+constexpr int kLineRelations = 60;
+constexpr int kSwathReceivers = 2001;
+constexpr int kSwathSources = 100;
+constexpr int kSwathRelations = 100;
+// The R files' two H lines.
+constexpr int kHeaders = 2;
+
+// The SPS row counts of a whole line or swath as spsCounts gives them.
+QString wholeCounts(int receivers, int sources, int relations) {
+    return QStringLiteral("%1|%2|%3|%4").arg(receivers).arg(sources).arg(relations).arg(kHeaders);
+}
+
+class SpsUnitTest : public ::testing::TestWithParam<const char*> {
+protected:
+    QString library() const { return QString::fromLatin1(GetParam()); }
+    QString in(const QString& name) const { return QDir(m_folder).filePath(s("in/") + name); }
+    QString file(const char* name) const { return QDir(m_folder).filePath(QString::fromLatin1(name)); }
+
+    // The files every run starts from, made once: the main database, the first block files and the input
+    // files of each kind.
+    void makeTemplate() {
+        m_template = m_dir.file(QStringLiteral("template"));
+        for (const char* sub : {"in2D", "in3D"})
+            QDir().mkpath(QDir(m_template).filePath(QString::fromLatin1(sub)));
+        const QDir folder(m_template);
+        auto main = support::createMainDatabase(folder.filePath(s("main.db")), QString(), library());
+        for (const char* sql :
+             {"INSERT INTO countries (xid,country) VALUES (1,'Hungary')",
+              "INSERT INTO clients (xid,client,country_id) VALUES (1,'MOL',1)",
+              "INSERT INTO contractors (xid,contractor) VALUES (1,'CGG')",
+              "INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV')",
+              // An earlier line and the line the run replaces.
+              "INSERT INTO alines (xid,line,country_id,numberofrecords) VALUES "
+              "(5,'KEEP',1,1),(997,'E2',1,77)",
+              "INSERT INTO aprojects3D (xid,project) VALUES (7,'P7'),(8,'P8')",
+              // An earlier swath of another project in the same block, and the swath the import replaces.
+              "INSERT INTO swathes (xid,aproject_id,swath,numberofffids) VALUES (1,7,'00',5),(2,8,'X',9)"})
+            support::execOrFail(*main, s(sql));
+        auto sps2D = support::createSpsDatabase(folder.filePath(s("2DSPS_00001_01000.db")), library());
+        support::execOrFail(*sps2D, s("INSERT INTO receivers (aproject_id,id,point_number) VALUES "
+                                      "(0,5,1),(0,5,2),(0,5,3),(0,997,1)"));
+        auto sps3D = support::createSpsDatabase(folder.filePath(s("3DSPS_00001_00010.db")), library());
+        support::execOrFail(*sps3D, s("INSERT INTO receivers (aproject_id,id,point_number) VALUES "
+                                      "(7,1,1),(7,1,2),(7,1,3),(8,2,1),(8,2,2)"));
+        for (const char* swath : {"00", "01", "02"})
+            writeTriple(folder.filePath(s("in3D/P.")), QString::fromLatin1(swath), kSwathReceivers,
+                        kSwathSources, kSwathRelations);
+        // New lines get 998, 999 and 1000 in the first block and 1001 and 1002 in the second.
+        for (const char* line : {"A1", "E2", "N2", "N3", "N4", "N5"})
+            writeTriple(folder.filePath(s("in2D/") + QString::fromLatin1(line) + s(".")), QString(),
+                        kLineReceivers, kLineSources, kLineRelations);
+    }
+
+    // A fresh folder with copies of the template's databases.
+    void makeFolder() {
+        if (m_template.isEmpty()) makeTemplate();
+        m_folder = m_dir.file(QStringLiteral("run%1").arg(++m_runs));
+        for (const char* sub : {"work", "settings"})
+            QDir().mkpath(QDir(m_folder).filePath(QString::fromLatin1(sub)));
+        for (const char* name : {"main.db", "2DSPS_00001_01000.db", "3DSPS_00001_00010.db"})
+            ASSERT_TRUE(QFile::copy(QDir(m_template).filePath(QString::fromLatin1(name)), file(name)));
+    }
+
+    // Runs the import in a forked child to point stop (0: to its end) and kills it there; what it said.
+    QByteArray runChild(bool threeD, int stop, bool killed) {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return QByteArray();
+        }
+        const QString in = QDir(m_template).filePath(threeD ? s("in3D") : s("in2D"));
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipeEnds[0]);
+            ImportChild child(pipeEnds[1], stop);
+            // No destructors and no leak check of the parent's objects in the copy.
+            _exit(child.run(threeD, library(), m_folder, in));
+        }
+        ::close(pipeEnds[1]);
+        QByteArray said;
+        char buffer[256];
+        ssize_t n = 0;
+        while (!said.contains('\n') && (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+            said.append(buffer, n);
+        ::close(pipeEnds[0]);
+        if (killed) {
+            EXPECT_TRUE(said.startsWith("stopped")) << said.constData();
+            ::kill(pid, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (killed)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+        return said;
+    }
+
+    QString main(const QString& sql) const { return ask(file("main.db"), library(), sql); }
+
+    // Both kinds of file sound after the engine's recovery.
+    void expectSound() {
+        for (const char* name :
+             {"main.db", "2DSPS_00001_01000.db", "2DSPS_01001_02000.db", "3DSPS_00001_00010.db"})
+            if (QFile::exists(file(name))) {
+                EXPECT_EQ(ask(file(name), library(), s("PRAGMA integrity_check")), s("ok")) << name;
+            }
+    }
+
+    // The SPS row counts of one owner in a block file: "receivers|sources|relations|headers".
+    QString spsCounts(const QString& block, const QString& where) const {
+        if (!QFile::exists(block)) return s("no file");
+        QStringList counts;
+        for (const char* table : {"receivers", "sources", "relations", "headers"})
+            counts.append(
+                ask(block, library(),
+                    QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(QLatin1String(table), where)));
+        return counts.join(QLatin1Char('|'));
+    }
+
+    // Every line of the 2D fixture is whole or as it was; returns the lines stored whole.
+    int expectLinesWholeOrAsBefore(const std::string& when) {
+        SCOPED_TRACE(when);
+        expectSound();
+        const QString whole = wholeCounts(kLineReceivers, kLineSources, kLineRelations);
+        // The earlier line is untouched.
+        EXPECT_EQ(main(s("SELECT numberofrecords FROM alines WHERE rowid=5 AND line='KEEP'")), s("1"));
+        EXPECT_EQ(spsCounts(file("2DSPS_00001_01000.db"), s("id=5")), s("3|0|0|0"));
+        int stored = 0;
+        // The replaced line: its old rows and figures, or its new ones with its processed line.
+        const QString replaced = spsCounts(file("2DSPS_00001_01000.db"), s("id=997"));
+        if (replaced == s("1|0|0|0")) {
+            EXPECT_EQ(main(s("SELECT numberofrecords FROM alines WHERE rowid=997")), s("77"));
+            EXPECT_EQ(main(s("SELECT count(*) FROM lines WHERE line='E2'")), s("0"));
+        } else {
+            EXPECT_EQ(replaced, whole);
+            EXPECT_NE(main(s("SELECT numberofrecords FROM alines WHERE rowid=997")), s("77"));
+            EXPECT_EQ(main(s("SELECT count(*) FROM lines WHERE line='E2' AND aline_id=997")), s("1"));
+            ++stored;
+        }
+        std::set<QString> ids = {s("5"), s("997")};
+        for (const char* line : {"A1", "N2", "N3", "N4", "N5"}) {
+            SCOPED_TRACE(line);
+            const QString name = QString::fromLatin1(line);
+            const QString count =
+                main(QStringLiteral("SELECT count(*) FROM alines WHERE line='%1'").arg(name));
+            if (count == s("0")) {
+                EXPECT_EQ(main(QStringLiteral("SELECT count(*) FROM lines WHERE line='%1'").arg(name)),
+                          s("0"));
+                continue;
+            }
+            EXPECT_EQ(count, s("1"));
+            const QString id = main(QStringLiteral("SELECT rowid FROM alines WHERE line='%1'").arg(name));
+            ids.insert(id);
+            const QString block = file(id.toInt() <= 1000 ? "2DSPS_00001_01000.db" : "2DSPS_01001_02000.db");
+            EXPECT_EQ(spsCounts(block, QStringLiteral("id=%1").arg(id)), whole);
+            EXPECT_NE(main(QStringLiteral("SELECT numberofrecords FROM alines WHERE rowid=%1").arg(id)),
+                      QString());
+            EXPECT_EQ(main(QStringLiteral("SELECT count(*) FROM lines WHERE aline_id=%1").arg(id)), s("1"));
+            ++stored;
+        }
+        // No SPS row without its line.
+        for (const char* name : {"2DSPS_00001_01000.db", "2DSPS_01001_02000.db"}) {
+            if (!QFile::exists(file(name))) continue;
+            CSqliteDB block(library());
+            EXPECT_EQ(block.Open(file(name), QString()), 0);
+            for (const char* table : {"receivers", "sources", "relations", "headers"}) {
+                Statement owners(block,
+                                 QStringLiteral("SELECT DISTINCT id FROM %1").arg(QLatin1String(table)));
+                while (owners.step() == db::SQLITE_ROW)
+                    EXPECT_TRUE(ids.count(owners.columnText(0)))
+                        << name << " " << table << " id " << owners.columnText(0).toStdString();
+            }
+        }
+        return stored;
+    }
+
+    // Every swath of the 3D fixture is whole or as it was; returns the swathes stored whole.
+    int expectSwathesWholeOrAsBefore(const std::string& when) {
+        SCOPED_TRACE(when);
+        expectSound();
+        const QString block = file("3DSPS_00001_00010.db");
+        const QString whole = wholeCounts(kSwathReceivers, kSwathSources, kSwathRelations);
+        EXPECT_EQ(main(s("SELECT swath||numberofffids FROM swathes WHERE rowid=2 AND aproject_id=8")),
+                  s("X9"));
+        EXPECT_EQ(spsCounts(block, s("aproject_id=8 AND id=2")), s("2|0|0|0"));
+        int stored = 0;
+        const QString replaced = spsCounts(block, s("aproject_id=7 AND id=1"));
+        if (replaced == s("3|0|0|0")) {
+            EXPECT_EQ(main(s("SELECT numberofffids FROM swathes WHERE rowid=1")), s("5"));
+        } else {
+            EXPECT_EQ(replaced, whole);
+            EXPECT_NE(main(s("SELECT numberofffids FROM swathes WHERE rowid=1")), s("5"));
+            ++stored;
+        }
+        std::set<QString> owners = {s("7|1"), s("8|2")};
+        for (const char* swath : {"01", "02"}) {
+            SCOPED_TRACE(swath);
+            const QString where = QStringLiteral("aproject_id=7 AND swath='%1'").arg(QLatin1String(swath));
+            const QString count = main(QStringLiteral("SELECT count(*) FROM swathes WHERE %1").arg(where));
+            if (count == s("0")) continue;
+            EXPECT_EQ(count, s("1"));
+            const QString id = main(QStringLiteral("SELECT rowid FROM swathes WHERE %1").arg(where));
+            owners.insert(s("7|") + id);
+            EXPECT_EQ(spsCounts(block, QStringLiteral("aproject_id=7 AND id=%1").arg(id)), whole);
+            EXPECT_NE(main(QStringLiteral("SELECT numberofffids FROM swathes WHERE rowid=%1").arg(id)),
+                      QString());
+            ++stored;
+        }
+        CSqliteDB sps(library());
+        EXPECT_EQ(sps.Open(block, QString()), 0);
+        for (const char* table : {"receivers", "sources", "relations", "headers"}) {
+            Statement rows(
+                sps,
+                QStringLiteral("SELECT DISTINCT aproject_id||'|'||id FROM %1").arg(QLatin1String(table)));
+            while (rows.step() == db::SQLITE_ROW)
+                EXPECT_TRUE(owners.count(rows.columnText(0)))
+                    << table << " " << rows.columnText(0).toStdString();
+        }
+        return stored;
+    }
+
+    // Kills the child at a dozen points spread over a whole run - each library takes every other one -
+    // checks each state, and that a rerun completes it.
+    void killAtPoints(bool threeD) {
+        constexpr int kPoints = 12;
+        makeFolder();
+        const QByteArray said = runChild(threeD, 0, false);
+        ASSERT_TRUE(said.startsWith("finished ")) << said.constData();
+        const int points = said.mid(9).trimmed().toInt();
+        ASSERT_GT(points, kPoints);
+        const int all = threeD ? 3 : 6;
+        EXPECT_EQ(threeD ? expectSwathesWholeOrAsBefore("complete") : expectLinesWholeOrAsBefore("complete"),
+                  all);
+        const int first = library().contains(s("cipher")) ? 0 : 1;
+        for (int k = first; k < kPoints; k += 2) {
+            const int stop = 1 + k * (points - 1) / (kPoints - 1);
+            makeFolder();
+            runChild(threeD, stop, true);
+            const std::string when =
+                "killed at point " + std::to_string(stop) + " of " + std::to_string(points);
+            const int stored = threeD ? expectSwathesWholeOrAsBefore(when) : expectLinesWholeOrAsBefore(when);
+            if (stored > 0 && stored < all) ++m_partial;
+            // The rerun replaces what the killed run stored and adds the rest, once.
+            if (k % 4 < 2) {
+                runChild(threeD, 0, false);
+                EXPECT_EQ(threeD ? expectSwathesWholeOrAsBefore(when + ", rerun")
+                                 : expectLinesWholeOrAsBefore(when + ", rerun"),
+                          all);
+            }
+        }
+        // Some kills fell after finished items were committed: they stayed.
+        EXPECT_GT(m_partial, 0);
+    }
+
+    QString m_template;
+    int m_partial = 0;
+    // In memory where the machine has it: the kills need no disk, and each commit of two files would wait
+    // for it several times.
+    QTemporaryDir m_memory{QDir(s("/dev/shm")).exists() ? s("/dev/shm/zelmor-test-XXXXXX")
+                                                        : QDir::tempPath() + s("/zelmor-test-XXXXXX")};
+    struct {
+        const QTemporaryDir& dir;
+        QString file(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    } m_dir{m_memory};
+    QString m_folder;
+    int m_runs = 0;
+};
+
+TEST_P(SpsUnitTest, AKilled2DProcessLeavesEveryLineWholeOrAsItWas) {
+    killAtPoints(false);
+}
+
+TEST_P(SpsUnitTest, AKilled3DImportLeavesEverySwathWholeOrAsItWas) {
+    killAtPoints(true);
+}
+
+// The main database and a block file on a small file system that fills during the load.
+class SpsUnitDiskTest : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
+protected:
+    SpsUnitDiskTest() : AppFixtureOn({.appAtSetUp = false}) {}
+    void SetUp() override {
+        AppFixtureOn::SetUp();
+        m_disk = m_dir.file(s("disk"));
+        QDir().mkpath(m_disk);
+        QProcess mount;
+        mount.start(s("mount"), {s("-t"), s("tmpfs"), s("-o"), s("size=512k"), s("tmpfs"), m_disk});
+        m_mounted = mount.waitForFinished(30000) && mount.exitStatus() == QProcess::NormalExit &&
+                    mount.exitCode() == 0;
+        m_mountError = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
+    }
+    void TearDown() override {
+        // Every connection goes before the file system does.
+        m_app.reset();
+        if (m_mounted) QProcess::execute(s("umount"), {m_disk});
+        AppFixtureOn::TearDown();
+    }
+    QString m_disk;
+    bool m_mounted = false;
+    QString m_mountError;
+};
+
+TEST_P(SpsUnitDiskTest, AFullDiskIsToldWithTheEngineTextAndLeavesTheLinesAsTheyWere) {
+    if (!m_mounted) GTEST_SKIP() << "no small tmpfs can be mounted here: " << m_mountError.toStdString();
+    const QString library = QString::fromLatin1(GetParam());
+    const QString mainPath = QDir(m_disk).filePath(s("main.db"));
+    {
+        auto main = support::createMainDatabase(mainPath, QString(), library);
+        for (const char* sql : {"INSERT INTO countries (xid,country) VALUES (1,'Hungary')",
+                                "INSERT INTO clients (xid,client,country_id) VALUES (1,'MOL',1)",
+                                "INSERT INTO alines (xid,line,country_id,numberofrecords) VALUES "
+                                "(5,'KEEP',1,1),(997,'E2',1,77)"})
+            support::execOrFail(*main, s(sql));
+        auto block = support::createSpsDatabase(QDir(m_disk).filePath(s("2DSPS_00001_01000.db")), library);
+        support::execOrFail(
+            *block, s("INSERT INTO receivers (aproject_id,id,point_number) VALUES (0,5,1),(0,997,1)"));
+    }
+    makeApp(library);
+    m_app->m_separated = 1;
+    m_app->m_seismicDatabase = mainPath;
+    m_app->SetDatabasePaths();
+    ASSERT_EQ(m_app->OpenMainDatabase(mainPath, QString()), 1);
+    // Lines far larger than the free space: the replaced one and a new one.
+    QDir().mkpath(m_dir.file(s("in")));
+    for (const char* line : {"E2", "NEW"})
+        writeTriple(m_dir.file(s("in/") + QString::fromLatin1(line) + s(".")), QString(), 30000, 100, 100);
+    sps::SpsImport2D import(*m_app);
+    import.m_countryId = s("1");
+    import.m_clientId = s("1");
+    ASSERT_TRUE(import.BuildSpsFileTriples({m_dir.file(s("in/E2.R")), m_dir.file(s("in/NEW.R"))}));
+    ASSERT_TRUE(import.CheckSpsFiles(nullptr));
+    platform::NullProgress progress;
+    const sps::SpsImport2D::RunResult result = import.InsertSpsFiles(progress, nullptr);
+    QString told = result.message;
+    for (const sps::SpsImport2D::Row& row : import.rows()) {
+        // A full disk may end the run before the next line.
+        EXPECT_NE(row.cell(sps::SpsImport2D::COL_STATUS), s("OK"));
+        told += QLatin1Char('\n') + row.cell(sps::SpsImport2D::COL_CHECK);
+    }
+    EXPECT_TRUE(told.contains(s("database or disk is full"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(s("no transaction is active"))) << told.toStdString();
+    m_app.reset();
+    for (const char* name : {"main.db", "2DSPS_00001_01000.db"})
+        EXPECT_EQ(ask(QDir(m_disk).filePath(QString::fromLatin1(name)), library, s("PRAGMA integrity_check")),
+                  s("ok"));
+    EXPECT_EQ(ask(mainPath, library, s("SELECT group_concat(line||':'||numberofrecords) FROM alines")),
+              s("KEEP:1,E2:77"));
+    EXPECT_EQ(ask(mainPath, library, s("SELECT count(*) FROM lines")), s("0"));
+    EXPECT_EQ(ask(QDir(m_disk).filePath(s("2DSPS_00001_01000.db")), library,
+                  s("SELECT group_concat(id) FROM (SELECT id FROM receivers ORDER BY rowid)")),
+              s("5,997"));
+}
+
+// A keyed main database attaches its SPS files with an empty key: they stay plain for every reader.
+TEST_P(SpsUnitDiskTest, AKeyedMainDatabaseKeepsItsSpsFilesPlain) {
+    const QString library = QString::fromLatin1(GetParam());
+    if (!library.contains(s("cipher"))) GTEST_SKIP() << "the plain library cannot key a database";
+    makeApp(library);
+    m_app->m_separated = 1;
+    const QString path = makeMainFile(s("main.db"), s("secret"), library);
+    m_app->m_seismicDatabase = path;
+    m_app->SetDatabasePaths();
+    ASSERT_EQ(m_app->OpenMainDatabase(path, s("secret")), 1);
+    support::execOrFail(*m_app->m_mainDb, s("INSERT INTO alines (xid,line) VALUES (1000,'K')"));
+    writeTriple(m_dir.file(s("K.")), QString(), 5, 2, 2);
+    sps::CSpsImporter importer(*m_app);
+    importer.m_dimension = s("2D");
+    importer.m_lineId = s("1000");
+    importer.m_spsVersion = sps::SPS_VERSION_REV21;
+    importer.m_receiverFile = m_dir.file(s("K.R"));
+    importer.m_sourceFile = m_dir.file(s("K.S"));
+    importer.m_relationFile = m_dir.file(s("K.X"));
+    platform::NullProgress progress;
+    ASSERT_EQ(importer.InsertFiles(progress), sps::CSpsImporter::Outcome::Loaded)
+        << importer.m_message.toStdString();
+    QByteArray out;
+    ASSERT_EQ(runTool(s("sqlite3"),
+                      {m_dir.file(s("2DSPS_00001_01000.db")), s("SELECT count(*) FROM receivers")}, &out),
+              0);
+    EXPECT_EQ(out.trimmed(), QByteArray("5"));
+    // The main file keeps its key, and the figures went into it.
+    EXPECT_TRUE(ask(path, library, s("SELECT count(*) FROM alines")).startsWith(s("error")));
+    Statement figures(*m_app->m_mainDb, s("SELECT numberofrecords FROM alines WHERE rowid=1000"));
+    ASSERT_EQ(figures.step(), db::SQLITE_ROW);
+    EXPECT_EQ(figures.columnText(0), s("2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, SpsUnitDiskTest,
+                         ::testing::Values("libsqlcipher.so.0", "libsqlite3.so.0"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).find("cipher") != std::string::npos ? "sqlcipher"
+                                                                                                : "sqlite3";
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Libraries, SpsUnitTest, ::testing::Values("libsqlcipher.so.0", "libsqlite3.so.0"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).find("cipher") != std::string::npos ? "sqlcipher"
+                                                                                                : "sqlite3";
+                         });
+
+} // namespace
