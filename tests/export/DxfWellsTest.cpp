@@ -221,8 +221,10 @@ TEST(DxfWells, NameHeightZeroGivesFiniteBlocksScaleRAndNoAttribute) {
     const auto inserts = ofType(rig.insertEntities(), "INSERT");
     ASSERT_EQ(inserts.size(), 1u);
     EXPECT_EQ(inserts[0].value(41), "15.00");
+    // No attribute follows, and the insert does not say one does.
     EXPECT_TRUE(ofType(rig.insertEntities(), "ATTRIB").empty());
-    EXPECT_EQ(ofType(rig.insertEntities(), "SEQEND").size(), 1u);
+    EXPECT_TRUE(inserts[0].value(66).isEmpty());
+    EXPECT_TRUE(ofType(rig.insertEntities(), "SEQEND").empty());
 }
 
 // ----- upholes
@@ -256,8 +258,11 @@ TEST(DxfUpholes, InsertsOnTheEdgeCountAndHeightZeroLeavesTheNameOut) {
     z.m_upholeNameSizeText = QStringLiteral("0");
     z.convert(10000.0f);
     z.WriteDxfUpholes(zero.e);
+    // No attribute follows, and the insert does not say one does.
     EXPECT_TRUE(ofType(zero.insertEntities(), "ATTRIB").empty());
-    EXPECT_EQ(ofType(zero.insertEntities(), "SEQEND").size(), 1u);
+    ASSERT_EQ(ofType(zero.insertEntities(), "INSERT").size(), 1u);
+    EXPECT_TRUE(ofType(zero.insertEntities(), "INSERT")[0].value(66).isEmpty());
+    EXPECT_TRUE(ofType(zero.insertEntities(), "SEQEND").empty());
 }
 
 TEST(DxfUpholes, TriangleWithoutWellsHasItsOwnProportion) {
