@@ -32,11 +32,6 @@ struct InsertCheck {
 
 InsertCheck checkInserts(const QString& path) {
     InsertCheck check;
-    const QString python = ezdxfPython();
-    if (python.isEmpty()) {
-        ADD_FAILURE() << "no Python that imports ezdxf";
-        return check;
-    }
     static const char* script = R"PY(
 import sys
 import ezdxf
@@ -58,7 +53,7 @@ for e in doc.modelspace().query("INSERT"):
 print("INSERTS", inserts)
 print("MISMATCHES", bad)
 )PY";
-    const ToolRun run = runTool(python, {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    const ToolRun run = runEzdxfScript(script, path);
     check.output = run.output;
     for (const QString& line : run.output.split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("INSERTS "))) check.inserts = line.mid(8).toInt();
@@ -331,11 +326,6 @@ TEST_F(DxfLineDrawings, NamesOutsideTheCodePageGiveADrawingEveryReaderOpens) {
 // space, as ezdxf reads them.
 std::vector<std::pair<double, double>> writtenPoints(const QString& path) {
     std::vector<std::pair<double, double>> points;
-    const QString python = ezdxfPython();
-    if (python.isEmpty()) {
-        ADD_FAILURE() << "no Python that imports ezdxf";
-        return points;
-    }
     static const char* script = R"PY(
 import sys
 import ezdxf
@@ -356,7 +346,7 @@ for layout in layouts:
         elif t == "INSERT":
             show(e.dxf.insert)
 )PY";
-    const ToolRun run = runTool(python, {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    const ToolRun run = runEzdxfScript(script, path);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     for (const QString& line : run.output.split(QLatin1Char('\n'))) {
         const QStringList parts = line.split(QLatin1Char(' '));
@@ -494,18 +484,7 @@ class DxfAttributeFlags : public DxfLineDrawings, public ::testing::WithParamInt
 
 TEST_P(DxfAttributeFlags, InsertsAndBlocksSayAttributesFollowOnlyWhenTheyDo) {
     m_view.m_drawnWells = m_view.m_drawnUpholes = 1;
-    addWell(m_view, QStringLiteral("VSP-1"), 31, {651000, 201000});
-    addWell(m_view, QStringLiteral("DEV-2"), 0, {653000, 203000});
-    m_view.m_wells[1].e_bottom = stored(653400);
-    m_view.m_wells[1].n_bottom = stored(203300);
-    for (int i = 0; i < 3; ++i) {
-        mapview::MapVspPoint p;
-        p.wellIndex = 0;
-        p.vsp_id = 31;
-        p.easting = stored(651100 + 50.0 * i);
-        p.northing = stored(201000 + 40.0 * i);
-        m_view.m_vspPoints.push_back(p);
-    }
+    addVspAndDeviatedWells(m_view);
     addUphole(m_view, QStringLiteral("UH-1"), {654000, 204000});
     const QString size = QString::fromLatin1(GetParam().nameSize);
     const Drawing d = write([&](DxfExport& e) {

@@ -479,19 +479,8 @@ TEST(DxfWellDrawings, WellsUpholesAndPermitsMatchTheGoldenDrawing) {
     v.m_frame = {stored(650000), stored(200000), stored(660000), stored(206000)};
     v.m_frameSet = 1;
     v.m_drawnWells = v.m_drawnUpholes = v.m_drawnPermits = 1;
-    addWell(v, QStringLiteral("VSP-1"), 31, {651000, 201000});
+    addVspAndDeviatedWells(v);
     v.m_wells[0].layer = 3;
-    addWell(v, QStringLiteral("DEV-2"), 0, {653000, 203000});
-    v.m_wells[1].e_bottom = stored(653400);
-    v.m_wells[1].n_bottom = stored(203300);
-    for (int i = 0; i < 3; ++i) {
-        mapview::MapVspPoint p;
-        p.wellIndex = 0;
-        p.vsp_id = 31;
-        p.easting = stored(651100 + 50.0 * i);
-        p.northing = stored(201000 + 40.0 * i);
-        v.m_vspPoints.push_back(p);
-    }
     addUphole(v, QStringLiteral("UH-1"), {654000, 204000});
     addUphole(v, QStringLiteral("UH-2"), {654500, 204200});
     v.m_upholes[1].layer = 4;
