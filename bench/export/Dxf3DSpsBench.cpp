@@ -104,13 +104,13 @@ void BM_SnprintfFwritePoints(benchmark::State& state) {
             used += std::size_t(std::snprintf(
                 buffer.data() + used, buffer.size() - used,
                 "\r\n  0\r\nCIRCLE\r\n  8\r\n%s\r\n 10\r\n%2.2f\r\n 20\r\n%2.2f\r\n 40\r\n%2.2f",
-                "LAYER_RECEIVERPOINTS", double(float(p.easting) / 100.0f), double(float(p.northing) / 100.0f),
+                "LAYER_RECEIVERPOINTS", double(p.easting) / 100.0, double(p.northing) / 100.0,
                 double(radius)));
         }
         for (const mapview::MapSpsPoint& p : g_view->m_sources3D) {
             room();
-            const double x = double(float(p.easting) / 100.0f);
-            const double y = double(float(p.northing) / 100.0f);
+            const double x = double(p.easting) / 100.0;
+            const double y = double(p.northing) / 100.0;
             used += std::size_t(std::snprintf(
                 buffer.data() + used, buffer.size() - used,
                 "\r\n  0\r\nPOLYLINE\r\n  8\r\n%s\r\n 66\r\n1\r\n 70\r\n1\r\n 40\r\n%2.3f\r\n 41\r\n%2.3f"

@@ -105,11 +105,11 @@ void BM_SnprintfFwrite(benchmark::State& state) {
                 std::fwrite(buffer.data(), 1, used, out);
                 used = 0;
             }
-            const float x = float(p.easting) / 100.0f;
-            const float y = float(p.northing) / 100.0f;
+            const double x = double(p.easting) / 100.0;
+            const double y = double(p.northing) / 100.0;
             used += std::size_t(std::snprintf(buffer.data() + used, buffer.size() - used,
                                               "\r\n  0\r\nPOINT\r\n  8\r\n%s\r\n 10\r\n%2.2f\r\n 20\r\n%2.2f",
-                                              "LAYER_CDPCLOUD", double(x), double(y)));
+                                              "LAYER_CDPCLOUD", x, y));
         }
         std::fwrite(buffer.data(), 1, used, out);
         std::fclose(out);

@@ -155,10 +155,9 @@ void BM_SnprintfFwriteLines(benchmark::State& state) {
                                               "\r\n  0\r\nLINE\r\n  8\r\n%s\r\n 39\r\n 100.00\r\n "
                                               "10\r\n%2.2f\r\n 20\r\n%2.2f\r\n 11\r\n%2.2f\r\n "
                                               "21\r\n%2.2f",
-                                              "CDP_LINE_0", double(float(c[i - 1].easting) / 100.0f),
-                                              double(float(c[i - 1].northing) / 100.0f),
-                                              double(float(c[i].easting) / 100.0f),
-                                              double(float(c[i].northing) / 100.0f)));
+                                              "CDP_LINE_0", double(c[i - 1].easting) / 100.0,
+                                              double(c[i - 1].northing) / 100.0, double(c[i].easting) / 100.0,
+                                              double(c[i].northing) / 100.0));
         }
         std::fwrite(buffer.data(), 1, used, out);
         std::fclose(out);
@@ -201,7 +200,7 @@ SearchComparison compareSearches() {
     for (const mapview::MapCdpPoint& c : g_view->vC)
         if (c.vL_index < 50)
             lines[std::size_t(c.vL_index)].push_back(
-                {c.cdpnumber, float(c.easting) / 100.0f, float(c.northing) / 100.0f});
+                {c.cdpnumber, double(c.easting) / 100.0, double(c.northing) / 100.0});
     SearchComparison result;
     QByteArray outputs[2];
     for (int literal = 1; literal >= 0; --literal) {

@@ -11,8 +11,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-float degrees(float radians) {
-    return float(double(radians) * (180.0 / kPi));
+double degrees(double radians) {
+    return radians * (180.0 / kPi);
 }
 
 bool brackets(const std::vector<DxfNumberedPoint>& p, std::size_t j, long long k) {
@@ -81,10 +81,10 @@ DxfLinePosition DxfAnnotatedLine::InterpolateCdpPosition(long long k, const std:
     const DxfNumberedPoint& p1 = p[j];
     DxfLinePosition pos;
     pos.angle = std::atan2(p1.y - p0.y, p1.x - p0.x);
-    const float a = float(k - p0.number);
-    const float b = float(p1.number - k);
-    const float c = float(p1.number - p0.number);
-    if (c == 0.0f) {
+    const double a = double(k - p0.number);
+    const double b = double(p1.number - k);
+    const double c = double(p1.number - p0.number);
+    if (c == 0.0) {
         // Both ends carry the number: the segment's first point stands for it.
         pos.x = p0.x;
         pos.y = p0.y;
@@ -95,13 +95,13 @@ DxfLinePosition DxfAnnotatedLine::InterpolateCdpPosition(long long k, const std:
     return pos;
 }
 
-int DxfAnnotatedLine::CdpAtPoint(const std::vector<DxfNumberedPoint>& p, std::size_t i, float x, float y) {
-    const float d = float(p[i + 1].number - p[i].number);
-    const float dx = std::fabs(p[i + 1].x - p[i].x);
-    const float dy = std::fabs(p[i + 1].y - p[i].y);
-    if (d == 0.0f || (dx == 0.0f && dy == 0.0f)) return p[i].number;
-    const float f = dx <= dy ? std::fabs(y - p[i].y) * d / dy : std::fabs(x - p[i].x) * d / dx;
-    const double value = std::trunc(double(f) + double(p[i].number));
+int DxfAnnotatedLine::CdpAtPoint(const std::vector<DxfNumberedPoint>& p, std::size_t i, double x, double y) {
+    const double d = double(p[i + 1].number - p[i].number);
+    const double dx = std::fabs(p[i + 1].x - p[i].x);
+    const double dy = std::fabs(p[i + 1].y - p[i].y);
+    if (d == 0.0 || (dx == 0.0 && dy == 0.0)) return p[i].number;
+    const double f = dx <= dy ? std::fabs(y - p[i].y) * d / dy : std::fabs(x - p[i].x) * d / dx;
+    const double value = std::trunc(f + double(p[i].number));
     return int(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
@@ -116,15 +116,16 @@ long long DxfAnnotatedLine::NameNumber(long long lowV, long long highV, int tick
 
 // ----- the block
 
-void DxfAnnotatedLine::WriteDxfTickAnnotation(int number, float angle, float x, float y, float h, float t) {
+void DxfAnnotatedLine::WriteDxfTickAnnotation(int number, double angle, double x, double y, double h,
+                                              double t) {
     DxfGroups& g = m_e.m_groups;
-    const float s = std::sin(angle);
-    const float c = std::cos(angle);
+    const double s = std::sin(angle);
+    const double c = std::cos(angle);
     g.WriteDxfLine(*m_e.m_blocksFile, m_style.tickLayer, x, y, x - t * s, y + t * c);
-    if (!(h > 0.0f)) return;
-    const float px = x + (h / 2) * c - (h / 4 + t) * s;
-    const float py = y + (h / 2) * s + (h / 4 + t) * c;
-    const float r = degrees(angle) + 90.0f;
+    if (!(h > 0.0)) return;
+    const double px = x + (h / 2) * c - (h / 4 + t) * s;
+    const double py = y + (h / 2) * s + (h / 4 + t) * c;
+    const double r = degrees(angle) + 90.0;
     const QString tag = QStringLiteral("p-%1").arg(number);
     const QString value = QString::number(number);
     static const QString simplex = QStringLiteral("SIMPLEX");
@@ -134,54 +135,90 @@ void DxfAnnotatedLine::WriteDxfTickAnnotation(int number, float angle, float x, 
     g.WriteDxfTextStyle(*m_e.m_entitiesFile, simplex);
 }
 
-void DxfAnnotatedLine::label(const QString& name, float x, float y, float h, float angle) {
+void DxfAnnotatedLine::label(const QString& name, double x, double y, double h, double angle) {
     // A label without text or height would be invisible.
-    if (name.isEmpty() || !(h > 0.0f)) return;
+    if (name.isEmpty() || !(h > 0.0)) return;
     DxfGroups& g = m_e.m_groups;
     static const QString simplex = QStringLiteral("SIMPLEX");
     static const QString tag = QStringLiteral("NAME");
-    const float r = degrees(angle);
+    const double r = degrees(angle);
     g.WriteDxfAttdef(*m_e.m_blocksFile, m_style.nameLayer, tag, QStringLiteral("Name"), name, x, y, h, r);
     g.WriteDxfTextStyle(*m_e.m_blocksFile, simplex);
     g.WriteDxfAttrib(*m_e.m_entitiesFile, m_style.nameLayer, tag, name, x, y, h, r);
     g.WriteDxfTextStyle(*m_e.m_entitiesFile, simplex);
 }
 
-void DxfAnnotatedLine::WriteDxfLineMiddleLabel(const QString& name, float a, float x, float y, float h) {
-    const float L = float(name.size());
-    const float c = std::cos(a), s = std::sin(a);
-    const float d = -(L - 0.5f) / 2;
-    label(name, x + h * (d * c + 1.5f * s), y + h * (d * s - 1.5f * c), h, a);
+void DxfAnnotatedLine::WriteDxfLineMiddleLabel(const QString& name, double a, double x, double y, double h) {
+    const double L = double(name.size());
+    const double c = std::cos(a), s = std::sin(a);
+    const double d = -(L - 0.5) / 2;
+    label(name, x + h * (d * c + 1.5 * s), y + h * (d * s - 1.5 * c), h, a);
 }
 
-void DxfAnnotatedLine::WriteDxfLineStartLabel(const QString& name, float a, float x, float y, float h) {
-    const float L = float(name.size());
-    const float c = std::cos(a), s = std::sin(a);
-    const float d = -(L + 0.5f);
-    label(name, x + h * (d * c + 0.5f * s), y + h * (d * s - 0.5f * c), h, a);
+void DxfAnnotatedLine::WriteDxfLineStartLabel(const QString& name, double a, double x, double y, double h) {
+    const double L = double(name.size());
+    const double c = std::cos(a), s = std::sin(a);
+    const double d = -(L + 0.5);
+    label(name, x + h * (d * c + 0.5 * s), y + h * (d * s - 0.5 * c), h, a);
 }
 
-void DxfAnnotatedLine::WriteDxfLineEndLabel(const QString& name, float a, float x, float y, float h) {
-    const float c = std::cos(a), s = std::sin(a);
-    label(name, x + h * (c + 0.5f * s), y + h * (s - 0.5f * c), h, a);
+void DxfAnnotatedLine::WriteDxfLineEndLabel(const QString& name, double a, double x, double y, double h) {
+    const double c = std::cos(a), s = std::sin(a);
+    label(name, x + h * (c + 0.5 * s), y + h * (s - 0.5 * c), h, a);
 }
 
-void DxfAnnotatedLine::WriteDxfCdpLine(const QString& name, const std::vector<DxfNumberedPoint>& p) {
+void DxfAnnotatedLine::WriteDxfCdpLine(const QString& name, const std::vector<DxfNumberedPoint>& p,
+                                       const QString& blockName) {
     DxfGroups& g = m_e.m_groups;
     // A single point has no segment: ClipDxfPolyline gives 0 for it.
     if (g.ClipDxfPolyline(p) == 0) return;
     const bool framed = m_e.m_sheet.m_frameDefined != 0;
-    const QString block = m_e.TakeBlockName(name);
+    const std::size_t n = p.size();
+    const double h = m_style.numberHeight;
+    const double t = m_style.tickSize;
+
+    // The ticks are placed first: whether the block carries attributes decides its flags and the insert's.
+    struct Tick {
+        int number;
+        double angle;
+        double x;
+        double y;
+        bool numbered;
+    };
+    std::vector<Tick> ticks;
+    if (!framed || g.DxfOutcode(p[0].x, p[0].y) == 0)
+        ticks.push_back({p[0].number, std::atan2(p[1].y - p[0].y, p[1].x - p[0].x), p[0].x, p[0].y, true});
+    const long long lo = std::min(p[0].number, p[n - 1].number);
+    const long long hi = std::max(p[0].number, p[n - 1].number);
+    const auto along = [&](int step, bool numbered) {
+        DxfSegmentSearch search(p);
+        ForEachMultiple(lo, hi, step, [&](long long k) {
+            const std::size_t j = m_literalSearch ? DxfSegmentSearch::findLiterally(p, k) : search.find(k);
+            const DxfLinePosition pos = InterpolateCdpPosition(k, p, j);
+            if (framed && g.DxfOutcode(pos.x, pos.y) != 0) return;
+            ticks.push_back({numbered ? int(k) : 0, pos.angle, pos.x, pos.y, numbered});
+        });
+    };
+    along(m_style.annotationsStep, true);
+    along(m_style.ticksStep, false);
+    if (!framed || g.DxfOutcode(p[n - 1].x, p[n - 1].y) == 0)
+        ticks.push_back({p[n - 1].number, std::atan2(p[n - 1].y - p[n - 2].y, p[n - 1].x - p[n - 2].x),
+                         p[n - 1].x, p[n - 1].y, true});
+    const bool numbers =
+        h > 0.0 && std::any_of(ticks.begin(), ticks.end(), [](const Tick& k) { return k.numbered; });
+    const bool labelled = !name.isEmpty() && m_style.lineNameHeight > 0.0;
+    const bool attributes = numbers || labelled;
+
+    const QString block = m_e.TakeBlockName(blockName.isEmpty() ? name : blockName);
     QIODevice& blocks = *m_e.m_blocksFile;
     QIODevice& entities = *m_e.m_entitiesFile;
-    g.WriteDxfInsert(entities, m_style.lineLayer, block, 1, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f);
-    g.WriteDxfBlockHeader(blocks, m_style.lineLayer, block, 2, 0.0f, 0.0f);
+    g.WriteDxfInsert(entities, m_style.lineLayer, block, attributes ? 1 : 0, 0.0, 0.0, 1.0, 1.0, 0.0);
+    g.WriteDxfBlockHeader(blocks, m_style.lineLayer, block, attributes ? 2 : 0, 0.0, 0.0);
 
-    const std::size_t n = p.size();
     long long lowV = p[n - 1].number;
     long long highV = p[0].number;
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        geo::FloatSegment s{p[i].x, p[i].y, p[i + 1].x, p[i + 1].y};
+        geo::RealSegment s{p[i].x, p[i].y, p[i + 1].x, p[i + 1].y};
         const int visible = g.ClipDxfSegment(s);
         if (!framed)
             g.WriteDxfLine(blocks, m_style.lineLayer, p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
@@ -195,32 +232,8 @@ void DxfAnnotatedLine::WriteDxfCdpLine(const QString& name, const std::vector<Dx
         }
     }
 
-    const float h = m_style.numberHeight;
-    const float t = m_style.tickSize;
-    if (!framed || g.DxfOutcode(p[0].x, p[0].y) == 0)
-        WriteDxfTickAnnotation(p[0].number, std::atan2(p[1].y - p[0].y, p[1].x - p[0].x), p[0].x, p[0].y, h,
-                               t);
-
-    const long long lo = std::min(p[0].number, p[n - 1].number);
-    const long long hi = std::max(p[0].number, p[n - 1].number);
-    const auto along = [&](int step, bool numbered) {
-        DxfSegmentSearch search(p);
-        ForEachMultiple(lo, hi, step, [&](long long k) {
-            const std::size_t j = m_literalSearch ? DxfSegmentSearch::findLiterally(p, k) : search.find(k);
-            const DxfLinePosition pos = InterpolateCdpPosition(k, p, j);
-            if (framed && g.DxfOutcode(pos.x, pos.y) != 0) return;
-            if (numbered)
-                WriteDxfTickAnnotation(int(k), pos.angle, pos.x, pos.y, h, t);
-            else
-                WriteDxfTickAnnotation(0, pos.angle, pos.x, pos.y, 0.0f, t);
-        });
-    };
-    along(m_style.annotationsStep, true);
-    along(m_style.ticksStep, false);
-
-    if (!framed || g.DxfOutcode(p[n - 1].x, p[n - 1].y) == 0)
-        WriteDxfTickAnnotation(p[n - 1].number, std::atan2(p[n - 1].y - p[n - 2].y, p[n - 1].x - p[n - 2].x),
-                               p[n - 1].x, p[n - 1].y, h, t);
+    for (const Tick& k : ticks)
+        WriteDxfTickAnnotation(k.number, k.angle, k.x, k.y, k.numbered ? h : 0.0, t);
 
     const long long m = NameNumber(lowV, highV, m_style.ticksStep);
     const std::size_t j = DxfSegmentSearch::findLiterally(p, m);
@@ -228,7 +241,7 @@ void DxfAnnotatedLine::WriteDxfCdpLine(const QString& name, const std::vector<Dx
     WriteDxfLineMiddleLabel(name, pos.angle, pos.x, pos.y, m_style.lineNameHeight);
 
     ++m_e.m_listCounter;
-    g.WriteDxfSeqEnd(entities, m_style.lineLayer);
+    if (attributes) g.WriteDxfSeqEnd(entities, m_style.lineLayer);
     g.WriteDxfBlockEnd(blocks, m_style.lineLayer);
 }
 

@@ -18,19 +18,19 @@ struct DxfLineStyle {
     QString tickLayer;
     QString numberLayer;
     QString projectNameLayer;
-    float projectNameHeight = 0.0f;
-    float lineNameHeight = 0.0f;
-    float numberHeight = 0.0f;
-    float tickSize = 0.0f;
+    double projectNameHeight = 0.0;
+    double lineNameHeight = 0.0;
+    double numberHeight = 0.0;
+    double tickSize = 0.0;
     int ticksStep = 0;
     int annotationsStep = 0;
 };
 
 // A position on a numbered line and the direction of the line there (radians).
 struct DxfLinePosition {
-    float x = 0.0f;
-    float y = 0.0f;
-    float angle = 0.0f;
+    double x = 0.0;
+    double y = 0.0;
+    double angle = 0.0;
 };
 
 // Finds, for rising numbers k, the segment of a numbered point list whose two end numbers bracket k,
@@ -60,15 +60,18 @@ class DxfAnnotatedLine {
 public:
     DxfAnnotatedLine(DxfExport& exporter, const DxfLineStyle& style) : m_e(exporter), m_style(style) {}
 
-    // Writes nothing when no segment of the points lies in the clip window.
-    void WriteDxfCdpLine(const QString& name, const std::vector<DxfNumberedPoint>& points);
+    // Writes nothing when no segment of the points lies in the clip window. The block is named after
+    // blockName when one is given, else after the line's name. The insert says attributes follow, and
+    // the block that it holds ATTDEFs, only when numbers or the name label are written.
+    void WriteDxfCdpLine(const QString& name, const std::vector<DxfNumberedPoint>& points,
+                         const QString& blockName = QString());
 
     // A tick at right angles to the line on its left and, with a height above 0, the number.
-    void WriteDxfTickAnnotation(int number, float angle, float x, float y, float height, float tickSize);
+    void WriteDxfTickAnnotation(int number, double angle, double x, double y, double height, double tickSize);
     // The name label centred on the point, beside the line, and the labels before and after a point.
-    void WriteDxfLineMiddleLabel(const QString& name, float angle, float x, float y, float height);
-    void WriteDxfLineStartLabel(const QString& name, float angle, float x, float y, float height);
-    void WriteDxfLineEndLabel(const QString& name, float angle, float x, float y, float height);
+    void WriteDxfLineMiddleLabel(const QString& name, double angle, double x, double y, double height);
+    void WriteDxfLineStartLabel(const QString& name, double angle, double x, double y, double height);
+    void WriteDxfLineEndLabel(const QString& name, double angle, double x, double y, double height);
 
     // The position of number k on the segment j (1 to n - 1); the segment's first point when both its
     // numbers are equal.
@@ -76,7 +79,7 @@ public:
                                                   std::size_t j);
     // The number of a point on segment i (i, i + 1), by the segment's longer axis; the first number when
     // the segment has no length or both numbers are equal.
-    static int CdpAtPoint(const std::vector<DxfNumberedPoint>& points, std::size_t i, float x, float y);
+    static int CdpAtPoint(const std::vector<DxfNumberedPoint>& points, std::size_t i, double x, double y);
     // Where the name label of a line goes, given the visible range of numbers and the ticks step.
     static long long NameNumber(long long lowV, long long highV, int ticksStep);
     // Calls visit(k) for every multiple k of step with lo <= k < hi and k >= 0, rising.
@@ -91,7 +94,7 @@ public:
     bool m_literalSearch = false;
 
 private:
-    void label(const QString& name, float x, float y, float height, float angle);
+    void label(const QString& name, double x, double y, double height, double angle);
 
     DxfExport& m_e;
     const DxfLineStyle& m_style;

@@ -165,11 +165,10 @@ QByteArray DxfExport::DxfHeader() const {
     h += "  9\r\n$ACADVER\r\n  1\r\nAC1006\r\n";
     // Readers take the texts as Windows-1250 only when the drawing says so.
     h += "  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_1250\r\n";
-    const auto point = [&h](const char* name, float x, float y) {
+    const auto point = [&h](const char* name, double x, double y) {
         h += "  9\r\n";
         h += name;
-        h += "\r\n 10\r\n" + formatted("%2.1f", double(x)) + "\r\n 20\r\n" + formatted("%2.1f", double(y)) +
-             "\r\n";
+        h += "\r\n 10\r\n" + formatted("%2.1f", x) + "\r\n 20\r\n" + formatted("%2.1f", y) + "\r\n";
     };
     point("$EXTMIN", m_sheet.m_extMinX, m_sheet.m_extMinY);
     point("$EXTMAX", m_sheet.m_extMaxX, m_sheet.m_extMaxY);
@@ -211,10 +210,10 @@ void DxfExport::WriteDxfTables(QIODevice& f) {
 }
 
 void DxfExport::WriteCloud(QIODevice& entities) {
-    const float f = float(m_view.m_coordinateFactor);
+    const double f = double(m_view.m_coordinateFactor);
     for (const mapview::MapCloudPoint& p : m_view.vector_cloud) {
-        const float x = float(p.easting) / f;
-        const float y = float(p.northing) / f;
+        const double x = double(p.easting) / f;
+        const double y = double(p.northing) / f;
         if (m_groups.DxfOutcode(x, y) == 0) m_groups.WriteDxfPoint(entities, kCdpCloud, x, y);
     }
 }
@@ -224,14 +223,14 @@ void DxfExport::WriteOutline(QIODevice& entities, bool border) {
     const int shown = border ? m_view.m_showBorder : m_view.m_showRivers;
     if (points.size() < 2 || !shown) return;
     const QString& layer = border ? kMapBorder : kMapRiver;
-    const float f = float(m_view.m_coordinateFactor);
+    const double f = double(m_view.m_coordinateFactor);
     for (std::size_t i = 1; i < points.size(); ++i) {
         const mapview::MapOutlinePoint& a = points[i - 1];
         const mapview::MapOutlinePoint& b = points[i];
         // A gap in the running numbers starts a new polyline.
         if (b.ident != a.ident + 1) continue;
-        geo::FloatSegment s{float(a.easting) / f, float(a.northing) / f, float(b.easting) / f,
-                            float(b.northing) / f};
+        geo::RealSegment s{double(a.easting) / f, double(a.northing) / f, double(b.easting) / f,
+                           double(b.northing) / f};
         if (m_groups.ClipDxfSegment(s) != 0) m_groups.WriteDxfLine(entities, layer, s.x1, s.y1, s.x2, s.y2);
     }
 }
@@ -329,6 +328,12 @@ DxfExport::Result DxfExport::WriteDxfFile(controls::ReportFile* report) {
     WriteOutline(*entities, true);
     WriteOutline(*entities, false);
     m_listCounter = 0;
+    if (report && !m_groups.lostLetters().empty()) {
+        // The drawing's code page has no place for these letters: the user learns which names lost one.
+        *report << "\nNames with letters that Windows-1250 lacks (a '?' in texts, a '_' in block names):\n";
+        for (const auto& [original, written] : m_groups.lostLetters())
+            *report << QStringLiteral("    %1  ->  %2\n").arg(original, written);
+    }
     m_groups.WriteDxfRaw(*blocks, QByteArrayLiteral("\r\n  0\r\nENDSEC\r\n"));
     m_groups.WriteDxfRaw(*entities, QByteArrayLiteral("\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"));
 

@@ -9,12 +9,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace mapexport {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// A symbol's own measures keep single precision; only its place is a coordinate.
+double single(double value) {
+    return double(float(value));
+}
 
 } // namespace
 
@@ -44,17 +50,16 @@ void DxfGroups::integer(int code, int value) {
     m_buffer.append(digits, std::size_t(result.ptr - digits));
 }
 
-void DxfGroups::real(int code, float value, int decimals, int width) {
+void DxfGroups::real(int code, double value, int decimals, int width) {
     group(code);
-    const double widened = double(value);
-    if (!std::isfinite(widened)) {
+    if (!std::isfinite(value)) {
         m_bad = true;
         return;
     }
     // Fixed notation with the given decimals prints exactly what printf's "%.Nf" prints.
     char digits[352];
     const auto result =
-        std::to_chars(digits, digits + sizeof digits, widened, std::chars_format::fixed, decimals);
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
     const std::size_t n = std::size_t(result.ptr - digits);
     if (int(n) < width) m_buffer.append(std::size_t(width) - n, ' ');
     m_buffer.append(digits, n);
@@ -62,7 +67,13 @@ void DxfGroups::real(int code, float value, int decimals, int width) {
 
 void DxfGroups::text(int code, const QString& value) {
     group(code);
-    const QByteArray bytes = EncodeWindows1250(value);
+    const QByteArray bytes = encode(value, false);
+    m_buffer.append(bytes.constData(), std::size_t(bytes.size()));
+}
+
+void DxfGroups::name(int code, const QString& value) {
+    group(code);
+    const QByteArray bytes = encode(value, true);
     m_buffer.append(bytes.constData(), std::size_t(bytes.size()));
 }
 
@@ -70,11 +81,25 @@ void DxfGroups::layer(const QString& value) {
     group(8);
     if (value != m_lastLayer || m_lastLayerBytes.isNull()) {
         m_lastLayer = value;
-        m_lastLayerBytes = EncodeWindows1250(value);
+        m_lastLayerBytes = encode(value, true);
         if (std::find(m_usedLayers.begin(), m_usedLayers.end(), value) == m_usedLayers.end())
             m_usedLayers.push_back(value);
     }
     m_buffer.append(m_lastLayerBytes.constData(), std::size_t(m_lastLayerBytes.size()));
+}
+
+QByteArray DxfGroups::encode(const QString& value, bool tableName) {
+    QByteArray bytes = tableName ? EncodeDxfName(value) : EncodeWindows1250(value);
+    // A letter the code page lacks comes out as a '?' (a '_' in a name) that the value did not hold.
+    const char standIn = tableName ? '_' : '?';
+    if (bytes.count(standIn) > value.count(QLatin1Char(standIn)) && !m_lostLetterSeen.contains(value)) {
+        const QByteArray plain = tableName ? EncodeWindows1250(value) : bytes;
+        if (plain.count('?') > value.count(QLatin1Char('?'))) {
+            m_lostLetterSeen.insert(value);
+            m_lostLetters.emplace_back(value, platform::fromWindows1250(bytes));
+        }
+    }
+    return bytes;
 }
 
 void DxfGroups::write(QIODevice& f, const char* data, qsizetype size) {
@@ -123,18 +148,29 @@ QByteArray DxfGroups::EncodeWindows1250(QStringView text) {
     return platform::toWindows1250(cleaned);
 }
 
+QByteArray DxfGroups::EncodeDxfName(QStringView name) {
+    // Readers refuse a table or block name holding any of these; the '?' also stands for a letter that
+    // Windows-1250 lacks, so the name is cleaned after the conversion.
+    static constexpr std::string_view refused = "<>/\\\":;?*|,=`";
+    QByteArray bytes = EncodeWindows1250(name);
+    for (char& c : bytes)
+        if (static_cast<unsigned char>(c) <= 0x20 || refused.find(c) != std::string_view::npos) c = '_';
+    return bytes;
+}
+
 // ----- table parts
 
-void DxfGroups::WriteDxfTableHeader(QIODevice& f, const QString& name, int count) {
+void DxfGroups::WriteDxfTableHeader(QIODevice& f, const QString& tableName, int count) {
     begin("TABLE");
-    text(2, name);
+    name(2, tableName);
     integer(70, count);
     flush(f);
 }
 
-void DxfGroups::WriteDxfStyle(QIODevice& f, const QString& name, const QString& font, float widthFactor) {
+void DxfGroups::WriteDxfStyle(QIODevice& f, const QString& styleName, const QString& font,
+                              double widthFactor) {
     begin("STYLE");
-    text(2, name);
+    name(2, styleName);
     literal(70, " 0");
     literal(40, "0.0");
     real(41, widthFactor, 2);
@@ -146,12 +182,12 @@ void DxfGroups::WriteDxfStyle(QIODevice& f, const QString& name, const QString& 
     flush(f);
 }
 
-void DxfGroups::WriteDxfLayer(QIODevice& f, const QString& name, int colour, const QString& lineType) {
+void DxfGroups::WriteDxfLayer(QIODevice& f, const QString& layerName, int colour, const QString& lineType) {
     begin("LAYER");
-    text(2, name);
+    name(2, layerName);
     literal(70, " 0");
     integer(62, colour);
-    text(6, lineType);
+    name(6, lineType);
     flush(f);
 }
 
@@ -163,10 +199,10 @@ void DxfGroups::WriteDxfTableEnd(QIODevice& f) {
 // ----- blocks
 
 void DxfGroups::WriteDxfBlockHeader(QIODevice& f, const QString& layerName, const QString& blockName,
-                                    int flags, float x, float y) {
+                                    int flags, double x, double y) {
     begin("BLOCK");
     layer(layerName);
-    text(2, blockName);
+    name(2, blockName);
     integer(70, flags);
     real(10, x, 2);
     real(20, y, 2);
@@ -181,10 +217,13 @@ void DxfGroups::WriteDxfBlockEnd(QIODevice& f, const QString& layerName) {
 
 // ----- entities
 
-void DxfGroups::WriteDxfLine(QIODevice& f, const QString& layerName, float x1, float y1, float x2, float y2) {
+void DxfGroups::WriteDxfLine(QIODevice& f, const QString& layerName, double x1, double y1, double x2,
+                             double y2) {
+    // A line without length draws nothing; readers that check the drawing flag it.
+    if (x1 == x2 && y1 == y2) return;
     begin("LINE");
     layer(layerName);
-    real(39, 100.0f, 2, 7);
+    real(39, 100.0, 2, 7);
     real(10, x1, 2);
     real(20, y1, 2);
     real(11, x2, 2);
@@ -192,7 +231,7 @@ void DxfGroups::WriteDxfLine(QIODevice& f, const QString& layerName, float x1, f
     flush(f);
 }
 
-void DxfGroups::WriteDxfCircle(QIODevice& f, const QString& layerName, float x, float y, float radius) {
+void DxfGroups::WriteDxfCircle(QIODevice& f, const QString& layerName, double x, double y, double radius) {
     begin("CIRCLE");
     layer(layerName);
     real(10, x, 2);
@@ -201,8 +240,8 @@ void DxfGroups::WriteDxfCircle(QIODevice& f, const QString& layerName, float x, 
     flush(f);
 }
 
-void DxfGroups::WriteDxfText(QIODevice& f, const QString& layerName, const QString& value, float x, float y,
-                             float height, float rotation) {
+void DxfGroups::WriteDxfText(QIODevice& f, const QString& layerName, const QString& value, double x, double y,
+                             double height, double rotation) {
     begin("TEXT");
     layer(layerName);
     real(10, x, 2);
@@ -213,7 +252,7 @@ void DxfGroups::WriteDxfText(QIODevice& f, const QString& layerName, const QStri
     flush(f);
 }
 
-void DxfGroups::WriteDxfTextAlignment(QIODevice& f, float x, float y) {
+void DxfGroups::WriteDxfTextAlignment(QIODevice& f, double x, double y) {
     m_buffer.clear();
     m_bad = false;
     integer(72, 1);
@@ -223,8 +262,8 @@ void DxfGroups::WriteDxfTextAlignment(QIODevice& f, float x, float y) {
 }
 
 void DxfGroups::WriteDxfAttdef(QIODevice& f, const QString& layerName, const QString& tag,
-                               const QString& prompt, const QString& defaultValue, float x, float y,
-                               float height, float rotation) {
+                               const QString& prompt, const QString& defaultValue, double x, double y,
+                               double height, double rotation) {
     begin("ATTDEF");
     layer(layerName);
     real(10, x, 2);
@@ -232,33 +271,33 @@ void DxfGroups::WriteDxfAttdef(QIODevice& f, const QString& layerName, const QSt
     real(40, height, 2);
     text(1, defaultValue);
     text(3, prompt);
-    text(2, tag);
+    name(2, tag);
     integer(70, 0);
     real(50, rotation, 2);
     flush(f);
 }
 
 void DxfGroups::WriteDxfAttrib(QIODevice& f, const QString& layerName, const QString& tag,
-                               const QString& value, float x, float y, float height, float rotation) {
+                               const QString& value, double x, double y, double height, double rotation) {
     begin("ATTRIB");
     layer(layerName);
     real(10, x, 2);
     real(20, y, 2);
     real(40, height, 2);
     text(1, value);
-    text(2, tag);
+    name(2, tag);
     literal(70, " 0");
     real(50, rotation, 2);
     flush(f);
 }
 
 void DxfGroups::WriteDxfInsert(QIODevice& f, const QString& layerName, const QString& blockName,
-                               int attributesFollow, float x, float y, float xScale, float yScale,
-                               float rotation) {
+                               int attributesFollow, double x, double y, double xScale, double yScale,
+                               double rotation) {
     begin("INSERT");
     layer(layerName);
     if (attributesFollow != 0) integer(66, attributesFollow);
-    text(2, blockName);
+    name(2, blockName);
     real(10, x, 2);
     real(20, y, 2);
     real(41, xScale, 2);
@@ -267,8 +306,8 @@ void DxfGroups::WriteDxfInsert(QIODevice& f, const QString& layerName, const QSt
     flush(f);
 }
 
-void DxfGroups::WriteDxfTrace(QIODevice& f, const QString& layerName, float x1, float y1, float x2, float y2,
-                              float x3, float y3, float x4, float y4) {
+void DxfGroups::WriteDxfTrace(QIODevice& f, const QString& layerName, double x1, double y1, double x2,
+                              double y2, double x3, double y3, double x4, double y4) {
     begin("TRACE");
     layer(layerName);
     real(10, x1, 2);
@@ -282,24 +321,24 @@ void DxfGroups::WriteDxfTrace(QIODevice& f, const QString& layerName, float x1, 
     flush(f);
 }
 
-void DxfGroups::WriteDxfVertex(QIODevice& f, const QString& layerName, float x, float y) {
+void DxfGroups::WriteDxfVertex(QIODevice& f, const QString& layerName, double x, double y) {
     begin("VERTEX");
     layer(layerName);
     real(10, x, 3);
     real(20, y, 3);
-    real(42, 1.0f, 1);
+    real(42, 1.0, 1);
     flush(f);
 }
 
-void DxfGroups::WriteDxfRectangle(QIODevice& f, const QString& layerName, float x1, float y1, float x2,
-                                  float y2) {
+void DxfGroups::WriteDxfRectangle(QIODevice& f, const QString& layerName, double x1, double y1, double x2,
+                                  double y2) {
     WriteDxfLine(f, layerName, x1, y1, x2, y1);
     WriteDxfLine(f, layerName, x2, y1, x2, y2);
     WriteDxfLine(f, layerName, x2, y2, x1, y2);
     WriteDxfLine(f, layerName, x1, y2, x1, y1);
 }
 
-void DxfGroups::WriteDxfPoint(QIODevice& f, const QString& layerName, float x, float y) {
+void DxfGroups::WriteDxfPoint(QIODevice& f, const QString& layerName, double x, double y) {
     begin("POINT");
     layer(layerName);
     real(10, x, 2);
@@ -312,11 +351,11 @@ void DxfGroups::WriteDxfPoint(QIODevice& f, const QString& layerName, float x, f
 void DxfGroups::WriteDxfTextStyle(QIODevice& f, const QString& style) {
     m_buffer.clear();
     m_bad = false;
-    text(7, style);
+    name(7, style);
     tail(f);
 }
 
-void DxfGroups::WriteDxfWidthFactor(QIODevice& f, float widthFactor) {
+void DxfGroups::WriteDxfWidthFactor(QIODevice& f, double widthFactor) {
     m_buffer.clear();
     m_bad = false;
     real(41, widthFactor, 2);
@@ -331,7 +370,7 @@ void DxfGroups::WriteDxfSeqEnd(QIODevice& f, const QString& layerName) {
 
 // ----- symbols
 
-void DxfGroups::WriteDxfFilledCircle(QIODevice& f, const QString& layerName, float x, float y, float r) {
+void DxfGroups::WriteDxfFilledCircle(QIODevice& f, const QString& layerName, double x, double y, double r) {
     WriteDxfCircle(f, layerName, x, y, r);
     begin("POLYLINE");
     layer(layerName);
@@ -344,7 +383,7 @@ void DxfGroups::WriteDxfFilledCircle(QIODevice& f, const QString& layerName, flo
     WriteDxfSeqEnd(f, layerName);
 }
 
-void DxfGroups::WriteDxfDisc(QIODevice& f, const QString& layerName, float x, float y, float r) {
+void DxfGroups::WriteDxfDisc(QIODevice& f, const QString& layerName, double x, double y, double r) {
     begin("POLYLINE");
     layer(layerName);
     integer(66, 1);
@@ -357,10 +396,10 @@ void DxfGroups::WriteDxfDisc(QIODevice& f, const QString& layerName, float x, fl
     WriteDxfSeqEnd(f, layerName);
 }
 
-void DxfGroups::WriteDxfHairCircle(QIODevice& f, const QString& layerName, float x, float y, float r) {
+void DxfGroups::WriteDxfHairCircle(QIODevice& f, const QString& layerName, double x, double y, double r) {
     WriteDxfCircle(f, layerName, x, y, r);
-    const float c = float(std::cos(kPi / 4) * double(r));
-    const float c2 = c + c;
+    const double c = single(std::cos(kPi / 4) * single(r));
+    const double c2 = c + c;
     WriteDxfLine(f, layerName, x + r, y, x + 2 * r, y);
     WriteDxfLine(f, layerName, x + c, y + c, x + c2, y + c2);
     WriteDxfLine(f, layerName, x, y + r, x, y + 2 * r);
@@ -369,21 +408,21 @@ void DxfGroups::WriteDxfHairCircle(QIODevice& f, const QString& layerName, float
     WriteDxfLine(f, layerName, x, y - r, x, y - 2 * r);
 }
 
-void DxfGroups::WriteDxfCrossedCircle(QIODevice& f, const QString& layerName, float x, float y, float r) {
+void DxfGroups::WriteDxfCrossedCircle(QIODevice& f, const QString& layerName, double x, double y, double r) {
     WriteDxfHairCircle(f, layerName, x, y, r);
-    const float c = float(std::cos(kPi / 4) * double(r));
-    const float c2 = c + c;
+    const double c = single(std::cos(kPi / 4) * single(r));
+    const double c2 = c + c;
     WriteDxfLine(f, layerName, x - c, y - c, x - c2, y - c2);
     WriteDxfLine(f, layerName, x + c, y - c, x + c2, y - c2);
 }
 
-void DxfGroups::WriteDxfTriangle(QIODevice& f, const QString& layerName, float x, float y, float r) {
-    const float big = float(1.3 * double(r));
-    const float s = float(std::sin(kPi / 6) * double(big));
-    const float k = float(std::cos(kPi / 6) * double(big));
-    const float ax = x + 0, ay = y + big;
-    const float bx = x - k, by = y - s;
-    const float cx = x + k, cy = y - s;
+void DxfGroups::WriteDxfTriangle(QIODevice& f, const QString& layerName, double x, double y, double r) {
+    const double big = single(1.3 * single(r));
+    const double s = single(std::sin(kPi / 6) * big);
+    const double k = single(std::cos(kPi / 6) * big);
+    const double ax = x + 0, ay = y + big;
+    const double bx = x - k, by = y - s;
+    const double cx = x + k, cy = y - s;
     WriteDxfLine(f, layerName, ax, ay, bx, by);
     WriteDxfLine(f, layerName, bx, by, cx, cy);
     WriteDxfLine(f, layerName, cx, cy, ax, ay);
@@ -406,47 +445,27 @@ int DxfGroups::NextBlockNumber(int number) {
     return number >= kMaxBlockNumber ? 1 : number + 1;
 }
 
-CClip DxfGroups::clip() const {
-    CClip c;
-    c.m_xmin = m_clipXMin;
-    c.m_xmax = m_clipXMax;
-    c.m_ymin = m_clipYMin;
-    c.m_ymax = m_clipYMax;
-    return c;
+geo::ClipWindow<double> DxfGroups::clip() const {
+    return {m_clipXMin, m_clipXMax, m_clipYMin, m_clipYMax};
 }
 
-int DxfGroups::DxfOutcode(float x, float y) const {
-    int code = 0;
-    if (x < m_clipXMin)
-        code |= geo::CLIP_LEFT;
-    else if (x > m_clipXMax)
-        code |= geo::CLIP_RIGHT;
-    if (y < m_clipYMin)
-        code |= geo::CLIP_BELOW;
-    else if (y > m_clipYMax)
-        code |= geo::CLIP_ABOVE;
-    return code;
+int DxfGroups::DxfOutcode(double x, double y) const {
+    return clip().outcode(x, y);
 }
 
-int DxfGroups::ClipDxfSegment(geo::FloatSegment& segment) const {
-    return clip().ClipSegment(segment);
+int DxfGroups::ClipDxfSegment(geo::RealSegment& segment) const {
+    return clip().clip(segment.x1, segment.y1, segment.x2, segment.y2);
 }
 
-int DxfGroups::ClipDxfSegment(float& x1, float& y1, float& x2, float& y2) const {
-    geo::FloatSegment s{x1, y1, x2, y2};
-    const int result = ClipDxfSegment(s);
-    x1 = s.x1;
-    y1 = s.y1;
-    x2 = s.x2;
-    y2 = s.y2;
-    return result;
+int DxfGroups::ClipDxfSegment(double& x1, double& y1, double& x2, double& y2) const {
+    return clip().clip(x1, y1, x2, y2);
 }
 
 int DxfGroups::ClipDxfPolyline(const std::vector<DxfNumberedPoint>& points) const {
-    const CClip c = clip();
+    const geo::ClipWindow<double> c = clip();
     for (std::size_t i = 1; i < points.size(); ++i) {
-        geo::FloatSegment s{points[i - 1].x, points[i - 1].y, points[i].x, points[i].y};
-        const int result = c.ClipSegment(s);
+        double x1 = points[i - 1].x, y1 = points[i - 1].y, x2 = points[i].x, y2 = points[i].y;
+        const int result = c.clip(x1, y1, x2, y2);
         if (result != 0) return result;
     }
     return 0;

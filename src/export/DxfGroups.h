@@ -1,13 +1,15 @@
 #pragma once
 
-#include "geo/Clip.h"
+#include "geo/ClipWindow.h"
 #include "geo/GeoTypes.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -17,8 +19,8 @@ namespace mapexport {
 // A point of a numbered point list (a CDP or point number and its position in metres).
 struct DxfNumberedPoint {
     int number = 0;
-    float x = 0.0f;
-    float y = 0.0f;
+    double x = 0.0;
+    double y = 0.0;
 };
 
 // The groups of an AutoCAD Release 10 drawing: every table entry, entity, tail and symbol the DXF export
@@ -30,50 +32,51 @@ public:
     static constexpr int kMaxBlockNumber = 2147483647;
 
     // ----- table parts
-    void WriteDxfTableHeader(QIODevice& f, const QString& name, int count);
-    void WriteDxfStyle(QIODevice& f, const QString& name, const QString& font, float widthFactor);
-    void WriteDxfLayer(QIODevice& f, const QString& name, int colour, const QString& lineType);
+    void WriteDxfTableHeader(QIODevice& f, const QString& tableName, int count);
+    void WriteDxfStyle(QIODevice& f, const QString& styleName, const QString& font, double widthFactor);
+    void WriteDxfLayer(QIODevice& f, const QString& layerName, int colour, const QString& lineType);
     // "\r\n  0\r\nENDTAB"
     void WriteDxfTableEnd(QIODevice& f);
 
     // ----- blocks
-    void WriteDxfBlockHeader(QIODevice& f, const QString& layer, const QString& blockName, int flags, float x,
-                             float y);
+    void WriteDxfBlockHeader(QIODevice& f, const QString& layer, const QString& blockName, int flags,
+                             double x, double y);
     // ENDBLK on the block's layer.
     void WriteDxfBlockEnd(QIODevice& f, const QString& layer);
 
     // ----- entities
-    void WriteDxfLine(QIODevice& f, const QString& layer, float x1, float y1, float x2, float y2);
-    void WriteDxfCircle(QIODevice& f, const QString& layer, float x, float y, float radius);
-    void WriteDxfText(QIODevice& f, const QString& layer, const QString& text, float x, float y, float height,
-                      float rotation);
-    void WriteDxfTextAlignment(QIODevice& f, float x, float y);
+    // Nothing when both ends are the same point.
+    void WriteDxfLine(QIODevice& f, const QString& layer, double x1, double y1, double x2, double y2);
+    void WriteDxfCircle(QIODevice& f, const QString& layer, double x, double y, double radius);
+    void WriteDxfText(QIODevice& f, const QString& layer, const QString& text, double x, double y,
+                      double height, double rotation);
+    void WriteDxfTextAlignment(QIODevice& f, double x, double y);
     void WriteDxfAttdef(QIODevice& f, const QString& layer, const QString& tag, const QString& prompt,
-                        const QString& defaultValue, float x, float y, float height, float rotation);
-    void WriteDxfAttrib(QIODevice& f, const QString& layer, const QString& tag, const QString& value, float x,
-                        float y, float height, float rotation);
+                        const QString& defaultValue, double x, double y, double height, double rotation);
+    void WriteDxfAttrib(QIODevice& f, const QString& layer, const QString& tag, const QString& value,
+                        double x, double y, double height, double rotation);
     void WriteDxfInsert(QIODevice& f, const QString& layer, const QString& blockName, int attributesFollow,
-                        float x, float y, float xScale, float yScale, float rotation);
-    void WriteDxfTrace(QIODevice& f, const QString& layer, float x1, float y1, float x2, float y2, float x3,
-                       float y3, float x4, float y4);
-    void WriteDxfVertex(QIODevice& f, const QString& layer, float x, float y);
-    void WriteDxfRectangle(QIODevice& f, const QString& layer, float x1, float y1, float x2, float y2);
-    void WriteDxfPoint(QIODevice& f, const QString& layer, float x, float y);
+                        double x, double y, double xScale, double yScale, double rotation);
+    void WriteDxfTrace(QIODevice& f, const QString& layer, double x1, double y1, double x2, double y2,
+                       double x3, double y3, double x4, double y4);
+    void WriteDxfVertex(QIODevice& f, const QString& layer, double x, double y);
+    void WriteDxfRectangle(QIODevice& f, const QString& layer, double x1, double y1, double x2, double y2);
+    void WriteDxfPoint(QIODevice& f, const QString& layer, double x, double y);
 
     // ----- tails appended after an entity
     // "\r\n  7\r\n<style>" after TEXT, ATTDEF or ATTRIB.
     void WriteDxfTextStyle(QIODevice& f, const QString& style);
     // "\r\n 41\r\n<factor>" after TEXT.
-    void WriteDxfWidthFactor(QIODevice& f, float widthFactor);
+    void WriteDxfWidthFactor(QIODevice& f, double widthFactor);
     // SEQEND on the layer, after vertices or after the attributes of an insert.
     void WriteDxfSeqEnd(QIODevice& f, const QString& layer);
 
     // ----- symbols centred on (x, y) of size r
-    void WriteDxfFilledCircle(QIODevice& f, const QString& layer, float x, float y, float r);
-    void WriteDxfDisc(QIODevice& f, const QString& layer, float x, float y, float r);
-    void WriteDxfHairCircle(QIODevice& f, const QString& layer, float x, float y, float r);
-    void WriteDxfCrossedCircle(QIODevice& f, const QString& layer, float x, float y, float r);
-    void WriteDxfTriangle(QIODevice& f, const QString& layer, float x, float y, float r);
+    void WriteDxfFilledCircle(QIODevice& f, const QString& layer, double x, double y, double r);
+    void WriteDxfDisc(QIODevice& f, const QString& layer, double x, double y, double r);
+    void WriteDxfHairCircle(QIODevice& f, const QString& layer, double x, double y, double r);
+    void WriteDxfCrossedCircle(QIODevice& f, const QString& layer, double x, double y, double r);
+    void WriteDxfTriangle(QIODevice& f, const QString& layer, double x, double y, double r);
 
     // Bytes written as they stand (the drawing's header lines and section marks).
     void WriteDxfRaw(QIODevice& f, const QByteArray& bytes);
@@ -84,15 +87,23 @@ public:
     // The block number after one use: up by one, from the largest int back to 1.
     static int NextBlockNumber(int number);
     // Outcode of a point against the clip window (1 west, 16 east, 256 south, 4096 north).
-    int DxfOutcode(float x, float y) const;
+    int DxfOutcode(double x, double y) const;
     // 1 inside and unchanged, -1 clipped in place, 0 outside and unchanged.
-    int ClipDxfSegment(geo::FloatSegment& segment) const;
-    int ClipDxfSegment(float& x1, float& y1, float& x2, float& y2) const;
+    int ClipDxfSegment(geo::RealSegment& segment) const;
+    int ClipDxfSegment(double& x1, double& y1, double& x2, double& y2) const;
     // The result for the first segment of consecutive points that is not outside, else 0.
     int ClipDxfPolyline(const std::vector<DxfNumberedPoint>& points) const;
 
     // Text of a string group: characters below 0x20 become a blank, characters Windows-1250 lacks '?'.
     static QByteArray EncodeWindows1250(QStringView text);
+    // A table name (layer, block, style, line type, attribute tag) as written: the text of a string
+    // group, then every byte readers refuse in a name (control characters, blank, < > / \ " : ; ? * | , =
+    // and `) made '_', the '?' of a letter the code page lacks among them.
+    static QByteArray EncodeDxfName(QStringView name);
+
+    // Every value written so far that lost a letter to the code page, once, in first-use order, with
+    // the form it was written in ('?' for the letter in a text, '_' in a name).
+    const std::vector<std::pair<QString, QString>>& lostLetters() const { return m_lostLetters; }
 
     // Every layer a group 8 named so far, in first-use order.
     const std::vector<QString>& usedLayers() const { return m_usedLayers; }
@@ -104,23 +115,25 @@ public:
     int droppedEntities() const { return m_droppedEntities; }
 
     // The clip window: west, east, south and north edge of the map window in metres.
-    float m_clipXMin = 0.0f;
-    float m_clipXMax = 0.0f;
-    float m_clipYMin = 0.0f;
-    float m_clipYMax = 0.0f;
+    double m_clipXMin = 0.0;
+    double m_clipXMax = 0.0;
+    double m_clipYMin = 0.0;
+    double m_clipYMax = 0.0;
 
 private:
     void begin(const char* entity);
     void group(int code);
     void text(int code, const QString& value);
+    void name(int code, const QString& value);
+    QByteArray encode(const QString& value, bool tableName);
     void layer(const QString& value);
     void literal(int code, const char* value);
     void integer(int code, int value);
-    void real(int code, float value, int decimals, int width = 0);
+    void real(int code, double value, int decimals, int width = 0);
     void flush(QIODevice& f);
     void tail(QIODevice& f);
     void write(QIODevice& f, const char* data, qsizetype size);
-    CClip clip() const;
+    geo::ClipWindow<double> clip() const;
 
     std::string m_buffer;
     bool m_bad = false;
@@ -131,6 +144,8 @@ private:
     std::vector<QString> m_usedLayers;
     QString m_lastLayer;
     QByteArray m_lastLayerBytes;
+    std::vector<std::pair<QString, QString>> m_lostLetters;
+    QSet<QString> m_lostLetterSeen;
 };
 
 } // namespace mapexport

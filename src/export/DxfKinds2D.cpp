@@ -67,10 +67,10 @@ void WalkLineRuns(DxfExport& e, DxfLineStyle& style, const WalkLines& lines, con
         buffer.clear();
         report(e, QString::asprintf("%3d.%5d  ", ++row, layer) + lines.name(line) + QLatin1Char('\n'));
         if (nextProject != project) {
-            if (style.projectNameHeight != 0.0f && count > 0)
+            if (style.projectNameHeight != 0.0 && count > 0)
                 e.m_groups.WriteDxfText(*e.m_entitiesFile, projectNameLayer, lines.projectName(project),
-                                        float(sumX / double(count)), float(sumY / double(count)),
-                                        style.projectNameHeight, 0.0f);
+                                        sumX / double(count), sumY / double(count), style.projectNameHeight,
+                                        0.0);
             sumX = sumY = 0.0;
             count = 0;
         }
@@ -81,8 +81,8 @@ void WalkLineRuns(DxfExport& e, DxfLineStyle& style, const WalkLines& lines, con
         if (current >= 0 && p.line != current) finish(current, lines.project(p.line));
         current = p.line;
         buffer.push_back(p.point);
-        sumX += double(p.point.x);
-        sumY += double(p.point.y);
+        sumX += p.point.x;
+        sumY += p.point.y;
         ++count;
     }
     if (current >= 0) finish(current, INT_MIN);
@@ -166,14 +166,14 @@ void DxfCdp2DKind::WriteDxf2DCdpLines(DxfExport& e) {
         return p >= 0 && p < projectCount ? v.vP2D[std::size_t(p)].project : QString();
     };
     lines.select = [this](int layer) { return SelectCdpLineLayers(layer); };
-    const float f = float(v.m_coordinateFactor);
+    const double f = double(v.m_coordinateFactor);
     std::size_t i = 0;
     WalkLineRuns(e, m_style, lines, kCdpProjectNames, [&](WalkPoint& out) {
         for (; i < v.vC.size(); ++i) {
             const mapview::MapCdpPoint& c = v.vC[i];
             if (c.vL_index < 0 || c.vL_index >= lineCount || !v.vL[std::size_t(c.vL_index)].draw) continue;
             out.line = c.vL_index;
-            out.point = {c.cdpnumber, float(c.easting) / f, float(c.northing) / f};
+            out.point = {c.cdpnumber, double(c.easting) / f, double(c.northing) / f};
             ++i;
             return true;
         }
@@ -263,7 +263,7 @@ void DxfSps2DKind::WriteDxf2DSpsLines(DxfExport& e) {
         return p >= 0 && p < projectCount ? v.vP2DSPS[std::size_t(p)].project : QString();
     };
     lines.select = [this](int layer) { return SelectSpsLineLayers(layer); };
-    const float f = float(v.m_coordinateFactor);
+    const double f = double(v.m_coordinateFactor);
     std::size_t i = 0;
     WalkLineRuns(e, m_style, lines, kSps2DProjectNames, [&](WalkPoint& out) {
         for (; i < v.vR2D.size(); ++i) {
@@ -272,7 +272,7 @@ void DxfSps2DKind::WriteDxf2DSpsLines(DxfExport& e) {
                 continue;
             out.line = r.line_index;
             // A receiver is numbered by its point number without the fraction.
-            out.point = {r.pointNumber / 100, float(r.easting) / f, float(r.northing) / f};
+            out.point = {r.pointNumber / 100, double(r.easting) / f, double(r.northing) / f};
             ++i;
             return true;
         }
@@ -283,11 +283,11 @@ void DxfSps2DKind::WriteDxf2DSpsLines(DxfExport& e) {
 void DxfSps2DKind::WriteDxfSpsSourcePoints(DxfExport& e) {
     const mapview::ViewState& v = e.m_view;
     const int lineCount = int(v.vAL.size());
-    const float f = float(v.m_coordinateFactor);
+    const double f = double(v.m_coordinateFactor);
     for (const mapview::MapSpsPoint& s : v.vS2D) {
         if (s.line_index < 0 || s.line_index >= lineCount || !v.vAL[std::size_t(s.line_index)].draw) continue;
-        const float x = float(s.easting) / f;
-        const float y = float(s.northing) / f;
+        const double x = double(s.easting) / f;
+        const double y = double(s.northing) / f;
         if (e.m_groups.DxfOutcode(x, y) == 0)
             e.m_groups.WriteDxfCircle(*e.m_entitiesFile, kSps2DSources, x, y, m_spsSourceRadius);
     }

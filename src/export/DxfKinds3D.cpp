@@ -27,18 +27,18 @@ QString formatted(const char* format, double a, double b) {
     return QString::fromLatin1(text);
 }
 
-bool inside(const DxfGroups& g, float x, float y) {
+bool inside(const DxfGroups& g, double x, double y) {
     return g.DxfOutcode(x, y) == 0;
 }
 
 // The fraction of the way from (x0, y0) to (x1, y1) at which (x, y) lies, measured along the longer axis;
 // 0 for a segment without length.
-float fractionAlong(float x0, float y0, float x1, float y1, float x, float y) {
-    const float dx = std::fabs(x1 - x0);
-    const float dy = std::fabs(y1 - y0);
+double fractionAlong(double x0, double y0, double x1, double y1, double x, double y) {
+    const double dx = std::fabs(x1 - x0);
+    const double dy = std::fabs(y1 - y0);
     if (dx > dy) return std::fabs(x - x0) / dx;
-    if (dy > 0.0f) return std::fabs(y - y0) / dy;
-    return 0.0f;
+    if (dy > 0.0) return std::fabs(y - y0) / dy;
+    return 0.0;
 }
 
 std::size_t layerIndex(int layer) {
@@ -81,7 +81,7 @@ void DxfCdp3DKind::declareLayers(DxfExport& e, DxfLayerTable& table) const {
         if (std::any_of(v.m_projects3D.begin(), v.m_projects3D.end(),
                         [n](const mapview::MapProject3D& p) { return p.layer == n; }))
             table.add(kPoligon[std::size_t(n)], DxfLayerColor(n));
-    if (m_project3DNameSize != 0.0f) table.add(kCdp3DProject, 4);
+    if (m_project3DNameSize != 0.0) table.add(kCdp3DProject, 4);
     table.add(kCdp3DCorners, 1);
     const auto lines = [&](const auto& list, const Family& family) {
         for (int n = 0; n < 8; ++n)
@@ -131,23 +131,23 @@ void DxfCdp3DKind::WriteDxf3DProjects(DxfExport& e) {
         for (const std::size_t k : cornersOf[i]) {
             const mapview::MapPoligonPoint& c = v.m_poligonPoints[k];
             if (c.extra && !v.m_framePoligonsAdded) continue;
-            corners.push_back({c.iline, c.xline, float(c.easting) / 100.0f, float(c.northing) / 100.0f});
+            corners.push_back({c.iline, c.xline, double(c.easting) / 100.0, double(c.northing) / 100.0});
         }
         if (corners.size() < 2) continue;
-        float cx = 0.0f, cy = 0.0f;
+        double cx = 0.0, cy = 0.0;
         if (WriteDxfPoligonBlock(e, p.project, corners, p.layer, cx, cy) == 0) continue;
-        if (m_project3DNameSize != 0.0f && cx != 0.0f && cy != 0.0f)
+        if (m_project3DNameSize != 0.0 && cx != 0.0 && cy != 0.0)
             e.m_groups.WriteDxfText(*e.m_entitiesFile, kCdp3DProject, p.project, cx, cy, m_project3DNameSize,
-                                    0.0f);
+                                    0.0);
     }
 }
 
 int DxfCdp3DKind::WriteDxfPoligonBlock(DxfExport& e, const QString& name,
-                                       const std::vector<DxfPoligonCorner>& p, int layer, float& centreX,
-                                       float& centreY) {
+                                       const std::vector<DxfPoligonCorner>& p, int layer, double& centreX,
+                                       double& centreY) {
     DxfGroups& g = e.m_groups;
     const std::size_t n = p.size();
-    std::vector<geo::FloatSegment> clipped(n > 0 ? n - 1 : 0);
+    std::vector<geo::RealSegment> clipped(n > 0 ? n - 1 : 0);
     std::vector<bool> visible(clipped.size(), false);
     bool any = false;
     for (std::size_t k = 0; k + 1 < n; ++k) {
@@ -161,47 +161,49 @@ int DxfCdp3DKind::WriteDxfPoligonBlock(DxfExport& e, const QString& name,
             e,
             QStringLiteral("layer %1 is not a layer from 0 to 7: the poligon goes on layer 0\n").arg(layer));
     const QString& poligonLayer = kPoligon[layerIndex(layer)];
+    // The corner labels are attributes: the insert and the block say so only when they are written.
+    const bool attributes = m_ilxlCornerSize != 0.0f;
     const QString block = e.TakeBlockName(name);
-    g.WriteDxfInsert(*e.m_entitiesFile, poligonLayer, block, 1, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f);
-    g.WriteDxfBlockHeader(*e.m_blocksFile, poligonLayer, block, 2, 0.0f, 0.0f);
+    g.WriteDxfInsert(*e.m_entitiesFile, poligonLayer, block, attributes ? 1 : 0, 0.0, 0.0, 1.0, 1.0, 0.0);
+    g.WriteDxfBlockHeader(*e.m_blocksFile, poligonLayer, block, attributes ? 2 : 0, 0.0, 0.0);
     static const QString simplex = QStringLiteral("SIMPLEX");
     static const QString tag = QStringLiteral("NAME");
     double sumX = 0.0, sumY = 0.0;
     int count = 0;
     // IL and XL at a point of pair k, by the fraction along the pair's longer axis.
-    const auto ilxlAt = [&](std::size_t k, float x, float y) {
-        const float t = fractionAlong(p[k].x, p[k].y, p[k + 1].x, p[k + 1].y, x, y);
-        const float il = float(p[k].iline) + float(p[k + 1].iline - p[k].iline) * t;
-        const float xl = float(p[k].xline) + float(p[k + 1].xline - p[k].xline) * t;
-        return formatted("%8.2f %8.2f\n", double(il), double(xl));
+    const auto ilxlAt = [&](std::size_t k, double x, double y) {
+        const double t = fractionAlong(p[k].x, p[k].y, p[k + 1].x, p[k + 1].y, x, y);
+        const double il = double(p[k].iline) + double(p[k + 1].iline - p[k].iline) * t;
+        const double xl = double(p[k].xline) + double(p[k + 1].xline - p[k].xline) * t;
+        return formatted("%8.2f %8.2f\n", il, xl);
     };
     std::size_t lastVisible = 0;
     for (std::size_t k = 0; k + 1 < n; ++k) {
         if (!visible[k]) continue;
         lastVisible = k;
-        const geo::FloatSegment& s = clipped[k];
+        const geo::RealSegment& s = clipped[k];
         g.WriteDxfLine(*e.m_blocksFile, poligonLayer, s.x1, s.y1, s.x2, s.y2);
         report(e, ilxlAt(k, s.x2, s.y2));
-        sumX += double(s.x1);
-        sumY += double(s.y1);
+        sumX += s.x1;
+        sumY += s.y1;
         ++count;
-        if (m_ilxlCornerSize != 0.0f) {
+        if (m_ilxlCornerSize != 0.0) {
             const QString text = QStringLiteral("%1-%2").arg(p[k].iline).arg(p[k].xline);
             g.WriteDxfAttdef(*e.m_blocksFile, kCdp3DCorners, tag, QStringLiteral("Name"), text, s.x1, s.y1,
-                             m_ilxlCornerSize, 0.0f);
+                             m_ilxlCornerSize, 0.0);
             g.WriteDxfTextStyle(*e.m_blocksFile, simplex);
-            g.WriteDxfAttrib(*e.m_entitiesFile, kCdp3DCorners, tag, text, s.x1, s.y1, m_ilxlCornerSize, 0.0f);
+            g.WriteDxfAttrib(*e.m_entitiesFile, kCdp3DCorners, tag, text, s.x1, s.y1, m_ilxlCornerSize, 0.0);
             g.WriteDxfTextStyle(*e.m_entitiesFile, simplex);
         }
     }
     // The closing line: the start of the last pair, along the last visible pair.
     const std::size_t last = n - 2;
-    const float lx = visible[last] ? clipped[last].x1 : p[last].x;
-    const float ly = visible[last] ? clipped[last].y1 : p[last].y;
+    const double lx = visible[last] ? clipped[last].x1 : p[last].x;
+    const double ly = visible[last] ? clipped[last].y1 : p[last].y;
     report(e, ilxlAt(lastVisible, lx, ly));
-    centreX = float(sumX / double(count));
-    centreY = float(sumY / double(count));
-    g.WriteDxfSeqEnd(*e.m_entitiesFile, poligonLayer);
+    centreX = sumX / double(count);
+    centreY = sumY / double(count);
+    if (attributes) g.WriteDxfSeqEnd(*e.m_entitiesFile, poligonLayer);
     g.WriteDxfBlockEnd(*e.m_blocksFile, poligonLayer);
     return count;
 }
@@ -217,7 +219,7 @@ void DxfCdp3DKind::WriteDxfDisplayedIlXl(DxfExport& e, bool inlines) {
         if (project >= 0 && std::size_t(project) < entriesOf.size())
             entriesOf[std::size_t(project)].push_back(j);
     }
-    const float f = float(v.m_coordinateFactor);
+    const double f = double(v.m_coordinateFactor);
     for (std::size_t i = 0; i < v.m_projects3D.size(); ++i) {
         const mapview::MapProject3D& p = v.m_projects3D[i];
         if (!p.draw || p.ilxl_step == 0) continue;
@@ -231,12 +233,12 @@ void DxfCdp3DKind::WriteDxfDisplayedIlXl(DxfExport& e, bool inlines) {
             const mapview::MapIlXlLine& a = list[j];
             const mapview::MapIlXlLine& b = list[j + 1];
             if ((a.lineNumber - shift) % p.ilxl_step != 0 || !a.connect) continue;
-            geo::FloatSegment s{float(a.easting) / f, float(a.northing) / f, float(b.easting) / f,
-                                float(b.northing) / f};
+            geo::RealSegment s{double(a.easting) / f, double(a.northing) / f, double(b.easting) / f,
+                               double(b.northing) / f};
             if (e.m_groups.ClipDxfSegment(s) == 0) continue;
             DxfIlXlPoint piece[2];
-            const DxfIlXlPoint pa{a.other, float(a.easting) / f, float(a.northing) / f};
-            const DxfIlXlPoint pb{b.other, float(b.easting) / f, float(b.northing) / f};
+            const DxfIlXlPoint pa{a.other, double(a.easting) / f, double(a.northing) / f};
+            const DxfIlXlPoint pb{b.other, double(b.easting) / f, double(b.northing) / f};
             if (pa.crossing < pb.crossing) {
                 piece[0] = pa;
                 piece[1] = pb;
@@ -253,9 +255,10 @@ void DxfCdp3DKind::WriteDxfDisplayedIlXl(DxfExport& e, bool inlines) {
     }
 }
 
-bool DxfCdp3DKind::PositionOnIlXlLine(const DxfIlXlPoint (&p)[2], float m, float& angle, float& x, float& y) {
-    angle = x = y = 0.0f;
-    const float c0 = p[0].crossing, c1 = p[1].crossing;
+bool DxfCdp3DKind::PositionOnIlXlLine(const DxfIlXlPoint (&p)[2], double m, double& angle, double& x,
+                                      double& y) {
+    angle = x = y = 0.0;
+    const double c0 = p[0].crossing, c1 = p[1].crossing;
     if (!(c0 <= m && m <= c1)) return false;
     angle = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x);
     if (c1 == c0) {
@@ -272,48 +275,55 @@ bool DxfCdp3DKind::PositionOnIlXlLine(const DxfIlXlPoint (&p)[2], float m, float
 void DxfCdp3DKind::WriteDxfIlXlLine(DxfExport& e, const QString& name, const DxfIlXlPoint (&p)[2],
                                     bool inlines, int layer) {
     DxfGroups& g = e.m_groups;
-    geo::FloatSegment s{p[0].x, p[0].y, p[1].x, p[1].y};
+    geo::RealSegment s{p[0].x, p[0].y, p[1].x, p[1].y};
     if (g.ClipDxfSegment(s) == 0) return;
     DxfLineStyle style;
     style.lineLayer = (inlines ? kInline : kXline)[layerIndex(layer)];
     style.nameLayer = style.lineLayer;
     style.tickLayer = kCdp3DNumbers;
+    const long long a = (long long)(p[0].crossing + 0.5);
+    const long long m = (long long)(p[1].crossing + 0.5) - a;
+    const double from = double(a) + double(m) * fractionAlong(p[0].x, p[0].y, p[1].x, p[1].y, s.x1, s.y1);
+    const double to = double(a) + double(m) * fractionAlong(p[0].x, p[0].y, p[1].x, p[1].y, s.x2, s.y2);
+    const double angle = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x);
+    double ma = 0.0, mx = 0.0, my = 0.0;
+    // The labels are attributes: the insert and the block say so only when one of them is written.
+    const bool named = !name.isEmpty();
+    const bool startLabel = named && m_ilxlEndSize > 0.0f && inside(g, s.x1, s.y1);
+    const bool endLabel = named && m_ilxlEndSize > 0.0f && inside(g, s.x2, s.y2);
+    const bool middleLabel = named && m_ilxlMiddleSize > 0.0f &&
+                             PositionOnIlXlLine(p, (from + to) * 0.5, ma, mx, my) && inside(g, mx, my);
+    const bool attributes = startLabel || endLabel || middleLabel;
+
     const QString block = e.TakeBlockName(name);
-    g.WriteDxfInsert(*e.m_entitiesFile, style.lineLayer, block, 1, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f);
-    g.WriteDxfBlockHeader(*e.m_blocksFile, style.lineLayer, block, 2, 0.0f, 0.0f);
+    g.WriteDxfInsert(*e.m_entitiesFile, style.lineLayer, block, attributes ? 1 : 0, 0.0, 0.0, 1.0, 1.0, 0.0);
+    g.WriteDxfBlockHeader(*e.m_blocksFile, style.lineLayer, block, attributes ? 2 : 0, 0.0, 0.0);
     g.WriteDxfLine(*e.m_blocksFile, style.lineLayer, s.x1, s.y1, s.x2, s.y2);
 
     ++e.m_listCounter;
-    const long long a = (long long)(p[0].crossing + 0.5f);
-    const long long m = (long long)(p[1].crossing + 0.5f) - a;
-    const float from = float(a) + float(m) * fractionAlong(p[0].x, p[0].y, p[1].x, p[1].y, s.x1, s.y1);
-    const float to = float(a) + float(m) * fractionAlong(p[0].x, p[0].y, p[1].x, p[1].y, s.x2, s.y2);
     char row[200];
     std::snprintf(row, sizeof row, "%3d. %6s from %9.2f to %9.2f\n", e.m_listCounter,
-                  name.toLatin1().constData(), double(from), double(to));
+                  name.toLatin1().constData(), from, to);
     report(e, QString::fromLatin1(row));
 
     DxfAnnotatedLine labels(e, style);
-    const float angle = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x);
-    if (inside(g, s.x1, s.y1)) labels.WriteDxfLineStartLabel(name, angle, s.x1, s.y1, m_ilxlEndSize);
-    if (inside(g, s.x2, s.y2)) labels.WriteDxfLineEndLabel(name, angle, s.x2, s.y2, m_ilxlEndSize);
-    float ma = 0.0f, mx = 0.0f, my = 0.0f;
-    if (PositionOnIlXlLine(p, (from + to) * 0.5f, ma, mx, my) && inside(g, mx, my))
-        labels.WriteDxfLineMiddleLabel(name, ma, mx, my, m_ilxlMiddleSize);
+    if (startLabel) labels.WriteDxfLineStartLabel(name, angle, s.x1, s.y1, m_ilxlEndSize);
+    if (endLabel) labels.WriteDxfLineEndLabel(name, angle, s.x2, s.y2, m_ilxlEndSize);
+    if (middleLabel) labels.WriteDxfLineMiddleLabel(name, ma, mx, my, m_ilxlMiddleSize);
 
     const int K = m_ilxlPerTick;
     if (K > 0 && std::isfinite(from) && std::isfinite(to)) {
         long long L = (long long)from;
         while (L % K != 0)
             ++L;
-        for (; float(L) < to; L += K) {
-            float ta = 0.0f, tx = 0.0f, ty = 0.0f;
-            if (!PositionOnIlXlLine(p, float(L), ta, tx, ty) || !inside(g, tx, ty)) continue;
+        for (; double(L) < to; L += K) {
+            double ta = 0.0, tx = 0.0, ty = 0.0;
+            if (!PositionOnIlXlLine(p, double(L), ta, tx, ty) || !inside(g, tx, ty)) continue;
             g.WriteDxfLine(*e.m_blocksFile, kCdp3DNumbers, tx, ty, tx - m_ilxlTickSize * std::sin(ta),
                            ty + m_ilxlTickSize * std::cos(ta));
         }
     }
-    g.WriteDxfSeqEnd(*e.m_entitiesFile, style.lineLayer);
+    if (attributes) g.WriteDxfSeqEnd(*e.m_entitiesFile, style.lineLayer);
     g.WriteDxfBlockEnd(*e.m_blocksFile, style.lineLayer);
 }
 
@@ -383,12 +393,12 @@ void DxfSps3DKind::WriteDxf3DSpsReceivers(DxfExport& e) {
     QString lastLabel;
     QString previous;
     bool first = true;
-    float lastX = 0.0f, lastY = 0.0f;
+    double lastX = 0.0, lastY = 0.0;
     for (const mapview::MapSpsPoint& point : v.m_receivers3D) {
         const mapview::MapSpsProject3D* project = drawnProject(v, point);
         if (!project) continue;
-        const float x = float(point.easting) / 100.0f;
-        const float y = float(point.northing) / 100.0f;
+        const double x = double(point.easting) / 100.0;
+        const double y = double(point.northing) / 100.0;
         if (first || project->project != previous) {
             ++e.m_listCounter;
             report(e, QString::asprintf("%2.d ", e.m_listCounter) + project->project + QLatin1Char('\n'));
@@ -415,8 +425,8 @@ void DxfSps3DKind::WriteDxf3DSpsSources(DxfExport& e) {
     DxfGroups& g = e.m_groups;
     for (const mapview::MapSpsPoint& point : v.m_sources3D) {
         if (!drawnProject(v, point)) continue;
-        const float x = float(point.easting) / 100.0f;
-        const float y = float(point.northing) / 100.0f;
+        const double x = double(point.easting) / 100.0;
+        const double y = double(point.northing) / 100.0;
         if (inside(g, x, y)) g.WriteDxfDisc(*e.m_entitiesFile, kSourcePoints, x, y, m_source3DRadius);
     }
 }

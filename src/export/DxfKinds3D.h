@@ -18,15 +18,15 @@ class DxfExport;
 struct DxfPoligonCorner {
     int iline = 0;
     int xline = 0;
-    float x = 0.0f;
-    float y = 0.0f;
+    double x = 0.0;
+    double y = 0.0;
 };
 
 // An end of an inline or crossline piece: the crossing number there and the position in metres.
 struct DxfIlXlPoint {
-    float crossing = 0.0f;
-    float x = 0.0f;
-    float y = 0.0f;
+    double crossing = 0.0;
+    double x = 0.0;
+    double y = 0.0;
 };
 
 // The 3D processing projects of a DXF drawing: each drawn project's poligon as a block with the IL-XL of
@@ -48,14 +48,14 @@ public:
     // Writes the block when a pair of corners is visible; the centre of the visible corners comes back
     // with the number of them (0: nothing written).
     int WriteDxfPoligonBlock(DxfExport& e, const QString& name, const std::vector<DxfPoligonCorner>& corners,
-                             int layer, float& centreX, float& centreY);
+                             int layer, double& centreX, double& centreY);
     // The pieces of the inline (or crossline) list on the step grid of the drawn projects.
     void WriteDxfDisplayedIlXl(DxfExport& e, bool inlines);
     // One piece p[0] (smaller crossing number) to p[1] on its layer.
     void WriteDxfIlXlLine(DxfExport& e, const QString& name, const DxfIlXlPoint (&p)[2], bool inlines,
                           int layer);
     // The position and direction at crossing number m on the piece; false when m is not on it.
-    static bool PositionOnIlXlLine(const DxfIlXlPoint (&p)[2], float m, float& angle, float& x, float& y);
+    static bool PositionOnIlXlLine(const DxfIlXlPoint (&p)[2], double m, double& angle, double& x, double& y);
 
     QString m_projectNameSize = QStringLiteral("2");
     QString m_ilxlMiddleSizeText = QStringLiteral("2.5");

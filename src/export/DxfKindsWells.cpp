@@ -160,25 +160,25 @@ void DxfWellsKind::WriteDxfWells(DxfExport& e) {
     QStringList withVsp, withoutVsp;
     std::vector<DxfNumberedPoint> buffer;
 
-    const auto symbol = [&](int k, float x, float y, const QString& label) {
+    // Without a name height no attribute follows the insert, and the insert says so.
+    const auto symbol = [&](int k, double x, double y, const QString& label) {
         const std::size_t s = std::size_t(k);
-        g.WriteDxfInsert(*e.m_entitiesFile, kWellShapes[s], kWellBlocks[s], 1, x, y, scale, scale, 0.0f);
-        if (named) {
-            g.WriteDxfAttrib(*e.m_entitiesFile, kWellNames[s], kWellBlocks[s], label, x + R, y - 0.5f * H, H,
-                             0.0f);
-            g.WriteDxfWidthFactor(*e.m_entitiesFile, 0.8f);
-        }
+        g.WriteDxfInsert(*e.m_entitiesFile, kWellShapes[s], kWellBlocks[s], named ? 1 : 0, x, y, scale, scale,
+                         0.0);
+        if (!named) return;
+        g.WriteDxfAttrib(*e.m_entitiesFile, kWellNames[s], kWellBlocks[s], label, x + R, y - 0.5 * H, H, 0.0);
+        g.WriteDxfWidthFactor(*e.m_entitiesFile, 0.8);
         g.WriteDxfSeqEnd(*e.m_entitiesFile, kWellShapes[s]);
     };
 
     for (std::size_t i = 0; i < v.m_wells.size(); ++i) {
         const mapview::MapWell& w = v.m_wells[i];
         if (!w.draw) continue;
-        const float x = float(double(w.easting) / factor);
-        const float y = float(double(w.northing) / factor);
+        const double x = double(w.easting) / factor;
+        const double y = double(w.northing) / factor;
         const bool deviated = w.e_bottom != 0 && w.n_bottom != 0;
-        const float xb = float(double(w.e_bottom) / factor);
-        const float yb = float(double(w.n_bottom) / factor);
+        const double xb = double(w.e_bottom) / factor;
+        const double yb = double(w.n_bottom) / factor;
         const QString label = deviated ? w.well + QStringLiteral("_top") : w.well;
         buffer.clear();
         if (g.DxfOutcode(x, y) == 0) {
@@ -188,18 +188,20 @@ void DxfWellsKind::WriteDxfWells(DxfExport& e) {
             if (deviated) {
                 symbol(WELL_SHAPE_FILLED_CIRCLE, xb, yb, w.well + QStringLiteral("_bottom"));
                 buffer = {{0, x, y}, {0, xb, yb}};
-                DxfAnnotatedLine(e, style).WriteDxfCdpLine(QString(), buffer);
+                // The path carries no name label: its block is named after what it is.
+                DxfAnnotatedLine(e, style).WriteDxfCdpLine(QString(), buffer, kWellPathBlock + w.well);
                 buffer.clear();
             }
         }
         for (const std::size_t k : offsetsOf[i]) {
             const mapview::MapVspPoint& p = v.m_vspPoints[k];
-            const float px = float(double(p.easting) / factor);
-            const float py = float(double(p.northing) / factor);
+            const double px = double(p.easting) / factor;
+            const double py = double(p.northing) / factor;
             g.WriteDxfCircle(*e.m_entitiesFile, kWellNames[0], px, py, m_offsetPointRadius);
             buffer.push_back({int(p.vsp_id), px, py});
         }
-        if (!buffer.empty()) DxfAnnotatedLine(e, style).WriteDxfCdpLine(QString(), buffer);
+        if (!buffer.empty())
+            DxfAnnotatedLine(e, style).WriteDxfCdpLine(QString(), buffer, kVspBlock + w.well);
     }
 
     const auto list = [&](const char* title, const QStringList& names) {
@@ -264,24 +266,26 @@ void DxfUpholesKind::WriteDxfUpholes(DxfExport& e) {
     DxfGroups& g = e.m_groups;
     WriteDxfUpholeBlock(e);
     report(e, QStringLiteral("\nUpholes:\n"));
-    const float f = float(v.m_coordinateFactor);
+    const double f = double(v.m_coordinateFactor);
     const float d = m_upholeSymbolSize;
     const float h = m_upholeTextHeight;
     for (const mapview::MapUphole& u : v.m_upholes) {
         if (!u.draw) continue;
-        const float x = float(u.easting) / f;
-        const float y = float(u.northing) / f;
+        const double x = double(u.easting) / f;
+        const double y = double(u.northing) / f;
         if (g.DxfOutcode(x, y) != 0) continue;
         // Layer numbers come from the page, 0 to 7; another has no layers and is left out.
         if (u.layer < 0 || u.layer > 7) continue;
         const std::size_t n = std::size_t(u.layer);
-        g.WriteDxfInsert(*e.m_entitiesFile, kUphole[n], kUpholeBlock, 1, x, y, d, d, 0.0f);
-        if (h != 0.0f) {
+        // Without a name height no attribute follows the insert, and the insert says so.
+        const bool named = h != 0.0f;
+        g.WriteDxfInsert(*e.m_entitiesFile, kUphole[n], kUpholeBlock, named ? 1 : 0, x, y, d, d, 0.0);
+        if (named) {
             g.WriteDxfAttrib(*e.m_entitiesFile, kUpholeNames[n], kUpholeBlock, u.uphole, x + d, y - h / 2, h,
-                             0.0f);
-            g.WriteDxfWidthFactor(*e.m_entitiesFile, 0.8f);
+                             0.0);
+            g.WriteDxfWidthFactor(*e.m_entitiesFile, 0.8);
+            g.WriteDxfSeqEnd(*e.m_entitiesFile, kUphole[n]);
         }
-        g.WriteDxfSeqEnd(*e.m_entitiesFile, kUphole[n]);
         ++e.m_listCounter;
         report(e, QString::asprintf("%3d. ", e.m_listCounter) + u.uphole + QLatin1Char('\n'));
     }
@@ -326,7 +330,7 @@ void DxfPermitsKind::WriteDxfPermits(DxfExport& e) {
     byId.reserve(qsizetype(v.m_permits.size()));
     for (std::size_t i = 0; i < v.m_permits.size(); ++i)
         if (!byId.contains(v.m_permits[i].permit_id)) byId.insert(v.m_permits[i].permit_id, i);
-    const float f = float(v.m_coordinateFactor);
+    const double f = double(v.m_coordinateFactor);
     std::vector<DxfNumberedPoint> buffer;
     const mapview::MapPermit* previous = nullptr;
     for (const mapview::MapPermitPoint& point : v.m_permitPoints) {
@@ -340,7 +344,7 @@ void DxfPermitsKind::WriteDxfPermits(DxfExport& e) {
             buffer.clear();
         }
         previous = &permit;
-        buffer.push_back({1, float(point.easting) / f, float(point.northing) / f});
+        buffer.push_back({1, double(point.easting) / f, double(point.northing) / f});
         ++e.m_listCounter;
         report(e, QString::asprintf("%3d. ", e.m_listCounter) + permit.permit + QLatin1Char('\n'));
     }
@@ -356,16 +360,16 @@ void DxfPermitsKind::WriteDxfPermitOutline(DxfExport& e, const QString& name,
     const QString& lineLayer = kPermits[std::size_t(layer)];
     const bool framed = e.m_sheet.m_frameDefined != 0;
     const QString block = e.TakeBlockName(name);
-    g.WriteDxfInsert(*e.m_entitiesFile, lineLayer, block, 1, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f);
-    g.WriteDxfBlockHeader(*e.m_blocksFile, lineLayer, block, 2, 0.0f, 0.0f);
-    float nameX = p.back().x;
-    float nameY = p.back().y;
+    g.WriteDxfInsert(*e.m_entitiesFile, lineLayer, block, 1, 0.0, 0.0, 1.0, 1.0, 0.0);
+    g.WriteDxfBlockHeader(*e.m_blocksFile, lineLayer, block, 2, 0.0, 0.0);
+    double nameX = p.back().x;
+    double nameY = p.back().y;
     for (std::size_t i = 0; i + 1 < p.size(); ++i) {
         if (!framed) {
             g.WriteDxfLine(*e.m_blocksFile, lineLayer, p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
             continue;
         }
-        geo::FloatSegment s{p[i].x, p[i].y, p[i + 1].x, p[i + 1].y};
+        geo::RealSegment s{p[i].x, p[i].y, p[i + 1].x, p[i + 1].y};
         if (g.ClipDxfSegment(s) == 0) continue;
         g.WriteDxfLine(*e.m_blocksFile, lineLayer, s.x1, s.y1, s.x2, s.y2);
         // The name stands at the end of the last segment that can be seen.
@@ -375,9 +379,9 @@ void DxfPermitsKind::WriteDxfPermitOutline(DxfExport& e, const QString& name,
     static const QString simplex = QStringLiteral("SIMPLEX");
     static const QString tag = QStringLiteral("NAME");
     g.WriteDxfAttdef(*e.m_blocksFile, kPermitNames, tag, QStringLiteral("Name"), name, nameX, nameY,
-                     m_permitTextHeight, 0.0f);
+                     m_permitTextHeight, 0.0);
     g.WriteDxfTextStyle(*e.m_blocksFile, simplex);
-    g.WriteDxfAttrib(*e.m_entitiesFile, kPermitNames, tag, name, nameX, nameY, m_permitTextHeight, 0.0f);
+    g.WriteDxfAttrib(*e.m_entitiesFile, kPermitNames, tag, name, nameX, nameY, m_permitTextHeight, 0.0);
     g.WriteDxfTextStyle(*e.m_entitiesFile, simplex);
     g.WriteDxfSeqEnd(*e.m_entitiesFile, lineLayer);
     g.WriteDxfBlockEnd(*e.m_blocksFile, lineLayer);

@@ -37,6 +37,9 @@ inline const QString kCdp3DCorners = QStringLiteral("3DCDP_CORNERS");
 inline const QString kPermitNames = QStringLiteral("PARMIT_NAMES");
 inline const QString kUpholeBlock = QStringLiteral("UPHOLE_BLK");
 inline const QString kContoures = QStringLiteral("LAYER_CONTOURES");
+// Prefixes of the blocks that hold a deviated well's path and a well's VSP offsets, before the well name.
+inline const QString kWellPathBlock = QStringLiteral("PATH_");
+inline const QString kVspBlock = QStringLiteral("VSP_");
 
 using Family = std::array<QString, 8>;
 #define ZELMOR_DXF_FAMILY(p)                                                                                 \

@@ -34,13 +34,13 @@ bool DxfSheet::ComputeDxfWindow(const mapview::ViewState& view, DxfGroups& group
     const mapview::MapRect& r = frame ? view.m_frame : view.m_visibleRect;
     m_frameDefined = frame ? 1 : 0;
     if (view.m_coordinateFactor <= 0) return false;
-    const float f = float(view.m_coordinateFactor);
-    m_mapWest = float(r.left) / f;
-    m_mapSouth = float(r.top) / f;
-    m_mapEast = float(r.right) / f;
-    m_mapNorth = float(r.bottom) / f;
-    const float width = m_mapEast - m_mapWest;
-    const float height = m_mapNorth - m_mapSouth;
+    const double f = double(view.m_coordinateFactor);
+    m_mapWest = double(r.left) / f;
+    m_mapSouth = double(r.top) / f;
+    m_mapEast = double(r.right) / f;
+    m_mapNorth = double(r.bottom) / f;
+    const double width = m_mapEast - m_mapWest;
+    const double height = m_mapNorth - m_mapSouth;
     if (m_mapWest > m_mapEast || m_mapSouth > m_mapNorth || width > 20 * height || height > 20 * width)
         return false;
 
@@ -52,10 +52,10 @@ bool DxfSheet::ComputeDxfWindow(const mapview::ViewState& view, DxfGroups& group
 
     // Without the side label its measures are 0: the label collapses onto the map's west edge.
     const bool label = m_drawSideLabel != 0;
-    m_labelGap = label ? Centimetres(1) : 0.0f;
-    m_sheetMargin = label ? Centimetres(2) : 0.0f;
-    m_labelWidth = label ? Centimetres(17) : 0.0f;
-    const float minimumHeight = label ? Centimetres(27) : 0.0f;
+    m_labelGap = label ? Centimetres(1) : 0.0;
+    m_sheetMargin = label ? Centimetres(2) : 0.0;
+    m_labelWidth = label ? Centimetres(17) : 0.0;
+    const double minimumHeight = label ? Centimetres(27) : 0.0;
     m_labelHeight = std::max(minimumHeight, height);
     m_labelTop = m_mapNorth;
     m_labelRight = m_mapWest - m_labelGap;
@@ -92,7 +92,7 @@ double DxfSheet::TickInterval() const {
 }
 
 float DxfSheet::ScaleBarLength() const {
-    const float q = (m_labelWidth / 1000.0f) * 0.25f;
+    const float q = float((m_labelWidth / 1000.0) * 0.25);
     static const double steps[] = {1.0, 2.5, 5.0};
     for (int b = -2; b < 38; ++b)
         for (double step : steps) {
@@ -119,15 +119,15 @@ void DxfSheet::WriteDxfAxes(DxfGroups& groups, QIODevice& entities) const {
         if (m_drawCrosses)
             for (double t = firstNorthing; N - m > t; t += e) {
                 if (t < S + m) continue;
-                groups.WriteDxfLine(entities, kMapNet, float(h), float(t - g), float(h), float(t + g));
+                groups.WriteDxfLine(entities, kMapNet, h, t - g, h, t + g);
             }
-        groups.WriteDxfLine(entities, kMapWnd, float(h), float(S), float(h), float(S - g));
-        groups.WriteDxfLine(entities, kMapWnd, float(h), float(N), float(h), float(N + g));
+        groups.WriteDxfLine(entities, kMapWnd, h, S, h, S - g);
+        groups.WriteDxfLine(entities, kMapWnd, h, N, h, N + g);
         if (i == m_annotationGap) {
             const QString text = formatNumber("%1.0f", h);
             const double k = text.size();
-            groups.WriteDxfText(entities, kMapWnd, text, float(h - (k - 0.5) * 0.5 * size),
-                                float(S - g - 1.5 * size), size, 0.0f);
+            groups.WriteDxfText(entities, kMapWnd, text, h - (k - 0.5) * 0.5 * size, S - g - 1.5 * size, size,
+                                0.0);
             i = 0;
         }
         ++i;
@@ -140,15 +140,15 @@ void DxfSheet::WriteDxfAxes(DxfGroups& groups, QIODevice& entities) const {
         if (m_drawCrosses)
             for (double a = firstEasting; E - m > a; a += e) {
                 if (a < W + m) continue;
-                groups.WriteDxfLine(entities, kMapNet, float(a - g), float(t), float(a + g), float(t));
+                groups.WriteDxfLine(entities, kMapNet, a - g, t, a + g, t);
             }
-        groups.WriteDxfLine(entities, kMapWnd, float(W), float(t), float(W - g), float(t));
-        groups.WriteDxfLine(entities, kMapWnd, float(E), float(t), float(E + g), float(t));
+        groups.WriteDxfLine(entities, kMapWnd, W, t, W - g, t);
+        groups.WriteDxfLine(entities, kMapWnd, E, t, E + g, t);
         if (j == m_annotationGap) {
             const QString text = formatNumber("%1.0f", t);
             const double k = text.size();
-            groups.WriteDxfText(entities, kMapWnd, text, float(E + g + 1.5 * size),
-                                float(t - (k - 0.5) * 0.5 * size), size, 90.0f);
+            groups.WriteDxfText(entities, kMapWnd, text, E + g + 1.5 * size, t - (k - 0.5) * 0.5 * size, size,
+                                90.0);
             j = 0;
         }
         ++j;
@@ -160,12 +160,12 @@ void DxfSheet::WriteDxfAxes(DxfGroups& groups, QIODevice& entities) const {
     const QString east = formatNumber("%1.0f", E);
     const QString south = formatNumber("%1.0f", S);
     const QString north = formatNumber("%1.0f", N);
-    groups.WriteDxfText(entities, kMapWnd, west, float(W), float(S - g - 1.5 * w), m_cornerTextSize, 0.0f);
-    groups.WriteDxfText(entities, kMapWnd, east, float(E - (east.size() - 1) * w), float(S - g - 1.5 * w),
-                        m_cornerTextSize, 0.0f);
-    groups.WriteDxfText(entities, kMapWnd, south, float(E + g + 1.5 * w), float(S), m_cornerTextSize, 90.0f);
-    groups.WriteDxfText(entities, kMapWnd, north, float(E + g + 1.5 * w), float(N - (north.size() - 1) * w),
-                        m_cornerTextSize, 90.0f);
+    groups.WriteDxfText(entities, kMapWnd, west, W, S - g - 1.5 * w, m_cornerTextSize, 0.0);
+    groups.WriteDxfText(entities, kMapWnd, east, E - double(east.size() - 1) * w, S - g - 1.5 * w,
+                        m_cornerTextSize, 0.0);
+    groups.WriteDxfText(entities, kMapWnd, south, E + g + 1.5 * w, S, m_cornerTextSize, 90.0);
+    groups.WriteDxfText(entities, kMapWnd, north, E + g + 1.5 * w, N - double(north.size() - 1) * w,
+                        m_cornerTextSize, 90.0);
 }
 
 void DxfSheet::WriteDxfSheet(DxfGroups& groups, QIODevice& blocks, QIODevice& entities) const {
@@ -186,7 +186,7 @@ void DxfSheet::WriteDxfSheet(DxfGroups& groups, QIODevice& blocks, QIODevice& en
 
     static const QString simplex = QStringLiteral("SIMPLEX");
     const float d = float((double(m_scale) * 0.01) * 0.2);
-    const float y = float(double(m_labelBottom) + 0.66 * double(d));
+    const double y = m_labelBottom + 0.66 * double(d);
     groups.WriteDxfText(entities, kMapTitle, credit, m_labelLeft + 2 * d, y, d, 0.0f);
     groups.WriteDxfTextStyle(entities, simplex);
     const float k = float(m_date.size());
@@ -194,9 +194,9 @@ void DxfSheet::WriteDxfSheet(DxfGroups& groups, QIODevice& blocks, QIODevice& en
     groups.WriteDxfTextStyle(entities, simplex);
 }
 
-void DxfSheet::centredText(DxfGroups& groups, QIODevice& entities, const QString& text, float height, float y,
-                           const QString& style) const {
-    const float c = m_labelLeft + 0.5f * m_labelWidth;
+void DxfSheet::centredText(DxfGroups& groups, QIODevice& entities, const QString& text, double height,
+                           double y, const QString& style) const {
+    const double c = m_labelLeft + 0.5 * m_labelWidth;
     groups.WriteDxfText(entities, kMapTitle, text, c - 2 * height, y, height, 0.0f);
     groups.WriteDxfTextAlignment(entities, c, y);
     groups.WriteDxfTextStyle(entities, style);
@@ -204,7 +204,7 @@ void DxfSheet::centredText(DxfGroups& groups, QIODevice& entities, const QString
 
 void DxfSheet::WriteDxfTitles(DxfGroups& groups, QIODevice& entities) const {
     static const QString complex = QStringLiteral("COMPLEX");
-    const float T = m_labelTop;
+    const double T = m_labelTop;
     const auto cm = [this](double h) { return float((double(m_scale) * 0.01) * h); };
     centredText(groups, entities, m_title1, cm(0.8), T - m_scale * 0.05f, complex);
     centredText(groups, entities, m_title2, cm(0.8), T - m_scale * 0.07f, complex);
@@ -229,7 +229,7 @@ void DxfSheet::WriteDxfScaleBar(DxfGroups& groups, QIODevice& blocks, QIODevice&
     const float segment = (length / 5.0f) * 1000.0f;
     const float height = float((double(m_scale) * 0.01) * 0.3);
     WriteDxfScaleBlock(groups, blocks, length, segment / height);
-    const float c = m_labelLeft + 0.5f * m_labelWidth;
+    const double c = m_labelLeft + 0.5 * m_labelWidth;
     groups.WriteDxfInsert(entities, kMapScale, QStringLiteral("SCALE"), 0, c - length * 1000.0f * 0.5f,
                           m_labelTop - 0.15f * m_scale, segment, height, 0.0f);
 }

@@ -62,27 +62,27 @@ public:
     QString m_date;
 
     // ----- the geometry, in metres
-    float m_mapWest = 0.0f;
-    float m_mapSouth = 0.0f;
-    float m_mapEast = 0.0f;
-    float m_mapNorth = 0.0f;
+    double m_mapWest = 0.0;
+    double m_mapSouth = 0.0;
+    double m_mapEast = 0.0;
+    double m_mapNorth = 0.0;
     int m_frameDefined = 0;
-    float m_mapMinSide = 0.0f;
-    float m_labelGap = 0.0f;
-    float m_sheetMargin = 0.0f;
-    float m_labelWidth = 0.0f;
-    float m_labelHeight = 0.0f;
-    float m_labelTop = 0.0f;
-    float m_labelRight = 0.0f;
-    float m_labelLeft = 0.0f;
-    float m_labelBottom = 0.0f;
-    float m_extMinX = 0.0f;
-    float m_extMinY = 0.0f;
-    float m_extMaxX = 0.0f;
-    float m_extMaxY = 0.0f;
+    double m_mapMinSide = 0.0;
+    double m_labelGap = 0.0;
+    double m_sheetMargin = 0.0;
+    double m_labelWidth = 0.0;
+    double m_labelHeight = 0.0;
+    double m_labelTop = 0.0;
+    double m_labelRight = 0.0;
+    double m_labelLeft = 0.0;
+    double m_labelBottom = 0.0;
+    double m_extMinX = 0.0;
+    double m_extMinY = 0.0;
+    double m_extMaxX = 0.0;
+    double m_extMaxY = 0.0;
 
 private:
-    void centredText(DxfGroups& groups, QIODevice& entities, const QString& text, float height, float y,
+    void centredText(DxfGroups& groups, QIODevice& entities, const QString& text, double height, double y,
                      const QString& style) const;
 };
 

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -842,21 +843,34 @@ void KmlWriter::WriteIlXlFolders(bool inlines) {
         m_out->put("\t<Folder><name>");
         m_out->text(project.project);
         m_out->put(inlines ? " inlines</name>\n" : " xlines</name>\n");
+        // A line that leaves a concave outline and comes back has more than one stretch inside it: the
+        // stretches of one number are gathered so that every number has one folder.
+        std::vector<int> numbers;
+        std::map<int, std::vector<std::size_t>> stretches;
         for (std::size_t j = 0; j + 1 < list.size(); ++j) {
             const mapview::MapIlXlLine& start = list[j];
-            if (start.project_index != int(i)) continue;
+            const mapview::MapIlXlLine& end = list[j + 1];
+            if (start.project_index != int(i) || !start.connect) continue;
             const int k = start.lineNumber;
             if ((std::int64_t(k) - shift) % std::int64_t(project.ilxl_step) != 0) continue;
+            // A stretch runs between two crossings of the same line.
+            if (end.project_index != int(i) || end.lineNumber != k) continue;
+            std::vector<std::size_t>& of = stretches[k];
+            if (of.empty()) numbers.push_back(k);
+            of.push_back(j);
+        }
+        for (const int k : numbers) {
             m_points.clear();
-            addPoint(start.easting, start.northing, k);
-            addPoint(list[j + 1].easting, list[j + 1].northing, k);
+            for (const std::size_t j : stretches[k]) {
+                addPoint(list[j].easting, list[j].northing, k);
+                addPoint(list[j + 1].easting, list[j + 1].northing, k);
+            }
             if (inlines)
                 WriteIlXlFolder(k, "sLineStyle", "sPointStyleEnd");
             else
                 WriteIlXlFolder(k, "rLineStyle", "rPointStyleEnd");
-            m_points.clear();
-            ++j; // the pair's second end
         }
+        m_points.clear();
         m_out->put("</Folder>\n");
     }
 }
@@ -864,15 +878,23 @@ void KmlWriter::WriteIlXlFolders(bool inlines) {
 void KmlWriter::WriteIlXlFolder(int number, const char* lineStyle, const char* endStyle) {
     Output& out = *m_out;
     const QString name = QString::number(number);
+    // m_points holds the stretches of the line as pairs of ends: one trace each, their ends together.
+    const std::vector<KmlPoint> ends = m_points;
     out.put("\t\t<Folder><name>");
     out.text(name);
     out.put("</name>\n");
-    WriteTrace(lineStyle);
+    for (std::size_t p = 0; p + 1 < ends.size(); p += 2) {
+        m_points.assign(ends.begin() + std::ptrdiff_t(p), ends.begin() + std::ptrdiff_t(p + 2));
+        WriteTrace(lineStyle);
+    }
     out.put("\t\t\t<Folder><name>end points</name>\n");
-    WriteEndPoint(name, m_points.front(), endStyle, false);
-    WriteEndPoint(name, m_points.back(), endStyle, true);
+    for (std::size_t p = 0; p + 1 < ends.size(); p += 2) {
+        WriteEndPoint(name, ends[p], endStyle, false);
+        WriteEndPoint(name, ends[p + 1], endStyle, true);
+    }
     out.put("\t\t\t</Folder>\n");
     out.put("\t\t</Folder>\n");
+    m_points = ends;
 }
 
 } // namespace mapexport

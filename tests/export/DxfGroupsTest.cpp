@@ -250,9 +250,9 @@ TEST(DxfBlockNumbers, GoBackToOneAfterTheLargestInt) {
 
 struct ClipCase {
     const char* what;
-    geo::FloatSegment in;
+    geo::RealSegment in;
     int result;
-    geo::FloatSegment out;
+    geo::RealSegment out;
 };
 
 class DxfClip : public ::testing::TestWithParam<ClipCase> {};
@@ -263,9 +263,13 @@ TEST_P(DxfClip, ClipsAgainstTheMapWindow) {
     groups.m_clipXMax = 100;
     groups.m_clipYMin = 0;
     groups.m_clipYMax = 50;
-    geo::FloatSegment s = GetParam().in;
+    geo::RealSegment s = GetParam().in;
     EXPECT_EQ(groups.ClipDxfSegment(s), GetParam().result);
-    EXPECT_EQ(s, GetParam().out);
+    const geo::RealSegment& out = GetParam().out;
+    EXPECT_EQ(s.x1, out.x1);
+    EXPECT_EQ(s.y1, out.y1);
+    EXPECT_EQ(s.x2, out.x2);
+    EXPECT_EQ(s.y2, out.y2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

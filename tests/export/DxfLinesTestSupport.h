@@ -101,6 +101,22 @@ struct LineRig {
     std::vector<DxfEntity> insertEntities() const { return dxfEntities(entities.data()); }
 };
 
+// A well "VSP-1" with three VSP offsets (id 31) and a deviated well "DEV-2" with its bottom.
+inline void addVspAndDeviatedWells(mapview::ViewState& v) {
+    addWell(v, QStringLiteral("VSP-1"), 31, {651000, 201000});
+    addWell(v, QStringLiteral("DEV-2"), 0, {653000, 203000});
+    v.m_wells[1].e_bottom = stored(653400);
+    v.m_wells[1].n_bottom = stored(203300);
+    for (int i = 0; i < 3; ++i) {
+        mapview::MapVspPoint p;
+        p.wellIndex = 0;
+        p.vsp_id = 31;
+        p.easting = stored(651100 + 50.0 * i);
+        p.northing = stored(201000 + 40.0 * i);
+        v.m_vspPoints.push_back(p);
+    }
+}
+
 // Points numbered first, first + step, ... count times, along x at 10 m per number from (x0, y0).
 inline std::vector<mapexport::DxfNumberedPoint> straightLine(int first, int count, int step = 1, float x0 = 0,
                                                              float y0 = 0) {

@@ -334,7 +334,7 @@ TEST(Dxf3DIlXl, EqualCrossingNumbersGiveNoNan) {
     EXPECT_EQ(scanDrawing(rig.blocks.data()).nonFinite, 0);
     EXPECT_EQ(scanDrawing(rig.entities.data()).nonFinite, 0);
     EXPECT_EQ(rig.e.m_groups.droppedEntities(), 0);
-    float a = 1, x = 1, y = 1;
+    double a = 1, x = 1, y = 1;
     const mapexport::DxfIlXlPoint p[2] = {{350, 1, 2}, {350, 3, 4}};
     EXPECT_TRUE(DxfCdp3DKind::PositionOnIlXlLine(p, 350, a, x, y));
     EXPECT_EQ(x, 1);

@@ -96,6 +96,16 @@ inline QString ezdxfPython() {
     return QString();
 }
 
+// Runs a Python script with ezdxf on the drawing at path; fails the test when no Python imports ezdxf.
+inline ToolRun runEzdxfScript(const char* script, const QString& path) {
+    const QString python = ezdxfPython();
+    if (python.isEmpty()) {
+        ADD_FAILURE() << "no Python that imports ezdxf (Debian python3-ezdxf)";
+        return {};
+    }
+    return runTool(python, {QStringLiteral("-c"), QString::fromLatin1(script), path});
+}
+
 struct EzdxfRead {
     bool ran = false;
     QString output;

@@ -221,8 +221,10 @@ TEST(DxfWells, NameHeightZeroGivesFiniteBlocksScaleRAndNoAttribute) {
     const auto inserts = ofType(rig.insertEntities(), "INSERT");
     ASSERT_EQ(inserts.size(), 1u);
     EXPECT_EQ(inserts[0].value(41), "15.00");
+    // No attribute follows, and the insert does not say one does.
     EXPECT_TRUE(ofType(rig.insertEntities(), "ATTRIB").empty());
-    EXPECT_EQ(ofType(rig.insertEntities(), "SEQEND").size(), 1u);
+    EXPECT_TRUE(inserts[0].value(66).isEmpty());
+    EXPECT_TRUE(ofType(rig.insertEntities(), "SEQEND").empty());
 }
 
 // ----- upholes
@@ -256,8 +258,11 @@ TEST(DxfUpholes, InsertsOnTheEdgeCountAndHeightZeroLeavesTheNameOut) {
     z.m_upholeNameSizeText = QStringLiteral("0");
     z.convert(10000.0f);
     z.WriteDxfUpholes(zero.e);
+    // No attribute follows, and the insert does not say one does.
     EXPECT_TRUE(ofType(zero.insertEntities(), "ATTRIB").empty());
-    EXPECT_EQ(ofType(zero.insertEntities(), "SEQEND").size(), 1u);
+    ASSERT_EQ(ofType(zero.insertEntities(), "INSERT").size(), 1u);
+    EXPECT_TRUE(ofType(zero.insertEntities(), "INSERT")[0].value(66).isEmpty());
+    EXPECT_TRUE(ofType(zero.insertEntities(), "SEQEND").empty());
 }
 
 TEST(DxfUpholes, TriangleWithoutWellsHasItsOwnProportion) {
@@ -467,19 +472,8 @@ TEST(DxfWellDrawings, WellsUpholesAndPermitsMatchTheGoldenDrawing) {
     v.m_frame = {stored(650000), stored(200000), stored(660000), stored(206000)};
     v.m_frameSet = 1;
     v.m_drawnWells = v.m_drawnUpholes = v.m_drawnPermits = 1;
-    addWell(v, QStringLiteral("VSP-1"), 31, {651000, 201000});
+    addVspAndDeviatedWells(v);
     v.m_wells[0].layer = 3;
-    addWell(v, QStringLiteral("DEV-2"), 0, {653000, 203000});
-    v.m_wells[1].e_bottom = stored(653400);
-    v.m_wells[1].n_bottom = stored(203300);
-    for (int i = 0; i < 3; ++i) {
-        mapview::MapVspPoint p;
-        p.wellIndex = 0;
-        p.vsp_id = 31;
-        p.easting = stored(651100 + 50.0 * i);
-        p.northing = stored(201000 + 40.0 * i);
-        v.m_vspPoints.push_back(p);
-    }
     addUphole(v, QStringLiteral("UH-1"), {654000, 204000});
     addUphole(v, QStringLiteral("UH-2"), {654500, 204200});
     v.m_upholes[1].layer = 4;

@@ -177,6 +177,8 @@ inline void add3DProject(mapview::ViewState& v, const QString& name, int step, i
             l.project_index = index;
             l.lineNumber = number;
             l.draw = end == 0 ? 1 : 0;
+            // As the loader marks it: the stretch from the first end to the second lies inside.
+            l.connect = end == 0 ? 1 : 0;
             l.easting = stored(kEovOrigin.easting + 10.0 * number);
             l.northing = stored(kEovOrigin.northing + 1000.0 * end);
             list.push_back(l);
@@ -229,8 +231,8 @@ inline ToolRun runTool(const QString& program, const QStringList& arguments) {
 // Validates a document file against the OGC KML 2.2 schema.
 inline ::testing::AssertionResult validatesAgainstSchema(const QString& path) {
     if (!QFileInfo::exists(schemaPath()))
-        return ::testing::AssertionFailure() << "KML schema not found: " << schemaPath().toStdString()
-                                             << " (set ZELMOR_KML_SCHEMA_DIR)";
+        return ::testing::AssertionFailure()
+               << "KML schema not found: " << schemaPath().toStdString() << " (set ZELMOR_KML_SCHEMA_DIR)";
     const ToolRun run =
         runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"),
                                             QStringLiteral("--schema"), schemaPath(), path});

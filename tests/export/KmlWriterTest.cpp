@@ -3,6 +3,8 @@
 #include "ExportTestSupport.h"
 
 #include "export/KmlConversion.h"
+#include "geo/Geometry.h"
+#include "mapview/IlXlClip.h"
 
 #include <QDir>
 
@@ -383,6 +385,67 @@ TEST(KmlWriter, WellsWithAVspTakeTheVspStyle) {
     EXPECT_TRUE(
         text.contains(QStringLiteral("<name>vsp</name>\r\n\t\t\t\t<styleUrl>#vPointStyle</styleUrl>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<name>u</name>\r\n\t\t\t\t<styleUrl>#uPointStyle</styleUrl>")));
+}
+
+// The folder names directly inside the folder of this name, in order.
+QStringList folderNamesIn(const QByteArray& bytes, const QString& parent) {
+    const QStringList all = folderNames(bytes);
+    QStringList inside;
+    const qsizetype from = all.indexOf(parent);
+    for (qsizetype i = from + 1; from >= 0 && i < all.size(); ++i) {
+        if (all[i].endsWith(QLatin1String(" inlines")) || all[i].endsWith(QLatin1String(" xlines"))) break;
+        if (all[i] != QLatin1String("end points")) inside << all[i];
+    }
+    return inside;
+}
+
+TEST(KmlWriter, EveryInlineAndXlineHasOneFolderThoughItLeavesAConcaveOutline) {
+    support::TempDir dir;
+    mapview::ViewState v = emptyView();
+    // A U-shaped outline on a 25 m grid: inlines run east and cross both arms above the base.
+    mapview::MapProject3D project;
+    project.project = QStringLiteral("U");
+    project.origo_east = stored(kEovOrigin.easting);
+    project.origo_north = stored(kEovOrigin.northing);
+    project.ilbinsize = project.xlbinsize = 2500;
+    project.ileasting = 0.0;
+    project.xleasting = std::acos(0.0);
+    project.minil = project.minxl = 0;
+    project.maxil = 22;
+    project.maxxl = 30;
+    project.ilxl_step = 5;
+    project.extra_il = 1;
+    project.extra_xl = 2;
+    const int corners[][2] = {{0, 0},   {0, 30},  {22, 30}, {22, 20}, {12, 20},
+                              {12, 10}, {22, 10}, {22, 0},  {0, 0}};
+    project.pointCount = int(std::size(corners));
+    v.m_projects3D.push_back(project);
+    for (const auto& c : corners) {
+        geo::RealPoint at;
+        geo::IlXlToEastNorth(c[0], c[1], at, mapview::GridOf(project));
+        mapview::MapPoligonPoint p;
+        p.iline = c[0];
+        p.xline = c[1];
+        p.eastingExact = at.x;
+        p.northingExact = at.y;
+        p.easting = mapview::RoundStored(at.x);
+        p.northing = mapview::RoundStored(at.y);
+        v.m_poligonPoints.push_back(p);
+    }
+    for (int il = project.minil; il <= project.maxil; ++il)
+        mapview::ClipIlXlLine(v, v.m_inlines, il, 0);
+    for (int xl = project.minxl; xl <= project.maxxl; ++xl)
+        mapview::ClipIlXlLine(v, v.m_xlines, xl, 0);
+
+    const QByteArray bytes = writeDocument(v, eovParameters());
+    saveAndValidate(dir, QStringLiteral("u.kml"), bytes);
+    EXPECT_EQ(folderNamesIn(bytes, QStringLiteral("U inlines")), (QStringList{"1", "6", "11", "16", "21"}));
+    EXPECT_EQ(folderNamesIn(bytes, QStringLiteral("U xlines")),
+              (QStringList{"2", "7", "12", "17", "22", "27"}));
+    // Inlines 16 and 21 cross both arms: two traces each, and the ends of both.
+    EXPECT_EQ(countOf(bytes, "#sLineStyle</styleUrl>"), 7);
+    EXPECT_EQ(countOf(bytes, "#sPointStyleEnd</styleUrl>"), 14);
+    EXPECT_EQ(countOf(bytes, "#rLineStyle</styleUrl>"), 6);
 }
 
 TEST(KmlWriter, ThreeDimensionalOutlinesInlinesAndXlinesFollowTheStep) {
