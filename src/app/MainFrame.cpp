@@ -8,6 +8,7 @@
 #include "app/RibbonLayout.h"
 #include "app/Title.h"
 #include "app/Windows.h"
+#include "app/WindowPlacement.h"
 #include "app/zelmorApp.h"
 #include "platform/Profile.h"
 #include "platform/Ui.h"
@@ -17,7 +18,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -76,17 +76,18 @@ void CMainFrame::OnCreate() {
     }
     setCentralWidget(view->widget());
 
-    m_pane1 = new QLabel(QStringLiteral("Pane 1"), this);
+    // The panes stay empty until something writes there.
+    m_pane1 = new QLabel(this);
     m_pane1->setObjectName(QString::number(ID_STATUS_PANE1));
     statusBar()->addWidget(m_pane1, 1);
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Sunken);
     statusBar()->addPermanentWidget(separator);
-    m_pane2 = new QLabel(QStringLiteral("Pane 2"), this);
+    m_pane2 = new QLabel(this);
     m_pane2->setObjectName(QString::number(ID_STATUS_PANE2));
     statusBar()->addPermanentWidget(m_pane2);
-    m_pane3 = new QLabel(QStringLiteral("Pane 3"), this);
+    m_pane3 = new QLabel(this);
     m_pane3->setObjectName(QString::number(ID_STATUS_PANE2));
     statusBar()->addPermanentWidget(m_pane3);
 
@@ -119,10 +120,7 @@ bool CMainFrame::event(QEvent* event) {
 
 namespace {
 
-const QString kLeft = QStringLiteral("MainWindowLeft");
-const QString kTop = QStringLiteral("MainWindowTop");
-const QString kWidth = QStringLiteral("MainWindowWidth");
-const QString kHeight = QStringLiteral("MainWindowHeight");
+const QString kPlacement = QStringLiteral("MainWindow");
 const QString kMaximized = QStringLiteral("MainWindowMaximized");
 
 QString workspace() {
@@ -132,30 +130,14 @@ QString workspace() {
 } // namespace
 
 void CMainFrame::SavePlacement() const {
-    using platform::Profile;
-    // A maximised window keeps the rectangle it goes back to.
-    const QRect placed = isMaximized() ? normalGeometry() : geometry();
-    if (placed.isValid()) {
-        Profile::writeInt(workspace(), kLeft, placed.x());
-        Profile::writeInt(workspace(), kTop, placed.y());
-        Profile::writeInt(workspace(), kWidth, placed.width());
-        Profile::writeInt(workspace(), kHeight, placed.height());
-    }
-    Profile::writeInt(workspace(), kMaximized, isMaximized() ? 1 : 0);
+    app::SaveWindowRect(kPlacement, *this);
+    platform::Profile::writeInt(workspace(), kMaximized, isMaximized() ? 1 : 0);
 }
 
 void CMainFrame::RestorePlacement() {
-    using platform::Profile;
-    if (Profile::contains(workspace(), kWidth) && Profile::contains(workspace(), kHeight)) {
-        const QRect placed(Profile::getInt(workspace(), kLeft, 0), Profile::getInt(workspace(), kTop, 0),
-                           Profile::getInt(workspace(), kWidth, 0), Profile::getInt(workspace(), kHeight, 0));
-        // Screens change between runs: a rectangle that no screen shows any more is not taken back.
-        bool visible = false;
-        for (const QScreen* screen : QGuiApplication::screens())
-            visible = visible || screen->availableGeometry().intersects(placed);
-        if (placed.width() >= 200 && placed.height() >= 150 && visible) setGeometry(placed);
-    }
-    if (Profile::getInt(workspace(), kMaximized, 0) != 0) setWindowState(windowState() | Qt::WindowMaximized);
+    if (const std::optional<QRect> placed = app::KeptWindowRect(kPlacement)) setGeometry(*placed);
+    if (platform::Profile::getInt(workspace(), kMaximized, 0) != 0)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -1,8 +1,10 @@
 #include "controls/Listing.h"
 
 #include "app/zelmorApp.h"
+#include "controls/DisplayTextFile.h"
 #include "platform/Ui.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -67,8 +69,16 @@ bool OpenInTextEditor(const CzelmorApp& app, const QString& path) {
         platform::ui().messageBox(QStringLiteral("%1\ntext editor does not exist!").arg(program));
         return false;
     }
-    // The path is one argument however many blanks or quotes it holds.
-    return platform::ui().startProgram(program, {path});
+    // The path is one argument however many blanks or quotes it holds. A text that no program could
+    // open is shown in the program's own viewer, so that the person reads it anyway.
+    return platform::ui().openFileWith(program, path, [path] { ShowInViewer(path); });
+}
+
+void ShowInViewer(const QString& path) {
+    CDisplayTextFile viewer(QApplication::activeWindow());
+    viewer.m_path = path;
+    viewer.m_caption = path;
+    platform::ui().runModal(viewer);
 }
 
 } // namespace controls

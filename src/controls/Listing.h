@@ -35,8 +35,13 @@ void CloseListing(CzelmorApp& app, ReportFile& report, const QString& fileName);
 void ShowListing(CzelmorApp& app, const QString& fileName);
 
 // Starts the configured text editor with path as its one argument. A missing editor is reported with
-// "%s\ntext editor does not exist!" and nothing starts. True when the editor was started.
+// "%s\ntext editor does not exist!" and nothing starts. True when the editor was started. When the
+// editor ends saying that no program could open the file (xdg-open finding no tool), the file is shown
+// in the program's own text-file viewer.
 bool OpenInTextEditor(const CzelmorApp& app, const QString& path);
+
+// Shows the text file path in the program's own viewer (CDisplayTextFile), the path as its caption.
+void ShowInViewer(const QString& path);
 
 // The program OpenInTextEditor starts: the editor's folder and file, or the setting as it stands.
 QString TextEditorProgram(const CzelmorApp& app);

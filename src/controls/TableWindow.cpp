@@ -1,5 +1,6 @@
 #include "controls/TableWindow.h"
 
+#include "app/WindowPlacement.h"
 #include "app/zelmorApp.h"
 #include "controls/ColorStatic.h"
 #include "controls/DialogLayout.h"
@@ -15,15 +16,19 @@
 #include "platform/Ui.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 
 #include <algorithm>
@@ -769,7 +774,67 @@ void CTableWindow::reject() {
 
 void CTableWindow::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
+    if (!m_placed) {
+        m_placed = true;
+        placeAtOpening();
+    }
     QDialog::showEvent(event);
+}
+
+void CTableWindow::hideEvent(QHideEvent* event) {
+    // A window the person closed keeps its place for the next opening of its kind; one hidden with the
+    // main window (minimised) does not count.
+    if (!event->spontaneous() && !placementKey().isEmpty()) app::SaveWindowRect(placementKey(), *this);
+    QDialog::hideEvent(event);
+}
+
+QString CTableWindow::placementKey() const {
+    return m_spec.objectName.isEmpty() ? QString() : QStringLiteral("Table%1").arg(m_spec.objectName);
+}
+
+namespace {
+
+// The table window shown last, the one a first opening cascades from while it is on the screen.
+QPointer<CTableWindow> g_lastPlaced;
+
+} // namespace
+
+void CTableWindow::placeAtOpening() {
+    const std::optional<QRect> kept =
+        placementKey().isEmpty() ? std::nullopt : app::KeptWindowRect(placementKey(), QSize(100, 80));
+    if (kept)
+        setGeometry(*kept);
+    else
+        move(cascadedPosition(size()));
+    g_lastPlaced = this;
+}
+
+QPoint CTableWindow::cascadedPosition(QSize size) const {
+    // Below the ribbon of the main window, so that its commands stay in sight; else the top of the screen.
+    QRect area;
+    QPoint start;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* main = qobject_cast<QMainWindow*>(widget);
+        if (!main || !main->isVisible()) continue;
+        const QWidget* ribbon = main->menuWidget();
+        start = ribbon ? ribbon->mapToGlobal(QPoint(0, ribbon->height())) : main->geometry().topLeft();
+        area = main->screen()->availableGeometry();
+        break;
+    }
+    if (area.isNull()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+        start = area.topLeft();
+    }
+    // A step right and down from the table window shown before while it is on the screen, back to the
+    // start where that would leave the screen or no longer be below the ribbon.
+    const int step = 24;
+    QPoint next = start;
+    if (g_lastPlaced && g_lastPlaced != this && g_lastPlaced->isVisible())
+        next = g_lastPlaced->pos() + QPoint(step, step);
+    if (next.x() < start.x() || next.y() < start.y() || next.x() + size.width() > area.right() ||
+        next.y() + size.height() > area.bottom())
+        next = start;
+    return next;
 }
 
 void CTableWindow::resizeEvent(QResizeEvent* event) {

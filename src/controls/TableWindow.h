@@ -144,6 +144,7 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // The top of the client area below the menu bar.
     int clientTop() const;
@@ -181,6 +182,11 @@ protected:
 
 private:
     void buildControls();
+    // The window's first showing: where its kind was last closed ("Workspace"/"Table<objectName>Left",
+    // ...), else cascaded below the main window's ribbon.
+    void placeAtOpening();
+    QString placementKey() const;
+    QPoint cascadedPosition(QSize size) const;
     void updateEditPopup();
     bool needsEditRight(QAction* action, int id) const;
     int countRows();
@@ -217,4 +223,5 @@ private:
     int m_sortColumn = 1;
     int m_selectedCursor = 1;
     bool m_initialised = false;
+    bool m_placed = false;
 };

@@ -6,11 +6,21 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -74,6 +84,75 @@ int answerFor(int button, unsigned type) {
     }
 }
 
+// Closes every descriptor from 3 up but keep, so that the started program holds no database file open.
+void closeInheritedDescriptors(int keep, long maxFd) {
+#ifdef SYS_close_range
+    const bool below = keep <= 3 || syscall(SYS_close_range, 3U, unsigned(keep - 1), 0U) == 0;
+    if (below && syscall(SYS_close_range, unsigned(keep + 1), ~0U, 0U) == 0) return;
+#endif
+    for (long fd = 3; fd < maxFd; ++fd)
+        if (fd != keep) close(int(fd));
+}
+
+// Starts program with arguments in a session of its own, so that it stays open when this program ends,
+// and calls ended with its exit code once it has ended (-1 after a signal). False when it could not
+// start. The end is polled: a QProcess would kill a program still open when this one ends.
+bool startWatched(const QString& program, const QStringList& arguments, std::function<void(int)> ended) {
+    // Everything the child needs is made before the fork; after it only async-signal-safe calls run.
+    std::vector<QByteArray> bytes{QFile::encodeName(program)};
+    for (const QString& argument : arguments) bytes.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes) argv.push_back(b.data());
+    argv.push_back(nullptr);
+    const long maxFd = std::min(sysconf(_SC_OPEN_MAX), 65536L);
+    // The exec failure travels through a pipe that a successful exec closes.
+    int failure[2];
+    if (pipe2(failure, O_CLOEXEC) != 0) return false;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(failure[0]);
+        close(failure[1]);
+        return false;
+    }
+    if (pid == 0) {
+        setsid();
+        closeInheritedDescriptors(failure[1], maxFd);
+        execv(argv[0], argv.data());
+        const int error = errno;
+        if (write(failure[1], &error, sizeof error) < 0) _exit(127);
+        _exit(127);
+    }
+    close(failure[1]);
+    int error = 0;
+    ssize_t got = 0;
+    do
+        got = read(failure[0], &error, sizeof error);
+    while (got < 0 && errno == EINTR);
+    close(failure[0]);
+    if (got > 0) {
+        waitpid(pid, nullptr, 0);
+        return false;
+    }
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) return true;
+    auto* timer = new QTimer(application);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, pid, ended = std::move(ended)] {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == 0) {
+            // Openers end at once; an editor may stay for hours, looked at four times a second.
+            timer->setInterval(std::min(timer->interval() * 2, 250));
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        if (done == pid) ended(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    });
+    timer->start();
+    return true;
+}
+
 } // namespace
 
 int QtUi::messageBox(const QString& text, const QString& caption, unsigned flags) {
@@ -125,28 +204,22 @@ bool QtUi::openDocument(const QString& path) {
     const QString scheme = link.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
         return QDesktopServices::openUrl(link);
-    // A file opens through xdg-open, run as a process of its own so that its exit code can be read without
-    // the window waiting: 3 (no tool found) and 4 (the opening failed) mean that no program took the file.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
         reportUnopened(path);
         return false;
     }
-    auto* process = new QProcess(QCoreApplication::instance());
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, path](int code, QProcess::ExitStatus status) {
-                         if (status == QProcess::NormalExit && (code == 3 || code == 4)) reportUnopened(path);
-                         process->deleteLater();
-                     });
-    QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, path](QProcess::ProcessError error) {
-                         if (error != QProcess::FailedToStart) return;
-                         reportUnopened(path);
-                         process->deleteLater();
-                     });
-    process->start(opener, {path});
-    return true;
+    return openFileWith(opener, path);
+}
+
+bool QtUi::openFileWith(const QString& program, const QString& path, std::function<void()> unopened) {
+    if (!unopened) unopened = [path] { reportUnopened(path); };
+    // 3 and 4 are the opener's "no program took the file"; an editor that ends otherwise had the file.
+    const bool started = startWatched(program, {path}, [unopened](int code) {
+        if (code == 3 || code == 4) unopened();
+    });
+    if (!started) unopened();
+    return started;
 }
 
 void QtUi::reportUnopened(const QString& path) {

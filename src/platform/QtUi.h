@@ -22,6 +22,8 @@ public:
     // A local file opens through xdg-open without waiting for it; when no program could open the file,
     // the Ui in use says so: "<path>\nwas written, but no program could open it.".
     bool openDocument(const QString& path) override;
+    // The program runs in a session of its own and stays open when this program ends.
+    bool openFileWith(const QString& program, const QString& path, std::function<void()> unopened = {}) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     void exitProcess(int code) override;
     std::unique_ptr<Progress> createProgress(QWidget* parent) override;

@@ -78,6 +78,16 @@ public:
     virtual bool openDocument(const QString& path) = 0;
     // Starts a program with an argument vector (never through a shell).
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+    // Opens the file path, which the program wrote for the person, with program (its one argument)
+    // without waiting for it, and watches how the program ends: when it does not start, or ends with 3
+    // (xdg-open's "no tool found") or 4 ("the opening failed"), no program took the file and unopened
+    // runs; without one the person reads "<path>\nwas written, but no program could open it.".
+    // Test doubles record the program as started.
+    virtual bool openFileWith(const QString& program, const QString& path,
+                              std::function<void()> unopened = {}) {
+        (void)unopened;
+        return startProgram(program, {path});
+    }
     // Ends the process. Test doubles record the code and return, so callers return right after it.
     virtual void exitProcess(int code) = 0;
 

@@ -585,8 +585,23 @@ void CEditProject2D::showMembers() {
     m_commentEdit->setPlainText(m_comment);
     setStatic(IDC_LINECOUNT, m_lineCountText);
     setStatic(IDC_RECORDS, m_recordsText);
-    setStatic(IDC_GFPLENGTH, m_gfpLengthText);
-    setStatic(IDC_CDPLENGTH, m_cdpLengthText);
+    setLengthStatic(IDC_GFPLENGTH, m_gfpLengthText);
+    setLengthStatic(IDC_CDPLENGTH, m_cdpLengthText);
+}
+
+void CEditProject2D::setLengthStatic(int id, const QString& metres) {
+    // The labels say km: the metre sum is shown in kilometres with three decimals, the text kept in
+    // metres for the listings.
+    QString digits = metres;
+    digits.remove(QLatin1Char(','));
+    if (digits.trimmed().isEmpty()) {
+        setStatic(id, metres);
+        return;
+    }
+    const std::int64_t value = app::IntegerValue(digits);
+    const std::int64_t whole = value < 0 ? -value : value;
+    setStatic(id, (value < 0 ? QStringLiteral("-") : QString()) + FormatThousands(whole / 1000) + QLatin1Char('.') +
+                      QStringLiteral("%1").arg(whole % 1000, 3, 10, QLatin1Char('0')));
 }
 
 bool CEditProject2D::UpdateData() {
@@ -728,8 +743,8 @@ void CEditProject2D::ComputeNaturalia() {
     m_gfpLengthText = FormatThousands(columnSum(*m_list, LC_GFPLENGTH));
     m_cdpLengthText = FormatThousands(columnSum(*m_list, LC_CDPLENGTH));
     setStatic(IDC_RECORDS, m_recordsText);
-    setStatic(IDC_GFPLENGTH, m_gfpLengthText);
-    setStatic(IDC_CDPLENGTH, m_cdpLengthText);
+    setLengthStatic(IDC_GFPLENGTH, m_gfpLengthText);
+    setLengthStatic(IDC_CDPLENGTH, m_cdpLengthText);
 }
 
 // Projection --------------------------------------------------------------------------------------

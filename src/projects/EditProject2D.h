@@ -378,6 +378,8 @@ private:
     // Loads the names of this project's regional lines, by component line, in link order.
     bool loadRegionalLineNames();
     void setStatic(int id, const QString& text);
+    // Shows a metre sum ("14,961") under a "(km)" label as kilometres with three decimals ("14.961").
+    void setLengthStatic(int id, const QString& metres);
     bool showError(const QString& sql, const QString& error);
 
     CzelmorApp& m_app;

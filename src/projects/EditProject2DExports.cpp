@@ -157,8 +157,9 @@ void CEditProject2D::OnListProject() {
     values.reportNumber = controlText(IDC_REPORTNUMBER);
     values.lineCount = m_list->GetItemCount();
     values.records = controlText(IDC_RECORDS);
-    values.gfpLength = controlText(IDC_GFPLENGTH);
-    values.cdpLength = controlText(IDC_CDPLENGTH);
+    // The listing says meter: the sums as they are, not the kilometres the window shows.
+    values.gfpLength = m_gfpLengthText;
+    values.cdpLength = m_cdpLengthText;
     values.comment = controlText(IDC_COMMENT);
     report->write(projects::FormatProjectBlock(values));
     selectAllLines();

@@ -114,7 +114,7 @@ void CEditProject2D::OnSetCdpData() {
     }
     progress->finish();
     m_cdpLengthText = FormatThousands(std::int64_t(total));
-    setStatic(IDC_CDPLENGTH, m_cdpLengthText);
+    setLengthStatic(IDC_CDPLENGTH, m_cdpLengthText);
     ui().messageBox(
         QStringLiteral("CDP min-max-gap-length values of %1 line are recalculated.").arg(counted));
 }

@@ -33,6 +33,24 @@ protected:
         m_app.reset();
         app::Windows::reset();
     }
+
+    // The demo database as the README's run command makes it, and the program started on it.
+    void startOnTheDemo() {
+        m_database = m_dir.file(QStringLiteral("seismic.db"));
+        ASSERT_EQ(runScript(m_database, demoFile("starter.sql")), QString());
+        EXPECT_EQ(namesOf(m_database, "table"), QStringLiteral("countries"));
+        ASSERT_EQ(runScript(m_database, demoFile("seed.sql")), QString());
+
+        const QString work = m_dir.file(QStringLiteral("work"));
+        QDir().mkpath(work);
+        Profile::writeSettingString(QStringLiteral("workingDirectory"), work);
+        Profile::writeSettingString(QStringLiteral("seismicDatabase"), m_database);
+        Profile::writeSettingString(QStringLiteral("texteditor"), m_database);
+        app::Windows::reset();
+        ASSERT_TRUE(makeApp().InitInstance());
+    }
+
+    QString m_database;
 };
 
 TEST_F(DemoDatabase, StarterTablesUseTheProgramsOwnLayout) {
@@ -51,23 +69,14 @@ TEST_F(DemoDatabase, StarterTablesUseTheProgramsOwnLayout) {
             ++tables;
         }
     }
-    EXPECT_EQ(tables, 5);
+    EXPECT_EQ(tables, 12);
 }
 
 TEST_F(DemoDatabase, StartUpCompletesTheStarterDatabaseAndLoadsTheDemoRows) {
-    const QString database = m_dir.file(QStringLiteral("seismic.db"));
-    ASSERT_EQ(runScript(database, demoFile("starter.sql")), QString());
-    EXPECT_EQ(namesOf(database, "table"), QStringLiteral("countries"));
-    ASSERT_EQ(runScript(database, demoFile("seed.sql")), QString());
-
-    const QString work = m_dir.file(QStringLiteral("work"));
-    QDir().mkpath(work);
-    Profile::writeSettingString(QStringLiteral("workingDirectory"), work);
-    Profile::writeSettingString(QStringLiteral("seismicDatabase"), database);
-    Profile::writeSettingString(QStringLiteral("texteditor"), database);
-    app::Windows::reset();
-    CzelmorApp& app = makeApp();
-    ASSERT_TRUE(app.InitInstance());
+    startOnTheDemo();
+    ASSERT_FALSE(HasFatalFailure());
+    CzelmorApp& app = *m_app;
+    const QString& database = m_database;
     EXPECT_TRUE(m_ui.messages().empty());
     EXPECT_EQ(namesOf(database, "table").split(QLatin1Char('\n')).size(), 36);
     EXPECT_EQ(app.GetCountryName(QStringLiteral("1")), QStringLiteral("Hungary"));
@@ -80,6 +89,56 @@ TEST_F(DemoDatabase, StartUpCompletesTheStarterDatabaseAndLoadsTheDemoRows) {
         sqliteCli(database, QStringLiteral("SELECT projectnumber1, country_id, projection_id FROM projects")),
         QStringLiteral("2D-DEMO|1|1"));
     EXPECT_TRUE(app.m_pMainWnd->windowTitle().contains(database));
+}
+
+TEST_F(DemoDatabase, EveryPickerOfTheFirstHourOffersARow) {
+    startOnTheDemo();
+    ASSERT_FALSE(HasFatalFailure());
+    // The one-column pickers list "SELECT rowid,<column> FROM <table>"; the project-code picker lists
+    // code and description.
+    const struct {
+        const char* table;
+        const char* column;
+        const char* where;
+    } pickers[] = {
+        {"countries", "country", "the projects, line imports and SPS import"},
+        {"clients", "client", "the project editors and the line imports"},
+        {"processors", "processor", "the project leader and the lines' processor"},
+        {"projections", "projection", "the project editors, line imports and SPS import"},
+        {"projecttypes", "projecttype", "the type of a project"},
+        {"projectcodes", "projectcode", "the code that chooses a project's editor"},
+        {"processingtypes", "processingtype", "the 2D project editor's lines"},
+        {"contractors", "contractor", "the SPS import and the acquired lines"},
+        {"instruments", "instrument", "the acquired lines"},
+        {"groups", "csoport", "the users window"},
+        {"users", "username", "the users window"},
+    };
+    for (const auto& p : pickers) {
+        const QString rows = sqliteCli(m_database, QStringLiteral("SELECT count(%1) FROM %2 WHERE %1 <> ''")
+                                                       .arg(QLatin1String(p.column), QLatin1String(p.table)));
+        EXPECT_GE(rows.toInt(), 1) << p.table << ": " << p.where;
+    }
+    // Each editor the projects window chooses by the first character of the code has a code, and every
+    // code names a project type.
+    EXPECT_EQ(sqliteCli(m_database, QStringLiteral("SELECT group_concat(projectcode, ' ') FROM projectcodes "
+                                                   "WHERE projecttype_id IN (SELECT xid FROM projecttypes)")),
+              QStringLiteral("2D 3D VSP OT"));
+    // The demo project opens in the 2D project editor with its type shown.
+    EXPECT_EQ(m_app->SelectValue(QStringLiteral("projecttype"), QStringLiteral("projecttypes"),
+                                 QStringLiteral("rowid"), QStringLiteral("1")),
+              QStringLiteral("2D seismic"));
+    EXPECT_EQ(sqliteCli(m_database, QStringLiteral("SELECT substr(projectnumber1,1,1), projecttype_id FROM projects")),
+              QStringLiteral("2|1"));
+    // The groups the user editor offers exist, so a user's group is shown.
+    for (const char* group : {"root", "editor", "query"})
+        EXPECT_FALSE(m_app
+                         ->SelectValue(QStringLiteral("rowid"), QStringLiteral("groups"), QStringLiteral("csoport"),
+                                       QString::fromLatin1(group))
+                         .isEmpty())
+            << group;
+    EXPECT_EQ(sqliteCli(m_database, QStringLiteral("SELECT username, (SELECT csoport FROM groups WHERE "
+                                                   "groups.rowid=users.group_id) FROM users")),
+              QStringLiteral("demo|editor"));
 }
 
 } // namespace

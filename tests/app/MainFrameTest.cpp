@@ -139,11 +139,12 @@ TEST_F(MainFrameFixture, StatusBarHasItsThreePanes) {
     CMainFrame frame;
     const auto* pane1 = frame.findChild<QLabel*>(QStringLiteral("120"));
     ASSERT_NE(pane1, nullptr);
-    EXPECT_EQ(pane1->text(), QStringLiteral("Pane 1"));
+    // Empty until something writes there: no placeholder text.
+    EXPECT_EQ(pane1->text(), QString());
     QStringList extended;
     for (const QLabel* pane : frame.findChildren<QLabel*>(QStringLiteral("121")))
         extended << pane->text();
-    EXPECT_EQ(extended, (QStringList{QStringLiteral("Pane 2"), QStringLiteral("Pane 3")}));
+    EXPECT_EQ(extended, (QStringList{QString(), QString()}));
 }
 
 TEST_F(MainFrameFixture, MapAreaHostsTheRegisteredViewOrAnEmptyOne) {

@@ -2,8 +2,11 @@
 #include "controls/Listing.h"
 
 #include "ReportTestSupport.h"
+#include "controls/DisplayTextFile.h"
 #include "platform/QtUi.h"
+#include "support/ScriptedUi.h"
 
+#include <QListWidget>
 #include <QTest>
 
 namespace {
@@ -173,6 +176,75 @@ TEST_F(Listing, EditorGetsANameWithBlanksAndQuotesAsOneArgument) {
         QTest::qWait(50);
     ASSERT_TRUE(QFileInfo::exists(args));
     EXPECT_EQ(QString::fromUtf8(readBytes(args)), QStringLiteral("1\n") + name + QStringLiteral("\n"));
+}
+
+// Answers like the scripted Ui but opens files as the program does, watching how the opener ends.
+class WatchingUi : public support::ScriptedUi {
+public:
+    bool openFileWith(const QString& program, const QString& path, std::function<void()> unopened) override {
+        return m_real.openFileWith(program, path, std::move(unopened));
+    }
+
+private:
+    platform::QtUi m_real;
+};
+
+TEST_F(Listing, AReportNoProgramCouldOpenIsShownInTheViewer) {
+    const QString report = m_dir.file(QStringLiteral("check report.txt"));
+    {
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Check database references\r\nno fault found\r\n");
+    }
+    const QString ended = m_dir.file(QStringLiteral("opener ended"));
+    const struct {
+        const char* script;
+        bool executable;
+        bool viewer;
+    } cases[] = {
+        {"exit 3", true, true},   // xdg-open found no program for the file
+        {"exit 4", true, true},   // the program it found failed
+        {"exit 0", true, false},  // the file is open
+        {"exit 1", true, false},  // an editor that ended with a fault of its own had the file
+        {"exit 0", false, true},  // the editor cannot be started at all
+    };
+    for (const auto& c : cases) {
+        const QString opener = m_dir.file(QStringLiteral("opener.sh"));
+        QFile::remove(opener);
+        QFile::remove(ended);
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n%2\n").arg(ended, QLatin1String(c.script)).toUtf8());
+        script.close();
+        script.setPermissions(c.executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                           : QFile::ReadOwner | QFile::WriteOwner);
+        app().m_texteditor = opener;
+        app().SetEditorPaths();
+
+        WatchingUi ui;
+        QStringList shown;
+        QString caption;
+        if (c.viewer)
+            ui.onModal<CDisplayTextFile>([&](CDisplayTextFile& viewer) {
+                viewer.OnInitDialog();
+                for (int i = 0; i < viewer.lines()->count(); ++i) shown << viewer.lines()->item(i)->text();
+                caption = viewer.windowTitle();
+                return platform::IDCANCEL;
+            });
+        EXPECT_EQ(OpenInTextEditor(app(), report), c.executable) << c.script;
+        // The call does not wait for the opener; the viewer comes once it has ended.
+        for (int i = 0; i < 200 && c.executable && !QFileInfo::exists(ended); ++i) QTest::qWait(50);
+        for (int i = 0; i < 40 && (c.viewer ? shown.isEmpty() : true); ++i) QTest::qWait(25);
+        if (c.viewer) {
+            EXPECT_EQ(shown, (QStringList{QStringLiteral("Check database references"),
+                                          QStringLiteral("no fault found")}))
+                << c.script;
+            EXPECT_EQ(caption, report);
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << c.script;
+        }
+        EXPECT_TRUE(ui.messages().empty()) << c.script;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -387,6 +388,55 @@ TEST_P(TableWindowTest, AnOwnedWindowIsADialogThatStaysAboveItsOwner) {
     // The window system learns the owner: the table window is transient for it.
     ASSERT_NE(window->windowHandle(), nullptr);
     EXPECT_EQ(window->windowHandle()->transientParent(), owner.windowHandle());
+}
+
+TEST_P(TableWindowTest, OpensBelowTheRibbonCascadedAndWhereItsKindWasLastClosed) {
+    using platform::Profile;
+    const QString workspace = QString::fromLatin1(Profile::kWorkspace);
+    for (const char* kind : {"Tableplaced-a", "Tableplaced-b", "Tableplaced-c"})
+        for (const char* edge : {"Left", "Top", "Width", "Height"})
+            Profile::remove(workspace, QString::fromLatin1(kind) + QLatin1String(edge));
+    // The main window with a ribbon 60 pixels high.
+    QMainWindow main;
+    auto* ribbon = new QWidget;
+    ribbon->setFixedHeight(60);
+    main.setMenuWidget(ribbon);
+    main.setCentralWidget(new QWidget);
+    main.setGeometry(0, 0, 600, 400);
+    main.show();
+    const QPoint belowRibbon = ribbon->mapToGlobal(QPoint(0, ribbon->height()));
+    auto shown = [this](const char* kind) {
+        controls::TableSpec spec = crateSpec();
+        spec.objectName = QString::fromLatin1(kind);
+        auto window = open(std::move(spec));
+        window->resize(200, 150);
+        window->show();
+        return window;
+    };
+
+    // First openings: below the ribbon, each a step from the one shown before.
+    auto a = shown("placed-a");
+    EXPECT_EQ(a->pos(), belowRibbon);
+    auto b = shown("placed-b");
+    EXPECT_EQ(b->pos(), belowRibbon + QPoint(24, 24));
+
+    // Closed, a kind keeps its place in the workspace and opens there again.
+    a->setGeometry(300, 200, 220, 160);
+    a->reject();
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_EQ(Profile::getInt(workspace, QStringLiteral("Tableplaced-aLeft"), -1), 300);
+    EXPECT_EQ(Profile::getInt(workspace, QStringLiteral("Tableplaced-aWidth"), -1), 220);
+    auto again = shown("placed-a");
+    EXPECT_EQ(again->geometry(), QRect(300, 200, 220, 160));
+
+    // A kept place that no screen shows any more is not taken back.
+    Profile::writeInt(workspace, QStringLiteral("Tableplaced-cLeft"), 100000);
+    Profile::writeInt(workspace, QStringLiteral("Tableplaced-cTop"), 100000);
+    Profile::writeInt(workspace, QStringLiteral("Tableplaced-cWidth"), 300);
+    Profile::writeInt(workspace, QStringLiteral("Tableplaced-cHeight"), 200);
+    auto c = shown("placed-c");
+    EXPECT_GE(c->pos().y(), belowRibbon.y());
+    EXPECT_LT(c->pos().x(), 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, TableWindowTest,

@@ -80,4 +80,37 @@ TEST_F(OpenDocument, AnOpenedFileSaysNothing) {
     }
 }
 
+TEST_F(OpenDocument, AProgramGivenByNameEndsTheSameWay) {
+    const QString unopened = m_written + QStringLiteral("\nwas written, but no program could open it.");
+    {
+        // The opener of the settings, started by its path, ends finding no program for the file.
+        opener(3);
+        support::ScriptedUi scripted;
+        scripted.expectMessage(unopened);
+        platform::QtUi ui;
+        EXPECT_TRUE(ui.openFileWith(m_dir.file(QStringLiteral("xdg-open")), m_written));
+        EXPECT_EQ(waitForOpener(), m_written.toLocal8Bit());
+        EXPECT_EQ(scripted.messageTexts(), QStringList{unopened});
+    }
+    {
+        // A program that cannot start is said at once.
+        support::ScriptedUi scripted;
+        scripted.expectMessage(unopened);
+        platform::QtUi ui;
+        EXPECT_FALSE(ui.openFileWith(m_dir.file(QStringLiteral("no such editor")), m_written));
+        EXPECT_EQ(scripted.messageTexts(), QStringList{unopened});
+    }
+    {
+        // The caller's own answer replaces the message.
+        opener(4);
+        support::ScriptedUi scripted;
+        platform::QtUi ui;
+        int answered = 0;
+        EXPECT_TRUE(ui.openFileWith(m_dir.file(QStringLiteral("xdg-open")), m_written, [&answered] { ++answered; }));
+        EXPECT_EQ(waitForOpener(), m_written.toLocal8Bit());
+        EXPECT_EQ(answered, 1);
+        EXPECT_TRUE(scripted.messages().empty());
+    }
+}
+
 } // namespace

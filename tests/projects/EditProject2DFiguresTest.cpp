@@ -114,7 +114,7 @@ TEST_P(EditProject2DFiguresTest, SetCdpDataComputesInCdpOrderWithoutDividingByZe
             << c.rowid;
         EXPECT_EQ(stored(columns, rowid), QString::fromLatin1(c.stored)) << c.rowid;
     }
-    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CDPLENGTH), QStringLiteral("123,456"));
+    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CDPLENGTH), QStringLiteral("123.456"));
     EXPECT_EQ(m_ui.progresses().back()->titles(), QStringList({"Calculating min-max for cdps..."}));
 }
 
@@ -126,7 +126,7 @@ TEST_P(EditProject2DFiguresTest, CancelledCdpDataCountsAndKeepsTheLinesDone) {
     EXPECT_EQ(stored(QStringLiteral("cdpcoords"), QStringLiteral("211")), QStringLiteral("3"));
     EXPECT_EQ(stored(QStringLiteral("cdpcoords"), QStringLiteral("212")), QStringLiteral("0"));
     EXPECT_EQ(stored(QStringLiteral("quote(cdpcoords)"), QStringLiteral("213")), QStringLiteral("NULL"));
-    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CDPLENGTH), QStringLiteral("50"));
+    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CDPLENGTH), QStringLiteral("0.050"));
 }
 
 TEST(LineFigures, CdpFiguresOfFewOrRepeatedPoints) {

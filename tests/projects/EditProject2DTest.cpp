@@ -91,8 +91,9 @@ TEST_P(EditProject2DTest, ARegionalProjectShowsItsFieldsLinesAndStatistics) {
     EXPECT_EQ(dlg->list()->GetSelectedRows(), std::vector<int>{0});
     EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_LINECOUNT), QStringLiteral("3"));
     EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_RECORDS), QStringLiteral("15"));
-    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_GFPLENGTH), QStringLiteral("2,520"));
-    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CDPLENGTH), QStringLiteral("12,750"));
+    // The "(km)" figures show the metre sums (2,520 m and 12,750 m) in kilometres.
+    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_GFPLENGTH), QStringLiteral("2.520"));
+    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CDPLENGTH), QStringLiteral("12.750"));
     EXPECT_FALSE(dlg->list()->GetColumnFlags(CEditProject2D::LC_RLINE) & LCX_COL_HIDDEN);
     EXPECT_TRUE(dlg->list()->GetColumnFlags(CEditProject2D::LC_ALINE) & LCX_COL_HIDDEN);
     ASSERT_FALSE(m_ui.progresses().empty());
@@ -103,6 +104,26 @@ TEST_P(EditProject2DTest, ARegionalProjectShowsItsFieldsLinesAndStatistics) {
     auto* label = dlg->findChild<CColorStatic*>(QString::number(CEditProject2D::IDC_LABEL_CLIENT));
     ASSERT_TRUE(label);
     EXPECT_EQ(label->m_textColor, app().m_colorclick);
+}
+
+TEST_P(EditProject2DTest, TheKilometreFiguresShowTheMetreSumsOfTheLinesInKilometres) {
+    // Three lines of 400 CDPs 12.5 m apart and 200 geophones 25 m apart, as the demo lines are.
+    exec(QStringLiteral("INSERT INTO projects (xid,project,projectnumber1,projectnumber2) VALUES "
+                        "(13,'Known','2D','1301')"));
+    exec(QStringLiteral(
+        "INSERT INTO lines (xid,line,project_id,mingfp,maxgfp,gfpgap,firstcdp,lastcdp,cdpgap) VALUES "
+        "(131,'K1',13,10100,30000,25,101,500,12.5),(132,'K2',13,10100,30000,25,1001,1400,12.5),"
+        "(133,'K3',13,10100,30000,25,2001,2400,12.5)"));
+    auto dlg = openEditor(QStringLiteral("13"));
+    for (const char* line : {"131", "132", "133"}) {
+        EXPECT_EQ(row(*dlg, line)[CEditProject2D::LC_CDPLENGTH], QStringLiteral("4,987")) << line;
+        EXPECT_EQ(row(*dlg, line)[CEditProject2D::LC_GFPLENGTH], QStringLiteral("4,975")) << line;
+    }
+    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CDPLENGTH), QStringLiteral("14.961"));
+    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_GFPLENGTH), QStringLiteral("14.925"));
+    // Nothing stored changes.
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT cdpgap, firstcdp, lastcdp FROM lines WHERE xid=131")),
+              QStringLiteral("12.5|101|500"));
 }
 
 TEST_P(EditProject2DTest, TheRegionalColumnShowsOnlyForTwoCapitalR) {
@@ -122,9 +143,10 @@ TEST_P(EditProject2DTest, TheRegionalColumnShowsOnlyForTwoCapitalR) {
 TEST_P(EditProject2DTest, AProjectWithoutLinesShowsZeroStatisticsAndCancelKeepsTheRowsRead) {
     auto empty = openEditor(QStringLiteral("6"));
     EXPECT_EQ(empty->list()->GetItemCount(), 0);
-    for (const int id : {CEditProject2D::IDC_LINECOUNT, CEditProject2D::IDC_RECORDS,
-                         CEditProject2D::IDC_GFPLENGTH, CEditProject2D::IDC_CDPLENGTH})
+    for (const int id : {CEditProject2D::IDC_LINECOUNT, CEditProject2D::IDC_RECORDS})
         EXPECT_EQ(empty->controlText(id), QStringLiteral("0")) << id;
+    for (const int id : {CEditProject2D::IDC_GFPLENGTH, CEditProject2D::IDC_CDPLENGTH})
+        EXPECT_EQ(empty->controlText(id), QStringLiteral("0.000")) << id;
 
     m_ui.cancelProgressAtStep(3);
     auto partial = openEditor();
@@ -403,7 +425,7 @@ TEST_P(EditProject2DLinesTest, TheProcessingTypePicksTheEditorAndItsValuesComeBa
     EXPECT_EQ(row(*dlg, "101")[CEditProject2D::LC_CDPLENGTH], QStringLiteral("99"));
     EXPECT_EQ(row(*dlg, "101")[CEditProject2D::LC_COMMENT], QStringLiteral("edited"));
     // The regional line's figures were written back empty by its editor: only the new length counts.
-    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CDPLENGTH), QStringLiteral("99"));
+    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CDPLENGTH), QStringLiteral("0.099"));
     selectRowid(*dlg, "102");
     dlg->OnLineDoubleClick();
     EXPECT_EQ(opened, QStringList({"regional 103", "line 101", "line 102"}));

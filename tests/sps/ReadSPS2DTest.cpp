@@ -13,6 +13,7 @@
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "lines/TableLines.h"
+#include "lines/UkooaImport.h"
 #include "sps/ReadSPS2D.h"
 #include "sps/SpsCheck.h"
 #include "sps/SpsImport2D.h"
@@ -686,6 +687,53 @@ TEST_P(ReadSps2D, TheProcessedLinesWindowImportsThroughTheRegisteredRunner) {
     EXPECT_EQ(window.list()->GetItemCount(), before + 1);
     EXPECT_EQ(query(QStringLiteral("SELECT l.line,a.line FROM lines l JOIN alines a ON a.rowid=l.aline_id")),
               QStringLiteral("E1|E1"));
+}
+
+TEST_P(ReadSps2D, TheDemoLineImportedFromTheProcessedLinesWindowIsLinkedToItsProcessedLine) {
+    // The demo's CDP file first: its three lines become processed lines without project or acquired line.
+    lines::UkooaImport cdp(*m_app->m_mainDb);
+    cdp.setCountryId(QStringLiteral("1"));
+    cdp.setClientId(QStringLiteral("1"));
+    cdp.setProjectionId(QStringLiteral("1"));
+    const platform::Status read = cdp.readFiles({dataFile("../../../demo/demo_lines_eov.uko")});
+    ASSERT_TRUE(read.ok()) << read.message().toStdString();
+    for (int row = 0; row < cdp.rowCount(); ++row)
+        EXPECT_TRUE(cdp.setChecked(row, true)) << row;
+    support::RecordingProgress progress;
+    ASSERT_TRUE(cdp.write(progress).ok());
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(line) FROM lines WHERE aline_id IS NULL")),
+              QStringLiteral("DEMO-01,DEMO-02,DEMO-03"));
+
+    // Then the demo's SPS files of DEMO-01 through the processed-lines window.
+    for (const char* ext : {"R", "S", "X"}) {
+        const QString name = QStringLiteral("DEMO-01.") + QLatin1String(ext);
+        ASSERT_TRUE(QFile::copy(dataFile((QStringLiteral("../../../demo/") + name).toLatin1().constData()),
+                                in(name)));
+        QFile(in(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    app::Windows::provide<app::SpsImport2DFields>(sps::RunReadSPS2D);
+    CTableLines window(*m_app);
+    window.OnInitDialog();
+    m_ui.onModal<CReadSPS2D>([this](CReadSPS2D& dlg) {
+        dlg.m_countryId = QStringLiteral("1");
+        dlg.m_countryName = QStringLiteral("Hungary");
+        dlg.m_projectionId = QStringLiteral("1");
+        dlg.m_projectionName = QStringLiteral("EOV");
+        dlg.m_clientId = QStringLiteral("1");
+        dlg.m_clientName = QStringLiteral("MOL");
+        pickFiles(dlg, {QStringLiteral("DEMO-01.R")});
+        // A new acquired line, and the one processed line of that name to be linked to it.
+        EXPECT_EQ(cell(dlg, 0, SpsImport2D::COL_SPS_ACTION), QStringLiteral("insert"));
+        EXPECT_EQ(cell(dlg, 0, SpsImport2D::COL_PROC_IN_DB), QStringLiteral("1"));
+        EXPECT_EQ(cell(dlg, 0, SpsImport2D::COL_PROC_ACTION), QStringLiteral("update"));
+        process(dlg);
+        return platform::IDOK;
+    });
+    EXPECT_TRUE(window.runCommand(CTableLines::ID_SPS_INSERT));
+    EXPECT_EQ(query(QStringLiteral("SELECT l.line,a.line,a.numberofrecords FROM lines l "
+                                   "JOIN alines a ON a.rowid=l.aline_id")),
+              QStringLiteral("DEMO-01|DEMO-01|50"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM lines")), QStringLiteral("3"));
 }
 
 INSTANTIATE_ON_BOTH(ReadSps2D);
