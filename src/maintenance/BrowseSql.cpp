@@ -71,7 +71,8 @@ int BrowseSql::Authorize(void* context, int action, const char* detail3, const c
         if (action == db::SQLITE_FUNCTION && !db::isReadOnlyFunction(detail4)) guard.otherFunction = true;
         return rc;
     }
-    // The pragmas that FreeSqlRule lets through only read.
+    // Pragmas keep FreeSqlRule's rules (with an argument only those that read; never the key ones): the
+    // stored-condition rules refuse every pragma, table_info too.
     if (action == kPragma) return rc;
     if (db::readOnlyAuthorizer(nullptr, action, detail3, detail4, database, trigger) == db::SQLITE_OK)
         return rc;
