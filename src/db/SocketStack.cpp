@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace {
@@ -260,4 +261,22 @@ QString CSocketStack::ReadString() {
         units[i] = char16_t(b[2 * i] | (b[2 * i + 1] << 8));
     m_cursor += bytes;
     return text;
+}
+
+int CSocketStack::waitingBytes() const {
+    int count = 0;
+    if (m_socket < 0 || ::ioctl(m_socket, FIONREAD, &count) != 0) return 0;
+    return count;
+}
+
+bool CSocketStack::EndReply() {
+    if (m_status != SST_OK) return false;
+    if (const int left = BytesLeft(); left > 0)
+        return fail(SST_OUT_OF_STEP, QStringLiteral("bytes left over at the end of the reply: %1").arg(left));
+    if (m_moreFrames != 0)
+        return fail(SST_OUT_OF_STEP,
+                    QStringLiteral("the reply announced a further frame after its last value"));
+    if (const int waiting = waitingBytes(); waiting > 0)
+        return fail(SST_OUT_OF_STEP, QStringLiteral("bytes arrived behind the reply: %1").arg(waiting));
+    return true;
 }

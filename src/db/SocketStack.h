@@ -19,6 +19,9 @@ public:
         SST_NO_SOCKET = 100,
         SST_NO_MORE_FRAMES = 101,
         SST_FRAME_TOO_SHORT = 102,
+        // A reply had bytes or frames left over, or more bytes arrived behind it: what is read next would
+        // be taken for the answer to another request.
+        SST_OUT_OF_STEP = 103,
     };
     static constexpr int SST_MAX_PAYLOAD = 1048576;
     static constexpr int kHeaderSize = 5;
@@ -48,6 +51,16 @@ public:
     std::int32_t ReadInt();
     QString ReadString();
 
+    // False only when the frame at hand is the reply's last and fewer than bytes of it are left unread.
+    bool CanHold(qint64 bytes) const {
+        return m_moreFrames != 0 || qint64(m_payloadLength - payloadUsed()) >= bytes;
+    }
+    // Bytes of the frame at hand not read yet.
+    int BytesLeft() const { return m_payloadLength - payloadUsed(); }
+    // Ends the reading of a reply: no byte of its frame may be left, no further frame announced, and nothing
+    // may wait on the socket behind it (SST_OUT_OF_STEP).
+    bool EndReply();
+
     // Fails the exchange with a status of the caller's (a reply whose values cannot be right).
     bool Refuse(int status, const QString& detail) { return fail(status, detail); }
     int status() const { return m_status; }
@@ -66,6 +79,8 @@ private:
     int payloadUsed() const { return int(m_cursor - m_payload); }
     bool room(int size);
     bool waitFor(short events, int failStatus, const char* part);
+    // Bytes received on the socket and not read yet.
+    int waitingBytes() const;
 
     char* m_payload = nullptr;
     char* m_cursor = nullptr;

@@ -192,10 +192,10 @@ int CSqliteDBEx::Exchange(CSocketStack& stack, QString& errorText) {
 
 int CSqliteDBEx::ReadStatusReply(CSocketStack& stack, QString& errorText) {
     const int status = stack.ReadInt();
-    if (stack.status() != 0) return ReplyFailed(stack, errorText);
+    const QString text = status == 0 ? QString() : stack.ReadString();
+    // Whatever is left of the reply would be read as the answer to the next request.
+    if (!stack.EndReply()) return ReplyFailed(stack, errorText);
     if (status == 0) return 0;
-    const QString text = stack.ReadString();
-    if (stack.status() != 0) return ReplyFailed(stack, errorText);
     errorText = text.isNull() ? QString(QLatin1String("")) : text;
     return status;
 }
@@ -291,7 +291,7 @@ QString CSqliteDBEx::GetLibVersion() {
     if (Exchange(stack, failure) != 0) return failure;
     stack.ReadInt();
     const QString version = stack.ReadString();
-    if (stack.status() != 0) {
+    if (!stack.EndReply()) {
         ReplyFailed(stack, failure);
         return failure;
     }

@@ -54,7 +54,8 @@ public:
     long long LastInsertRowid() const override;
 
     // Sends the request written into stack and receives the first reply frame: 0, or the client
-    // status with "Socket error: %d" and its reason in errorText (the connection is then dropped).
+    // status with "Socket error: %d" and its reason in errorText (the connection is then dropped). Every
+    // reader of a reply ends with CSocketStack::EndReply, so that nothing of one reply is taken for the next.
     int Exchange(CSocketStack& stack, QString& errorText);
     // A client status met while reading a reply: the text as Exchange gives it, the connection dropped.
     int ReplyFailed(const CSocketStack& stack, QString& errorText);

@@ -32,13 +32,15 @@ int CSqliteDBRecordSetEx::Query(const QString& sql, CSqliteDB& db, int skip, int
         Clear();
         return remote->ReplyFailed(stack, m_errorText);
     };
+    // Whatever is left of the reply would be read as the answer to the next request.
+    auto ended = [&](int result) { return stack.EndReply() ? result : failed(); };
     const int status = stack.ReadInt();
     if (stack.status() != 0) return failed();
     if (status != 0) {
         const QString text = stack.ReadString();
         if (stack.status() != 0) return failed();
         m_errorText = text.isNull() ? QString(QLatin1String("")) : text;
-        return status;
+        return ended(status);
     }
     const std::int32_t rows = stack.ReadInt();
     const std::int32_t columns = stack.ReadInt();
@@ -48,7 +50,27 @@ int CSqliteDBRecordSetEx::Query(const QString& sql, CSqliteDB& db, int skip, int
                      QStringLiteral("a reply of %1 rows and %2 columns").arg(rows).arg(columns));
         return failed();
     }
-    if (columns == 0) return SRS_OK;
+    // Nothing is kept before the counts are known to be possible: a result has at most the engine's
+    // number of columns, and when the frame at hand is the reply's last it must hold every value still
+    // to come (a name of one byte at least per column, a type of four when there are rows, a cell of one
+    // byte at least).
+    if (columns > kMaxColumns) {
+        stack.Refuse(
+            CSocketStack::SST_TOO_LARGE,
+            QStringLiteral("a reply of %1 columns, a result has at most %2").arg(columns).arg(kMaxColumns));
+        return failed();
+    }
+    const qint64 least = qint64(columns) * (rows > 0 ? 5 : 1) + qint64(rows) * qint64(columns);
+    if (!stack.CanHold(least)) {
+        stack.Refuse(CSocketStack::SST_TOO_LARGE,
+                     QStringLiteral("a reply of %1 rows and %2 columns needs %3 bytes at least, %4 are left")
+                         .arg(rows)
+                         .arg(columns)
+                         .arg(least)
+                         .arg(stack.BytesLeft()));
+        return failed();
+    }
+    if (columns == 0) return ended(SRS_OK);
 
     m_isEmpty = false;
     for (int c = 0; c < columns; ++c) {
@@ -83,5 +105,5 @@ int CSqliteDBRecordSetEx::Query(const QString& sql, CSqliteDB& db, int skip, int
         m_rowCount = r + 1;
     }
     m_currentRow = 0;
-    return SRS_OK;
+    return ended(SRS_OK);
 }

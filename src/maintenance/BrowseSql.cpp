@@ -1,5 +1,6 @@
 #include "maintenance/BrowseSql.h"
 
+#include "db/ReadOnlyAuthorizer.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "maintenance/BrowsePage.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace maintenance {
 
@@ -60,9 +62,28 @@ BrowseSql::BrowseSql(CSqliteDB& db, bool root) : m_db(db) {
     m_guard.root = root;
 }
 
-int BrowseSql::Authorize(void* context, int action, const char* detail3, const char* detail4, const char*,
-                         const char*) {
-    auto* guard = static_cast<Guard*>(context);
+int BrowseSql::Authorize(void* context, int action, const char* detail3, const char* detail4,
+                         const char* database, const char* trigger) {
+    Guard& guard = *static_cast<Guard*>(context);
+    const int rc = FreeSqlRule(&guard, action, detail3, detail4);
+    if (rc != db::SQLITE_OK) return rc;
+    if (guard.root) {
+        if (action == db::SQLITE_FUNCTION && !db::isReadOnlyFunction(detail4)) guard.otherFunction = true;
+        return rc;
+    }
+    // Pragmas keep FreeSqlRule's rules (with an argument only those that read; never the key ones): the
+    // stored-condition rules refuse every pragma, table_info too.
+    if (action == kPragma) return rc;
+    if (db::readOnlyAuthorizer(nullptr, action, detail3, detail4, database, trigger) == db::SQLITE_OK)
+        return rc;
+    if (action == db::SQLITE_FUNCTION)
+        guard.refusedFunction = QString::fromUtf8(detail4 ? detail4 : "");
+    else
+        guard.refusedReading = true;
+    return db::SQLITE_DENY;
+}
+
+int BrowseSql::FreeSqlRule(Guard* guard, int action, const char* detail3, const char* detail4) {
     switch (action) {
     case db::SQLITE_READ:
         // The password reads as NULL wherever it is named.
@@ -132,6 +153,8 @@ QString BrowseSql::engineMessage() const {
     const db::SqliteApi* api = m_db.Api();
     if (m_guard.passwordRead) return PasswordMessage();
     if (m_guard.refusedChange) return RootMessage();
+    if (!m_guard.refusedFunction.isEmpty()) return FunctionMessage(m_guard.refusedFunction);
+    if (m_guard.refusedReading) return ReadingMessage();
     return api && api->errmsg && m_db.m_db ? QString::fromUtf8(api->errmsg(m_db.m_db)) : m_db.m_errorText;
 }
 
@@ -141,16 +164,16 @@ bool BrowseSql::runOne(const QByteArray& sql, int offset, int& next, BrowseResul
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
     int rc;
-    m_guard.refusedChange = false;
-    {
-        Scope installed(m_db, m_guard);
-        if (!installed.ok()) {
-            result.error = QStringLiteral("The statement cannot be checked on this connection.");
-            return false;
-        }
-        rc =
-            api->prepare_v2(m_db.m_db, sql.constData() + offset, int(sql.size() - offset), &statement, &tail);
+    m_guard.clearRefusals();
+    // Without the root right the guard stays until the statement is finalized: what a function prepares
+    // while the statement steps is checked as well.
+    std::optional<Scope> installed(std::in_place, m_db, m_guard);
+    if (!installed->ok()) {
+        result.error = QStringLiteral("The statement cannot be checked on this connection.");
+        return false;
     }
+    rc = api->prepare_v2(m_db.m_db, sql.constData() + offset, int(sql.size() - offset), &statement, &tail);
+    if (m_guard.root) installed.reset();
     next = tail ? int(tail - sql.constData()) : int(sql.size());
     empty = statement == nullptr;
     const QString text = QString::fromUtf8(sql.constData() + offset, next - offset).trimmed();
@@ -209,8 +232,11 @@ BrowseResult BrowseSql::Run(const QString& text) {
         result.error = QStringLiteral("%1\nDatabase not connected").arg(text);
         return result;
     }
-    const bool asTyped = ManagesItsTransactions(text);
-    if (!asTyped && openPage(text, 0, result)) return result;
+    m_guard.otherFunction = false;
+    const bool ownTransactions = ManagesItsTransactions(text);
+    if (!ownTransactions && openPage(text, 0, result)) return result;
+    // Such a function's own statements run once, and outside a unit, as some of them must.
+    const bool asTyped = ownTransactions || m_guard.otherFunction;
     const QByteArray sql = text.toUtf8();
     // A unit of several statements is undone as a whole when one fails.
     if (!asTyped && m_db.Execute(QStringLiteral("SAVEPOINT browse")) != 0) {
@@ -263,13 +289,12 @@ bool BrowseSql::countRows(const QByteArray& statement, long long& count, QString
         const bool direct = attempt == 0;
         const QByteArray& sql = direct ? wrapped : statement;
         sqlite3_stmt* counting = nullptr;
-        int rc;
-        {
-            Scope installed(m_db, m_guard);
-            rc = installed.ok()
+        std::optional<Scope> installed(std::in_place, m_db, m_guard);
+        int rc = installed->ok()
                      ? api->prepare_v2(m_db.m_db, sql.constData(), int(sql.size()), &counting, nullptr)
                      : db::SQLITE_MISUSE;
-        }
+        // Without the root right the guard stays while the count steps, as in runOne.
+        if (m_guard.root) installed.reset();
         if (rc != db::SQLITE_OK || !counting) {
             if (counting) api->finalize(counting);
             error = engineMessage();
@@ -291,7 +316,7 @@ bool BrowseSql::openPage(const QString& text, long long firstRow, BrowseResult& 
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
     int rc;
-    m_guard.refusedChange = false;
+    m_guard.clearRefusals();
     m_guard.writes = false;
     {
         Scope installed(m_db, m_guard);
@@ -301,7 +326,7 @@ bool BrowseSql::openPage(const QString& text, long long firstRow, BrowseResult& 
     const int next = tail ? int(tail - sql.constData()) : int(sql.size());
     // Only one statement that reads and returns columns; any other text runs as a unit, where a failure
     // shows.
-    if (rc != db::SQLITE_OK || !statement || !blank(sql, next) || m_guard.writes ||
+    if (rc != db::SQLITE_OK || !statement || !blank(sql, next) || m_guard.writes || m_guard.otherFunction ||
         api->column_count(statement) == 0) {
         if (statement) api->finalize(statement);
         return false;

@@ -29,9 +29,13 @@ struct BrowseResult {
 };
 
 // Runs the browser's free SQL on one connection. Reading statements always run; changing statements only
-// with the root right. While a statement runs an authorizer refuses every read of users.password, denies
-// ATTACH and DETACH, the key and cipher pragmas and setting writable_schema. A text of several statements
-// runs as one unit that rolls back when one fails, unless it holds its own BEGIN/COMMIT or VACUUM.
+// with the root right. An authorizer refuses every read of users.password, denies ATTACH and DETACH, the
+// key and cipher pragmas and setting writable_schema. Without the root right every statement also stays
+// under the rules of stored conditions (db::readOnlyAuthorizer: reading the file, plain SQL functions
+// only) from its preparing until it is finalized, so that a function cannot run statements of its own
+// unchecked; the reading pragmas keep working. A text of several statements runs as one unit that rolls
+// back when one fails, unless it holds its own BEGIN/COMMIT or VACUUM or its first statement calls a
+// function outside the plain ones (then it runs as typed, once).
 class BrowseSql {
 public:
     static constexpr int kPageRows = 1'000'000;
@@ -42,7 +46,8 @@ public:
     // The rows of statement from firstRow on (0-based), one page; the statement runs under the same guard.
     BrowseResult Page(const QString& statement, long long firstRow);
 
-    // The authorizer; context is the guard's state.
+    // The authorizer; context is the guard's state. Without the root right it adds the rules of stored
+    // conditions to its own.
     static int Authorize(void* context, int action, const char* detail3, const char* detail4,
                          const char* database, const char* trigger);
     // Whether a text holds statements of its own that open or end transactions, or VACUUM.
@@ -50,13 +55,31 @@ public:
 
     static QString RootMessage() { return QStringLiteral("Changing the database needs the root right."); }
     static QString PasswordMessage() { return QStringLiteral("Passwords cannot be read."); }
+    static QString FunctionMessage(const QString& function) {
+        return QStringLiteral("The SQL function %1 needs the root right.").arg(function);
+    }
+    static QString ReadingMessage() {
+        return QStringLiteral("Without the root right only plain reading statements can run here.");
+    }
 
     struct Guard {
         bool root = false;
         bool refusedChange = false;
         bool passwordRead = false;
+        // Without the root right: a function outside the plain ones, or another action reading statements
+        // do not take.
+        QString refusedFunction;
+        bool refusedReading = false;
+        void clearRefusals() {
+            refusedChange = false;
+            refusedFunction.clear();
+            refusedReading = false;
+        }
         // Whether the statement prepared may change the file or its transaction (allowed to the root).
         bool writes = false;
+        // With the root right: the statement calls a function outside the plain ones, which may run
+        // statements of its own, and some of them (sqlcipher_export) refuse to run inside a transaction.
+        bool otherFunction = false;
     };
 
     // Installs a guard's authorizer on a connection for its lifetime, and removes it again.
@@ -74,6 +97,8 @@ public:
     };
 
 private:
+    // The authorizer's own rules, the same with and without the root right but for changes.
+    static int FreeSqlRule(Guard* guard, int action, const char* detail3, const char* detail4);
     // A text of one reading statement that returns columns gets a page read on demand; false when the text
     // is not such a statement, and the text then runs as a unit.
     bool openPage(const QString& text, long long firstRow, BrowseResult& result);

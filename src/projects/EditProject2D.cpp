@@ -227,8 +227,10 @@ void CEditProject2D::buildControls() {
         for (const int id : ids) {
             auto* staticControl = qobject_cast<CColorStatic*>(control(id));
             // A disabled label (no edit right) opens nothing.
-            connect(staticControl, &CColorStatic::clicked, this, [this, staticControl, handler] {
-                if (staticControl->isEnabled()) (this->*handler)();
+            // Captured through an initializer: clang before version 16 (Debian 12 has 14) cannot capture a
+            // structured binding by name.
+            connect(staticControl, &CColorStatic::clicked, this, [this, staticControl, slot = handler] {
+                if (staticControl->isEnabled()) (this->*slot)();
             });
         }
     }

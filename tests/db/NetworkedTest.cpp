@@ -142,6 +142,30 @@ TEST(SocketStackWire, StatusAndQueryRepliesAsGiven) {
                                   LoopbackPeer::int32(0) + LoopbackPeer::int32(INT_MAX)));
 }
 
+TEST(SocketStackWire, RepliesAtTheLimitsOfTheirCountsAreKept) {
+    Pair pair;
+    auto db = onPair(pair);
+    CSqliteDBRecordSetEx set;
+    // The engine's most columns, every name null, no rows.
+    pair.give(LoopbackPeer::frame(hex("00000000 00000000 FF7F0000") + QByteArray(32767, '\0')));
+    ASSERT_EQ(set.Query(QStringLiteral("SELECT 1"), *db), 0) << set.m_errorText.toStdString();
+    EXPECT_EQ(set.columnNames().size(), 32767);
+    EXPECT_EQ(set.GetRowCount(), 0);
+    // A last frame holding exactly the least the counts need: null names and cells.
+    pair.give(LoopbackPeer::frame(hex("00000000 01000000 02000000 00 00 03000000 05000000 00 00")));
+    ASSERT_EQ(set.Query(QStringLiteral("SELECT 1"), *db), 0) << set.m_errorText.toStdString();
+    EXPECT_EQ(set.GetRowCount(), 1);
+    EXPECT_EQ(set.columnTypes(), (std::vector<unsigned>{3, 5}));
+    EXPECT_EQ(set.cell(0, 1), QString());
+    // Counts whose cells follow in a further frame.
+    pair.give(LoopbackPeer::frame(hex("00000000 02000000 01000000 02 61 00 00 00 01000000"), 1) +
+              LoopbackPeer::frame(hex("02 31 00 00 00 02 32 00 00 00")));
+    ASSERT_EQ(set.Query(QStringLiteral("SELECT 1"), *db), 0) << set.m_errorText.toStdString();
+    EXPECT_EQ(set.GetRowCount(), 2);
+    EXPECT_EQ(set.cell(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(db->m_state, 3u);
+}
+
 TEST(MaskText, MasksEveryByteWithItsOwnRandomAndUnmasks) {
     for (const QString& clear : {QString(), QStringLiteral("kulcs"), QStringLiteral("ő€𝄞")}) {
         QString masked = clear;
@@ -387,6 +411,32 @@ TEST_F(OverPeer, HostilePeersFailTheRequestWithAClearReasonAndCloseTheConnection
          true, 6, "column type 9 outside 1 to 5"},
         {"cells missing", LoopbackPeer::frame(hex("00000000 01000000 01000000 02 61 00 00 00 01000000")),
          true, 101, "the reply ended before a value of 1 bytes"},
+        // Counts that would have every byte on the wire kept as a string of its own.
+        {"columns 2147483647 without rows",
+         LoopbackPeer::frame(hex("00000000 00000000 FFFFFF7F") + hex("00 00 00")), true, 6,
+         "a reply of 2147483647 columns, a result has at most 32767"},
+        {"columns 32768", LoopbackPeer::frame(hex("00000000 00000000 00800000") + QByteArray(32768, '\0')),
+         true, 6, "a reply of 32768 columns, a result has at most 32767"},
+        {"rows its last frame cannot hold",
+         LoopbackPeer::frame(hex("00000000 00CA9A3B 02000000 00 00 01000000 01000000 00 00")), true, 6,
+         "a reply of 1000000000 rows and 2 columns needs 2000000010 bytes at least, 12 are left"},
+        // Replies that do not end where their last value ends.
+        {"a status with a byte left over", LoopbackPeer::frame(hex("00000000 00")), false, 103,
+         "bytes left over at the end of the reply: 1"},
+        {"a status announcing a further frame",
+         LoopbackPeer::frame(hex("00000000"), 1) + LoopbackPeer::frame(hex("00000000")), false, 103,
+         "the reply announced a further frame after its last value"},
+        {"a refusal behind a success",
+         LoopbackPeer::frame(hex("00000000")) + LoopbackPeer::frame(hex("07000000 02 78 00 00 00")), false,
+         103, "bytes arrived behind the reply: 14"},
+        {"a query reply with a frame behind it",
+         LoopbackPeer::frame(hex("00000000 01000000 01000000 02 61 00 00 00 01000000 02 31 00 00 00")) +
+             LoopbackPeer::frame(hex("00000000")),
+         true, 103, "bytes arrived behind the reply: 9"},
+        {"a query refusal with a byte left over", LoopbackPeer::frame(hex("07000000 02 78 00 00 00 00")),
+         true, 103, "bytes left over at the end of the reply: 1"},
+        {"no columns and a byte left over", LoopbackPeer::frame(hex("00000000 00000000 00000000 00")), true,
+         103, "bytes left over at the end of the reply: 1"},
     };
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,6 +461,33 @@ TEST_F(OverPeer, HostilePeersFailTheRequestWithAClearReasonAndCloseTheConnection
         EXPECT_EQ(db->Execute(QStringLiteral("SELECT 1")), 1);
         EXPECT_EQ(db->m_errorText, QStringLiteral("No connection to server"));
     }
+}
+
+TEST_F(OverPeer, AReplyLeftOverIsNeverTakenForTheAnswerToTheNextRequest) {
+    support::createMainDatabase(m_dir.file(QStringLiteral("o.db")), QString(), QString::fromLatin1(kPlain));
+    auto db = connect(QStringLiteral("o.db"));
+    // The first answer comes twice; the second request is refused by the server.
+    m_peer->misbehave(LoopbackPeer::Trick::Raw, LoopbackPeer::frame(LoopbackPeer::int32(0)) +
+                                                    LoopbackPeer::frame(LoopbackPeer::int32(0)));
+    m_peer->misbehave(
+        LoopbackPeer::Trick::Raw,
+        LoopbackPeer::frame(LoopbackPeer::int32(7) + LoopbackPeer::string(QStringLiteral("refused"))));
+    EXPECT_EQ(db->Execute(QStringLiteral("SELECT 1")), CSocketStack::SST_OUT_OF_STEP);
+    EXPECT_EQ(db->m_errorText, QStringLiteral("Socket error: 103\nbytes arrived behind the reply: 9"));
+    EXPECT_EQ(db->m_state, 0u);
+    EXPECT_EQ(db->Execute(QStringLiteral("INSERT INTO lines (line) VALUES ('L1')")), 1)
+        << "the refusal is never reported as a success";
+    EXPECT_EQ(db->m_errorText, QStringLiteral("No connection to server"));
+
+    // The version's reply the same way.
+    db = connect(QStringLiteral("o.db"));
+    m_peer->misbehave(
+        LoopbackPeer::Trick::Raw,
+        LoopbackPeer::frame(LoopbackPeer::int32(0) + LoopbackPeer::string(QStringLiteral("3.0"))) +
+            LoopbackPeer::frame(LoopbackPeer::int32(0)));
+    EXPECT_EQ(db->GetLibVersion(), QStringLiteral("Socket error: 103\nbytes arrived behind the reply: 9"));
+    EXPECT_EQ(db->m_state, 0u);
+    EXPECT_EQ(db->m_socket, -1);
 }
 
 TEST_F(OverPeer, SilentPeerTimesOutAfterTheSetSeconds) {

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <cstring>
+
 using maintenance::BrowseResult;
 using maintenance::BrowseSql;
 using maintenance::CBrowse;
@@ -126,6 +128,58 @@ TEST_P(BrowseTest, AttachmentsKeyPragmasAndChangesWithoutTheRootRightAreRefused)
     EXPECT_EQ(m_app->OpenMainDatabase(m_app->m_seismicDatabase, m_app->m_dbPass), 1);
     EXPECT_EQ(count("SELECT count(*) FROM lines"), 2);
     EXPECT_EQ(readsWithoutKey(m_app->m_seismicDatabase), mainKey().isEmpty());
+}
+
+TEST_P(BrowseTest, WithoutTheRootRightOnlyPlainFunctionsRunAndOnlyTheFileIsRead) {
+    const struct {
+        const char* sql;
+        const char* function; // "" when the refusal is not a function's
+    } refused[] = {
+        {"SELECT randomblob(8)", "randomblob"},
+        {"SELECT line FROM lines WHERE zeroblob(4) IS NOT NULL", "zeroblob"},
+        {"SELECT load_extension('/nonexistent/nothing.so')", "load_extension"},
+        {"SELECT sqlite_compileoption_get(0)", "sqlite_compileoption_get"},
+        {"SELECT name FROM sqlite_temp_master", ""},
+        {"BEGIN", ""},
+    };
+    for (const auto& c : refused) {
+        const BrowseResult result = run(c.sql, false);
+        EXPECT_FALSE(result.ok) << c.sql;
+        EXPECT_FALSE(result.hasRows) << c.sql;
+        const QString says =
+            *c.function ? BrowseSql::FunctionMessage(s(c.function)) : BrowseSql::ReadingMessage();
+        EXPECT_TRUE(result.error.endsWith(says)) << c.sql << ": " << result.error.toStdString();
+        // With the root right the same text runs.
+        if (*c.function && std::strcmp(c.function, "load_extension") != 0) {
+            EXPECT_TRUE(run(c.sql, true).ok) << c.sql;
+        }
+    }
+    for (const char* sql :
+         {"SELECT upper(line), length(line), count(*) FROM lines GROUP BY line",
+          "SELECT line FROM lines WHERE line LIKE 'L%' ORDER BY year DESC", "PRAGMA table_info(lines)"}) {
+        const BrowseResult result = run(sql, false);
+        EXPECT_TRUE(result.ok) << sql << ": " << result.error.toStdString();
+        EXPECT_TRUE(result.hasRows) << sql;
+    }
+}
+
+TEST_P(BrowseTest, WithoutTheRootRightAFunctionCannotRunStatementsOfItsOwn) {
+    if (library() != QLatin1String(kCipher)) GTEST_SKIP() << "sqlcipher_export needs the encrypting library";
+    // The export copies every table of the file, passwords too, into the temporary database.
+    const char* exportToTemp = "SELECT sqlcipher_export('temp')";
+    const long long tempTables = count("SELECT count(*) FROM sqlite_temp_master");
+    const BrowseResult refused = run(exportToTemp, false);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.endsWith(BrowseSql::FunctionMessage(s("sqlcipher_export"))))
+        << refused.error.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM sqlite_temp_master"), tempTables) << "nothing was exported";
+    // The root right keeps free SQL as typed: the export runs, once, outside a unit of the browser's (the
+    // library ends an export into the temporary database with an error of its own after the copy).
+    const BrowseResult allowed = run(exportToTemp, true);
+    EXPECT_FALSE(allowed.error.contains(BrowseSql::FunctionMessage(s("sqlcipher_export"))));
+    EXPECT_FALSE(allowed.error.contains(s("already exists"))) << allowed.error.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM temp.lines"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM temp.users WHERE username = 'u1'"), 1);
 }
 
 TEST_P(BrowseTest, ExportListsTheSelectedRowsOfTheShownTable) {
