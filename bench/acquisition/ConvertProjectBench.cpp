@@ -1,5 +1,6 @@
 // Converting every receiver and source of a 3D acquisition project (1,000,000 points) from L2 to L2E in
-// an on-disk 3D SPS file, measured against a raw prepared UPDATE by rowid in one transaction that writes
+// an on-disk 3D SPS file, with the project's projection set in the main database in the same unit,
+// measured against a raw prepared UPDATE by rowid in one transaction that writes
 // the same new values, computed beforehand, in the same run.
 #include "acquisition/AlineWrite.h"
 #include "db/Schema.h"
@@ -9,6 +10,7 @@
 #include "geo/Convert.h"
 #include "platform/Progress.h"
 #include "support/BenchSupport.h"
+#include "support/MainDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +34,8 @@ constexpr std::int64_t kProject = 7;
 constexpr int kFactor = 100;
 
 CSqliteDB* g_sps = nullptr;
+CSqliteDB* g_main = nullptr;
+QString g_spsFile;
 
 struct NewValues {
     std::int64_t rowid;
@@ -50,7 +54,16 @@ void open(CSqliteDB& db, const QString& file, std::span<const SchemaTable> set) 
 }
 
 void buildDatabase(const QString& dir) {
-    open(*g_sps, QDir(dir).filePath(QStringLiteral("sps3D.db")), schema::SpsSchema());
+    benchsupport::createMainDatabase(*g_main, QDir(dir).filePath(QStringLiteral("main.db")));
+    Statement project(*g_main,
+                      QStringLiteral("INSERT INTO aprojects3D (xid,project,projection_id) VALUES (?,?,?)"));
+    project.bindAll({kProject, QStringLiteral("BENCH3D"), std::int64_t(1)});
+    if (project.exec() != 0) {
+        std::fprintf(stderr, "cannot insert the project: %s\n", qPrintable(g_main->m_errorText));
+        std::exit(1);
+    }
+    g_spsFile = QDir(dir).filePath(QStringLiteral("sps3D.db"));
+    open(*g_sps, g_spsFile, schema::SpsSchema());
     for (const char* statement : schema::Sps3DIndexStatements())
         g_sps->Execute(QString::fromLatin1(statement));
     CConvert convert;
@@ -104,8 +117,9 @@ void BM_ConvertProject(benchmark::State& state) {
     convert.SelectZones(geo::LZ_L2, geo::LZ_L2E);
     platform::NullProgress progress;
     for (auto _ : state) {
-        const auto converted = acquisition::ConvertStoredPoints(*g_sps, acquisition::PointOwner::Project,
-                                                                kProject, convert, kFactor, progress);
+        const auto converted =
+            acquisition::ConvertStoredPoints(*g_main, g_spsFile, acquisition::PointOwner::Project, kProject,
+                                             convert, kFactor, QStringLiteral("2"), progress);
         if (!converted || converted->converted != kPoints) {
             state.SkipWithError("conversion failed");
             break;
@@ -133,7 +147,9 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchsupport::useCLocale();
     QTemporaryDir dir;
+    CSqliteDB mainDb;
     CSqliteDB spsDb;
+    g_main = &mainDb;
     g_sps = &spsDb;
     buildDatabase(dir.path());
     std::printf("SQLite library: %s (%s), %u cores, %lld points\n",
