@@ -132,6 +132,15 @@ protected:
         dlg->OnInitDialog();
         return dlg;
     }
+    // The country, projection and client a processed-lines window's import asks for.
+    static void chooseHungaryEovMol(CReadSPS2D& dlg) {
+        dlg.m_countryId = QStringLiteral("1");
+        dlg.m_countryName = QStringLiteral("Hungary");
+        dlg.m_projectionId = QStringLiteral("1");
+        dlg.m_projectionName = QStringLiteral("EOV");
+        dlg.m_clientId = QStringLiteral("1");
+        dlg.m_clientName = QStringLiteral("MOL");
+    }
     void pickFiles(CReadSPS2D& dlg, const QStringList& names) {
         QStringList paths;
         for (const QString& n : names)
@@ -667,12 +676,7 @@ TEST_P(ReadSps2D, TheProcessedLinesWindowImportsThroughTheRegisteredRunner) {
     m_ui.onModal<CReadSPS2D>([this](CReadSPS2D& dlg) {
         EXPECT_EQ(dlg.m_spsOnly, 0);
         EXPECT_TRUE(dlg.m_projectId.isEmpty());
-        dlg.m_countryId = QStringLiteral("1");
-        dlg.m_countryName = QStringLiteral("Hungary");
-        dlg.m_projectionId = QStringLiteral("1");
-        dlg.m_projectionName = QStringLiteral("EOV");
-        dlg.m_clientId = QStringLiteral("1");
-        dlg.m_clientName = QStringLiteral("MOL");
+        chooseHungaryEovMol(dlg);
         pickFiles(dlg, {QStringLiteral("E1.R")});
         EXPECT_EQ(dlg.windowTitle(),
                   QStringLiteral("Insert or replace SPS files bellow and create processed line "
@@ -715,12 +719,7 @@ TEST_P(ReadSps2D, TheDemoLineImportedFromTheProcessedLinesWindowIsLinkedToItsPro
     CTableLines window(*m_app);
     window.OnInitDialog();
     m_ui.onModal<CReadSPS2D>([this](CReadSPS2D& dlg) {
-        dlg.m_countryId = QStringLiteral("1");
-        dlg.m_countryName = QStringLiteral("Hungary");
-        dlg.m_projectionId = QStringLiteral("1");
-        dlg.m_projectionName = QStringLiteral("EOV");
-        dlg.m_clientId = QStringLiteral("1");
-        dlg.m_clientName = QStringLiteral("MOL");
+        chooseHungaryEovMol(dlg);
         pickFiles(dlg, {QStringLiteral("DEMO-01.R")});
         // A new acquired line, and the one processed line of that name to be linked to it.
         EXPECT_EQ(cell(dlg, 0, SpsImport2D::COL_SPS_ACTION), QStringLiteral("insert"));
