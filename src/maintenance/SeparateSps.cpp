@@ -11,6 +11,8 @@
 #include <QFile>
 
 #include <cstdio>
+#include <iterator>
+#include <limits>
 #include <set>
 
 namespace maintenance {
@@ -75,32 +77,59 @@ SpsMoveOutcome SeparateSps::Run() {
         return outcome;
     };
 
-    // The blocks the rows belong to, and the rows that belong nowhere.
+    // The blocks the rows belong to, and for each table whether its key is indexed. An indexed key gives
+    // the blocks by one seek per block, and its rows without an id are counted at the end as the rows the
+    // blocks did not take; otherwise one scan of the table gives both.
     std::set<long long> blocks;
-    QStringList notPlaced;
-    for (const char* name : kTables) {
-        const QString table = db::quoteIdentifier(QString::fromLatin1(name));
-        // One scan per table: the block of every row, -1 for a row that has none.
+    struct TableState {
+        bool indexed = false;
+        long long without = 0;
+        long long placed = 0; // rows with an id in the blocks seen so far (indexed tables only)
+    };
+    TableState tables[std::size(kTables)];
+    const auto blockOf = [size](long long key) { return (key - 1) / size; };
+    for (std::size_t t = 0; t < std::size(kTables); ++t) {
+        const QString name = QString::fromLatin1(kTables[t]);
+        const QString table = db::quoteIdentifier(name);
+        if (!SpsMove::leadingIndex(source, QStringLiteral("main"), name, key, tables[t].indexed, error))
+            return fail(error, QString());
+        if (tables[t].indexed) {
+            const QString sql = QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM main.%2 WHERE %1 >= ? AND %3 "
+                                               "ORDER BY %1 LIMIT 1")
+                                    .arg(quotedKey, table, valid);
+            Statement seek(source, sql);
+            long long from = 1;
+            int rc = seek.ok() ? db::SQLITE_DONE : db::SQLITE_MISUSE;
+            while (seek.ok() && from <= std::numeric_limits<std::int32_t>::max()) {
+                seek.reset();
+                seek.bind(1, std::int64_t(from));
+                if ((rc = seek.step()) != db::SQLITE_ROW) break;
+                const long long block = blockOf(seek.columnInt64(0));
+                blocks.insert(block);
+                from = (block + 1) * size + 1;
+                rc = db::SQLITE_DONE;
+            }
+            if (rc != db::SQLITE_DONE)
+                return fail(QStringLiteral("%1\n%2").arg(sql, seek.errorText()), QString());
+            continue;
+        }
+        // One scan: the block of every row, -1 for a row that has none.
         const QString sql =
             QStringLiteral("SELECT CASE WHEN %4 THEN (CAST(%1 AS INTEGER) - 1) / %2 ELSE -1 END AS "
                            "block, count(*) FROM main.%3 GROUP BY block")
                 .arg(quotedKey)
                 .arg(size)
                 .arg(table, valid);
-        long long without = 0;
         Statement statement(source, sql);
         int rc = statement.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
         while (statement.ok() && (rc = statement.step()) == db::SQLITE_ROW) {
             if (statement.columnInt64(0) < 0)
-                without = statement.columnInt64(1);
+                tables[t].without = statement.columnInt64(1);
             else
                 blocks.insert(statement.columnInt64(0));
         }
         if (rc != db::SQLITE_DONE)
             return fail(QStringLiteral("%1\n%2").arg(sql, statement.errorText()), QString());
-        if (without > 0)
-            notPlaced.append(formatText("%1: %2 rows without an id were not placed",
-                                        {QString::fromLatin1(name), QString::number(without)}));
     }
 
     ProgressGuard progress(m_host.createProgress());
@@ -147,26 +176,39 @@ SpsMoveOutcome SeparateSps::Run() {
         QString failure;
         if (holds) {
             leftAlone.append(formatText("%1 already holds rows; left unchanged", {name}));
+            for (std::size_t t = 0; t < std::size(kTables); ++t) {
+                if (!tables[t].indexed) continue;
+                long long rows = 0;
+                if (!SpsMove::number(
+                        source,
+                        QStringLiteral("SELECT count(*) FROM main.%1 WHERE %2 BETWEEN ? AND ? AND %3")
+                            .arg(db::quoteIdentifier(QString::fromLatin1(kTables[t])), quotedKey, valid),
+                        {std::int64_t(first), std::int64_t(last)}, rows, error))
+                    return fail(error, QString());
+                tables[t].placed += rows;
+            }
         } else {
             // The block in one transaction; its statements are gone before the file is detached.
             Transaction transaction(source);
             if (!transaction.ok()) failure = QStringLiteral("BEGIN\n%1").arg(transaction.errorText());
-            for (const char* tableName : kTables) {
+            long long moved[std::size(kTables)] = {};
+            for (std::size_t t = 0; t < std::size(kTables); ++t) {
                 if (!failure.isEmpty()) break;
-                const QString table = QString::fromLatin1(tableName);
+                const QString table = QString::fromLatin1(kTables[t]);
                 QStringList targetColumns;
                 QStringList sourceColumns;
                 if (!SpsMove::columns(source, QStringLiteral("tgt"), table, targetColumns, failure) ||
                     !SpsMove::columns(source, QStringLiteral("main"), table, sourceColumns, failure))
                     break;
                 const QString columns = SpsMove::commonColumns(targetColumns, sourceColumns);
-                // The rows of one key keep their order; key order first lets the engine walk the key's
-                // index instead of sorting the block.
+                // The rows of one key keep their order. Along an index of the key, key order first walks
+                // the index instead of sorting the block; without one, the scan gives the rowid order.
                 const QString insert =
                     QStringLiteral(
                         "INSERT INTO tgt.%1 (%2) SELECT %2 FROM main.%1 WHERE %3 BETWEEN ? AND ? AND %4 "
-                        "ORDER BY %3, rowid")
-                        .arg(db::quoteIdentifier(table), columns, quotedKey, valid);
+                        "ORDER BY %5rowid")
+                        .arg(db::quoteIdentifier(table), columns, quotedKey, valid,
+                             tables[t].indexed ? quotedKey + QStringLiteral(", ") : QString());
                 SpsMove::CancelWatch watch(source, *progress, done);
                 Statement statement(source, insert);
                 if (statement.ok()) statement.bindAll({std::int64_t(first), std::int64_t(last)});
@@ -176,11 +218,15 @@ SpsMoveOutcome SeparateSps::Run() {
                     break;
                 }
                 if (rc != 0) failure = QStringLiteral("%1\n%2").arg(insert, statement.errorText());
+                moved[t] = source.Changes();
             }
             if (cancelled || !failure.isEmpty()) {
                 transaction.rollback();
             } else if (transaction.commit() != 0) {
                 failure = QStringLiteral("COMMIT\n%1").arg(transaction.errorText());
+            } else {
+                for (std::size_t t = 0; t < std::size(kTables); ++t)
+                    tables[t].placed += moved[t];
             }
         }
         if (!failure.isEmpty()) return fail(failure, QString());
@@ -199,6 +245,28 @@ SpsMoveOutcome SeparateSps::Run() {
             cancelled = true;
             break;
         }
+    }
+    // The rows without an id of the indexed tables: after a whole run, those the blocks did not take; after
+    // a Cancel, counted.
+    QStringList notPlaced;
+    for (std::size_t t = 0; t < std::size(kTables); ++t) {
+        const QString table = db::quoteIdentifier(QString::fromLatin1(kTables[t]));
+        if (tables[t].indexed) {
+            long long all = 0;
+            const bool counted =
+                cancelled ? SpsMove::number(
+                                source,
+                                QStringLiteral("SELECT count(*) FROM main.%1 WHERE NOT %2").arg(table, valid),
+                                {}, tables[t].without, error)
+                          : SpsMove::number(source, QStringLiteral("SELECT count(*) FROM main.%1").arg(table),
+                                            {}, all, error);
+            if (!counted) return fail(error, QString());
+            if (!cancelled) tables[t].without = all - tables[t].placed;
+        }
+        if (tables[t].without > 0)
+            notPlaced.append(
+                formatText("%1: %2 rows without an id were not placed",
+                           {QString::fromLatin1(kTables[t]), QString::number(tables[t].without)}));
     }
     const bool reopened = reopenUnited();
     QStringList notes = leftAlone + notPlaced;

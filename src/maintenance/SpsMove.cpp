@@ -79,6 +79,45 @@ bool SpsMove::columns(CSqliteDB& db, const QString& schema, const QString& table
     return false;
 }
 
+bool SpsMove::leadingIndex(CSqliteDB& db, const QString& schema, const QString& table, const QString& column,
+                           bool& indexed, QString& message) {
+    indexed = false;
+    const QString quotedSchema = db::quoteIdentifier(schema);
+    QStringList indexes;
+    {
+        const QString sql =
+            QStringLiteral("PRAGMA %1.index_list(%2)").arg(quotedSchema, db::quoteIdentifier(table));
+        Statement statement(db, sql);
+        int rc = statement.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+        // seq, name, unique, origin, partial: a partial index leaves rows out, so it cannot stand for the
+        // table.
+        while (statement.ok() && (rc = statement.step()) == db::SQLITE_ROW)
+            if (statement.columnCount() < 5 || statement.columnInt64(4) == 0)
+                indexes.append(statement.columnText(1));
+        if (rc != db::SQLITE_DONE) {
+            message = QStringLiteral("%1\n%2").arg(sql, statement.errorText());
+            return false;
+        }
+    }
+    for (const QString& index : indexes) {
+        const QString sql =
+            QStringLiteral("PRAGMA %1.index_info(%2)").arg(quotedSchema, db::quoteIdentifier(index));
+        Statement statement(db, sql);
+        // seqno, cid, name; the first row is the index's first column.
+        const int rc = statement.ok() ? statement.step() : db::SQLITE_MISUSE;
+        if (rc == db::SQLITE_ROW) {
+            if (statement.columnText(2).compare(column, Qt::CaseInsensitive) == 0) {
+                indexed = true;
+                return true;
+            }
+        } else if (rc != db::SQLITE_DONE) {
+            message = QStringLiteral("%1\n%2").arg(sql, statement.errorText());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SpsMove::createStatement(CSqliteDB& db, const QString& schema, const QString& table, QString& sql,
                               QString& message) {
     const QString query = QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'table' AND name = ?")

@@ -49,6 +49,10 @@ public:
     // The column names of a table of a schema; false with the message after a failure.
     static bool columns(CSqliteDB& db, const QString& schema, const QString& table, QStringList& names,
                         QString& message);
+    // Whether an index of a table of a schema (not a partial one) starts with column, so that a range of
+    // that column is read along the index; false with the message after a failure.
+    static bool leadingIndex(CSqliteDB& db, const QString& schema, const QString& table,
+                             const QString& column, bool& indexed, QString& message);
     // The CREATE statement of a table of a schema, checked to be one CREATE TABLE statement.
     static bool createStatement(CSqliteDB& db, const QString& schema, const QString& table, QString& sql,
                                 QString& message);

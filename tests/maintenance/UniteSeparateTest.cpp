@@ -404,6 +404,50 @@ TEST_P(UniteSeparateTest, AKilledSeparationLeavesEveryTargetBlockWholeOrUntouche
     EXPECT_EQ(witness(dbFile("2DSPS_01001_02000.db"), s("SELECT count(*) FROM receivers")), s("30000"));
 }
 
+TEST_P(UniteSeparateTest, RowsWithoutAnIdAreCountedAndEachIdKeepsItsRowOrderWithOrWithoutAnIndex) {
+    // With the index on id the blocks are found by seeking along it; without it, by a scan.
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "not indexed");
+        m_db = m_dir.file(indexed ? s("db-indexed") : s("db-plain"));
+        QDir(m_dir.path()).mkpath(m_db);
+        m_app->m_dbDirectory = m_db;
+        {
+            auto united = support::createSpsDatabase(dbFile("sps2D.db"), library());
+            if (indexed)
+                for (const char* statement : schema::Sps2DIndexStatements())
+                    exec(*united, statement);
+            // Seven rows have no id of a block: a fraction, zero, negative, past the largest id, text,
+            // NULL and a blob.
+            exec(*united, "INSERT INTO receivers (id, point_number) VALUES (1001, 1), (7, 2), (1500.5, 3), "
+                          "(0, 4), (-3, 5), (3000000000, 6), (5, 7), (2147483647, 8), ('x', 9), (NULL, 10), "
+                          "(1001, 11), (x'01', 12), (7, 13), (5, 14)");
+        }
+        m_app->m_separated = 0;
+        m_host.cancelWindowAtStep(int(m_host.progresses().size()), 1);
+        SpsMoveOutcome outcome = separate(db::SpsKind::TwoD);
+        EXPECT_EQ(outcome.end, CheckEnd::Cancelled);
+        EXPECT_EQ(outcome.message, s("Separating was cancelled after 1 of 3 blocks; every block is whole.\n\n"
+                                     "receivers: 7 rows without an id were not placed"));
+        outcome = separate(db::SpsKind::TwoD);
+        EXPECT_EQ(outcome.end, CheckEnd::Completed);
+        EXPECT_EQ(outcome.message, s("2D SPS united database is separated!\n\n"
+                                     "2DSPS_00001_01000.db already holds rows; left unchanged\n"
+                                     "receivers: 7 rows without an id were not placed"));
+        EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(QLatin1Char('\n')).toStdString();
+        const auto points = [&](const char* name, int id) {
+            return witness(dbFile(name),
+                           s("SELECT group_concat(point_number) FROM (SELECT point_number FROM receivers "
+                             "WHERE id = %1 ORDER BY rowid)")
+                               .arg(id));
+        };
+        EXPECT_EQ(points("2DSPS_00001_01000.db", 5), s("7,14"));
+        EXPECT_EQ(points("2DSPS_00001_01000.db", 7), s("2,13"));
+        EXPECT_EQ(points("2DSPS_01001_02000.db", 1001), s("1,11"));
+        EXPECT_EQ(points("2DSPS_2147483001_2147484000.db", 2147483647), s("8"));
+        EXPECT_EQ(QDir(m_db).entryList({s("2DSPS_*")}, QDir::Files).size(), 3);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Libraries, UniteSeparateTest, ::testing::Values(kCipher, kPlain), libraryName);
 
 } // namespace
