@@ -361,9 +361,10 @@ QString OctalTextToDecimal(std::string_view text) {
 platform::Result<std::int32_t> ReadSpsScaledValue(std::string_view field, int factor) {
     using R = platform::Result<std::int32_t>;
     const std::string_view text = trimSps(field);
-    const QString shown = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    // The text is made for a refusal only: this runs for every number of every record.
+    const auto shown = [&] { return QString::fromLatin1(text.data(), qsizetype(text.size())); };
     if (text.empty()) return 0;
-    if (!lines::isDecimalNumber(text)) return R::failure(QStringLiteral("'%1' is not a number").arg(shown));
+    if (!lines::isDecimalNumber(text)) return R::failure(QStringLiteral("'%1' is not a number").arg(shown()));
     int decimals = 0;
     for (int f = factor; f > 1; f /= 10)
         ++decimals;
@@ -374,24 +375,32 @@ platform::Result<std::int32_t> ReadSpsScaledValue(std::string_view field, int fa
         negative = text[i] == '-';
         ++i;
     }
-    // The significant digits of the mantissa, and how many of them stand before the point.
-    std::string digits;
+    // The significant digits of the mantissa, and how many of them stand before the point. A value that
+    // fits has at most ten digits before the point and one more that rounds, so only the first twelve
+    // are kept; count goes on counting.
+    constexpr std::size_t kKept = 12;
+    char digits[kKept];
+    std::size_t count = 0;
+    const auto keep = [&](char digit) {
+        if (count < kKept) digits[count] = digit;
+        ++count;
+    };
     long long point = 0;
     for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (digits.empty() && text[i] == '0') continue;
-        digits += text[i];
+        if (count == 0 && text[i] == '0') continue;
+        keep(text[i]);
         ++point;
     }
     if (i < n && text[i] == '.') {
         for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
-            if (digits.empty() && text[i] == '0') {
+            if (count == 0 && text[i] == '0') {
                 --point;
                 continue;
             }
-            digits += text[i];
+            keep(text[i]);
         }
     }
-    if (digits.empty()) return 0;
+    if (count == 0) return 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         const bool down = i < n && text[i] == '-';
@@ -409,14 +418,15 @@ platform::Result<std::int32_t> ReadSpsScaledValue(std::string_view field, int fa
     const auto refuse = [&] {
         return R::failure(QStringLiteral("%1 does not fit: times %2 it must lie between -2147483648 and "
                                          "2147483647")
-                              .arg(shown)
+                              .arg(shown())
                               .arg(factor));
     };
     if (whole > 10) return refuse();
+    const auto digit = [&](long long d) { return d < qsizetype(count) ? digits[std::size_t(d)] - '0' : 0; };
     std::uint64_t scaled = 0;
     for (long long d = 0; d < whole; ++d)
-        scaled = scaled * 10 + std::uint64_t(d < qsizetype(digits.size()) ? digits[std::size_t(d)] - '0' : 0);
-    if (whole >= 0 && whole < qsizetype(digits.size()) && digits[std::size_t(whole)] >= '5') ++scaled;
+        scaled = scaled * 10 + std::uint64_t(digit(d));
+    if (whole >= 0 && digit(whole) >= 5) ++scaled;
     if (scaled > limit) return refuse();
     return negative ? std::int32_t(-std::int64_t(scaled)) : std::int32_t(scaled);
 }

@@ -304,6 +304,11 @@ TEST(SpsLayout, ScaledValuesRoundHalvesAwayFromZeroAndRefuseWhatDoesNotFit) {
         {"2.147483647e7", 100, 2147483647},
         {"0e20", 100, 0},
         {"1e-900", 100, 0},
+        // Digits past those that can count change nothing, however many there are.
+        {"21474836.4749999999999999", 100, 2147483647},
+        {"00000000000000001001.5050000000000000000001", 100, 100151},
+        {"0.000000000000000000123456789012345", 100, 0},
+        {"123456.78901234567890123456789", 10, 1234568},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
