@@ -38,8 +38,7 @@ void CTableSPS2D::OnInsertSpsFiles() {
         dlg.OnInitDialog();
         result = ui().runModal(dlg);
         const sps::SpsImport2D& import = dlg.import();
-        loaded = !import.m_insertedAlineIds.isEmpty() || !import.m_deletedAlineIds.isEmpty() ||
-                 !import.m_replacedAlineIds.isEmpty();
+        loaded = !import.m_insertedAlineIds.isEmpty() || !import.m_replacedAlineIds.isEmpty();
     }
     if (result != platform::IDCANCEL || loaded) ReloadRows();
 }

@@ -58,9 +58,8 @@ CReadSPS2D::~CReadSPS2D() {
         else
             Windows::refreshIfCreated(GlobalTable::Lines);
     }
-    const bool acquiredTouched = !m_import.m_insertedAlineIds.isEmpty() ||
-                                 !m_import.m_deletedAlineIds.isEmpty() ||
-                                 !m_import.m_replacedAlineIds.isEmpty();
+    const bool acquiredTouched =
+        !m_import.m_insertedAlineIds.isEmpty() || !m_import.m_replacedAlineIds.isEmpty();
     if (acquiredTouched && !m_openerReloadsAcquiredLines) Windows::refreshIfCreated(GlobalTable::Sps2D);
 }
 

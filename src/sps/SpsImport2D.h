@@ -77,11 +77,10 @@ public:
 
     // What runs have done, for the windows refreshed when the import ends.
     QStringList m_insertedAlineIds;
-    QStringList m_deletedAlineIds;
     // Acquired lines that existed and received new SPS data.
     QStringList m_replacedAlineIds;
     QStringList m_insertedLineIds;
-    // Processed lines linked to a loaded line or unlinked from a deleted one.
+    // Processed lines linked to a loaded line.
     QStringList m_unlinkedLineIds;
 
     // "?", "1.0", "2.1": a text's index is its layout.

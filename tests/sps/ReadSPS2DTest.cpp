@@ -564,7 +564,6 @@ TEST_P(ReadSps2D, EngineFailuresKeepWhatExisted) {
               QStringLiteral("70|50|5\n71||"));
     // The inserted line went with its savepoint: the lists name only lines the database holds.
     EXPECT_TRUE(dlg->import().m_insertedAlineIds.isEmpty());
-    EXPECT_TRUE(dlg->import().m_deletedAlineIds.isEmpty());
     EXPECT_TRUE(dlg->import().m_insertedLineIds.isEmpty());
 }
 
