@@ -62,8 +62,7 @@ SpsMoveOutcome SeparateSps::Run() {
     QString part;
     const auto removePart = [&] {
         if (part.isEmpty()) return;
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
+        SpsMove::removeWithJournal(part);
         part.clear();
     };
     auto fail = [&](const QString& text, const QString& message) {
@@ -150,8 +149,7 @@ SpsMoveOutcome SeparateSps::Run() {
         // tables and rows, so that a killed run leaves no block file without them.
         if (!existed) {
             part = path + QStringLiteral(".part");
-            removePart();
-            part = path + QStringLiteral(".part");
+            SpsMove::removeWithJournal(part);
         }
         const QString target = existed ? path : part;
         // The program's own opening gives a new block file its four tables and indexes.

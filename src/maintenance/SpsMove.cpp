@@ -4,6 +4,8 @@
 #include "db/SqliteDB.h"
 #include "platform/Progress.h"
 
+#include <QFile>
+
 namespace maintenance {
 
 SpsMove::CancelWatch::CancelWatch(CSqliteDB& db, platform::Progress& progress, int pos)
@@ -26,6 +28,11 @@ int SpsMove::CancelWatch::onProgress(void* self) {
         if (watch->m_progress.cancelled()) watch->m_cancelled = true;
     }
     return watch->m_cancelled ? 1 : 0;
+}
+
+void SpsMove::removeWithJournal(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
 }
 
 bool SpsMove::run(CSqliteDB& db, const QString& sql, const std::vector<db::SqlValue>& values,

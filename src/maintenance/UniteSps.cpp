@@ -37,14 +37,12 @@ SpsMoveOutcome UniteSps::Run() {
     const std::vector<db::SpsFileVisit> files = db::SpsBlockWalker::blockFiles(m_app.m_dbDirectory, m_kind);
     CSqliteDB& target = *m_app.m_uniteSourceDb;
     target.Close();
-    QFile::remove(part);
-    QFile::remove(part + QStringLiteral("-journal"));
+    SpsMove::removeWithJournal(part);
     // Every way out before the rename removes the part file; the united file is not touched.
     auto fail = [&](const QString& error, const QString& message) {
         if (!error.isEmpty()) m_host.showError(error);
         target.Close();
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
+        SpsMove::removeWithJournal(part);
         outcome.end = CheckEnd::Failed;
         outcome.message = message;
         return outcome;
