@@ -1,11 +1,14 @@
 // The SPS import of a revision 2.1 swath of 1,000,000 records (400,000 R, 100,000 S, 500,000 X) into an
 // on-disk 3D block file, end to end, against the raw bound-insert ceiling of the same rows already parsed
 // in memory, on the same library and file system in the same run; and the replacement of one 2D line of
-// 1,000 records in a block file that holds 1,000,000 rows of other lines against the same in an empty one.
+// 1,000 records in a block file that holds 1,000,000 rows of other lines against the same in an empty one;
+// and the rewrite of the swath's SPS file into the other text encoding, in records per second beside the
+// import's.
 #include "app/zelmorApp.h"
 #include "db/Schema.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
+#include "db/TextEncoding.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
 #include "sps/SpsImporter.h"
@@ -223,6 +226,27 @@ void BM_InsertFilesSwath(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// The swath's SPS file as the import left it (1,000,000 records with their indexes), rewritten into the
+// other text encoding, as an SPS file of another program's main database is at its first opening.
+void BM_RewriteSwathInOtherEncoding(benchmark::State& state) {
+    const QString swath = path(QStringLiteral("3DSPS_00001_00010.db"));
+    const QString copy = path(QStringLiteral("rewrite.db"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        if (!QFile::copy(swath, copy)) state.SkipWithError("the swath's SPS file cannot be copied");
+        const QString other = db::FileTextEncoding(copy) == QLatin1String("UTF-8")
+                                  ? QStringLiteral("UTF-16le")
+                                  : QStringLiteral("UTF-8");
+        platform::NullProgress progress;
+        state.ResumeTiming();
+        const platform::Status rewritten =
+            db::RewriteInEncoding(g_app->m_mainDb->LibraryPath(), copy, other, progress);
+        if (!rewritten) state.SkipWithError(qPrintable(rewritten.message()));
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
 void replaceLine(benchmark::State& state, const char* lineId) {
     for (auto _ : state) {
         sps::CSpsImporter importer(*g_app);
@@ -249,6 +273,7 @@ void BM_ReplaceLineInEmptyBlock(benchmark::State& state) {
 
 BENCHMARK(BM_RawInsertCeiling)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_InsertFilesSwath)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RewriteSwathInOtherEncoding)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReplaceLineInFullBlock)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReplaceLineInEmptyBlock)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -262,6 +287,10 @@ void report(const benchsupport::Results& results) {
     std::printf("raw insert ceiling: %.0f records/s\n", double(kRecords) / (ceiling / 1000.0));
     std::printf("InsertFiles end to end: %.0f records/s\n", double(kRecords) / (engine / 1000.0));
     std::printf("end to end / ceiling: %.2f (target >= 0.5)\n", ceiling / engine);
+    const double rewrite = results.time("BM_RewriteSwathInOtherEncoding/iterations:1");
+    std::printf("rewriting that SPS file into the other text encoding: %.0f records/s (the import: %.0f "
+                "records/s)\n",
+                double(kRecords) / (rewrite / 1000.0), double(kRecords) / (engine / 1000.0));
     std::printf("replacing a 1,000-record line: %.1f ms in a block of 1,000,000 rows, %.1f ms in an empty "
                 "block: %.2fx (target <= 2)\n",
                 full, empty, full / empty);

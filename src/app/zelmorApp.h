@@ -104,6 +104,13 @@ public:
     int OpenExistingSps2DDatabase(int id);
     int OpenExistingSps3DDatabase(int id);
     int OpenSeparate2DTarget(const QString& path);
+    // The text encoding of the main database ("UTF-8", "UTF-16le" or "UTF-16be"); empty when none is open.
+    // Every SPS file is kept in it, since only files of one encoding can be attached together.
+    QString MainTextEncoding() const;
+    // Rewrites the SPS file at path once into the main database's encoding when it has another (closing
+    // db, which must not hold the old file), under a progress window, and says so; false after a failure
+    // or a Cancel (shown), the file unchanged.
+    bool MatchSpsEncoding(CSqliteDB& db, const QString& path);
     int OpenSeparate3DTarget(const QString& path);
 
     // ----- lookup caches (1 success, 0 failure with "%s\n%s")
@@ -187,7 +194,8 @@ public:
     // shows: the first object fixes the projection; another one is decided by the question (while
     // m_askProjection is 1) or by the last answer. 1 go on, with the verdict in m_projectionAccepted; 0 the
     // person cancelled the question, and nothing changed.
-    int CheckProjection(const QString& projectionName, const QString& projectionId, const QString& objectName);
+    int CheckProjection(const QString& projectionName, const QString& projectionId,
+                        const QString& objectName);
 
     // The CDP number of a processed line at a point in stored units (app::FindCdpOnPolyline over the
     // line's CDP points in stored order); 0 when the query fails or the line has no CDP point.

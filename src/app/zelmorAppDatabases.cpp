@@ -2,6 +2,7 @@
 #include "app/zelmorApp.h"
 
 #include "db/DatabaseOpen.h"
+#include "db/TextEncoding.h"
 #include "platform/Ui.h"
 
 #include <QDir>
@@ -12,7 +13,8 @@ using platform::Status;
 
 bool CzelmorApp::AddTablesToForeignDatabase(const QString& path) {
     return platform::ui().messageBox(
-               QStringLiteral("%1 holds no table of this program.\nAdd the program's tables to it?").arg(path),
+               QStringLiteral("%1 holds no table of this program.\nAdd the program's tables to it?")
+                   .arg(path),
                QString(), platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
 }
 
@@ -47,11 +49,37 @@ int CzelmorApp::MakeSps3DPath(int id) {
     return QFileInfo::exists(m_sps3DPath) ? 1 : 0;
 }
 
+QString CzelmorApp::MainTextEncoding() const {
+    return m_mainDb && m_mainDb->IsOpen() ? db::ConnectionTextEncoding(*m_mainDb) : QString();
+}
+
+bool CzelmorApp::MatchSpsEncoding(CSqliteDB& db, const QString& path) {
+    const QString encoding = MainTextEncoding();
+    const QString has = db::FileTextEncoding(path);
+    if (encoding.isEmpty() || has.isEmpty() || has == encoding) return true;
+    // The file is replaced by its rewrite: no connection of ours may keep the old one.
+    db.Close();
+    const std::unique_ptr<platform::Progress> progress = platform::ui().createProgress();
+    const Status rewritten = db::RewriteInEncoding(m_mainDb->LibraryPath(), path, encoding, *progress);
+    progress->finish();
+    if (!rewritten) {
+        ShowMessage(rewritten.message());
+        return false;
+    }
+    ShowMessage(
+        QStringLiteral("%1 was converted from %2 to %3, the text encoding of the main database, so that "
+                       "both can be changed together.")
+            .arg(path, has, encoding));
+    return true;
+}
+
 int CzelmorApp::OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QString& path, SpsKind kind,
                         bool createIndexes) {
     checked.forget();
-    const Status opened = m_networkMode ? ConnectSps(db, path, kind, createIndexes)
-                                        : db::OpenSpsDatabase(db, *m_masterSet, path, kind, createIndexes);
+    if (!m_networkMode && !MatchSpsEncoding(db, path)) return 0;
+    const Status opened =
+        m_networkMode ? ConnectSps(db, path, kind, createIndexes)
+                      : db::OpenSpsDatabase(db, *m_masterSet, path, kind, createIndexes, MainTextEncoding());
     if (!opened) {
         ShowMessage(opened.message());
         return 0;
@@ -128,9 +156,10 @@ int CzelmorApp::OpenExistingSps3DDatabase(int id) {
 }
 
 int CzelmorApp::OpenSeparate2DTarget(const QString& path) {
-    const Status opened =
-        m_networkMode ? ConnectSps(*m_separate2DDb, path, SpsKind::TwoD, false)
-                      : db::OpenSpsDatabase(*m_separate2DDb, *m_masterSet, path, SpsKind::TwoD, false);
+    if (!m_networkMode && !MatchSpsEncoding(*m_separate2DDb, path)) return 0;
+    const Status opened = m_networkMode ? ConnectSps(*m_separate2DDb, path, SpsKind::TwoD, false)
+                                        : db::OpenSpsDatabase(*m_separate2DDb, *m_masterSet, path,
+                                                              SpsKind::TwoD, false, MainTextEncoding());
     if (!opened) {
         ShowMessage(opened.message());
         return 0;
@@ -139,9 +168,10 @@ int CzelmorApp::OpenSeparate2DTarget(const QString& path) {
 }
 
 int CzelmorApp::OpenSeparate3DTarget(const QString& path) {
-    const Status opened =
-        m_networkMode ? ConnectSps(*m_separate3DDb, path, SpsKind::ThreeD, false)
-                      : db::OpenSpsDatabase(*m_separate3DDb, *m_masterSet, path, SpsKind::ThreeD, false);
+    if (!m_networkMode && !MatchSpsEncoding(*m_separate3DDb, path)) return 0;
+    const Status opened = m_networkMode ? ConnectSps(*m_separate3DDb, path, SpsKind::ThreeD, false)
+                                        : db::OpenSpsDatabase(*m_separate3DDb, *m_masterSet, path,
+                                                              SpsKind::ThreeD, false, MainTextEncoding());
     if (!opened) {
         ShowMessage(opened.message());
         return 0;

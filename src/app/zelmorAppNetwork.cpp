@@ -60,5 +60,5 @@ Status CzelmorApp::ConnectSps(CSqliteDB& db, const QString& path, db::SpsKind ki
     if (!ConnectToServer(db, name, QString(), failure))
         return Status::failure(
             QStringLiteral("%1 (key:%2)\nconnect error\n%3").arg(name, db::MaskedKey(QString()), failure));
-    return db::PrepareSpsDatabase(db, *m_masterSet, kind, createIndexes);
+    return db::PrepareSpsDatabase(db, *m_masterSet, kind, createIndexes, MainTextEncoding());
 }

@@ -65,7 +65,8 @@ Status OpenMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, cons
 }
 
 Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& tempDirectory,
-                           const QString& path, const std::function<bool(const QString& path)>& addToForeign) {
+                           const QString& path,
+                           const std::function<bool(const QString& path)>& addToForeign) {
     // The first statement on the file: a wrong key or a file that is no database fails here.
     if (Status probe = execute(connection, QStringLiteral("DROP TABLE IF EXISTS receiverlist")); !probe)
         return probe;
@@ -92,15 +93,40 @@ Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, c
 }
 
 Status OpenSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& path, SpsKind kind,
-                       bool createIndexes) {
+                       bool createIndexes, const QString& encoding) {
     closeIfOpen(connection);
     if (connection.Open(path, QString(), CSqliteDB::kOpenReadWriteCreate) != 0)
         return Status::failure(QStringLiteral("%1\nconnect error\n%2").arg(path, connection.m_errorText));
-    return PrepareSpsDatabase(connection, listing, kind, createIndexes);
+    return PrepareSpsDatabase(connection, listing, kind, createIndexes, encoding);
 }
 
 Status PrepareSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, SpsKind kind,
-                          bool createIndexes) {
+                          bool createIndexes, const QString& encoding) {
+    // A new file takes the main database's encoding, so that the two can be attached; the engine ignores
+    // the setting on a file that has tables already.
+    if (!encoding.isEmpty())
+        if (Status s =
+                execute(connection, QStringLiteral("PRAGMA encoding = %1").arg(quoteLiteral(encoding)));
+            !s)
+            return s;
+    // A file another tool left in WAL mode goes back to a rollback journal while this connection is the only
+    // one on it: the main and the SPS file commit together only on rollback journals. The networked
+    // connection keeps the server's settings.
+    if (connection.CanPrepare()) {
+        Statement mode(connection, QStringLiteral("PRAGMA journal_mode"));
+        if (mode.ok() && mode.step() == SQLITE_ROW &&
+            mode.columnText(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+            mode.reset();
+            Statement set(connection, QStringLiteral("PRAGMA journal_mode = DELETE"));
+            if (!set.ok() || set.step() != SQLITE_ROW ||
+                set.columnText(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+                return Status::failure(
+                    QStringLiteral(
+                        "%1\nPRAGMA journal_mode = DELETE\nThe file is in WAL mode and another program "
+                        "holds it open; close it there and try again.\n%2")
+                        .arg(connection.m_fileName, connection.EngineMessage()));
+        }
+    }
     const QString listSql = kind == SpsKind::TwoD && createIndexes
                                 ? QStringLiteral("SELECT rowid,* FROM sqlite_master WHERE type == 'table'")
                                 : QStringLiteral("SELECT rowid,* FROM sqlite_master WHERE type=='table'");

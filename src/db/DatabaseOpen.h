@@ -44,11 +44,12 @@ platform::Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& 
 
 // Opens (creating when missing) an SPS database file on connection without a key, lists its tables
 // into listing and checks the SPS layout, creating missing tables; with createIndexes, also creates
-// the two point indexes of its kind.
+// the two point indexes of its kind. A new file is made in encoding (the main database's) when one is
+// given; a file in WAL mode is put on a rollback journal.
 platform::Status OpenSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& path,
-                                 SpsKind kind, bool createIndexes);
-// The same after the connection is open: the listing, the check and the indexes.
+                                 SpsKind kind, bool createIndexes, const QString& encoding = QString());
+// The same after the connection is open: the encoding, the journal, the listing, the check and the indexes.
 platform::Status PrepareSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, SpsKind kind,
-                                    bool createIndexes);
+                                    bool createIndexes, const QString& encoding = QString());
 
 } // namespace db

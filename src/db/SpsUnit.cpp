@@ -1,7 +1,13 @@
 #include "db/SpsUnit.h"
 
+#include "db/Factory.h"
+#include "db/TextEncoding.h"
+
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
+#include "db/SqliteDBRecordSet.h"
+
+#include <algorithm>
 
 namespace db {
 
@@ -44,11 +50,25 @@ platform::Status SpsUnit::attach(const QString& spsFile) {
         return platform::Status::failure(m_errorText);
     }
     detach();
+    m_file = spsFile;
+    // The engine attaches only a file of the main file's text encoding; say which two differ.
+    if (m_db.CanPrepare()) {
+        const QString mainEncoding = ConnectionTextEncoding(m_db);
+        const QString spsEncoding = FileTextEncoding(spsFile);
+        if (!mainEncoding.isEmpty() && !spsEncoding.isEmpty() && mainEncoding != spsEncoding) {
+            m_errorText =
+                failure(QStringLiteral("ATTACH"),
+                        QStringLiteral("The SPS database is in %1, the main database in %2: a file can be "
+                                       "attached only in the main database's text encoding.")
+                            .arg(spsEncoding, mainEncoding));
+            m_file.clear();
+            return platform::Status::failure(m_errorText);
+        }
+    }
     // SQLCipher gives an attached file the main file's key unless told otherwise; SPS files are plain.
     const QString sql = m_db.m_encryptionSupported ? QStringLiteral("ATTACH DATABASE ? AS sps KEY ''")
                                                    : QStringLiteral("ATTACH DATABASE ? AS sps");
-    m_file = spsFile;
-    if (ExecuteBound(m_db, sql, {spsFile}) != SQLITE_OK) {
+    if (ExecuteBound(m_db, sql, {serverName(spsFile)}) != SQLITE_OK) {
         m_errorText = failure(QStringLiteral("ATTACH"), m_db.m_errorText);
         m_file.clear();
         return platform::Status::failure(m_errorText);
@@ -60,13 +80,39 @@ platform::Status SpsUnit::attach(const QString& spsFile) {
         for (const QString& name : {QStringLiteral("main"), schema()}) {
             if (rollbackJournal(journalMode(m_db, name))) continue;
             if (rollbackJournal(journalMode(m_db, name, QStringLiteral("DELETE")))) continue;
+            const QString engine = m_db.EngineMessage();
             m_errorText =
-                failure(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(name), m_db.EngineMessage());
+                failure(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(name),
+                        QStringLiteral("The %1 database is in %2 mode and another connection holds it "
+                                       "open, so the two files cannot commit together. %3")
+                            .arg(name == schema() ? QStringLiteral("SPS") : QStringLiteral("main"),
+                                 journalMode(m_db, name).toUpper(), engine));
             detach();
             return platform::Status::failure(m_errorText);
         }
     }
     return {};
+}
+
+QString SpsUnit::serverName(const QString& spsFile) const {
+    // A networked connection names its SPS files by their bare name, which its server finds beside the
+    // main database; the server would look for an attached bare name in its own working folder.
+    if (m_db.CanPrepare() || spsFile.contains(QLatin1Char('/')) || spsFile.contains(QLatin1Char('\\')))
+        return spsFile;
+    const std::unique_ptr<CSqliteDBRecordSet> files = CreateRecordSet();
+    if (files->Query(QStringLiteral("PRAGMA database_list"), m_db) != CSqliteDBRecordSet::SRS_OK)
+        return spsFile;
+    const int nameColumn = int(files->columnNames().indexOf(QStringLiteral("name")));
+    const int fileColumn = int(files->columnNames().indexOf(QStringLiteral("file")));
+    if (nameColumn < 0 || fileColumn < 0) return spsFile;
+    for (int row = 0; row < files->GetRowCount(); ++row) {
+        if (files->cell(row, nameColumn) != QLatin1String("main")) continue;
+        const QString mainFile = files->cell(row, fileColumn).toString();
+        const qsizetype slash =
+            std::max(mainFile.lastIndexOf(QLatin1Char('/')), mainFile.lastIndexOf(QLatin1Char('\\')));
+        return slash < 0 ? spsFile : mainFile.left(slash + 1) + spsFile;
+    }
+    return spsFile;
 }
 
 void SpsUnit::detach() {

@@ -37,8 +37,9 @@ public:
     const QString& file() const { return m_file; }
 
     // Attaches spsFile in place of the file attached before; only between transactions. The file must
-    // exist: the unit never creates an SPS file. Both files are put on a rollback journal when one of
-    // them is not (WAL or none would commit each file on its own).
+    // exist, in the main file's text encoding: the unit never creates or rewrites an SPS file. On a
+    // networked connection a bare file name is the server's file beside its main database. Both files are put
+    // on a rollback journal when one of them is not (WAL or none would commit each file on its own).
     platform::Status attach(const QString& spsFile);
     platform::Status begin();
     // Commits both files together. A failure names the engine's own text and the files, and leaves both
@@ -54,6 +55,8 @@ public:
 
 private:
     void detach();
+    // The name the connection's engine opens spsFile by.
+    QString serverName(const QString& spsFile) const;
 
     CSqliteDB& m_db;
     QString m_file;

@@ -31,8 +31,7 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString& path) {
     if (auto cached = g_cache.value(path)) return cached;
 
     void* handle = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        return nullptr;
+    if (!handle) return nullptr;
     auto api = std::make_shared<SqliteApi>();
     api->handle = handle;
     api->path = path;
@@ -73,12 +72,13 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString& path) {
     ok &= resolve(h, "sqlite3_column_int64", api->column_int64);
     ok &= resolve(h, "sqlite3_column_bytes16", api->column_bytes16);
     ok &= resolve(h, "sqlite3_errmsg", api->errmsg);
+    ok &= resolve(h, "sqlite3_column_bytes", api->column_bytes);
+    ok &= resolve(h, "sqlite3_bind_blob", api->bind_blob);
     resolve(h, "sqlite3_progress_handler", api->progress_handler);
     resolve(h, "sqlite3_get_autocommit", api->get_autocommit);
     resolve(h, "sqlite3_key", api->key);
     resolve(h, "sqlite3_rekey", api->rekey);
-    if (!ok)
-        return nullptr; // the handle is released with api
+    if (!ok) return nullptr; // the handle is released with api
     api->resolved = true;
     g_cache.insert(path, api);
     return api;

@@ -90,6 +90,8 @@ struct SqliteApi {
     sqlite3_int64 (*column_int64)(sqlite3_stmt*, int) = nullptr;
     int (*column_bytes16)(sqlite3_stmt*, int) = nullptr;
     const char* (*errmsg)(sqlite3*) = nullptr;
+    int (*column_bytes)(sqlite3_stmt*, int) = nullptr;
+    int (*bind_blob)(sqlite3_stmt*, int, const void*, int, sqlite3_destructor_type) = nullptr;
 
     // Optional: without them a stored condition cannot be cancelled, and a failed ROLLBACK cannot tell
     // whether the engine already rolled back.

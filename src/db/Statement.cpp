@@ -1,5 +1,6 @@
 #include "db/Statement.h"
 
+#include "db/Factory.h"
 #include "db/SqliteDBRecordSet.h"
 
 namespace db {
@@ -9,8 +10,7 @@ QString quoteLiteral(QStringView text) {
     out.reserve(text.size() + 2);
     out += QLatin1Char('\'');
     for (QChar c : text) {
-        if (c == QLatin1Char('\''))
-            out += QLatin1Char('\'');
+        if (c == QLatin1Char('\'')) out += QLatin1Char('\'');
         out += c;
     }
     out += QLatin1Char('\'');
@@ -22,8 +22,7 @@ QString quoteIdentifier(QStringView name) {
     out.reserve(name.size() + 2);
     out += QLatin1Char('"');
     for (QChar c : name) {
-        if (c == QLatin1Char('"'))
-            out += QLatin1Char('"');
+        if (c == QLatin1Char('"')) out += QLatin1Char('"');
         out += c;
     }
     out += QLatin1Char('"');
@@ -31,12 +30,9 @@ QString quoteIdentifier(QStringView name) {
 }
 
 QString literal(const SqlValue& value) {
-    if (std::holds_alternative<std::nullptr_t>(value))
-        return QStringLiteral("NULL");
-    if (const auto* i = std::get_if<std::int64_t>(&value))
-        return QString::number(*i);
-    if (const auto* d = std::get_if<double>(&value))
-        return QString::number(*d, 'g', 17);
+    if (std::holds_alternative<std::nullptr_t>(value)) return QStringLiteral("NULL");
+    if (const auto* i = std::get_if<std::int64_t>(&value)) return QString::number(*i);
+    if (const auto* d = std::get_if<double>(&value)) return QString::number(*d, 'g', 17);
     return quoteLiteral(std::get<QString>(value));
 }
 
@@ -64,8 +60,7 @@ Statement::Statement(CSqliteDB& connection, const QString& sql) : m_db(connectio
     const int rc = m_db.Api()->prepare16_v2(m_db.m_db, m_sql.utf16(), -1, &m_stmt, nullptr);
     if (rc != SQLITE_OK || !m_stmt) {
         m_errorText = rc != SQLITE_OK ? m_db.EngineMessage() : QStringLiteral("empty statement");
-        if (m_stmt)
-            m_db.Api()->finalize(m_stmt);
+        if (m_stmt) m_db.Api()->finalize(m_stmt);
         m_stmt = nullptr;
         return;
     }
@@ -73,8 +68,7 @@ Statement::Statement(CSqliteDB& connection, const QString& sql) : m_db(connectio
 }
 
 Statement::~Statement() {
-    if (m_stmt && m_db.Api())
-        m_db.Api()->finalize(m_stmt);
+    if (m_stmt && m_db.Api()) m_db.Api()->finalize(m_stmt);
 }
 
 bool Statement::bound(int rc) {
@@ -86,13 +80,10 @@ bool Statement::bound(int rc) {
 }
 
 Statement& Statement::bind(int index, const SqlValue& value) {
-    if (!m_ok)
-        return *this;
+    if (!m_ok) return *this;
     if (!m_stmt) {
-        if (index < 1)
-            return *this;
-        if (size_t(index) > m_values.size())
-            m_values.resize(size_t(index));
+        if (index < 1) return *this;
+        if (size_t(index) > m_values.size()) m_values.resize(size_t(index));
         m_values[size_t(index - 1)] = value;
         return *this;
     }
@@ -110,10 +101,18 @@ Statement& Statement::bind(int index, const SqlValue& value) {
     return *this;
 }
 
-Statement& Statement::bind(int index, std::int64_t value) { return bind(index, SqlValue(value)); }
-Statement& Statement::bind(int index, double value) { return bind(index, SqlValue(value)); }
-Statement& Statement::bind(int index, const QString& value) { return bind(index, SqlValue(value)); }
-Statement& Statement::bind(int index, std::nullptr_t) { return bind(index, SqlValue(nullptr)); }
+Statement& Statement::bind(int index, std::int64_t value) {
+    return bind(index, SqlValue(value));
+}
+Statement& Statement::bind(int index, double value) {
+    return bind(index, SqlValue(value));
+}
+Statement& Statement::bind(int index, const QString& value) {
+    return bind(index, SqlValue(value));
+}
+Statement& Statement::bind(int index, std::nullptr_t) {
+    return bind(index, SqlValue(nullptr));
+}
 
 Statement& Statement::bindAll(std::initializer_list<SqlValue> values) {
     int i = 1;
@@ -130,10 +129,22 @@ Statement& Statement::bindAll(const std::vector<SqlValue>& values) {
 }
 
 int Statement::step() {
-    if (!m_ok)
-        return SQLITE_MISUSE;
+    if (!m_ok) return SQLITE_MISUSE;
     if (!m_stmt) {
-        // Text mode runs the whole statement at once; it yields no rows here.
+        // Text mode runs the whole statement at once: a query through a record set of the connection's
+        // kind, whose rows are then stepped through, anything else as one execution.
+        if (m_rows) return ++m_row < m_rows->GetRowCount() ? SQLITE_ROW : SQLITE_DONE;
+        if (givesRows()) {
+            m_rows = CreateRecordSet();
+            const int rc = m_rows->Query(renderedSql(), m_db);
+            if (rc != CSqliteDBRecordSet::SRS_OK) {
+                m_errorText = m_rows->m_errorText;
+                m_rows.reset();
+                return rc;
+            }
+            m_row = 0;
+            return m_rows->GetRowCount() > 0 ? SQLITE_ROW : SQLITE_DONE;
+        }
         const int rc = m_db.Execute(renderedSql());
         if (rc != SQLITE_OK) {
             m_errorText = m_db.m_errorText;
@@ -169,25 +180,61 @@ int Statement::exec() {
 }
 
 void Statement::reset() {
-    if (m_stmt)
-        m_db.Api()->reset(m_stmt);
+    if (m_stmt) m_db.Api()->reset(m_stmt);
+    m_rows.reset();
+    m_row = -1;
 }
 
-int Statement::columnCount() const { return m_stmt ? m_db.Api()->column_count(m_stmt) : 0; }
-int Statement::columnType(int column) const { return m_stmt ? m_db.Api()->column_type(m_stmt, column) : SQLITE_NULL; }
-std::int64_t Statement::columnInt64(int column) const {
-    return m_stmt ? m_db.Api()->column_int64(m_stmt, column) : 0;
+bool Statement::givesRows() const {
+    const QString text = m_sql.trimmed();
+    for (const char* word : {"SELECT", "WITH", "PRAGMA", "VALUES", "EXPLAIN"}) {
+        const QLatin1String keyword(word);
+        if (text.startsWith(keyword, Qt::CaseInsensitive) &&
+            (text.size() == keyword.size() || !text.at(keyword.size()).isLetterOrNumber()))
+            return true;
+    }
+    return false;
 }
-int Statement::columnInt(int column) const { return m_stmt ? m_db.Api()->column_int(m_stmt, column) : 0; }
+
+QString Statement::textCell(int column) const {
+    if (!m_rows || m_row < 0 || m_row >= m_rows->GetRowCount() || column < 0 ||
+        column >= m_rows->columnCount())
+        return QString();
+    return m_rows->cell(m_row, column).toString();
+}
+
+int Statement::columnCount() const {
+    if (!m_stmt) return m_rows ? m_rows->columnCount() : 0;
+    return m_db.Api()->column_count(m_stmt);
+}
+int Statement::columnType(int column) const {
+    if (m_stmt) return m_db.Api()->column_type(m_stmt, column);
+    // A record set keeps text: an empty cell reads as NULL, a number as a number.
+    const QString cell = textCell(column);
+    if (cell.isEmpty()) return SQLITE_NULL;
+    bool number = false;
+    cell.toLongLong(&number);
+    if (number) return SQLITE_INTEGER;
+    cell.toDouble(&number);
+    return number ? SQLITE_FLOAT : SQLITE_TEXT;
+}
+std::int64_t Statement::columnInt64(int column) const {
+    if (m_stmt) return m_db.Api()->column_int64(m_stmt, column);
+    const QString cell = textCell(column);
+    bool whole = false;
+    const qlonglong value = cell.toLongLong(&whole);
+    return whole ? value : std::int64_t(cell.toDouble());
+}
+int Statement::columnInt(int column) const {
+    return m_stmt ? m_db.Api()->column_int(m_stmt, column) : int(columnInt64(column));
+}
 double Statement::columnDouble(int column) const {
-    return m_stmt ? m_db.Api()->column_double(m_stmt, column) : 0.0;
+    return m_stmt ? m_db.Api()->column_double(m_stmt, column) : textCell(column).toDouble();
 }
 QString Statement::columnText(int column) const {
-    if (!m_stmt)
-        return QString();
+    if (!m_stmt) return textCell(column);
     const auto* text = static_cast<const char16_t*>(m_db.Api()->column_text16(m_stmt, column));
-    if (!text)
-        return QString();
+    if (!text) return QString();
     const int bytes = m_db.Api()->column_bytes16(m_stmt, column);
     return QString::fromUtf16(text, bytes / 2);
 }
@@ -233,15 +280,15 @@ int ExecuteBound(CSqliteDB& db, const QString& sql, std::initializer_list<SqlVal
 
 Transaction::Transaction(CSqliteDB& db) : m_db(db) {
     m_active = m_db.Execute(QStringLiteral("BEGIN")) == SQLITE_OK;
-    if (!m_active)
-        m_errorText = m_db.m_errorText;
+    if (!m_active) m_errorText = m_db.m_errorText;
 }
 
-Transaction::~Transaction() { rollback(); }
+Transaction::~Transaction() {
+    rollback();
+}
 
 int Transaction::commit() {
-    if (!m_active)
-        return SQLITE_MISUSE;
+    if (!m_active) return SQLITE_MISUSE;
     const int rc = m_db.Execute(QStringLiteral("COMMIT"));
     if (rc != SQLITE_OK) {
         m_errorText = m_db.m_errorText;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -53,7 +54,8 @@ public:
     Statement& bindAll(std::initializer_list<db::SqlValue> values);
     Statement& bindAll(const std::vector<db::SqlValue>& values);
 
-    // SQLITE_ROW, SQLITE_DONE or the engine's error code (text in errorText()).
+    // SQLITE_ROW, SQLITE_DONE or the engine's error code (text in errorText()). On a connection that
+    // cannot prepare, a query runs whole at its first step and its rows are then stepped through.
     int step();
     // Runs the statement to its end and resets it: 0 on success, otherwise the engine's code.
     int exec();
@@ -71,6 +73,9 @@ public:
 
 private:
     bool bound(int rc);
+    // On a connection that cannot prepare: whether the text gives rows, and the cell of the current row.
+    bool givesRows() const;
+    QString textCell(int column) const;
 
     CSqliteDB& m_db;
     QString m_sql;
@@ -78,6 +83,9 @@ private:
     bool m_ok = false;
     QString m_errorText;
     std::vector<db::SqlValue> m_values;
+    // A query on a connection that cannot prepare: its whole result, and the row step() is on.
+    std::unique_ptr<CSqliteDBRecordSet> m_rows;
+    int m_row = -1;
 };
 
 // Runs one statement with bound values on db: 0 on success, otherwise the engine's code with the

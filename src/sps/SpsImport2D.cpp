@@ -333,9 +333,9 @@ bool SpsImport2D::holdsBlockOf(const Run& run, const QString& alineId) const {
     if (!run.unit.ok()) return false;
     // The united file holds every line.
     if (m_app.m_separated == 0) return true;
+    // Every block file lies in one folder; a networked connection names it without the folder.
     const platform::Result<int> id = db::ParseSpsId(alineId);
-    return id && QDir(m_app.m_dbDirectory).filePath(db::SpsBlockFileName(db::SpsKind::TwoD, *id)) ==
-                     run.unit.file();
+    return id && QFileInfo(run.unit.file()).fileName() == db::SpsBlockFileName(db::SpsKind::TwoD, *id);
 }
 
 bool SpsImport2D::enterBlockOf(Run& run, const QString& alineId, QString& message) {

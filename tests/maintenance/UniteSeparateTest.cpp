@@ -5,6 +5,7 @@
 #include "MaintenanceTestSupport.h"
 
 #include "app/CommandTable.h"
+#include "db/TextEncoding.h"
 #include "maintenance/MaintenanceCommands.h"
 #include "maintenance/SeparateSps.h"
 #include "maintenance/UniteSps.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <map>
 
 using maintenance::CheckEnd;
 using maintenance::SeparateSps;
@@ -445,6 +447,64 @@ TEST_P(UniteSeparateTest, RowsWithoutAnIdAreCountedAndEachIdKeepsItsRowOrderWith
         EXPECT_EQ(points("2DSPS_01001_02000.db", 1001), s("1,11"));
         EXPECT_EQ(points("2DSPS_2147483001_2147484000.db", 2147483647), s("8"));
         EXPECT_EQ(QDir(m_db).entryList({s("2DSPS_*")}, QDir::Files).size(), 3);
+    }
+}
+
+// Block files and a united file that other programs made in other text encodings than the main
+// database's are rewritten into it, once and with a word to the user, before they are attached.
+TEST_P(UniteSeparateTest, FilesOfAnotherTextEncodingAreRewrittenIntoTheMainDatabasesBeforeTheyMove) {
+    const QString mainEncoding = db::ConnectionTextEncoding(main());
+    ASSERT_EQ(mainEncoding, s("UTF-16le"));
+    const std::pair<const char*, const char*> made[] = {{"2DSPS_00001_01000.db", "UTF-8"},
+                                                        {"2DSPS_02001_03000.db", "UTF-16be"}};
+    for (const auto& [name, encoding] : made)
+        witness(dbFile(name), QStringLiteral("PRAGMA encoding='%1'; CREATE TABLE made_(a); DROP TABLE made_;")
+                                  .arg(QLatin1String(encoding)));
+    twoDBlocks();
+    std::map<std::string, QStringList> before;
+    for (const char* table : kTables) {
+        for (const char* name : twoDNames())
+            before[table] += content(dbFile(name), table);
+        std::sort(before[table].begin(), before[table].end());
+    }
+    for (const auto& [name, encoding] : made) {
+        ASSERT_EQ(db::FileTextEncoding(dbFile(name)), QLatin1String(encoding));
+        m_ui.expectMessage(QStringLiteral("%1 was converted from %2 to %3")
+                               .arg(dbFile(name), QLatin1String(encoding), mainEncoding));
+    }
+    const SpsMoveOutcome united = unite(db::SpsKind::TwoD);
+    EXPECT_EQ(united.message, s("SPS2D databases are united."));
+    EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(QLatin1Char('\n')).toStdString();
+    m_ui.verify();
+    EXPECT_EQ(db::FileTextEncoding(workFile("sps2D.db")), mainEncoding);
+    for (const char* table : kTables)
+        EXPECT_EQ(content(workFile("sps2D.db"), table), before[table]) << table;
+    EXPECT_EQ(content(workFile("sps2D.db"), "notes"), (QStringList{"2500,'kept'", "2501,NULL"}));
+
+    // The united file as another program wrote it again, in UTF-8, then separated.
+    const QString aside = toUnitedMode(twoDNames(), "sps2D.db");
+    const QString dump = witness(dbFile("sps2D.db"), s(".dump"));
+    QFile::remove(dbFile("sps2D.db"));
+    QProcess tool;
+    tool.start(s("sqlite3"), {s("-bail"), dbFile("sps2D.db")});
+    ASSERT_TRUE(tool.waitForStarted());
+    tool.write((s("PRAGMA encoding='UTF-8';\n") + dump).toUtf8());
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+    ASSERT_EQ(db::FileTextEncoding(dbFile("sps2D.db")), s("UTF-8"));
+    m_ui.expectMessage(
+        QStringLiteral("%1 was converted from UTF-8 to %2").arg(dbFile("sps2D.db"), mainEncoding));
+    const SpsMoveOutcome separated = separate(db::SpsKind::TwoD);
+    EXPECT_EQ(separated.message, s("2D SPS united database is separated!"));
+    m_ui.verify();
+    for (const char* name : twoDNames()) {
+        EXPECT_EQ(db::FileTextEncoding(dbFile(name)), mainEncoding) << name;
+        EXPECT_EQ(witness(dbFile(name), s("PRAGMA integrity_check")), s("ok")) << name;
+        for (const char* table : kTables)
+            EXPECT_EQ(content(dbFile(name), table),
+                      content(QDir(aside).filePath(QString::fromLatin1(name)), table))
+                << name << " " << table;
     }
 }
 

@@ -45,3 +45,5 @@ int sqlite3_busy_timeout(sqlite3* d, int ms) { (void)d; (void)ms; return 0; }
 void sqlite3_free(void* p) { (void)p; }
 long long sqlite3_column_int64(sqlite3_stmt* s, int c) { (void)s; (void)c; return 0; }
 int sqlite3_column_bytes16(sqlite3_stmt* s, int c) { (void)s; (void)c; return 0; }
+int sqlite3_column_bytes(sqlite3_stmt* s, int c) { (void)s; (void)c; return 0; }
+int sqlite3_bind_blob(sqlite3_stmt* s, int i, const void* v, int n, void (*d)(void*)) { (void)s; (void)i; (void)v; (void)n; (void)d; return 0; }
