@@ -38,12 +38,9 @@ protected:
         auto dlg = std::make_unique<CReadWells>(app());
         dlg->m_upholeMode = upholeMode;
         dlg->OnInitDialog();
-        m_ui.onModal<CSelectOne>([](CSelectOne& pick) {
-            pick.m_rowid = QStringLiteral("1");
-            pick.m_value = QStringLiteral("Hungary");
-            return platform::IDOK;
-        });
-        dlg->OnCountry();
+        // The wells reader is reached through the label, the upholes reader through the name.
+        CCountryProjection& picker = dlg->countryProjection();
+        clickCountry(upholeMode ? picker.countryName() : picker.countryLabel(), "1", "Hungary");
         EXPECT_EQ(dlg->countryProjection().m_projection, QStringLiteral("EOV"));
         return dlg;
     }
