@@ -30,7 +30,7 @@ CCountryProjection::CCountryProjection(CzelmorApp& app, QWidget* parent, int cou
     connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int) {
         if (m_filling) return;
         takeComboEntry();
-        emit projectionChosen();
+        emit projectionChosen(m_projection, m_projectionId);
     });
 }
 
@@ -82,7 +82,7 @@ bool CCountryProjection::PickCountry() {
     // The first entry still in the combo, or none.
     m_projection = m_combo->count() > 0 ? m_combo->itemText(0) : QString();
     m_projectionId = m_projection.isEmpty() ? QString() : m_app.GetProjectionId(m_projection);
-    emit countryChosen();
+    emit countryChosen(m_country, m_countryId, m_projection, m_projectionId);
     return true;
 }
 

@@ -19,7 +19,8 @@ bool FillCountryProjections(CzelmorApp& app, QComboBox& combo, const QString& co
 
 // The country picker and projection combo of the wells, uphole and permit dialogs: a click on the
 // "country:" label or the country name picks the country, whose projection systems fill the sorted combo
-// (disabled while it holds exactly one). The members follow the person's choices.
+// (disabled while it holds exactly one). The members follow the person's choices, and the dialogs take
+// them from the signals.
 class CCountryProjection : public QObject {
     Q_OBJECT
 public:
@@ -49,10 +50,12 @@ public:
     QString m_projectionId;
 
 signals:
-    // The person picked a country (the projection system was reset to the combo's first entry).
-    void countryChosen();
+    // The person picked a country; the projection system was reset to the combo's first entry (empty
+    // when the combo is empty).
+    void countryChosen(const QString& country, const QString& countryId, const QString& projection,
+                       const QString& projectionId);
     // The person chose another projection system in the combo.
-    void projectionChosen();
+    void projectionChosen(const QString& projection, const QString& projectionId);
 
 private:
     void takeComboEntry();

@@ -24,13 +24,21 @@ CEditPermit::CEditPermit(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_
     m_picker->m_fill = [this](QComboBox&, const QString& countryId) {
         return FillProjectionCombo(countryId);
     };
-    disconnect(m_picker->countryLabel(), nullptr, m_picker, nullptr);
-    disconnect(m_picker->countryName(), nullptr, m_picker, nullptr);
-    connect(m_picker->countryLabel(), &CColorStatic::clicked, this, &CEditPermit::OnCountry);
-    connect(m_picker, &CCountryProjection::projectionChosen, this, [this] {
-        m_projection = m_picker->m_projection;
-        m_projectionId = m_picker->m_projectionId;
-    });
+    connect(m_picker, &CCountryProjection::countryChosen, this,
+            [this](const QString& country, const QString& countryId, const QString& projection,
+                   const QString& projectionId) {
+                m_country = country;
+                m_countryId = countryId;
+                // A country without projection systems keeps the one stored.
+                if (projection.isEmpty()) return;
+                m_projection = projection;
+                m_projectionId = projectionId;
+            });
+    connect(m_picker, &CCountryProjection::projectionChosen, this,
+            [this](const QString& projection, const QString& projectionId) {
+                m_projection = projection;
+                m_projectionId = projectionId;
+            });
     m_name = new QLineEdit(this);
     m_name->setObjectName(QString::number(IDC_PERMIT));
     m_coordList = new CListCtrlEx(this, CListCtrlEx::Mode::OwnItems);
@@ -116,17 +124,6 @@ void CEditPermit::OnInitDialog() {
 void CEditPermit::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
-}
-
-void CEditPermit::OnCountry() {
-    if (!m_picker->PickCountry()) return;
-    m_country = m_picker->m_country;
-    m_countryId = m_picker->m_countryId;
-    // The first entry still in the combo, or the members as they were.
-    if (m_picker->combo()->count() > 0) {
-        m_projection = m_picker->combo()->itemText(0);
-        m_projectionId = m_app.GetProjectionId(m_projection);
-    }
 }
 
 void CEditPermit::OnOK() {

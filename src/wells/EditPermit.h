@@ -29,7 +29,6 @@ public:
     // Shows the members, the outline and the country's projection systems; runs when first shown unless
     // the caller ran it already.
     void OnInitDialog();
-    void OnCountry();
     void OnOK();
     void FillCoordinates();
     bool FillProjectionCombo(const QString& countryId);
@@ -40,6 +39,7 @@ public:
     QLineEdit* nameEdit() const { return m_name; }
     QComboBox* projectionCombo() const;
     CListCtrlEx* coordList() const { return m_coordList; }
+    CCountryProjection& countryProjection() const { return *m_picker; }
 
     QString m_rowid;
     QString m_permit;

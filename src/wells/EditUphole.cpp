@@ -39,8 +39,19 @@ CEditUphole::CEditUphole(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_
     m_picker->m_fill = [this](QComboBox&, const QString& countryId) {
         return FillProjectionCombo(countryId);
     };
+    connect(m_picker, &CCountryProjection::countryChosen, this,
+            [this](const QString& country, const QString& countryId, const QString& projection,
+                   const QString& projectionId) {
+                m_country = country;
+                m_countryId = countryId;
+                m_projection = projection;
+                m_projectionId = projectionId;
+            });
     connect(m_picker, &CCountryProjection::projectionChosen, this,
-            [this] { m_projection = m_picker->combo()->currentText(); });
+            [this](const QString& projection, const QString& projectionId) {
+                m_projection = projection;
+                m_projectionId = projectionId;
+            });
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QString::number(IDC_UPHOLE));
@@ -153,14 +164,6 @@ void CEditUphole::OnInitDialog() {
 void CEditUphole::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
-}
-
-void CEditUphole::OnCountry() {
-    if (!m_picker->PickCountry()) return;
-    m_country = m_picker->m_country;
-    m_countryId = m_picker->m_countryId;
-    // An empty combo keeps the projection system as it was.
-    if (m_picker->combo()->count() > 0) m_projection = m_picker->combo()->itemText(0);
 }
 
 void CEditUphole::OnComment() {

@@ -39,7 +39,6 @@ public:
     // Shows the members; for an existing uphole the country's projection systems and the layers. Runs when
     // first shown unless the caller ran it already.
     void OnInitDialog();
-    void OnCountry();
     void OnComment();
     // Refuses an incomplete sheet or coordinates that are not numbers; otherwise ends with IDOK.
     void OnOK();

@@ -43,8 +43,6 @@ public:
     void OnInitDialog();
     // Takes the boxes into the members and ends with IDOK.
     void OnOK();
-    // The country picker; the projection system becomes the new country's first, not passed on.
-    void OnCountry();
     // CComment on the comment.
     void OnComment();
     // A coordinate box lost the focus: ',' read as '.', written back as "%.1f" (empty gives 0.0).

@@ -40,9 +40,19 @@ CReadPermit::CReadPermit(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_
     m_picker->m_fill = [this](QComboBox& combo, const QString& countryId) {
         return wells::FillCountryProjections(m_app, combo, countryId, m_picker->m_country);
     };
-    disconnect(m_picker->countryLabel(), nullptr, m_picker, nullptr);
-    disconnect(m_picker->countryName(), nullptr, m_picker, nullptr);
-    connect(m_picker->countryLabel(), &CColorStatic::clicked, this, &CReadPermit::OnSelectCountry);
+    connect(m_picker, &CCountryProjection::countryChosen, this,
+            [this](const QString& country, const QString& countryId, const QString& projection,
+                   const QString& projectionId) {
+                m_country = country;
+                m_countryId = countryId;
+                m_projection = projection;
+                m_projectionId = projectionId;
+            });
+    connect(m_picker, &CCountryProjection::projectionChosen, this,
+            [this](const QString& projection, const QString& projectionId) {
+                m_projection = projection;
+                m_projectionId = projectionId;
+            });
     m_filesLabel = new CColorStatic(QStringLiteral("Select text file containing permits:"), this);
     m_filesLabel->setObjectName(QString::number(IDC_FILES_LABEL));
     m_filesLabel->SetClickable(app.m_colorclick);
@@ -153,12 +163,8 @@ void CReadPermit::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void CReadPermit::OnSelectCountry() {
-    m_picker->PickCountry();
-}
-
 void CReadPermit::OnSelectFiles() {
-    if (m_picker->m_country.isEmpty() || m_picker->m_projection.isEmpty()) {
+    if (m_country.isEmpty() || m_projection.isEmpty()) {
         ui().messageBox(QStringLiteral("First the country and projection must be seletced!"));
         return;
     }
@@ -193,8 +199,8 @@ void CReadPermit::ReadFiles(const QStringList& paths) {
     std::vector<wells::PermitComparison> compared(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         QString error;
-        if (!wells::ComparePermit(*m_app.m_mainDb, m_picker->m_countryId, m_picker->m_projectionId,
-                                  entries[i], compared[i], error)) {
+        if (!wells::ComparePermit(*m_app.m_mainDb, m_countryId, m_projectionId, entries[i], compared[i],
+                                  error)) {
             ui().messageBox(error);
             return;
         }
@@ -292,7 +298,7 @@ void CReadPermit::OnInsert() {
         const wells::PermitEntry& entry = m_entries[index];
         const wells::WellWriteResult written =
             wells::WritePermit(*m_app.m_mainDb, m_list->GetCellText(row, RC_PERMIT_ID), entry.name,
-                               m_picker->m_countryId, m_picker->m_projectionId, entry.points);
+                               m_countryId, m_projectionId, entry.points);
         if (!written.ok) {
             // The permits written before stay.
             ui().messageBox(written.error);

@@ -51,7 +51,6 @@ public:
 
     // Help texts, columns and "Insert" disabled; runs when first shown unless the caller ran it already.
     void OnInitDialog();
-    void OnSelectCountry();
     // Picks permit files and reads them.
     void OnSelectFiles();
     // Reads the files in order into the list, comparing each permit with the stored one.
@@ -90,6 +89,11 @@ private:
     QPushButton* m_insert = nullptr;
     std::vector<wells::PermitEntry> m_entries;
     std::vector<wells::PermitComparison> m_compared;
+    // The country and projection system as the picker last reported them.
+    QString m_country;
+    QString m_countryId;
+    QString m_projection;
+    QString m_projectionId;
     bool m_updating = false;
     bool m_initialised = false;
 };

@@ -42,8 +42,20 @@ CReadWells::CReadWells(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_ap
         return true;
     };
     // Rows compared under one projection system are never written under another.
-    connect(m_picker, &CCountryProjection::countryChosen, this, &CReadWells::clearRows);
-    connect(m_picker, &CCountryProjection::projectionChosen, this, &CReadWells::clearRows);
+    connect(m_picker, &CCountryProjection::countryChosen, this,
+            [this](const QString&, const QString& countryId, const QString& projection,
+                   const QString& projectionId) {
+                m_countryId = countryId;
+                m_projection = projection;
+                m_projectionId = projectionId;
+                clearRows();
+            });
+    connect(m_picker, &CCountryProjection::projectionChosen, this,
+            [this](const QString& projection, const QString& projectionId) {
+                m_projection = projection;
+                m_projectionId = projectionId;
+                clearRows();
+            });
 
     m_inputLabel = new CColorStatic(QStringLiteral("input filespec:"), this);
     m_inputLabel->setObjectName(QString::number(IDC_INPUT_LABEL));
@@ -126,12 +138,8 @@ void CReadWells::clearRows() {
     m_ok->setEnabled(false);
 }
 
-void CReadWells::OnCountry() {
-    m_picker->PickCountry();
-}
-
 void CReadWells::OnInputFile() {
-    if (m_picker->m_projection.isEmpty()) {
+    if (m_projection.isEmpty()) {
         ui().messageBox(QStringLiteral("First set 'country' and 'projection system'!"));
         return;
     }
@@ -157,8 +165,8 @@ void CReadWells::ReadFile(const QString& path) {
     for (const wells::ReadRow& row : read.rows) {
         wells::ComparedRow compared;
         QString error;
-        if (!wells::CompareRow(*m_app.m_mainDb, mode(), m_picker->m_projectionId, row,
-                               m_app.m_coordinateFactor, compared, error)) {
+        if (!wells::CompareRow(*m_app.m_mainDb, mode(), m_projectionId, row, m_app.m_coordinateFactor,
+                               compared, error)) {
             ui().messageBox(error);
             return;
         }
@@ -197,9 +205,8 @@ void CReadWells::OnOK() {
     if (!m_ok->isEnabled()) return;
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         m_rows[i].checked = m_list->GetCheck(int(i));
-    const wells::ImportWrite written =
-        wells::WriteComparedRows(*m_app.m_mainDb, mode(), m_picker->m_countryId, m_picker->m_projectionId,
-                                 m_rows, m_app.m_coordinateFactor);
+    const wells::ImportWrite written = wells::WriteComparedRows(
+        *m_app.m_mainDb, mode(), m_countryId, m_projectionId, m_rows, m_app.m_coordinateFactor);
     if (!written.ok) {
         // Nothing was written; the dialog stays open.
         ui().messageBox(written.error);

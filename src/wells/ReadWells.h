@@ -41,7 +41,6 @@ public:
 
     // Title and list columns of the mode; runs when first shown unless the caller ran it already.
     void OnInitDialog();
-    void OnCountry();
     // "input filespec:": picks and reads a file.
     void OnInputFile();
     // Reads a three-column file into the list.
@@ -75,5 +74,9 @@ private:
     QLabel* m_help[5] = {};
     QPushButton* m_ok = nullptr;
     std::vector<wells::ComparedRow> m_rows;
+    // The country and projection system as the picker last reported them.
+    QString m_countryId;
+    QString m_projection;
+    QString m_projectionId;
     bool m_initialised = false;
 };

@@ -229,12 +229,8 @@ void CTableWells::OnReadFiveColumns() {
         ui().openFileName(this, QString(), m_app.m_workingDirectory,
                           QStringLiteral("5 columns well files(*.txt *.TXT);;All Files (*)"));
     if (path.isEmpty()) return;
-    const QString reportName = QStringLiteral("skipped_%1.txt").arg(m_app.GetUnixTimeNow());
-    std::unique_ptr<controls::ReportFile> report = controls::OpenListing(m_app, reportName, QString());
-    if (!report) return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        report->close();
         ui().messageBox(QStringLiteral("%1\n%2").arg(path, file.errorString()));
         return;
     }
@@ -247,24 +243,32 @@ void CTableWells::OnReadFiveColumns() {
     progress->finish();
     if (!imported.ok) {
         // Nothing was kept, and no summary follows.
-        report->close();
         ui().messageBox(imported.error);
         return;
     }
     if (imported.wrongFieldCount)
         ui().messageBox(
             QStringLiteral("Number of columns is %1 instead of 5.").arg(imported.wrongFieldCount));
-    report->write(wells::FormatSkipped(imported));
-    report->close();
-    if (!imported.existing.isEmpty() || !imported.unknown.isEmpty()) {
-        CDisplayTextFile shown(this);
-        shown.m_path = controls::ListingPath(m_app, reportName);
-        shown.m_caption = QStringLiteral("Skipped wells");
-        ui().runModal(shown);
+    QString summary = QStringLiteral("%1 wells are inserted into database from %2 wells in the text file.")
+                          .arg(imported.inserted)
+                          .arg(imported.lines);
+    // The report is made from what the import found, so that it never stands with its header alone.
+    const QString skipped = wells::FormatSkipped(imported);
+    if (!skipped.isEmpty()) {
+        const QString reportName = QStringLiteral("skipped_%1.txt").arg(m_app.GetUnixTimeNow());
+        std::unique_ptr<controls::ReportFile> report = controls::OpenListing(m_app, reportName, QString());
+        if (report) {
+            report->write(skipped);
+            report->close();
+            const QString reportPath = controls::ListingPath(m_app, reportName);
+            CDisplayTextFile shown(this);
+            shown.m_path = reportPath;
+            shown.m_caption = QStringLiteral("Skipped wells");
+            ui().runModal(shown);
+            summary += QStringLiteral("\nThe rows not inserted, and why, are listed in %1").arg(reportPath);
+        }
     }
-    ui().messageBox(QStringLiteral("%1 wells are inserted into database from %2 wells in the text file.")
-                        .arg(imported.inserted)
-                        .arg(imported.lines));
+    ui().messageBox(summary);
 }
 
 // Listings and checks -----------------------------------------------------------------------------

@@ -199,14 +199,15 @@ FiveColumnImport ImportFiveColumns(CSqliteDB& db, const QString& text, const Nam
             result.cancelled = true;
             break;
         }
+        ++result.linesRead;
         if (line.isEmpty()) continue;
         QStringList fields = line.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
         if (fields.size() != 5) {
             result.wrongFieldCount = int(fields.size());
             break;
         }
-        for (int i = 0; i < 4; ++i)
-            fields[i] = fields[i].trimmed();
+        for (QString& field : fields)
+            field = field.trimmed();
         exists.reset();
         exists.bindAll({fields[0]});
         if (exists.step() != db::SQLITE_ROW) return fail(exists);
@@ -219,9 +220,18 @@ FiveColumnImport ImportFiveColumns(CSqliteDB& db, const QString& text, const Nam
         const QString country = countryId(fields[1]);
         const QString projection = projectionId(fields[2]);
         std::int64_t e = 0, n = 0;
-        if (country.isEmpty() || projection.isEmpty() || !storedUnits(fields[3], e) ||
-            !storedUnits(fields[4], n)) {
-            result.unknown.append(line);
+        QStringList reasons;
+        if (country.isEmpty()) reasons.append(QStringLiteral("unknown country name \"%1\"").arg(fields[1]));
+        if (projection.isEmpty())
+            reasons.append(QStringLiteral("unknown projection name \"%1\"").arg(fields[2]));
+        if (!storedUnits(fields[3], e))
+            reasons.append(
+                QStringLiteral("easting \"%1\" is not a whole number of stored units").arg(fields[3]));
+        if (!storedUnits(fields[4], n))
+            reasons.append(
+                QStringLiteral("northing \"%1\" is not a whole number of stored units").arg(fields[4]));
+        if (!reasons.isEmpty()) {
+            result.refused.push_back({line, reasons.join(QStringLiteral("; "))});
             continue;
         }
         insert.bindAll({fields[0], country, projection, e, n});
@@ -244,12 +254,19 @@ QString FormatSkipped(const FiveColumnImport& import) {
         for (const QString& name : import.existing)
             out += name + QLatin1Char('\n');
     }
-    if (!import.unknown.isEmpty()) {
+    if (!import.refused.empty()) {
         if (!out.isEmpty()) out += QLatin1Char('\n');
         out += QStringLiteral("The following rows were not inserted: unknown country, projection system or "
-                              "coordinates.\n\n");
-        for (const QString& row : import.unknown)
-            out += row + QLatin1Char('\n');
+                              "coordinates.\n");
+        out += QStringLiteral("Fields of a row, TAB separated: well name, country name, projection name, "
+                              "easting, northing (whole stored units).\n\n");
+        for (const RefusedRow& row : import.refused)
+            out += row.line + QStringLiteral("\n    ") + row.reason + QLatin1Char('\n');
+    }
+    if (import.cancelled) {
+        if (!out.isEmpty()) out += QLatin1Char('\n');
+        out += QStringLiteral("The reading was cancelled: the last %1 lines of the file were not read.\n")
+                   .arg(import.lines - import.linesRead);
     }
     return out;
 }

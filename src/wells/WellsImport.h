@@ -64,6 +64,13 @@ ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& cou
 // "%d well are inserted, %d wells are updated" and its other three forms.
 QString ImportSummary(int inserted, int updated);
 
+// A row the five-column import refused: the line as read, and why ("unknown country name \"%s\"" and the
+// like, joined by "; ").
+struct RefusedRow {
+    QString line;
+    QString reason;
+};
+
 // The five-column wells import: name, country, projection system, easting and northing (stored units),
 // TAB separated. Names already stored, and rows whose country, projection system or coordinates are
 // unknown, are skipped. A line of another field count ends the reading; the rows before it are kept.
@@ -73,9 +80,11 @@ struct FiveColumnImport {
     QString error;
     // Lines of the file, empty ones included.
     int lines = 0;
+    // Lines taken from the file before a Cancel or a line of another field count ended the reading.
+    int linesRead = 0;
     int inserted = 0;
     QStringList existing;
-    QStringList unknown;
+    std::vector<RefusedRow> refused;
     // The field count of the line that ended the reading, or 0.
     int wrongFieldCount = 0;
     bool cancelled = false;
@@ -83,7 +92,8 @@ struct FiveColumnImport {
 using NameLookup = std::function<QString(const QString& name)>;
 FiveColumnImport ImportFiveColumns(CSqliteDB& db, const QString& text, const NameLookup& countryId,
                                    const NameLookup& projectionId, platform::Progress& progress);
-// The skipped report's body after its header.
+// The skipped report's body after its header: the stored names, the refused rows with their reasons, and
+// the lines a Cancel left unread. Empty when there is nothing to report.
 QString FormatSkipped(const FiveColumnImport& import);
 
 } // namespace wells

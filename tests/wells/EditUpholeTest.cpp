@@ -4,9 +4,11 @@
 #include "WellsTestSupport.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/SelectOne.h"
+#include "wells/CountryProjection.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <climits>
 
@@ -26,12 +28,8 @@ protected:
                             "(7,30,20,1400),(8,1,1,1)"));
     }
 
-    void pickCountry(const char* rowid, const char* name) {
-        m_ui.onModal<CSelectOne>([=](CSelectOne& pick) {
-            pick.m_rowid = QString::fromLatin1(rowid);
-            pick.m_value = QString::fromLatin1(name);
-            return platform::IDOK;
-        });
+    static void clickOk(CEditUphole& dlg) {
+        dlg.findChild<QPushButton*>(QString::number(platform::IDOK))->click();
     }
 };
 
@@ -54,20 +52,43 @@ TEST_P(EditUpholeTest, InsertRefusesAnIncompleteSheet) {
     dlg.edit(CEditUphole::IDC_EASTING)->setText(QStringLiteral("650000.5"));
     dlg.edit(CEditUphole::IDC_NORTHING)->setText(QStringLiteral("250000"));
     m_ui.expectMessage(QStringLiteral("Incomplete data sheet!"));
-    dlg.OnOK();
+    clickOk(dlg);
     EXPECT_EQ(dlg.result(), 0);
-    pickCountry("1", "Hungary");
-    dlg.OnCountry();
+    clickCountry(dlg.countryProjection().countryLabel(), "1", "Hungary");
     EXPECT_EQ(dlg.m_projection, QStringLiteral("EOV"));
     dlg.edit(CEditUphole::IDC_NORTHING)->setText(QStringLiteral("north"));
     m_ui.expectMessage(QStringLiteral("Easting and northing must be numbers!"));
-    dlg.OnOK();
+    clickOk(dlg);
     EXPECT_EQ(dlg.result(), 0);
     dlg.edit(CEditUphole::IDC_NORTHING)->setText(QStringLiteral("250000"));
-    dlg.OnOK();
+    clickOk(dlg);
     EXPECT_EQ(dlg.result(), platform::IDOK);
     EXPECT_EQ(dlg.m_countryId, QStringLiteral("1"));
     EXPECT_EQ(dlg.m_projectionId, QStringLiteral("1"));
+}
+
+TEST_P(EditUpholeTest, AClickOnTheCountryLabelOrNameFillsTheSheet) {
+    enum class Click { Label, Name };
+    for (const Click click : {Click::Label, Click::Name}) {
+        SCOPED_TRACE(click == Click::Label ? "label" : "name");
+        CEditUphole dlg(app());
+        dlg.OnInitDialog();
+        dlg.edit(CEditUphole::IDC_UPHOLE)->setText(QStringLiteral("U-1"));
+        CCountryProjection& picker = dlg.countryProjection();
+        clickCountry(click == Click::Label ? picker.countryLabel() : picker.countryName(), "1", "Hungary");
+        EXPECT_EQ(picker.countryName()->text(), QStringLiteral("Hungary"));
+        EXPECT_EQ(dlg.projectionCombo()->currentText(), QStringLiteral("EOV"));
+        // The projection system chosen after the country is the one stored.
+        dlg.projectionCombo()->setCurrentIndex(dlg.projectionCombo()->findText(QStringLiteral("HD72")));
+        dlg.edit(CEditUphole::IDC_EASTING)->setText(QStringLiteral("650500"));
+        dlg.edit(CEditUphole::IDC_NORTHING)->setText(QStringLiteral("200500"));
+        clickOk(dlg);
+        EXPECT_EQ(dlg.result(), platform::IDOK);
+        EXPECT_EQ(dlg.m_country, QStringLiteral("Hungary"));
+        EXPECT_EQ(dlg.m_countryId, QStringLiteral("1"));
+        EXPECT_EQ(dlg.m_projection, QStringLiteral("HD72"));
+        EXPECT_EQ(dlg.m_projectionId, QStringLiteral("2"));
+    }
 }
 
 TEST_P(EditUpholeTest, AnExistingUpholeShowsItsLayersAndOneProjectionDisabled) {
@@ -104,12 +125,11 @@ TEST_P(EditUpholeTest, ClearInTheCountryPickerNamesNoCountryAndOkIsRefused) {
     dlg.edit(CEditUphole::IDC_UPHOLE)->setText(QStringLiteral("U-1"));
     dlg.edit(CEditUphole::IDC_EASTING)->setText(QStringLiteral("1"));
     dlg.edit(CEditUphole::IDC_NORTHING)->setText(QStringLiteral("2"));
-    pickCountry("", "");
     m_ui.expectMessage(
         QStringLiteral(" country has no projection system!\nFirst set a projection system for "));
-    dlg.OnCountry();
+    clickCountry(dlg.countryProjection().countryName(), "", "");
     m_ui.expectMessage(QStringLiteral("Incomplete data sheet!"));
-    dlg.OnOK();
+    clickOk(dlg);
     EXPECT_EQ(dlg.result(), 0);
 }
 

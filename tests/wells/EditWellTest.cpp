@@ -4,6 +4,7 @@
 
 #include "WellsTestSupport.h"
 #include "controls/SelectOne.h"
+#include "wells/CountryProjection.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -62,13 +63,7 @@ TEST_P(EditWellTest, AnotherCountryResetsTheProjectionWithoutAPassOn) {
     expectEditor([this](CEditWell& dlg) {
         EXPECT_TRUE(dlg.projectionCombo()->isEnabled());
         EXPECT_EQ(dlg.projectionCombo()->currentText(), QStringLiteral("EOV"));
-        m_ui.onModal<CSelectOne>([](CSelectOne& pick) {
-            EXPECT_EQ(pick.m_value, QStringLiteral("Hungary"));
-            pick.m_rowid = QStringLiteral("2");
-            pick.m_value = QStringLiteral("Austria");
-            return platform::IDOK;
-        });
-        dlg.OnCountry();
+        clickCountry(dlg.countryProjection().countryLabel(), "2", "Austria");
         EXPECT_EQ(dlg.projectionCombo()->currentText(), QStringLiteral("GK"));
         dlg.OnOK();
         return platform::IDOK;

@@ -105,8 +105,7 @@ protected:
     std::unique_ptr<CReadPermit> openReader() {
         auto dlg = std::make_unique<CReadPermit>(app());
         dlg->OnInitDialog();
-        pick("countries", "1", "Hungary");
-        dlg->OnSelectCountry();
+        clickCountry(dlg->countryProjection().countryLabel(), "1", "Hungary");
         EXPECT_EQ(dlg->countryProjection().m_projection, QStringLiteral("EOV"));
         return dlg;
     }
@@ -303,6 +302,51 @@ TEST_P(PermitsTest, InsertWritesClosedRingsOnceAndAFailureKeepsTheOldOutline) {
     dlg->OnInsert();
     EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits_coords")), before);
     EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits")), QStringLiteral("6"));
+}
+
+TEST_P(PermitsTest, APermitIsInsertedAndEditedThroughAClickOnTheCountryLabelOrName) {
+    const struct {
+        const char* permit;
+        bool label;
+    } cases[] = {{"By-label", true}, {"By-name", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.permit);
+        auto countryOf = [&](CCountryProjection& picker) {
+            return c.label ? picker.countryLabel() : picker.countryName();
+        };
+        auto w = openWindow();
+        const QString file = writeFile("p.txt", QByteArray(c.permit) + " 650000 240000\n650100 240000\n");
+        m_ui.onModal<CReadPermit>([&](CReadPermit& dlg) {
+            clickCountry(countryOf(dlg.countryProjection()), "1", "Hungary");
+            EXPECT_EQ(dlg.countryProjection().countryName()->text(), QStringLiteral("Hungary"));
+            m_ui.queueOpenFileNames({file});
+            QTest::mouseClick(dlg.findChild<CColorStatic*>(QString::number(CReadPermit::IDC_FILES_LABEL)),
+                              Qt::LeftButton);
+            EXPECT_EQ(dlg.list()->GetItemCount(), 1);
+            dlg.insertButton()->click();
+            dlg.findChild<QPushButton*>(QString::number(platform::IDCANCEL))->click();
+            return dlg.result();
+        });
+        w->OnInsert();
+        const QString rowid =
+            query(QStringLiteral("SELECT xid FROM permits WHERE permit='%1'").arg(QLatin1String(c.permit)));
+        ASSERT_FALSE(rowid.isEmpty());
+        EXPECT_EQ(query(QStringLiteral("SELECT country_id,projection_id FROM permits WHERE xid=") + rowid),
+                  QStringLiteral("1|1"));
+
+        selectOnly(*w, {rowid.toLatin1().constData()});
+        m_ui.onModal<CEditPermit>([&](CEditPermit& dlg) {
+            EXPECT_EQ(dlg.projectionCombo()->currentText(), QStringLiteral("EOV"));
+            clickCountry(countryOf(dlg.countryProjection()), "2", "Austria");
+            EXPECT_EQ(dlg.projectionCombo()->currentText(), QStringLiteral("GK"));
+            dlg.findChild<QPushButton*>(QString::number(platform::IDOK))->click();
+            return dlg.result();
+        });
+        w->OnEdit();
+        EXPECT_EQ(query(QStringLiteral("SELECT country_id,projection_id FROM permits WHERE xid=") + rowid),
+                  QStringLiteral("2|3"));
+        EXPECT_EQ(w->list()->GetCellText(rowOf(*w, rowid), wells::PC_COUNTRY), QStringLiteral("Austria"));
+    }
 }
 
 TEST_P(PermitsTest, TheRegisteredWindowKeepsItsFlagAndInsertRefills) {

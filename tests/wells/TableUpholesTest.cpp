@@ -11,6 +11,7 @@
 #include "controls/SelectOne.h"
 #include "platform/Profile.h"
 #include "support/RecordingView.h"
+#include "wells/CountryProjection.h"
 #include "wells/EditUphole.h"
 #include "wells/ReadWells.h"
 
@@ -277,8 +278,7 @@ TEST_P(TableUpholesTest, InsertUpdateAndDeleteWithItsLayers) {
     m_ui.onModal<CEditUphole>([this](CEditUphole& dlg) {
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Insert uphole!"));
         dlg.edit(CEditUphole::IDC_UPHOLE)->setText(QStringLiteral("New"));
-        pick("countries", "1", "Hungary");
-        dlg.OnCountry();
+        clickCountry(dlg.countryProjection().countryName(), "1", "Hungary");
         dlg.edit(CEditUphole::IDC_EASTING)->setText(QStringLiteral("650000.7"));
         dlg.edit(CEditUphole::IDC_NORTHING)->setText(QStringLiteral("100.019"));
         dlg.OnOK();

@@ -1,6 +1,6 @@
 #include "wells/TableWells.h"
-#include "wells/Registration.h"
 #include "app/WellShapeFields.h"
+#include "wells/Registration.h"
 #include "wells/WellShape.h"
 #include "wells/WellsListing.h"
 
@@ -11,6 +11,7 @@
 #include "mapview/Registration.h"
 #include "mapview/zelmorView.h"
 #include "platform/Profile.h"
+#include "wells/CountryProjection.h"
 #include "wells/EditWell.h"
 
 #include <QComboBox>
@@ -155,12 +156,7 @@ TEST_P(TableWellsTest, InsertRoundsAndShowsTheStoredRow) {
     m_ui.onModal<CEditWell>([this](CEditWell& dlg) {
         EXPECT_TRUE(dlg.m_rowid.isEmpty());
         dlg.edit(CEditWell::IDC_WELL)->setText(QStringLiteral("New"));
-        m_ui.onModal<CSelectOne>([](CSelectOne& pickDlg) {
-            pickDlg.m_rowid = QStringLiteral("1");
-            pickDlg.m_value = QStringLiteral("Hungary");
-            return platform::IDOK;
-        });
-        dlg.OnCountry();
+        clickCountry(dlg.countryProjection().countryName(), "1", "Hungary");
         dlg.edit(CEditWell::IDC_EASTING_TOP)->setText(QStringLiteral("652345.7"));
         dlg.edit(CEditWell::IDC_NORTHING_TOP)->setText(QStringLiteral("-12.3"));
         dlg.OnOK();

@@ -38,12 +38,9 @@ protected:
         auto dlg = std::make_unique<CReadWells>(app());
         dlg->m_upholeMode = upholeMode;
         dlg->OnInitDialog();
-        m_ui.onModal<CSelectOne>([](CSelectOne& pick) {
-            pick.m_rowid = QStringLiteral("1");
-            pick.m_value = QStringLiteral("Hungary");
-            return platform::IDOK;
-        });
-        dlg->OnCountry();
+        // The wells reader is reached through the label, the upholes reader through the name.
+        CCountryProjection& picker = dlg->countryProjection();
+        clickCountry(upholeMode ? picker.countryName() : picker.countryLabel(), "1", "Hungary");
         EXPECT_EQ(dlg->countryProjection().m_projection, QStringLiteral("EOV"));
         return dlg;
     }
@@ -166,9 +163,9 @@ TEST_P(WellsImportTest, FiveColumnsImportSkipsAndReports) {
         const QString text = QString::fromUtf8(readAll(shown.m_path));
         EXPECT_TRUE(text.contains(QStringLiteral(
             "The following wells were not inserted into database as they already exist.\r\n\r\nSame\r\n")));
-        EXPECT_TRUE(
-            text.contains(QStringLiteral("The following rows were not inserted: unknown country, projection "
-                                         "system or coordinates.\r\n\r\nBad\tNowhere\tEOV\t1\t2\r\n")));
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("(whole stored units).\r\n\r\nBad\tNowhere\tEOV\t1\t2\r\n    unknown country name "
+                           "\"Nowhere\"\r\n")));
         return platform::IDOK;
     });
     m_ui.expectMessage(QStringLiteral("2 wells are inserted into database from 7 wells in the text file."));
@@ -177,6 +174,106 @@ TEST_P(WellsImportTest, FiveColumnsImportSkipsAndReports) {
         query(QStringLiteral("SELECT well,country_id,projection_id,easting,northing FROM wells WHERE xid>4 "
                              "ORDER BY xid")),
         QStringLiteral("New-1|1|1|65000000|25000000\nNew-2|1|1|65000100|25000100"));
+}
+
+TEST_P(WellsImportTest, FiveColumnsRefusedRowsAreReportedWithTheirReasons) {
+    // Top and bottom coordinates where the country and projection names belong.
+    auto table = std::make_unique<CTableWells>(app());
+    table->OnInitDialog();
+    m_ui.queueOpenFileName(writeFile("five.txt", "HU-D1\t650500\t200500\t650800\t200300\n"
+                                                 "HU-D2\t649100\t201800\t649300\t201600\n"));
+    QString shownText;
+    m_ui.onModal<CDisplayTextFile>([&](CDisplayTextFile& shown) {
+        shownText = QString::fromUtf8(readAll(shown.m_path));
+        return platform::IDOK;
+    });
+    m_ui.expectMessage(QStringLiteral("0 wells are inserted into database from 2 wells in the text file."));
+    table->OnReadFiveColumns();
+    const QString report = reportPath(m_dir.path(), QStringLiteral("skipped_"));
+    ASSERT_FALSE(report.isEmpty());
+    const QString expected = QStringLiteral(
+        "The following rows were not inserted: unknown country, projection system or coordinates.\r\n"
+        "Fields of a row, TAB separated: well name, country name, projection name, easting, northing "
+        "(whole stored units).\r\n\r\n"
+        "HU-D1\t650500\t200500\t650800\t200300\r\n"
+        "    unknown country name \"650500\"; unknown projection name \"200500\"\r\n"
+        "HU-D2\t649100\t201800\t649300\t201600\r\n"
+        "    unknown country name \"649100\"; unknown projection name \"201800\"\r\n");
+    EXPECT_EQ(body(readAll(report)), expected);
+    EXPECT_EQ(body(shownText.toUtf8()), expected);
+    // The summary keeps its count and points to the report.
+    ASSERT_FALSE(m_ui.messages().empty());
+    EXPECT_EQ(m_ui.messages().back().text,
+              QStringLiteral("0 wells are inserted into database from 2 wells in the text file.\n"
+                             "The rows not inserted, and why, are listed in %1")
+                  .arg(report));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM wells")), QStringLiteral("4"));
+}
+
+TEST_P(WellsImportTest, FiveColumnsReasonsAsATable) {
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"A\tNowhere\tEOV\t1\t2", "unknown country name \"Nowhere\""},
+        {"A\tHungary\tUTM\t1\t2", "unknown projection name \"UTM\""},
+        {"A\tHungary\tEOV\t650000.5\t2", "easting \"650000.5\" is not a whole number of stored units"},
+        {"A\tHungary\tEOV\t1\tnorth", "northing \"north\" is not a whole number of stored units"},
+        {"A\tAtlantis\tEOV\t1e5\t2.0",
+         "unknown country name \"Atlantis\"; easting \"1e5\" is not a whole number of stored units; northing "
+         "\"2.0\" is not a whole number of stored units"},
+    };
+    platform::NullProgress progress;
+    const auto lookup = [](const QString& name) {
+        return name == QLatin1String("Hungary") || name == QLatin1String("EOV") ? QStringLiteral("1")
+                                                                                : QString();
+    };
+    for (const auto& c : cases) {
+        const auto result =
+            wells::ImportFiveColumns(db(), QString::fromUtf8(c.line), lookup, lookup, progress);
+        EXPECT_TRUE(result.ok) << c.line;
+        EXPECT_EQ(result.inserted, 0) << c.line;
+        ASSERT_EQ(result.refused.size(), 1u) << c.line;
+        EXPECT_EQ(result.refused.front().line, QString::fromUtf8(c.line));
+        EXPECT_EQ(result.refused.front().reason, QString::fromUtf8(c.reason));
+    }
+    // Blanks around a field are not part of it.
+    const auto trimmed = wells::ImportFiveColumns(db(), QStringLiteral("B \t Hungary\tEOV \t 1\t2 "), lookup,
+                                                  lookup, progress);
+    EXPECT_EQ(trimmed.inserted, 1);
+    EXPECT_TRUE(trimmed.refused.empty());
+}
+
+TEST_P(WellsImportTest, ACancelledFiveColumnsImportReportsTheLinesItDidNotRead) {
+    auto table = std::make_unique<CTableWells>(app());
+    table->OnInitDialog();
+    m_ui.queueOpenFileName(
+        writeFile("five.txt", "Bad\tNowhere\tEOV\t1\t2\nA\tHungary\tEOV\t1\t2\nB\tHungary\tEOV\t1\t2\n"));
+    m_ui.cancelProgressAtStep(2);
+    m_ui.onModal<CDisplayTextFile>([](CDisplayTextFile&) { return platform::IDOK; });
+    m_ui.expectMessage(QStringLiteral("0 wells are inserted into database from 3 wells in the text file."));
+    table->OnReadFiveColumns();
+    EXPECT_EQ(
+        body(readAll(reportPath(m_dir.path(), QStringLiteral("skipped_")))),
+        QStringLiteral(
+            "The following rows were not inserted: unknown country, projection system or coordinates.\r\n"
+            "Fields of a row, TAB separated: well name, country name, projection name, easting, northing "
+            "(whole stored units).\r\n\r\n"
+            "Bad\tNowhere\tEOV\t1\t2\r\n"
+            "    unknown country name \"Nowhere\"\r\n"
+            "\r\nThe reading was cancelled: the last 2 lines of the file were not read.\r\n"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM wells")), QStringLiteral("4"));
+}
+
+TEST_P(WellsImportTest, AFiveColumnsImportWithNothingSkippedLeavesNoReport) {
+    auto table = std::make_unique<CTableWells>(app());
+    table->OnInitDialog();
+    m_ui.queueOpenFileName(writeFile("five.txt", "A\tHungary\tEOV\t1\t2\n"));
+    m_ui.expectMessage(QStringLiteral("1 wells are inserted into database from 1 wells in the text file."));
+    table->OnReadFiveColumns();
+    EXPECT_EQ(m_ui.messages().back().text,
+              QStringLiteral("1 wells are inserted into database from 1 wells in the text file."));
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("skipped_*")}, QDir::Files).isEmpty());
 }
 
 TEST_P(WellsImportTest, AFailingFiveColumnsInsertKeepsNothing) {

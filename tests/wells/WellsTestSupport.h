@@ -2,7 +2,9 @@
 
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
+#include "controls/ColorStatic.h"
 #include "controls/ListCtrlEx.h"
+#include "controls/SelectOne.h"
 #include "db/SqliteDBRecordSet.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
@@ -12,8 +14,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace wellstest {
 
@@ -101,6 +106,28 @@ protected:
     }
 
     virtual void seed() {}
+
+    // The next country picker answers the country rowid/name; the count says how often a picker ran.
+    std::shared_ptr<int> answerCountry(const char* rowid, const char* name) {
+        auto runs = std::make_shared<int>(0);
+        m_ui.onModal<CSelectOne>([=](CSelectOne& pick) {
+            ++*runs;
+            EXPECT_EQ(pick.m_table, QStringLiteral("countries"));
+            pick.m_rowid = QString::fromLatin1(rowid);
+            pick.m_value = QString::fromLatin1(name);
+            return platform::IDOK;
+        });
+        return runs;
+    }
+    // Clicks the country label, or the country name, of a dialog's picker as the person does, and
+    // checks that exactly one country picker ran.
+    void clickCountry(CColorStatic* label, const char* rowid, const char* name) {
+        ASSERT_NE(label, nullptr);
+        const std::shared_ptr<int> runs = answerCountry(rowid, name);
+        QTest::mouseClick(label, Qt::LeftButton);
+        // A second picker would also find no answer and fail as an unexpected prompt.
+        EXPECT_EQ(*runs, 1) << "picker runs after a click on " << label->objectName().toStdString();
+    }
 
     CSqliteDB& db() { return *m_app->m_mainDb; }
     void exec(const QString& sql) { support::execOrFail(db(), sql); }
