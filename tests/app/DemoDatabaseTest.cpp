@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "app/Windows.h"
+#include "support/Demo.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -12,21 +13,6 @@ using platform::Profile;
 
 namespace {
 
-QString demoFile(const char* name) {
-    return QDir(QStringLiteral(ZELMOR_SOURCE_DIR))
-        .filePath(QStringLiteral("demo/%1").arg(QLatin1String(name)));
-}
-
-// Runs the sqlite3 tool on database with a script file as input; its error output.
-QString runScript(const QString& database, const QString& script) {
-    QProcess p;
-    p.setStandardInputFile(script);
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), database});
-    if (!p.waitForFinished(30000)) return QStringLiteral("<sqlite3 did not finish>");
-    return QString::fromUtf8(p.readAllStandardError()) +
-           (p.exitCode() != 0 ? QStringLiteral("<failed>") : QString());
-}
-
 class DemoDatabase : public AppFixture {
 protected:
     void TearDown() override {
@@ -34,18 +20,11 @@ protected:
         app::Windows::reset();
     }
 
-    // The demo database as the README's run command makes it, and the program started on it.
+    // The demo as the README's run command makes it, and the program started on it.
     void startOnTheDemo() {
-        m_database = m_dir.file(QStringLiteral("seismic.db"));
-        ASSERT_EQ(runScript(m_database, demoFile("starter.sql")), QString());
-        EXPECT_EQ(namesOf(m_database, "table"), QStringLiteral("countries"));
-        ASSERT_EQ(runScript(m_database, demoFile("seed.sql")), QString());
-
-        const QString work = m_dir.file(QStringLiteral("work"));
-        QDir().mkpath(work);
-        Profile::writeSettingString(QStringLiteral("workingDirectory"), work);
-        Profile::writeSettingString(QStringLiteral("seismicDatabase"), m_database);
-        Profile::writeSettingString(QStringLiteral("texteditor"), m_database);
+        support::Demo demo;
+        ASSERT_EQ(support::makeDemo(m_dir.path(), demo), QString());
+        m_database = demo.database;
         app::Windows::reset();
         ASSERT_TRUE(makeApp().InitInstance());
     }
@@ -58,7 +37,7 @@ TEST_F(DemoDatabase, StarterTablesUseTheProgramsOwnLayout) {
                                     QRegularExpression::MultilineOption);
     int tables = 0;
     for (const char* name : {"starter.sql", "seed.sql"}) {
-        QFile file(demoFile(name));
+        QFile file(support::demoFile(QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         const QString text = QString::fromUtf8(file.readAll());
         for (auto it = create.globalMatch(text); it.hasNext();) {
@@ -70,6 +49,10 @@ TEST_F(DemoDatabase, StarterTablesUseTheProgramsOwnLayout) {
         }
     }
     EXPECT_EQ(tables, 12);
+    // The starter file alone makes only the countries; the program's start-up makes the rest.
+    const QString starter = m_dir.file(QStringLiteral("starter.db"));
+    ASSERT_EQ(support::runSqliteScript(starter, support::demoFile(QStringLiteral("starter.sql"))), QString());
+    EXPECT_EQ(namesOf(starter, "table"), QStringLiteral("countries"));
 }
 
 TEST_F(DemoDatabase, StartUpCompletesTheStarterDatabaseAndLoadsTheDemoRows) {
@@ -127,13 +110,14 @@ TEST_F(DemoDatabase, EveryPickerOfTheFirstHourOffersARow) {
     EXPECT_EQ(m_app->SelectValue(QStringLiteral("projecttype"), QStringLiteral("projecttypes"),
                                  QStringLiteral("rowid"), QStringLiteral("1")),
               QStringLiteral("2D seismic"));
-    EXPECT_EQ(sqliteCli(m_database, QStringLiteral("SELECT substr(projectnumber1,1,1), projecttype_id FROM projects")),
+    EXPECT_EQ(sqliteCli(m_database,
+                        QStringLiteral("SELECT substr(projectnumber1,1,1), projecttype_id FROM projects")),
               QStringLiteral("2|1"));
     // The groups the user editor offers exist, so a user's group is shown.
     for (const char* group : {"root", "editor", "query"})
         EXPECT_FALSE(m_app
-                         ->SelectValue(QStringLiteral("rowid"), QStringLiteral("groups"), QStringLiteral("csoport"),
-                                       QString::fromLatin1(group))
+                         ->SelectValue(QStringLiteral("rowid"), QStringLiteral("groups"),
+                                       QStringLiteral("csoport"), QString::fromLatin1(group))
                          .isEmpty())
             << group;
     EXPECT_EQ(sqliteCli(m_database, QStringLiteral("SELECT username, (SELECT csoport FROM groups WHERE "
