@@ -142,9 +142,15 @@ int BrowseSql::FreeSqlRule(Guard* guard, int action, const char* detail3, const 
     return db::SQLITE_OK;
 }
 
-bool BrowseSql::ManagesItsTransactions(const QString& text) {
+bool BrowseSql::RunsAsTyped(const QString& text) {
+    // Besides the text's own transaction statements: SQLite refuses VACUUM and these settings inside a
+    // transaction (journal_mode into or out of WAL, synchronous, temp_store and its directory once the
+    // temporary database is open) or ignores them there (foreign_keys). ATTACH and DETACH, refused there
+    // as well, never run here.
     static const QRegularExpression own(
-        QStringLiteral("(^|;)\\s*(BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE|VACUUM)\\b"),
+        QStringLiteral("(^|;)\\s*((BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE|VACUUM)\\b|"
+                       "PRAGMA\\s+(\\w+\\s*\\.\\s*)?(journal_mode|synchronous|temp_store|"
+                       "temp_store_directory|foreign_keys)\\s*[=(])"),
         QRegularExpression::CaseInsensitiveOption);
     return own.match(text).hasMatch();
 }
@@ -232,11 +238,8 @@ BrowseResult BrowseSql::Run(const QString& text) {
         result.error = QStringLiteral("%1\nDatabase not connected").arg(text);
         return result;
     }
-    m_guard.otherFunction = false;
-    const bool ownTransactions = ManagesItsTransactions(text);
-    if (!ownTransactions && openPage(text, 0, result)) return result;
-    // Such a function's own statements run once, and outside a unit, as some of them must.
-    const bool asTyped = ownTransactions || m_guard.otherFunction;
+    const bool asTyped = RunsAsTyped(text);
+    if (!asTyped && openPage(text, 0, result)) return result;
     const QByteArray sql = text.toUtf8();
     // A unit of several statements is undone as a whole when one fails.
     if (!asTyped && m_db.Execute(QStringLiteral("SAVEPOINT browse")) != 0) {
@@ -318,6 +321,7 @@ bool BrowseSql::openPage(const QString& text, long long firstRow, BrowseResult& 
     int rc;
     m_guard.clearRefusals();
     m_guard.writes = false;
+    m_guard.otherFunction = false;
     {
         Scope installed(m_db, m_guard);
         if (!installed.ok()) return false;

@@ -33,9 +33,9 @@ struct BrowseResult {
 // key and cipher pragmas and setting writable_schema. Without the root right every statement also stays
 // under the rules of stored conditions (db::readOnlyAuthorizer: reading the file, plain SQL functions
 // only) from its preparing until it is finalized, so that a function cannot run statements of its own
-// unchecked; the reading pragmas keep working. A text of several statements runs as one unit that rolls
-// back when one fails, unless it holds its own BEGIN/COMMIT or VACUUM or its first statement calls a
-// function outside the plain ones (then it runs as typed, once).
+// unchecked; the reading pragmas keep working. A text of statements runs as one unit that rolls back when
+// one fails, whatever functions its statements call, unless it holds a statement that cannot run inside a
+// transaction (then it runs as typed, once).
 class BrowseSql {
 public:
     static constexpr int kPageRows = 1'000'000;
@@ -50,8 +50,10 @@ public:
     // conditions to its own.
     static int Authorize(void* context, int action, const char* detail3, const char* detail4,
                          const char* database, const char* trigger);
-    // Whether a text holds statements of its own that open or end transactions, or VACUUM.
-    static bool ManagesItsTransactions(const QString& text);
+    // Whether a text holds a statement that cannot run inside the browser's unit: its own BEGIN, COMMIT,
+    // END, ROLLBACK, SAVEPOINT or RELEASE, VACUUM, or a setting of journal_mode, synchronous, temp_store,
+    // temp_store_directory or foreign_keys.
+    static bool RunsAsTyped(const QString& text);
 
     static QString RootMessage() { return QStringLiteral("Changing the database needs the root right."); }
     static QString PasswordMessage() { return QStringLiteral("Passwords cannot be read."); }
@@ -77,8 +79,8 @@ public:
         }
         // Whether the statement prepared may change the file or its transaction (allowed to the root).
         bool writes = false;
-        // With the root right: the statement calls a function outside the plain ones, which may run
-        // statements of its own, and some of them (sqlcipher_export) refuse to run inside a transaction.
+        // With the root right: the statement calls a function outside the plain ones, which may change
+        // something or run statements of its own, so it is not read again page by page.
         bool otherFunction = false;
     };
 

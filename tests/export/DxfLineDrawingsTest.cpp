@@ -15,7 +15,6 @@ using mapexport::DxfExport;
 
 namespace {
 
-
 struct Drawing {
     DxfExport::Result result;
     QByteArray bytes;
@@ -317,6 +316,84 @@ TEST_F(DxfLineDrawings, NamesOutsideTheCodePageGiveADrawingEveryReaderOpens) {
         EXPECT_TRUE(d.report.contains(QString::fromUtf8(line))) << line << "\n" << d.report.toStdString();
     // A name that only held refused characters lost no letter.
     EXPECT_FALSE(d.report.contains(QStringLiteral("a.b,c+d/e(f)g\\h:i;j  ->")));
+}
+
+TEST_F(DxfLineDrawings, NamesThatCleanAlikeGiveDistinctBlocksAndLayers) {
+    m_view.m_drawn2DLines = 1;
+    mapview::MapProject2D project;
+    project.project = QStringLiteral("Pannon");
+    m_view.vP2D.push_back(project);
+    // Pairs that clean to the same text: a blank and its absence, a refused character and '_', two
+    // letters Windows-1250 lacks, and two names alike in the twenty characters a block name keeps.
+    const QStringList names = {QStringLiteral("A B"),
+                               QStringLiteral("AB"),
+                               QStringLiteral("A.B"),
+                               QStringLiteral("A_B"),
+                               QString::fromUtf8("Ж1"),
+                               QString::fromUtf8("Щ1"),
+                               QStringLiteral("ABCDEFGHIJKLMNOPQRST-1"),
+                               QStringLiteral("ABCDEFGHIJKLMNOPQRST-2")};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        mapview::MapLine2D line;
+        line.linename = names[i];
+        line.line_id = i + 1;
+        line.layer = int(i % 2);
+        m_view.vL.push_back(line);
+        for (int k = 0; k < 20; ++k) {
+            mapview::MapCdpPoint c;
+            c.vL_index = int(i);
+            c.cdpnumber = 101 + k;
+            c.easting = stored(651000 + 25.0 * k);
+            c.northing = stored(201000 + 500.0 * double(i));
+            m_view.vC.push_back(c);
+        }
+    }
+    const Drawing d = write();
+    checkOutside(d, int(names.size()));
+    // Each table entry once: the blocks, their inserts and the layers.
+    const std::vector<DxfEntity> all = dxfEntities(d.bytes);
+    for (const char* type : {"BLOCK", "INSERT", "LAYER"}) {
+        QSet<QByteArray> seen;
+        for (const DxfEntity& e : ofType(all, type)) {
+            EXPECT_FALSE(seen.contains(e.value(2))) << type << " " << e.value(2).toStdString();
+            seen.insert(e.value(2));
+        }
+    }
+    EXPECT_EQ(ofType(all, "BLOCK").size(), std::size_t(names.size()));
+    EXPECT_EQ(ofType(all, "INSERT").size(), std::size_t(names.size()));
+    // ezdxf finds every line in its own block, with its segments, inserted on the layer of its line.
+    static const char* script = R"PY(
+import sys
+import ezdxf
+sys.stdout.reconfigure(encoding="utf-8")
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace().query("INSERT"):
+    block = doc.blocks.get(e.dxf.name)
+    lines = len([x for x in block if x.dxftype() == "LINE"]) if block is not None else -1
+    print("INSERT", e.dxf.name, e.dxf.layer, lines)
+)PY";
+    const ToolRun run = runEzdxfScript(script, d.result.drawingPath);
+    QStringList inserts;
+    for (const QString& row : run.output.split(QLatin1Char('\n')))
+        if (row.startsWith(QLatin1String("INSERT "))) inserts << row.trimmed();
+    ASSERT_EQ(inserts.size(), names.size()) << run.output.toStdString();
+    QSet<QString> blocks;
+    for (qsizetype i = 0; i < inserts.size(); ++i) {
+        const QStringList parts = inserts[i].split(QLatin1Char(' '));
+        ASSERT_EQ(parts.size(), 4) << inserts[i].toStdString();
+        blocks.insert(parts[1]);
+        EXPECT_EQ(parts[2], QStringLiteral("CDP_LINE_%1").arg(i % 2)) << inserts[i].toStdString();
+        EXPECT_GT(parts[3].toInt(), 0) << inserts[i].toStdString();
+    }
+    // The block number each block takes keeps names that clean alike apart.
+    EXPECT_EQ(blocks, (QSet<QString>{QStringLiteral("AB-1"), QStringLiteral("AB-2"), QStringLiteral("A_B-3"),
+                                     QStringLiteral("A_B-4"), QStringLiteral("_1-5"), QStringLiteral("_1-6"),
+                                     QStringLiteral("ABCDEFGHIJKLMNOPQRST-7"),
+                                     QStringLiteral("ABCDEFGHIJKLMNOPQRST-8")}))
+        << inserts.join(QLatin1Char('\n')).toStdString();
+    // The letters the code page lacks are reported with the names they were written as.
+    for (const char* line : {"    Ж1-5  ->  _1-5\r\n", "    Щ1-6  ->  _1-6\r\n"})
+        EXPECT_TRUE(d.report.contains(QString::fromUtf8(line))) << line << "\n" << d.report.toStdString();
 }
 
 // ----- coordinates of the built-in grids

@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 #include <cstring>
 
@@ -84,6 +85,63 @@ TEST_P(BrowseTest, AFailingTextRunsOnceAndAUnitOfStatementsIsUndoneWhole) {
     EXPECT_TRUE(result.ok);
     EXPECT_FALSE(result.hasRows);
     EXPECT_EQ(result.changed, 1);
+}
+
+TEST_P(BrowseTest, ATextWhoseFirstStatementCallsAnyFunctionIsStillUndoneWholeInTheWindow) {
+    m_app->m_isRoot = 1;
+    CBrowse browse(*m_app);
+    browse.fileList().setCurrentRow(0);
+    auto* query = browse.findChild<QPushButton*>(s("33351"));
+    ASSERT_NE(query, nullptr);
+    const struct {
+        const char* sql;
+        const char* says;
+    } cases[] = {
+        {"UPDATE lines SET line = printf('%s-x', line); INSERT INTO nosuch VALUES (1)", "no such table"},
+        {"INSERT INTO lines (line, year) VALUES (printf('L%d', 3), abs(-3)); UPDATE lines SET year = 9; "
+         "SELECT nosuch FROM lines",
+         "no such column"},
+        {"UPDATE lines SET year = coalesce(nullif(year, 2001), 7) + random() * 0; DELETE FROM lines; "
+         "INSERT INTO lines (nosuch) VALUES (1)",
+         "no column named nosuch"},
+    };
+    for (const auto& c : cases) {
+        browse.queryEdit().setText(s(c.sql));
+        m_ui.expectMessage(s(c.says));
+        query->click();
+        EXPECT_EQ(count("SELECT count(*) FROM lines"), 2) << c.sql;
+        EXPECT_EQ(count("SELECT count(*) FROM lines WHERE line IN ('L1', 'L2') AND year IN (2001, 2002)"), 2)
+            << c.sql;
+    }
+    // The same function in a text that succeeds keeps its change.
+    browse.queryEdit().setText(s("UPDATE lines SET line = printf('%s-x', line) WHERE year = 2002"));
+    query->click();
+    EXPECT_EQ(browse.status(), s("1 rows changed"));
+    EXPECT_EQ(count("SELECT count(*) FROM lines WHERE line = 'L2-x'"), 1);
+}
+
+TEST_P(BrowseTest, SettingsThatCannotChangeInsideATransactionRunAsTyped) {
+    m_app->m_isRoot = 1;
+    CBrowse browse(*m_app);
+    browse.fileList().setCurrentRow(0);
+    auto* query = browse.findChild<QPushButton*>(s("33351"));
+    ASSERT_NE(query, nullptr);
+    const struct {
+        const char* sql;
+        const char* check;
+        long long value;
+    } cases[] = {
+        {"UPDATE lines SET year = year; PRAGMA foreign_keys = ON", "PRAGMA foreign_keys", 1},
+        {"pragma main.synchronous=OFF", "PRAGMA synchronous", 0},
+        {"PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE", "SELECT count(*) FROM lines", 2},
+        {"CREATE TEMP TABLE scratch (x); PRAGMA temp_store = MEMORY", "PRAGMA temp_store", 2},
+    };
+    for (const auto& c : cases) {
+        browse.queryEdit().setText(s(c.sql));
+        query->click();
+        EXPECT_NE(browse.status(), QString()) << c.sql;
+        EXPECT_EQ(count(c.check), c.value) << c.sql;
+    }
 }
 
 TEST_P(BrowseTest, NoStatementReadsAPasswordWhateverItsForm) {
@@ -173,13 +231,13 @@ TEST_P(BrowseTest, WithoutTheRootRightAFunctionCannotRunStatementsOfItsOwn) {
     EXPECT_TRUE(refused.error.endsWith(BrowseSql::FunctionMessage(s("sqlcipher_export"))))
         << refused.error.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM sqlite_temp_master"), tempTables) << "nothing was exported";
-    // The root right keeps free SQL as typed: the export runs, once, outside a unit of the browser's (the
-    // library ends an export into the temporary database with an error of its own after the copy).
+    // With the root right the export runs, once, inside the browser's unit: the library ends an export into
+    // the temporary database with an error of its own after the copy, and the unit takes the copy back.
     const BrowseResult allowed = run(exportToTemp, true);
+    EXPECT_FALSE(allowed.ok);
     EXPECT_FALSE(allowed.error.contains(BrowseSql::FunctionMessage(s("sqlcipher_export"))));
     EXPECT_FALSE(allowed.error.contains(s("already exists"))) << allowed.error.toStdString();
-    EXPECT_EQ(count("SELECT count(*) FROM temp.lines"), 2);
-    EXPECT_EQ(count("SELECT count(*) FROM temp.users WHERE username = 'u1'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM sqlite_temp_master"), tempTables) << "the copy was undone";
 }
 
 TEST_P(BrowseTest, ExportListsTheSelectedRowsOfTheShownTable) {
