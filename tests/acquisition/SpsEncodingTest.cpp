@@ -130,9 +130,11 @@ protected:
                                         "point_code) VALUES (0,5,1,60000000,240000000,'Gő'),"
                                         "(0,5,2,60002500,240000000,'Gő'),(0,5,3,60005000,240000000,NULL)"));
         }
-        if (GetParam().wal)
-            for (const QString& path : {mainPath, block2D(), block3D()})
+        if (GetParam().wal) {
+            for (const QString& path : {mainPath, block2D(), block3D()}) {
                 ASSERT_EQ(cli(path, s("PRAGMA journal_mode=WAL")), s("wal"));
+            }
+        }
         // The demo line's triple, as a new 2D line and as a 3D swath.
         for (const char* ext : {"R", "S", "X"})
             for (const QString& name : {s("N1."), s("SW.")})
@@ -233,7 +235,7 @@ TEST_P(SpsEncoding, TwoDRunThreeDImportDeleteAndConversionWorkOnEveryPairOfEncod
     if (*GetParam().spsEncoding) {
         ASSERT_EQ(m_app->SwitchSps2DDatabase(s("5")), 1);
         CConvert convert;
-        ASSERT_TRUE(convert.SelectZones(LZ_L2, LZ_L2E));
+        ASSERT_TRUE(convert.SelectZones(geo::LZ_L2, geo::LZ_L2E));
         platform::NullProgress progress;
         const auto converted = acquisition::ConvertStoredPoints(
             *m_app->m_mainDb, m_app->m_sps2DDb->m_fileName, acquisition::PointOwner::Line, 5, convert,
@@ -253,7 +255,9 @@ TEST_P(SpsEncoding, TwoDRunThreeDImportDeleteAndConversionWorkOnEveryPairOfEncod
     ASSERT_TRUE(deleted.ok()) << deleted.message().toStdString();
     EXPECT_EQ(main(s("SELECT count(*) FROM alines WHERE rowid=6")), s("0"));
     EXPECT_EQ(counts(block2D(), s("id=6")), s("0|0|0|0"));
-    if (*GetParam().spsEncoding) EXPECT_EQ(counts(block2D(), s("id=5")), s("3|0|0|0"));
+    if (*GetParam().spsEncoding) {
+        EXPECT_EQ(counts(block2D(), s("id=5")), s("3|0|0|0"));
+    }
     expectSound(block2D());
     m_app.reset();
     EXPECT_EQ(cli(m_dir.file(s("main.db")), s("PRAGMA integrity_check")), s("ok"));
