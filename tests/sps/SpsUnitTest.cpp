@@ -1,8 +1,8 @@
 // The SPS imports as units over the main and the SPS database: a forked child killed at points along a
-// 2D Process and a 3D import leaves every line and swath whole or as it was, the earlier rows intact and
-// both files sound, and a rerun completes without duplicates; a full disk is told with the engine's own
-// text and leaves the line as it was; a keyed main database keeps its SPS files plain. On real files of
-// both SQLite libraries.
+// 2D Process and a 3D import, and at the engine's writes and deletions inside the COMMIT of the two files,
+// leaves every line and swath whole or as it was, the earlier rows intact and both files sound, and a rerun
+// completes without duplicates; a full disk is told with the engine's own text and leaves the line as it
+// was; a keyed main database keeps its SPS files plain. On real files of both SQLite libraries.
 #include "SpsTestSupport.h"
 
 #include "app/zelmorApp.h"
@@ -21,16 +21,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include <csignal>
+#include <dlfcn.h>
+#include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,13 +98,187 @@ QString ask(const QString& path, const QString& library, const QString& sql) {
     return statement.columnText(0);
 }
 
+// The engine's writes and deletions inside each COMMIT that spans the main database and another file, in a
+// forked child. The engine is loaded at run time, so the child reaches it through the library's own
+// entry points: a commit hook on the main connection arms the watch, a first write that goes to a
+// super-journal opens the window (a commit of one file writes its journal first and is not watched), and
+// the deletion of the last journal the super-journal names closes it. Every write or deletion in the window
+// is a point, told to the callback before the engine makes it; the callback gets
+// "<commit>:<call>:<file>", the file being "super-journal", "main", "main journal", "sps" or "sps journal".
+namespace commitpoints {
+
+using SystemCall = void (*)();
+// The leading fields of sqlite3_vfs, version 3.
+struct Vfs {
+    int iVersion;
+    int szOsFile;
+    int mxPathname;
+    Vfs* pNext;
+    const char* zName;
+    void* pAppData;
+    SystemCall xOpen, xDelete, xAccess, xFullPathname, xDlOpen, xDlError, xDlSym, xDlClose, xRandomness,
+        xSleep, xCurrentTime, xGetLastError, xCurrentTimeInt64;
+    int (*xSetSystemCall)(Vfs*, const char*, SystemCall);
+    SystemCall (*xGetSystemCall)(Vfs*, const char*);
+    const char* (*xNextSystemCall)(Vfs*, const char*);
+};
+
+struct Watch {
+    enum class Phase { Idle, Armed, Writing, Deleting } phase = Phase::Idle;
+    std::function<void(const std::string&)> point;
+    std::string mainName;
+    int commits = 0;
+    // The journals the super-journal names that are not deleted yet.
+    std::set<std::string> journals;
+    ssize_t (*write)(int, const void*, size_t) = nullptr;
+    ssize_t (*pwrite)(int, const void*, size_t, off_t) = nullptr;
+    ssize_t (*pwrite64)(int, const void*, size_t, off64_t) = nullptr;
+    int (*unlink)(const char*) = nullptr;
+};
+
+Watch& watch() {
+    static Watch w;
+    return w;
+}
+
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string fileOf(const std::string& path) {
+    const std::string name = baseName(path);
+    const std::string& main = watch().mainName;
+    if (name.rfind(main + "-mj", 0) == 0) return "super-journal";
+    if (name == main) return "main";
+    if (name == main + "-journal") return "main journal";
+    const std::string journal = "-journal";
+    if (name.size() > journal.size() &&
+        name.compare(name.size() - journal.size(), journal.size(), journal) == 0)
+        return "sps journal";
+    return "sps";
+}
+
+void tell(const char* call, const std::string& path) {
+    watch().point(std::to_string(watch().commits) + ":" + call + ":" + fileOf(path));
+}
+
+void beforeWrite(int fd) {
+    Watch& w = watch();
+    if (w.phase == Watch::Phase::Idle) return;
+    char path[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+    const std::string file(path, n > 0 ? std::size_t(n) : 0);
+    if (w.phase == Watch::Phase::Armed) {
+        if (fileOf(file) != "super-journal") {
+            w.phase = Watch::Phase::Idle;
+            return;
+        }
+        w.phase = Watch::Phase::Writing;
+        ++w.commits;
+    } else if (w.phase == Watch::Phase::Deleting) {
+        w.phase = Watch::Phase::Idle;
+        return;
+    }
+    tell("write", file);
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+    beforeWrite(fd);
+    return watch().write(fd, data, size);
+}
+ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
+    beforeWrite(fd);
+    return watch().pwrite(fd, data, size, offset);
+}
+ssize_t pwrite64(int fd, const void* data, size_t size, off64_t offset) {
+    beforeWrite(fd);
+    return watch().pwrite64(fd, data, size, offset);
+}
+
+int unlink(const char* path) {
+    Watch& w = watch();
+    switch (w.phase) {
+    case Watch::Phase::Idle:
+        break;
+    case Watch::Phase::Armed:
+        // A commit of one file ends with the deletion of its journal.
+        w.phase = Watch::Phase::Idle;
+        break;
+    case Watch::Phase::Writing:
+        if (fileOf(path) == "super-journal") {
+            // The journals it names, each ended by a zero byte.
+            std::ifstream in(path, std::ios::binary);
+            std::string name;
+            while (std::getline(in, name, '\0'))
+                if (!name.empty()) w.journals.insert(name);
+            tell("unlink", path);
+            w.phase = w.journals.empty() ? Watch::Phase::Idle : Watch::Phase::Deleting;
+        } else {
+            tell("unlink", path);
+        }
+        break;
+    case Watch::Phase::Deleting:
+        if (w.journals.erase(path) == 0) {
+            w.phase = Watch::Phase::Idle;
+            break;
+        }
+        tell("unlink", path);
+        if (w.journals.empty()) w.phase = Watch::Phase::Idle;
+        break;
+    }
+    return w.unlink(path);
+}
+
+int commitHook(void*) {
+    watch().phase = Watch::Phase::Armed;
+    watch().journals.clear();
+    return 0;
+}
+
+// Installs the watch on the engine of main, whose connection is open; an empty text when it is in place.
+std::string install(CSqliteDB& main, std::function<void(const std::string&)> point) {
+    void* library = ::dlopen(main.LibraryPath().toLocal8Bit().constData(), RTLD_NOLOAD | RTLD_NOW);
+    if (!library) return "the engine is not loaded";
+    const auto commitHookOf =
+        reinterpret_cast<void* (*)(sqlite3*, int (*)(void*), void*)>(::dlsym(library, "sqlite3_commit_hook"));
+    const auto vfsFind = reinterpret_cast<Vfs* (*)(const char*)>(::dlsym(library, "sqlite3_vfs_find"));
+    if (!commitHookOf || !vfsFind) return "the engine has no commit hook or VFS lookup";
+    Vfs* vfs = vfsFind(nullptr);
+    if (!vfs || vfs->iVersion < 3 || std::string(vfs->zName) != "unix")
+        return "the default VFS is not unix version 3";
+    Watch& w = watch();
+    w.point = std::move(point);
+    w.mainName = baseName(main.m_fileName.toStdString());
+    int wrapped = 0;
+    const auto wrap = [&](const char* name, auto& real, auto wrapper) {
+        SystemCall current = vfs->xGetSystemCall(vfs, name);
+        if (!current) return;
+        real = reinterpret_cast<std::remove_reference_t<decltype(real)>>(current);
+        if (vfs->xSetSystemCall(vfs, name, reinterpret_cast<SystemCall>(wrapper)) == 0) ++wrapped;
+    };
+    wrap("write", w.write, &write);
+    wrap("pwrite", w.pwrite, &pwrite);
+    wrap("pwrite64", w.pwrite64, &pwrite64);
+    wrap("unlink", w.unlink, &unlink);
+    if (!w.unlink || wrapped < 2) return "the VFS lets no writes and deletions be wrapped";
+    commitHookOf(main.m_db, &commitHook, nullptr);
+    return std::string();
+}
+
+} // namespace commitpoints
+
 // The import a forked child runs: the 2D Process over the R files of in, or the swathes of in loaded into
 // project 7, on the main database of folder. Every progress call (start, step, finish, of the run and of each
-// load) and the end of each swath is a point; at point stop the child writes "stopped" to fd and waits to be
-// killed. A run that ends writes "finished <points>".
+// load) and the end of each swath is a point - or, at StopAt::Commit, every write and deletion of the engine
+// inside a COMMIT of two files; at point stop the child writes "stopped" to fd and waits to be killed. A run
+// that ends writes "finished <points>", and at StopAt::Commit the points, one a line, to the file
+// "commit-points" of folder.
 class ImportChild {
 public:
-    ImportChild(int fd, int stop) : m_fd(fd), m_stop(stop) {}
+    enum class StopAt { Progress, Commit };
+
+    ImportChild(int fd, int stop, StopAt at = StopAt::Progress) : m_fd(fd), m_stop(stop), m_at(at) {}
 
     int run(bool threeD, const QString& library, const QString& folder, const QString& in) {
         setenv("ZELMOR_SQLITE_LIBRARY", library.toLocal8Bit().constData(), 1);
@@ -109,7 +291,20 @@ public:
         app.m_seismicDatabase = QDir(folder).filePath(QStringLiteral("main.db"));
         app.SetDatabasePaths();
         if (app.OpenMainDatabase(app.m_seismicDatabase, QString()) != 1) return 3;
+        if (m_at == StopAt::Commit) {
+            const std::string failed = commitpoints::install(
+                *app.m_mainDb, [this](const std::string& label) { commitPoint(label); });
+            if (!failed.empty()) {
+                say(QByteArray("no commit points: ") + failed.c_str());
+                return 8;
+            }
+        }
         const int rc = threeD ? run3D(app, QDir(in)) : run2D(app, QDir(in));
+        if (rc == 0 && m_at == StopAt::Commit) {
+            std::ofstream out(QDir(folder).filePath(QStringLiteral("commit-points")).toStdString());
+            for (const std::string& label : m_labels)
+                out << label << '\n';
+        }
         if (rc == 0) say(QStringLiteral("finished %1").arg(m_points).toLatin1());
         return rc;
     }
@@ -137,8 +332,15 @@ private:
         if (::write(m_fd, line.constData(), std::size_t(line.size())) < 0) _exit(7);
     }
     void point() {
-        if (++m_points != m_stop) return;
-        say("stopped");
+        if (m_at == StopAt::Progress) stopAt(++m_points);
+    }
+    void commitPoint(const std::string& label) {
+        m_labels.push_back(label);
+        stopAt(++m_points, label.c_str());
+    }
+    void stopAt(int point, const char* where = nullptr) {
+        if (point != m_stop) return;
+        say(where ? QByteArray("stopped ") + where : QByteArray("stopped"));
         for (;;)
             ::pause();
     }
@@ -183,7 +385,9 @@ private:
 
     int m_fd;
     int m_stop;
+    StopAt m_at;
     int m_points = 0;
+    std::vector<std::string> m_labels;
 };
 
 constexpr int kLineReceivers = 1001;
@@ -252,7 +456,8 @@ protected:
     }
 
     // Runs the import in a forked child to point stop (0: to its end) and kills it there; what it said.
-    QByteArray runChild(bool threeD, int stop, bool killed) {
+    QByteArray runChild(bool threeD, int stop, bool killed,
+                        ImportChild::StopAt at = ImportChild::StopAt::Progress) {
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0) {
             ADD_FAILURE() << "no pipe";
@@ -262,7 +467,7 @@ protected:
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(pipeEnds[0]);
-            ImportChild child(pipeEnds[1], stop);
+            ImportChild child(pipeEnds[1], stop, at);
             // No destructors and no leak check of the parent's objects in the copy.
             _exit(child.run(threeD, library(), m_folder, in));
         }
@@ -443,6 +648,114 @@ protected:
         EXPECT_GT(m_partial, 0);
     }
 
+    int expectWholeOrAsBefore(bool threeD, const std::string& when) {
+        return threeD ? expectSwathesWholeOrAsBefore(when) : expectLinesWholeOrAsBefore(when);
+    }
+
+    // Kills the child at the engine's writes and deletions inside the COMMITs of two files. The points of
+    // one commit fall into steps (a run of writes to one file, each deletion); the kills take the first point
+    // of every step of one commit and the middle of its longest step, and one step of each other commit -
+    // each library takes every other one of these, and both the first deletion of a journal. Checks each
+    // state as the progress kills do, that the commit takes effect exactly when the super-journal goes, and
+    // that kills fell both while the super-journal existed and after it went with a journal left.
+    void killInsideCommits(bool threeD) {
+        makeFolder();
+        const QByteArray said = runChild(threeD, 0, false, ImportChild::StopAt::Commit);
+        ASSERT_TRUE(said.startsWith("finished ")) << said.constData();
+        const int all = threeD ? 3 : 6;
+        EXPECT_EQ(expectWholeOrAsBefore(threeD, "complete"), all);
+        // labels[point - 1]: "<commit>:<call>:<file>".
+        std::vector<std::string> labels;
+        {
+            std::ifstream in(file("commit-points").toStdString());
+            for (std::string line; std::getline(in, line);)
+                labels.push_back(line);
+        }
+        ASSERT_EQ(int(labels.size()), said.mid(9).trimmed().toInt());
+        ASSERT_FALSE(labels.empty()) << "no COMMIT of two files went through a super-journal";
+        const auto label = [&](int point) -> const std::string& { return labels[std::size_t(point - 1)]; };
+        const auto commitOf = [&](int point) { return std::stoi(label(point)); };
+
+        // The steps in order, as first point and length.
+        std::vector<std::pair<int, int>> steps;
+        for (int point = 1; point <= int(labels.size()); ++point) {
+            if (point == 1 || label(point - 1) != label(point)) steps.push_back({point, 0});
+            ++steps.back().second;
+        }
+        std::string told;
+        for (const auto& [first, length] : steps)
+            told += label(first) + " x" + std::to_string(length) + "; ";
+        RecordProperty("commitPoints", told);
+
+        // The second commit when there is one, so that an item is committed before it.
+        const int commits = commitOf(int(labels.size()));
+        const int chosen = std::min(2, commits);
+        std::vector<int> candidates;
+        std::pair<int, int> longest{0, 0};
+        int superPoint = 0;
+        for (const auto& [first, length] : steps) {
+            if (commitOf(first) != chosen) continue;
+            candidates.push_back(first);
+            if (length > longest.second) longest = {first, length};
+            if (label(first).find(":unlink:super-journal") != std::string::npos) superPoint = first;
+        }
+        ASSERT_GT(superPoint, 0) << "the super-journal of commit " << chosen << " was never deleted";
+        ASSERT_LE(superPoint + 1, int(labels.size()));
+        ASSERT_EQ(commitOf(superPoint + 1), chosen) << "no journal was deleted after the super-journal";
+        if (longest.second > 2) candidates.push_back(longest.first + longest.second / 2);
+        std::sort(candidates.begin(), candidates.end());
+        for (int commit = 1; commit <= commits; ++commit) {
+            if (commit == chosen) continue;
+            std::vector<int> firsts;
+            for (const auto& step : steps)
+                if (commitOf(step.first) == commit) firsts.push_back(step.first);
+            candidates.push_back(firsts[std::size_t(commit) % firsts.size()]);
+        }
+        std::set<int> stops = {superPoint + 1};
+        for (std::size_t k = library().contains(s("cipher")) ? 0 : 1; k < candidates.size(); k += 2)
+            stops.insert(candidates[k]);
+
+        std::set<int> storedBefore, storedAfter;
+        bool withSuperJournal = false, withJournalOnly = false, rerun = false;
+        int kills = 0;
+        std::string seen;
+        for (const int stop : stops) {
+            makeFolder();
+            const QByteArray stopped = runChild(threeD, stop, true, ImportChild::StopAt::Commit);
+            const std::string when = "killed before commit point " + std::to_string(stop) + " of " +
+                                     std::to_string(labels.size()) + " (" + label(stop) + ")";
+            // The same point as in the whole run.
+            EXPECT_EQ(stopped.trimmed().toStdString(), "stopped " + label(stop));
+            // What the kill left, before a connection recovers it.
+            const QDir folder(m_folder);
+            const bool superJournal = !folder.entryList({s("main.db-mj*")}, QDir::Files).isEmpty();
+            bool journal = false;
+            for (const QString& name : folder.entryList({s("*-journal")}, QDir::Files))
+                journal = journal || QFileInfo(folder.filePath(name)).size() > 0;
+            withSuperJournal = withSuperJournal || superJournal;
+            withJournalOnly = withJournalOnly || (!superJournal && journal);
+            const int stored = expectWholeOrAsBefore(threeD, when);
+            if (commitOf(stop) == chosen) (stop <= superPoint ? storedBefore : storedAfter).insert(stored);
+            seen += when + (superJournal ? ", super-journal" : "") + (journal ? ", journal" : "") + ": " +
+                    std::to_string(stored) + " stored\n";
+            ++kills;
+            // After the first kill that left a super-journal the rerun recovers, replaces what the killed run
+            // stored and adds the rest, once.
+            if (superJournal && !rerun) {
+                rerun = true;
+                runChild(threeD, 0, false);
+                EXPECT_EQ(expectWholeOrAsBefore(threeD, when + ", rerun"), all);
+            }
+        }
+        RecordProperty("kills", kills);
+        EXPECT_TRUE(withSuperJournal) << "no kill fell while a super-journal existed";
+        EXPECT_TRUE(withJournalOnly) << "no kill fell after the super-journal went, with a journal left";
+        // Until the super-journal goes the commit's items are as they were; from then on they are whole.
+        ASSERT_EQ(storedBefore.size(), 1u) << seen;
+        ASSERT_EQ(storedAfter.size(), 1u) << seen;
+        EXPECT_GT(*storedAfter.begin(), *storedBefore.begin()) << seen;
+    }
+
     QString m_template;
     int m_partial = 0;
     // In memory where the machine has it: the kills need no disk, and each commit of two files would wait
@@ -463,6 +776,14 @@ TEST_P(SpsUnitTest, AKilled2DProcessLeavesEveryLineWholeOrAsItWas) {
 
 TEST_P(SpsUnitTest, AKilled3DImportLeavesEverySwathWholeOrAsItWas) {
     killAtPoints(true);
+}
+
+TEST_P(SpsUnitTest, AKillInsideTheCommitOfA2DProcessLeavesEveryLineWholeOrAsItWas) {
+    killInsideCommits(false);
+}
+
+TEST_P(SpsUnitTest, AKillInsideTheCommitOfA3DImportLeavesEverySwathWholeOrAsItWas) {
+    killInsideCommits(true);
 }
 
 // The main database and a block file on a small file system that fills during the load.
