@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -270,15 +271,25 @@ std::string install(CSqliteDB& main, std::function<void(const std::string&)> poi
 
 // The import a forked child runs: the 2D Process over the R files of in, or the swathes of in loaded into
 // project 7, on the main database of folder. Every progress call (start, step, finish, of the run and of each
-// load) and the end of each swath is a point - or, at StopAt::Commit, every write and deletion of the engine
-// inside a COMMIT of two files; at point stop the child writes "stopped" to fd and waits to be killed. A run
-// that ends writes "finished <points>", and at StopAt::Commit the points, one a line, to the file
-// "commit-points" of folder.
+// load) and the end of each swath is a point; at point stop the child writes "stopped" to fd and waits to be
+// killed. A run that ends writes "finished <points>".
+// With a CommitStop the points are instead the engine's writes and deletions inside the COMMITs of two files
+// (commitpoints), and the run that ends writes them, one a line, to the file "commit-points" of folder. Which
+// lines a commit holds depends on the time the run takes, so such a point is told by its commit, its step in
+// that commit (a run of equal points) and its place in the step; there the child writes
+// "stopped <items committed before> <items with this commit> <point>", an item being a line or swath whose
+// load has begun.
 class ImportChild {
 public:
-    enum class StopAt { Progress, Commit };
+    struct CommitStop {
+        int commit = 0;
+        int step = 0;
+        // Past the end of a shorter step: just after its last point.
+        int offset = 0;
+    };
 
-    ImportChild(int fd, int stop, StopAt at = StopAt::Progress) : m_fd(fd), m_stop(stop), m_at(at) {}
+    ImportChild(int fd, int stop) : m_fd(fd), m_stop(stop) {}
+    ImportChild(int fd, CommitStop stop) : m_fd(fd), m_stop(0), m_commitStop(stop), m_atCommit(true) {}
 
     int run(bool threeD, const QString& library, const QString& folder, const QString& in) {
         setenv("ZELMOR_SQLITE_LIBRARY", library.toLocal8Bit().constData(), 1);
@@ -291,7 +302,7 @@ public:
         app.m_seismicDatabase = QDir(folder).filePath(QStringLiteral("main.db"));
         app.SetDatabasePaths();
         if (app.OpenMainDatabase(app.m_seismicDatabase, QString()) != 1) return 3;
-        if (m_at == StopAt::Commit) {
+        if (m_atCommit) {
             const std::string failed = commitpoints::install(
                 *app.m_mainDb, [this](const std::string& label) { commitPoint(label); });
             if (!failed.empty()) {
@@ -300,7 +311,7 @@ public:
             }
         }
         const int rc = threeD ? run3D(app, QDir(in)) : run2D(app, QDir(in));
-        if (rc == 0 && m_at == StopAt::Commit) {
+        if (rc == 0 && m_atCommit) {
             std::ofstream out(QDir(folder).filePath(QStringLiteral("commit-points")).toStdString());
             for (const std::string& label : m_labels)
                 out << label << '\n';
@@ -312,19 +323,27 @@ public:
 private:
     class Points : public platform::Progress {
     public:
-        explicit Points(ImportChild& child) : m_child(child) {}
-        void start(const QString&, int, int) override { m_child.point(); }
+        // item: the progress of one line's or swath's load.
+        explicit Points(ImportChild& child, bool item = false) : m_child(child), m_item(item) {}
+        void start(const QString&, int, int) override { called(); }
         void setPos(int) override {}
         bool step() override {
-            m_child.point();
+            called();
             return true;
         }
         void setMessage(const QString&) override {}
         bool cancelled() const override { return false; }
-        void finish() override { m_child.point(); }
+        void finish() override { called(); }
 
     private:
+        void called() {
+            if (m_item && !m_begun) ++m_child.m_items;
+            m_begun = true;
+            m_child.point();
+        }
         ImportChild& m_child;
+        bool m_item;
+        bool m_begun = false;
     };
 
     void say(const QByteArray& text) {
@@ -332,15 +351,33 @@ private:
         if (::write(m_fd, line.constData(), std::size_t(line.size())) < 0) _exit(7);
     }
     void point() {
-        if (m_at == StopAt::Progress) stopAt(++m_points);
+        if (!m_atCommit && ++m_points == m_stop) stop("stopped");
     }
     void commitPoint(const std::string& label) {
+        const int commit = std::stoi(label);
+        if (commit != m_commit) {
+            // Every item whose load has begun is in the group this commit ends.
+            m_commit = commit;
+            m_step = 0;
+            m_offset = 0;
+            m_itemsBefore = m_itemsWith;
+            m_itemsWith = m_items;
+        } else if (label != m_labels.back()) {
+            ++m_step;
+            m_offset = 0;
+        } else {
+            ++m_offset;
+        }
         m_labels.push_back(label);
-        stopAt(++m_points, label.c_str());
+        ++m_points;
+        const CommitStop& at = m_commitStop;
+        if (commit == at.commit &&
+            ((m_step == at.step && m_offset == at.offset) || (m_step == at.step + 1 && m_offset == 0)))
+            stop(QStringLiteral("stopped %1 %2 ").arg(m_itemsBefore).arg(m_itemsWith).toLatin1() +
+                 label.c_str());
     }
-    void stopAt(int point, const char* where = nullptr) {
-        if (point != m_stop) return;
-        say(where ? QByteArray("stopped ") + where : QByteArray("stopped"));
+    void stop(const QByteArray& text) {
+        say(text);
         for (;;)
             ::pause();
     }
@@ -357,7 +394,7 @@ private:
         if (!import.BuildSpsFileTriples(receivers) || !import.CheckSpsFiles(nullptr)) return 4;
         Points run(*this);
         const sps::SpsImport2D::RunResult result =
-            import.InsertSpsFiles(run, [this] { return std::make_unique<Points>(*this); });
+            import.InsertSpsFiles(run, [this] { return std::make_unique<Points>(*this, true); });
         if (result.end != sps::SpsImport2D::RunEnd::Completed) return 5;
         for (const sps::SpsImport2D::Row& row : import.rows())
             if (row.cell(sps::SpsImport2D::COL_STATUS) != QLatin1String("OK")) return 6;
@@ -376,7 +413,7 @@ private:
             importer.m_receiverFile = base + QStringLiteral("R") + suffix;
             importer.m_sourceFile = base + QStringLiteral("S") + suffix;
             importer.m_relationFile = base + QStringLiteral("X") + suffix;
-            Points progress(*this);
+            Points progress(*this, true);
             if (importer.InsertFiles(progress) != sps::CSpsImporter::Outcome::Loaded) return 5;
             point();
         }
@@ -385,9 +422,16 @@ private:
 
     int m_fd;
     int m_stop;
-    StopAt m_at;
+    CommitStop m_commitStop;
+    bool m_atCommit = false;
     int m_points = 0;
     std::vector<std::string> m_labels;
+    int m_items = 0;
+    int m_commit = 0;
+    int m_step = 0;
+    int m_offset = 0;
+    int m_itemsBefore = 0;
+    int m_itemsWith = 0;
 };
 
 constexpr int kLineReceivers = 1001;
@@ -456,8 +500,13 @@ protected:
     }
 
     // Runs the import in a forked child to point stop (0: to its end) and kills it there; what it said.
-    QByteArray runChild(bool threeD, int stop, bool killed,
-                        ImportChild::StopAt at = ImportChild::StopAt::Progress) {
+    QByteArray runChild(bool threeD, int stop, bool killed) { return runChild(threeD, killed, stop, {}); }
+    // At a point inside the COMMITs of two files (commit 0: to its end).
+    QByteArray runChild(bool threeD, ImportChild::CommitStop stop) {
+        return runChild(threeD, stop.commit > 0, 0, stop);
+    }
+    QByteArray runChild(bool threeD, bool killed, int stop,
+                        std::optional<ImportChild::CommitStop> commitStop) {
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0) {
             ADD_FAILURE() << "no pipe";
@@ -467,7 +516,8 @@ protected:
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(pipeEnds[0]);
-            ImportChild child(pipeEnds[1], stop, at);
+            ImportChild child =
+                commitStop ? ImportChild(pipeEnds[1], *commitStop) : ImportChild(pipeEnds[1], stop);
             // No destructors and no leak check of the parent's objects in the copy.
             _exit(child.run(threeD, library(), m_folder, in));
         }
@@ -652,19 +702,20 @@ protected:
         return threeD ? expectSwathesWholeOrAsBefore(when) : expectLinesWholeOrAsBefore(when);
     }
 
-    // Kills the child at the engine's writes and deletions inside the COMMITs of two files. The points of
-    // one commit fall into steps (a run of writes to one file, each deletion); the kills take the first point
-    // of every step of one commit and the middle of its longest step, and one step of each other commit -
-    // each library takes every other one of these, and both the first deletion of a journal. Checks each
-    // state as the progress kills do, that the commit takes effect exactly when the super-journal goes, and
-    // that kills fell both while the super-journal existed and after it went with a journal left.
+    // Kills the child at the engine's writes and deletions inside the COMMITs of two files. The points of a
+    // commit fall into steps (a run of writes to one file, each deletion); the kills take the first point of
+    // every step of the second commit and the middle of its longest step, and one step of the first (and, in
+    // 3D, the third) commit - each library every other one of these, and both the first deletion of a
+    // journal. Checks each state as the progress kills do, that a commit's items are as they were until its
+    // super-journal goes and whole once it went, and that kills fell both while the super-journal existed and
+    // after it went with a journal left.
     void killInsideCommits(bool threeD) {
         makeFolder();
-        const QByteArray said = runChild(threeD, 0, false, ImportChild::StopAt::Commit);
+        const QByteArray said = runChild(threeD, ImportChild::CommitStop{});
         ASSERT_TRUE(said.startsWith("finished ")) << said.constData();
         const int all = threeD ? 3 : 6;
         EXPECT_EQ(expectWholeOrAsBefore(threeD, "complete"), all);
-        // labels[point - 1]: "<commit>:<call>:<file>".
+        // "<commit>:<call>:<file>" of each point.
         std::vector<std::string> labels;
         {
             std::ifstream in(file("commit-points").toStdString());
@@ -673,59 +724,54 @@ protected:
         }
         ASSERT_EQ(int(labels.size()), said.mid(9).trimmed().toInt());
         ASSERT_FALSE(labels.empty()) << "no COMMIT of two files went through a super-journal";
-        const auto label = [&](int point) -> const std::string& { return labels[std::size_t(point - 1)]; };
-        const auto commitOf = [&](int point) { return std::stoi(label(point)); };
-
-        // The steps in order, as first point and length.
-        std::vector<std::pair<int, int>> steps;
-        for (int point = 1; point <= int(labels.size()); ++point) {
-            if (point == 1 || label(point - 1) != label(point)) steps.push_back({point, 0});
-            ++steps.back().second;
-        }
+        // The steps of each commit, as label and length.
+        std::map<int, std::vector<std::pair<std::string, int>>> steps;
         std::string told;
-        for (const auto& [first, length] : steps)
-            told += label(first) + " x" + std::to_string(length) + "; ";
+        for (std::size_t k = 0; k < labels.size(); ++k) {
+            auto& of = steps[std::stoi(labels[k])];
+            if (of.empty() || of.back().first != labels[k]) of.push_back({labels[k], 0});
+            ++of.back().second;
+        }
+        for (const auto& [commit, of] : steps)
+            for (const auto& [label, length] : of)
+                told += label + " x" + std::to_string(length) + "; ";
         RecordProperty("commitPoints", told);
+        // The 2D Process commits a group when it moves on to the next block file and when the group has been
+        // open for a while, so the commits of a run differ with its speed: only the first two are sure.
+        const int commits = std::min(int(steps.size()), threeD ? 3 : 2);
+        ASSERT_GE(commits, 2);
 
-        // The second commit when there is one, so that an item is committed before it.
-        const int commits = commitOf(int(labels.size()));
-        const int chosen = std::min(2, commits);
-        std::vector<int> candidates;
-        std::pair<int, int> longest{0, 0};
-        int superPoint = 0;
-        for (const auto& [first, length] : steps) {
-            if (commitOf(first) != chosen) continue;
-            candidates.push_back(first);
-            if (length > longest.second) longest = {first, length};
-            if (label(first).find(":unlink:super-journal") != std::string::npos) superPoint = first;
+        const auto& chosen = steps[2];
+        std::vector<ImportChild::CommitStop> candidates;
+        int longest = 0, superStep = -1;
+        for (int step = 0; step < int(chosen.size()); ++step) {
+            candidates.push_back({2, step, 0});
+            if (chosen[std::size_t(step)].second > chosen[std::size_t(longest)].second) longest = step;
+            if (chosen[std::size_t(step)].first.find(":unlink:super-journal") != std::string::npos)
+                superStep = step;
         }
-        ASSERT_GT(superPoint, 0) << "the super-journal of commit " << chosen << " was never deleted";
-        ASSERT_LE(superPoint + 1, int(labels.size()));
-        ASSERT_EQ(commitOf(superPoint + 1), chosen) << "no journal was deleted after the super-journal";
-        if (longest.second > 2) candidates.push_back(longest.first + longest.second / 2);
-        std::sort(candidates.begin(), candidates.end());
-        for (int commit = 1; commit <= commits; ++commit) {
-            if (commit == chosen) continue;
-            std::vector<int> firsts;
-            for (const auto& step : steps)
-                if (commitOf(step.first) == commit) firsts.push_back(step.first);
-            candidates.push_back(firsts[std::size_t(commit) % firsts.size()]);
-        }
-        std::set<int> stops = {superPoint + 1};
+        ASSERT_GE(superStep, 0) << "the super-journal of the second commit was never deleted";
+        ASSERT_LT(superStep + 1, int(chosen.size())) << "no journal was deleted after the super-journal";
+        if (chosen[std::size_t(longest)].second > 2)
+            candidates.insert(candidates.begin() + longest + 1,
+                              {2, longest, chosen[std::size_t(longest)].second / 2});
+        for (int commit = 1; commit <= commits; ++commit)
+            if (commit != 2) candidates.push_back({commit, commit % int(steps[commit].size()), 0});
+        std::vector<ImportChild::CommitStop> stops = {{2, superStep + 1, 0}};
         for (std::size_t k = library().contains(s("cipher")) ? 0 : 1; k < candidates.size(); k += 2)
-            stops.insert(candidates[k]);
+            if (candidates[k].step != superStep + 1 || candidates[k].commit != 2)
+                stops.push_back(candidates[k]);
 
-        std::set<int> storedBefore, storedAfter;
         bool withSuperJournal = false, withJournalOnly = false, rerun = false;
-        int kills = 0;
-        std::string seen;
-        for (const int stop : stops) {
+        for (const ImportChild::CommitStop& stop : stops) {
             makeFolder();
-            const QByteArray stopped = runChild(threeD, stop, true, ImportChild::StopAt::Commit);
-            const std::string when = "killed before commit point " + std::to_string(stop) + " of " +
-                                     std::to_string(labels.size()) + " (" + label(stop) + ")";
-            // The same point as in the whole run.
-            EXPECT_EQ(stopped.trimmed().toStdString(), "stopped " + label(stop));
+            const QList<QByteArray> stopped = runChild(threeD, stop).trimmed().split(' ');
+            ASSERT_GE(stopped.size(), 4);
+            const int itemsBefore = stopped[1].toInt(), itemsWith = stopped[2].toInt();
+            const std::string label = stopped.mid(3).join(' ').toStdString();
+            const std::string when = "killed in commit " + std::to_string(stop.commit) + " step " +
+                                     std::to_string(stop.step) + " at " + std::to_string(stop.offset) + " (" +
+                                     label + ")";
             // What the kill left, before a connection recovers it.
             const QDir folder(m_folder);
             const bool superJournal = !folder.entryList({s("main.db-mj*")}, QDir::Files).isEmpty();
@@ -734,11 +780,10 @@ protected:
                 journal = journal || QFileInfo(folder.filePath(name)).size() > 0;
             withSuperJournal = withSuperJournal || superJournal;
             withJournalOnly = withJournalOnly || (!superJournal && journal);
-            const int stored = expectWholeOrAsBefore(threeD, when);
-            if (commitOf(stop) == chosen) (stop <= superPoint ? storedBefore : storedAfter).insert(stored);
-            seen += when + (superJournal ? ", super-journal" : "") + (journal ? ", journal" : "") + ": " +
-                    std::to_string(stored) + " stored\n";
-            ++kills;
+            // The commit takes effect when its super-journal goes: the journals are deleted after it.
+            const bool committed = label.find(":unlink:") != std::string::npos &&
+                                   label.find("super-journal") == std::string::npos;
+            EXPECT_EQ(expectWholeOrAsBefore(threeD, when), committed ? itemsWith : itemsBefore) << when;
             // After the first kill that left a super-journal the rerun recovers, replaces what the killed run
             // stored and adds the rest, once.
             if (superJournal && !rerun) {
@@ -747,13 +792,9 @@ protected:
                 EXPECT_EQ(expectWholeOrAsBefore(threeD, when + ", rerun"), all);
             }
         }
-        RecordProperty("kills", kills);
+        RecordProperty("kills", int(stops.size()));
         EXPECT_TRUE(withSuperJournal) << "no kill fell while a super-journal existed";
         EXPECT_TRUE(withJournalOnly) << "no kill fell after the super-journal went, with a journal left";
-        // Until the super-journal goes the commit's items are as they were; from then on they are whole.
-        ASSERT_EQ(storedBefore.size(), 1u) << seen;
-        ASSERT_EQ(storedAfter.size(), 1u) << seen;
-        EXPECT_GT(*storedAfter.begin(), *storedBefore.begin()) << seen;
     }
 
     QString m_template;
