@@ -1,8 +1,8 @@
 // The SPS imports as units over the main and the SPS database: a forked child killed at points along a
-// 2D Process and a 3D import leaves every line and swath whole or as it was, the earlier rows intact and
-// both files sound, and a rerun completes without duplicates; a full disk is told with the engine's own
-// text and leaves the line as it was; a keyed main database keeps its SPS files plain. On real files of
-// both SQLite libraries.
+// 2D Process and a 3D import, and at the engine's writes and deletions inside the COMMIT of the two files,
+// leaves every line and swath whole or as it was, the earlier rows intact and both files sound, and a rerun
+// completes without duplicates; a full disk is told with the engine's own text and leaves the line as it
+// was; a keyed main database keeps its SPS files plain. On real files of both SQLite libraries.
 #include "SpsTestSupport.h"
 
 #include "app/zelmorApp.h"
@@ -21,16 +21,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include <csignal>
+#include <dlfcn.h>
+#include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,13 +99,197 @@ QString ask(const QString& path, const QString& library, const QString& sql) {
     return statement.columnText(0);
 }
 
+// The engine's writes and deletions inside each COMMIT that spans the main database and another file, in a
+// forked child. The engine is loaded at run time, so the child reaches it through the library's own
+// entry points: a commit hook on the main connection arms the watch, a first write that goes to a
+// super-journal opens the window (a commit of one file writes its journal first and is not watched), and
+// the deletion of the last journal the super-journal names closes it. Every write or deletion in the window
+// is a point, told to the callback before the engine makes it; the callback gets
+// "<commit>:<call>:<file>", the file being "super-journal", "main", "main journal", "sps" or "sps journal".
+namespace commitpoints {
+
+using SystemCall = void (*)();
+// The leading fields of sqlite3_vfs, version 3.
+struct Vfs {
+    int iVersion;
+    int szOsFile;
+    int mxPathname;
+    Vfs* pNext;
+    const char* zName;
+    void* pAppData;
+    SystemCall xOpen, xDelete, xAccess, xFullPathname, xDlOpen, xDlError, xDlSym, xDlClose, xRandomness,
+        xSleep, xCurrentTime, xGetLastError, xCurrentTimeInt64;
+    int (*xSetSystemCall)(Vfs*, const char*, SystemCall);
+    SystemCall (*xGetSystemCall)(Vfs*, const char*);
+    const char* (*xNextSystemCall)(Vfs*, const char*);
+};
+
+struct Watch {
+    enum class Phase { Idle, Armed, Writing, Deleting } phase = Phase::Idle;
+    std::function<void(const std::string&)> point;
+    std::string mainName;
+    int commits = 0;
+    // The journals the super-journal names that are not deleted yet.
+    std::set<std::string> journals;
+    ssize_t (*write)(int, const void*, size_t) = nullptr;
+    ssize_t (*pwrite)(int, const void*, size_t, off_t) = nullptr;
+    ssize_t (*pwrite64)(int, const void*, size_t, off64_t) = nullptr;
+    int (*unlink)(const char*) = nullptr;
+};
+
+Watch& watch() {
+    static Watch w;
+    return w;
+}
+
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string fileOf(const std::string& path) {
+    const std::string name = baseName(path);
+    const std::string& main = watch().mainName;
+    if (name.rfind(main + "-mj", 0) == 0) return "super-journal";
+    if (name == main) return "main";
+    if (name == main + "-journal") return "main journal";
+    const std::string journal = "-journal";
+    if (name.size() > journal.size() &&
+        name.compare(name.size() - journal.size(), journal.size(), journal) == 0)
+        return "sps journal";
+    return "sps";
+}
+
+void tell(const char* call, const std::string& path) {
+    watch().point(std::to_string(watch().commits) + ":" + call + ":" + fileOf(path));
+}
+
+void beforeWrite(int fd) {
+    Watch& w = watch();
+    if (w.phase == Watch::Phase::Idle) return;
+    char path[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+    const std::string file(path, n > 0 ? std::size_t(n) : 0);
+    if (w.phase == Watch::Phase::Armed) {
+        if (fileOf(file) != "super-journal") {
+            w.phase = Watch::Phase::Idle;
+            return;
+        }
+        w.phase = Watch::Phase::Writing;
+        ++w.commits;
+    } else if (w.phase == Watch::Phase::Deleting) {
+        w.phase = Watch::Phase::Idle;
+        return;
+    }
+    tell("write", file);
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+    beforeWrite(fd);
+    return watch().write(fd, data, size);
+}
+ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
+    beforeWrite(fd);
+    return watch().pwrite(fd, data, size, offset);
+}
+ssize_t pwrite64(int fd, const void* data, size_t size, off64_t offset) {
+    beforeWrite(fd);
+    return watch().pwrite64(fd, data, size, offset);
+}
+
+int unlink(const char* path) {
+    Watch& w = watch();
+    switch (w.phase) {
+    case Watch::Phase::Idle:
+        break;
+    case Watch::Phase::Armed:
+        // A commit of one file ends with the deletion of its journal.
+        w.phase = Watch::Phase::Idle;
+        break;
+    case Watch::Phase::Writing:
+        if (fileOf(path) == "super-journal") {
+            // The journals it names, each ended by a zero byte.
+            std::ifstream in(path, std::ios::binary);
+            std::string name;
+            while (std::getline(in, name, '\0'))
+                if (!name.empty()) w.journals.insert(name);
+            tell("unlink", path);
+            w.phase = w.journals.empty() ? Watch::Phase::Idle : Watch::Phase::Deleting;
+        } else {
+            tell("unlink", path);
+        }
+        break;
+    case Watch::Phase::Deleting:
+        if (w.journals.erase(path) == 0) {
+            w.phase = Watch::Phase::Idle;
+            break;
+        }
+        tell("unlink", path);
+        if (w.journals.empty()) w.phase = Watch::Phase::Idle;
+        break;
+    }
+    return w.unlink(path);
+}
+
+int commitHook(void*) {
+    watch().phase = Watch::Phase::Armed;
+    watch().journals.clear();
+    return 0;
+}
+
+// Installs the watch on the engine of main, whose connection is open; an empty text when it is in place.
+std::string install(CSqliteDB& main, std::function<void(const std::string&)> point) {
+    void* library = ::dlopen(main.LibraryPath().toLocal8Bit().constData(), RTLD_NOLOAD | RTLD_NOW);
+    if (!library) return "the engine is not loaded";
+    const auto commitHookOf =
+        reinterpret_cast<void* (*)(sqlite3*, int (*)(void*), void*)>(::dlsym(library, "sqlite3_commit_hook"));
+    const auto vfsFind = reinterpret_cast<Vfs* (*)(const char*)>(::dlsym(library, "sqlite3_vfs_find"));
+    if (!commitHookOf || !vfsFind) return "the engine has no commit hook or VFS lookup";
+    Vfs* vfs = vfsFind(nullptr);
+    if (!vfs || vfs->iVersion < 3 || std::string(vfs->zName) != "unix")
+        return "the default VFS is not unix version 3";
+    Watch& w = watch();
+    w.point = std::move(point);
+    w.mainName = baseName(main.m_fileName.toStdString());
+    int wrapped = 0;
+    const auto wrap = [&](const char* name, auto& real, auto wrapper) {
+        SystemCall current = vfs->xGetSystemCall(vfs, name);
+        if (!current) return;
+        real = reinterpret_cast<std::remove_reference_t<decltype(real)>>(current);
+        if (vfs->xSetSystemCall(vfs, name, reinterpret_cast<SystemCall>(wrapper)) == 0) ++wrapped;
+    };
+    wrap("write", w.write, &write);
+    wrap("pwrite", w.pwrite, &pwrite);
+    wrap("pwrite64", w.pwrite64, &pwrite64);
+    wrap("unlink", w.unlink, &unlink);
+    if (!w.unlink || wrapped < 2) return "the VFS lets no writes and deletions be wrapped";
+    commitHookOf(main.m_db, &commitHook, nullptr);
+    return std::string();
+}
+
+} // namespace commitpoints
+
 // The import a forked child runs: the 2D Process over the R files of in, or the swathes of in loaded into
 // project 7, on the main database of folder. Every progress call (start, step, finish, of the run and of each
 // load) and the end of each swath is a point; at point stop the child writes "stopped" to fd and waits to be
 // killed. A run that ends writes "finished <points>".
+// With a CommitStop the points are instead the engine's writes and deletions inside the COMMITs of two files
+// (commitpoints), and the run that ends writes them, one a line, to the file "commit-points" of folder. Which
+// lines a commit holds depends on the time the run takes, so such a point is told by its commit, its step in
+// that commit (a run of equal points) and its place in the step; there the child writes
+// "stopped <items committed before> <items with this commit> <point>", an item being a line or swath whose
+// load has begun.
 class ImportChild {
 public:
+    struct CommitStop {
+        int commit = 0;
+        int step = 0;
+        // Past the end of a shorter step: just after its last point.
+        int offset = 0;
+    };
+
     ImportChild(int fd, int stop) : m_fd(fd), m_stop(stop) {}
+    ImportChild(int fd, CommitStop stop) : m_fd(fd), m_stop(0), m_commitStop(stop), m_atCommit(true) {}
 
     int run(bool threeD, const QString& library, const QString& folder, const QString& in) {
         setenv("ZELMOR_SQLITE_LIBRARY", library.toLocal8Bit().constData(), 1);
@@ -109,7 +302,20 @@ public:
         app.m_seismicDatabase = QDir(folder).filePath(QStringLiteral("main.db"));
         app.SetDatabasePaths();
         if (app.OpenMainDatabase(app.m_seismicDatabase, QString()) != 1) return 3;
+        if (m_atCommit) {
+            const std::string failed = commitpoints::install(
+                *app.m_mainDb, [this](const std::string& label) { commitPoint(label); });
+            if (!failed.empty()) {
+                say(QByteArray("no commit points: ") + failed.c_str());
+                return 8;
+            }
+        }
         const int rc = threeD ? run3D(app, QDir(in)) : run2D(app, QDir(in));
+        if (rc == 0 && m_atCommit) {
+            std::ofstream out(QDir(folder).filePath(QStringLiteral("commit-points")).toStdString());
+            for (const std::string& label : m_labels)
+                out << label << '\n';
+        }
         if (rc == 0) say(QStringLiteral("finished %1").arg(m_points).toLatin1());
         return rc;
     }
@@ -117,19 +323,27 @@ public:
 private:
     class Points : public platform::Progress {
     public:
-        explicit Points(ImportChild& child) : m_child(child) {}
-        void start(const QString&, int, int) override { m_child.point(); }
+        // item: the progress of one line's or swath's load.
+        explicit Points(ImportChild& child, bool item = false) : m_child(child), m_item(item) {}
+        void start(const QString&, int, int) override { called(); }
         void setPos(int) override {}
         bool step() override {
-            m_child.point();
+            called();
             return true;
         }
         void setMessage(const QString&) override {}
         bool cancelled() const override { return false; }
-        void finish() override { m_child.point(); }
+        void finish() override { called(); }
 
     private:
+        void called() {
+            if (m_item && !m_begun) ++m_child.m_items;
+            m_begun = true;
+            m_child.point();
+        }
         ImportChild& m_child;
+        bool m_item;
+        bool m_begun = false;
     };
 
     void say(const QByteArray& text) {
@@ -137,8 +351,33 @@ private:
         if (::write(m_fd, line.constData(), std::size_t(line.size())) < 0) _exit(7);
     }
     void point() {
-        if (++m_points != m_stop) return;
-        say("stopped");
+        if (!m_atCommit && ++m_points == m_stop) stop("stopped");
+    }
+    void commitPoint(const std::string& label) {
+        const int commit = std::stoi(label);
+        if (commit != m_commit) {
+            // Every item whose load has begun is in the group this commit ends.
+            m_commit = commit;
+            m_step = 0;
+            m_offset = 0;
+            m_itemsBefore = m_itemsWith;
+            m_itemsWith = m_items;
+        } else if (label != m_labels.back()) {
+            ++m_step;
+            m_offset = 0;
+        } else {
+            ++m_offset;
+        }
+        m_labels.push_back(label);
+        ++m_points;
+        const CommitStop& at = m_commitStop;
+        if (commit == at.commit &&
+            ((m_step == at.step && m_offset == at.offset) || (m_step == at.step + 1 && m_offset == 0)))
+            stop(QStringLiteral("stopped %1 %2 ").arg(m_itemsBefore).arg(m_itemsWith).toLatin1() +
+                 label.c_str());
+    }
+    void stop(const QByteArray& text) {
+        say(text);
         for (;;)
             ::pause();
     }
@@ -155,7 +394,7 @@ private:
         if (!import.BuildSpsFileTriples(receivers) || !import.CheckSpsFiles(nullptr)) return 4;
         Points run(*this);
         const sps::SpsImport2D::RunResult result =
-            import.InsertSpsFiles(run, [this] { return std::make_unique<Points>(*this); });
+            import.InsertSpsFiles(run, [this] { return std::make_unique<Points>(*this, true); });
         if (result.end != sps::SpsImport2D::RunEnd::Completed) return 5;
         for (const sps::SpsImport2D::Row& row : import.rows())
             if (row.cell(sps::SpsImport2D::COL_STATUS) != QLatin1String("OK")) return 6;
@@ -174,7 +413,7 @@ private:
             importer.m_receiverFile = base + QStringLiteral("R") + suffix;
             importer.m_sourceFile = base + QStringLiteral("S") + suffix;
             importer.m_relationFile = base + QStringLiteral("X") + suffix;
-            Points progress(*this);
+            Points progress(*this, true);
             if (importer.InsertFiles(progress) != sps::CSpsImporter::Outcome::Loaded) return 5;
             point();
         }
@@ -183,7 +422,16 @@ private:
 
     int m_fd;
     int m_stop;
+    CommitStop m_commitStop;
+    bool m_atCommit = false;
     int m_points = 0;
+    std::vector<std::string> m_labels;
+    int m_items = 0;
+    int m_commit = 0;
+    int m_step = 0;
+    int m_offset = 0;
+    int m_itemsBefore = 0;
+    int m_itemsWith = 0;
 };
 
 constexpr int kLineReceivers = 1001;
@@ -252,7 +500,13 @@ protected:
     }
 
     // Runs the import in a forked child to point stop (0: to its end) and kills it there; what it said.
-    QByteArray runChild(bool threeD, int stop, bool killed) {
+    QByteArray runChild(bool threeD, int stop, bool killed) { return runChild(threeD, killed, stop, {}); }
+    // At a point inside the COMMITs of two files (commit 0: to its end).
+    QByteArray runChild(bool threeD, ImportChild::CommitStop stop) {
+        return runChild(threeD, stop.commit > 0, 0, stop);
+    }
+    QByteArray runChild(bool threeD, bool killed, int stop,
+                        std::optional<ImportChild::CommitStop> commitStop) {
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0) {
             ADD_FAILURE() << "no pipe";
@@ -262,7 +516,8 @@ protected:
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(pipeEnds[0]);
-            ImportChild child(pipeEnds[1], stop);
+            ImportChild child =
+                commitStop ? ImportChild(pipeEnds[1], *commitStop) : ImportChild(pipeEnds[1], stop);
             // No destructors and no leak check of the parent's objects in the copy.
             _exit(child.run(threeD, library(), m_folder, in));
         }
@@ -443,6 +698,105 @@ protected:
         EXPECT_GT(m_partial, 0);
     }
 
+    int expectWholeOrAsBefore(bool threeD, const std::string& when) {
+        return threeD ? expectSwathesWholeOrAsBefore(when) : expectLinesWholeOrAsBefore(when);
+    }
+
+    // Kills the child at the engine's writes and deletions inside the COMMITs of two files. The points of a
+    // commit fall into steps (a run of writes to one file, each deletion); the kills take the first point of
+    // every step of the second commit and the middle of its longest step, and one step of the first (and, in
+    // 3D, the third) commit - each library every other one of these, and both the first deletion of a
+    // journal. Checks each state as the progress kills do, that a commit's items are as they were until its
+    // super-journal goes and whole once it went, and that kills fell both while the super-journal existed and
+    // after it went with a journal left.
+    void killInsideCommits(bool threeD) {
+        makeFolder();
+        const QByteArray said = runChild(threeD, ImportChild::CommitStop{});
+        ASSERT_TRUE(said.startsWith("finished ")) << said.constData();
+        const int all = threeD ? 3 : 6;
+        EXPECT_EQ(expectWholeOrAsBefore(threeD, "complete"), all);
+        // "<commit>:<call>:<file>" of each point.
+        std::vector<std::string> labels;
+        {
+            std::ifstream in(file("commit-points").toStdString());
+            for (std::string line; std::getline(in, line);)
+                labels.push_back(line);
+        }
+        ASSERT_EQ(int(labels.size()), said.mid(9).trimmed().toInt());
+        ASSERT_FALSE(labels.empty()) << "no COMMIT of two files went through a super-journal";
+        // The steps of each commit, as label and length.
+        std::map<int, std::vector<std::pair<std::string, int>>> steps;
+        std::string told;
+        for (std::size_t k = 0; k < labels.size(); ++k) {
+            auto& of = steps[std::stoi(labels[k])];
+            if (of.empty() || of.back().first != labels[k]) of.push_back({labels[k], 0});
+            ++of.back().second;
+        }
+        for (const auto& [commit, of] : steps)
+            for (const auto& [label, length] : of)
+                told += label + " x" + std::to_string(length) + "; ";
+        RecordProperty("commitPoints", told);
+        // The 2D Process commits a group when it moves on to the next block file and when the group has been
+        // open for a while, so the commits of a run differ with its speed: only the first two are sure.
+        const int commits = std::min(int(steps.size()), threeD ? 3 : 2);
+        ASSERT_GE(commits, 2);
+
+        const auto& chosen = steps[2];
+        std::vector<ImportChild::CommitStop> candidates;
+        int longest = 0, superStep = -1;
+        for (int step = 0; step < int(chosen.size()); ++step) {
+            candidates.push_back({2, step, 0});
+            if (chosen[std::size_t(step)].second > chosen[std::size_t(longest)].second) longest = step;
+            if (chosen[std::size_t(step)].first.find(":unlink:super-journal") != std::string::npos)
+                superStep = step;
+        }
+        ASSERT_GE(superStep, 0) << "the super-journal of the second commit was never deleted";
+        ASSERT_LT(superStep + 1, int(chosen.size())) << "no journal was deleted after the super-journal";
+        if (chosen[std::size_t(longest)].second > 2)
+            candidates.insert(candidates.begin() + longest + 1,
+                              {2, longest, chosen[std::size_t(longest)].second / 2});
+        for (int commit = 1; commit <= commits; ++commit)
+            if (commit != 2) candidates.push_back({commit, commit % int(steps[commit].size()), 0});
+        std::vector<ImportChild::CommitStop> stops = {{2, superStep + 1, 0}};
+        for (std::size_t k = library().contains(s("cipher")) ? 0 : 1; k < candidates.size(); k += 2)
+            if (candidates[k].step != superStep + 1 || candidates[k].commit != 2)
+                stops.push_back(candidates[k]);
+
+        bool withSuperJournal = false, withJournalOnly = false, rerun = false;
+        for (const ImportChild::CommitStop& stop : stops) {
+            makeFolder();
+            const QList<QByteArray> stopped = runChild(threeD, stop).trimmed().split(' ');
+            ASSERT_GE(stopped.size(), 4);
+            const int itemsBefore = stopped[1].toInt(), itemsWith = stopped[2].toInt();
+            const std::string label = stopped.mid(3).join(' ').toStdString();
+            const std::string when = "killed in commit " + std::to_string(stop.commit) + " step " +
+                                     std::to_string(stop.step) + " at " + std::to_string(stop.offset) + " (" +
+                                     label + ")";
+            // What the kill left, before a connection recovers it.
+            const QDir folder(m_folder);
+            const bool superJournal = !folder.entryList({s("main.db-mj*")}, QDir::Files).isEmpty();
+            bool journal = false;
+            for (const QString& name : folder.entryList({s("*-journal")}, QDir::Files))
+                journal = journal || QFileInfo(folder.filePath(name)).size() > 0;
+            withSuperJournal = withSuperJournal || superJournal;
+            withJournalOnly = withJournalOnly || (!superJournal && journal);
+            // The commit takes effect when its super-journal goes: the journals are deleted after it.
+            const bool committed = label.find(":unlink:") != std::string::npos &&
+                                   label.find("super-journal") == std::string::npos;
+            EXPECT_EQ(expectWholeOrAsBefore(threeD, when), committed ? itemsWith : itemsBefore) << when;
+            // After the first kill that left a super-journal the rerun recovers, replaces what the killed run
+            // stored and adds the rest, once.
+            if (superJournal && !rerun) {
+                rerun = true;
+                runChild(threeD, 0, false);
+                EXPECT_EQ(expectWholeOrAsBefore(threeD, when + ", rerun"), all);
+            }
+        }
+        RecordProperty("kills", int(stops.size()));
+        EXPECT_TRUE(withSuperJournal) << "no kill fell while a super-journal existed";
+        EXPECT_TRUE(withJournalOnly) << "no kill fell after the super-journal went, with a journal left";
+    }
+
     QString m_template;
     int m_partial = 0;
     // In memory where the machine has it: the kills need no disk, and each commit of two files would wait
@@ -463,6 +817,14 @@ TEST_P(SpsUnitTest, AKilled2DProcessLeavesEveryLineWholeOrAsItWas) {
 
 TEST_P(SpsUnitTest, AKilled3DImportLeavesEverySwathWholeOrAsItWas) {
     killAtPoints(true);
+}
+
+TEST_P(SpsUnitTest, AKillInsideTheCommitOfA2DProcessLeavesEveryLineWholeOrAsItWas) {
+    killInsideCommits(false);
+}
+
+TEST_P(SpsUnitTest, AKillInsideTheCommitOfA3DImportLeavesEverySwathWholeOrAsItWas) {
+    killInsideCommits(true);
 }
 
 // The main database and a block file on a small file system that fills during the load.
