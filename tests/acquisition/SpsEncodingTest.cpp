@@ -243,8 +243,8 @@ TEST_P(SpsEncoding, TwoDRunThreeDImportDeleteAndConversionWorkOnEveryPairOfEncod
         ASSERT_TRUE(converted.ok()) << converted.message().toStdString();
         EXPECT_EQ(converted->converted, 3);
         EXPECT_EQ(main(s("SELECT projection_id FROM alines WHERE rowid=5")), s("4"));
-        EXPECT_NE(cli(block2D(), s("SELECT easting FROM receivers WHERE id=5 AND point_number=1")),
-                  s("60000000"));
+        EXPECT_NE(cli(block2D(), s("SELECT northing FROM receivers WHERE id=5 AND point_number=1")),
+                  s("240000000"));
         expectSound(block2D());
     }
 
