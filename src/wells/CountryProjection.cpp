@@ -34,6 +34,26 @@ CCountryProjection::CCountryProjection(CzelmorApp& app, QWidget* parent, int cou
     });
 }
 
+void CCountryProjection::keepChoices(QObject* context, Choices choices, bool keepProjectionWithoutOne) {
+    const auto keep = [](QString* member, const QString& value) {
+        if (member) *member = value;
+    };
+    connect(this, &CCountryProjection::countryChosen, context,
+            [=](const QString& country, const QString& countryId, const QString& projection,
+                const QString& projectionId) {
+                keep(choices.country, country);
+                keep(choices.countryId, countryId);
+                if (keepProjectionWithoutOne && projection.isEmpty()) return;
+                keep(choices.projection, projection);
+                keep(choices.projectionId, projectionId);
+            });
+    connect(this, &CCountryProjection::projectionChosen, context,
+            [=](const QString& projection, const QString& projectionId) {
+                keep(choices.projection, projection);
+                keep(choices.projectionId, projectionId);
+            });
+}
+
 void CCountryProjection::takeComboEntry() {
     m_projection = m_combo->currentText();
     m_projectionId = m_projection.isEmpty() ? QString() : m_app.GetProjectionId(m_projection);

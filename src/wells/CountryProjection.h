@@ -41,6 +41,17 @@ public:
     // The combo is enabled unless it holds exactly one entry.
     void EnableCombo();
 
+    // Where a dialog keeps the person's choices; a null member is not kept.
+    struct Choices {
+        QString* country = nullptr;
+        QString* countryId = nullptr;
+        QString* projection = nullptr;
+        QString* projectionId = nullptr;
+    };
+    // Keeps choices up to date from the signals for as long as context lives. With keepProjectionWithoutOne
+    // a country without projection systems leaves the projection system as it was.
+    void keepChoices(QObject* context, Choices choices, bool keepProjectionWithoutOne = false);
+
     // Fills the combo for a country; the default is controls::FillProjectionCombo.
     std::function<bool(QComboBox&, const QString& countryId)> m_fill;
 

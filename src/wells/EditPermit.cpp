@@ -24,21 +24,8 @@ CEditPermit::CEditPermit(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_
     m_picker->m_fill = [this](QComboBox&, const QString& countryId) {
         return FillProjectionCombo(countryId);
     };
-    connect(m_picker, &CCountryProjection::countryChosen, this,
-            [this](const QString& country, const QString& countryId, const QString& projection,
-                   const QString& projectionId) {
-                m_country = country;
-                m_countryId = countryId;
-                // A country without projection systems keeps the one stored.
-                if (projection.isEmpty()) return;
-                m_projection = projection;
-                m_projectionId = projectionId;
-            });
-    connect(m_picker, &CCountryProjection::projectionChosen, this,
-            [this](const QString& projection, const QString& projectionId) {
-                m_projection = projection;
-                m_projectionId = projectionId;
-            });
+    // A country without projection systems keeps the one stored.
+    m_picker->keepChoices(this, {&m_country, &m_countryId, &m_projection, &m_projectionId}, true);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QString::number(IDC_PERMIT));
     m_coordList = new CListCtrlEx(this, CListCtrlEx::Mode::OwnItems);

@@ -39,19 +39,7 @@ CEditUphole::CEditUphole(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_
     m_picker->m_fill = [this](QComboBox&, const QString& countryId) {
         return FillProjectionCombo(countryId);
     };
-    connect(m_picker, &CCountryProjection::countryChosen, this,
-            [this](const QString& country, const QString& countryId, const QString& projection,
-                   const QString& projectionId) {
-                m_country = country;
-                m_countryId = countryId;
-                m_projection = projection;
-                m_projectionId = projectionId;
-            });
-    connect(m_picker, &CCountryProjection::projectionChosen, this,
-            [this](const QString& projection, const QString& projectionId) {
-                m_projection = projection;
-                m_projectionId = projectionId;
-            });
+    m_picker->keepChoices(this, {&m_country, &m_countryId, &m_projection, &m_projectionId});
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QString::number(IDC_UPHOLE));

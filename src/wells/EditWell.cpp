@@ -39,24 +39,16 @@ CEditWell::CEditWell(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(
     connect(inl, &QAction::triggered, this, &CEditWell::OnNearest3DInline);
 
     m_picker = new CCountryProjection(app, this, IDC_COUNTRY_LABEL, IDC_COUNTRY, IDC_PROJECTION);
-    connect(m_picker, &CCountryProjection::countryChosen, this,
-            [this](const QString& country, const QString& countryId, const QString& projection,
-                   const QString& projectionId) {
-                m_country = country;
-                m_countryId = countryId;
-                m_projection = projection;
-                m_projectionId = projectionId;
-                // A new country resets the projection system, which is not passed on.
-                m_passProjection = false;
-                markChanged();
-            });
-    connect(m_picker, &CCountryProjection::projectionChosen, this,
-            [this](const QString& projection, const QString& projectionId) {
-                m_projection = projection;
-                m_projectionId = projectionId;
-                if (!m_rowid.isEmpty()) m_passProjection = true;
-                markChanged();
-            });
+    m_picker->keepChoices(this, {&m_country, &m_countryId, &m_projection, &m_projectionId});
+    connect(m_picker, &CCountryProjection::countryChosen, this, [this] {
+        // A new country resets the projection system, which is not passed on.
+        m_passProjection = false;
+        markChanged();
+    });
+    connect(m_picker, &CCountryProjection::projectionChosen, this, [this] {
+        if (!m_rowid.isEmpty()) m_passProjection = true;
+        markChanged();
+    });
 
     auto* grid = new QGridLayout;
     m_name = new QLineEdit(this);

@@ -40,19 +40,7 @@ CReadPermit::CReadPermit(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_
     m_picker->m_fill = [this](QComboBox& combo, const QString& countryId) {
         return wells::FillCountryProjections(m_app, combo, countryId, m_picker->m_country);
     };
-    connect(m_picker, &CCountryProjection::countryChosen, this,
-            [this](const QString& country, const QString& countryId, const QString& projection,
-                   const QString& projectionId) {
-                m_country = country;
-                m_countryId = countryId;
-                m_projection = projection;
-                m_projectionId = projectionId;
-            });
-    connect(m_picker, &CCountryProjection::projectionChosen, this,
-            [this](const QString& projection, const QString& projectionId) {
-                m_projection = projection;
-                m_projectionId = projectionId;
-            });
+    m_picker->keepChoices(this, {&m_country, &m_countryId, &m_projection, &m_projectionId});
     m_filesLabel = new CColorStatic(QStringLiteral("Select text file containing permits:"), this);
     m_filesLabel->setObjectName(QString::number(IDC_FILES_LABEL));
     m_filesLabel->SetClickable(app.m_colorclick);

@@ -42,20 +42,9 @@ CReadWells::CReadWells(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_ap
         return true;
     };
     // Rows compared under one projection system are never written under another.
-    connect(m_picker, &CCountryProjection::countryChosen, this,
-            [this](const QString&, const QString& countryId, const QString& projection,
-                   const QString& projectionId) {
-                m_countryId = countryId;
-                m_projection = projection;
-                m_projectionId = projectionId;
-                clearRows();
-            });
-    connect(m_picker, &CCountryProjection::projectionChosen, this,
-            [this](const QString& projection, const QString& projectionId) {
-                m_projection = projection;
-                m_projectionId = projectionId;
-                clearRows();
-            });
+    m_picker->keepChoices(this, {nullptr, &m_countryId, &m_projection, &m_projectionId});
+    connect(m_picker, &CCountryProjection::countryChosen, this, [this] { clearRows(); });
+    connect(m_picker, &CCountryProjection::projectionChosen, this, [this] { clearRows(); });
 
     m_inputLabel = new CColorStatic(QStringLiteral("input filespec:"), this);
     m_inputLabel->setObjectName(QString::number(IDC_INPUT_LABEL));

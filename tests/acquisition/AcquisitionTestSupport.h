@@ -13,6 +13,7 @@
 #include "support/DbFixture.h"
 #include "support/Printers.h"
 
+#include <QProcess>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,15 @@ namespace acqtest {
 
 inline constexpr const char* kCipher = "libsqlcipher.so.0";
 inline constexpr const char* kPlain = "libsqlite3.so.0";
+
+// What the sqlite3 tool answers to sql on path, as another program reads the file; "error: …" when it fails.
+inline QString sqliteTool(const QString& path, const QString& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {path, sql});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("error: ") + QString::fromUtf8(p.readAllStandardError()).trimmed();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
 
 // The rows of a query, one a line, cells joined by '|'.
 inline QString dump(CSqliteDB& db, const QString& sql) {

@@ -35,20 +35,12 @@ QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// The sqlite3 tool's answer to sql on path; "error: …" when it fails.
-QString cli(const QString& path, const QString& sql) {
-    QProcess p;
-    p.start(s("sqlite3"), {path, sql});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return s("error: ") + QString::fromUtf8(p.readAllStandardError()).trimmed();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 // An empty database file of encoding, made by the sqlite3 tool as another program would make it.
 void makeFileIn(const QString& path, const char* encoding) {
-    ASSERT_EQ(cli(path, QStringLiteral("PRAGMA encoding='%1'; CREATE TABLE made_(a); DROP TABLE made_;")
-                            .arg(QLatin1String(encoding))),
-              QString());
+    ASSERT_EQ(
+        sqliteTool(path, QStringLiteral("PRAGMA encoding='%1'; CREATE TABLE made_(a); DROP TABLE made_;")
+                             .arg(QLatin1String(encoding))),
+        QString());
     ASSERT_EQ(db::FileTextEncoding(path), QLatin1String(encoding));
 }
 
@@ -132,7 +124,7 @@ protected:
         }
         if (GetParam().wal) {
             for (const QString& path : {mainPath, block2D(), block3D()}) {
-                ASSERT_EQ(cli(path, s("PRAGMA journal_mode=WAL")), s("wal"));
+                ASSERT_EQ(sqliteTool(path, s("PRAGMA journal_mode=WAL")), s("wal"));
             }
         }
         // The demo line's triple, as a new 2D line and as a 3D swath.
@@ -164,13 +156,13 @@ protected:
     QString counts(const QString& path, const QString& where) {
         QStringList out;
         for (const char* table : {"receivers", "sources", "relations", "headers"})
-            out.append(cli(
+            out.append(sqliteTool(
                 path, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(QLatin1String(table), where)));
         return out.join(QLatin1Char('|'));
     }
 
     void expectSound(const QString& path) {
-        EXPECT_EQ(cli(path, s("PRAGMA integrity_check")), s("ok")) << path.toStdString();
+        EXPECT_EQ(sqliteTool(path, s("PRAGMA integrity_check")), s("ok")) << path.toStdString();
         EXPECT_EQ(db::FileTextEncoding(path), mainEncoding()) << path.toStdString();
     }
 
@@ -202,11 +194,11 @@ TEST_P(SpsEncoding, TwoDRunThreeDImportDeleteAndConversionWorkOnEveryPairOfEncod
     EXPECT_EQ(counts(block2D(), s("id=6")), s(kWhole));
     if (*GetParam().spsEncoding) {
         // The rows and the index that were there came through the rewrite.
-        EXPECT_EQ(
-            cli(block2D(), s("SELECT group_concat(point_number||':'||easting||':'||ifnull(point_code,'-')) "
-                             "FROM receivers WHERE id=5")),
-            s("1:60000000:Gő,2:60002500:Gő,3:60005000:-"));
-        EXPECT_EQ(cli(block2D(), s("SELECT count(*) FROM sqlite_master WHERE name='kept_by_rewrite'")),
+        EXPECT_EQ(sqliteTool(block2D(),
+                             s("SELECT group_concat(point_number||':'||easting||':'||ifnull(point_code,'-')) "
+                               "FROM receivers WHERE id=5")),
+                  s("1:60000000:Gő,2:60002500:Gő,3:60005000:-"));
+        EXPECT_EQ(sqliteTool(block2D(), s("SELECT count(*) FROM sqlite_master WHERE name='kept_by_rewrite'")),
                   s("1"));
     }
     expectSound(block2D());
@@ -243,7 +235,7 @@ TEST_P(SpsEncoding, TwoDRunThreeDImportDeleteAndConversionWorkOnEveryPairOfEncod
         ASSERT_TRUE(converted.ok()) << converted.message().toStdString();
         EXPECT_EQ(converted->converted, 3);
         EXPECT_EQ(main(s("SELECT projection_id FROM alines WHERE rowid=5")), s("4"));
-        EXPECT_NE(cli(block2D(), s("SELECT northing FROM receivers WHERE id=5 AND point_number=1")),
+        EXPECT_NE(sqliteTool(block2D(), s("SELECT northing FROM receivers WHERE id=5 AND point_number=1")),
                   s("240000000"));
         expectSound(block2D());
     }
@@ -260,10 +252,10 @@ TEST_P(SpsEncoding, TwoDRunThreeDImportDeleteAndConversionWorkOnEveryPairOfEncod
     }
     expectSound(block2D());
     m_app.reset();
-    EXPECT_EQ(cli(m_dir.file(s("main.db")), s("PRAGMA integrity_check")), s("ok"));
+    EXPECT_EQ(sqliteTool(m_dir.file(s("main.db")), s("PRAGMA integrity_check")), s("ok"));
     // Files left in WAL mode went back to a rollback journal, as the two-file commit needs.
     for (const QString& path : {m_dir.file(s("main.db")), block2D(), block3D()})
-        EXPECT_EQ(cli(path, s("PRAGMA journal_mode")), s("delete")) << path.toStdString();
+        EXPECT_EQ(sqliteTool(path, s("PRAGMA journal_mode")), s("delete")) << path.toStdString();
     // The main database is never rewritten.
     EXPECT_EQ(db::FileTextEncoding(m_dir.file(s("main.db"))), mainEncoding());
 }

@@ -28,15 +28,6 @@ QString q(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// The sqlite3 tool's answer to sql on path.
-QString tool(const QString& path, const QString& sql) {
-    QProcess p;
-    p.start(q("sqlite3"), {path, sql});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return q("error: ") + QString::fromUtf8(p.readAllStandardError()).trimmed();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 class SpsNetwork : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
     SpsNetwork() : AppFixtureOn({.appAtSetUp = false}) {}
@@ -102,13 +93,13 @@ TEST_P(SpsNetwork, ASeparated2DRunOfNewLinesAndADeleteUseTheServersFiles) {
     m_ui.verify();
 
     // Each line in its block file on the server's side, and nothing in the client's folders.
-    EXPECT_EQ(tool(server("main.db"), q("SELECT group_concat(rowid||line) FROM alines")),
+    EXPECT_EQ(sqliteTool(server("main.db"), q("SELECT group_concat(rowid||line) FROM alines")),
               q("999KEEP,1000N1,1001N2"));
-    EXPECT_EQ(tool(server("2DSPS_00001_01000.db"), q("SELECT count(*) FROM receivers WHERE id=1000")),
+    EXPECT_EQ(sqliteTool(server("2DSPS_00001_01000.db"), q("SELECT count(*) FROM receivers WHERE id=1000")),
               q("200"));
-    EXPECT_EQ(tool(server("2DSPS_01001_02000.db"), q("SELECT count(*) FROM receivers WHERE id=1001")),
+    EXPECT_EQ(sqliteTool(server("2DSPS_01001_02000.db"), q("SELECT count(*) FROM receivers WHERE id=1001")),
               q("200"));
-    EXPECT_EQ(tool(server("2DSPS_01001_02000.db"), q("SELECT count(*) FROM receivers WHERE id<>1001")),
+    EXPECT_EQ(sqliteTool(server("2DSPS_01001_02000.db"), q("SELECT count(*) FROM receivers WHERE id<>1001")),
               q("0"));
     for (const QString& folder : {m_dir.path(), QDir::currentPath()})
         EXPECT_FALSE(QFile::exists(QDir(folder).filePath(q("2DSPS_00001_01000.db")))) << folder.toStdString();
@@ -127,10 +118,10 @@ TEST_P(SpsNetwork, ASeparated2DRunOfNewLinesAndADeleteUseTheServersFiles) {
     const platform::Status deleted =
         acquisition::DeleteAline(*m_app->m_mainDb, m_app->m_sps2DDb->m_fileName, 1000);
     ASSERT_TRUE(deleted.ok()) << deleted.message().toStdString();
-    EXPECT_EQ(tool(server("main.db"), q("SELECT group_concat(rowid||line) FROM alines")),
+    EXPECT_EQ(sqliteTool(server("main.db"), q("SELECT group_concat(rowid||line) FROM alines")),
               q("999KEEP,1001N2"));
-    EXPECT_EQ(tool(server("2DSPS_00001_01000.db"), q("SELECT count(*) FROM receivers")), q("0"));
-    EXPECT_EQ(tool(server("2DSPS_01001_02000.db"), q("SELECT count(*) FROM receivers")), q("200"));
+    EXPECT_EQ(sqliteTool(server("2DSPS_00001_01000.db"), q("SELECT count(*) FROM receivers")), q("0"));
+    EXPECT_EQ(sqliteTool(server("2DSPS_01001_02000.db"), q("SELECT count(*) FROM receivers")), q("200"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, SpsNetwork, ::testing::Values(kCipher, kPlain),
