@@ -152,6 +152,9 @@ protected:
     // Attaches rows the window holds itself and sorts them by the list's current keys.
     void showCells(CellTable* cells);
 
+    // The area below the menu bar that holds the controls: a window's own controls go in it, placed
+    // where the kit's controls are.
+    QWidget* clientArea() const { return m_client; }
     // Runs after every fill, once the rows are shown, the caption set and the first row selected.
     virtual void OnListFilled() {}
     // Replaces the text of a listed cell (display row); the rows keep their places.
@@ -206,7 +209,6 @@ private:
     QLineEdit* m_searchEdit = nullptr;
     CColorStatic* m_searchLabel = nullptr;
     QMenuBar* m_menuBar = nullptr;
-    // The area below the menu bar that holds the controls.
     QWidget* m_client = nullptr;
     std::map<int, QPushButton*> m_buttons;
     std::map<int, QAction*> m_actions;
