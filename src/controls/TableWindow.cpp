@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,15 @@ struct DialogUnits {
     int v(int units) const { return int(std::lround(units * y)); }
 };
 
+// The height of a one-row menu bar, known before the window has added its menus.
+int oneRowHeight(QMenuBar& bar) {
+    QAction probe(QStringLiteral("Menu"));
+    bar.addAction(&probe);
+    const int height = bar.sizeHint().height();
+    bar.removeAction(&probe);
+    return height;
+}
+
 const QString kClickToSee = QStringLiteral("Click to see selected items!");
 
 } // namespace
@@ -70,13 +80,22 @@ CTableWindow::CTableWindow(CzelmorApp& app, controls::TableSpec spec, QWidget* p
     // transient hint and falls behind the main window at its first click).
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
+    // The controls live in a client area below the menu bar, as a window's client area lies below its
+    // menu: the menu bar is as high as its menus need only once the window has added them, so the
+    // window's layout places the bar and gives the client area the rest.
+    m_client = new QWidget(this);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
     if (m_spec.menuBar) {
         m_menuBar = new QMenuBar(this);
         m_menuBar->setNativeMenuBar(false);
+        frame->setMenuBar(m_menuBar);
     }
+    frame->addWidget(m_client);
     buildControls();
 
-    m_layout = new controls::DialogLayout(this);
+    m_layout = new controls::DialogLayout(m_client);
     m_layout->setParent(this);
     if (m_spec.selectionButtons) {
         for (const int id : {int(IDC_UNSELECT_ALL), int(IDC_SELECT_ALL), int(IDC_SELECT_FROM_TEXTFILE),
@@ -93,34 +112,31 @@ CTableWindow::~CTableWindow() {
 
 // Construction ------------------------------------------------------------------------------------
 
-int CTableWindow::clientTop() const {
-    return m_menuBar ? m_menuBar->sizeHint().height() : 0;
-}
-
 void CTableWindow::buildControls() {
     const DialogUnits du(font());
-    const int top = clientTop();
-    resize(du.h(m_spec.widthUnits), du.v(m_spec.heightUnits) + top);
-    if (m_menuBar) m_menuBar->setGeometry(0, 0, width(), top);
+    // The client area has the size the units give; the menu bar is above it.
+    const QSize client(du.h(m_spec.widthUnits), du.v(m_spec.heightUnits));
+    m_client->setGeometry(0, 0, client.width(), client.height());
+    resize(client.width(), client.height() + (m_menuBar ? oneRowHeight(*m_menuBar) : 0));
 
     // Without the search row the list takes its place.
     const int listTop = (m_spec.searchBox || m_spec.selectionButtons) ? 33 : 7;
-    m_list = new CListCtrlEx(this, CListCtrlEx::Mode::OwnerData);
+    m_list = new CListCtrlEx(m_client, CListCtrlEx::Mode::OwnerData);
     m_list->setObjectName(QString::number(IDC_LIST));
-    m_list->setGeometry(du.h(7), top + du.v(listTop), du.h(m_spec.widthUnits - 14),
+    m_list->setGeometry(du.h(7), du.v(listTop), du.h(m_spec.widthUnits - 14),
                         du.v(m_spec.heightUnits - listTop - 7));
     m_list->setOwner(this);
     watchKeys(m_list);
 
     if (m_spec.searchBox) {
-        m_searchEdit = new QLineEdit(this);
+        m_searchEdit = new QLineEdit(m_client);
         m_searchEdit->setObjectName(QString::number(IDC_SEARCH));
-        m_searchEdit->setGeometry(du.h(49), top + du.v(7), du.h(114), du.v(12));
+        m_searchEdit->setGeometry(du.h(49), du.v(7), du.h(114), du.v(12));
         watchKeys(m_searchEdit);
 
-        m_searchLabel = new CColorStatic(QStringLiteral("Search:"), this);
+        m_searchLabel = new CColorStatic(QStringLiteral("Search:"), m_client);
         m_searchLabel->setObjectName(QString::number(IDC_SEARCH_LABEL));
-        m_searchLabel->setGeometry(du.h(12), top + du.v(7), du.h(26), du.v(12));
+        m_searchLabel->setGeometry(du.h(12), du.v(7), du.h(26), du.v(12));
         connect(m_searchEdit, &QLineEdit::textChanged, this, &CTableWindow::OnSearchChange);
         connect(m_searchLabel, &CColorStatic::clicked, this,
                 [this] { m_list->setFocus(Qt::OtherFocusReason); });
@@ -142,9 +158,9 @@ void CTableWindow::buildControls() {
             {IDC_SHOW_SELECTED, "Click for selected items!", 411, 127, &CTableWindow::OnShowNextSelected},
         };
         for (const ButtonSpec& spec : buttons) {
-            auto* button = new QPushButton(QString::fromLatin1(spec.text), this);
+            auto* button = new QPushButton(QString::fromLatin1(spec.text), m_client);
             button->setObjectName(QString::number(spec.id));
-            button->setGeometry(du.h(spec.x), top + du.v(7), du.h(spec.width), du.v(17));
+            button->setGeometry(du.h(spec.x), du.v(7), du.h(spec.width), du.v(17));
             // Enter belongs to the keyboard table, never to a default button.
             button->setAutoDefault(false);
             button->setDefault(false);
@@ -837,11 +853,6 @@ QPoint CTableWindow::cascadedPosition(QSize size) const {
     return next;
 }
 
-void CTableWindow::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    if (m_menuBar) m_menuBar->setGeometry(0, 0, width(), m_menuBar->sizeHint().height());
-}
-
 // Rows inserted and deleted by the window ------------------------------------------------------------
 
 int CTableWindow::AppendRow(const QString& rowid) {
@@ -891,7 +902,8 @@ bool CTableWindow::RemoveRow(const QString& rowid) {
     if (n > 0) {
         const int row = std::min(std::max(shown, 0), n - 1);
         m_list->SetItemSelected(row, true);
-        m_list->selectionModel()->setCurrentIndex(m_list->model()->index(row, 0), QItemSelectionModel::NoUpdate);
+        m_list->selectionModel()->setCurrentIndex(m_list->model()->index(row, 0),
+                                                  QItemSelectionModel::NoUpdate);
         m_list->EnsureVisible(row);
     }
     return true;

@@ -145,9 +145,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    // The top of the client area below the menu bar.
-    int clientTop() const;
     // A window whose rows are not the main database's listing (another connection, stored values
     // formatted when shown) fills and attaches them here at opening; true when it did, and the kit then
     // runs no count or listing query of its own.
@@ -155,6 +152,9 @@ protected:
     // Attaches rows the window holds itself and sorts them by the list's current keys.
     void showCells(CellTable* cells);
 
+    // The area below the menu bar that holds the controls: a window's own controls go in it, placed
+    // where the kit's controls are.
+    QWidget* clientArea() const { return m_client; }
     // Runs after every fill, once the rows are shown, the caption set and the first row selected.
     virtual void OnListFilled() {}
     // Replaces the text of a listed cell (display row); the rows keep their places.
@@ -209,6 +209,7 @@ private:
     QLineEdit* m_searchEdit = nullptr;
     CColorStatic* m_searchLabel = nullptr;
     QMenuBar* m_menuBar = nullptr;
+    QWidget* m_client = nullptr;
     std::map<int, QPushButton*> m_buttons;
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;

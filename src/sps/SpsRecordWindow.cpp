@@ -57,7 +57,7 @@ controls::TableSpec CSpsRecordWindow::recordSpec(int idd, std::span<const sps::S
 }
 
 QPushButton* CSpsRecordWindow::addButton(int id, const QString& text, int besideId) {
-    auto* b = new QPushButton(text, this);
+    auto* b = new QPushButton(text, clientArea());
     b->setObjectName(QString::number(id));
     if (QPushButton* place = button(besideId)) b->setGeometry(place->geometry());
     b->setAutoDefault(false);

@@ -61,7 +61,7 @@ CTableSPSFiles::CTableSPSFiles(CzelmorApp& app, QWidget* parent) : CTableWindow(
     const int top = search.center().y() - height / 2;
     int x = search.right() + 12;
     for (const ButtonSpec& spec : buttons) {
-        auto* b = new QPushButton(QString::fromLatin1(spec.text), this);
+        auto* b = new QPushButton(QString::fromLatin1(spec.text), clientArea());
         b->setObjectName(QString::number(spec.id));
         const int width = std::max(90, b->fontMetrics().horizontalAdvance(b->text()) + 24);
         b->setGeometry(x, top, width, height);

@@ -11,6 +11,7 @@
 #include "controls/SelectYear.h"
 #include "controls/SelectedFromTextfile.h"
 #include "platform/Profile.h"
+#include "support/SettingGuard.h"
 #include <QApplication>
 
 #include <QAction>
@@ -92,6 +93,7 @@ TEST_P(TableSPS2DTest, OpensWithEveryLineItsCellsAndTheSavedFilterRewritten) {
 // The "Private" popup opens only while the user name (Settings/userName) equals the developer user name
 // (Settings/developerUserName), whole and case-sensitively; an empty user name never opens it.
 TEST_P(TableSPS2DTest, ThePrivatePopupOpensForTheDeveloperNamedInTheSettings) {
+    const support::SettingGuard developer(app::developerUserName(), app::setDeveloperUserName);
     const QString builtIn = app::defaultDeveloperUserName();
     const QString name = QStringLiteral("kov\u00e1cs");
     struct Case {

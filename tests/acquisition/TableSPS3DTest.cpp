@@ -9,6 +9,7 @@
 #include "acquisition/TableSPS3D.h"
 #include "app/SpsTableCheckFields.h"
 #include "controls/Filter.h"
+#include "support/MenuBarCheck.h"
 
 #include <QAction>
 #include <QMenu>
@@ -108,6 +109,15 @@ TEST_P(TableSPS3DTest, ListsProjectsWithTheirCounts) {
     // Insert and Update open the project editor.
     EXPECT_TRUE(w->commandAction(CTableSPS3D::ID_EDIT_INSERT)->isEnabled());
     EXPECT_TRUE(w->commandAction(CTableSPS3D::ID_EDIT_UPDATE)->isEnabled());
+}
+
+TEST_P(TableSPS3DTest, TheAcquiredLinesAndProjectsWindowsShowTheirMenuBarsWhole) {
+    std::unique_ptr<CTableWindow> windows[] = {openWindow(), open3D()};
+    for (const std::unique_ptr<CTableWindow>& window : windows) {
+        SCOPED_TRACE(window->metaObject()->className());
+        window->show();
+        support::ExpectMenuBarAboveControls(*window);
+    }
 }
 
 TEST_P(TableSPS3DTest, AnEmptyTableListsNothing) {

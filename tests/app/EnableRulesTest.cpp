@@ -65,7 +65,8 @@ TEST(EnableRules, EveryRuleFollowsTheRightsItReads) {
         for (int isRoot : {0, 1})
             for (const QString& name : names)
                 for (int network : {0, 1}) {
-                    rights = Rights{mayEdit, isRoot, name, network};
+                    // The built-in developer name, whatever another test left in force.
+                    rights = Rights{mayEdit, isRoot, name, network, app::defaultDeveloperUserName()};
                     commands.updateEnabled();
                     for (int id : allIds()) {
                         const bool expected = expectedEnabled(id, rights);

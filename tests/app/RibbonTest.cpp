@@ -68,7 +68,11 @@ struct RibbonFixture : ::testing::Test {
 
     // Gives every command of the layout a handler that counts its runs.
     void handleAll() {
-        commands.setRightsSource([] { return app::Rights{1, 1, app::defaultDeveloperUserName(), 0}; });
+        // The developer by name: the rights take no developer name left in force by another test.
+        commands.setRightsSource([] {
+            const QString developer = app::defaultDeveloperUserName();
+            return app::Rights{1, 1, developer, 0, developer};
+        });
         for (int id : app::ribbonCommandIds())
             commands.setHandler(id, [this, id] { ++runs[id]; });
     }

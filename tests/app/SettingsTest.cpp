@@ -3,6 +3,7 @@
 #include "app/EnableRules.h"
 #include "app/Title.h"
 #include "db/Factory.h"
+#include "support/SettingGuard.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -91,6 +92,10 @@ TEST_F(AppSettings, StoredValuesAreRead) {
 // Settings/userName and Settings/developerUserName as start-up reads them, and the Private rules they
 // decide: the names compared whole and case-sensitively, an empty user name never the developer.
 TEST_F(AppSettings, UserAndDeveloperNamesComeFromTheSettingsAndDecideThePrivateRules) {
+    const support::SettingGuard userName(QString::fromLatin1(Profile::kSettings), QStringLiteral("userName"));
+    const support::SettingGuard developerName(QString::fromLatin1(Profile::kSettings),
+                                              QStringLiteral("developerUserName"));
+    const support::SettingGuard developerInForce(app::developerUserName(), app::setDeveloperUserName);
     const QString builtIn = app::defaultDeveloperUserName();
     const QString absent = QStringLiteral("<absent>");
     struct Case {

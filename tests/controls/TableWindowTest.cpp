@@ -8,6 +8,7 @@
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Profile.h"
 #include "support/AppFixture.h"
+#include "support/MenuBarCheck.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -437,6 +438,23 @@ TEST_P(TableWindowTest, OpensBelowTheRibbonCascadedAndWhereItsKindWasLastClosed)
     auto c = shown("placed-c");
     EXPECT_GE(c->pos().y(), belowRibbon.y());
     EXPECT_LT(c->pos().x(), 1000);
+}
+
+TEST_P(TableWindowTest, TheMenuBarIsShownWholeAboveTheControls) {
+    // With the search row and the buttons, and with the list alone below the menu bar.
+    controls::TableSpec listOnly = crateSpec();
+    listOnly.searchBox = listOnly.selectionButtons = false;
+    for (const controls::TableSpec& spec : {crateSpec(), listOnly}) {
+        auto window = std::make_unique<CTableWindow>(app(), spec);
+        for (const char* title : {"Filter", "Edit", "Crossings", "List", "Envelop", "Display"})
+            window->addCommand(window->addMenu(QString::fromLatin1(title)), 1, QStringLiteral("Command"));
+        window->show();
+        SCOPED_TRACE(spec.searchBox ? "search row" : "list only");
+        support::ExpectMenuBarAboveControls(*window);
+        // Resized, the controls keep below it.
+        window->resize(window->width() + 120, window->height() + 80);
+        support::ExpectMenuBarAboveControls(*window);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, TableWindowTest,

@@ -3,6 +3,7 @@
 #include "app/Windows.h"
 #include "controls/ListCtrlDefs.h"
 #include "lines/GlobalTableLines.h"
+#include "support/MenuBarCheck.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -221,12 +222,9 @@ TEST_P(TableLinesTest, CommandsOfLaterWorkArePresentButDisabled) {
         ASSERT_NE(window->commandAction(id), nullptr) << id;
         EXPECT_TRUE(window->commandAction(id)->isEnabled()) << id;
     }
-    const int disabled[] = {CTableLines::ID_SPS_INSERT,
-                            CTableLines::ID_SPS_CREATE,
-                            CTableLines::ID_CROSSINGS_ALL,
-                            CTableLines::ID_CROSSINGS_SELECTED,
-                            CTableLines::ID_DISPLAY_SELECTED,
-                            CTableLines::ID_DISPLAY_ALL};
+    const int disabled[] = {CTableLines::ID_SPS_INSERT,       CTableLines::ID_SPS_CREATE,
+                            CTableLines::ID_CROSSINGS_ALL,    CTableLines::ID_CROSSINGS_SELECTED,
+                            CTableLines::ID_DISPLAY_SELECTED, CTableLines::ID_DISPLAY_ALL};
     for (const int id : disabled) {
         ASSERT_NE(window->commandAction(id), nullptr) << id;
         EXPECT_FALSE(window->commandAction(id)->isEnabled()) << id;
@@ -240,7 +238,6 @@ TEST_P(TableLinesTest, CommandsOfLaterWorkArePresentButDisabled) {
     EXPECT_EQ(titles, popups);
     EXPECT_EQ(window->menu(QStringLiteral("Edit"))->actions().at(3)->text(),
               QStringLiteral("Insert lines form text fille"));
-
 }
 
 TEST_P(TableLinesTest, AHandlerEnablesACommandAndEnterRunsUpdateOrDisplay) {
@@ -378,6 +375,12 @@ TEST_P(TableLinesTest, TheWindowGrowsTheListAndKeepsTheButtonsAtTheRight) {
     EXPECT_EQ(window->list()->size(), listSize + QSize(200, 100));
     EXPECT_EQ(window->searchEdit()->pos(), searchAt);
     EXPECT_EQ(show->text(), QStringLiteral("Click for selected items!"));
+}
+
+TEST_P(TableLinesTest, TheMenuBarIsShownWholeAboveTheSearchRow) {
+    auto window = openWindow();
+    window->show();
+    support::ExpectMenuBarAboveControls(*window);
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(TableLinesTest);

@@ -3,11 +3,13 @@
 #include "MaintenanceTestSupport.h"
 
 #include "app/CommandTable.h"
+#include "app/EnableRules.h"
 #include "app/MainFrame.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/MaintenanceCommands.h"
 #include "platform/Profile.h"
+#include "support/SettingGuard.h"
 
 #include <QAction>
 #include <QDir>
@@ -83,6 +85,10 @@ TEST_P(PrivateStartTest, ReindexingRunsFromTheRibbonForTheDeveloperNamedInTheSet
     const QString block = m_dir.file(s("2DSPS_00001_01000.db"));
     support::execOrFail(*support::createSpsDatabase(block, library()),
                         s("CREATE INDEX receivers_line_id ON receivers (line_name)"));
+    const support::SettingGuard userName(QString::fromLatin1(Profile::kSettings), s("userName"));
+    const support::SettingGuard developerName(QString::fromLatin1(Profile::kSettings),
+                                              s("developerUserName"));
+    const support::SettingGuard developerInForce(app::developerUserName(), app::setDeveloperUserName);
     Profile::writeSettingString(s("userName"), s("kov\u00e1cs"));
     Profile::writeSettingString(s("developerUserName"), s("kov\u00e1cs"));
 

@@ -7,6 +7,7 @@
 #include "mapview/BitmapFile.h"
 #include "mapview/DisplayedObjects.h"
 #include "mapview/ObjectsInMemory.h"
+#include "support/SettingGuard.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -502,6 +503,7 @@ TEST_F(MapOutputs, The3DSpsListingEndsWithTheRelationsInMemory) {
     requestEveryKind();
     ASSERT_TRUE(m_view->ReloadDisplayedObjects());
     m_app->m_userName = QStringLiteral("kov\u00e1cs");
+    const support::SettingGuard developer(app::developerUserName(), app::setDeveloperUserName);
     app::setDeveloperUserName(QStringLiteral("kov\u00e1cs"));
     ViewState& s = m_view->state();
     s.m_relations2D.push_back(MapRelation{2, 100, 10150, 1, 100, 10100, 10200, 1, 3});

@@ -1,5 +1,6 @@
 #include "platform/Profile.h"
 #include "support/Printers.h"
+#include "support/SettingGuard.h"
 
 #include <QFile>
 #include <QSettings>
@@ -11,6 +12,10 @@ namespace {
 using platform::Profile;
 
 TEST(Profile, DefaultsAndSyncedWrites) {
+    const support::SettingGuard port("Settings", "net_port");
+    const support::SettingGuard folder("Settings", "workingDirectory");
+    const support::SettingGuard look("Workspace", "ApplicationLook");
+    const support::SettingGuard badNumber("Settings", "badNumber");
     EXPECT_EQ(Profile::getInt("Settings", "neverWritten", 1278), 1278);
     EXPECT_EQ(Profile::getString("Settings", "neverWrittenText", "dflt"), QStringLiteral("dflt"));
 

@@ -15,6 +15,7 @@
 #include "projects/GridsListing.h"
 #include "projects/Registration.h"
 #include "projects/TableGrids.h"
+#include "support/MenuBarCheck.h"
 
 #include <QAction>
 #include <QDir>
@@ -372,6 +373,14 @@ TEST_P(GridsTest, CtrlEnterDisplaysTheSelectedGridsAndEnterAloneDoesNothing) {
     // In project-name order: Hajdú (4), Zala (3).
     EXPECT_EQ(m_view->reloads.front(), (std::vector<std::int64_t>{4, 3}));
     EXPECT_EQ(window->result(), platform::IDOK);
+}
+
+TEST_P(GridsTest, TheProjectsAndGridsWindowsShowTheirMenuBarsWholeAboveTheControls) {
+    std::unique_ptr<CTableWindow> windows[] = {openWindow(), openGrids()};
+    for (const std::unique_ptr<CTableWindow>& window : windows) {
+        window->show();
+        support::ExpectMenuBarAboveControls(*window);
+    }
 }
 
 TEST_P(GridsTest, ACancelledQuestionOrARefusedReloadKeepsTheWindowOpen) {

@@ -17,6 +17,7 @@
 #include "reference/TableProcessingTypes.h"
 #include "reference/TableProcessors.h"
 #include "reference/TableUsers.h"
+#include "support/MenuBarCheck.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -94,6 +95,8 @@ TEST_P(ReferenceWindows, EachWindowListsTitlesMarksAndAllowsAsItsFamilyMemberDoe
         EXPECT_EQ(w->menuBar() != nullptr, hasMenu);
         if (hasMenu) {
             EXPECT_TRUE(w->menu(QStringLiteral("Edit"))->menuAction()->isEnabled());
+            w->show();
+            support::ExpectMenuBarAboveControls(*w);
         }
         EXPECT_EQ(w->CreateContextMenu() != nullptr, hasMenu);
 

@@ -25,6 +25,7 @@
 #include "sps/TablePointRecords.h"
 #include "sps/TableRelations.h"
 #include "support/DbFixture.h"
+#include "support/MenuBarCheck.h"
 #include "support/Printers.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -170,6 +171,13 @@ TEST_P(SpsRecordTables, A2DLineAndA3DSwathOpenTheirOwnSpsFile) {
     EXPECT_EQ(s.connection(), m_app->m_sps3DDb.get());
     EXPECT_EQ(column(s, PC_POINT), QStringList({"7777.00"}));
     EXPECT_EQ(cli(file3D(), QStringLiteral("SELECT count() FROM sources WHERE id = 3")), QStringLiteral("1"));
+}
+
+TEST_P(SpsRecordTables, ThePointWindowShowsItsMenuBarWholeAboveItsOwnButtons) {
+    threeReceivers();
+    auto w = points2D();
+    w->show();
+    support::ExpectMenuBarAboveControls(*w);
 }
 
 TEST_P(SpsRecordTables, PointCellsFollowTheirColumnsRules) {

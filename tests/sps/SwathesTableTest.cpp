@@ -21,6 +21,7 @@
 #include "sps/TableSwathes.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
+#include "support/MenuBarCheck.h"
 #include "support/Printers.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -190,6 +191,12 @@ TEST_P(SwathesTable, ListsEverySwathWithItsProjectAndProcessingProjects) {
     EXPECT_EQ(w->sortColumn(), SW_SWATH);
     w->searchEdit()->setText(QStringLiteral("C"));
     EXPECT_EQ(w->list()->GetSelectedRows(), std::vector<int>{2});
+}
+
+TEST_P(SwathesTable, TheMenuBarIsShownWholeAboveTheControls) {
+    auto w = open();
+    w->show();
+    support::ExpectMenuBarAboveControls(*w);
 }
 
 TEST_P(SwathesTable, TheEditorStoresNameAndComment) {

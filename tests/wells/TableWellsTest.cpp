@@ -11,8 +11,12 @@
 #include "mapview/Registration.h"
 #include "mapview/zelmorView.h"
 #include "platform/Profile.h"
+#include "support/MenuBarCheck.h"
 #include "wells/CountryProjection.h"
 #include "wells/EditWell.h"
+#include "wells/TablePermits.h"
+#include "wells/TableUpholes.h"
+#include "wells/TableVsps.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -336,5 +340,21 @@ TEST_P(TableWellsTest, TheDxfPagePicksItsWellShapeThroughTheRegisteredDialog) {
 }
 
 INSTANTIATE_WELLS_ON_BOTH_LIBRARIES(TableWellsTest);
+
+// The wells, permits, upholes and VSP windows on the seeded wells, each with its menu bar above its controls.
+class WellsWindowsTest : public TableWellsTest {};
+
+TEST_P(WellsWindowsTest, EachWindowShowsItsMenuBarWholeAboveTheControls) {
+    std::unique_ptr<CTableWindow> windows[] = {
+        std::make_unique<CTableWells>(app()), std::make_unique<CTablePermits>(app()),
+        std::make_unique<CTableUpholes>(app()), std::make_unique<CTableVsps>(app())};
+    for (const std::unique_ptr<CTableWindow>& window : windows) {
+        SCOPED_TRACE(window->metaObject()->className());
+        window->show();
+        support::ExpectMenuBarAboveControls(*window);
+    }
+}
+
+INSTANTIATE_WELLS_ON_BOTH_LIBRARIES(WellsWindowsTest);
 
 } // namespace
