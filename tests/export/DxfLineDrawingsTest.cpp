@@ -104,6 +104,25 @@ protected:
         return d;
     }
 
+    // Parallel lines of 20 CDPs, 500 m apart, named names; with alternateLayers on layers 0 and 1 in turn.
+    void addParallelLines(const QStringList& names, bool alternateLayers = false) {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            mapview::MapLine2D line;
+            line.linename = names[i];
+            line.line_id = i + 1;
+            if (alternateLayers) line.layer = int(i % 2);
+            m_view.vL.push_back(line);
+            for (int k = 0; k < 20; ++k) {
+                mapview::MapCdpPoint c;
+                c.vL_index = int(i);
+                c.cdpnumber = 101 + k;
+                c.easting = stored(651000 + 25.0 * k);
+                c.northing = stored(201000 + 500.0 * double(i));
+                m_view.vC.push_back(c);
+            }
+        }
+    }
+
     // Two crossing processed lines of one project, the second numbered downwards and leaving the frame.
     void seedCdpLines() {
         m_view.m_drawn2DLines = 1;
@@ -271,20 +290,7 @@ TEST_F(DxfLineDrawings, NamesOutsideTheCodePageGiveADrawingEveryReaderOpens) {
     // a name, in two names because a block name keeps twenty characters.
     const QStringList names = {QStringLiteral("Søndre-20"), QStringLiteral("漢"),
                                QStringLiteral("a.b,c+d/e(f)g\\h:i;j"), QStringLiteral("?k*l|m=n\"o<p>q`r s")};
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        mapview::MapLine2D line;
-        line.linename = names[i];
-        line.line_id = i + 1;
-        m_view.vL.push_back(line);
-        for (int k = 0; k < 20; ++k) {
-            mapview::MapCdpPoint c;
-            c.vL_index = int(i);
-            c.cdpnumber = 101 + k;
-            c.easting = stored(651000 + 25.0 * k);
-            c.northing = stored(201000 + 500.0 * double(i));
-            m_view.vC.push_back(c);
-        }
-    }
+    addParallelLines(names);
     addPermit(m_view, QStringLiteral("漢 Søndre"), 7, {{655000, 203000}, {656000, 203000}, {656000, 204000}});
 
     const Drawing d = write();
@@ -333,21 +339,7 @@ TEST_F(DxfLineDrawings, NamesThatCleanAlikeGiveDistinctBlocksAndLayers) {
                                QString::fromUtf8("Щ1"),
                                QStringLiteral("ABCDEFGHIJKLMNOPQRST-1"),
                                QStringLiteral("ABCDEFGHIJKLMNOPQRST-2")};
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        mapview::MapLine2D line;
-        line.linename = names[i];
-        line.line_id = i + 1;
-        line.layer = int(i % 2);
-        m_view.vL.push_back(line);
-        for (int k = 0; k < 20; ++k) {
-            mapview::MapCdpPoint c;
-            c.vL_index = int(i);
-            c.cdpnumber = 101 + k;
-            c.easting = stored(651000 + 25.0 * k);
-            c.northing = stored(201000 + 500.0 * double(i));
-            m_view.vC.push_back(c);
-        }
-    }
+    addParallelLines(names, true);
     const Drawing d = write();
     checkOutside(d, int(names.size()));
     // Each table entry once: the blocks, their inserts and the layers.
