@@ -107,10 +107,10 @@ public:
     // The text encoding of the main database ("UTF-8", "UTF-16le" or "UTF-16be"); empty when none is open.
     // Every SPS file is kept in it, since only files of one encoding can be attached together.
     QString MainTextEncoding() const;
-    // Rewrites the SPS file at path once into the main database's encoding when it has another (closing
+    // Rewrites the SPS file at path once into encoding (the main database's) when it has another (closing
     // db, which must not hold the old file), under a progress window, and says so; false after a failure
     // or a Cancel (shown), the file unchanged.
-    bool MatchSpsEncoding(CSqliteDB& db, const QString& path);
+    bool MatchSpsEncoding(CSqliteDB& db, const QString& path, const QString& encoding);
     int OpenSeparate3DTarget(const QString& path);
 
     // ----- lookup caches (1 success, 0 failure with "%s\n%s")
@@ -334,6 +334,9 @@ private:
     // The first cell of a query on the main database into m_querySet; false after a failure (shown).
     bool SelectCell(const QString& sql, const std::vector<db::SqlValue>& values, QString& cell);
     QString JoinColumn0(const CSqliteDBRecordSet& set) const;
+    // Opens an SPS file on db as the mode has it: through the server, or here in the main database's
+    // text encoding (an existing file of another one rewritten first); 1, or 0 after a failure (shown).
+    int OpenSpsFile(CSqliteDB& db, const QString& path, db::SpsKind kind, bool createIndexes);
     int OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QString& path, db::SpsKind kind,
                 bool createIndexes);
     int SwitchSps(db::SpsKind kind, const QString& id);

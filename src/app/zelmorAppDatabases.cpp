@@ -53,8 +53,7 @@ QString CzelmorApp::MainTextEncoding() const {
     return m_mainDb && m_mainDb->IsOpen() ? db::ConnectionTextEncoding(*m_mainDb) : QString();
 }
 
-bool CzelmorApp::MatchSpsEncoding(CSqliteDB& db, const QString& path) {
-    const QString encoding = MainTextEncoding();
+bool CzelmorApp::MatchSpsEncoding(CSqliteDB& db, const QString& path, const QString& encoding) {
     const QString has = db::FileTextEncoding(path);
     if (encoding.isEmpty() || has.isEmpty() || has == encoding) return true;
     // The file is replaced by its rewrite: no connection of ours may keep the old one.
@@ -73,17 +72,26 @@ bool CzelmorApp::MatchSpsEncoding(CSqliteDB& db, const QString& path) {
     return true;
 }
 
-int CzelmorApp::OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QString& path, SpsKind kind,
-                        bool createIndexes) {
-    checked.forget();
-    if (!m_networkMode && !MatchSpsEncoding(db, path)) return 0;
-    const Status opened =
-        m_networkMode ? ConnectSps(db, path, kind, createIndexes)
-                      : db::OpenSpsDatabase(db, *m_masterSet, path, kind, createIndexes, MainTextEncoding());
+int CzelmorApp::OpenSpsFile(CSqliteDB& db, const QString& path, SpsKind kind, bool createIndexes) {
+    Status opened;
+    if (m_networkMode) {
+        opened = ConnectSps(db, path, kind, createIndexes);
+    } else {
+        const QString encoding = MainTextEncoding();
+        if (!MatchSpsEncoding(db, path, encoding)) return 0;
+        opened = db::OpenSpsDatabase(db, *m_masterSet, path, kind, createIndexes, encoding);
+    }
     if (!opened) {
         ShowMessage(opened.message());
         return 0;
     }
+    return 1;
+}
+
+int CzelmorApp::OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QString& path, SpsKind kind,
+                        bool createIndexes) {
+    checked.forget();
+    if (!OpenSpsFile(db, path, kind, createIndexes)) return 0;
     checked.remember(db, path);
     return 1;
 }
@@ -156,25 +164,9 @@ int CzelmorApp::OpenExistingSps3DDatabase(int id) {
 }
 
 int CzelmorApp::OpenSeparate2DTarget(const QString& path) {
-    if (!m_networkMode && !MatchSpsEncoding(*m_separate2DDb, path)) return 0;
-    const Status opened = m_networkMode ? ConnectSps(*m_separate2DDb, path, SpsKind::TwoD, false)
-                                        : db::OpenSpsDatabase(*m_separate2DDb, *m_masterSet, path,
-                                                              SpsKind::TwoD, false, MainTextEncoding());
-    if (!opened) {
-        ShowMessage(opened.message());
-        return 0;
-    }
-    return 1;
+    return OpenSpsFile(*m_separate2DDb, path, SpsKind::TwoD, false);
 }
 
 int CzelmorApp::OpenSeparate3DTarget(const QString& path) {
-    if (!m_networkMode && !MatchSpsEncoding(*m_separate3DDb, path)) return 0;
-    const Status opened = m_networkMode ? ConnectSps(*m_separate3DDb, path, SpsKind::ThreeD, false)
-                                        : db::OpenSpsDatabase(*m_separate3DDb, *m_masterSet, path,
-                                                              SpsKind::ThreeD, false, MainTextEncoding());
-    if (!opened) {
-        ShowMessage(opened.message());
-        return 0;
-    }
-    return 1;
+    return OpenSpsFile(*m_separate3DDb, path, SpsKind::ThreeD, false);
 }

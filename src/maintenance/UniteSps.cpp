@@ -52,8 +52,9 @@ SpsMoveOutcome UniteSps::Run() {
     // Only files of one text encoding can be attached together: a block file of another encoding than the
     // main database's is rewritten into it first, once, as any opening of it would.
     CSqliteDB& live = threeD ? *m_app.m_sps3DDb : *m_app.m_sps2DDb;
+    const QString encoding = m_app.MainTextEncoding();
     for (const db::SpsFileVisit& file : files)
-        if (!m_app.MatchSpsEncoding(live, file.path)) return fail(QString(), notUnited);
+        if (!m_app.MatchSpsEncoding(live, file.path, encoding)) return fail(QString(), notUnited);
     if (files.empty() || !m_app.CopyFileChunked(files.front().path, part))
         return fail(QString(), QStringLiteral("CopyFile failed!"));
     if (target.Open(part, QString()) != 0)

@@ -43,8 +43,8 @@ CReadWells::CReadWells(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_ap
     };
     // Rows compared under one projection system are never written under another.
     m_picker->keepChoices(this, {nullptr, &m_countryId, &m_projection, &m_projectionId});
-    connect(m_picker, &CCountryProjection::countryChosen, this, [this] { clearRows(); });
-    connect(m_picker, &CCountryProjection::projectionChosen, this, [this] { clearRows(); });
+    connect(m_picker, &CCountryProjection::countryChosen, this, &CReadWells::clearRows);
+    connect(m_picker, &CCountryProjection::projectionChosen, this, &CReadWells::clearRows);
 
     m_inputLabel = new CColorStatic(QStringLiteral("input filespec:"), this);
     m_inputLabel->setObjectName(QString::number(IDC_INPUT_LABEL));
