@@ -9,6 +9,8 @@
 #include "maintenance/CheckText.h"
 #include "maintenance/MainCheckTables.h"
 
+#include <QFileInfo>
+
 #include <climits>
 #include <optional>
 
@@ -57,17 +59,64 @@ void ContentChecks::write(const QString& text) {
     m_report.write(text);
 }
 
+// ----- the SPS files
+
+CheckEnd ContentChecks::walkSps(bool threeD, const QString& title, bool skip,
+                                const std::function<bool()>& read, Walk& walk) {
+    const db::SpsKind kind = threeD ? db::SpsKind::ThreeD : db::SpsKind::TwoD;
+    std::vector<db::SpsFileVisit> files;
+    for (const db::SpsFileVisit& file :
+         db::SpsBlockWalker::files(m_app.m_dbDirectory, kind, m_app.m_separated != 0))
+        if (QFileInfo(file.path).isFile()) files.push_back(file);
+    const auto notRead = [&walk](const db::SpsFileVisit& file, const char* why) {
+        walk.unchecked.append(formatText("%1 was not checked: %2.", {file.name, QString::fromLatin1(why)}));
+    };
+    if (skip) {
+        for (const db::SpsFileVisit& file : files)
+            notRead(file, "the check was cancelled");
+        walk.cancelled = true;
+        return CheckEnd::Cancelled;
+    }
+    Window progress(m_host.createProgress());
+    progress->start(title, 0, int(files.size()));
+    CSqliteDB& db = threeD ? *m_app.m_sps3DDb : *m_app.m_sps2DDb;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const db::SpsFileVisit& file = files[i];
+        if (walk.cancelled) {
+            notRead(file, "the check was cancelled");
+            continue;
+        }
+        // The united file may already be the open SPS database; a block file is opened as the current one.
+        const bool open = file.united && db.IsOpen() && db.m_fileName == file.path;
+        if (m_unopened.contains(file.path)) {
+            notRead(file, "it cannot be opened");
+        } else if (!open &&
+                   !(threeD ? m_app.OpenSps3DDatabase(file.path) : m_app.OpenSps2DDatabase(file.path))) {
+            // The opening has said why; the walk goes on with the next file.
+            m_unopened.append(file.path);
+            notRead(file, "it cannot be opened");
+        } else {
+            if (!read()) return CheckEnd::Failed;
+            ++walk.checked;
+        }
+        if (!progress->step()) walk.cancelled = true;
+    }
+    return walk.cancelled ? CheckEnd::Cancelled : CheckEnd::Completed;
+}
+
+void ContentChecks::writeWalkEnd(const Walk& walk, bool found, const QString& all, const QString& checked) {
+    for (const QString& line : walk.unchecked)
+        write(line + QLatin1Char('\n'));
+    if (found) return;
+    if (walk.unchecked.isEmpty())
+        write(all);
+    else if (walk.checked > 0)
+        write(formatText(checked, {QString::number(walk.checked)}));
+}
+
 // ----- zero coordinates in the 3D SPS files
 
 bool ContentChecks::zeroCoordinates(bool sources, bool& found, bool& headingWritten) {
-    Window progress(m_host.createProgress());
-    // Only the block files of separated mode are read; the united files are not checked.
-    const std::vector<db::SpsFileVisit> files =
-        m_app.m_separated ? db::SpsBlockWalker::blockFiles(m_app.m_dbDirectory, db::SpsKind::ThreeD)
-                          : std::vector<db::SpsFileVisit>();
-    progress->start(sources ? QStringLiteral("Checking source tables of sps3D database...")
-                            : QStringLiteral("Checking receiver tables of sps3D database..."),
-                    0, int(files.size()));
     // The engine picks the rows: a coordinate is zero when its leading number is 0 (an empty or
     // non-numeric text included), and a source whose point code is exactly "KL" is left out.
     const QString zero = QStringLiteral("(ifnull(CAST(easting AS INTEGER), 0) = 0 OR "
@@ -81,37 +130,32 @@ bool ContentChecks::zeroCoordinates(bool sources, bool& found, bool& headingWrit
                   "SELECT aproject_id, id, line_name, point_number,  easting, northing FROM receivers "
                   "WHERE %1 ORDER BY rowid")
                   .arg(zero);
-    for (const db::SpsFileVisit& file : files) {
-        if (!m_app.OpenSps3DDatabase(file.path)) break;
-        bool fileHeading = false;
-        Statement rows(*m_app.m_sps3DDb, sql);
-        int rc = rows.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
-        while (rows.ok() && (rc = rows.step()) == db::SQLITE_ROW) {
-            found = true;
-            // Receivers get their heading in every file, sources once.
-            if (sources ? !headingWritten : !fileHeading) {
-                write(sources
-                          ? QStringLiteral("\n\nThe SPS source file of the following swathes contains zero "
+    bool fileHeading = false;
+    Statement rows(*m_app.m_sps3DDb, sql);
+    int rc = rows.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+    while (rows.ok() && (rc = rows.step()) == db::SQLITE_ROW) {
+        found = true;
+        // Receivers get their heading in every file, sources once.
+        if (sources ? !headingWritten : !fileHeading) {
+            write(sources ? QStringLiteral("\n\nThe SPS source file of the following swathes contains zero "
                                            "coordinates.\n\n")
                           : QStringLiteral("The SPS receiver file of the following swathes contains zero "
                                            "coordinates.\n\n"));
-                headingWritten = fileHeading = true;
-            }
-            const QString project = rows.columnText(0);
-            const QString swath = m_app.SelectValue(QStringLiteral("swath"), QStringLiteral("swathes"),
-                                                    QStringLiteral("rowid"), rows.columnText(1));
-            const QString projectName = m_app.SelectValue(
-                QStringLiteral("project"), QStringLiteral("aprojects3D"), QStringLiteral("rowid"), project);
-            write(formatText("swath %1 of project %2(%3) line_name=%4 point_number= %5\n",
-                             {swath.rightJustified(2, QLatin1Char(' ')), projectName, project,
-                              QString::number(app::IntegerValue(rows.columnText(2)) / 100),
-                              QString::number(app::IntegerValue(rows.columnText(3)) / 100)}));
+            headingWritten = fileHeading = true;
         }
-        if (rc != db::SQLITE_DONE) {
-            showStatementError(sql, rows.errorText());
-            return false;
-        }
-        if (!progress->step()) break;
+        const QString project = rows.columnText(0);
+        const QString swath = m_app.SelectValue(QStringLiteral("swath"), QStringLiteral("swathes"),
+                                                QStringLiteral("rowid"), rows.columnText(1));
+        const QString projectName = m_app.SelectValue(
+            QStringLiteral("project"), QStringLiteral("aprojects3D"), QStringLiteral("rowid"), project);
+        write(formatText("swath %1 of project %2(%3) line_name=%4 point_number= %5\n",
+                         {swath.rightJustified(2, QLatin1Char(' ')), projectName, project,
+                          QString::number(app::IntegerValue(rows.columnText(2)) / 100),
+                          QString::number(app::IntegerValue(rows.columnText(3)) / 100)}));
+    }
+    if (rc != db::SQLITE_DONE) {
+        showStatementError(sql, rows.errorText());
+        return false;
     }
     return true;
 }
@@ -120,20 +164,33 @@ CheckEnd ContentChecks::ListZeroCoordinates() {
     write(QStringLiteral("\nList 3D projects->swath->linenumber->pointnumber having zero coordinates.\n\n"));
     bool found = false;
     bool heading = false;
-    if (!zeroCoordinates(false, found, heading)) return CheckEnd::Failed;
-    if (!found)
-        write(
-            QStringLiteral("All receiveres.easting and receivers.northing coordinates in SPS3D database are "
-                           "nonzero."));
+    Walk receivers;
+    const CheckEnd first = walkSps(
+        true, QStringLiteral("Checking receiver tables of sps3D database..."), false,
+        [&] { return zeroCoordinates(false, found, heading); }, receivers);
+    if (first == CheckEnd::Failed) return CheckEnd::Failed;
+    writeWalkEnd(
+        receivers, found,
+        QStringLiteral("All receiveres.easting and receivers.northing coordinates in SPS3D database are "
+                       "nonzero."),
+        QStringLiteral("The receivers.easting and receivers.northing coordinates in the %1 SPS3D "
+                       "files checked are nonzero."));
     write(QStringLiteral("\n\n"));
     found = false;
     heading = false;
-    if (!zeroCoordinates(true, found, heading)) return CheckEnd::Failed;
-    if (!found)
-        write(QStringLiteral(
-            "All sources.easting and sources.northing coordinates in SPS3D database are nonzero."));
+    // A Cancel ends the whole check: the sources are then not read at all.
+    Walk sources;
+    const CheckEnd second = walkSps(
+        true, QStringLiteral("Checking source tables of sps3D database..."), first == CheckEnd::Cancelled,
+        [&] { return zeroCoordinates(true, found, heading); }, sources);
+    if (second == CheckEnd::Failed) return CheckEnd::Failed;
+    writeWalkEnd(sources, found,
+                 QStringLiteral("All sources.easting and sources.northing coordinates in SPS3D database are "
+                                "nonzero."),
+                 QStringLiteral("The sources.easting and sources.northing coordinates in the %1 SPS3D files "
+                                "checked are nonzero."));
     write(QStringLiteral("\n\n"));
-    return CheckEnd::Completed;
+    return second;
 }
 
 // ----- processed lines of 2D projects
@@ -295,16 +352,10 @@ CheckEnd ContentChecks::ListDivisibleGfps() {
 
 CheckEnd ContentChecks::ListDecreasingReceivers() {
     write(QStringLiteral("\n2D lines which SPS receiver numbers are not increasing:\n\n"));
-    Window progress(m_host.createProgress());
-    const std::vector<db::SpsFileVisit> files =
-        m_app.m_separated ? db::SpsBlockWalker::blockFiles(m_app.m_dbDirectory, db::SpsKind::TwoD)
-                          : std::vector<db::SpsFileVisit>();
-    progress->start(QStringLiteral("Checking receiver tables of sps2D database..."), 0, int(files.size()));
     // Rows of one id in the order they were stored.
     const QString sql = QStringLiteral("SELECT id, point_number FROM receivers ORDER BY id, rowid");
     bool found = false;
-    for (const db::SpsFileVisit& file : files) {
-        if (!m_app.OpenSps2DDatabase(file.path)) break;
+    const auto read = [&]() {
         long long previousId = INT_MIN;
         long long previousPoint = INT_MIN;
         Statement rows(*m_app.m_sps2DDb, sql);
@@ -322,15 +373,19 @@ CheckEnd ContentChecks::ListDecreasingReceivers() {
             previousId = id;
             previousPoint = point;
         }
-        if (rc != db::SQLITE_DONE) {
-            showStatementError(sql, rows.errorText());
-            return CheckEnd::Failed;
-        }
-        if (!progress->step()) break;
-    }
-    if (!found) write(QStringLiteral("All lines have increasing receiver point numbers in SPS2D database."));
+        if (rc == db::SQLITE_DONE) return true;
+        showStatementError(sql, rows.errorText());
+        return false;
+    };
+    Walk walk;
+    const CheckEnd end =
+        walkSps(false, QStringLiteral("Checking receiver tables of sps2D database..."), false, read, walk);
+    if (end == CheckEnd::Failed) return CheckEnd::Failed;
+    writeWalkEnd(
+        walk, found, QStringLiteral("All lines have increasing receiver point numbers in SPS2D database."),
+        QStringLiteral("Lines have increasing receiver point numbers in the %1 SPS2D files checked."));
     write(QStringLiteral("\n\n"));
-    return CheckEnd::Completed;
+    return end;
 }
 
 } // namespace maintenance

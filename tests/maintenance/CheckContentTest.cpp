@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 
@@ -88,6 +90,20 @@ protected:
                 CheckEnd expected = CheckEnd::Completed) {
         return runChecks(check, repair, expected);
     }
+    // What the sqlite3 program says to sql on a file of the folder.
+    QString tool(const char* name, const char* sql) {
+        QProcess process;
+        process.start(s("sqlite3"), {s("-bail"), m_dir.file(s(name)), s(sql)});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+    // A file of the folder that holds no database, only bytes.
+    void garbage(const char* name) {
+        QFile file(m_dir.file(s(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, '\x5a').prepend("not a database at all\n"));
+    }
     QStringList rows(const char* sql) {
         QStringList out;
         Statement statement(main(), QString::fromUtf8(sql));
@@ -106,7 +122,8 @@ TEST_P(CheckContentTest, ZeroCoordinatesAreListedPerFileForReceiversAndOnceForSo
     EXPECT_EQ(m_app->m_sps3DDb->m_fileName, m_dir.file(QStringLiteral("3DSPS_00011_00020.db")));
 }
 
-TEST_P(CheckContentTest, UnitedModeReadsNoSpsFileAndWritesTheClosingLines) {
+TEST_P(CheckContentTest, UnitedModeWithoutUnitedFilesWritesTheClosingLines) {
+    // The block files lie in the folder, but united mode has no SPS file at all.
     m_app->m_separated = 0;
     EXPECT_EQ(run(&ContentChecks::ListZeroCoordinates, false),
               s("\nList 3D projects->swath->linenumber->pointnumber having zero coordinates.\n\n"
@@ -117,6 +134,89 @@ TEST_P(CheckContentTest, UnitedModeReadsNoSpsFileAndWritesTheClosingLines) {
                 "All lines have increasing receiver point numbers in SPS2D database.\n\n"));
     EXPECT_FALSE(m_app->m_sps2DDb->IsOpen());
     EXPECT_FALSE(m_app->m_sps3DDb->IsOpen());
+}
+
+TEST_P(CheckContentTest, UnitedModeReadsTheUnitedFiles) {
+    m_app->m_separated = 0;
+    spsFile("sps3D.db", {});
+    spsFile("sps2D.db", {});
+    // Rows as another program adds them.
+    EXPECT_EQ(tool("sps3D.db",
+                   "INSERT INTO receivers (aproject_id,id,line_name,point_number,easting,northing) VALUES "
+                   "(1,1,100000,20000,5,5),(11,2,50000,1000,3,0);"
+                   "INSERT INTO sources (aproject_id,id,line_name,point_number,easting,northing,point_code) "
+                   "VALUES (1,1,300000,40000,8,8,'X')"),
+              QString());
+    EXPECT_EQ(tool("sps2D.db", "INSERT INTO receivers (id,point_number) VALUES (2,5),(2,4),(1,1),(1,2)"),
+              QString());
+    EXPECT_EQ(run(&ContentChecks::ListZeroCoordinates, false),
+              s("\nList 3D projects->swath->linenumber->pointnumber having zero coordinates.\n\n"
+                "The SPS receiver file of the following swathes contains zero coordinates.\n\n"
+                "swath SW2 of project P11(11) line_name=500 point_number= 10\n"
+                "\n\n"
+                "All sources.easting and sources.northing coordinates in SPS3D database are nonzero.\n\n"));
+    EXPECT_EQ(m_host.progresses()[0]->upper(), 1);
+    EXPECT_EQ(m_app->m_sps3DDb->m_fileName, m_dir.file(s("sps3D.db")));
+    EXPECT_EQ(run(&ContentChecks::ListDecreasingReceivers, false),
+              s("\n2D lines which SPS receiver numbers are not increasing:\n\nA2\n\n\n"));
+    EXPECT_EQ(m_app->m_sps2DDb->m_fileName, m_dir.file(s("sps2D.db")));
+}
+
+TEST_P(CheckContentTest, ABlockFileThatCannotBeOpenedIsNamedAndNoClosingLineCoversIt) {
+    for (const char* name : {"3DSPS_00001_00010.db", "3DSPS_00011_00020.db", "2DSPS_00001_01000.db"})
+        ASSERT_TRUE(QFile::remove(m_dir.file(s(name))));
+    spsFile("3DSPS_00001_00010.db",
+            {"INSERT INTO receivers (aproject_id,id,line_name,point_number,easting,northing) VALUES "
+             "(1,1,100000,20000,5,5)",
+             "INSERT INTO sources (aproject_id,id,line_name,point_number,easting,northing,point_code) VALUES "
+             "(1,1,300000,40000,8,8,'X')"});
+    garbage("3DSPS_00011_00020.db");
+    spsFile("3DSPS_00021_00030.db",
+            {"INSERT INTO receivers (aproject_id,id,line_name,point_number,easting,northing) VALUES "
+             "(11,21,50000,1000,3,3)"});
+    // The first 2D block cannot be opened; the second holds decreasing numbers, the third none.
+    garbage("2DSPS_00001_01000.db");
+    spsFile("2DSPS_02001_03000.db", {"INSERT INTO receivers (id,point_number) VALUES (2001,1),(2001,2)"});
+    // The opening says why, once for each file.
+    m_ui.expectMessage(QString());
+    EXPECT_EQ(run(&ContentChecks::ListZeroCoordinates, false),
+              s("\nList 3D projects->swath->linenumber->pointnumber having zero coordinates.\n\n"
+                "3DSPS_00011_00020.db was not checked: it cannot be opened.\n"
+                "The receivers.easting and receivers.northing coordinates in the 2 SPS3D files checked are "
+                "nonzero.\n\n"
+                "3DSPS_00011_00020.db was not checked: it cannot be opened.\n"
+                "The sources.easting and sources.northing coordinates in the 2 SPS3D files checked are "
+                "nonzero.\n\n"));
+    EXPECT_EQ(m_app->m_sps3DDb->m_fileName, m_dir.file(s("3DSPS_00021_00030.db")));
+    m_ui.expectMessage(QString());
+    EXPECT_EQ(run(&ContentChecks::ListDecreasingReceivers, false),
+              s("\n2D lines which SPS receiver numbers are not increasing:\n\n"
+                "A1001\n"
+                "2DSPS_00001_01000.db was not checked: it cannot be opened.\n\n\n"));
+    m_ui.verify();
+}
+
+TEST_P(CheckContentTest, ACancelNamesTheFilesLeftUnreadAndEndsTheCheck) {
+    // Cancel after the first 3D file: the receivers of the second and every source stay unread.
+    m_host.cancelWindowAtStep(0, 1);
+    EXPECT_EQ(run(&ContentChecks::ListZeroCoordinates, false, CheckEnd::Cancelled),
+              s("\nList 3D projects->swath->linenumber->pointnumber having zero coordinates.\n\n"
+                "The SPS receiver file of the following swathes contains zero coordinates.\n\n"
+                "swath  S of project P1(1) line_name=1000 point_number= 200\n"
+                "3DSPS_00011_00020.db was not checked: the check was cancelled.\n"
+                "\n\n"
+                "3DSPS_00001_00010.db was not checked: the check was cancelled.\n"
+                "3DSPS_00011_00020.db was not checked: the check was cancelled.\n"
+                "\n\n"));
+    EXPECT_EQ(m_host.progresses().size(), 1u);
+    // The first 2D file increases, the second, never read, does not.
+    ASSERT_TRUE(QFile::remove(m_dir.file(s("2DSPS_00001_01000.db"))));
+    spsFile("2DSPS_00001_01000.db", {"INSERT INTO receivers (id,point_number) VALUES (1,1),(1,2)"});
+    m_host.cancelWindowAtStep(1, 1);
+    EXPECT_EQ(run(&ContentChecks::ListDecreasingReceivers, false, CheckEnd::Cancelled),
+              s("\n2D lines which SPS receiver numbers are not increasing:\n\n"
+                "2DSPS_01001_02000.db was not checked: the check was cancelled.\n"
+                "Lines have increasing receiver point numbers in the 1 SPS2D files checked.\n\n"));
 }
 
 TEST_P(CheckContentTest, LinesOfTwoDProjectsWhoseGfpRangeRepeatsTheCdpRangeAreListed) {
