@@ -251,7 +251,10 @@ void CBrowse::RunQuery() {
         return;
     }
     if (!result.hasRows) {
-        m_status->setText(formatText("%1 rows changed", {QString::number(result.changed)}));
+        // Rows changed in a transaction that is still open are not committed yet: that is said.
+        QString status = formatText("%1 rows changed", {QString::number(result.changed)});
+        if (result.transactionOpen) status += QStringLiteral(". ") + BrowseSql::OpenTransactionMessage();
+        m_status->setText(status);
         return;
     }
     showResult(result);

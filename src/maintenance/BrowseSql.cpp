@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -39,6 +40,30 @@ bool same(const char* a, const char* b) {
     return a && b && QByteArrayView(a).compare(QByteArrayView(b), Qt::CaseInsensitive) == 0;
 }
 
+// The first word of one statement's text, past blanks and comments, in upper case.
+QByteArray firstWord(const char* sql, int size) {
+    int i = 0;
+    while (i < size) {
+        if (QChar::isSpace(uchar(sql[i]))) {
+            ++i;
+        } else if (sql[i] == '-' && i + 1 < size && sql[i + 1] == '-') {
+            while (i < size && sql[i] != '\n')
+                ++i;
+        } else if (sql[i] == '/' && i + 1 < size && sql[i + 1] == '*') {
+            i += 2;
+            while (i < size && !(sql[i] == '*' && i + 1 < size && sql[i + 1] == '/'))
+                ++i;
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    int end = i;
+    while (end < size && (std::isalnum(uchar(sql[end])) || sql[end] == '_'))
+        ++end;
+    return i < size ? QByteArray(sql + i, end - i).toUpper() : QByteArray();
+}
+
 // Whether what follows a statement holds nothing but blanks and semicolons.
 bool blank(const QByteArray& sql, int from) {
     for (int i = from; i < sql.size(); ++i)
@@ -65,6 +90,7 @@ BrowseSql::BrowseSql(CSqliteDB& db, bool root) : m_db(db) {
 int BrowseSql::Authorize(void* context, int action, const char* detail3, const char* detail4,
                          const char* database, const char* trigger) {
     Guard& guard = *static_cast<Guard*>(context);
+    if (guard.own) return db::SQLITE_OK;
     const int rc = FreeSqlRule(&guard, action, detail3, detail4);
     if (rc != db::SQLITE_OK) return rc;
     if (guard.root) {
@@ -116,6 +142,13 @@ int BrowseSql::FreeSqlRule(Guard* guard, int action, const char* detail3, const 
                 return db::SQLITE_DENY;
             }
             guard->writes = true;
+            // SQLite refuses these inside a transaction (journal_mode into or out of WAL, synchronous,
+            // temp_store and its directory once the temporary database is open) or ignores them there
+            // (foreign_keys).
+            static const char* const settings[] = {"journal_mode", "synchronous", "temp_store",
+                                                   "temp_store_directory", "foreign_keys"};
+            for (const char* setting : settings)
+                guard->outsideUnit = guard->outsideUnit || name == setting;
         }
         return db::SQLITE_OK;
     }
@@ -125,6 +158,9 @@ int BrowseSql::FreeSqlRule(Guard* guard, int action, const char* detail3, const 
     case kTransaction:
     case kSavepoint:
         guard->writes = true;
+        guard->transactionAction = action;
+        guard->transactionOperation = QByteArray(detail3 ? detail3 : "").toUpper();
+        guard->savepointName = QByteArray(detail4 ? detail4 : "");
         return db::SQLITE_OK;
     default:
         break;
@@ -142,19 +178,6 @@ int BrowseSql::FreeSqlRule(Guard* guard, int action, const char* detail3, const 
     return db::SQLITE_OK;
 }
 
-bool BrowseSql::RunsAsTyped(const QString& text) {
-    // Besides the text's own transaction statements: SQLite refuses VACUUM and these settings inside a
-    // transaction (journal_mode into or out of WAL, synchronous, temp_store and its directory once the
-    // temporary database is open) or ignores them there (foreign_keys). ATTACH and DETACH, refused there
-    // as well, never run here.
-    static const QRegularExpression own(
-        QStringLiteral("(^|;)\\s*((BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE|VACUUM)\\b|"
-                       "PRAGMA\\s+(\\w+\\s*\\.\\s*)?(journal_mode|synchronous|temp_store|"
-                       "temp_store_directory|foreign_keys)\\s*[=(])"),
-        QRegularExpression::CaseInsensitiveOption);
-    return own.match(text).hasMatch();
-}
-
 QString BrowseSql::engineMessage() const {
     const db::SqliteApi* api = m_db.Api();
     if (m_guard.passwordRead) return PasswordMessage();
@@ -164,44 +187,194 @@ QString BrowseSql::engineMessage() const {
     return api && api->errmsg && m_db.m_db ? QString::fromUtf8(api->errmsg(m_db.m_db)) : m_db.m_errorText;
 }
 
-bool BrowseSql::runOne(const QByteArray& sql, int offset, int& next, BrowseResult& result, long long firstRow,
-                       bool& empty) {
-    const db::SqliteApi* api = m_db.Api();
+// One statement of a text, prepared under the browser's guard.
+struct BrowseSql::Prepared {
+    const db::SqliteApi* api = nullptr;
     sqlite3_stmt* statement = nullptr;
-    const char* tail = nullptr;
-    int rc;
-    m_guard.clearRefusals();
     // Without the root right the guard stays until the statement is finalized: what a function prepares
     // while the statement steps is checked as well.
-    std::optional<Scope> installed(std::in_place, m_db, m_guard);
-    if (!installed->ok()) {
+    std::optional<Scope> guard;
+    // Where the following statement starts.
+    int next = 0;
+    QString text;
+    // It runs outside the unit; its transaction action (0 for none).
+    bool outsideUnit = false;
+    int transactionAction = 0;
+    QByteArray operation;
+    QByteArray savepoint;
+    // Its first word names a statement whose changed rows the engine counts.
+    bool counted = false;
+    bool with = false;
+
+    Prepared() = default;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared() { finalize(); }
+    void finalize() {
+        if (statement) api->finalize(statement);
+        statement = nullptr;
+        guard.reset();
+    }
+};
+
+// The rows a text changed, as they stay: committed, or pending in the levels of a transaction that is
+// still open (the transaction's own and each savepoint's), where a rollback takes them back.
+class BrowseSql::Ledger {
+public:
+    // open: a transaction that began before the text is open.
+    explicit Ledger(bool open) {
+        if (open) m_levels.push_back({QByteArray(), 0, false});
+    }
+    long long total() const { return m_committed + pending(); }
+    bool empty() const { return m_levels.empty(); }
+
+    void add(long long rows) {
+        if (m_levels.empty())
+            m_committed += rows;
+        else
+            m_levels.back().rows += rows;
+    }
+    // A transaction statement of the text that succeeded.
+    void apply(int action, const QByteArray& operation, const QByteArray& name) {
+        if (action == kTransaction) {
+            if (operation == "BEGIN")
+                m_levels.push_back({QByteArray(), 0, true});
+            else if (operation == "COMMIT")
+                commit();
+            else
+                rollback();
+            return;
+        }
+        if (operation == "BEGIN") {
+            m_levels.push_back({name, 0, m_levels.empty()});
+            return;
+        }
+        const int at = find(name);
+        if (at < 0) {
+            // A savepoint from before the text: every level of the text lies above it.
+            const long long rows = operation == "RELEASE" ? pending() : 0;
+            m_levels.assign(1, {QByteArray(), rows, false});
+            return;
+        }
+        if (operation == "RELEASE") {
+            const Level released = m_levels[size_t(at)];
+            const long long rows = pendingFrom(at);
+            m_levels.resize(size_t(at));
+            if (!m_levels.empty())
+                m_levels.back().rows += rows;
+            else if (released.opens)
+                m_committed += rows;
+            else
+                m_levels.push_back({QByteArray(), rows, false});
+        } else {
+            // ROLLBACK TO keeps the savepoint and cancels those after it.
+            m_levels.resize(size_t(at) + 1);
+            m_levels.back().rows = 0;
+        }
+    }
+    // The engine ended the transaction: a statement that succeeded committed it, a failure rolled it back.
+    void ended(bool committed) {
+        if (committed)
+            commit();
+        else
+            rollback();
+    }
+    // A transaction is open that no statement of the text began.
+    void adoptOpen() {
+        if (m_levels.empty()) m_levels.push_back({QByteArray(), 0, false});
+    }
+
+private:
+    struct Level {
+        QByteArray name; // empty for the transaction itself
+        long long rows = 0;
+        bool opens = false; // the level began the transaction
+    };
+    void commit() {
+        m_committed += pending();
+        m_levels.clear();
+    }
+    void rollback() { m_levels.clear(); }
+    long long pending() const { return pendingFrom(0); }
+    long long pendingFrom(int at) const {
+        long long rows = 0;
+        for (size_t i = size_t(at); i < m_levels.size(); ++i)
+            rows += m_levels[i].rows;
+        return rows;
+    }
+    // The latest savepoint of that name (the engine compares names without case).
+    int find(const QByteArray& name) const {
+        for (int i = int(m_levels.size()) - 1; i >= 0; --i)
+            if (!m_levels[size_t(i)].name.isEmpty() &&
+                m_levels[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+
+    std::vector<Level> m_levels;
+    long long m_committed = 0;
+};
+
+bool BrowseSql::prepareOne(const QByteArray& sql, int offset, Prepared& prepared, BrowseResult& result) {
+    const db::SqliteApi* api = m_db.Api();
+    prepared.api = api;
+    prepared.outsideUnit = false;
+    prepared.transactionAction = 0;
+    prepared.operation.clear();
+    prepared.savepoint.clear();
+    const char* tail = nullptr;
+    m_guard.clearRefusals();
+    m_guard.clearStatement();
+    prepared.guard.emplace(m_db, m_guard);
+    if (!prepared.guard->ok()) {
         result.error = QStringLiteral("The statement cannot be checked on this connection.");
         return false;
     }
-    rc = api->prepare_v2(m_db.m_db, sql.constData() + offset, int(sql.size() - offset), &statement, &tail);
-    if (m_guard.root) installed.reset();
-    next = tail ? int(tail - sql.constData()) : int(sql.size());
-    empty = statement == nullptr;
-    const QString text = QString::fromUtf8(sql.constData() + offset, next - offset).trimmed();
+    const int rc = api->prepare_v2(m_db.m_db, sql.constData() + offset, int(sql.size() - offset),
+                                   &prepared.statement, &tail);
+    if (m_guard.root) prepared.guard.reset();
+    prepared.next = tail ? int(tail - sql.constData()) : int(sql.size());
+    prepared.text = QString::fromUtf8(sql.constData() + offset, prepared.next - offset).trimmed();
+    const QByteArray word = firstWord(sql.constData() + offset, prepared.next - offset);
+    // An EXPLAIN only lists the program of its statement, which it does not run. The engine announces the
+    // rest before it settles a setting while preparing, so a statement refused inside a transaction is
+    // known as well.
+    if (word != "EXPLAIN") {
+        prepared.transactionAction = m_guard.transactionAction;
+        prepared.operation = m_guard.transactionOperation;
+        prepared.savepoint = m_guard.savepointName;
+        // VACUUM, which no authorizer call announces, cannot run inside a transaction.
+        prepared.outsideUnit = m_guard.transactionAction != 0 || m_guard.outsideUnit || word == "VACUUM";
+    }
     if (rc != db::SQLITE_OK) {
-        result.error = QStringLiteral("%1\n%2").arg(text, engineMessage());
+        result.error = QStringLiteral("%1\n%2").arg(prepared.text, engineMessage());
         return false;
     }
-    if (!statement) return true;
-    // VACUUM INTO writes another file, which no authorizer call announces.
-    static const QRegularExpression vacuumInto(QStringLiteral("^\\s*VACUUM\\b.*\\bINTO\\b"),
-                                               QRegularExpression::CaseInsensitiveOption |
-                                                   QRegularExpression::DotMatchesEverythingOption);
-    if (vacuumInto.match(text).hasMatch()) {
-        api->finalize(statement);
-        result.error = QStringLiteral("%1\nThe database cannot be written to another file here.").arg(text);
+    if (!prepared.statement) return true;
+    // VACUUM INTO writes another file, which no authorizer call announces either.
+    static const QRegularExpression into(QStringLiteral("\\bINTO\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (word == "VACUUM" && into.match(prepared.text).hasMatch()) {
+        prepared.outsideUnit = false;
+        result.error =
+            QStringLiteral("%1\nThe database cannot be written to another file here.").arg(prepared.text);
         return false;
     }
+    prepared.counted = word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "REPLACE";
+    prepared.with = word == "WITH";
+    return true;
+}
+
+bool BrowseSql::stepOne(Prepared& prepared, BrowseResult& result, long long firstRow, long long& changed) {
+    const db::SqliteApi* api = m_db.Api();
+    sqlite3_stmt* statement = prepared.statement;
+    changed = 0;
+    int rc;
     const int columns = api->column_count(statement);
     if (columns > 0) {
         // A statement that returns columns shows its rows, whatever its first word.
         result.hasRows = true;
-        result.rowsStatement = text;
+        result.rowsStatement = prepared.text;
         result.columns.clear();
         for (int c = 0; c < columns; ++c)
             result.columns.append(
@@ -221,15 +394,34 @@ bool BrowseSql::runOne(const QByteArray& sql, int offset, int& next, BrowseResul
         rc = api->step(statement);
         while (rc == db::SQLITE_ROW)
             rc = api->step(statement);
-        if (rc == db::SQLITE_DONE) result.changed += api->changes(m_db.m_db);
     }
+    // The engine's count is that of the last INSERT, UPDATE or DELETE: any other statement leaves it as it
+    // was. A WITH that returns no columns changes rows.
+    if (rc == db::SQLITE_DONE && (prepared.counted || (prepared.with && columns == 0)))
+        changed = api->changes(m_db.m_db);
     const QString message = rc == db::SQLITE_DONE ? QString() : engineMessage();
     api->finalize(statement);
+    prepared.statement = nullptr;
+    prepared.guard.reset();
     if (rc != db::SQLITE_DONE) {
-        result.error = QStringLiteral("%1\n%2").arg(text, message);
+        result.error = QStringLiteral("%1\n%2").arg(prepared.text, message);
         return false;
     }
     return true;
+}
+
+bool BrowseSql::own(const QString& sql, BrowseResult& result) {
+    m_guard.own = true;
+    const int rc = m_db.Execute(sql);
+    m_guard.own = false;
+    if (rc == 0) return true;
+    if (result.error.isEmpty()) result.error = QStringLiteral("%1\n%2").arg(sql, m_db.m_errorText);
+    return false;
+}
+
+bool BrowseSql::inTransaction() const {
+    const db::SqliteApi* api = m_db.Api();
+    return api && api->get_autocommit && m_db.m_db && api->get_autocommit(m_db.m_db) == 0;
 }
 
 BrowseResult BrowseSql::Run(const QString& text) {
@@ -238,44 +430,95 @@ BrowseResult BrowseSql::Run(const QString& text) {
         result.error = QStringLiteral("%1\nDatabase not connected").arg(text);
         return result;
     }
-    const bool asTyped = RunsAsTyped(text);
-    if (!asTyped && openPage(text, 0, result)) return result;
+    if (openPage(text, 0, result)) return result;
     const QByteArray sql = text.toUtf8();
-    // A unit of several statements is undone as a whole when one fails.
-    if (!asTyped && m_db.Execute(QStringLiteral("SAVEPOINT browse")) != 0) {
-        result.error = QStringLiteral("SAVEPOINT browse\n%1").arg(m_db.m_errorText);
-        return result;
-    }
+    const bool tells = m_db.Api()->get_autocommit != nullptr;
+    Ledger ledger(inTransaction());
+    // The unit: statements since the last one that ran outside it, undone together when one fails.
+    bool unit = false;
+    long long unitRows = 0;
+    const auto undoUnit = [&] {
+        if (!unit) return;
+        own(QStringLiteral("ROLLBACK TO browse"), result);
+        own(QStringLiteral("RELEASE browse"), result);
+        unit = false;
+        unitRows = 0;
+    };
+    const auto keepUnit = [&] {
+        if (!unit) return true;
+        if (!own(QStringLiteral("RELEASE browse"), result)) {
+            undoUnit();
+            return false;
+        }
+        unit = false;
+        ledger.add(unitRows);
+        unitRows = 0;
+        return true;
+    };
+    // After each statement: where the engine says the transaction ended, or one is open that nothing here
+    // began, the count follows it.
+    const auto settle = [&](bool succeeded) {
+        if (!tells) return;
+        if (!inTransaction()) {
+            if (unit && succeeded) ledger.add(unitRows);
+            unit = false;
+            unitRows = 0;
+            if (!ledger.empty()) ledger.ended(succeeded);
+        } else if (!unit) {
+            ledger.adoptOpen();
+        }
+    };
     int offset = 0;
     bool ok = true;
-    while (offset < sql.size()) {
-        int next = offset;
-        bool empty = false;
-        if (!runOne(sql, offset, next, result, 0, empty)) {
+    while (ok && offset < sql.size()) {
+        Prepared prepared;
+        bool ready = prepareOne(sql, offset, prepared, result);
+        if (prepared.outsideUnit && unit) {
+            // What ran so far is kept before the statement runs as typed. The engine settles some settings
+            // while preparing, and refuses some there, so the statement is prepared again outside the unit.
+            prepared.finalize();
+            result.error.clear();
+            ready = keepUnit() && prepareOne(sql, offset, prepared, result);
+        }
+        if (!ready) {
             ok = false;
             break;
         }
-        if (empty && next <= offset) break;
-        offset = next;
-    }
-    if (!asTyped) {
-        if (ok) {
-            if (m_db.Execute(QStringLiteral("RELEASE browse")) != 0) {
-                result.error = QStringLiteral("RELEASE browse\n%1").arg(m_db.m_errorText);
-                m_db.Execute(QStringLiteral("ROLLBACK TO browse"));
-                m_db.Execute(QStringLiteral("RELEASE browse"));
+        if (!prepared.statement && prepared.next <= offset) break;
+        offset = prepared.next;
+        if (!prepared.statement) continue;
+        if (!prepared.outsideUnit && !unit) {
+            if (!own(QStringLiteral("SAVEPOINT browse"), result)) {
                 ok = false;
+                break;
             }
-        } else {
-            m_db.Execute(QStringLiteral("ROLLBACK TO browse"));
-            m_db.Execute(QStringLiteral("RELEASE browse"));
+            unit = true;
         }
+        long long changed = 0;
+        ok = stepOne(prepared, result, 0, changed);
+        if (ok) {
+            if (prepared.outsideUnit)
+                ledger.add(changed);
+            else
+                unitRows += changed;
+            if (prepared.transactionAction != 0)
+                ledger.apply(prepared.transactionAction, prepared.operation, prepared.savepoint);
+        }
+        settle(ok);
     }
+    if (ok)
+        ok = keepUnit();
+    else
+        undoUnit();
+    settle(ok);
     result.ok = ok;
+    result.changed = ledger.total();
+    result.transactionOpen = inTransaction();
     if (!ok) {
         result.hasRows = false;
         result.cells.reset();
-        result.changed = 0;
+        if (result.changed > 0) result.error += QLatin1Char('\n') + KeptMessage(result.changed);
+        if (result.transactionOpen) result.error += QLatin1Char('\n') + OpenTransactionMessage();
     }
     return result;
 }
@@ -363,9 +606,10 @@ BrowseResult BrowseSql::Page(const QString& statement, long long firstRow) {
     BrowseResult result;
     if (openPage(statement, firstRow, result)) return result;
     const QByteArray sql = statement.toUtf8();
-    int next = 0;
-    bool empty = false;
-    result.ok = runOne(sql, 0, next, result, firstRow, empty);
+    Prepared prepared;
+    long long changed = 0;
+    result.ok = prepareOne(sql, 0, prepared, result) &&
+                (!prepared.statement || stepOne(prepared, result, firstRow, changed));
     return result;
 }
 

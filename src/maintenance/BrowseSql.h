@@ -23,7 +23,10 @@ struct BrowseResult {
     // The shown page: read as the list asks for its rows when the text was one reading statement.
     std::shared_ptr<CellTable> cells;
     long long records = 0;
-    int changed = 0;
+    // The rows the text changed that stay changed, also after a failure (in an open transaction too).
+    long long changed = 0;
+    // A transaction is still open on the connection when the text ends.
+    bool transactionOpen = false;
     // The statement whose rows are shown, for the next page.
     QString rowsStatement;
 };
@@ -33,9 +36,11 @@ struct BrowseResult {
 // key and cipher pragmas and setting writable_schema. Without the root right every statement also stays
 // under the rules of stored conditions (db::readOnlyAuthorizer: reading the file, plain SQL functions
 // only) from its preparing until it is finalized, so that a function cannot run statements of its own
-// unchecked; the reading pragmas keep working. A text of statements runs as one unit that rolls back when
-// one fails, whatever functions its statements call, unless it holds a statement that cannot run inside a
-// transaction (then it runs as typed, once).
+// unchecked; the reading pragmas keep working. The statements of a text run one by one inside a unit that
+// rolls back when one fails, whatever functions they call. A statement that touches the transaction itself
+// (the text's own BEGIN, COMMIT, END, ROLLBACK, SAVEPOINT or RELEASE, VACUUM, or a setting that cannot
+// change inside a transaction), as the engine names it when preparing, runs as typed outside the unit: the
+// unit so far is kept first, and a new one starts after it. The rows changed are counted as they stay.
 class BrowseSql {
 public:
     static constexpr int kPageRows = 1'000'000;
@@ -50,10 +55,6 @@ public:
     // conditions to its own.
     static int Authorize(void* context, int action, const char* detail3, const char* detail4,
                          const char* database, const char* trigger);
-    // Whether a text holds a statement that cannot run inside the browser's unit: its own BEGIN, COMMIT,
-    // END, ROLLBACK, SAVEPOINT or RELEASE, VACUUM, or a setting of journal_mode, synchronous, temp_store,
-    // temp_store_directory or foreign_keys.
-    static bool RunsAsTyped(const QString& text);
 
     static QString RootMessage() { return QStringLiteral("Changing the database needs the root right."); }
     static QString PasswordMessage() { return QStringLiteral("Passwords cannot be read."); }
@@ -62,6 +63,12 @@ public:
     }
     static QString ReadingMessage() {
         return QStringLiteral("Without the root right only plain reading statements can run here.");
+    }
+    static QString KeptMessage(long long rows) {
+        return QStringLiteral("%1 rows changed before the failure stay changed.").arg(rows);
+    }
+    static QString OpenTransactionMessage() {
+        return QStringLiteral("A transaction is open: its changes are not committed yet.");
     }
 
     struct Guard {
@@ -82,6 +89,20 @@ public:
         // With the root right: the statement calls a function outside the plain ones, which may change
         // something or run statements of its own, so it is not read again page by page.
         bool otherFunction = false;
+        // The statement prepared touches the transaction (its action and the engine's details: the
+        // operation and a savepoint's name), or is a setting that cannot change inside one.
+        int transactionAction = 0;
+        QByteArray transactionOperation;
+        QByteArray savepointName;
+        bool outsideUnit = false;
+        void clearStatement() {
+            transactionAction = 0;
+            transactionOperation.clear();
+            savepointName.clear();
+            outsideUnit = false;
+        }
+        // The browser's own unit statements are running: they pass unchecked and unrecorded.
+        bool own = false;
     };
 
     // Installs a guard's authorizer on a connection for its lifetime, and removes it again.
@@ -99,6 +120,9 @@ public:
     };
 
 private:
+    struct Prepared;
+    class Ledger;
+
     // The authorizer's own rules, the same with and without the root right but for changes.
     static int FreeSqlRule(Guard* guard, int action, const char* detail3, const char* detail4);
     // A text of one reading statement that returns columns gets a page read on demand; false when the text
@@ -106,10 +130,16 @@ private:
     bool openPage(const QString& text, long long firstRow, BrowseResult& result);
     // The number of rows a reading statement returns: count(*) over it, or its rows stepped through.
     bool countRows(const QByteArray& statement, long long& count, QString& error);
-    // Runs one statement from sql (UTF-8) at offset; next is where the following statement starts. rows
-    // receives its rows (from firstRow, at most kPageRows) when it returns columns.
-    bool runOne(const QByteArray& sql, int offset, int& next, BrowseResult& result, long long firstRow,
-                bool& empty);
+    // Prepares the statement of sql (UTF-8) that starts at offset, under the guard; false with the error
+    // in result when it cannot be prepared or may not run.
+    bool prepareOne(const QByteArray& sql, int offset, Prepared& prepared, BrowseResult& result);
+    // Steps a prepared statement to its end; its rows (from firstRow, at most kPageRows) go to result
+    // when it returns columns, the rows it changed to changed. False with the error in result.
+    bool stepOne(Prepared& prepared, BrowseResult& result, long long firstRow, long long& changed);
+    // Runs one of the browser's own statements (its unit); false with the error in result.
+    bool own(const QString& sql, BrowseResult& result);
+    // Whether the connection is inside a transaction (false where the library cannot tell).
+    bool inTransaction() const;
     QString engineMessage() const;
 
     CSqliteDB& m_db;

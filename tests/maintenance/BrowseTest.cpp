@@ -42,6 +42,15 @@ protected:
         Statement statement(main(), s(sql));
         return statement.step() == db::SQLITE_ROW ? statement.columnInt64(0) : -1;
     }
+    QString text(const char* sql) {
+        Statement statement(main(), s(sql));
+        return statement.step() == db::SQLITE_ROW ? statement.columnText(0) : s("<none>");
+    }
+    // Whether the connection is inside a transaction: only outside one can a new one begin.
+    bool inTransaction() {
+        if (main().Execute(s("BEGIN")) != 0) return true;
+        return main().Execute(s("ROLLBACK")) != 0;
+    }
 };
 
 TEST_P(BrowseTest, ATableShowsRowidFirstWithTheKindsOfItsDeclaredColumns) {
@@ -87,6 +96,93 @@ TEST_P(BrowseTest, AFailingTextRunsOnceAndAUnitOfStatementsIsUndoneWhole) {
     EXPECT_EQ(result.changed, 1);
 }
 
+TEST_P(BrowseTest, EachStatementDecidesWhetherItRunsInTheUnitAndTheCountIsWhatStaysChanged) {
+    const struct {
+        const char* sql;
+        bool ok;
+        long long changed; // what the result says stays changed
+        long long lines;   // rows of lines afterwards, on the connection
+        bool open;         // a transaction is still open
+        const char* says;  // part of the error
+    } cases[] = {
+        // A comment before the text's own transaction words: the unit is kept before they run.
+        {"INSERT INTO lines (line) VALUES ('L3'); /**/ COMMIT; INSERT INTO missing VALUES (1)", false, 1, 3,
+         false, "cannot commit"},
+        {"INSERT INTO lines (line) VALUES ('L3');\n-- x\nRELEASE browse; INSERT INTO missing VALUES (1)",
+         false, 1, 3, false, "no such savepoint"},
+        // The words inside a string or a trigger's body are no transaction statements: the unit holds.
+        {"INSERT INTO lines (line) VALUES (';begin'); INSERT INTO missing VALUES (1)", false, 0, 2, false,
+         "no such table"},
+        {"CREATE TRIGGER stamp AFTER INSERT ON lines BEGIN UPDATE lines SET year = 1999 WHERE rowid = "
+         "new.rowid; END; INSERT INTO lines (line) VALUES ('L3'); INSERT INTO missing VALUES (1)",
+         false, 0, 2, false, "no such table"},
+        {"INSERT INTO lines (line) VALUES ('L3'); UPDATE lines SET year = 1; INSERT INTO nosuch VALUES (1)",
+         false, 0, 2, false, "no such table"},
+        {"BEGIN; INSERT INTO lines (line) VALUES ('L3'); COMMIT; SELECT nosuch FROM lines", false, 1, 3,
+         false, "no such column"},
+        {"INSERT INTO lines (line) VALUES ('L3'); PRAGMA foreign_keys = ON; INSERT INTO missing VALUES (1)",
+         false, 1, 3, false, "no such table"},
+        {"BEGIN; INSERT INTO lines (line) VALUES ('L3'); ROLLBACK", true, 0, 2, false, ""},
+        {"SAVEPOINT a; INSERT INTO lines (line) VALUES ('L3'); ROLLBACK TO a; INSERT INTO lines (line) "
+         "VALUES ('L4'); RELEASE A",
+         true, 1, 3, false, ""},
+        // A statement that is no INSERT, UPDATE or DELETE adds nothing to the count.
+        {"INSERT INTO lines (line) VALUES ('L3'); CREATE TABLE scratch (x)", true, 1, 3, false, ""},
+        {"UPDATE lines SET year = 7; DELETE FROM lines WHERE line = 'L1'", true, 3, 1, false, ""},
+        // The engine ends the text's transaction on a conflict: nothing stays.
+        {"BEGIN; INSERT INTO lines (line) VALUES ('L3'); INSERT OR ROLLBACK INTO lines (rowid, line) SELECT "
+         "min(rowid), 'dup' FROM lines",
+         false, 0, 2, false, "UNIQUE"},
+        // The text's own transaction stays open; a failure takes back only the statements after its BEGIN.
+        {"BEGIN; INSERT INTO lines (line) VALUES ('L3')", true, 1, 3, true, ""},
+        {"BEGIN; INSERT INTO lines (line) VALUES ('L3'); INSERT INTO missing VALUES (1)", false, 0, 2, true,
+         "no such table"},
+    };
+    for (const auto& c : cases) {
+        const BrowseResult result = run(c.sql);
+        EXPECT_EQ(result.ok, c.ok) << c.sql << ": " << result.error.toStdString();
+        EXPECT_EQ(result.changed, c.changed) << c.sql;
+        EXPECT_EQ(result.transactionOpen, c.open) << c.sql;
+        EXPECT_EQ(inTransaction(), c.open) << c.sql;
+        EXPECT_EQ(count("SELECT count(*) FROM lines"), c.lines) << c.sql;
+        EXPECT_TRUE(result.error.contains(s(c.says))) << c.sql << ": " << result.error.toStdString();
+        if (!c.ok) {
+            EXPECT_EQ(result.error.contains(BrowseSql::KeptMessage(c.changed)), c.changed > 0) << c.sql;
+            EXPECT_EQ(result.error.contains(BrowseSql::OpenTransactionMessage()), c.open) << c.sql;
+        }
+        // Nothing of a failed unit stays, the trigger neither.
+        if (!c.ok && c.changed == 0) {
+            EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE name IN ('stamp', 'scratch')"), 0)
+                << c.sql;
+        }
+        if (c.open) exec(main(), "ROLLBACK");
+        exec(main(), "DROP TRIGGER IF EXISTS stamp; DROP TABLE IF EXISTS scratch; PRAGMA foreign_keys = OFF; "
+                     "DELETE FROM lines; INSERT INTO lines (line, year) VALUES ('L1', 2001), ('L2', 2002)");
+    }
+}
+
+TEST_P(BrowseTest, TheWindowSaysWhatStaysChangedAndThatATransactionIsOpen) {
+    m_app->m_isRoot = 1;
+    CBrowse browse(*m_app);
+    browse.fileList().setCurrentRow(0);
+    auto* query = browse.findChild<QPushButton*>(s("33351"));
+    ASSERT_NE(query, nullptr);
+    browse.queryEdit().setText(
+        s("INSERT INTO lines (line) VALUES ('L3'); /**/ COMMIT; INSERT INTO missing VALUES (1)"));
+    m_ui.expectMessage(s("cannot commit - no transaction is active\n") + BrowseSql::KeptMessage(1));
+    query->click();
+    EXPECT_EQ(count("SELECT count(*) FROM lines"), 3);
+    browse.queryEdit().setText(s("BEGIN; DELETE FROM lines WHERE line = 'L3'"));
+    query->click();
+    EXPECT_EQ(browse.status(), s("1 rows changed. ") + BrowseSql::OpenTransactionMessage());
+    browse.queryEdit().setText(s("COMMIT"));
+    query->click();
+    EXPECT_EQ(browse.status(), s("0 rows changed"));
+    EXPECT_FALSE(inTransaction());
+    EXPECT_EQ(count("SELECT count(*) FROM lines"), 2);
+    m_ui.verify();
+}
+
 TEST_P(BrowseTest, ATextWhoseFirstStatementCallsAnyFunctionIsStillUndoneWholeInTheWindow) {
     m_app->m_isRoot = 1;
     CBrowse browse(*m_app);
@@ -126,22 +222,29 @@ TEST_P(BrowseTest, SettingsThatCannotChangeInsideATransactionRunAsTyped) {
     browse.fileList().setCurrentRow(0);
     auto* query = browse.findChild<QPushButton*>(s("33351"));
     ASSERT_NE(query, nullptr);
+    // Each setting takes effect: inside a transaction the engine refuses it or ignores it.
     const struct {
         const char* sql;
+        const char* status;
         const char* check;
-        long long value;
+        const char* value;
     } cases[] = {
-        {"UPDATE lines SET year = year; PRAGMA foreign_keys = ON", "PRAGMA foreign_keys", 1},
-        {"pragma main.synchronous=OFF", "PRAGMA synchronous", 0},
-        {"PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE", "SELECT count(*) FROM lines", 2},
-        {"CREATE TEMP TABLE scratch (x); PRAGMA temp_store = MEMORY", "PRAGMA temp_store", 2},
+        {"UPDATE lines SET year = year; PRAGMA foreign_keys = ON", "2 rows changed", "PRAGMA foreign_keys",
+         "1"},
+        {"pragma main.synchronous=OFF", "0 rows changed", "PRAGMA synchronous", "0"},
+        {"PRAGMA journal_mode = WAL", "1 records", "PRAGMA journal_mode", "wal"},
+        {"/* back */ PRAGMA journal_mode = DELETE; SELECT count(*) FROM lines", "1 records",
+         "PRAGMA journal_mode", "delete"},
+        {"CREATE TEMP TABLE scratch (x); PRAGMA temp_store = MEMORY", "0 rows changed", "PRAGMA temp_store",
+         "2"},
     };
     for (const auto& c : cases) {
         browse.queryEdit().setText(s(c.sql));
         query->click();
-        EXPECT_NE(browse.status(), QString()) << c.sql;
-        EXPECT_EQ(count(c.check), c.value) << c.sql;
+        EXPECT_EQ(browse.status(), s(c.status)) << c.sql;
+        EXPECT_EQ(text(c.check), s(c.value)) << c.sql;
     }
+    m_ui.verify();
 }
 
 TEST_P(BrowseTest, NoStatementReadsAPasswordWhateverItsForm) {
@@ -171,7 +274,8 @@ TEST_P(BrowseTest, AttachmentsKeyPragmasAndChangesWithoutTheRootRightAreRefused)
          {QStringLiteral("ATTACH DATABASE '%1' AS o").arg(other), s("PRAGMA rekey = 'x'"),
           s("PRAGMA key = 'x'"), s("PRAGMA writable_schema = 1"),
           QStringLiteral("VACUUM INTO '%1'").arg(copy), QStringLiteral("vacuum main\n into '%1'").arg(copy),
-          s("DETACH DATABASE temp")}) {
+          QStringLiteral("/**/ VACUUM INTO '%1'").arg(copy),
+          QStringLiteral("-- x\nVACUUM INTO '%1'").arg(copy), s("DETACH DATABASE temp")}) {
         const BrowseResult result = BrowseSql(main(), true).Run(sql);
         EXPECT_FALSE(result.ok) << sql.toStdString();
     }
