@@ -275,7 +275,9 @@ TEST_P(BrowseTest, AttachmentsKeyPragmasAndChangesWithoutTheRootRightAreRefused)
           s("PRAGMA key = 'x'"), s("PRAGMA writable_schema = 1"),
           QStringLiteral("VACUUM INTO '%1'").arg(copy), QStringLiteral("vacuum main\n into '%1'").arg(copy),
           QStringLiteral("/**/ VACUUM INTO '%1'").arg(copy),
-          QStringLiteral("-- x\nVACUUM INTO '%1'").arg(copy), s("DETACH DATABASE temp")}) {
+          QStringLiteral("-- x\nVACUUM INTO '%1'").arg(copy),
+          // Outside the unit as well.
+          QStringLiteral("BEGIN; ROLLBACK; /**/ VACUUM INTO '%1'").arg(copy), s("DETACH DATABASE temp")}) {
         const BrowseResult result = BrowseSql(main(), true).Run(sql);
         EXPECT_FALSE(result.ok) << sql.toStdString();
     }
