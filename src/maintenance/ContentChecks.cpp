@@ -80,8 +80,7 @@ CheckEnd ContentChecks::walkSps(bool threeD, const QString& title, bool skip,
     Window progress(m_host.createProgress());
     progress->start(title, 0, int(files.size()));
     CSqliteDB& db = threeD ? *m_app.m_sps3DDb : *m_app.m_sps2DDb;
-    for (size_t i = 0; i < files.size(); ++i) {
-        const db::SpsFileVisit& file = files[i];
+    for (const db::SpsFileVisit& file : files) {
         if (walk.cancelled) {
             notRead(file, "the check was cancelled");
             continue;
