@@ -142,6 +142,12 @@ Status CzelmorApp::StoreDbPass(const QString& key) {
     return Status();
 }
 
+Status CzelmorApp::RestoreDbPass() {
+    if (!m_dbPass.isEmpty()) return StoreDbPass(m_dbPass);
+    // Without a key in use nothing is kept in the store; an empty entry reads as nothing stored.
+    return platform::credentialStore().remove(QString::fromLatin1(kDbPassName));
+}
+
 void CzelmorApp::DeriveProgramDirectories(const QString& programFolder) {
     m_programFolder = QDir::cleanPath(programFolder);
     const QString beside = QDir(m_programFolder).filePath(QStringLiteral("users"));

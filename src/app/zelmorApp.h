@@ -74,6 +74,9 @@ public:
     // Keeps a new key in the credential store (confirmed by reading it back); never in the settings.
     // A clear copy left in the settings goes once the store holds the new key. m_dbPass is not changed.
     platform::Status StoreDbPass(const QString& key);
+    // Puts the key in use (m_dbPass) back into the credential store, or removes the entry when no key is
+    // in use; a change of key that did not happen leaves the store as the file needs it.
+    platform::Status RestoreDbPass();
     // m_programFolder and m_usersDirectory: "users" beside the program, or in the user's data folder
     // when it cannot be created or written there.
     void DeriveProgramDirectories(const QString& programFolder);

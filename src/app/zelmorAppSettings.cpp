@@ -110,26 +110,47 @@ void CzelmorApp::OnChangePassword() {
         return;
     }
     const QString newKey = dialog.m_key;
+    if (!m_mainDb->IsOpen()) {
+        ShowMessage(QStringLiteral("The database key was not changed!\nDatabase not connected"));
+        return;
+    }
+
+    // The new key goes to the credential store before the file is re-keyed: a file keyed with a key that
+    // exists only in this run's memory could not be opened again.
+    const Status stored = StoreDbPass(newKey);
+    if (!stored) {
+        // A write that was not confirmed may have left something else there: the key in use goes back.
+        RestoreDbPass();
+        ShowMessage(QStringLiteral("The database key was not changed!\nThe new key could not be saved: %1\n"
+                                   "The database still opens with its old key.")
+                        .arg(stored.message()));
+        return;
+    }
 
     // The key counts as changed only when the engine re-keyed the file and a second connection reads it
     // with the new key: some builds report success on a file they did not encrypt.
+    m_mainDb->m_errorText.clear();
     QString failure;
-    if (!m_mainDb->IsOpen()) {
-        failure = QStringLiteral("Database not connected");
-    } else {
-        m_mainDb->m_errorText.clear();
-        if (m_mainDb->Rekey(newKey) != 0)
-            failure = m_mainDb->m_errorText.isEmpty() ? m_mainDb->EngineMessage() : m_mainDb->m_errorText;
-        else
-            failure = ProbeKey(m_mainDb->m_fileName, newKey);
-    }
-    if (!failure.isEmpty()) {
-        ShowMessage(QStringLiteral("The database key was not changed!\n%1").arg(failure));
+    if (m_mainDb->Rekey(newKey) != 0)
+        failure = m_mainDb->m_errorText.isEmpty() ? m_mainDb->EngineMessage() : m_mainDb->m_errorText;
+    else
+        failure = ProbeKey(m_mainDb->m_fileName, newKey);
+    if (failure.isEmpty()) {
+        m_dbPass = newKey;
         return;
     }
-    m_dbPass = newKey;
-    const Status stored = StoreDbPass(newKey);
-    if (!stored) ShowMessage(QStringLiteral("The database key was not saved!\n%1").arg(stored.message()));
+
+    QString message = QStringLiteral("The database key was not changed!\n%1").arg(failure);
+    if (!ProbeKey(m_mainDb->m_fileName, m_dbPass).isEmpty()) {
+        // Neither key opens the file: the new one stays stored, the only other key there is to try.
+        message += QStringLiteral("\nThe database opens neither with the new key nor with the old one; the "
+                                  "credential store keeps the new key.");
+    } else if (const Status restored = RestoreDbPass(); !restored) {
+        message += QStringLiteral("\nThe database still opens with its old key, but the credential store "
+                                  "keeps the new key and could not take back the old one: %1")
+                       .arg(restored.message());
+    }
+    ShowMessage(message);
 }
 
 int CzelmorApp::SetSystemVariables() {

@@ -298,11 +298,11 @@ void MapPainter::DrawWells() {
     const std::uint32_t vspPixel = pixelColor(MapColor::Vsps);
     const platform::ColorRef wellText = colorRef(MapColor::Wells);
 
-    // The offset points of each well, as the starts k of pairs k, k + 1 that both belong to it.
-    std::unordered_map<int, std::vector<int>> pairs;
+    // The offset points of each well, in list order.
+    std::unordered_map<int, std::vector<int>> offsets;
     const auto& vsp = s.m_vspPoints;
-    for (std::size_t k = 0; k + 1 < vsp.size(); ++k)
-        if (vsp[k].wellIndex == vsp[k + 1].wellIndex) pairs[vsp[k].wellIndex].push_back(int(k));
+    for (std::size_t k = 0; k < vsp.size(); ++k)
+        offsets[vsp[k].wellIndex].push_back(int(k));
 
     for (std::size_t w = 0; w < s.m_wells.size(); ++w) {
         const MapWell& well = s.m_wells[w];
@@ -324,22 +324,29 @@ void MapPainter::DrawWells() {
                 DrawLabel(well.e_bottom, well.n_bottom, well.well + QStringLiteral("_bottom"), wellText);
         }
 
-        const auto found = pairs.find(int(w));
-        if (found == pairs.end()) continue;
-        // Runs of consecutive offset points, each reached by a dotted line from where the last one ended.
+        const auto found = offsets.find(int(w));
+        if (found == offsets.end()) continue;
+        // Runs of consecutive offset points, each reached by a dotted line from where the last one ended;
+        // a run of one point has no pair to carry its circle, so it gets its own.
         double atE = well.easting, atN = well.northing;
-        int previousPair = -2;
+        int previous = -2;
         for (const int k : found->second) {
             const MapVspPoint& a = vsp[std::size_t(k)];
-            const MapVspPoint& b = vsp[std::size_t(k) + 1];
-            if (k != previousPair + 1) dottedSegment(atE, atN, a.easting, a.northing, vspPixel);
+            const bool runStarts = k != previous + 1;
+            const bool pairs = std::size_t(k) + 1 < vsp.size() && vsp[std::size_t(k) + 1].wellIndex == int(w);
+            if (runStarts) dottedSegment(atE, atN, a.easting, a.northing, vspPixel);
             m_pen = vspPixel;
-            segment(a.easting, a.northing, b.easting, b.northing, m_pen);
-            circle(a.easting, a.northing, s.m_pointPixels);
-            circle(b.easting, b.northing, s.m_pointPixels);
-            atE = b.easting;
-            atN = b.northing;
-            previousPair = k;
+            if (pairs) {
+                const MapVspPoint& b = vsp[std::size_t(k) + 1];
+                segment(a.easting, a.northing, b.easting, b.northing, m_pen);
+                circle(a.easting, a.northing, s.m_pointPixels);
+                circle(b.easting, b.northing, s.m_pointPixels);
+            } else if (runStarts) {
+                circle(a.easting, a.northing, s.m_pointPixels);
+            }
+            atE = a.easting;
+            atN = a.northing;
+            previous = k;
         }
     }
 }

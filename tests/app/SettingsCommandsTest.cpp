@@ -14,9 +14,11 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 
 using namespace apptest;
 using platform::IDCANCEL;
@@ -357,6 +359,28 @@ QString sqlcipherCount(const QString& path, const QString& key) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// SQLCipher, with its command-line tool, re-keys files; without it the key tests have nothing to check.
+bool sqlcipherMissing() {
+    QLibrary library(QString::fromLatin1(kCipher));
+    return !library.load() || QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty();
+}
+
+// A credential store that keeps its first writes and refuses every later one, as a keychain that
+// goes away during the command.
+class StoreThatStopsWriting : public support::ScriptedCredentialStore {
+public:
+    explicit StoreThatStopsWriting(int writes) : m_writesLeft(writes) {}
+    platform::Status write(const QString& name, const QString& value) override {
+        ++attempts;
+        if (m_writesLeft-- <= 0) return platform::Status::failure(QStringLiteral("the keychain went away"));
+        return ScriptedCredentialStore::write(name, value);
+    }
+    int attempts = 0;
+
+private:
+    int m_writesLeft;
+};
+
 TEST_F(SettingsCommands, KeyChangeWithSqlcipherReKeysTheFileAndKeepsTheNewKey) {
     const QString oldKey = QStringLiteral("old-key");
     const QString newKey = QStringLiteral("new-Key-2");
@@ -402,6 +426,8 @@ TEST_F(SettingsCommands, KeyChangeThatCannotBeVerifiedSavesNothing) {
         m_frame.reset();
         QFile::remove(m_dir.file(QStringLiteral("main.db")));
         CzelmorApp& app = start(QString::fromLatin1(c.library), QString::fromLatin1(c.oldKey));
+        // The key in use came from the store, which keeps it.
+        if (*c.oldKey) store.preset(QStringLiteral("dbPass"), QString::fromLatin1(c.oldKey));
         const QString newKey = QString::fromLatin1(c.newKey);
         ui.onModal<CGetPassword>([&](CGetPassword& d) {
             d.keyEdit()->setText(newKey);
@@ -413,7 +439,11 @@ TEST_F(SettingsCommands, KeyChangeThatCannotBeVerifiedSavesNothing) {
             QStringLiteral("The database key was not changed!\n%1").arg(QLatin1String(c.reason)));
         EXPECT_TRUE(run(kChangePassword));
         EXPECT_EQ(app.m_dbPass, QString::fromLatin1(c.oldKey));
-        EXPECT_FALSE(store.contains(QStringLiteral("dbPass")));
+        // The store holds the key the file opens with again (nothing for a file without a key).
+        if (*c.oldKey)
+            EXPECT_EQ(store.value(QStringLiteral("dbPass")), QString::fromLatin1(c.oldKey));
+        else
+            EXPECT_FALSE(store.contains(QStringLiteral("dbPass")));
         if (QLatin1String(c.oldKey).isEmpty()) {
             // The file is still readable without a key.
             EXPECT_EQ(namesOf(app.m_seismicDatabase, "table").count(QLatin1Char('\n')), 35);
@@ -439,21 +469,97 @@ TEST_F(SettingsCommands, KeyChangeWithTwoDifferentEntriesChangesNothing) {
     EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, QStringLiteral("old-key")), QStringLiteral("36"));
 }
 
-TEST_F(SettingsCommands, KeyChangedButNotStorableIsUsedAndSaidSo) {
-    const QString newKey = QStringLiteral("kept-in-memory");
-    CzelmorApp& app = start(QString::fromLatin1(kCipher), QStringLiteral("old-key"));
-    store().setReachable(false);
-    m_ui.onModal<CGetPassword>([&](CGetPassword& d) {
-        d.keyEdit()->setText(newKey);
-        d.keyAgainEdit()->setText(newKey);
-        d.accept();
-        return d.result();
-    });
-    m_ui.expectMessage(QStringLiteral("The database key was not saved!\n"));
-    EXPECT_TRUE(run(kChangePassword));
-    EXPECT_EQ(app.m_dbPass, newKey);
-    EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, newKey), QStringLiteral("36"));
-    EXPECT_FALSE(settingsFileBytes().contains(newKey.toUtf8()));
+TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInUse) {
+    if (sqlcipherMissing()) GTEST_SKIP() << "SQLCipher and its sqlcipher tool are needed to re-key a file";
+    enum class Refusal { Unreachable, WritesFail, LosesWrites };
+    struct Case {
+        const char* name;
+        Refusal refusal;
+        // The key in use was read from the store at start; an unreachable store held none and the key was
+        // typed at start.
+        bool storeHeldTheKey;
+    };
+    const Case cases[] = {
+        {"unreachable", Refusal::Unreachable, false},
+        {"writes fail", Refusal::WritesFail, true},
+        {"loses writes", Refusal::LosesWrites, true},
+    };
+    const QString oldKey = QStringLiteral("old-key");
+    const QString newKey = QStringLiteral("only-in-memory");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::ScriptedUi ui;
+        support::ScriptedCredentialStore store;
+        m_frame.reset();
+        QFile::remove(m_dir.file(QStringLiteral("main.db")));
+        CzelmorApp& app = start(QString::fromLatin1(kCipher), oldKey);
+        if (c.storeHeldTheKey) store.preset(QStringLiteral("dbPass"), oldKey);
+        store.setReachable(c.refusal != Refusal::Unreachable);
+        store.setWritesFail(c.refusal == Refusal::WritesFail);
+        store.setLosesWrites(c.refusal == Refusal::LosesWrites);
+        ui.onModal<CGetPassword>([&](CGetPassword& d) {
+            d.keyEdit()->setText(newKey);
+            d.keyAgainEdit()->setText(newKey);
+            d.accept();
+            return d.result();
+        });
+        ui.expectMessage(
+            QStringLiteral("The database key was not changed!\nThe new key could not be saved: "));
+        EXPECT_TRUE(run(kChangePassword));
+        EXPECT_TRUE(ui.messageTexts().join(QString()).contains(
+            QStringLiteral("The database still opens with its old key.")));
+        EXPECT_FALSE(ui.messageTexts().join(QString()).contains(newKey));
+        EXPECT_FALSE(ui.messageTexts().join(QString()).contains(oldKey));
+        EXPECT_EQ(app.m_dbPass, oldKey);
+        EXPECT_FALSE(settingsFileBytes().contains(newKey.toUtf8()));
+        // Reopened with the stored key, or with the key the person was told the file still needs.
+        store.setReachable(true);
+        const QString reopenKey = c.storeHeldTheKey ? store.value(QStringLiteral("dbPass")) : oldKey;
+        EXPECT_EQ(reopenKey, oldKey);
+        EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, reopenKey), QStringLiteral("36"));
+        EXPECT_NE(sqlcipherCount(app.m_seismicDatabase, newKey), QStringLiteral("36"));
+        // The running connection goes on with the key in use.
+        EXPECT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('x')")), 1);
+    }
+}
+
+TEST_F(SettingsCommands, KeyChangeThatFailsAfterTheStoreTookTheNewKeyTellsWhichKeyTheFileNeeds) {
+    if (sqlcipherMissing()) GTEST_SKIP() << "SQLCipher and its sqlcipher tool are needed to re-key a file";
+    const QString oldKey = QStringLiteral("old-key");
+    // SQLCipher refuses an empty key for a keyed file, after the store has taken it.
+    for (const int writes : {2, 1}) {
+        SCOPED_TRACE(writes);
+        support::ScriptedUi ui;
+        StoreThatStopsWriting store(writes);
+        m_frame.reset();
+        QFile::remove(m_dir.file(QStringLiteral("main.db")));
+        CzelmorApp& app = start(QString::fromLatin1(kCipher), oldKey);
+        store.preset(QStringLiteral("dbPass"), oldKey);
+        ui.onModal<CGetPassword>([&](CGetPassword& d) {
+            d.keyEdit()->clear();
+            d.keyAgainEdit()->clear();
+            d.accept();
+            return d.result();
+        });
+        ui.expectMessage(QStringLiteral("The database key was not changed!\n"));
+        EXPECT_TRUE(run(kChangePassword));
+        EXPECT_EQ(store.attempts, 2);
+        EXPECT_EQ(app.m_dbPass, oldKey);
+        EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, oldKey), QStringLiteral("36"));
+        const QString told = ui.messageTexts().join(QString());
+        EXPECT_FALSE(told.contains(oldKey));
+        if (writes == 2) {
+            // The old key went back into the store.
+            EXPECT_EQ(store.value(QStringLiteral("dbPass")), oldKey);
+            EXPECT_FALSE(told.contains(QStringLiteral("credential store")));
+        } else {
+            // The store keeps the new key; the person is told the file still needs the old one.
+            EXPECT_TRUE(store.value(QStringLiteral("dbPass")).isEmpty());
+            EXPECT_TRUE(told.contains(QStringLiteral(
+                "The database still opens with its old key, but the credential store keeps the new key and "
+                "could not take back the old one: the keychain went away")));
+        }
+    }
 }
 
 // ----- network settings

@@ -923,6 +923,50 @@ TEST_F(MapPainterTest, WellBottomAndOffsetPointsAreJoinedByDottedLines) {
         EXPECT_EQ(at(image, e, 2000), argb(Rgb(0, 128, 255))) << e;
 }
 
+TEST_F(MapPainterTest, ALoneOffsetPointHasItsCircleAsThePairsEndsHave) {
+    // Well 0 has one offset point, well 1 two (a pair), well 2 one again; the lone points of wells 0 and 2
+    // lie next to the pair in the list, so only the well each point belongs to may pair it.
+    labelsOff();
+    const ColorRef vspColor = Rgb(0, 128, 255);
+    m_colors.setColor(MapColor::Vsps, vspColor);
+    m_state.m_pointSize = 50; // circles of five pixels
+    const std::array<int, 2> wells[] = {{500, 500}, {1500, 500}, {2500, 500}};
+    for (std::size_t w = 0; w < std::size(wells); ++w) {
+        MapWell well;
+        well.well = QStringLiteral("V%1").arg(w);
+        well.easting = wells[w][0];
+        well.northing = wells[w][1];
+        well.vsp_id = RowId(w + 1);
+        m_state.m_wells.push_back(well);
+    }
+    const std::array<int, 3> offsets[] = {{0, 500, 2500}, {1, 1500, 2000}, {1, 1500, 2500}, {2, 2500, 2500}};
+    for (const auto& o : offsets)
+        m_state.m_vspPoints.push_back(MapVspPoint{o[0], RowId(o[0] + 1), o[1], o[2]});
+    m_state.m_showWells = 1;
+    const QImage image = render();
+    // Each circle is filled, so a pixel three to the side of its centre, off every line, is in it.
+    for (const auto& o : offsets) {
+        SCOPED_TRACE(o[0]);
+        EXPECT_EQ(at(image, o[1] + 30, o[2]), argb(vspColor));
+        EXPECT_EQ(at(image, o[1] - 30, o[2]), argb(vspColor));
+        EXPECT_EQ(at(image, o[1] + 100, o[2]), argb(kBackground));
+    }
+    // The lone points are reached from their wells by dotted lines, as a pair is.
+    for (const int e : {500, 1500, 2500}) {
+        int dotted = 0;
+        for (int n = 700; n < 1900; n += 10)
+            dotted += at(image, e, n) == argb(vspColor);
+        EXPECT_GT(dotted, 20) << e;
+    }
+    // Solid only between the pair.
+    for (int n = 2100; n < 2400; n += 10)
+        EXPECT_EQ(at(image, 1500, n), argb(vspColor)) << n;
+    int gaps = 0;
+    for (int n = 700; n < 1900; n += 10)
+        gaps += at(image, 500, n) == argb(kBackground);
+    EXPECT_GT(gaps, 20);
+}
+
 TEST_F(MapPainterTest, WritesTheSeededMapAsAnImage) {
     // A map of every kind; the picture goes to ZELMOR_ARTIFACT_DIR when it is set.
     m_state.m_zoomWindow = MapRect{0, 30000, 40000, 0};
