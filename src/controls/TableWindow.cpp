@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using controls::CTRLMAP_EDGE;
 using controls::CTRLMAP_KEEPSIZE;
@@ -282,6 +283,9 @@ int CTableWindow::countRows() {
 }
 
 int CTableWindow::runListingQuery(const QString& sql) {
+    // Every listing counts the table as well, so that the caption's total is true also after rows were added
+    // or removed since (an import, another program); the opening and a refresh have counted just before.
+    if (!std::exchange(m_countedForListing, false) && !countRows()) return 0;
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(m_spec.queryText, 0, 100);
     const int rc = m_set->QueryReadOnly(sql, *m_app.m_mainDb, progress.get());
@@ -317,6 +321,7 @@ int CTableWindow::OnInitDialog() {
     m_sortColumn = m_spec.sortColumn;
     if (fillOwnRows()) return 0;
     if (!countRows()) return 0;
+    m_countedForListing = true;
     m_filter = {};
     applyStartFilter();
     if (!firstFillDone()) return 0;
@@ -357,13 +362,13 @@ void CTableWindow::applyStartFilter(bool refreshing) {
 void CTableWindow::RefreshTable() {
     if (!m_initialised) return;
     if (!countRows()) return;
+    m_countedForListing = true;
     m_filter.condition.clear();
     applyStartFilter(true);
 }
 
 void CTableWindow::ReloadRows() {
     if (!m_initialised) return;
-    if (!countRows()) return;
     if (runListingQuery(controls::ListingSql(m_spec, m_filter))) fillList();
 }
 

@@ -221,6 +221,8 @@ private:
     int m_columnCount = 0;
     int m_totalCount = 0;
     int m_listedCount = 0;
+    // The opening or a refresh has just counted the table: the listing that follows need not count again.
+    bool m_countedForListing = false;
     int m_sortColumn = 1;
     int m_selectedCursor = 1;
     bool m_initialised = false;

@@ -301,6 +301,24 @@ TEST_P(TableWindowTest, RefreshCountsAgainAndUpdateRowsKeepsTheSelection) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Crates heavy (4/7)"));
 }
 
+TEST_P(TableWindowTest, EveryListingCountsTheRowsAddedOrRemovedSince) {
+    // Rows change after the opening; a filter, Unfiltered and a reload of the rows each list them with the
+    // table's count of the moment.
+    auto window = open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Crates  (6/6)"));
+    support::execOrFail(
+        *app().m_mainDb,
+        QStringLiteral("INSERT INTO crates (rowid,name,weight) VALUES (7,'Bell',90),(8,'Pail',1)"));
+    EXPECT_EQ(window->ApplyFilter(kHeavy), CTableWindow::FILTER_LISTED);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Crates heavy (4/8)"));
+    support::execOrFail(*app().m_mainDb, QStringLiteral("DELETE FROM crates WHERE rowid=8"));
+    window->OnFilterUnfiltered();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Crates  (7/7)"));
+    support::execOrFail(*app().m_mainDb, QStringLiteral("DELETE FROM crates WHERE rowid IN (1,2)"));
+    window->ReloadRows();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Crates  (5/5)"));
+}
+
 TEST_P(TableWindowTest, TheSpecifiedVariantsNeedNoCodeOfTheirOwn) {
     // No saved filter and no joining: a new filter replaces the current one, nothing reaches Settings.
     controls::TableSpec transient = crateSpec();

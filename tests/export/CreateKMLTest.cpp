@@ -94,7 +94,7 @@ TEST_F(CreateKMLTest, WellsOnlyProposeWellsDisableTheOtherPartsAndWriteTheDocume
     const QString path = m_dir.file(QStringLiteral("wells.kml"));
     EXPECT_EQ(kmlFiles(), QStringList{QStringLiteral("wells.kml")});
     EXPECT_EQ(m_ui.openedDocuments(), QStringList{path});
-    EXPECT_TRUE(validatesAgainstSchema(path));
+    EXPECT_TRUE(validKml(path));
     const QByteArray bytes = readFile(path);
     EXPECT_EQ(styleIds(bytes), (QStringList{"wPointStyle", "vPointStyle"}));
     EXPECT_TRUE(bytes.contains("pushpin/wht-pushpin.png"));
@@ -215,7 +215,7 @@ TEST_F(CreateKMLTest, EachKindKeepsItsOwnPointSize) {
         return pressOk(d);
     });
     const QString path = m_dir.file(QStringLiteral("Alpha-Beta.kml"));
-    ASSERT_TRUE(validatesAgainstSchema(path));
+    ASSERT_TRUE(validKml(path));
     const QString text = QString::fromUtf8(readFile(path));
     EXPECT_TRUE(
         text.contains(QStringLiteral("<Style id='hideS'>\r\n\t<IconStyle>\r\n\t\t<color>7F0000FF</color>"
@@ -343,7 +343,7 @@ TEST_F(CreateKMLTest, LambertAndBritishGridDocumentsValidate) {
             return pressOk(d);
         });
         const QString path = m_dir.file(QStringLiteral("grid.kml"));
-        EXPECT_TRUE(validatesAgainstSchema(path)) << c.projection;
+        EXPECT_TRUE(validKml(path)) << c.projection;
         const std::vector<QStringList> lines = lineStrings(readFile(path));
         ASSERT_EQ(lines.size(), 1u);
         const auto [lon, lat] = lonLat(lines[0].front());
@@ -384,7 +384,7 @@ TEST_F(CreateKMLTest, AnExistingFileIsReplacedOnlyAfterYes) {
     m_ui.verify();
     m_ui.expectMessage(question, platform::IDYES);
     runCommand([](CCreateKML& d) { return pressOk(d); });
-    EXPECT_TRUE(validatesAgainstSchema(path));
+    EXPECT_TRUE(validKml(path));
     EXPECT_EQ(m_ui.openedDocuments(), QStringList{path});
 }
 

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace exporttest {
@@ -228,11 +230,47 @@ inline ToolRun runTool(const QString& program, const QStringList& arguments) {
     return run;
 }
 
-// Validates a document file against the OGC KML 2.2 schema.
-inline ::testing::AssertionResult validatesAgainstSchema(const QString& path) {
-    if (!QFileInfo::exists(schemaPath()))
-        return ::testing::AssertionFailure()
-               << "KML schema not found: " << schemaPath().toStdString() << " (set ZELMOR_KML_SCHEMA_DIR)";
+// Marks the running case skipped with a message, once; the case goes on with its other checks and still
+// fails on any of them (a case counts as skipped only when nothing in it failed).
+inline void skipCase(const std::string& message) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (info && info->result()->Skipped()) return;
+    // GTEST_SKIP returns from the lambda only.
+    [&message] { GTEST_SKIP() << message; }();
+}
+
+// Whether one GDAL driver (KML or LIBKML) opens the document; the other is left out of the run.
+inline ::testing::AssertionResult readsWithDriver(const QString& path, const char* driver,
+                                                  const char* other) {
+    const ToolRun run =
+        runTool(QStringLiteral("ogrinfo"),
+                {QStringLiteral("--config"), QStringLiteral("GDAL_SKIP"), QLatin1String(other),
+                 QStringLiteral("-ro"), QStringLiteral("-so"), QStringLiteral("-al"), path});
+    if (run.exitCode == 0 &&
+        run.output.contains(QStringLiteral("using driver `%1'").arg(QLatin1String(driver))))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "ogrinfo (" << driver << "): " << run.output.toStdString();
+}
+
+// A document file as the KML tests read every one back: well formed (xmllint), opened by GDAL's KML and
+// LIBKML drivers, and valid against the OGC KML 2.2 schema. Without the schema the schema check alone is
+// skipped: the case is marked skipped with the missing file and the option that names its folder, and
+// its other checks still run.
+inline ::testing::AssertionResult validKml(const QString& path) {
+    const ToolRun formed =
+        runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), path});
+    if (formed.exitCode != 0)
+        return ::testing::AssertionFailure() << "xmllint: " << formed.output.toStdString();
+    for (const auto& [driver, other] : {std::pair{"KML", "LIBKML"}, std::pair{"LIBKML", "KML"}}) {
+        ::testing::AssertionResult read = readsWithDriver(path, driver, other);
+        if (!read) return read;
+    }
+    if (!QFileInfo::exists(schemaPath())) {
+        skipCase("KML schema " + schemaPath().toStdString() +
+                 " not found: the schema validation is skipped (configure with "
+                 "-DZELMOR_KML_SCHEMA_DIR=<folder of ogckml22.xsd> to run it)");
+        return ::testing::AssertionSuccess();
+    }
     const ToolRun run =
         runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"),
                                             QStringLiteral("--schema"), schemaPath(), path});
@@ -240,14 +278,14 @@ inline ::testing::AssertionResult validatesAgainstSchema(const QString& path) {
     return ::testing::AssertionFailure() << "xmllint: " << run.output.toStdString();
 }
 
-// Writes bytes to a file of the folder and validates it.
+// Writes bytes to a file of the folder and checks the document (validKml).
 inline QString saveAndValidate(const support::TempDir& dir, const QString& name, const QByteArray& bytes) {
     const QString path = dir.file(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    EXPECT_TRUE(validatesAgainstSchema(path));
+    EXPECT_TRUE(validKml(path));
     return path;
 }
 

@@ -60,7 +60,7 @@ TEST_F(KMLTest, UntouchedFilePageWritesTmpfileWithTheHeadOnly) {
     });
     const QString path = m_dir.file(QStringLiteral("tmpfile.kml"));
     EXPECT_EQ(m_ui.openedDocuments(), QStringList{path});
-    ASSERT_TRUE(validatesAgainstSchema(path));
+    ASSERT_TRUE(validKml(path));
     const QByteArray bytes = readFile(path);
     EXPECT_EQ(styleIds(bytes), (QStringList{"wPointStyle", "vPointStyle"}));
     EXPECT_TRUE(bytes.endsWith("</Style>\r\n\r\n\r\n\r\n</Document>\r\n</kml>"));
@@ -175,7 +175,7 @@ TEST_F(KMLTest, StylesCarryThePagesColoursAndPushpins) {
         return pressOk(d);
     });
     const QString path = m_dir.file(QStringLiteral("styles.kml"));
-    ASSERT_TRUE(validatesAgainstSchema(path));
+    ASSERT_TRUE(validKml(path));
     const QByteArray bytes = readFile(path);
     EXPECT_TRUE(bytes.contains("<Style id='sn_hide'>\r\n\t<IconStyle>\r\n\t\t<color>7F00FFFF</color>\r\n"
                                "\t\t<scale>0.7</scale>"));
@@ -263,7 +263,7 @@ TEST_F(KMLTest, AnExistingFileIsReplacedOnlyAfterYes) {
     expectWrite(QStringLiteral("tmpfile.kml"));
     m_ui.expectMessage(question, platform::IDYES);
     runCommand([](CKML& d) { return pressOk(d); });
-    EXPECT_TRUE(validatesAgainstSchema(path));
+    EXPECT_TRUE(validKml(path));
     EXPECT_EQ(m_ui.openedDocuments(), QStringList{path});
 }
 
@@ -282,8 +282,7 @@ TEST_F(KMLTest, EveryProjectionOfTheTestsWritesAValidDocument) {
             d.filePage()->edit()->setText(QStringLiteral("p%1").arg(QLatin1String(id)));
             return pressOk(d);
         });
-        EXPECT_TRUE(validatesAgainstSchema(m_dir.file(QStringLiteral("p%1.kml").arg(QLatin1String(id)))))
-            << id;
+        EXPECT_TRUE(validKml(m_dir.file(QStringLiteral("p%1.kml").arg(QLatin1String(id))))) << id;
     }
 }
 

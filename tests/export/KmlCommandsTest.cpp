@@ -136,7 +136,7 @@ TEST_F(KmlCommandsTest, DrawnLinesEnableGoogleEarthWhichWritesThemFromTheView) {
     commands().action(34377)->trigger();
     const QString path = m_dir.file(QStringLiteral("drawn.kml"));
     EXPECT_EQ(m_ui.openedDocuments(), QStringList{path});
-    ASSERT_TRUE(validatesAgainstSchema(path));
+    ASSERT_TRUE(validKml(path));
     EXPECT_EQ(placemarkNames(readFile(path)), (QStringList{"trace", "L-10-101", "L-10-103"}));
 
     m_ui.onModal<mapexport::CKML>([](mapexport::CKML& d) {

@@ -39,6 +39,7 @@
 #include "support/Demo.h"
 #include "support/Printers.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -122,6 +123,24 @@ QString rowsOf(CSqliteDB& db, const QString& sql, const std::vector<db::SqlValue
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A button's text as the window shows it: "&&" shows one '&', a single '&' only marks the shortcut key.
+QString shownText(const QAbstractButton& button) {
+    const QString text = button.text();
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// The README's text with its line breaks and indentation as single blanks, as a reader takes it.
+QString readmeText() {
+    QFile file(QStringLiteral(ZELMOR_SOURCE_DIR "/README.md"));
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(file.readAll()).simplified();
 }
 
 // The files of a folder whose names match pattern.
@@ -363,6 +382,14 @@ TEST_F(FirstHour, TheSevenStepsOfTheReadmeRunOnTheDemoAsTheRunCommandMakesIt) {
                                         "(SELECT count(*) FROM relations WHERE id=?1)"),
                          {alineId.toLongLong()}),
                   QStringLiteral("200|50|50"));
+        // The SPS database lies beside the main database, as the README says, and none in the working
+        // directory.
+        const QString spsFile = QStringLiteral("2DSPS_00001_01000.db");
+        EXPECT_EQ(QFileInfo(m_app->m_sps2DPath).absoluteFilePath(),
+                  QFileInfo(QFileInfo(m_demo.database).dir().filePath(spsFile)).absoluteFilePath());
+        EXPECT_TRUE(QFileInfo::exists(m_app->m_sps2DPath));
+        EXPECT_TRUE(readmeText().contains(QLatin1Char('`') + spsFile + QLatin1Char('`')));
+        EXPECT_EQ(filesIn(m_demo.work, QStringLiteral("*.db")), QStringList());
         const auto listed = linesListed();
         ASSERT_EQ(listed.count(QStringLiteral("DEMO-01")), 1u);
         EXPECT_EQ(listed.at(QStringLiteral("DEMO-01"))[lines::LC_ALINE], QStringLiteral("DEMO-01"));
@@ -378,7 +405,9 @@ TEST_F(FirstHour, TheSevenStepsOfTheReadmeRunOnTheDemoAsTheRunCommandMakesIt) {
         const std::vector<int> selected = window->list()->GetSelectedRows();
         ASSERT_EQ(selected.size(), 1u);
         m_ui.onModal<CEditProject2D>([&](CEditProject2D& dlg) {
-            choose(dlg.projectionCombo(), QStringLiteral("EOV"));
+            // The project's projection, in a box the person cannot change: Hungary has only EOV.
+            EXPECT_EQ(dlg.projectionCombo()->currentText(), QStringLiteral("EOV"));
+            EXPECT_FALSE(dlg.projectionCombo()->isEnabled());
             m_ui.onModal<CSelectLinesToProject>([](CSelectLinesToProject& picker) {
                 EXPECT_EQ(column(*picker.availableList(), 0), QStringList({"DEMO-01", "DEMO-02", "DEMO-03"}));
                 picker.availableList()->selectAll();
@@ -429,7 +458,7 @@ TEST_F(FirstHour, TheSevenStepsOfTheReadmeRunOnTheDemoAsTheRunCommandMakesIt) {
         ASSERT_EQ(m_ui.openedDocuments().size(), 1);
         const QString kml = m_ui.openedDocuments().back();
         EXPECT_EQ(QFileInfo(kml).absolutePath(), QFileInfo(m_demo.work).absoluteFilePath());
-        EXPECT_TRUE(exporttest::validatesAgainstSchema(kml));
+        EXPECT_TRUE(exporttest::validKml(kml));
         const QStringList placemarks = exporttest::placemarkNames(bytesOf(kml));
         for (const char* line : {"DEMO-01", "DEMO-02", "DEMO-03"})
             EXPECT_FALSE(placemarks.filter(QLatin1String(line)).isEmpty()) << line;
@@ -481,13 +510,32 @@ TEST_F(FirstHour, TheSevenStepsOfTheReadmeRunOnTheDemoAsTheRunCommandMakesIt) {
         EXPECT_TRUE(references.contains(QLatin1String("Check seismic database integrity")));
 
         before = m_ui.startedPrograms().size();
-        m_ui.onModal<maintenance::CCheckContent>([](maintenance::CCheckContent& dlg) {
-            for (int box : {maintenance::CCheckContent::IDC_SAME_FIRST_LAST,
-                            maintenance::CCheckContent::IDC_DIVISIBLE_GFPS,
-                            maintenance::CCheckContent::IDC_DECREASING_RECEIVERS}) {
+        const QString readme = readmeText();
+        m_ui.onModal<maintenance::CCheckContent>([&readme](maintenance::CCheckContent& dlg) {
+            EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Check database content"));
+            // The boxes the README names, by the captions it quotes as the window shows them.
+            const std::pair<int, const char*> boxes[] = {
+                {maintenance::CCheckContent::IDC_SAME_FIRST_LAST,
+                 "list lines which first_gfp == first_cdp & last_gfp == last_cdp"},
+                {maintenance::CCheckContent::IDC_DIVISIBLE_GFPS,
+                 "list 2D project->lines->min-max_gfp which are dividable by 10000 without remainder"},
+                {maintenance::CCheckContent::IDC_DECREASING_RECEIVERS, "receiver numbers are increasing"}};
+            for (const auto& [box, caption] : boxes) {
                 auto* check = dlg.findChild<QCheckBox*>(QString::number(box));
                 EXPECT_NE(check, nullptr) << box;
-                if (check) check->click();
+                if (!check) continue;
+                EXPECT_FALSE(check->isChecked()) << caption;
+                EXPECT_EQ(shownText(*check), QString::fromUtf8(caption));
+                EXPECT_TRUE(readme.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(caption))))
+                    << caption;
+                check->click();
+            }
+            auto* noAction =
+                dlg.findChild<QAbstractButton*>(QString::number(maintenance::CCheckContent::IDC_NO_ACTION));
+            EXPECT_NE(noAction, nullptr);
+            if (noAction) {
+                EXPECT_TRUE(noAction->isChecked());
+                EXPECT_EQ(shownText(*noAction), QStringLiteral("no action"));
             }
             buttonOf(dlg, IDOK)->click();
             return dlg.result();

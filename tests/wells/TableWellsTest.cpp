@@ -18,25 +18,28 @@
 #include "wells/TableUpholes.h"
 #include "wells/TableVsps.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 
 using namespace wellstest;
 
 namespace {
 
+// A repeated name, zero and non-zero bottoms, a VSP on well 2, two projections, an apostrophe.
+constexpr const char* kSeededWells =
+    "INSERT INTO wells (xid,well,country_id,projection_id,easting,northing,e_bottom,n_bottom,comment) "
+    "VALUES (1,'W-1',1,1,65000000,24000000,0,0,'first'),"
+    "(2,'W-2',1,1,65010000,24010000,65010050,24010050,''),"
+    "(3,'W-2',1,2,65020000,24020000,0,0,'twin'),"
+    "(4,'O''Neil',2,3,50000000,40000000,0,0,NULL),"
+    "(5,'W-5',2,3,50010000,40010000,0,0,NULL)";
+
 class TableWellsTest : public WellsAppTest {
 protected:
-    void seed() override {
-        // A repeated name, zero and non-zero bottoms, a VSP on well 2, two projections, an apostrophe.
-        exec(QStringLiteral("INSERT INTO wells "
-                            "(xid,well,country_id,projection_id,easting,northing,e_bottom,n_bottom,comment) "
-                            "VALUES (1,'W-1',1,1,65000000,24000000,0,0,'first'),"
-                            "(2,'W-2',1,1,65010000,24010000,65010050,24010050,''),"
-                            "(3,'W-2',1,2,65020000,24020000,0,0,'twin'),"
-                            "(4,'O''Neil',2,3,50000000,40000000,0,0,NULL),"
-                            "(5,'W-5',2,3,50010000,40010000,0,0,NULL)"));
-    }
+    void seed() override { exec(QString::fromLatin1(kSeededWells)); }
 
     std::unique_ptr<CTableWells> openWindow() {
         auto window = std::make_unique<CTableWells>(app());
@@ -177,6 +180,59 @@ TEST_P(TableWellsTest, InsertRoundsAndShowsTheStoredRow) {
     EXPECT_EQ(w->list()->GetCellText(r, wells::WC_EBOTTOM), QString());
     EXPECT_EQ(w->list()->GetSelectedRows(), std::vector<int>{r});
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Wells  (6/6)"));
+}
+
+TEST_P(TableWellsTest, ReloadCountsTheRowsAddedOrRemovedSinceTheListing) {
+    // Rows come through the window's five-column import or from another program (the sqlite3 tool),
+    // with and without a filter; "Reload table" then shows both counts as the table holds them.
+    const struct {
+        const char* country;   // the country filter chosen before, or none
+        const char* imported;  // a five-column file read through the window
+        const char* elsewhere; // a statement of the sqlite3 tool
+        const char* title;
+    } cases[] = {
+        {nullptr, "New-1\tHungary\tEOV\t65000000\t25000000\nNew-2\tAustria\tGK\t1\t2\n", nullptr,
+         "Wells  (7/7)"},
+        {"Hungary", "New-1\tHungary\tEOV\t65000000\t25000000\nNew-2\tAustria\tGK\t1\t2\n", nullptr,
+         "Wells in Hungary (4/7)"},
+        {nullptr, nullptr,
+         "INSERT INTO wells (well,country_id,projection_id,easting,northing) VALUES ('X',1,1,1,2)",
+         "Wells  (6/6)"},
+        {"Hungary", nullptr, "DELETE FROM wells WHERE well='W-5'", "Wells in Hungary (3/4)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        exec(QStringLiteral("DELETE FROM wells"));
+        exec(QString::fromLatin1(kSeededWells));
+        wells::WellsFilter::keys().save({});
+        auto w = openWindow();
+        if (c.country) {
+            pick("countries", "1", c.country);
+            w->commandAction(CTableWells::ID_FILTER_BYCOUNTRY)->trigger();
+            ASSERT_EQ(w->windowTitle(), QStringLiteral("Wells in Hungary (3/5)"));
+        }
+        if (c.imported) {
+            const QString path = m_dir.file(QStringLiteral("five.txt"));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.imported);
+            file.close();
+            m_ui.queueOpenFileName(path);
+            m_ui.expectMessage(
+                QStringLiteral("2 wells are inserted into database from 2 wells in the text file."));
+            w->commandAction(CTableWells::ID_EDIT_READ5COLUMNS)->trigger();
+        }
+        if (c.elsewhere) {
+            QProcess tool;
+            tool.start(QStringLiteral("sqlite3"),
+                       {m_app->m_seismicDatabase, QString::fromLatin1(c.elsewhere)});
+            ASSERT_TRUE(tool.waitForFinished(30000));
+            ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        }
+        w->commandAction(CTableWells::ID_RELOAD)->trigger();
+        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.title));
+        EXPECT_EQ(w->listedCount(), w->list()->GetItemCount());
+    }
 }
 
 TEST_P(TableWellsTest, UpdateOfTheSecondSameNamedWellChangesThatRowOnly) {
