@@ -36,8 +36,6 @@ platform::Result<ReceiverEnds> ReadReceiverLineEnds(CSqliteDB& spsDb, std::int64
     std::map<std::int64_t, Ends> lines;
     Ends* current = nullptr;
     std::int64_t currentLine = 0;
-    const db::SqliteApi* api = spsDb.Api();
-    sqlite3_stmt* handle = statement.handle();
     int rc = 0;
     while ((rc = statement.step()) == db::SQLITE_ROW) {
         const std::int64_t line = statement.columnInt64(0);
@@ -48,10 +46,7 @@ platform::Result<ReceiverEnds> ReadReceiverLineEnds(CSqliteDB& spsDb, std::int64
             if (added && progress && !progress->step()) return ReceiverEnds{{}, true};
         }
         // "KL" points are no line ends; "KL " is an ordinary code.
-        if (handle && api->column_bytes16(handle, 4) == 4) {
-            const auto* code = static_cast<const char16_t*>(api->column_text16(handle, 4));
-            if (code && code[0] == u'K' && code[1] == u'L') continue;
-        }
+        if (statement.columnTextView(4) == u"KL") continue;
         const std::int64_t point = statement.columnInt64(1);
         if (point < current->smallest) {
             current->smallest = point;

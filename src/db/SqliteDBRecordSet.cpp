@@ -71,6 +71,7 @@ bool CSqliteDBRecordSet::Clear() {
     m_arena.release();
     m_offsets.release();
     m_edited.clear();
+    m_nullCells.clear();
     m_columnTypes.clear();
     m_columnNames.clear();
     m_columnCount = 0;
@@ -104,6 +105,13 @@ QStringView CSqliteDBRecordSet::cell(int row, int column) const {
     return QStringView(m_arena.data + begin, qsizetype(m_offsets.data[i + 1] - begin));
 }
 
+bool CSqliteDBRecordSet::isNullCell(int row, int column) const {
+    if (row < 0 || row >= GetRowCount() || column < 0 || column >= m_columnCount) return false;
+    const std::size_t i = std::size_t(row) * std::size_t(m_columnCount) + std::size_t(column);
+    if (i >= m_nullCells.size() || !m_nullCells[i]) return false;
+    return m_edited.find(i) == m_edited.end();
+}
+
 void CSqliteDBRecordSet::setCell(int row, int column, const QString& text) {
     if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columnCount)
         return;
@@ -115,6 +123,7 @@ void CSqliteDBRecordSet::beginRows(int columns) {
     m_columnCount = columns;
     m_offsets.size = 0;
     m_arena.size = 0;
+    m_nullCells.clear();
     if (!m_offsets.reserve(1))
         m_tooLarge = true;
     else
@@ -133,6 +142,11 @@ void CSqliteDBRecordSet::appendCell(const char16_t* text, qsizetype length) {
         m_arena.size = used + std::size_t(length);
     }
     m_offsets.data[m_offsets.size++] = std::uint32_t(m_arena.size);
+    if (!text) {
+        const std::size_t cell = m_offsets.size - 2;
+        if (m_nullCells.size() <= cell) m_nullCells.resize(cell + 1);
+        m_nullCells[cell] = true;
+    }
 }
 
 int CSqliteDBRecordSet::materialise(CSqliteDB& db, sqlite3_stmt* stmt, int skip, int maxRows, bool finalize) {

@@ -71,6 +71,8 @@ public:
     int rowCount() const override { return GetRowCount(); }
     int columnCount() const override { return m_columnCount; }
     QStringView cell(int row, int column) const override;
+    // The engine gave the cell as NULL (its text is empty like an empty text's).
+    bool isNullCell(int row, int column) const;
     void setCell(int row, int column, const QString& text) override;
 
     int m_currentRow = 0;
@@ -84,6 +86,7 @@ public:
 protected:
     // Appends the rows of a prepared statement; shared by every query path.
     int materialise(CSqliteDB& db, sqlite3_stmt* stmt, int skip, int maxRows, bool finalize);
+    // A null text is a NULL cell.
     void appendCell(const char16_t* text, qsizetype length);
     void beginRows(int columns);
     // A cell could not be kept for want of memory.
@@ -101,5 +104,7 @@ private:
     Buffer<char16_t> m_arena;
     Buffer<std::uint32_t> m_offsets; // cell i spans [m_offsets[i], m_offsets[i+1])
     std::unordered_map<std::size_t, QString> m_edited;
+    // Grown only as far as the last NULL cell.
+    std::vector<bool> m_nullCells;
     bool m_tooLarge = false;
 };

@@ -95,7 +95,9 @@ int CSqliteDBRecordSetEx::Query(const QString& sql, CSqliteDB& db, int skip, int
         for (int c = 0; c < columns; ++c) {
             const QString cell = stack.ReadString();
             if (stack.status() != 0) return failed();
-            appendCell(reinterpret_cast<const char16_t*>(cell.utf16()), cell.size());
+            // The wire's null string is the engine's NULL.
+            appendCell(cell.isNull() ? nullptr : reinterpret_cast<const char16_t*>(cell.utf16()),
+                       cell.size());
         }
         if (tooLarge()) {
             stack.Refuse(CSocketStack::SST_TOO_LARGE,

@@ -3,6 +3,11 @@
 #include "db/Factory.h"
 #include "db/SqliteDBRecordSet.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
 namespace db {
 
 QString quoteLiteral(QStringView text) {
@@ -39,6 +44,140 @@ QString literal(const SqlValue& value) {
 } // namespace db
 
 using namespace db;
+
+namespace {
+
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The text the engine writes for a 64-bit integer.
+bool isEngineInteger(QStringView text) {
+    qsizetype i = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const qsizetype digits = text.size() - i;
+    if (digits < 1 || digits > 19 || (digits > 1 && text[i] == QLatin1Char('0'))) return false;
+    for (; i < text.size(); ++i)
+        if (!isDigit(text[i])) return false;
+    bool fits = false;
+    (void)text.toLongLong(&fits);
+    return fits;
+}
+
+// The text the engine writes for a real: digits, a point and digits, perhaps an exponent; or an infinity.
+bool isEngineReal(QStringView text) {
+    if (text == u"Inf" || text == u"-Inf") return true;
+    qsizetype i = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        return i > from;
+    };
+    if (!digits() || i >= text.size() || text[i++] != QLatin1Char('.') || !digits()) return false;
+    if (i == text.size()) return true;
+    if (text[i++] != QLatin1Char('e') || i >= text.size()) return false;
+    if (text[i] != QLatin1Char('+') && text[i] != QLatin1Char('-')) return false;
+    ++i;
+    return digits() && i == text.size();
+}
+
+qsizetype skipSpaces(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() &&
+           (text[i] == QLatin1Char(' ') || (text[i] >= QLatin1Char('\t') && text[i] <= QLatin1Char('\r'))))
+        ++i;
+    return i;
+}
+
+// An integer read from text as the engine reads one: blanks, a sign and the digits that follow, held
+// inside 64 bits; 0 without digits.
+std::int64_t textToInteger(QStringView text) {
+    qsizetype i = skipSpaces(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        negative = text[i++] == QLatin1Char('-');
+    unsigned long long magnitude = 0;
+    bool over = false;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        const unsigned digit = unsigned(text[i].unicode() - u'0');
+        if (magnitude > (~0ULL - digit) / 10)
+            over = true;
+        else
+            magnitude = magnitude * 10 + digit;
+    }
+    constexpr unsigned long long largest = std::numeric_limits<std::int64_t>::max();
+    if (negative)
+        return over || magnitude > largest + 1 ? std::numeric_limits<std::int64_t>::min()
+                                               : std::int64_t(0ULL - magnitude);
+    return over || magnitude > largest ? std::numeric_limits<std::int64_t>::max() : std::int64_t(magnitude);
+}
+
+// A real read from text as the engine reads one: blanks, then the longest prefix that is a decimal
+// number; 0 without digits ("nan" and "Inf" are no numbers to the engine).
+double textToReal(QStringView text) {
+    qsizetype i = skipSpaces(text);
+    std::string number;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        if (text[i] == QLatin1Char('-')) number += '-';
+        ++i;
+    }
+    bool any = false;
+    const auto digits = [&] {
+        while (i < text.size() && isDigit(text[i])) {
+            number += char(text[i++].unicode());
+            any = true;
+        }
+    };
+    digits();
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        number += '.';
+        ++i;
+        digits();
+    }
+    if (!any) return 0.0;
+    if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        std::string exponent = "e";
+        if (j < text.size() && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+')))
+            exponent += char(text[j++].unicode());
+        if (j < text.size() && isDigit(text[j])) {
+            while (j < text.size() && isDigit(text[j]))
+                exponent += char(text[j++].unicode());
+            number += exponent;
+        }
+    }
+    double value = 0.0;
+    const char* begin = number.data();
+    const char* end = begin + number.size();
+    const auto parsed = std::from_chars(begin, end, value);
+    // A magnitude beyond the range of a double: the engine's infinity, or its zero for one too small.
+    if (parsed.ec == std::errc::result_out_of_range) {
+        const bool tiny =
+            number.find_first_of("123456789") == std::string::npos || number.find("e-") != std::string::npos;
+        const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        return number.front() == '-' ? -magnitude : magnitude;
+    }
+    return value;
+}
+
+// A real as the engine turns it into an integer: toward zero, held inside 64 bits.
+std::int64_t realToInteger(double value) {
+    if (std::isnan(value)) return 0;
+    if (value <= double(std::numeric_limits<std::int64_t>::min()))
+        return std::numeric_limits<std::int64_t>::min();
+    if (value >= double(std::numeric_limits<std::int64_t>::max()))
+        return std::numeric_limits<std::int64_t>::max();
+    return std::int64_t(value);
+}
+
+// The text of a real cell: the engine writes its infinities as words.
+double realOfText(QStringView text) {
+    if (text == u"Inf") return std::numeric_limits<double>::infinity();
+    if (text == u"-Inf") return -std::numeric_limits<double>::infinity();
+    return textToReal(text);
+}
+
+} // namespace
 
 Statement::Statement(CSqliteDB& connection, const QString& sql) : m_db(connection), m_sql(sql) {
     if (!m_db.m_libraryLoaded) {
@@ -196,43 +335,66 @@ bool Statement::givesRows() const {
     return false;
 }
 
-QString Statement::textCell(int column) const {
-    if (!m_rows || m_row < 0 || m_row >= m_rows->GetRowCount() || column < 0 ||
-        column >= m_rows->columnCount())
-        return QString();
-    return m_rows->cell(m_row, column).toString();
-}
-
 int Statement::columnCount() const {
     if (!m_stmt) return m_rows ? m_rows->columnCount() : 0;
     return m_db.Api()->column_count(m_stmt);
 }
-int Statement::columnType(int column) const {
-    if (m_stmt) return m_db.Api()->column_type(m_stmt, column);
-    // A record set keeps text: an empty cell reads as NULL, a number as a number.
-    const QString cell = textCell(column);
-    if (cell.isEmpty()) return SQLITE_NULL;
-    bool number = false;
-    cell.toLongLong(&number);
-    if (number) return SQLITE_INTEGER;
-    cell.toDouble(&number);
-    return number ? SQLITE_FLOAT : SQLITE_TEXT;
+
+bool Statement::onRow(int column) const {
+    return m_rows && m_row >= 0 && m_row < m_rows->GetRowCount() && column >= 0 &&
+           column < m_rows->columnCount();
 }
-std::int64_t Statement::columnInt64(int column) const {
-    if (m_stmt) return m_db.Api()->column_int64(m_stmt, column);
-    const QString cell = textCell(column);
-    bool whole = false;
-    const qlonglong value = cell.toLongLong(&whole);
-    return whole ? value : std::int64_t(cell.toDouble());
+
+QStringView Statement::remoteText(int column) const {
+    if (!onRow(column) || m_rows->isNullCell(m_row, column)) return QStringView();
+    return m_rows->cell(m_row, column);
 }
-int Statement::columnInt(int column) const {
-    return m_stmt ? m_db.Api()->column_int(m_stmt, column) : int(columnInt64(column));
+
+int Statement::remoteType(int column) const {
+    if (!onRow(column) || m_rows->isNullCell(m_row, column)) return SQLITE_NULL;
+    const std::vector<unsigned>& types = m_rows->columnTypes();
+    const int first = size_t(column) < types.size() ? int(types[size_t(column)]) : SQLITE_TEXT;
+    const QStringView cell = m_rows->cell(m_row, column);
+    // The first row's types are the engine's own; a NULL there may have come as an empty text.
+    if (m_row == 0) return first == SQLITE_NULL && !cell.isEmpty() ? SQLITE_TEXT : first;
+    // A column whose first value is a number has numeric affinity, or is an expression of numbers: there a
+    // text in the engine's own form of a number is that number.
+    if (first == SQLITE_INTEGER || first == SQLITE_FLOAT) {
+        if (isEngineInteger(cell)) return SQLITE_INTEGER;
+        if (isEngineReal(cell)) return SQLITE_FLOAT;
+    }
+    return SQLITE_TEXT;
 }
-double Statement::columnDouble(int column) const {
-    return m_stmt ? m_db.Api()->column_double(m_stmt, column) : textCell(column).toDouble();
+
+std::int64_t Statement::remoteInt64(int column) const {
+    switch (remoteType(column)) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_FLOAT:
+        return realToInteger(realOfText(remoteText(column)));
+    default: {
+        // A real in the engine's exponent form whose column type the result does not tell reads as the
+        // real (as a text it would read as the digits before its point, the same number without exponent).
+        const QStringView text = remoteText(column);
+        if (isEngineReal(text) && text.contains(QLatin1Char('e'))) return realToInteger(textToReal(text));
+        return textToInteger(text);
+    }
+    }
 }
+
+double Statement::remoteDouble(int column) const {
+    switch (remoteType(column)) {
+    case SQLITE_NULL:
+        return 0.0;
+    case SQLITE_FLOAT:
+        return realOfText(remoteText(column));
+    default:
+        return textToReal(remoteText(column));
+    }
+}
+
 QString Statement::columnText(int column) const {
-    if (!m_stmt) return textCell(column);
+    if (!m_stmt) return remoteText(column).toString();
     const auto* text = static_cast<const char16_t*>(m_db.Api()->column_text16(m_stmt, column));
     if (!text) return QString();
     const int bytes = m_db.Api()->column_bytes16(m_stmt, column);

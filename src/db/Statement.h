@@ -1,8 +1,10 @@
 #pragma once
 
+#include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <initializer_list>
@@ -61,12 +63,31 @@ public:
     int exec();
     void reset();
 
+    // Cells of the current row. On a connection that cannot prepare, the result keeps each cell as the
+    // engine's text, NULL apart: a cell reads as the type its column has in the result's first row when
+    // its text is exactly how the engine writes a value of that type, otherwise as TEXT (never guessed
+    // from the text alone), and the numbers read from the text as the engine reads numbers from text.
     int columnCount() const;
-    int columnType(int column) const;
-    std::int64_t columnInt64(int column) const;
-    int columnInt(int column) const;
-    double columnDouble(int column) const;
+    int columnType(int column) const {
+        return m_stmt ? m_db.Api()->column_type(m_stmt, column) : remoteType(column);
+    }
+    std::int64_t columnInt64(int column) const {
+        return m_stmt ? m_db.Api()->column_int64(m_stmt, column) : remoteInt64(column);
+    }
+    int columnInt(int column) const {
+        return m_stmt ? m_db.Api()->column_int(m_stmt, column) : int(remoteInt64(column));
+    }
+    double columnDouble(int column) const {
+        return m_stmt ? m_db.Api()->column_double(m_stmt, column) : remoteDouble(column);
+    }
     QString columnText(int column) const;
+    // The cell as text without a copy, valid until the next step or reset (a null view for NULL).
+    QStringView columnTextView(int column) const {
+        if (!m_stmt) return remoteText(column);
+        const auto* text = static_cast<const char16_t*>(m_db.Api()->column_text16(m_stmt, column));
+        if (!text) return QStringView();
+        return QStringView(text, m_db.Api()->column_bytes16(m_stmt, column) / 2);
+    }
 
     // The text with every bound value written in as a literal (for connections that cannot prepare).
     QString renderedSql() const;
@@ -75,7 +96,11 @@ private:
     bool bound(int rc);
     // On a connection that cannot prepare: whether the text gives rows, and the cell of the current row.
     bool givesRows() const;
-    QString textCell(int column) const;
+    bool onRow(int column) const;
+    QStringView remoteText(int column) const;
+    int remoteType(int column) const;
+    std::int64_t remoteInt64(int column) const;
+    double remoteDouble(int column) const;
 
     CSqliteDB& m_db;
     QString m_sql;

@@ -33,11 +33,8 @@ db::SqlValue rowidValue(const QString& rowid) {
 
 // A text column of the current row as a view of the engine's own UTF-16, valid until the next step.
 std::u16string_view textView(const Statement& statement, int column) {
-    if (!statement.handle()) return {};
-    const auto* text =
-        static_cast<const char16_t*>(statement.db().Api()->column_text16(statement.handle(), column));
-    if (!text) return {};
-    return {text, std::size_t(statement.db().Api()->column_bytes16(statement.handle(), column) / 2)};
+    const QStringView text = statement.columnTextView(column);
+    return {text.utf16(), std::size_t(text.size())};
 }
 
 } // namespace

@@ -74,10 +74,7 @@ struct SpsStatements {
 
 // The point code of the current row, without making a string of it.
 QStringView codeOf(const Statement& st) {
-    const db::SqliteApi* api = st.db().Api();
-    const auto* text = static_cast<const char16_t*>(api->column_text16(st.handle(), P_CODE));
-    if (!text) return QStringView();
-    return QStringView(text, api->column_bytes16(st.handle(), P_CODE) / 2);
+    return st.columnTextView(P_CODE);
 }
 
 MapSpsPoint pointOf(const Statement& st) {

@@ -9,15 +9,14 @@
 #include <vector>
 
 class CSqliteDB;
-class CSqliteDBRecordSet;
 
 namespace mapview {
 
 // The statement as the person reads it in an error message: each '?' replaced by its value as a literal.
 QString StatementText(const QString& sql, const std::vector<db::SqlValue>& values);
 
-// The rows of one query with bound values, read one at a time: stepped straight from the engine, or on a
-// connection that only runs text, taken in turn from its whole result.
+// The rows of one query with bound values, read one at a time (on a connection that only runs text, the
+// statement takes them in turn from its whole result).
 class QueryRows {
 public:
     QueryRows(CSqliteDB& db, const QString& sql, const std::vector<db::SqlValue>& values);
@@ -30,7 +29,7 @@ public:
     // Runs the statement again from its first row with new values.
     void rebind(const std::vector<db::SqlValue>& values);
 
-    // Cells of the current row. NULL (and, from a text result, an empty cell) reads as null, 0 and "".
+    // Cells of the current row, read as Statement reads them; NULL reads as null, 0 and "".
     bool isNull(int column) const;
     std::int64_t int64(int column) const;
     double real(int column) const;
@@ -42,9 +41,6 @@ public:
 private:
     Statement m_statement;
     std::vector<db::SqlValue> m_values;
-    std::unique_ptr<CSqliteDBRecordSet> m_result; // text connections
-    bool m_queried = false;
-    int m_row = -1;
     QString m_engineText;
 };
 

@@ -21,10 +21,7 @@ platform::Status AppendReceivers(CSqliteDB& sps, std::int64_t alineId, bool skip
     int rc = 0;
     while ((rc = select.step()) == db::SQLITE_ROW) {
         // Only the code of exactly these two capitals marks a receiver that does not shape the outline.
-        if (skipKl && select.columnType(0) == db::SQLITE_TEXT) {
-            const auto* code = static_cast<const char16_t*>(sps.Api()->column_text16(select.handle(), 0));
-            if (code && code[0] == u'K' && code[1] == u'L' && code[2] == 0) continue;
-        }
+        if (skipKl && select.columnType(0) == db::SQLITE_TEXT && select.columnTextView(0) == u"KL") continue;
         points.push_back(geo::IntPoint{int(select.columnInt64(1)), int(select.columnInt64(2))});
     }
     if (rc != db::SQLITE_DONE) return platform::Status::failure(sql + QLatin1Char('\n') + select.errorText());

@@ -54,11 +54,11 @@ QString failedQuery(const Statement& s) {
 // The cells of the current row of a statement, as the code page's text or as numbers.
 class RowReader {
 public:
-    explicit RowReader(const Statement& s) : m_api(s.db().Api()), m_stmt(s.handle()) {}
+    explicit RowReader(const Statement& s) : m_statement(s) {}
 
-    int type(int column) const { return m_api->column_type(m_stmt, column); }
-    std::int64_t int64(int column) const { return m_api->column_int64(m_stmt, column); }
-    double real(int column) const { return m_api->column_double(m_stmt, column); }
+    int type(int column) const { return m_statement.columnType(column); }
+    std::int64_t int64(int column) const { return m_statement.columnInt64(column); }
+    double real(int column) const { return m_statement.columnDouble(column); }
 
     // The cell as text in the code page; valid until the next call.
     std::string_view text(int column) {
@@ -71,14 +71,13 @@ public:
             m_buffer.assign(digits, r.ptr);
             return m_buffer;
         }
-        const auto* p = static_cast<const char16_t*>(m_api->column_text16(m_stmt, column));
-        if (p) platform::appendWindows1250(m_buffer, p, m_api->column_bytes16(m_stmt, column) / 2);
+        const QStringView text = m_statement.columnTextView(column);
+        if (!text.isEmpty()) platform::appendWindows1250(m_buffer, text.utf16(), text.size());
         return m_buffer;
     }
 
 private:
-    const db::SqliteApi* m_api;
-    sqlite3_stmt* m_stmt;
+    const Statement& m_statement;
     std::string m_buffer;
 };
 
@@ -148,13 +147,24 @@ double leadingDouble(std::string_view text) {
     return std::strtod(s.c_str(), nullptr);
 }
 
+// A text that is a whole number and nothing else, as a stored integer would read.
+bool wholeNumber(std::string_view text, std::int64_t& value) {
+    if (text.empty()) return false;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
 // A numeric cell divided by scale and printed with decimals.
 std::string_view scaledCell(RowReader& row, int column, int scale, int decimals, char* buffer) {
     const int t = row.type(column);
     if (t == SQLITE_INTEGER) return scaledInteger(buffer, row.int64(column), scale, decimals);
     if (t == SQLITE_FLOAT) return scaledDouble(buffer, row.real(column) / scale, decimals);
     if (t == SQLITE_NULL) return scaledInteger(buffer, 0, scale, decimals);
-    return scaledDouble(buffer, leadingDouble(row.text(column)) / scale, decimals);
+    // A whole number that came as text (a networked result keeps only text) is scaled exactly too.
+    const std::string_view text = row.text(column);
+    if (std::int64_t whole = 0; wholeNumber(text, whole))
+        return scaledInteger(buffer, whole, scale, decimals);
+    return scaledDouble(buffer, leadingDouble(text) / scale, decimals);
 }
 
 double cellValue(RowReader& row, int column) {

@@ -3,6 +3,7 @@
 #include "mapview/ViewState.h"
 
 #include "MapviewTestSupport.h"
+#include "support/NetworkedFile.h"
 #include "support/ScriptedUi.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +383,77 @@ TEST_P(SpsLoader, OneConnectionServesEveryRequestOfTheSameFile) {
     ASSERT_EQ(reload().result, 1);
     EXPECT_EQ(m_state.vR2D.size(), 3u);
     EXPECT_EQ(m_connections.asked2D, 1);
+}
+
+// The points of one load, each with its code, and whether that code was NULL.
+QStringList loadedPoints(const ViewState& state) {
+    QStringList out;
+    const auto add = [&out](const char* kind, const DisplayList<MapSpsPoint>& list) {
+        for (const MapSpsPoint& p : list)
+            out.append(QStringLiteral("%1 %2/%3/%4 %5,%6,%7 '%8'%9")
+                           .arg(QLatin1String(kind))
+                           .arg(p.lineNumber)
+                           .arg(p.pointNumber)
+                           .arg(p.pointIndex)
+                           .arg(p.easting)
+                           .arg(p.northing)
+                           .arg(p.elevation)
+                           .arg(p.point_code, p.point_code.isNull() ? QStringLiteral(" null") : QString()));
+    };
+    add("R2D", state.vR2D);
+    add("S2D", state.vS2D);
+    add("R3D", state.m_receivers3D);
+    add("S3D", state.m_sources3D);
+    return out;
+}
+
+TEST_P(SpsLoader, PointsAndCodesReadTheSameThroughTheServer) {
+    addAline(1, QStringLiteral("A-1"));
+    m_state.m_spsProjects3D = {MapSpsProject3D{QStringLiteral("A3D"), 7, 1}};
+    // Filled by the sqlite3 tool; codes that look like numbers, or like nothing, stay what they are.
+    const char* rows = "INSERT INTO %1 (aproject_id,id,line_name,point_number,point_index,point_code,easting,"
+                       "northing,elevation) VALUES "
+                       "(7,%2,1000,500,1,'KL',1,1,0),(7,%2,1000,510,1,'007',100,200,30),"
+                       "(7,%2,1000,520,2,'',110,200,31),(7,%2,1000,530,1,NULL,111,201,-5),"
+                       "(7,%2,1100,500,1,'nan',120,210,32),(7,%2,1100,510,1,'KL ',121,211,33),"
+                       "(7,%2,1100,520,1,'1.50',122,212,34);";
+    for (const char* table : {"receivers", "sources"}) {
+        ASSERT_EQ(support::sqlite3Tool(m_sps2D->m_fileName,
+                                       QString::fromLatin1(rows).arg(QLatin1String(table)).arg(1)),
+                  QString());
+        ASSERT_EQ(support::sqlite3Tool(m_sps3D->m_fileName,
+                                       QString::fromLatin1(rows).arg(QLatin1String(table)).arg(21)),
+                  QString());
+    }
+    const auto request = [this] {
+        m_state.ResetDisplayLists();
+        m_state.m_spsProjects3D = {MapSpsProject3D{QStringLiteral("A3D"), 7, 1}};
+        m_state.m_spsLinesToDisplay = {MapSpsLineRequest{0, 1, 0, 0}};
+        m_state.m_swathesToDisplay = {MapSwath{0, QStringLiteral("21"), QStringLiteral("S-21"), 0}};
+    };
+    request();
+    ASSERT_EQ(reload().result, 1);
+    const QStringList local = loadedPoints(m_state);
+    ASSERT_EQ(local.size(), 4 * 6) << local.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(local.contains(QStringLiteral("R3D 1000/510/1 100,200,30 '007'")));
+    EXPECT_TRUE(local.contains(QStringLiteral("R3D 1000/520/2 110,200,31 ''")));
+    EXPECT_TRUE(local.contains(QStringLiteral("R3D 1000/530/1 111,201,-5 ''")));
+    EXPECT_TRUE(local.contains(QStringLiteral("S3D 1100/500/1 120,210,32 'nan'")));
+
+    const QString library = QString::fromLatin1(GetParam());
+    support::NetworkedFile remote2D(m_sps2D->m_fileName, library);
+    support::NetworkedFile remote3D(m_sps3D->m_fileName, library);
+    ASSERT_TRUE(remote2D.connected()) << remote2D.errorText();
+    ASSERT_TRUE(remote3D.connected()) << remote3D.errorText();
+    m_connections.db2D = &remote2D.db();
+    m_connections.db3D = &remote3D.db();
+    request();
+    ASSERT_EQ(reload().result, 1);
+    EXPECT_EQ(loadedPoints(m_state), local);
+    EXPECT_EQ(remote2D.queries(), 2);
+    EXPECT_EQ(remote3D.queries(), 2);
+    m_connections.db2D = m_sps2D.get();
+    m_connections.db3D = m_sps3D.get();
 }
 
 } // namespace

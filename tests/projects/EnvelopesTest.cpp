@@ -3,7 +3,10 @@
 #include "ProjectsFixture.h"
 
 #include "projects/EditProject2D.h"
+#include "projects/Envelopes.h"
 #include "support/DbFixture.h"
+#include "support/NetworkedFile.h"
+#include "support/TempDir.h"
 
 using projectstest::ProjectsTest;
 
@@ -174,5 +177,42 @@ TEST_P(EnvelopesTest, AProjectWithoutReceiversSaysSoAndKeepsItsEnvelope) {
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(EnvelopesTest);
+
+// The receivers an envelope is built from, read from an SPS file and through the server from the same file.
+class EnvelopeReceiversNetwork : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EnvelopeReceiversNetwork, TheServerGivesTheReceiversOfTheLocalFile) {
+    const QString library = QString::fromLatin1(GetParam());
+    support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("sps2D.db"));
+    support::createSpsDatabase(path, library);
+    // Filled by the sqlite3 tool: only the code "KL" itself is left out.
+    ASSERT_EQ(support::sqlite3Tool(
+                  path, QStringLiteral("INSERT INTO receivers (id,point_code,easting,northing) VALUES "
+                                       "(50,'KL',0,0),(50,'',1,1),(50,'007',2,2),(50,'nan',3,3),"
+                                       "(50,NULL,4,4),(50,'KL ',5,5),(50,'kl',6,6),(50,'KL',7,7),"
+                                       "(50,12,8,8),(50,'KLX',9,9),(51,'',10,10)")),
+              QString());
+    const auto read = [](CSqliteDB& db, bool skipKl) {
+        std::vector<geo::IntPoint> points;
+        const platform::Status status = projects::AppendReceivers(db, 50, skipKl, points);
+        EXPECT_TRUE(status) << status.message().toStdString();
+        return points;
+    };
+    std::vector<geo::IntPoint> local, localAll;
+    {
+        CSqliteDB db(library);
+        ASSERT_EQ(db.Open(path, QString()), 0) << db.m_errorText.toStdString();
+        local = read(db, true);
+        localAll = read(db, false);
+    }
+    ASSERT_EQ(local.size(), 8u);
+    ASSERT_EQ(localAll.size(), 10u);
+    support::NetworkedFile remote(path, library);
+    ASSERT_TRUE(remote.connected()) << remote.errorText();
+    EXPECT_EQ(read(remote.db(), true), local);
+    EXPECT_EQ(read(remote.db(), false), localAll);
+}
+INSTANTIATE_ON_BOTH_LIBRARIES(EnvelopeReceiversNetwork);
 
 } // namespace
