@@ -1,8 +1,8 @@
 // An SPS file of another text encoding than the main database's that cannot be opened or converted (cut
 // short, or held under an exclusive lock by another program): the 2D import ends as a failure that names
-// the file and the line, never "Completed!"; the 3D import stops with the opener's message; the receivers
-// window does not open. The file is left as it was. On real files of both SQLite libraries, made and held
-// by the sqlite3 tool and Python as other programs make and hold them.
+// the file and the line, never "Completed!"; the 3D import stops with the opener's message, naming the
+// swath; the receivers window does not open. The file is left as it was. On real files of both SQLite
+// libraries, made and held by the sqlite3 tool and Python as other programs make and hold them.
 #include "AcquisitionTestSupport.h"
 
 #include "app/EditorRequests.h"
@@ -10,6 +10,7 @@
 #include "db/TextEncoding.h"
 #include "platform/Progress.h"
 #include "sps/ReadSPS2D.h"
+#include "sps/ReadSPS3D.h"
 #include "sps/Registration.h"
 #include "sps/SpsImporter.h"
 #include "sps/SpsLayout.h"
@@ -209,6 +210,35 @@ TEST_P(SpsUnopened, TheThreeDImportIsToldWhichFileCouldNotBeOpenedAndShowsNothin
     EXPECT_TRUE(importer.m_message.contains(s("3DSPS_00001_00010.db"))) << importer.m_message.toStdString();
     m_ui.verify();
     EXPECT_TRUE(m_ui.messages().empty()) << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main(s("SELECT count(*) FROM swathes")), s("0"));
+}
+
+TEST_P(SpsUnopened, TheThreeDImportWindowStopsWithTheOpenersMessage) {
+    ASSERT_TRUE(QDir().mkpath(m_dir.file(s("3d"))));
+    for (const char* ext : {"R", "S", "X"})
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(ZELMOR_SOURCE_DIR "/demo/DEMO-01.") + QLatin1String(ext),
+                        m_dir.file(QStringLiteral("3d/SW.%1").arg(QLatin1String(ext)) + QLatin1Char('1'))));
+    CReadSPS3D dlg(*m_app);
+    dlg.m_projectName = s("P7");
+    dlg.m_aprojectId = s("7");
+    dlg.OnInitDialog();
+    m_ui.queueOpenFileNames({m_dir.file(s("3d/SW.R1"))});
+    dlg.OnSelectFiles();
+    QStringList cells;
+    for (int c = 0; c < CReadSPS3D::COL_COUNT; ++c)
+        cells << dlg.list()->GetCellText(0, c);
+    ASSERT_TRUE(dlg.button(CReadSPS3D::IDC_PROCESS)->isEnabled())
+        << cells.join(QLatin1Char('|')).toStdString()
+        << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+
+    m_ui.expectMessage(s("3DSPS_00001_00010.db"));
+    dlg.button(CReadSPS3D::IDC_PROCESS)->click();
+    m_ui.verify();
+    ASSERT_EQ(m_ui.messages().size(), 1u) << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(m_ui.messages().back().text.contains(s("swath 1")))
+        << m_ui.messages().back().text.toStdString();
+    EXPECT_EQ(dlg.list()->GetCellText(0, CReadSPS3D::COL_STATUS), s("failed"));
     EXPECT_EQ(main(s("SELECT count(*) FROM swathes")), s("0"));
 }
 
