@@ -18,6 +18,10 @@
 
 class QWidget;
 
+namespace platform {
+class Progress;
+}
+
 // The application object: settings, directories, database connections and lookup caches, and the
 // service methods every window calls to run SQL, look up names and get dates. Its error boxes go
 // through platform::ui().
@@ -103,6 +107,10 @@ public:
     // Separated mode only: opens the block file of the id, creating it when missing.
     int SwitchSps2DDatabase(const QString& id);
     int SwitchSps3DDatabase(const QString& id);
+    // The same switch for a caller that reports a failure itself: nothing is shown but a conversion's
+    // word, and the failure, naming the file, comes back. United mode has nothing to switch: success.
+    platform::Status TrySwitchSps2DDatabase(const QString& id);
+    platform::Status TrySwitchSps3DDatabase(const QString& id);
     // Separated mode only, and only when the block file exists.
     int OpenExistingSps2DDatabase(int id);
     int OpenExistingSps3DDatabase(int id);
@@ -111,9 +119,11 @@ public:
     // Every SPS file is kept in it, since only files of one encoding can be attached together.
     QString MainTextEncoding() const;
     // Rewrites the SPS file at path once into encoding (the main database's) when it has another (closing
-    // db, which must not hold the old file), under a progress window, and says so; false after a failure
-    // or a Cancel (shown), the file unchanged.
-    bool MatchSpsEncoding(CSqliteDB& db, const QString& path, const QString& encoding);
+    // db, which must not hold the old file), under progress when given (else a window of its own). Shows
+    // nothing: gives the encoding the file had when it was rewritten, an empty text when it needed none; a
+    // failure or a Cancel comes back naming the file, which is left unchanged.
+    platform::Result<QString> ConvertSpsEncoding(CSqliteDB& db, const QString& path, const QString& encoding,
+                                                 platform::Progress* progress = nullptr);
     int OpenSeparate3DTarget(const QString& path);
 
     // ----- lookup caches (1 success, 0 failure with "%s\n%s")
@@ -340,11 +350,15 @@ private:
     // Opens an SPS file on db as the mode has it: through the server, or here in the main database's
     // text encoding (an existing file of another one rewritten first); 1, or 0 after a failure (shown).
     int OpenSpsFile(CSqliteDB& db, const QString& path, db::SpsKind kind, bool createIndexes);
-    int OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QString& path, db::SpsKind kind,
-                bool createIndexes);
+    // OpenSpsFile without showing the failure.
+    platform::Status TryOpenSpsFile(CSqliteDB& db, const QString& path, db::SpsKind kind, bool createIndexes);
+    platform::Status OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QString& path, db::SpsKind kind,
+                             bool createIndexes);
     int SwitchSps(db::SpsKind kind, const QString& id);
+    platform::Status TrySwitchSps(db::SpsKind kind, const QString& id);
     int OpenExistingSps(db::SpsKind kind, int id);
-    void RefuseSpsId(db::SpsKind kind, const QString& message);
+    // Closes the SPS connection of kind after a refused id or file.
+    void ForgetSps(db::SpsKind kind);
     // ----- the networked variant
     // Asks for the server when none is set; false when the person cancelled.
     bool AskServerAtStartup();

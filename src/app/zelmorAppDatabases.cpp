@@ -53,34 +53,82 @@ QString CzelmorApp::MainTextEncoding() const {
     return m_mainDb && m_mainDb->IsOpen() ? db::ConnectionTextEncoding(*m_mainDb) : QString();
 }
 
-bool CzelmorApp::MatchSpsEncoding(CSqliteDB& db, const QString& path, const QString& encoding) {
-    const QString has = db::FileTextEncoding(path);
-    if (encoding.isEmpty() || has.isEmpty() || has == encoding) return true;
-    // The file is replaced by its rewrite: no connection of ours may keep the old one.
-    db.Close();
-    const std::unique_ptr<platform::Progress> progress = platform::ui().createProgress();
-    const Status rewritten = db::RewriteInEncoding(m_mainDb->LibraryPath(), path, encoding, *progress);
-    progress->finish();
-    if (!rewritten) {
-        ShowMessage(rewritten.message());
-        return false;
-    }
-    ShowMessage(
-        QStringLiteral("%1 was converted from %2 to %3, the text encoding of the main database, so that "
-                       "both can be changed together.")
-            .arg(path, has, encoding));
-    return true;
+namespace {
+
+// A caller's progress window lent to a conversion: the caller's job goes on in it afterwards, so the
+// conversion's end does not close it.
+class LentProgress : public platform::Progress {
+public:
+    explicit LentProgress(platform::Progress& owner) : m_owner(owner) {}
+    void start(const QString& title, int lower, int upper) override { m_owner.start(title, lower, upper); }
+    void setPos(int pos) override { m_owner.setPos(pos); }
+    bool step() override { return m_owner.step(); }
+    void setMessage(const QString& text) override { m_owner.setMessage(text); }
+    bool cancelled() const override { return m_owner.cancelled(); }
+    void finish() override {}
+
+private:
+    platform::Progress& m_owner;
+};
+
+// A message about an SPS file names that file, whatever the level that wrote it put into it.
+QString namingFile(const QString& path, const QString& message) {
+    const QString name = QFileInfo(path).fileName();
+    if (message.contains(name)) return message;
+    return message.isEmpty() ? path : QStringLiteral("%1\n%2").arg(path, message);
 }
 
-int CzelmorApp::OpenSpsFile(CSqliteDB& db, const QString& path, SpsKind kind, bool createIndexes) {
+QString convertedText(const QString& path, const QString& from, const QString& to) {
+    return QStringLiteral(
+               "%1 was converted from %2 to %3, the text encoding of the main database, so that both "
+               "can be changed together.")
+        .arg(path, from, to);
+}
+
+} // namespace
+
+platform::Result<QString> CzelmorApp::ConvertSpsEncoding(CSqliteDB& db, const QString& path,
+                                                         const QString& encoding,
+                                                         platform::Progress* progress) {
+    const QString has = db::FileTextEncoding(path);
+    if (encoding.isEmpty() || has.isEmpty() || has == encoding) return QString();
+    // The file is replaced by its rewrite: no connection of ours may keep the old one.
+    db.Close();
+    Status rewritten;
+    if (progress) {
+        LentProgress lent(*progress);
+        rewritten = db::RewriteInEncoding(m_mainDb->LibraryPath(), path, encoding, lent);
+    } else {
+        const std::unique_ptr<platform::Progress> own = platform::ui().createProgress();
+        rewritten = db::RewriteInEncoding(m_mainDb->LibraryPath(), path, encoding, *own);
+        own->finish();
+    }
+    if (!rewritten) return platform::Result<QString>::failure(namingFile(path, rewritten.message()));
+    return has;
+}
+
+Status CzelmorApp::TryOpenSpsFile(CSqliteDB& db, const QString& path, SpsKind kind, bool createIndexes) {
     Status opened;
     if (m_networkMode) {
         opened = ConnectSps(db, path, kind, createIndexes);
     } else {
         const QString encoding = MainTextEncoding();
-        if (!MatchSpsEncoding(db, path, encoding)) return 0;
+        const platform::Result<QString> converted = ConvertSpsEncoding(db, path, encoding);
+        if (!converted) return Status::failure(converted.message());
+        if (!converted->isEmpty()) ShowMessage(convertedText(path, *converted, encoding));
         opened = db::OpenSpsDatabase(db, *m_masterSet, path, kind, createIndexes, encoding);
     }
+    if (!opened) {
+        // The connection must not stay on a file it could not prepare: a caller that goes on fails with
+        // "not connected" rather than writing into a half-checked file.
+        if (db.IsOpen()) db.Close();
+        return Status::failure(namingFile(path, opened.message()));
+    }
+    return Status();
+}
+
+int CzelmorApp::OpenSpsFile(CSqliteDB& db, const QString& path, SpsKind kind, bool createIndexes) {
+    const Status opened = TryOpenSpsFile(db, path, kind, createIndexes);
     if (!opened) {
         ShowMessage(opened.message());
         return 0;
@@ -88,23 +136,27 @@ int CzelmorApp::OpenSpsFile(CSqliteDB& db, const QString& path, SpsKind kind, bo
     return 1;
 }
 
-int CzelmorApp::OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QString& path, SpsKind kind,
-                        bool createIndexes) {
+Status CzelmorApp::OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QString& path, SpsKind kind,
+                           bool createIndexes) {
     checked.forget();
-    if (!OpenSpsFile(db, path, kind, createIndexes)) return 0;
+    if (const Status opened = TryOpenSpsFile(db, path, kind, createIndexes); !opened) return opened;
     checked.remember(db, path);
-    return 1;
+    return Status();
 }
 
 int CzelmorApp::OpenSps2DDatabase(const QString& path) {
-    return OpenSps(*m_sps2DDb, m_checkedSps2D, path, SpsKind::TwoD, true);
+    const Status opened = OpenSps(*m_sps2DDb, m_checkedSps2D, path, SpsKind::TwoD, true);
+    if (!opened) ShowMessage(opened.message());
+    return opened ? 1 : 0;
 }
 
 int CzelmorApp::OpenSps3DDatabase(const QString& path) {
-    return OpenSps(*m_sps3DDb, m_checkedSps3D, path, SpsKind::ThreeD, true);
+    const Status opened = OpenSps(*m_sps3DDb, m_checkedSps3D, path, SpsKind::ThreeD, true);
+    if (!opened) ShowMessage(opened.message());
+    return opened ? 1 : 0;
 }
 
-void CzelmorApp::RefuseSpsId(SpsKind kind, const QString& message) {
+void CzelmorApp::ForgetSps(SpsKind kind) {
     // Closing makes a caller that ignores the result fail with "Database not connected" instead of
     // writing into the previous block's file.
     if (kind == SpsKind::TwoD) {
@@ -114,15 +166,14 @@ void CzelmorApp::RefuseSpsId(SpsKind kind, const QString& message) {
         m_sps3DDb->Close();
         m_checkedSps3D.forget();
     }
-    ShowMessage(message);
 }
 
-int CzelmorApp::SwitchSps(SpsKind kind, const QString& id) {
-    if (m_separated == 0) return 0;
+Status CzelmorApp::TrySwitchSps(SpsKind kind, const QString& id) {
+    if (m_separated == 0) return Status();
     const platform::Result<int> parsed = db::ParseSpsId(id);
     if (!parsed) {
-        RefuseSpsId(kind, parsed.message());
-        return 0;
+        ForgetSps(kind);
+        return Status::failure(parsed.message());
     }
     const bool twoD = kind == SpsKind::TwoD;
     if (twoD)
@@ -133,8 +184,23 @@ int CzelmorApp::SwitchSps(SpsKind kind, const QString& id) {
     CSqliteDB& db = twoD ? *m_sps2DDb : *m_sps3DDb;
     db::CheckedFile& checked = twoD ? m_checkedSps2D : m_checkedSps3D;
     // The block this connection already holds, checked in this run and unchanged on disk.
-    if (checked.isCurrent(db, path)) return 1;
+    if (checked.isCurrent(db, path)) return Status();
     return OpenSps(db, checked, path, kind, true);
+}
+
+int CzelmorApp::SwitchSps(SpsKind kind, const QString& id) {
+    if (m_separated == 0) return 0;
+    const Status switched = TrySwitchSps(kind, id);
+    if (!switched) ShowMessage(switched.message());
+    return switched ? 1 : 0;
+}
+
+Status CzelmorApp::TrySwitchSps2DDatabase(const QString& id) {
+    return TrySwitchSps(SpsKind::TwoD, id);
+}
+
+Status CzelmorApp::TrySwitchSps3DDatabase(const QString& id) {
+    return TrySwitchSps(SpsKind::ThreeD, id);
 }
 
 int CzelmorApp::SwitchSps2DDatabase(const QString& id) {
@@ -148,7 +214,8 @@ int CzelmorApp::SwitchSps3DDatabase(const QString& id) {
 int CzelmorApp::OpenExistingSps(SpsKind kind, int id) {
     if (m_separated == 0) return 0;
     if (id <= 0) {
-        RefuseSpsId(kind, QStringLiteral("Wrong SPS id: '%1'!").arg(id));
+        ForgetSps(kind);
+        ShowMessage(QStringLiteral("Wrong SPS id: '%1'!").arg(id));
         return 0;
     }
     if (kind == SpsKind::TwoD) return MakeSps2DPath(id) ? OpenSps2DDatabase(m_sps2DPath) : 0;

@@ -4,6 +4,7 @@
 #include "app/Net.h"
 #include "db/DatabaseOpen.h"
 #include "db/SqliteDBEx.h"
+#include "db/TextEncoding.h"
 #include "platform/Ui.h"
 
 #include <QFileInfo>
@@ -60,5 +61,33 @@ Status CzelmorApp::ConnectSps(CSqliteDB& db, const QString& path, db::SpsKind ki
     if (!ConnectToServer(db, name, QString(), failure))
         return Status::failure(
             QStringLiteral("%1 (key:%2)\nconnect error\n%3").arg(name, db::MaskedKey(QString()), failure));
-    return db::PrepareSpsDatabase(db, *m_masterSet, kind, createIndexes, MainTextEncoding());
+    // The server's file is attached to the main database only in its text encoding, and the conversion
+    // runs only where the file lies: a file of another encoding is refused before anything touches it. A
+    // new, empty file takes the main database's encoding in the preparation. The count reads the file's
+    // schema first, so that the encoding asked is the file's own.
+    const QString encoding = MainTextEncoding();
+    if (!encoding.isEmpty()) {
+        CSqliteDBRecordSet& set = *m_masterSet;
+        if (set.Query(QStringLiteral("SELECT count(*) FROM sqlite_master"), db) !=
+                CSqliteDBRecordSet::SRS_OK ||
+            set.GetRowCount() < 1) {
+            const QString error = set.m_errorText;
+            db.Close();
+            return Status::failure(
+                QStringLiteral("%1\nSELECT count(*) FROM sqlite_master\n%2").arg(name, error));
+        }
+        const bool empty = set.cell(0, 0).toString() == QLatin1String("0");
+        const QString has = empty ? QString() : db::ConnectionTextEncoding(db);
+        if (!has.isEmpty() && has != encoding) {
+            db.Close();
+            return Status::failure(
+                QStringLiteral("%1 on the server is in %2, the main database in %3: the two can only be "
+                               "changed together in one text encoding, and files on the server are not "
+                               "converted over the network.\nOpen %1 once with this program in local mode "
+                               "on the server's computer, which converts it to %3, or make it anew in %3; "
+                               "then try again.")
+                    .arg(name, has, encoding));
+        }
+    }
+    return db::PrepareSpsDatabase(db, *m_masterSet, kind, createIndexes, encoding);
 }

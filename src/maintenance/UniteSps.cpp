@@ -38,23 +38,38 @@ SpsMoveOutcome UniteSps::Run() {
     CSqliteDB& target = *m_app.m_uniteSourceDb;
     target.Close();
     SpsMove::removeWithJournal(part);
+    // The block files rewritten into the main database's text encoding; every closing message names them.
+    const QString encoding = m_app.MainTextEncoding();
+    QStringList converted;
+    const auto withConverted = [&](const QString& message) {
+        if (converted.isEmpty()) return message;
+        return message + QStringLiteral("\n\n") +
+               formatText("These files were converted to %1, the text encoding of the main database, so that "
+                          "they could be united:\n%2",
+                          {encoding, converted.join(QLatin1Char('\n'))});
+    };
     // Every way out before the rename removes the part file; the united file is not touched.
     auto fail = [&](const QString& error, const QString& message) {
         if (!error.isEmpty()) m_host.showError(error);
         target.Close();
         SpsMove::removeWithJournal(part);
         outcome.end = CheckEnd::Failed;
-        outcome.message = message;
+        outcome.message = message.isEmpty() ? message : withConverted(message);
         return outcome;
     };
     const QString notUnited =
         formatText("The SPS files are not united; %1 is unchanged.", {UnitedName(m_kind)});
     // Only files of one text encoding can be attached together: a block file of another encoding than the
-    // main database's is rewritten into it first, once, as any opening of it would.
+    // main database's is rewritten into it first, once, as any opening of it would, in this job's window.
     CSqliteDB& live = threeD ? *m_app.m_sps3DDb : *m_app.m_sps2DDb;
-    const QString encoding = m_app.MainTextEncoding();
-    for (const db::SpsFileVisit& file : files)
-        if (!m_app.MatchSpsEncoding(live, file.path, encoding)) return fail(QString(), notUnited);
+    for (const db::SpsFileVisit& file : files) {
+        const platform::Result<QString> match =
+            m_app.ConvertSpsEncoding(live, file.path, encoding, &*progress);
+        if (!match) return fail(QString(), match.message() + QStringLiteral("\n") + notUnited);
+        if (!match->isEmpty()) converted.append(file.path);
+    }
+    if (threeD && !converted.isEmpty())
+        progress->start(QStringLiteral("Preparing unite 3D SPS files..."), 0, 0);
     if (files.empty() || !m_app.CopyFileChunked(files.front().path, part))
         return fail(QString(), QStringLiteral("CopyFile failed!"));
     if (target.Open(part, QString()) != 0)
@@ -158,7 +173,8 @@ SpsMoveOutcome UniteSps::Run() {
         if (cancelled || (m_windowPerFile ? window->cancelled() : !progress->step())) {
             fail(QString(), QString());
             outcome.end = CheckEnd::Cancelled;
-            outcome.message = formatText("Uniting was cancelled; %1 is unchanged.", {UnitedName(m_kind)});
+            outcome.message =
+                withConverted(formatText("Uniting was cancelled; %1 is unchanged.", {UnitedName(m_kind)}));
             return outcome;
         }
     }
@@ -167,8 +183,8 @@ SpsMoveOutcome UniteSps::Run() {
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(united).constData()) != 0)
         return fail(formatText("%1\ncannot be renamed to %2", {part, united}), notUnited);
     target.Open(united, QString());
-    outcome.message = threeD ? QStringLiteral("SPS3D databases are united.")
-                             : QStringLiteral("SPS2D databases are united.");
+    outcome.message = withConverted(threeD ? QStringLiteral("SPS3D databases are united.")
+                                           : QStringLiteral("SPS2D databases are united."));
     return outcome;
 }
 

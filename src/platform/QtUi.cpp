@@ -62,6 +62,19 @@ QMessageBox::Icon iconFor(unsigned flags, unsigned type) {
     }
 }
 
+// The visible window that stays on top of the others (a job's progress window), the modal one first;
+// none when there is no such window.
+QWidget* windowOnTop() {
+    const auto onTop = [](const QWidget* w) {
+        return w && w->isWindow() && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    if (QWidget* modal = QApplication::activeModalWidget(); onTop(modal)) return modal;
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (onTop(w)) found = w;
+    return found;
+}
+
 int answerFor(int button, unsigned type) {
     switch (button) {
     case QMessageBox::Ok:
@@ -157,8 +170,11 @@ bool startWatched(const QString& program, const QStringList& arguments, std::fun
 
 int QtUi::messageBox(const QString& text, const QString& caption, unsigned flags) {
     const unsigned type = flags & MB_TYPEMASK;
+    QWidget* above = windowOnTop();
     QMessageBox box(iconFor(flags, type), caption.isEmpty() ? applicationCaption() : caption, text,
-                    buttonsFor(type), QApplication::activeWindow());
+                    buttonsFor(type), above ? above : QApplication::activeWindow());
+    // A box under a job's window that stays on top would hide its text and buttons: it goes over it.
+    if (above) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     const int button = box.exec();
     return answerFor(button, type);
 }

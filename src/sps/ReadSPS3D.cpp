@@ -380,6 +380,8 @@ void CReadSPS3D::InsertSpsFiles() {
     const int rows = m_list->GetItemCount();
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(QStringLiteral("Inserting %1x3 SPS files...").arg(m_fileCount), 0, m_fileCount);
+    // An SPS file that could not be opened ends the run with its message, after the progress window.
+    QString unopened;
     {
         sps::CSpsImporter importer(m_app);
         for (int row = 0; row < rows; ++row) {
@@ -400,12 +402,22 @@ void CReadSPS3D::InsertSpsFiles() {
                 } else {
                     m_list->SetItemText(row, COL_STATUS, QStringLiteral("failed"));
                     m_list->SetItemText(row, COL_CHECK, importer.m_message);
+                    if (outcome == sps::CSpsImporter::Outcome::NotOpened) {
+                        unopened = QStringLiteral("%1\n\nThe import stopped at swath %2: it and the swaths "
+                                                  "after it were not imported.")
+                                       .arg(importer.m_message, m_list->GetCellText(row, COL_SWATH));
+                        break;
+                    }
                 }
             }
             if (!progress->step()) break;
         }
     }
     progress->finish();
+    if (!unopened.isEmpty()) {
+        ui().messageBox(unopened);
+        return;
+    }
     m_process->setEnabled(false);
     m_exit->setEnabled(true);
     m_cancel->setEnabled(false);

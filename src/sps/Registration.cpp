@@ -46,6 +46,8 @@ int runRecordWindow(QWidget* parent, const app::SpsRecordTableFields& fields, co
     window.m_projectName = fields.projectName;
     window.m_swathName = fields.swathName;
     window.OnInitDialog();
+    // A line or swath whose SPS file could not be opened has nothing to show; the opening said why.
+    if (!window.connection()) return platform::IDCANCEL;
     return platform::ui().runModal(window);
 }
 

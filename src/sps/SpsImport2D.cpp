@@ -341,11 +341,15 @@ bool SpsImport2D::holdsBlockOf(const Run& run, const QString& alineId) const {
 bool SpsImport2D::enterBlockOf(Run& run, const QString& alineId, QString& message) {
     if (holdsBlockOf(run, alineId)) return true;
     if (!commitGroup(run, message)) return false;
-    // The switch opens the block file (making it when new) and checks its tables.
-    m_app.SwitchSps2DDatabase(alineId);
+    // The switch opens the block file (making it when new) and checks its tables. A file that cannot be
+    // opened or converted ends the run: every line after it would fail the same way.
+    const platform::Status switched = m_app.TrySwitchSps2DDatabase(alineId);
     const CSqliteDB& sps = *m_app.m_sps2DDb;
-    // A file that cannot be opened was told by the switch; the row fails without a transaction.
-    if (!sps.IsOpen()) return true;
+    if (!switched || !sps.IsOpen()) {
+        message =
+            switched ? QStringLiteral("%1\nDatabase not connected").arg(sps.m_fileName) : switched.message();
+        return false;
+    }
     if (!run.unit.attach(sps.m_fileName) || !run.unit.begin()) {
         message = run.unit.errorText();
         return false;
@@ -384,7 +388,13 @@ bool SpsImport2D::processRow(Row& row, Run& run, platform::Progress& engineProgr
     QString alineId = found->front();
     // An insert that got an id of another block than expected is undone and made again in that block.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!enterBlockOf(run, alineId, message)) return false;
+        if (!enterBlockOf(run, alineId, message)) {
+            row.cells[COL_STATUS] = QStringLiteral("failed");
+            message += QStringLiteral("\n\nThe import stopped at line %1: it and the lines after it were not "
+                                      "imported.")
+                           .arg(line);
+            return false;
+        }
         if (!run.unit.ok()) {
             row.cells[COL_STATUS] = QStringLiteral("failed");
             return true;

@@ -146,14 +146,15 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
         return Outcome::Failed;
     }
 
+    platform::Status switched;
     if (!threeD) {
         // A caller's unit holds the block file already: a switch would only reopen the SPS connection.
-        if (!m_unit) m_app.SwitchSps2DDatabase(m_lineId);
+        if (!m_unit) switched = m_app.TrySwitchSps2DDatabase(m_lineId);
         m_spsDb = m_app.m_sps2DDb.get();
         m_aprojectId = QStringLiteral("0");
         m_id = m_lineId;
     } else {
-        m_app.SwitchSps3DDatabase(m_aprojectId);
+        switched = m_app.TrySwitchSps3DDatabase(m_aprojectId);
         m_spsDb = m_app.m_sps3DDb.get();
         m_swathName = swathNameOf(m_receiverFile);
     }
@@ -162,9 +163,15 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
     std::optional<db::SpsUnit> own;
     db::SpsUnit* unit = m_unit;
     if (!unit) {
+        if (!switched) {
+            m_message = switched.message();
+            return Outcome::NotOpened;
+        }
         if (!m_spsDb || !m_spsDb->IsOpen()) {
-            m_message = QStringLiteral("SPS database\nDatabase not connected");
-            return Outcome::Failed;
+            m_message = QStringLiteral("%1\nDatabase not connected")
+                            .arg(m_spsDb && !m_spsDb->m_fileName.isEmpty() ? m_spsDb->m_fileName
+                                                                           : QStringLiteral("SPS database"));
+            return Outcome::NotOpened;
         }
         own.emplace(mainDb(), m_spsDb->m_fileName);
         if (!own->ok()) {

@@ -28,7 +28,8 @@ namespace sps {
 // are one unit over the main and the SPS database, stored whole or not at all.
 class CSpsImporter {
 public:
-    enum class Outcome { Loaded, Failed, Cancelled };
+    // NotOpened: the SPS file could not be opened (or converted); m_message says why, naming the file.
+    enum class Outcome { Loaded, Failed, Cancelled, NotOpened };
 
     explicit CSpsImporter(CzelmorApp& app);
 

@@ -73,6 +73,8 @@ void CSpsRecordWindow::switchDatabase() {
         m_app.SwitchSps3DDatabase(m_aprojectId);
         m_connection = m_app.m_sps3DDb.get();
     }
+    // A file that could not be opened was told by the switch; the window holds no connection then.
+    if (m_connection && !m_connection->IsOpen()) m_connection = nullptr;
 }
 
 bool CSpsRecordWindow::loadRows(const QString& table, const QString& progressTitle,

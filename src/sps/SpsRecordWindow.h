@@ -34,7 +34,8 @@ public:
     // The 1-based position among the selected rows of the row the stepping button shows next.
     int m_selectedPosition = 1;
 
-    // The connection chosen at opening (the application's 2D or 3D SPS connection).
+    // The connection chosen at opening (the application's 2D or 3D SPS connection); none when its file
+    // could not be opened.
     CSqliteDB* connection() const { return m_connection; }
     const sps::SpsRecordCells& cells() const { return m_cells; }
 
@@ -59,7 +60,7 @@ protected:
     static controls::TableSpec recordSpec(int idd, std::span<const sps::SpsRecordColumn> columns,
                                           bool menuBar);
     bool is2D() const { return m_dimension == QStringLiteral("2D"); }
-    // Makes the SPS database of the line or swath current and takes its connection.
+    // Makes the SPS database of the line or swath current and takes its connection, when it opened.
     void switchDatabase();
     // Loads the rows of table for the line or swath under the progress title; false when none were
     // loaded. emptyMessage, when given, is shown for a line or swath without rows.

@@ -268,16 +268,20 @@ TEST_P(SpsEncodingWal, AnSpsFileAnotherProgramHoldsInWalModeIsToldWhyAndLeftAlon
     CSqliteDB holder(library());
     ASSERT_EQ(holder.Open(block2D(), QString()), 0);
     ASSERT_EQ(holder.Execute(s("SELECT count(*) FROM receivers")), 0);
-    // Either its switch to a rollback journal or its rewrite into the main database's encoding is refused.
-    m_ui.expectMessage(s("another program holds"));
+    // Either its switch to a rollback journal or its rewrite into the main database's encoding is refused,
+    // and the run ends with that failure for its window to show.
     sps::SpsImport2D import(*m_app);
     import.m_countryId = s("1");
     import.m_clientId = s("1");
     ASSERT_TRUE(import.BuildSpsFileTriples({m_dir.file(s("N1.R"))}));
     ASSERT_TRUE(import.CheckSpsFiles(nullptr));
     platform::NullProgress progress;
-    import.InsertSpsFiles(progress, nullptr);
+    const sps::SpsImport2D::RunResult result = import.InsertSpsFiles(progress, nullptr);
+    EXPECT_EQ(result.end, sps::SpsImport2D::RunEnd::Aborted);
+    EXPECT_TRUE(result.message.contains(s("another program holds"))) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(s("2DSPS_00001_01000.db"))) << result.message.toStdString();
     m_ui.verify();
+    EXPECT_TRUE(m_ui.messages().empty()) << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_NE(import.rows()[0].cell(sps::SpsImport2D::COL_STATUS), s("OK"));
     EXPECT_EQ(main(s("SELECT count(*) FROM alines WHERE line='N1'")), s("0"));
     holder.Close();

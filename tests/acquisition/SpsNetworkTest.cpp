@@ -124,6 +124,83 @@ TEST_P(SpsNetwork, ASeparated2DRunOfNewLinesAndADeleteUseTheServersFiles) {
     EXPECT_EQ(sqliteTool(server("2DSPS_01001_02000.db"), q("SELECT count(*) FROM receivers")), q("200"));
 }
 
+// A server's SPS file in another text encoding than its main database cannot be attached to it, and is not
+// converted over the network: the opening refuses it before anything is attached, naming the file, both
+// encodings and what to do, and the import run ends with that failure.
+TEST_P(SpsNetwork, AServerSpsFileOfAnotherTextEncodingIsRefusedBeforeTheAttach) {
+    QDir().mkpath(m_dir.file(q("server")));
+    QDir().mkpath(m_dir.file(q("in")));
+    ASSERT_EQ(sqliteTool(server("main.db"),
+                         q("PRAGMA encoding='UTF-16le'; CREATE TABLE made_(a); DROP TABLE made_;")),
+              QString());
+    {
+        auto main = support::createMainDatabase(server("main.db"), QString(), library());
+        for (const char* sql : {"INSERT INTO countries (xid,country) VALUES (1,'Hungary')",
+                                "INSERT INTO clients (xid,client,country_id) VALUES (1,'MOL',1)",
+                                "INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV')",
+                                "INSERT INTO alines (xid,line,country_id) VALUES (5,'KEEP',1)"})
+            support::execOrFail(*main, q(sql));
+    }
+    const QString block = server("2DSPS_00001_01000.db");
+    ASSERT_EQ(sqliteTool(block, q("PRAGMA encoding='UTF-8'; CREATE TABLE made_(a); DROP TABLE made_;")),
+              QString());
+    support::createSpsDatabase(block, library());
+    ASSERT_EQ(sqliteTool(block, q("INSERT INTO receivers (aproject_id,id,point_number) VALUES (0,5,1)")),
+              QString());
+    const QString before = sqliteTool(block, q("SELECT group_concat(quote(point_number)) FROM receivers"));
+    QFile file(block);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    for (const char* ext : {"R", "S", "X"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZELMOR_SOURCE_DIR "/demo/DEMO-01.") + QLatin1String(ext),
+                                m_dir.file(QStringLiteral("in/N1.%1").arg(QLatin1String(ext)))));
+
+    support::LoopbackPeer peer({m_dir.file(q("server")), QString(), library(), 0});
+    db::registerNetworkedClasses([](const QString& lib) { return std::make_unique<CSqliteDBEx>(lib); },
+                                 [] { return std::make_unique<CSqliteDBRecordSetEx>(); });
+    db::setNetworkMode(true);
+    makeApp(library());
+    m_app->m_networkMode = 1;
+    m_app->m_net_hostname = q("127.0.0.1");
+    m_app->m_net_port = peer.port();
+    m_app->m_separated = 1;
+    m_app->m_seismicDatabase = server("main.db");
+    m_app->SetDatabasePaths();
+    ASSERT_EQ(m_app->OpenMainDatabase(m_app->m_seismicDatabase, QString()), 1)
+        << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+
+    m_ui.expectMessage(q("2DSPS_00001_01000.db on the server is in UTF-8, the main database in UTF-16le"));
+    EXPECT_EQ(m_app->SwitchSps2DDatabase(q("5")), 0);
+    m_ui.verify();
+    ASSERT_FALSE(m_ui.messages().empty());
+    EXPECT_TRUE(m_ui.messages().back().text.contains(q("in local mode")))
+        << m_ui.messages().back().text.toStdString();
+    EXPECT_FALSE(m_app->m_sps2DDb->IsOpen());
+
+    sps::SpsImport2D import(*m_app);
+    import.m_countryId = q("1");
+    import.m_clientId = q("1");
+    import.m_projectionId = q("1");
+    ASSERT_TRUE(import.BuildSpsFileTriples({m_dir.file(q("in/N1.R"))}));
+    ASSERT_TRUE(import.CheckSpsFiles(nullptr));
+    platform::NullProgress progress;
+    const sps::SpsImport2D::RunResult result = import.InsertSpsFiles(progress, nullptr);
+    EXPECT_EQ(result.end, sps::SpsImport2D::RunEnd::Aborted);
+    EXPECT_TRUE(result.message.contains(q("on the server is in UTF-8"))) << result.message.toStdString();
+    m_ui.verify();
+    EXPECT_EQ(sqliteTool(server("main.db"), q("SELECT group_concat(rowid||line) FROM alines")), q("5KEEP"));
+
+    // Nothing was attached, and the file is as it was.
+    for (const auto& request : peer.requests())
+        for (const QString& text : request.texts)
+            EXPECT_FALSE(text.contains(q("ATTACH"))) << text.toStdString();
+    m_app.reset();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    EXPECT_EQ(sqliteTool(block, q("SELECT group_concat(quote(point_number)) FROM receivers")), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Libraries, SpsNetwork, ::testing::Values(kCipher, kPlain),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).find("cipher") != std::string::npos ? "sqlcipher"

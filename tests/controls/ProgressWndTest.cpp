@@ -8,10 +8,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -157,6 +159,53 @@ TEST(ProgressWnd, IsTheFactoryWindowOnceInstalled) {
     wnd->finish();
     EXPECT_FALSE(wnd->isVisible());
     platform::setProgressFactory({});
+}
+
+// A message shown while a job's window is up goes over that window, which stays on top of the others: the
+// box is its child, stays on top itself and is the modal window, so its text and OK are never hidden.
+TEST(ProgressWnd, AMessageBoxShownDuringAJobIsStackedAboveItsWindow) {
+    platform::QtUi real;
+    platform::Ui* previous = platform::setUi(&real);
+    QMainWindow main;
+    main.show();
+    main.activateWindow();
+    CProgressWnd wnd(CProgressWnd::Deferred, &main);
+    wnd.start(QStringLiteral("Processing SPS file.."), 0, 10);
+    ASSERT_TRUE(wnd.isVisible());
+    ASSERT_TRUE(wnd.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QWidget* parent = nullptr;
+    QWindow* transientParent = nullptr;
+    bool onTop = false;
+    bool visible = false;
+    bool modal = false;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+        if (!box) {
+            ADD_FAILURE() << "no message box is shown";
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+            return;
+        }
+        parent = box->parentWidget();
+        transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        visible = box->isVisible();
+        modal = QApplication::activeModalWidget() == box;
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(platform::ui().messageBox(QStringLiteral("2DSPS_00001_01000.db\nfile is not a database")),
+              platform::IDOK);
+    platform::setUi(previous);
+    wnd.finish();
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(text, QStringLiteral("2DSPS_00001_01000.db\nfile is not a database"));
+    EXPECT_EQ(parent, &wnd);
+    EXPECT_EQ(transientParent, wnd.windowHandle());
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(modal);
 }
 
 TEST(ProgressWnd, CancelMidJobStopsTheJobAtThatStep) {

@@ -451,7 +451,8 @@ TEST_P(UniteSeparateTest, RowsWithoutAnIdAreCountedAndEachIdKeepsItsRowOrderWith
 }
 
 // Block files and a united file that other programs made in other text encodings than the main
-// database's are rewritten into it, once and with a word to the user, before they are attached.
+// database's are rewritten into it, once, before they are attached. Unite does it in its own progress
+// window and names the rewritten files in its closing message, with no box of its own for each.
 TEST_P(UniteSeparateTest, FilesOfAnotherTextEncodingAreRewrittenIntoTheMainDatabasesBeforeTheyMove) {
     const QString mainEncoding = db::ConnectionTextEncoding(main());
     ASSERT_EQ(mainEncoding, s("UTF-16le"));
@@ -467,15 +468,22 @@ TEST_P(UniteSeparateTest, FilesOfAnotherTextEncodingAreRewrittenIntoTheMainDatab
             before[table] += content(dbFile(name), table);
         std::sort(before[table].begin(), before[table].end());
     }
-    for (const auto& [name, encoding] : made) {
+    for (const auto& [name, encoding] : made)
         ASSERT_EQ(db::FileTextEncoding(dbFile(name)), QLatin1String(encoding));
-        m_ui.expectMessage(QStringLiteral("%1 was converted from %2 to %3")
-                               .arg(dbFile(name), QLatin1String(encoding), mainEncoding));
-    }
     const SpsMoveOutcome united = unite(db::SpsKind::TwoD);
-    EXPECT_EQ(united.message, s("SPS2D databases are united."));
+    EXPECT_EQ(united.end, CheckEnd::Completed);
+    EXPECT_EQ(united.message, s("SPS2D databases are united.\n\nThese files were converted to %1, the text "
+                                "encoding of the main database, so that they could be united:\n%2\n%3")
+                                  .arg(mainEncoding, dbFile(made[0].first), dbFile(made[1].first)));
     EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(QLatin1Char('\n')).toStdString();
     m_ui.verify();
+    EXPECT_TRUE(m_ui.messages().empty()) << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    // One progress window, the job's own, showed the conversions and the uniting.
+    EXPECT_TRUE(m_ui.progresses().empty());
+    ASSERT_EQ(m_host.progresses().size(), 1u);
+    const QStringList titles = m_host.progresses()[0]->titles();
+    EXPECT_GE(titles.size(), 2) << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(titles.back(), s("Uniting 3 SPS 2D files..")) << titles.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(db::FileTextEncoding(workFile("sps2D.db")), mainEncoding);
     for (const char* table : kTables)
         EXPECT_EQ(content(workFile("sps2D.db"), table), before[table]) << table;
