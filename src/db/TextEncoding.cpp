@@ -200,9 +200,9 @@ private:
     }
 
     // The original's own connection, which the write-back goes through. It leaves a write-ahead log
-    // first (the backup writes only into a rollback journal of the same page size), lets the engine roll
-    // back a hot journal, and takes the write lock once: a file another program holds is refused before
-    // anything is copied.
+    // first (SPS files are kept on a rollback journal, and a backup cannot change a WAL file's page
+    // size), lets the engine roll back a hot journal, and takes the write lock once: a file another
+    // program holds is refused before anything is copied.
     platform::Status openOriginal() {
         const std::shared_ptr<const SqliteApi> api = SqliteApi::load(m_library);
         if (!api || !api->backupSupported())
