@@ -1,5 +1,7 @@
 #include "db/DatabaseOpen.h"
 
+#include "db/DatabaseFile.h"
+
 #include "db/Schema.h"
 #include "db/Statement.h"
 
@@ -102,45 +104,40 @@ Status OpenSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const
 
 Status PrepareSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, SpsKind kind,
                           bool createIndexes, const QString& encoding) {
+    // Every failure names the SPS file first: an engine text such as "file is encrypted or is not a
+    // database" says nothing of which file it means.
+    const auto named = [&connection](const Status& status) {
+        return status.message().isEmpty()
+                   ? status
+                   : Status::failure(QStringLiteral("%1\n%2").arg(connection.m_fileName, status.message()));
+    };
     // A new file takes the main database's encoding, so that the two can be attached; the engine ignores
     // the setting on a file that has tables already.
     if (!encoding.isEmpty())
         if (Status s =
                 execute(connection, QStringLiteral("PRAGMA encoding = %1").arg(quoteLiteral(encoding)));
             !s)
-            return s;
-    // A file another tool left in WAL mode goes back to a rollback journal while this connection is the only
-    // one on it: the main and the SPS file commit together only on rollback journals. The networked
-    // connection keeps the server's settings.
-    if (connection.CanPrepare()) {
-        Statement mode(connection, QStringLiteral("PRAGMA journal_mode"));
-        if (mode.ok() && mode.step() == SQLITE_ROW &&
-            mode.columnText(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
-            mode.reset();
-            Statement set(connection, QStringLiteral("PRAGMA journal_mode = DELETE"));
-            if (!set.ok() || set.step() != SQLITE_ROW ||
-                set.columnText(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
-                return Status::failure(
-                    QStringLiteral(
-                        "%1\nPRAGMA journal_mode = DELETE\nThe file is in WAL mode and another program "
-                        "holds it open; close it there and try again.\n%2")
-                        .arg(connection.m_fileName, connection.EngineMessage()));
-        }
-    }
+            return named(s);
     const QString listSql = kind == SpsKind::TwoD && createIndexes
                                 ? QStringLiteral("SELECT rowid,* FROM sqlite_master WHERE type == 'table'")
                                 : QStringLiteral("SELECT rowid,* FROM sqlite_master WHERE type=='table'");
     if (listing.Query(listSql, connection) != CSqliteDBRecordSet::SRS_OK)
-        return Status::failure(listing.m_errorText);
+        return named(Status::failure(listing.m_errorText));
+    // A file another tool left in WAL mode goes back to a rollback journal while this connection is the only
+    // one on it: the main and the SPS file commit together only on rollback journals. The networked
+    // connection keeps the server's settings.
+    if (connection.CanPrepare())
+        if (Status s = UseRollbackJournal(connection); !s) return named(s);
 
     QString message;
-    if (schema::CheckSchema(connection, schema::SpsSchema(), message) != 1) return Status::failure(message);
+    if (schema::CheckSchema(connection, schema::SpsSchema(), message) != 1)
+        return named(Status::failure(message));
 
     if (createIndexes) {
         const bool twoD = kind == SpsKind::TwoD;
         const QString prefix = twoD ? QStringLiteral("sps2D: ") : QString();
         for (const char* statement : twoD ? schema::Sps2DIndexStatements() : schema::Sps3DIndexStatements())
-            if (Status s = execute(connection, QString::fromLatin1(statement), prefix); !s) return s;
+            if (Status s = execute(connection, QString::fromLatin1(statement), prefix); !s) return named(s);
     }
     return Status();
 }

@@ -1,5 +1,6 @@
 #include "db/SpsUnit.h"
 
+#include "db/DatabaseFile.h"
 #include "db/Factory.h"
 #include "db/TextEncoding.h"
 
@@ -10,24 +11,6 @@
 #include <algorithm>
 
 namespace db {
-
-namespace {
-
-// The journal mode of a schema, lower case; empty when it cannot be read.
-QString journalMode(CSqliteDB& db, const QString& schema, const QString& set = QString()) {
-    const QString sql = set.isEmpty() ? QStringLiteral("PRAGMA %1.journal_mode").arg(schema)
-                                      : QStringLiteral("PRAGMA %1.journal_mode = %2").arg(schema, set);
-    Statement statement(db, sql);
-    if (!statement.ok() || statement.step() != SQLITE_ROW) return QString();
-    return statement.columnText(0).toLower();
-}
-
-bool rollbackJournal(const QString& mode) {
-    return mode == QLatin1String("delete") || mode == QLatin1String("truncate") ||
-           mode == QLatin1String("persist");
-}
-
-} // namespace
 
 SpsUnit::SpsUnit(CSqliteDB& mainDb) : m_db(mainDb) {}
 
@@ -41,6 +24,10 @@ SpsUnit::~SpsUnit() {
 }
 
 QString SpsUnit::failure(const QString& statement, const QString& engineText) const {
+    // The SPS file is the one an ATTACH fails on: it comes first, and the main database only as context.
+    if (statement == QLatin1String("ATTACH") && !m_file.isEmpty())
+        return QStringLiteral("%1: %2\nATTACH to the main database %3")
+            .arg(m_file, engineText, m_db.m_fileName);
     return QStringLiteral("%1\n%2\n%3\n%4").arg(statement, engineText, m_db.m_fileName, m_file);
 }
 
@@ -54,7 +41,7 @@ platform::Status SpsUnit::attach(const QString& spsFile) {
     // The engine attaches only a file of the main file's text encoding; say which two differ.
     if (m_db.CanPrepare()) {
         const QString mainEncoding = ConnectionTextEncoding(m_db);
-        const QString spsEncoding = FileTextEncoding(spsFile);
+        const QString spsEncoding = DatabaseTextEncoding(m_db.LibraryPath(), spsFile);
         if (!mainEncoding.isEmpty() && !spsEncoding.isEmpty() && mainEncoding != spsEncoding) {
             m_errorText =
                 failure(QStringLiteral("ATTACH"),
@@ -78,15 +65,10 @@ platform::Status SpsUnit::attach(const QString& spsFile) {
     // server's settings.
     if (m_db.CanPrepare()) {
         for (const QString& name : {QStringLiteral("main"), schema()}) {
-            if (rollbackJournal(journalMode(m_db, name))) continue;
-            if (rollbackJournal(journalMode(m_db, name, QStringLiteral("DELETE")))) continue;
-            const QString engine = m_db.EngineMessage();
-            m_errorText =
-                failure(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(name),
-                        QStringLiteral("The %1 database is in %2 mode and another connection holds it "
-                                       "open, so the two files cannot commit together. %3")
-                            .arg(name == schema() ? QStringLiteral("SPS") : QStringLiteral("main"),
-                                 journalMode(m_db, name).toUpper(), engine));
+            const platform::Status journal = UseRollbackJournal(m_db, name);
+            if (journal) continue;
+            m_errorText = QStringLiteral("%1\n%2\nThe two files commit together only on rollback journals.")
+                              .arg(name == schema() ? m_file : m_db.m_fileName, journal.message());
             detach();
             return platform::Status::failure(m_errorText);
         }

@@ -76,6 +76,14 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString& path) {
     ok &= resolve(h, "sqlite3_bind_blob", api->bind_blob);
     resolve(h, "sqlite3_progress_handler", api->progress_handler);
     resolve(h, "sqlite3_get_autocommit", api->get_autocommit);
+    resolve(h, "sqlite3_column_text", api->column_text);
+    resolve(h, "sqlite3_bind_text", api->bind_text);
+    resolve(h, "sqlite3_backup_init", api->backup_init);
+    resolve(h, "sqlite3_backup_step", api->backup_step);
+    resolve(h, "sqlite3_backup_finish", api->backup_finish);
+    resolve(h, "sqlite3_backup_remaining", api->backup_remaining);
+    resolve(h, "sqlite3_backup_pagecount", api->backup_pagecount);
+    resolve(h, "sqlite3_file_control", api->file_control);
     resolve(h, "sqlite3_key", api->key);
     resolve(h, "sqlite3_rekey", api->rekey);
     if (!ok) return nullptr; // the handle is released with api

@@ -9,6 +9,7 @@
 // time. The engine is never linked.
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_backup;
 
 namespace db {
 
@@ -17,6 +18,7 @@ enum : int {
     SQLITE_ERROR = 1,
     SQLITE_DENY = 1,
     SQLITE_BUSY = 5,
+    SQLITE_LOCKED = 6,
     SQLITE_MISUSE = 21,
     SQLITE_INTERRUPT = 9,
     SQLITE_ROW = 100,
@@ -97,6 +99,21 @@ struct SqliteApi {
     // whether the engine already rolled back.
     void (*progress_handler)(sqlite3*, int, int (*)(void*), void*) = nullptr;
     int (*get_autocommit)(sqlite3*) = nullptr;
+
+    // Optional: the rewrite of a file into another text encoding reads text as the file stores it and
+    // writes the copy into the original through the backup interface; it refuses to run without them.
+    const unsigned char* (*column_text)(sqlite3_stmt*, int) = nullptr;
+    int (*bind_text)(sqlite3_stmt*, int, const char*, int, sqlite3_destructor_type) = nullptr;
+    sqlite3_backup* (*backup_init)(sqlite3*, const char*, sqlite3*, const char*) = nullptr;
+    int (*backup_step)(sqlite3_backup*, int) = nullptr;
+    int (*backup_finish)(sqlite3_backup*) = nullptr;
+    int (*backup_remaining)(sqlite3_backup*) = nullptr;
+    int (*backup_pagecount)(sqlite3_backup*) = nullptr;
+    int (*file_control)(sqlite3*, const char*, int, void*) = nullptr;
+    bool backupSupported() const {
+        return column_text && bind_text && backup_init && backup_step && backup_finish && backup_remaining &&
+               backup_pagecount && file_control;
+    }
 
     // Present only in builds with database encryption.
     int (*key)(sqlite3*, const void*, int) = nullptr;

@@ -1,10 +1,9 @@
 #include "maintenance/SpsMove.h"
 
+#include "db/DatabaseFile.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "platform/Progress.h"
-
-#include <QFile>
 
 namespace maintenance {
 
@@ -31,8 +30,7 @@ int SpsMove::CancelWatch::onProgress(void* self) {
 }
 
 void SpsMove::removeWithJournal(const QString& path) {
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+    db::RemoveDatabaseFile(path);
 }
 
 bool SpsMove::run(CSqliteDB& db, const QString& sql, const std::vector<db::SqlValue>& values,

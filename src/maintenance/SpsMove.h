@@ -60,7 +60,7 @@ public:
     static QString commonColumns(const QStringList& target, const QStringList& source);
     // A whole-number key above 0 (stored as an integer or a whole real) for the key column.
     static QString validKey(const QString& column);
-    // Removes a database file that is being built and its rollback journal.
+    // Removes a database file that is being built with its journal and log (db::RemoveDatabaseFile).
     static void removeWithJournal(const QString& path);
     // Runs sql with values on db; false with "%s\n%s" (statement, engine message) in message.
     static bool run(CSqliteDB& db, const QString& sql, const std::vector<db::SqlValue>& values,

@@ -3,14 +3,19 @@
 // tool made, on both SQLite libraries.
 #include "DbTestSupport.h"
 
+#include "db/DatabaseFile.h"
 #include "db/SqliteDB.h"
 #include "db/TextEncoding.h"
 #include "platform/Progress.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,43 +191,413 @@ TEST_P(TextEncoding, ACancelOrAFailureLeavesTheOriginalAsItWas) {
 }
 
 TEST_P(TextEncoding, AKillDuringTheRewriteLeavesTheOriginalAndARerunCompletes) {
-    const QString path = makeSource(25000);
-    const QString before = everything(path);
-    const QByteArray original = dbtest::fileBytes(path);
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    // Killed while the copy is built (step 2 of its rows), and while it is written into the original
+    // (step 3: the first block of pages, under the original's own journal).
+    for (const int stopAt : {2, 3}) {
+        SCOPED_TRACE(stopAt);
+        const QString path = makeSource(25000);
+        const QString before = everything(path);
+        const QByteArray original = dbtest::fileBytes(path);
+        db::RewriteOptions options;
+        options.pagesPerStep = 4;
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipeEnds[0]);
+            CountingProgress progress;
+            progress.stopAt = stopAt;
+            progress.stop = [&] {
+                if (::write(pipeEnds[1], "stopped\n", 8) < 0) _exit(7);
+                for (;;)
+                    ::pause();
+            };
+            db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress, options);
+            _exit(0);
+        }
+        ::close(pipeEnds[1]);
+        char said[16] = {};
+        ASSERT_GT(::read(pipeEnds[0], said, sizeof said - 1), 0);
         ::close(pipeEnds[0]);
-        CountingProgress progress;
-        progress.stopAt = 2;
-        progress.stop = [&] {
-            if (::write(pipeEnds[1], "stopped\n", 8) < 0) _exit(7);
-            for (;;)
-                ::pause();
-        };
-        db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress);
-        _exit(0);
-    }
-    ::close(pipeEnds[1]);
-    char said[16] = {};
-    ASSERT_GT(::read(pipeEnds[0], said, sizeof said - 1), 0);
-    ::close(pipeEnds[0]);
-    EXPECT_STREQ(said, "stopped\n");
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    // The half-built copy is there; the original is untouched.
-    EXPECT_TRUE(QFile::exists(db::EncodingPartFile(path)));
-    EXPECT_EQ(dbtest::fileBytes(path), original);
-    EXPECT_EQ(sql3(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        EXPECT_STREQ(said, "stopped\n");
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        // The half-built copy is there, and a write-back had begun its journal; once the engine has
+        // looked at that journal, the original is as it was, byte for byte.
+        EXPECT_TRUE(QFile::exists(db::EncodingPartFile(path)));
+        EXPECT_EQ(QFile::exists(path + QStringLiteral("-journal")), stopAt == 3);
+        EXPECT_EQ(sql3(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        EXPECT_EQ(dbtest::fileBytes(path), original);
 
+        CountingProgress progress;
+        ASSERT_TRUE(db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress).ok());
+        EXPECT_EQ(db::FileTextEncoding(path), QStringLiteral("UTF-8"));
+        EXPECT_EQ(everything(path), before);
+        EXPECT_FALSE(QFile::exists(db::EncodingPartFile(path)));
+        db::RemoveDatabaseFile(path);
+    }
+}
+
+// How a source file is reached: by its own name, through a symbolic link, or as one of two hard links.
+enum class Link { None, Symbolic, Hard };
+enum class Outcome { Converted, Refused };
+
+// A file another tool left behind, and what a rewrite must make of it.
+struct Hostile {
+    const char* name;
+    // The sqlite3 tool's SQL, or (starting with "import") a python3 program given the path as argv[1].
+    const char* maker;
+    // What must read the same afterwards (the sqlite3 tool's input).
+    const char* check;
+    Outcome cipher;
+    Outcome plain;
+    // What a refusal names besides the file.
+    std::initializer_list<const char*> named = {};
+    const char* from = "UTF-8";
+    const char* to = "UTF-16le";
+    int mode = 0;
+    Link link = Link::None;
+};
+
+constexpr const char* kDump = ".dump --preserve-rowids\n";
+
+const Hostile kHostile[] = {
+    {"empty blob",
+     "CREATE TABLE t (a, b); INSERT INTO t VALUES (X'', 'x'), (X'00', ''), (NULL, 1.5), (7, X'');",
+     "SELECT rowid, typeof(a), quote(a), typeof(b), quote(b) FROM t ORDER BY rowid;\n", Outcome::Converted,
+     Outcome::Converted},
+    {"rowid column",
+     "CREATE TABLE t (rowid TEXT, v); INSERT INTO t (_rowid_, rowid, v) VALUES (7, 'seven', 1), (9, 'nine', "
+     "2);",
+     "SELECT _rowid_, typeof(rowid), rowid, v FROM t ORDER BY _rowid_;\n", Outcome::Converted,
+     Outcome::Converted},
+    {"every rowid name a column",
+     "CREATE TABLE t (rowid, _rowid_, oid); INSERT INTO t VALUES (1, 2, 3);",
+     kDump,
+     Outcome::Refused,
+     Outcome::Refused,
+     {"Table t ", "rowid, _rowid_ and oid"}},
+    {"Latin-1 bytes in a UTF-8 file",
+     "CREATE TABLE people (id INTEGER, name TEXT); INSERT INTO people (rowid, id, name) VALUES (3, 1, 'ok'), "
+     "(7, 2, CAST(X'4DFC6C6C6572' AS TEXT));",
+     kDump,
+     Outcome::Refused,
+     Outcome::Refused,
+     {"Table people, column name, rowid 7", "not valid UTF-8"}},
+    {"an unpaired surrogate in a UTF-16 file",
+     "PRAGMA encoding='UTF-16le'; CREATE TABLE t (s TEXT) ; INSERT INTO t VALUES ('a'), (CAST(X'00D8' AS "
+     "TEXT));",
+     kDump,
+     Outcome::Refused,
+     Outcome::Refused,
+     {"Table t, column s, rowid 2", "not valid UTF-16le"},
+     "UTF-16le",
+     "UTF-8"},
+    {"generated columns",
+     "CREATE TABLE g (a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2) STORED, c AS (a + 1)); INSERT INTO g "
+     "(rowid, a) VALUES (4, 1), (8, 5);",
+     "SELECT rowid, a, b, c FROM g ORDER BY rowid; SELECT sql FROM sqlite_master;\n", Outcome::Refused,
+     Outcome::Converted},
+    {"rtree",
+     "CREATE TABLE before (x); INSERT INTO before VALUES ('b'); CREATE VIRTUAL TABLE r USING rtree (id, "
+     "minx, "
+     "maxx, miny, maxy); INSERT INTO r VALUES (7, 1.5, 2.5, 3, 4), (3, -1, 1, -2, 2); CREATE TABLE after "
+     "(x); "
+     "INSERT INTO after VALUES ('a');",
+     "SELECT rowid, id, minx, maxx, miny, maxy FROM r ORDER BY rowid; SELECT id FROM r WHERE minx > 0; "
+     "SELECT * FROM before; SELECT * FROM after; SELECT type, name FROM sqlite_master ORDER BY name;\n",
+     Outcome::Converted, Outcome::Converted},
+    {"TRUNCATE journal left behind",
+     "PRAGMA journal_mode=TRUNCATE; CREATE TABLE t (a); INSERT INTO t VALUES ('kept'), (2.5);", kDump,
+     Outcome::Converted, Outcome::Converted},
+    {"PERSIST journal left behind",
+     "PRAGMA journal_mode=PERSIST; CREATE TABLE t (a); INSERT INTO t VALUES ('kept'), (2.5);", kDump,
+     Outcome::Converted, Outcome::Converted},
+    {"schema only in the WAL",
+     "import os, sqlite3, sys\n"
+     "c = sqlite3.connect(sys.argv[1])\n"
+     "c.execute('PRAGMA journal_mode=WAL')\n"
+     "c.execute('CREATE TABLE t (a, b)')\n"
+     "c.execute(\"INSERT INTO t VALUES ('árvíztűrő', 1), (NULL, X'01')\")\n"
+     "c.commit()\n"
+     "os._exit(0)\n",
+     kDump, Outcome::Converted, Outcome::Converted},
+    {"mode 0660",
+     "CREATE TABLE t (a); INSERT INTO t VALUES ('shared');",
+     kDump,
+     Outcome::Converted,
+     Outcome::Converted,
+     {},
+     "UTF-8",
+     "UTF-16le",
+     0660},
+    {"mode 0600",
+     "CREATE TABLE t (a); INSERT INTO t VALUES ('private');",
+     kDump,
+     Outcome::Converted,
+     Outcome::Converted,
+     {},
+     "UTF-8",
+     "UTF-16be",
+     0600},
+    {"symbolic link",
+     "CREATE TABLE t (a); INSERT INTO t VALUES ('linked');",
+     kDump,
+     Outcome::Converted,
+     Outcome::Converted,
+     {},
+     "UTF-8",
+     "UTF-16le",
+     0,
+     Link::Symbolic},
+    {"hard link",
+     "CREATE TABLE t (a); INSERT INTO t VALUES ('linked');",
+     kDump,
+     Outcome::Converted,
+     Outcome::Converted,
+     {},
+     "UTF-8",
+     "UTF-16le",
+     0,
+     Link::Hard},
+};
+
+// The file and the companions SQLite keeps beside it, byte for byte.
+QStringList companions(const QString& path) {
+    QStringList bytes;
+    for (const char* suffix : {"", "-journal", "-wal"})
+        bytes.append(QString::fromLatin1(dbtest::fileBytes(path + QLatin1String(suffix)).toHex()));
+    return bytes;
+}
+
+struct FileIdentity {
+    ino_t inode = 0;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    nlink_t links = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identity(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {st.st_ino, st.st_mode, st.st_uid, st.st_gid, st.st_nlink};
+}
+
+TEST_P(TextEncoding, FilesOfOtherToolsAreConvertedExactlyOrRefusedUnchanged) {
+    const bool cipher = library() == QLatin1String(dbtest::kCipher);
+    for (const Hostile& c : kHostile) {
+        SCOPED_TRACE(c.name);
+        const QDir folder(
+            m_dir.file(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
+        ASSERT_TRUE(folder.mkpath(QStringLiteral("before")));
+        const QString real = folder.filePath(QStringLiteral("real.db"));
+        const QString maker = QString::fromUtf8(c.maker);
+        if (maker.startsWith(QLatin1String("import"))) {
+            const dbtest::ToolRun made =
+                runTool(QStringLiteral("python3"), {QStringLiteral("-"), real}, maker);
+            ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        } else {
+            ASSERT_EQ(sql3(real, maker).remove(QRegularExpression(QStringLiteral("^(truncate|persist)$"))),
+                      QString());
+        }
+        if (c.mode) {
+            ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), mode_t(c.mode)), 0);
+        }
+        // Another owner than the one running the test, where the test may give it.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(real).constData(), 1234, 1234), 0);
+        }
+        QString path = real;
+        const QString other = folder.filePath(QStringLiteral("other.db"));
+        if (c.link == Link::Symbolic) {
+            path = folder.filePath(QStringLiteral("link.db"));
+            ASSERT_TRUE(QFile::link(real, path));
+        } else if (c.link == Link::Hard) {
+            ASSERT_EQ(::link(QFile::encodeName(real).constData(), QFile::encodeName(other).constData()), 0);
+        }
+        // What the file holds, read by the tool on a copy (reading the original would fold a log in).
+        const QString copy = folder.filePath(QStringLiteral("before/real.db"));
+        for (const char* suffix : {"", "-journal", "-wal"})
+            QFile::copy(real + QLatin1String(suffix), copy + QLatin1String(suffix));
+        EXPECT_EQ(db::DatabaseTextEncoding(library(), copy), QLatin1String(c.from));
+        const QString before = sql3(copy, QString::fromLatin1(c.check));
+        ASSERT_FALSE(before.startsWith(QStringLiteral("error"))) << before.toStdString();
+        const QStringList bytes = companions(real);
+        const FileIdentity was = identity(path);
+
+        CountingProgress progress;
+        const platform::Status rewritten =
+            db::RewriteInEncoding(library(), path, QLatin1String(c.to), progress);
+        if ((cipher ? c.cipher : c.plain) == Outcome::Converted) {
+            ASSERT_TRUE(rewritten.ok()) << rewritten.message().toStdString();
+            EXPECT_EQ(sql3(real, QStringLiteral("PRAGMA encoding; PRAGMA integrity_check;")),
+                      QStringLiteral("%1\nok").arg(QLatin1String(c.to)));
+            EXPECT_EQ(sql3(path, QString::fromLatin1(c.check)), before);
+            EXPECT_EQ(identity(path), was);
+            EXPECT_EQ(QFileInfo(path).isSymLink(), c.link == Link::Symbolic);
+            if (c.link == Link::Hard) {
+                EXPECT_EQ(identity(other), was);
+            }
+        } else {
+            ASSERT_FALSE(rewritten.ok());
+            EXPECT_TRUE(rewritten.message().contains(path)) << rewritten.message().toStdString();
+            for (const char* text : c.named)
+                EXPECT_TRUE(rewritten.message().contains(QString::fromUtf8(text)))
+                    << text << " in " << rewritten.message().toStdString();
+            EXPECT_EQ(companions(real), bytes);
+            EXPECT_EQ(identity(path), was);
+        }
+        EXPECT_FALSE(QFile::exists(db::EncodingPartFile(path)));
+    }
+}
+
+// A file whose schema another program left only in its write-ahead log tells its encoding once opened.
+TEST_P(TextEncoding, TheEncodingOfAFileWhoseSchemaIsOnlyInItsLog) {
+    const QString path = m_dir.file(QStringLiteral("logged.db"));
+    const dbtest::ToolRun made = runTool(QStringLiteral("python3"), {QStringLiteral("-"), path},
+                                         QStringLiteral("import os, sqlite3, sys\n"
+                                                        "c = sqlite3.connect(sys.argv[1])\n"
+                                                        "c.execute(\"PRAGMA encoding='UTF-16be'\")\n"
+                                                        "c.execute('PRAGMA journal_mode=WAL')\n"
+                                                        "c.execute('CREATE TABLE t (a)')\n"
+                                                        "c.commit()\n"
+                                                        "os._exit(0)\n"));
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+    EXPECT_EQ(db::FileTextEncoding(path), QString());
+    EXPECT_EQ(db::DatabaseTextEncoding(library(), path), QStringLiteral("UTF-16be"));
+    // Files the header tells about, and files without any encoding.
+    const QString plain = makeSource();
+    EXPECT_EQ(db::DatabaseTextEncoding(library(), plain), QStringLiteral("UTF-16le"));
+    EXPECT_EQ(db::DatabaseTextEncoding(library(), m_dir.file(QStringLiteral("missing.db"))), QString());
+    EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("missing.db"))));
+}
+
+// Another program commits after the copy was read and before it is written: the copy is made again
+// with its rows, or, when it keeps committing, the file is refused with every commit in it.
+TEST_P(TextEncoding, AnotherProgramsCommitBetweenTheCopyAndTheWriteIsKept) {
+    for (const bool always : {false, true}) {
+        SCOPED_TRACE(always);
+        const QString path = makeSource();
+        int commits = 0;
+        db::RewriteOptions options;
+        options.afterCopy = [&] {
+            if (commits > 0 && !always) return;
+            ++commits;
+            EXPECT_EQ(
+                sql3(path, QStringLiteral("INSERT INTO counter (t) VALUES ('between%1');").arg(commits)),
+                QString());
+        };
+        CountingProgress progress;
+        const platform::Status rewritten =
+            db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress, options);
+        EXPECT_EQ(rewritten.ok(), !always) << rewritten.message().toStdString();
+        EXPECT_EQ(db::FileTextEncoding(path), always ? QStringLiteral("UTF-16le") : QStringLiteral("UTF-8"));
+        if (always) {
+            EXPECT_TRUE(rewritten.message().contains(QStringLiteral("kept changing")))
+                << rewritten.message().toStdString();
+        }
+        EXPECT_EQ(sql3(path, QStringLiteral("PRAGMA integrity_check; SELECT group_concat(t) FROM counter "
+                                            "WHERE t LIKE 'between%';")),
+                  always ? QStringLiteral("ok\nbetween1,between2,between3") : QStringLiteral("ok\nbetween1"));
+        db::RemoveDatabaseFile(path);
+    }
+}
+
+// Another program commits while the copy is read: it waits for the read lock, and its rows are in the
+// converted file.
+TEST_P(TextEncoding, AnotherProgramsCommitDuringTheCopyIsKept) {
+    const QString path = makeSource(25000);
+    QProcess writer;
     CountingProgress progress;
-    ASSERT_TRUE(db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress).ok());
-    EXPECT_EQ(db::FileTextEncoding(path), QStringLiteral("UTF-8"));
-    EXPECT_EQ(everything(path), before);
-    EXPECT_FALSE(QFile::exists(db::EncodingPartFile(path)));
+    progress.stopAt = 1;
+    progress.stop = [&] {
+        writer.start(QStringLiteral("sqlite3"),
+                     {QStringLiteral("-cmd"), QStringLiteral(".timeout 60000"), path,
+                      QStringLiteral("INSERT INTO counter (t) VALUES ('during');")});
+        ASSERT_TRUE(writer.waitForStarted());
+    };
+    const platform::Status rewritten =
+        db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress);
+    ASSERT_TRUE(rewritten.ok()) << rewritten.message().toStdString();
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    EXPECT_EQ(
+        sql3(path, QStringLiteral("PRAGMA encoding; PRAGMA integrity_check; SELECT count(*) FROM counter "
+                                  "WHERE t = 'during'; SELECT count(*) FROM points;")),
+        QStringLiteral("UTF-8\nok\n1\n25005"));
+}
+
+// Another program holds the file open through the conversion. Idle, it then reads the converted rows or
+// gets an error, and what it writes lands in the converted file; inside a read, the conversion waits
+// and then refuses, naming the file, with the original as it was.
+TEST_P(TextEncoding, AProgramHoldingTheFileOpenSeesTheConversionOrAnError) {
+    for (const bool reading : {false, true}) {
+        SCOPED_TRACE(reading);
+        const QString path = makeSource();
+        QProcess holder;
+        holder.start(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sqlite3, sys\n"
+                            "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                            "if sys.argv[2] == 'reading': c.execute('BEGIN')\n"
+                            "print(c.execute('SELECT count(*) FROM points').fetchone()[0], flush=True)\n"
+                            "sys.stdin.readline()\n"
+                            "try:\n"
+                            "    if sys.argv[2] == 'reading': c.execute('COMMIT')\n"
+                            "    rows = c.execute('SELECT group_concat(name) FROM points').fetchone()[0]\n"
+                            "    c.execute(\"INSERT INTO points (name) VALUES ('held')\")\n"
+                            "    print('read', rows, flush=True)\n"
+                            "except Exception as e:\n"
+                            "    print('error', e, flush=True)\n"),
+             path, reading ? QStringLiteral("reading") : QStringLiteral("idle")});
+        ASSERT_TRUE(holder.waitForStarted());
+        QByteArray said;
+        while (!said.contains('\n') && holder.waitForReadyRead(30000))
+            said += holder.readAllStandardOutput();
+        ASSERT_EQ(said, QByteArray("5\n"));
+        const QByteArray original = dbtest::fileBytes(path);
+
+        db::RewriteOptions options;
+        options.busyTimeoutMs = 200;
+        CountingProgress progress;
+        const platform::Status rewritten =
+            db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress, options);
+        if (reading) {
+            EXPECT_EQ(dbtest::fileBytes(path), original);
+        }
+        holder.write("\n");
+        holder.closeWriteChannel();
+        ASSERT_TRUE(holder.waitForFinished(30000));
+        const QString answer = QString::fromUtf8(holder.readAllStandardOutput()).trimmed();
+        EXPECT_EQ(rewritten.ok(), !reading) << rewritten.message().toStdString();
+        if (reading) {
+            EXPECT_TRUE(rewritten.message().startsWith(
+                QStringLiteral("The conversion of %1 to UTF-8 failed; the file is unchanged.").arg(path)));
+            EXPECT_TRUE(rewritten.message().contains(QStringLiteral("another program holds the file open")))
+                << rewritten.message().toStdString();
+            EXPECT_EQ(db::FileTextEncoding(path), QStringLiteral("UTF-16le"));
+            EXPECT_EQ(answer, QStringLiteral("read árvíztűrő,c,b,d,"));
+        } else {
+            EXPECT_TRUE(answer == QStringLiteral("read árvíztűrő,c,b,d,") ||
+                        answer.startsWith(QStringLiteral("error ")))
+                << answer.toStdString();
+            EXPECT_EQ(db::FileTextEncoding(path), QStringLiteral("UTF-8"));
+            EXPECT_EQ(
+                sql3(path, QStringLiteral("PRAGMA integrity_check; SELECT count(*) FROM points WHERE name = "
+                                          "'held';")),
+                answer.startsWith(QStringLiteral("read")) ? QStringLiteral("ok\n1")
+                                                          : QStringLiteral("ok\n0"));
+        }
+        EXPECT_FALSE(QFile::exists(db::EncodingPartFile(path)));
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("source.db")});
+        db::RemoveDatabaseFile(path);
+    }
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(TextEncoding);

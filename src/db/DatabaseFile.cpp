@@ -1,0 +1,46 @@
+#include "db/DatabaseFile.h"
+
+#include "db/Statement.h"
+
+#include <QFile>
+
+namespace db {
+
+QString JournalMode(CSqliteDB& db, const QString& schema) {
+    Statement statement(db, QStringLiteral("PRAGMA %1.journal_mode").arg(quoteIdentifier(schema)));
+    if (!statement.ok() || statement.step() != SQLITE_ROW) return QString();
+    return statement.columnText(0).toLower();
+}
+
+bool IsRollbackJournal(const QString& mode) {
+    return mode == QLatin1String("delete") || mode == QLatin1String("truncate") ||
+           mode == QLatin1String("persist");
+}
+
+platform::Status UseRollbackJournal(CSqliteDB& db, const QString& schema) {
+    QString mode;
+    {
+        Statement query(db, QStringLiteral("PRAGMA %1.journal_mode").arg(quoteIdentifier(schema)));
+        if (!query.ok() || query.step() != SQLITE_ROW)
+            return platform::Status::failure(
+                QStringLiteral("PRAGMA %1.journal_mode\n%2").arg(schema, query.errorText()));
+        mode = query.columnText(0).toLower();
+    }
+    if (IsRollbackJournal(mode)) return {};
+    Statement set(db, QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(quoteIdentifier(schema)));
+    // The engine answers with the mode it kept when it cannot leave the one the file is in.
+    const bool stepped = set.ok() && set.step() == SQLITE_ROW;
+    if (stepped && IsRollbackJournal(set.columnText(0).toLower())) return {};
+    const QString engine = stepped ? db.EngineMessage() : set.errorText();
+    return platform::Status::failure(
+        QStringLiteral("PRAGMA %1.journal_mode = DELETE\nThe file is in %2 mode and another program holds it "
+                       "open; close it there and try again.\n%3")
+            .arg(schema, mode.toUpper(), engine));
+}
+
+void RemoveDatabaseFile(const QString& path) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+} // namespace db

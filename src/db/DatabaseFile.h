@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QString>
+
+class CSqliteDB;
+
+// What every user of a database file on disk needs: its journal mode, the switch from a write-ahead log
+// back to a rollback journal, and the removal of a file with the companions SQLite keeps beside it.
+namespace db {
+
+// The journal mode of schema on db, lower case; empty when it cannot be read.
+QString JournalMode(CSqliteDB& db, const QString& schema = QStringLiteral("main"));
+
+// Whether mode is one of the rollback journals (delete, truncate, persist), the only ones on which two
+// attached files commit together.
+bool IsRollbackJournal(const QString& mode);
+
+// Puts schema on db on a rollback journal (DELETE) unless it is on one already. Leaving WAL needs the
+// file to itself: while another connection holds it open the engine refuses, and the failure says so
+// with the engine's message (the caller names the file).
+platform::Status UseRollbackJournal(CSqliteDB& db, const QString& schema = QStringLiteral("main"));
+
+// Removes the database file at path with its rollback journal, write-ahead log and shared-memory file.
+void RemoveDatabaseFile(const QString& path);
+
+} // namespace db
