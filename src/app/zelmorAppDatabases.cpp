@@ -90,9 +90,10 @@ QString convertedText(const QString& path, const QString& from, const QString& t
 platform::Result<QString> CzelmorApp::ConvertSpsEncoding(CSqliteDB& db, const QString& path,
                                                          const QString& encoding,
                                                          platform::Progress* progress) {
-    const QString has = db::FileTextEncoding(path);
+    // A file whose schema is still only in its write-ahead log has no encoding in its header yet.
+    const QString has = db::DatabaseTextEncoding(m_mainDb->LibraryPath(), path);
     if (encoding.isEmpty() || has.isEmpty() || has == encoding) return QString();
-    // The file is replaced by its rewrite: no connection of ours may keep the old one.
+    // The conversion writes the file under its own locks: a connection of ours must not hold it.
     db.Close();
     Status rewritten;
     if (progress) {
