@@ -12,8 +12,9 @@
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
 #include "support/Printers.h"
+#include "support/SqliteTool.h"
 
-#include <QProcess>
+#include <QFile>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -28,11 +29,16 @@ inline constexpr const char* kPlain = "libsqlite3.so.0";
 
 // What the sqlite3 tool answers to sql on path, as another program reads the file; "error: …" when it fails.
 inline QString sqliteTool(const QString& path, const QString& sql) {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {path, sql});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("error: ") + QString::fromUtf8(p.readAllStandardError()).trimmed();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return support::sqlite3Tool(path, sql);
+}
+
+// The demo line's SPS files copied as "<stem>.R<suffix>", "<stem>.S<suffix>" and "<stem>.X<suffix>".
+inline bool copyDemoLine(const QString& stem, const QString& suffix = QString()) {
+    for (const char* ext : {"R", "S", "X"})
+        if (!QFile::copy(QStringLiteral(ZELMOR_SOURCE_DIR "/demo/DEMO-01.") + QLatin1String(ext),
+                         stem + QLatin1Char('.') + QLatin1String(ext) + suffix))
+            return false;
+    return true;
 }
 
 // The rows of a query, one a line, cells joined by '|'.

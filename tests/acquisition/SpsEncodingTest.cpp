@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <csignal>
@@ -128,11 +129,8 @@ protected:
             }
         }
         // The demo line's triple, as a new 2D line and as a 3D swath.
-        for (const char* ext : {"R", "S", "X"})
-            for (const QString& name : {s("N1."), s("SW.")})
-                ASSERT_TRUE(
-                    QFile::copy(QStringLiteral(ZELMOR_SOURCE_DIR "/demo/DEMO-01.") + QLatin1String(ext),
-                                m_dir.file(name + QLatin1String(ext))));
+        for (const char* name : {"N1", "SW"})
+            ASSERT_TRUE(copyDemoLine(m_dir.file(s(name))));
 
         makeApp(library());
         m_app->m_separated = 1;
@@ -151,6 +149,16 @@ protected:
     }
 
     QString main(const QString& sql) { return dump(*m_app->m_mainDb, sql); }
+
+    // The 2D run of the new line N1 in Hungary for the client; the rest of import as the caller set it.
+    sps::SpsImport2D::RunResult run2D(sps::SpsImport2D& import) {
+        import.m_countryId = s("1");
+        import.m_clientId = s("1");
+        EXPECT_TRUE(import.BuildSpsFileTriples({m_dir.file(s("N1.R"))}));
+        EXPECT_TRUE(import.CheckSpsFiles(nullptr));
+        platform::NullProgress progress;
+        return import.InsertSpsFiles(progress, nullptr);
+    }
 
     // "receivers|sources|relations|headers" of an owner in an SPS file, read by the sqlite3 tool.
     QString counts(const QString& path, const QString& where) {
@@ -174,14 +182,9 @@ TEST_P(SpsEncoding, TwoDRunThreeDImportDeleteAndConversionWorkOnEveryPairOfEncod
     expectConvertedMessage(block2D());
     {
         sps::SpsImport2D import(*m_app);
-        import.m_countryId = s("1");
-        import.m_clientId = s("1");
         import.m_projectionId = s("1");
         import.m_contractorId = s("1");
-        ASSERT_TRUE(import.BuildSpsFileTriples({m_dir.file(s("N1.R"))}));
-        ASSERT_TRUE(import.CheckSpsFiles(nullptr));
-        platform::NullProgress progress;
-        const sps::SpsImport2D::RunResult result = import.InsertSpsFiles(progress, nullptr);
+        const sps::SpsImport2D::RunResult result = run2D(import);
         EXPECT_EQ(result.end, sps::SpsImport2D::RunEnd::Completed) << result.message.toStdString();
         ASSERT_EQ(import.rows().size(), 1u);
         EXPECT_EQ(import.rows()[0].cell(sps::SpsImport2D::COL_STATUS), s("OK"))
@@ -271,12 +274,7 @@ TEST_P(SpsEncodingWal, AnSpsFileAnotherProgramHoldsInWalModeIsToldWhyAndLeftAlon
     // Either its switch to a rollback journal or its rewrite into the main database's encoding is refused,
     // and the run ends with that failure for its window to show.
     sps::SpsImport2D import(*m_app);
-    import.m_countryId = s("1");
-    import.m_clientId = s("1");
-    ASSERT_TRUE(import.BuildSpsFileTriples({m_dir.file(s("N1.R"))}));
-    ASSERT_TRUE(import.CheckSpsFiles(nullptr));
-    platform::NullProgress progress;
-    const sps::SpsImport2D::RunResult result = import.InsertSpsFiles(progress, nullptr);
+    const sps::SpsImport2D::RunResult result = run2D(import);
     EXPECT_EQ(result.end, sps::SpsImport2D::RunEnd::Aborted);
     EXPECT_TRUE(result.message.contains(s("another program holds"))) << result.message.toStdString();
     EXPECT_TRUE(result.message.contains(s("2DSPS_00001_01000.db"))) << result.message.toStdString();
@@ -288,8 +286,42 @@ TEST_P(SpsEncodingWal, AnSpsFileAnotherProgramHoldsInWalModeIsToldWhyAndLeftAlon
     EXPECT_EQ(counts(block2D(), s("id=5")), s("3|0|0|0"));
 }
 
+// An SPS file whose writer died in WAL mode before a checkpoint: its schema and rows are only in its log,
+// so its header names no encoding yet. The engine's encoding decides, and the file is converted with what
+// its log holds.
+class SpsEncodingWalLog : public SpsEncoding {};
+
+TEST_P(SpsEncodingWalLog, AnSpsFileWhoseSchemaIsOnlyInItsLogIsConvertedWithItsRows) {
+    QProcess writer;
+    writer.start(s("python3"), {s("-c"), s("import os, sqlite3, sys\n"
+                                           "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                           "c.execute(\"PRAGMA encoding='UTF-8'\")\n"
+                                           "c.execute('PRAGMA journal_mode=WAL')\n"
+                                           "c.execute('CREATE TABLE other_(a)')\n"
+                                           "c.execute(\"INSERT INTO other_ VALUES ('G\u0151')\")\n"
+                                           "os._exit(0)\n"),
+                                 block2D()});
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(block2D() + s("-wal")));
+    ASSERT_EQ(db::FileTextEncoding(block2D()), QString());
+
+    m_ui.expectMessage(QStringLiteral("%1 was converted from UTF-8 to %2").arg(block2D(), mainEncoding()));
+    sps::SpsImport2D import(*m_app);
+    const sps::SpsImport2D::RunResult result = run2D(import);
+    EXPECT_EQ(result.end, sps::SpsImport2D::RunEnd::Completed) << result.message.toStdString();
+    m_ui.verify();
+    EXPECT_EQ(counts(block2D(), s("id=6")), s(kWhole));
+    EXPECT_EQ(sqliteTool(block2D(), s("SELECT a FROM other_")), s("G\u0151"));
+    expectSound(block2D());
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodings, SpsEncoding, ::testing::ValuesIn(encodingCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(Wal, SpsEncoding, ::testing::ValuesIn(walCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(Wal, SpsEncodingWal, ::testing::ValuesIn(walCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(WalLog, SpsEncodingWalLog,
+                         ::testing::Values(EncodingCase{kCipher, "UTF-16le", ""},
+                                           EncodingCase{kPlain, "UTF-16be", ""}),
+                         caseName);
 
 } // namespace spsencoding

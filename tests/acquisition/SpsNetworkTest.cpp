@@ -56,10 +56,7 @@ TEST_P(SpsNetwork, ASeparated2DRunOfNewLinesAndADeleteUseTheServersFiles) {
             support::execOrFail(*main, q(sql));
     }
     for (const char* line : {"N1", "N2"})
-        for (const char* ext : {"R", "S", "X"})
-            ASSERT_TRUE(QFile::copy(
-                QStringLiteral(ZELMOR_SOURCE_DIR "/demo/DEMO-01.") + QLatin1String(ext),
-                m_dir.file(QStringLiteral("in/%1.%2").arg(QLatin1String(line), QLatin1String(ext)))));
+        ASSERT_TRUE(copyDemoLine(m_dir.file(QStringLiteral("in/%1").arg(QLatin1String(line)))));
 
     // The server runs in its own folder; relative names are opened there.
     support::LoopbackPeer peer({m_dir.file(q("server")), QString(), library(), 0});
@@ -152,9 +149,7 @@ TEST_P(SpsNetwork, AServerSpsFileOfAnotherTextEncodingIsRefusedBeforeTheAttach) 
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     file.close();
-    for (const char* ext : {"R", "S", "X"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZELMOR_SOURCE_DIR "/demo/DEMO-01.") + QLatin1String(ext),
-                                m_dir.file(QStringLiteral("in/N1.%1").arg(QLatin1String(ext)))));
+    ASSERT_TRUE(copyDemoLine(m_dir.file(q("in/N1"))));
 
     support::LoopbackPeer peer({m_dir.file(q("server")), QString(), library(), 0});
     db::registerNetworkedClasses([](const QString& lib) { return std::make_unique<CSqliteDBEx>(lib); },

@@ -143,11 +143,8 @@ protected:
         }
         m_before2D = digest(block2D());
         m_before3D = digest(block3D());
-        for (const char* ext : {"R", "S", "X"})
-            for (const QString& name : {s("N1."), s("SW.")})
-                ASSERT_TRUE(
-                    QFile::copy(QStringLiteral(ZELMOR_SOURCE_DIR "/demo/DEMO-01.") + QLatin1String(ext),
-                                m_dir.file(name + QLatin1String(ext))));
+        for (const char* name : {"N1", "SW"})
+            ASSERT_TRUE(copyDemoLine(m_dir.file(s(name))));
 
         makeApp(library());
         m_app->m_separated = 1;
@@ -215,10 +212,7 @@ TEST_P(SpsUnopened, TheThreeDImportIsToldWhichFileCouldNotBeOpenedAndShowsNothin
 
 TEST_P(SpsUnopened, TheThreeDImportWindowStopsWithTheOpenersMessage) {
     ASSERT_TRUE(QDir().mkpath(m_dir.file(s("3d"))));
-    for (const char* ext : {"R", "S", "X"})
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(ZELMOR_SOURCE_DIR "/demo/DEMO-01.") + QLatin1String(ext),
-                        m_dir.file(QStringLiteral("3d/SW.%1").arg(QLatin1String(ext)) + QLatin1Char('1'))));
+    ASSERT_TRUE(copyDemoLine(m_dir.file(s("3d/SW")), s("1")));
     CReadSPS3D dlg(*m_app);
     dlg.m_projectName = s("P7");
     dlg.m_aprojectId = s("7");

@@ -57,6 +57,16 @@ protected:
 
     bool run(int id) { return m_frame->commands().execute(id); }
 
+    // The key dialog answered by typing key into its first field and again into its second, then OK.
+    static void answerKey(support::ScriptedUi& ui, const QString& key, const QString& again) {
+        ui.onModal<CGetPassword>([key, again](CGetPassword& d) {
+            d.keyEdit()->setText(key);
+            d.keyAgainEdit()->setText(again);
+            d.accept();
+            return d.result();
+        });
+    }
+
     template <typename T> static T* child(QDialog& d, int id) { return d.findChild<T*>(QString::number(id)); }
 
     bool settingWritten(const char* key) const {
@@ -429,12 +439,7 @@ TEST_F(SettingsCommands, KeyChangeThatCannotBeVerifiedSavesNothing) {
         // The key in use came from the store, which keeps it.
         if (*c.oldKey) store.preset(QStringLiteral("dbPass"), QString::fromLatin1(c.oldKey));
         const QString newKey = QString::fromLatin1(c.newKey);
-        ui.onModal<CGetPassword>([&](CGetPassword& d) {
-            d.keyEdit()->setText(newKey);
-            d.keyAgainEdit()->setText(newKey);
-            d.accept();
-            return d.result();
-        });
+        answerKey(ui, newKey, newKey);
         ui.expectMessage(
             QStringLiteral("The database key was not changed!\n%1").arg(QLatin1String(c.reason)));
         EXPECT_TRUE(run(kChangePassword));
@@ -456,12 +461,7 @@ TEST_F(SettingsCommands, KeyChangeThatCannotBeVerifiedSavesNothing) {
 
 TEST_F(SettingsCommands, KeyChangeWithTwoDifferentEntriesChangesNothing) {
     CzelmorApp& app = start(QString::fromLatin1(kCipher), QStringLiteral("old-key"));
-    m_ui.onModal<CGetPassword>([&](CGetPassword& d) {
-        d.keyEdit()->setText(QStringLiteral("one"));
-        d.keyAgainEdit()->setText(QStringLiteral("two"));
-        d.accept();
-        return d.result();
-    });
+    answerKey(m_ui, QStringLiteral("one"), QStringLiteral("two"));
     m_ui.expectMessage(QStringLiteral("The two keys are not the same!"));
     EXPECT_TRUE(run(kChangePassword));
     EXPECT_EQ(app.m_dbPass, QStringLiteral("old-key"));
@@ -497,12 +497,7 @@ TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInU
         store.setReachable(c.refusal != Refusal::Unreachable);
         store.setWritesFail(c.refusal == Refusal::WritesFail);
         store.setLosesWrites(c.refusal == Refusal::LosesWrites);
-        ui.onModal<CGetPassword>([&](CGetPassword& d) {
-            d.keyEdit()->setText(newKey);
-            d.keyAgainEdit()->setText(newKey);
-            d.accept();
-            return d.result();
-        });
+        answerKey(ui, newKey, newKey);
         ui.expectMessage(
             QStringLiteral("The database key was not changed!\nThe new key could not be saved: "));
         EXPECT_TRUE(run(kChangePassword));
@@ -535,12 +530,7 @@ TEST_F(SettingsCommands, KeyChangeThatFailsAfterTheStoreTookTheNewKeyTellsWhichK
         QFile::remove(m_dir.file(QStringLiteral("main.db")));
         CzelmorApp& app = start(QString::fromLatin1(kCipher), oldKey);
         store.preset(QStringLiteral("dbPass"), oldKey);
-        ui.onModal<CGetPassword>([&](CGetPassword& d) {
-            d.keyEdit()->clear();
-            d.keyAgainEdit()->clear();
-            d.accept();
-            return d.result();
-        });
+        answerKey(ui, QString(), QString());
         ui.expectMessage(QStringLiteral("The database key was not changed!\n"));
         EXPECT_TRUE(run(kChangePassword));
         EXPECT_EQ(store.attempts, 2);

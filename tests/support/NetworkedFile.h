@@ -4,9 +4,9 @@
 #include "db/SqliteDBEx.h"
 #include "db/SqliteDBRecordSetEx.h"
 #include "support/LoopbackPeer.h"
+#include "support/SqliteTool.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QString>
 
 #include <memory>
@@ -49,14 +49,5 @@ private:
     std::unique_ptr<CSqliteDBEx> m_db;
     bool m_connected = false;
 };
-
-// Runs sql on path with the sqlite3 tool, as a person fills a file: its output, or "error: …".
-inline QString sqlite3Tool(const QString& path, const QString& sql) {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {path, sql});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("error: ") + QString::fromUtf8(p.readAllStandardError()).trimmed();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 } // namespace support
