@@ -41,37 +41,48 @@ protected:
     QString library() const { return QString::fromLatin1(GetParam()); }
     // The server's folder, and the client's working folder elsewhere.
     QString server(const char* name) const { return QDir(m_dir.file(q("server"))).filePath(q(name)); }
+
+    // The server's main database: Hungary on EOV, a client and the acquired line of alineRow
+    // ("(xid,'line',country_id)").
+    void makeServerMain(const char* alineRow) {
+        auto main = support::createMainDatabase(server("main.db"), QString(), library());
+        for (const QString& sql :
+             {q("INSERT INTO countries (xid,country) VALUES (1,'Hungary')"),
+              q("INSERT INTO clients (xid,client,country_id) VALUES (1,'MOL',1)"),
+              q("INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV')"),
+              q("INSERT INTO alines (xid,line,country_id) VALUES ") + QLatin1String(alineRow)})
+            support::execOrFail(*main, sql);
+    }
+
+    // The program in network mode with separated SPS files, on the server's main database.
+    void startClient(const support::LoopbackPeer& peer) {
+        db::registerNetworkedClasses([](const QString& lib) { return std::make_unique<CSqliteDBEx>(lib); },
+                                     [] { return std::make_unique<CSqliteDBRecordSetEx>(); });
+        db::setNetworkMode(true);
+        makeApp(library());
+        m_app->m_networkMode = 1;
+        m_app->m_net_hostname = q("127.0.0.1");
+        m_app->m_net_port = peer.port();
+        m_app->m_separated = 1;
+        m_app->m_seismicDatabase = server("main.db");
+        m_app->SetDatabasePaths();
+        ASSERT_EQ(m_app->OpenMainDatabase(m_app->m_seismicDatabase, QString()), 1)
+            << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    }
 };
 
 TEST_P(SpsNetwork, ASeparated2DRunOfNewLinesAndADeleteUseTheServersFiles) {
     QDir().mkpath(m_dir.file(q("server")));
     QDir().mkpath(m_dir.file(q("in")));
-    {
-        auto main = support::createMainDatabase(server("main.db"), QString(), library());
-        for (const char* sql : {"INSERT INTO countries (xid,country) VALUES (1,'Hungary')",
-                                "INSERT INTO clients (xid,client,country_id) VALUES (1,'MOL',1)",
-                                "INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV')",
-                                // The next new lines get 1000, the last of the first block, and 1001.
-                                "INSERT INTO alines (xid,line,country_id) VALUES (999,'KEEP',1)"})
-            support::execOrFail(*main, q(sql));
-    }
+    // The next new lines get 1000, the last of the first block, and 1001.
+    makeServerMain("(999,'KEEP',1)");
     for (const char* line : {"N1", "N2"})
         ASSERT_TRUE(copyDemoLine(m_dir.file(QStringLiteral("in/%1").arg(QLatin1String(line)))));
 
     // The server runs in its own folder; relative names are opened there.
     support::LoopbackPeer peer({m_dir.file(q("server")), QString(), library(), 0});
-    db::registerNetworkedClasses([](const QString& lib) { return std::make_unique<CSqliteDBEx>(lib); },
-                                 [] { return std::make_unique<CSqliteDBRecordSetEx>(); });
-    db::setNetworkMode(true);
-    makeApp(library());
-    m_app->m_networkMode = 1;
-    m_app->m_net_hostname = q("127.0.0.1");
-    m_app->m_net_port = peer.port();
-    m_app->m_separated = 1;
-    m_app->m_seismicDatabase = server("main.db");
-    m_app->SetDatabasePaths();
-    ASSERT_EQ(m_app->OpenMainDatabase(m_app->m_seismicDatabase, QString()), 1)
-        << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    startClient(peer);
+    if (HasFatalFailure()) return;
     ASSERT_NE(dynamic_cast<CSqliteDBEx*>(m_app->m_mainDb.get()), nullptr);
 
     sps::SpsImport2D import(*m_app);
@@ -130,14 +141,7 @@ TEST_P(SpsNetwork, AServerSpsFileOfAnotherTextEncodingIsRefusedBeforeTheAttach) 
     ASSERT_EQ(sqliteTool(server("main.db"),
                          q("PRAGMA encoding='UTF-16le'; CREATE TABLE made_(a); DROP TABLE made_;")),
               QString());
-    {
-        auto main = support::createMainDatabase(server("main.db"), QString(), library());
-        for (const char* sql : {"INSERT INTO countries (xid,country) VALUES (1,'Hungary')",
-                                "INSERT INTO clients (xid,client,country_id) VALUES (1,'MOL',1)",
-                                "INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV')",
-                                "INSERT INTO alines (xid,line,country_id) VALUES (5,'KEEP',1)"})
-            support::execOrFail(*main, q(sql));
-    }
+    makeServerMain("(5,'KEEP',1)");
     const QString block = server("2DSPS_00001_01000.db");
     ASSERT_EQ(sqliteTool(block, q("PRAGMA encoding='UTF-8'; CREATE TABLE made_(a); DROP TABLE made_;")),
               QString());
@@ -152,18 +156,8 @@ TEST_P(SpsNetwork, AServerSpsFileOfAnotherTextEncodingIsRefusedBeforeTheAttach) 
     ASSERT_TRUE(copyDemoLine(m_dir.file(q("in/N1"))));
 
     support::LoopbackPeer peer({m_dir.file(q("server")), QString(), library(), 0});
-    db::registerNetworkedClasses([](const QString& lib) { return std::make_unique<CSqliteDBEx>(lib); },
-                                 [] { return std::make_unique<CSqliteDBRecordSetEx>(); });
-    db::setNetworkMode(true);
-    makeApp(library());
-    m_app->m_networkMode = 1;
-    m_app->m_net_hostname = q("127.0.0.1");
-    m_app->m_net_port = peer.port();
-    m_app->m_separated = 1;
-    m_app->m_seismicDatabase = server("main.db");
-    m_app->SetDatabasePaths();
-    ASSERT_EQ(m_app->OpenMainDatabase(m_app->m_seismicDatabase, QString()), 1)
-        << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    startClient(peer);
+    if (HasFatalFailure()) return;
 
     m_ui.expectMessage(q("2DSPS_00001_01000.db on the server is in UTF-8, the main database in UTF-16le"));
     EXPECT_EQ(m_app->SwitchSps2DDatabase(q("5")), 0);
