@@ -32,6 +32,14 @@ inline QString sqliteTool(const QString& path, const QString& sql) {
     return support::sqlite3Tool(path, sql);
 }
 
+// The program on the main database at mainPath, its SPS files separated beside it; 1 when it opened.
+inline int openSeparated(CzelmorApp& app, const QString& mainPath) {
+    app.m_separated = 1;
+    app.m_seismicDatabase = mainPath;
+    app.SetDatabasePaths();
+    return app.OpenMainDatabase(mainPath, QString());
+}
+
 // The demo line's SPS files copied as "<stem>.R<suffix>", "<stem>.S<suffix>" and "<stem>.X<suffix>".
 inline bool copyDemoLine(const QString& stem, const QString& suffix = QString()) {
     for (const char* ext : {"R", "S", "X"})

@@ -63,10 +63,7 @@ protected:
         m_app->m_networkMode = 1;
         m_app->m_net_hostname = q("127.0.0.1");
         m_app->m_net_port = peer.port();
-        m_app->m_separated = 1;
-        m_app->m_seismicDatabase = server("main.db");
-        m_app->SetDatabasePaths();
-        ASSERT_EQ(m_app->OpenMainDatabase(m_app->m_seismicDatabase, QString()), 1)
+        ASSERT_EQ(openSeparated(*m_app, server("main.db")), 1)
             << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
     }
 };

@@ -147,10 +147,7 @@ protected:
             ASSERT_TRUE(copyDemoLine(m_dir.file(s(name))));
 
         makeApp(library());
-        m_app->m_separated = 1;
-        m_app->m_seismicDatabase = mainPath;
-        m_app->SetDatabasePaths();
-        ASSERT_EQ(m_app->OpenMainDatabase(mainPath, QString()), 1);
+        ASSERT_EQ(openSeparated(*m_app, mainPath), 1);
     }
 
     void TearDown() override {
