@@ -8,8 +8,7 @@
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
 #include "maintenance/MainCheckTables.h"
-
-#include <QFileInfo>
+#include "maintenance/SpsFileWalk.h"
 
 #include <climits>
 #include <optional>
@@ -61,56 +60,31 @@ void ContentChecks::write(const QString& text) {
 
 // ----- the SPS files
 
-CheckEnd ContentChecks::walkSps(bool threeD, const QString& title, bool skip,
-                                const std::function<bool()>& read, Walk& walk) {
-    const db::SpsKind kind = threeD ? db::SpsKind::ThreeD : db::SpsKind::TwoD;
-    std::vector<db::SpsFileVisit> files;
-    for (const db::SpsFileVisit& file :
-         db::SpsBlockWalker::files(m_app.m_dbDirectory, kind, m_app.m_separated != 0))
-        if (QFileInfo(file.path).isFile()) files.push_back(file);
-    const auto notRead = [&walk](const db::SpsFileVisit& file, const char* why) {
-        walk.unchecked.append(formatText("%1 was not checked: %2.", {file.name, QString::fromLatin1(why)}));
-    };
+CheckEnd ContentChecks::walkSps(const QString& title, bool skip, const std::function<bool()>& read,
+                                SpsFileWalk& walk) {
+    const std::vector<db::SpsFileVisit> files = walk.files();
+    const QString cancelled = QStringLiteral("the check was cancelled");
     if (skip) {
         for (const db::SpsFileVisit& file : files)
-            notRead(file, "the check was cancelled");
-        walk.cancelled = true;
+            walk.notChecked(file.name, cancelled);
         return CheckEnd::Cancelled;
     }
     Window progress(m_host.createProgress());
     progress->start(title, 0, int(files.size()));
-    CSqliteDB& db = threeD ? *m_app.m_sps3DDb : *m_app.m_sps2DDb;
+    bool stopped = false;
     for (const db::SpsFileVisit& file : files) {
-        if (walk.cancelled) {
-            notRead(file, "the check was cancelled");
+        if (stopped) {
+            walk.notChecked(file.name, cancelled);
             continue;
         }
-        // The united file may already be the open SPS database; a block file is opened as the current one.
-        const bool open = file.united && db.IsOpen() && db.m_fileName == file.path;
-        if (m_unopened.contains(file.path)) {
-            notRead(file, "it cannot be opened");
-        } else if (!open &&
-                   !(threeD ? m_app.OpenSps3DDatabase(file.path) : m_app.OpenSps2DDatabase(file.path))) {
-            // The opening has said why; the walk goes on with the next file.
-            m_unopened.append(file.path);
-            notRead(file, "it cannot be opened");
-        } else {
+        // A file that cannot be opened is named; the walk goes on with the next file.
+        if (walk.open(file)) {
             if (!read()) return CheckEnd::Failed;
-            ++walk.checked;
+            walk.read(file.name);
         }
-        if (!progress->step()) walk.cancelled = true;
+        if (!progress->step()) stopped = true;
     }
-    return walk.cancelled ? CheckEnd::Cancelled : CheckEnd::Completed;
-}
-
-void ContentChecks::writeWalkEnd(const Walk& walk, bool found, const QString& all, const QString& checked) {
-    for (const QString& line : walk.unchecked)
-        write(line + QLatin1Char('\n'));
-    if (found) return;
-    if (walk.unchecked.isEmpty())
-        write(all);
-    else if (walk.checked > 0)
-        write(formatText(checked, {QString::number(walk.checked)}));
+    return stopped ? CheckEnd::Cancelled : CheckEnd::Completed;
 }
 
 // ----- zero coordinates in the 3D SPS files
@@ -163,13 +137,13 @@ CheckEnd ContentChecks::ListZeroCoordinates() {
     write(QStringLiteral("\nList 3D projects->swath->linenumber->pointnumber having zero coordinates.\n\n"));
     bool found = false;
     bool heading = false;
-    Walk receivers;
+    SpsFileWalk receivers(m_app, db::SpsKind::ThreeD, m_unopened);
     const CheckEnd first = walkSps(
-        true, QStringLiteral("Checking receiver tables of sps3D database..."), false,
+        QStringLiteral("Checking receiver tables of sps3D database..."), false,
         [&] { return zeroCoordinates(false, found, heading); }, receivers);
     if (first == CheckEnd::Failed) return CheckEnd::Failed;
-    writeWalkEnd(
-        receivers, found,
+    receivers.writeEnd(
+        m_report, found,
         QStringLiteral("All receiveres.easting and receivers.northing coordinates in SPS3D database are "
                        "nonzero."),
         QStringLiteral("The receivers.easting and receivers.northing coordinates in the %1 SPS3D "
@@ -178,16 +152,17 @@ CheckEnd ContentChecks::ListZeroCoordinates() {
     found = false;
     heading = false;
     // A Cancel ends the whole check: the sources are then not read at all.
-    Walk sources;
+    SpsFileWalk sources(m_app, db::SpsKind::ThreeD, m_unopened);
     const CheckEnd second = walkSps(
-        true, QStringLiteral("Checking source tables of sps3D database..."), first == CheckEnd::Cancelled,
+        QStringLiteral("Checking source tables of sps3D database..."), first == CheckEnd::Cancelled,
         [&] { return zeroCoordinates(true, found, heading); }, sources);
     if (second == CheckEnd::Failed) return CheckEnd::Failed;
-    writeWalkEnd(sources, found,
-                 QStringLiteral("All sources.easting and sources.northing coordinates in SPS3D database are "
-                                "nonzero."),
-                 QStringLiteral("The sources.easting and sources.northing coordinates in the %1 SPS3D files "
-                                "checked are nonzero."));
+    sources.writeEnd(
+        m_report, found,
+        QStringLiteral("All sources.easting and sources.northing coordinates in SPS3D database are "
+                       "nonzero."),
+        QStringLiteral("The sources.easting and sources.northing coordinates in the %1 SPS3D files "
+                       "checked are nonzero."));
     write(QStringLiteral("\n\n"));
     return second;
 }
@@ -376,12 +351,13 @@ CheckEnd ContentChecks::ListDecreasingReceivers() {
         showStatementError(sql, rows.errorText());
         return false;
     };
-    Walk walk;
+    SpsFileWalk walk(m_app, db::SpsKind::TwoD, m_unopened);
     const CheckEnd end =
-        walkSps(false, QStringLiteral("Checking receiver tables of sps2D database..."), false, read, walk);
+        walkSps(QStringLiteral("Checking receiver tables of sps2D database..."), false, read, walk);
     if (end == CheckEnd::Failed) return CheckEnd::Failed;
-    writeWalkEnd(
-        walk, found, QStringLiteral("All lines have increasing receiver point numbers in SPS2D database."),
+    walk.writeEnd(
+        m_report, found,
+        QStringLiteral("All lines have increasing receiver point numbers in SPS2D database."),
         QStringLiteral("Lines have increasing receiver point numbers in the %1 SPS2D files checked."));
     write(QStringLiteral("\n\n"));
     return end;

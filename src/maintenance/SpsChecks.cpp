@@ -7,8 +7,6 @@
 #include "maintenance/CheckText.h"
 #include "maintenance/MainCheckTables.h"
 
-#include <QFileInfo>
-
 #include <array>
 #include <climits>
 #include <optional>
@@ -101,22 +99,24 @@ CSqliteDB& SpsChecks::sps(db::SpsKind kind) {
     return kind == db::SpsKind::TwoD ? *m_app.m_sps2DDb : *m_app.m_sps3DDb;
 }
 
-bool SpsChecks::openBlockOf(db::SpsKind kind, long long id, QString& missing) {
-    missing.clear();
+SpsChecks::Block SpsChecks::openBlockOf(db::SpsKind kind, long long id, SpsFileWalk& walk, QString& name) {
     const int blockId = id < 1 || id > INT_MAX ? 0 : int(id);
-    const QString name = db::SpsBlockFileName(kind, blockId);
+    name = db::SpsBlockFileName(kind, blockId);
     QString& open = kind == db::SpsKind::TwoD ? m_open2D : m_open3D;
-    if (open == name && sps(kind).IsOpen()) return true;
+    if (open == name && sps(kind).IsOpen()) return Block::Open;
+    open.clear();
     // Only an existing block file is opened; none is created here.
-    if (!(kind == db::SpsKind::TwoD ? m_app.MakeSps2DPath(blockId) : m_app.MakeSps3DPath(blockId))) {
-        missing = name;
-        open.clear();
-        return false;
-    }
-    const bool opened = kind == db::SpsKind::TwoD ? m_app.OpenSps2DDatabase(m_app.m_sps2DPath)
-                                                  : m_app.OpenSps3DDatabase(m_app.m_sps3DPath);
-    open = opened ? name : QString();
-    return opened;
+    if (!(kind == db::SpsKind::TwoD ? m_app.MakeSps2DPath(blockId) : m_app.MakeSps3DPath(blockId)))
+        return Block::Missing;
+    if (!walk.openBlock(name, kind == db::SpsKind::TwoD ? m_app.m_sps2DPath : m_app.m_sps3DPath))
+        return Block::NotOpened;
+    open = name;
+    return Block::Open;
+}
+
+void SpsChecks::cancelRest(SpsFileWalk& walk, const std::vector<db::SpsFileVisit>& files, std::size_t next) {
+    for (std::size_t i = next; i < files.size(); ++i)
+        walk.notChecked(files[i].name, QStringLiteral("the check was cancelled"));
 }
 
 bool SpsChecks::firstCell(CSqliteDB& db, const QString& sql, const std::vector<db::SqlValue>& values,
@@ -170,6 +170,9 @@ CheckEnd SpsChecks::CheckALinesHaveSps() {
             return CheckEnd::Failed;
         }
     }
+    SpsFileWalk walk(m_app, db::SpsKind::TwoD, m_unopened);
+    // The lines of a server's block files cannot be looked for without making the missing files there.
+    if (walk.unlisted()) lines.clear();
     progress->start(QStringLiteral("Checking alines.line has SPS files..."), 0, int(lines.size()));
     const bool separated = m_app.m_separated != 0;
     const char* const tables[3] = {"receivers", "sources", "relations"};
@@ -177,23 +180,32 @@ CheckEnd SpsChecks::CheckALinesHaveSps() {
     QString idsOf;
     bool found = false;
     CheckEnd end = CheckEnd::Completed;
-    for (const Line& line : lines) {
+    for (std::size_t next = 0; next < lines.size(); ++next) {
+        const Line& line = lines[next];
         const QString rowid = QString::number(line.rowid);
-        QString missing;
-        if (separated && !openBlockOf(db::SpsKind::TwoD, line.rowid, missing)) {
-            if (missing.isEmpty()) return CheckEnd::Failed;
+        QString file = QString::fromLatin1(db::kUnitedSps2DName);
+        const Block block = separated ? openBlockOf(db::SpsKind::TwoD, line.rowid, walk, file) : Block::Open;
+        if (block == Block::Missing) {
             // The line's rows cannot be looked for; it is never deleted for that.
-            write(QStringLiteral("SPS file %1 is missing\n").arg(missing));
+            write(QStringLiteral("SPS file %1 is missing\n").arg(file));
             found = true;
-        } else {
+        } else if (block == Block::Open && !walk.failed(file)) {
             // The ids of the open file are read once per file (relations has no index on id).
-            const QString file = separated ? m_open2D : QStringLiteral("united");
             if (file != idsOf) {
                 idsOf.clear();
-                for (int t = 0; t < 3; ++t)
-                    if (!distinctIds(sps(db::SpsKind::TwoD), tables[t], ids[t])) return CheckEnd::Failed;
-                idsOf = file;
+                bool read = true;
+                for (int t = 0; t < 3 && read; ++t)
+                    read = distinctIds(sps(db::SpsKind::TwoD), tables[t], ids[t]);
+                if (read) {
+                    idsOf = file;
+                    walk.read(file);
+                } else {
+                    // The lines of a file whose ids cannot be read are not checked.
+                    walk.fail(file);
+                }
             }
+        }
+        if (block == Block::Open && idsOf == file) {
             int absent = 0;
             for (int t = 0; t < 3; ++t) {
                 if (ids[t].count(line.rowid)) continue;
@@ -211,10 +223,14 @@ CheckEnd SpsChecks::CheckALinesHaveSps() {
         }
         if (!progress->step()) {
             end = CheckEnd::Cancelled;
+            if (next + 1 < lines.size())
+                walk.notCheckedLine(formatText("%1 acquired lines were not checked: the check was cancelled.",
+                                               {QString::number(lines.size() - next - 1)}));
             break;
         }
     }
-    if (!found) write(QStringLiteral("All aline in alines table has SPS file's triplet."));
+    walk.writeEnd(m_report, found, QStringLiteral("All aline in alines table has SPS file's triplet."),
+                  QStringLiteral("The acquired lines of the %1 SPS files checked have SPS file's triplet."));
     write(QStringLiteral("\n\n"));
     return end;
 }
@@ -244,21 +260,27 @@ CheckEnd SpsChecks::CheckSwathesHaveSps() {
             return CheckEnd::Failed;
         }
     }
+    SpsFileWalk walk(m_app, db::SpsKind::ThreeD, m_unopened);
+    if (walk.unlisted()) swathes.clear();
     progress->start(QStringLiteral("Checking swathes has SPS files..."), 0, int(swathes.size()));
     const bool separated = m_app.m_separated != 0;
     bool found = false;
     CheckEnd end = CheckEnd::Completed;
     const char* const tables[][2] = {
         {"receivers", "receivers"}, {"sources", "source"}, {"relations", "relation"}};
-    for (const Swath& swath : swathes) {
+    for (std::size_t next = 0; next < swathes.size(); ++next) {
+        const Swath& swath = swathes[next];
         const QString rowid = QString::number(swath.rowid);
-        QString missing;
-        if (separated && !openBlockOf(db::SpsKind::ThreeD, app::IntegerValue(swath.projectText), missing)) {
-            if (missing.isEmpty()) return CheckEnd::Failed;
-            write(QStringLiteral("SPS file %1 is missing\n").arg(missing));
+        QString file = QString::fromLatin1(db::kUnitedSps3DName);
+        const Block block =
+            separated ? openBlockOf(db::SpsKind::ThreeD, app::IntegerValue(swath.projectText), walk, file)
+                      : Block::Open;
+        if (block == Block::Missing) {
+            write(QStringLiteral("SPS file %1 is missing\n").arg(file));
             found = true;
-        } else {
+        } else if (block == Block::Open && !walk.failed(file)) {
             int absent = 0;
+            bool read = true;
             for (const auto& table : tables) {
                 const QString sql =
                     QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 AND id = ? LIMIT 1)")
@@ -268,14 +290,20 @@ CheckEnd SpsChecks::CheckSwathesHaveSps() {
                 values.push_back(swath.rowid);
                 QString cell;
                 bool hasRow = false;
-                if (!firstCell(sps(db::SpsKind::ThreeD), sql, values, cell, hasRow)) return CheckEnd::Failed;
+                if (!firstCell(sps(db::SpsKind::ThreeD), sql, values, cell, hasRow)) {
+                    // The swathes of a file that cannot be read are not checked.
+                    walk.fail(file);
+                    read = false;
+                    break;
+                }
                 if (cell == QLatin1String("1")) continue;
                 ++absent;
                 found = true;
                 write(formatText("swath( rowid = %1 ) do not have %2 table.\n",
                                  {rowid, QString::fromLatin1(table[1])}));
             }
-            if (m_repair && absent == 3) {
+            if (read) walk.read(file);
+            if (read && m_repair && absent == 3) {
                 if (!execute(*m_app.m_mainDb, QStringLiteral("DELETE FROM swathes WHERE rowid = ?"),
                              {swath.rowid}))
                     return CheckEnd::Failed;
@@ -286,10 +314,15 @@ CheckEnd SpsChecks::CheckSwathesHaveSps() {
         }
         if (!progress->step()) {
             end = CheckEnd::Cancelled;
+            if (next + 1 < swathes.size())
+                walk.notCheckedLine(formatText("%1 swathes were not checked: the check was cancelled.",
+                                               {QString::number(swathes.size() - next - 1)}));
             break;
         }
     }
-    if (!found) write(QStringLiteral("All swathes points to existing SPS file's triplet."));
+    walk.writeEnd(m_report, found, QStringLiteral("All swathes points to existing SPS file's triplet."),
+                  QStringLiteral("The swathes of the %1 SPS files checked point to existing SPS file's "
+                                 "triplet."));
     write(QStringLiteral("\n\n"));
     return end;
 }
@@ -300,28 +333,36 @@ CheckEnd SpsChecks::CheckSps2DBelongToALines() {
     Window progress(m_host.createProgress());
     write(QStringLiteral(
         "All 2D SPS files ( receivers, sources, relations ) belong to an existing acquired line?\n"));
-    const bool separated = m_app.m_separated != 0;
-    const std::vector<db::SpsFileVisit> files =
-        db::SpsBlockWalker::files(m_app.m_dbDirectory, db::SpsKind::TwoD, separated);
+    SpsFileWalk walk(m_app, db::SpsKind::TwoD, m_unopened);
+    const std::vector<db::SpsFileVisit> files = walk.files();
     progress->start(QStringLiteral("Searching acquired line for SPS files.."), 0, int(files.size()));
     bool listed = false;
     CheckEnd end = CheckEnd::Completed;
-    for (const db::SpsFileVisit& file : files) {
-        if (!file.united) {
-            if (!m_app.OpenSps2DDatabase(file.path)) break;
-            m_open2D = file.name;
-        }
-        for (const char* table : kSpsTables) {
-            bool found = false;
-            CheckSps2DTableIds(QString::fromLatin1(table), found);
-            listed = listed || found;
+    for (std::size_t next = 0; next < files.size(); ++next) {
+        const db::SpsFileVisit& file = files[next];
+        // A file that cannot be opened is named; the visit goes on with the next file.
+        if (walk.open(file)) {
+            if (!file.united) m_open2D = file.name;
+            bool complete = true;
+            for (const char* table : kSpsTables) {
+                bool found = false;
+                complete = CheckSps2DTableIds(QString::fromLatin1(table), found) && complete;
+                listed = listed || found;
+            }
+            if (complete)
+                walk.read(file.name);
+            else
+                walk.notChecked(file.name, QStringLiteral("a statement on it failed"));
         }
         if (!progress->step()) {
             end = CheckEnd::Cancelled;
+            cancelRest(walk, files, next + 1);
             break;
         }
     }
-    if (!listed) write(QStringLiteral("All 2D SPS files belong to an acquired line in alines table."));
+    walk.writeEnd(m_report, listed,
+                  QStringLiteral("All 2D SPS files belong to an acquired line in alines table."),
+                  QStringLiteral("The %1 2D SPS files checked belong to an acquired line in alines table."));
     write(QStringLiteral("\n\n"));
     return end;
 }
@@ -400,32 +441,37 @@ CheckEnd SpsChecks::CheckSps3DBelongToAProjects() {
         "All 3D SPS (sources, receivers, relations, headers, contoures ) files belong to an existing "
         "3D acquisition?\n"));
     Window progress(m_host.createProgress());
-    const bool separated = m_app.m_separated != 0;
-    const std::vector<db::SpsFileVisit> files =
-        db::SpsBlockWalker::files(m_app.m_dbDirectory, db::SpsKind::ThreeD, separated);
+    SpsFileWalk walk(m_app, db::SpsKind::ThreeD, m_unopened);
+    const std::vector<db::SpsFileVisit> files = walk.files();
     progress->start(QStringLiteral("Checking SPS files belong to 3D project.."), 0, int(files.size()));
-    bool complete = true;
     bool listed = false;
     CheckEnd end = CheckEnd::Completed;
-    for (const db::SpsFileVisit& file : files) {
-        if (!file.united) {
-            if (!m_app.OpenSps3DDatabase(file.path)) break;
-            m_open3D = file.name;
-        }
-        for (const char* table : kSpsTables) {
-            bool found = false;
-            complete = CheckSps3DTableProjects(QString::fromLatin1(table), found) && complete;
-            listed = listed || found;
+    for (std::size_t next = 0; next < files.size(); ++next) {
+        const db::SpsFileVisit& file = files[next];
+        if (walk.open(file)) {
+            if (!file.united) m_open3D = file.name;
+            bool complete = true;
+            for (const char* table : kSpsTables) {
+                bool found = false;
+                complete = CheckSps3DTableProjects(QString::fromLatin1(table), found) && complete;
+                listed = listed || found;
+            }
+            if (complete)
+                walk.read(file.name);
+            else
+                walk.notChecked(file.name, QStringLiteral("a statement on it failed"));
         }
         if (!progress->step()) {
             end = CheckEnd::Cancelled;
+            cancelRest(walk, files, next + 1);
             break;
         }
     }
-    if (complete && !listed)
-        write(QStringLiteral(
-            "All receivers.project_id, sources.project_id, relations.project_id, headers.project_id "
-            "exist in aprojects table."));
+    walk.writeEnd(m_report, listed,
+                  QStringLiteral("All receivers.project_id, sources.project_id, relations.project_id, "
+                                 "headers.project_id exist in aprojects table."),
+                  QStringLiteral("In the %1 3D SPS files checked, receivers.project_id, sources.project_id, "
+                                 "relations.project_id, headers.project_id exist in aprojects table."));
     write(QStringLiteral("\n\n"));
     return end;
 }

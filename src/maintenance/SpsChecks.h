@@ -3,8 +3,10 @@
 #include "db/SpsBlockWalker.h"
 #include "db/Statement.h"
 #include "maintenance/CheckHost.h"
+#include "maintenance/SpsFileWalk.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <unordered_set>
@@ -23,7 +25,8 @@ namespace maintenance {
 // The integrity checks between the main database and the SPS databases: acquired lines and swaths
 // without SPS rows, and SPS rows whose acquired line or 3D project is gone. They move the application's
 // SPS connections from file to file and leave them on the last file opened. Block files are only opened,
-// never created: a missing one is reported.
+// never created: a missing one is reported, one that cannot be opened is named as not checked (as are the
+// block files of a server, which cannot be listed), and no closing line claims a file that was not read.
 class SpsChecks {
 public:
     SpsChecks(CzelmorApp& app, controls::ReportFile& report, CheckHost& host, bool repair);
@@ -41,10 +44,13 @@ public:
     void ListSps2DHeaderLines(const db::SqlValue& id);
 
 private:
-    // Opens the block file of id on the application's connection unless it is open already; false with
-    // the file's name in missing when the block file does not exist, false with an empty name when
-    // it could not be opened (the opening has shown why).
-    bool openBlockOf(db::SpsKind kind, long long id, QString& missing);
+    enum class Block { Open, Missing, NotOpened };
+    // Opens the block file of id on the application's connection unless it is open already. Missing
+    // with the file's name in name when the block file does not exist; NotOpened when it cannot be opened
+    // (the opening has shown why, once in a run, and walk names it as not checked).
+    Block openBlockOf(db::SpsKind kind, long long id, SpsFileWalk& walk, QString& name);
+    // Names the files of walk left after a Cancel as not checked.
+    void cancelRest(SpsFileWalk& walk, const std::vector<db::SpsFileVisit>& files, std::size_t next);
     CSqliteDB& sps(db::SpsKind kind);
     // The ids a table of an SPS file holds, as whole numbers; false after a failure (shown).
     bool distinctIds(CSqliteDB& db, const char* table, std::unordered_set<std::int64_t>& ids);
@@ -65,6 +71,8 @@ private:
     // The block file each connection was opened on by this run (empty: none yet).
     QString m_open2D;
     QString m_open3D;
+    // The SPS files that could not be opened in this run: they are not tried again by the next check.
+    QStringList m_unopened;
 };
 
 } // namespace maintenance

@@ -1,12 +1,16 @@
 // The content checks: zero coordinates in the 3D SPS files, GFP ranges that repeat the CDP range, GFP
-// limits stored 100 times too large and their repair, decreasing 2D receiver numbers; the dialog, its
-// report and its command; on both SQLite builds.
+// limits stored 100 times too large and their repair, decreasing 2D receiver numbers, in network mode too;
+// the dialog, its report and its command; on both SQLite builds.
 #include "MaintenanceTestSupport.h"
 
 #include "app/CommandTable.h"
+#include "db/Factory.h"
+#include "db/SqliteDBEx.h"
+#include "db/SqliteDBRecordSetEx.h"
 #include "maintenance/CheckContent.h"
 #include "maintenance/ContentChecks.h"
 #include "maintenance/MaintenanceCommands.h"
+#include "support/LoopbackPeer.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -97,12 +101,6 @@ protected:
         EXPECT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    }
-    // A file of the folder that holds no database, only bytes.
-    void garbage(const char* name) {
-        QFile file(m_dir.file(s(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(8192, '\x5a').prepend("not a database at all\n"));
     }
     QStringList rows(const char* sql) {
         QStringList out;
@@ -217,6 +215,67 @@ TEST_P(CheckContentTest, ACancelNamesTheFilesLeftUnreadAndEndsTheCheck) {
               s("\n2D lines which SPS receiver numbers are not increasing:\n\n"
                 "2DSPS_01001_02000.db was not checked: the check was cancelled.\n"
                 "Lines have increasing receiver point numbers in the 1 SPS2D files checked.\n\n"));
+}
+
+// In network mode the SPS files lie on the server, in a folder the client's own listing does not reach:
+// the united files are read through the networked connections, and the block files, which that connection
+// cannot list, are named as not checked, with no closing line that vouches for them.
+TEST_P(CheckContentTest, NetworkModeReadsTheServersUnitedFilesAndNamesItsBlockFilesAsNotChecked) {
+    struct NetworkOff {
+        ~NetworkOff() { db::setNetworkMode(false); }
+    } off;
+    // The fixture's folder is the server's; the client's folder of the same files is empty.
+    spsFile("sps3D.db",
+            {"INSERT INTO receivers (aproject_id,id,line_name,point_number,easting,northing) VALUES "
+             "(1,1,100000,20000,0,5),(1,1,100000,20100,5,5)",
+             "INSERT INTO sources (aproject_id,id,line_name,point_number,easting,northing,point_code) VALUES "
+             "(1,1,300000,40000,0,0,'X')"});
+    spsFile("sps2D.db", {"INSERT INTO receivers (id,point_number) VALUES (2,5),(2,4)"});
+    const QStringList serverFiles = QDir(m_dir.path()).entryList(QDir::Files);
+    const QString client = m_dir.file(s("client"));
+    ASSERT_TRUE(QDir().mkpath(client));
+    support::LoopbackPeer peer({m_dir.path(), QString(), library(), 0});
+    db::registerNetworkedClasses([](const QString& lib) { return std::make_unique<CSqliteDBEx>(lib); },
+                                 [] { return std::make_unique<CSqliteDBRecordSetEx>(); });
+    db::setNetworkMode(true);
+    const QString blocks = s("The %1 files on the server were not checked: the networked connection cannot "
+                             "list them.\n");
+    const QString zeroHeading =
+        s("\nList 3D projects->swath->linenumber->pointnumber having zero coordinates.\n\n");
+    const QString decreasingHeading = s("\n2D lines which SPS receiver numbers are not increasing:\n\n");
+    const struct {
+        int separated;
+        QString zero;
+        QString decreasing;
+    } cases[] = {
+        {1, zeroHeading + blocks.arg(s("3DSPS_*.db")) + s("\n\n") + blocks.arg(s("3DSPS_*.db")) + s("\n\n"),
+         decreasingHeading + blocks.arg(s("2DSPS_*.db")) + s("\n\n")},
+        {0,
+         zeroHeading + s("The SPS receiver file of the following swathes contains zero coordinates.\n\n"
+                         "swath  S of project P1(1) line_name=1000 point_number= 200\n\n\n"
+                         "\n\nThe SPS source file of the following swathes contains zero coordinates.\n\n"
+                         "swath  S of project P1(1) line_name=3000 point_number= 400\n\n\n"),
+         decreasingHeading + s("A2\n\n\n")},
+    };
+    for (const auto& c : cases) {
+        makeApp(library());
+        m_app->m_networkMode = 1;
+        m_app->m_net_hostname = s("127.0.0.1");
+        m_app->m_net_port = peer.port();
+        m_app->m_separated = c.separated;
+        ASSERT_EQ(m_app->OpenMainDatabase(s("main.db"), QString()), 1)
+            << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+        m_app->m_dbDirectory = client;
+        EXPECT_EQ(run(&ContentChecks::ListZeroCoordinates, false), c.zero) << c.separated;
+        EXPECT_EQ(run(&ContentChecks::ListDecreasingReceivers, false), c.decreasing) << c.separated;
+    }
+    // The united files were read on the server, and no file was made on either side.
+    EXPECT_EQ(m_app->m_sps3DDb->m_fileName, s("sps3D.db"));
+    m_app.reset();
+    EXPECT_TRUE(QDir(client).isEmpty());
+    QStringList now = QDir(m_dir.path()).entryList(QDir::Files);
+    now.removeIf([](const QString& name) { return name.startsWith(QLatin1String("report-")); });
+    EXPECT_EQ(now, serverFiles);
 }
 
 TEST_P(CheckContentTest, LinesOfTwoDProjectsWhoseGfpRangeRepeatsTheCdpRangeAreListed) {

@@ -241,6 +241,13 @@ protected:
             exec(*db, sql);
     }
 
+    // A file of the folder that holds no database, only bytes.
+    void garbage(const char* name) {
+        QFile file(m_dir.file(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, '\x5a').prepend("not a database at all\n"));
+    }
+
     // Runs check on a fresh set of Checks writing a new report; the report's text.
     template <class Checks>
     QString runChecks(const std::function<maintenance::CheckEnd(Checks&)>& check, bool repair,

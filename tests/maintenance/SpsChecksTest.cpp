@@ -165,6 +165,7 @@ TEST_P(SpsChecksTest, FailedDeleteTakesBackItsTableScanAndTheNextTableIsScanned)
                                 "headers.id == 9 H01 survey of nineDeleted from table 'headers'.\n"
                                 "\nThe following sources.id do not exist in alines table:\n"
                                 "sources.id == 2500 Deleted from table 'sources'.\n"
+                                "2DSPS_00001_01000.db was not checked: a statement on it failed.\n"
                                 "\n\n"));
     EXPECT_EQ(m_host.errors(), QStringList{"DELETE FROM receivers WHERE id = ?\nkept"});
     auto first = open("2DSPS_00001_01000.db");
@@ -184,6 +185,7 @@ TEST_P(SpsChecksTest, CancelAfterTheFirstBlockFileKeepsItsWholeScans) {
                                 "receivers.id == 9 Deleted from table 'receivers'.\n"
                                 "\nThe following headers.id do not exist in alines table:\n"
                                 "headers.id == 9 H01 survey of nineDeleted from table 'headers'.\n"
+                                "2DSPS_02001_03000.db was not checked: the check was cancelled.\n"
                                 "\n\n"));
     EXPECT_EQ(rows(*open("2DSPS_00001_01000.db"), "SELECT id FROM receivers ORDER BY rowid"),
               (QStringList{"1", "3", "4"}));
@@ -242,6 +244,37 @@ TEST_P(SpsChecksTest, UnitedModeScansTheOpenSpsFiles) {
               kSps2DHeading + s("\nThe following relations.id do not exist in alines table:\n"
                                 "relations.id == 44 \n\n\n"));
     EXPECT_EQ(m_host.progresses().front()->upper(), 1);
+}
+
+// A 2D block file that cannot be opened is named once by the opening and once in each check's answer, and
+// no closing line covers it; the other block file is checked.
+TEST_P(SpsChecksTest, IntegrityDialogNamesABlockFileThatCannotBeOpenedAndClaimsNothingForIt) {
+    garbage("2DSPS_00001_01000.db");
+    exec(main(), "UPDATE alines SET xid = 2500 WHERE xid = 1500");
+    spsFile("2DSPS_02001_03000.db",
+            {"INSERT INTO receivers (id) VALUES (2500)", "INSERT INTO sources (id) VALUES (2500)",
+             "INSERT INTO relations (id) VALUES (2500)"});
+    m_app->m_texteditor = QCoreApplication::applicationFilePath();
+    m_ui.expectMessage(s("2DSPS_00001_01000.db"));
+    maintenance::CCheckDatabase d(*m_app);
+    d.findChild<QAbstractButton*>(s("1333"))->click();
+    for (int id : {1334, 1338})
+        d.findChild<QAbstractButton*>(QString::number(id))->click();
+    d.findChild<QAbstractButton*>(s("1"))->click();
+    ASSERT_EQ(d.result(), platform::IDOK);
+    m_ui.verify();
+    const QString notChecked = s("2DSPS_00001_01000.db was not checked: it cannot be opened.\n");
+    const QString header = controls::FormatListingHeader(
+        s("Check seismic database integrity"), s("x"), QString::fromLatin1(CzelmorApp::kVersion),
+        m_app->m_seismicDatabase, m_app->m_dbModificationTime);
+    EXPECT_EQ(masked(readReport(m_dir.file(d.m_reportName))),
+              masked(header + kALinesHeading + notChecked +
+                     s("The acquired lines of the 1 SPS files checked have SPS file's triplet.\n\n") +
+                     kSps2DHeading + notChecked +
+                     s("The 1 2D SPS files checked belong to an acquired line in alines table.\n\n"
+                       "\nElapsed time: 0\n")));
+    // The unreadable file is left as it was, and nothing was deleted for it.
+    EXPECT_EQ(rows(main(), "SELECT count(*) FROM alines"), QStringList{"5"});
 }
 
 TEST_P(SpsChecksTest, IntegrityDialogRunsTheFourSpsBoxesInOrder) {
