@@ -7,6 +7,7 @@
 #include "app/SetSystemVariables.h"
 #include "db/DatabaseOpen.h"
 #include "db/Factory.h"
+#include "platform/CredentialStore.h"
 #include "platform/Profile.h"
 #include "platform/Ui.h"
 
@@ -19,6 +20,28 @@ namespace {
 
 QString restartMessage() {
     return QStringLiteral("New settings will take effect next program start!");
+}
+
+// After a key change that did not happen: the file still opens with the key in use, and the next start
+// reads its key from the credential store. When the key in use could not be put back there, the store is
+// read to say which key it holds (never the key itself); empty when both agree.
+QString storeDisagreement(const QString& keyInUse, const QString& newKey, const Status& restored) {
+    if (restored) return QString();
+    const platform::Result<QString> held =
+        platform::credentialStore().read(QString::fromLatin1(CzelmorApp::kDbPassName));
+    QString holds;
+    if (!held)
+        holds = QStringLiteral("could not take back the old key and may keep the new key");
+    else if (held.value() == keyInUse)
+        return QString();
+    else if (held.value() == newKey)
+        holds = QStringLiteral("keeps the new key and could not take back the old one");
+    else if (held.value().isEmpty())
+        holds = QStringLiteral("holds no key and could not take the old one");
+    else
+        holds = QStringLiteral("holds neither the old key nor the new one and could not take the old one");
+    return QStringLiteral("The database still opens with its old key, but the credential store %1: %2")
+        .arg(holds, restored.message());
 }
 
 } // namespace
@@ -120,10 +143,11 @@ void CzelmorApp::OnChangePassword() {
     const Status stored = StoreDbPass(newKey);
     if (!stored) {
         // A write that was not confirmed may have left something else there: the key in use goes back.
-        RestoreDbPass();
-        ShowMessage(QStringLiteral("The database key was not changed!\nThe new key could not be saved: %1\n"
-                                   "The database still opens with its old key.")
-                        .arg(stored.message()));
+        QString where = storeDisagreement(m_dbPass, newKey, RestoreDbPass());
+        if (where.isEmpty()) where = QStringLiteral("The database still opens with its old key.");
+        ShowMessage(
+            QStringLiteral("The database key was not changed!\nThe new key could not be saved: %1\n%2")
+                .arg(stored.message(), where));
         return;
     }
 
@@ -145,10 +169,8 @@ void CzelmorApp::OnChangePassword() {
         // Neither key opens the file: the new one stays stored, the only other key there is to try.
         message += QStringLiteral("\nThe database opens neither with the new key nor with the old one; the "
                                   "credential store keeps the new key.");
-    } else if (const Status restored = RestoreDbPass(); !restored) {
-        message += QStringLiteral("\nThe database still opens with its old key, but the credential store "
-                                  "keeps the new key and could not take back the old one: %1")
-                       .arg(restored.message());
+    } else if (const QString where = storeDisagreement(m_dbPass, newKey, RestoreDbPass()); !where.isEmpty()) {
+        message += QLatin1Char('\n') + where;
     }
     ShowMessage(message);
 }

@@ -512,7 +512,9 @@ void CReadSPS2D::InsertSpsFiles() {
         return;
     }
     m_process->setEnabled(false);
-    ui().messageBox(QStringLiteral("Completed!"));
+    // Each row shows its own status, but the status column may lie off-screen: the box counts and names
+    // the lines that failed.
+    ui().messageBox(result.failures.closingMessage(QStringLiteral("line"), QStringLiteral("lines")));
 }
 
 // List owner ---------------------------------------------------------------------------------------

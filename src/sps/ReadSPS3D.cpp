@@ -10,6 +10,7 @@
 #include "platform/Progress.h"
 #include "platform/Ui.h"
 #include "sps/CleanTextFile.h"
+#include "sps/ImportFailures.h"
 #include "sps/SpsFileNames.h"
 #include "sps/SpsImporter.h"
 #include "sps/SpsLayout.h"
@@ -382,6 +383,7 @@ void CReadSPS3D::InsertSpsFiles() {
     progress->start(QStringLiteral("Inserting %1x3 SPS files...").arg(m_fileCount), 0, m_fileCount);
     // An SPS file that could not be opened ends the run with its message, after the progress window.
     QString unopened;
+    sps::ImportFailures failures;
     {
         sps::CSpsImporter importer(m_app);
         for (int row = 0; row < rows; ++row) {
@@ -399,9 +401,14 @@ void CReadSPS3D::InsertSpsFiles() {
                 if (outcome == sps::CSpsImporter::Outcome::Loaded) {
                     m_list->SetItemText(row, COL_STATUS,
                                         existed ? QStringLiteral("replaced") : QStringLiteral("inserted"));
+                    failures.loaded();
                 } else {
                     m_list->SetItemText(row, COL_STATUS, QStringLiteral("failed"));
                     m_list->SetItemText(row, COL_CHECK, importer.m_message);
+                    // A file without a swath number has an empty swath: its R file names it.
+                    const QString swath = m_list->GetCellText(row, COL_SWATH);
+                    failures.failed(swath.isEmpty() ? m_list->GetCellText(row, COL_R) : swath,
+                                    importer.m_message);
                     if (outcome == sps::CSpsImporter::Outcome::NotOpened) {
                         unopened = QStringLiteral("%1\n\nThe import stopped at swath %2: it and the swaths "
                                                   "after it were not imported.")
@@ -421,6 +428,10 @@ void CReadSPS3D::InsertSpsFiles() {
     m_process->setEnabled(false);
     m_exit->setEnabled(true);
     m_cancel->setEnabled(false);
+    // A run where every swath loaded ends quietly; one with failures says which, since each row's status
+    // may lie off-screen.
+    if (!failures.empty())
+        ui().messageBox(failures.closingMessage(QStringLiteral("swath"), QStringLiteral("swaths")));
 }
 
 void CReadSPS3D::OnVersionChanged(int index) {

@@ -289,6 +289,10 @@ SpsImport2D::InsertSpsFiles(platform::Progress& run,
             result.end = RunEnd::Aborted;
             return finish();
         }
+        if (row.cells[COL_STATUS] == QLatin1String("failed"))
+            result.failures.failed(row.cells[COL_LINE], row.cells[COL_CHECK]);
+        else if (row.cells[COL_STATUS] == QLatin1String("OK"))
+            result.failures.loaded();
         // The counts of a handled row are out of date: it runs again only after a new check, so a
         // second Process cannot insert the same line twice.
         row.ticked = false;
@@ -383,6 +387,7 @@ bool SpsImport2D::processRow(Row& row, Run& run, platform::Progress& engineProgr
     // The line went since the check: nothing to load into.
     if (found->isEmpty()) {
         row.cells[COL_STATUS] = QStringLiteral("failed");
+        row.cells[COL_CHECK] = QStringLiteral("The line is no longer in the database.");
         return true;
     }
     QString alineId = found->front();
@@ -397,6 +402,7 @@ bool SpsImport2D::processRow(Row& row, Run& run, platform::Progress& engineProgr
         }
         if (!run.unit.ok()) {
             row.cells[COL_STATUS] = QStringLiteral("failed");
+            row.cells[COL_CHECK] = QStringLiteral("Its SPS database is not open.");
             return true;
         }
         db::Savepoint item(db, QStringLiteral("spsline"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "sps/ImportFailures.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,8 @@ public:
         QString message;
         // The run stopped at a Cancel.
         bool cancelled = false;
+        // The lines the run loaded and those it could not, for its closing box.
+        ImportFailures failures;
     };
 
     explicit SpsImport2D(CzelmorApp& app);

@@ -471,18 +471,26 @@ TEST_F(SettingsCommands, KeyChangeWithTwoDifferentEntriesChangesNothing) {
 
 TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInUse) {
     if (sqlcipherMissing()) GTEST_SKIP() << "SQLCipher and its sqlcipher tool are needed to re-key a file";
-    enum class Refusal { Unreachable, WritesFail, LosesWrites };
+    enum class Refusal { Unreachable, WritesFail, LosesWrites, ReadBackFailsThenWritesFail };
     struct Case {
         const char* name;
         Refusal refusal;
         // The key in use was read from the store at start; an unreachable store held none and the key was
         // typed at start.
         bool storeHeldTheKey;
+        // Where the file's key and the store's key are told apart, or the one line when both agree.
+        const char* told;
     };
     const Case cases[] = {
-        {"unreachable", Refusal::Unreachable, false},
-        {"writes fail", Refusal::WritesFail, true},
-        {"loses writes", Refusal::LosesWrites, true},
+        {"unreachable", Refusal::Unreachable, false,
+         "The database still opens with its old key, but the credential store could not take back the old "
+         "key and may keep the new key: The credential store is not available: no service"},
+        {"writes fail", Refusal::WritesFail, true, "The database still opens with its old key."},
+        {"loses writes", Refusal::LosesWrites, true, "The database still opens with its old key."},
+        // The store took the new key, did not answer the read-back and refused the old key back.
+        {"read-back fails, then writes fail", Refusal::ReadBackFailsThenWritesFail, true,
+         "The database still opens with its old key, but the credential store keeps the new key and could "
+         "not take back the old one: The credential store refused the write"},
     };
     const QString oldKey = QStringLiteral("old-key");
     const QString newKey = QStringLiteral("only-in-memory");
@@ -497,19 +505,28 @@ TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInU
         store.setReachable(c.refusal != Refusal::Unreachable);
         store.setWritesFail(c.refusal == Refusal::WritesFail);
         store.setLosesWrites(c.refusal == Refusal::LosesWrites);
+        const bool keepsNewKey = c.refusal == Refusal::ReadBackFailsThenWritesFail;
+        if (keepsNewKey) {
+            store.setWritesLeft(1);
+            store.failNextReads(1);
+        }
         answerKey(ui, newKey, newKey);
         ui.expectMessage(
             QStringLiteral("The database key was not changed!\nThe new key could not be saved: "));
         EXPECT_TRUE(run(kChangePassword));
-        EXPECT_TRUE(ui.messageTexts().join(QString()).contains(
-            QStringLiteral("The database still opens with its old key.")));
-        EXPECT_FALSE(ui.messageTexts().join(QString()).contains(newKey));
-        EXPECT_FALSE(ui.messageTexts().join(QString()).contains(oldKey));
+        const QString told = ui.messageTexts().join(QString());
+        EXPECT_TRUE(told.endsWith(QLatin1Char('\n') + QString::fromLatin1(c.told))) << told.toStdString();
+        EXPECT_FALSE(told.contains(newKey));
+        EXPECT_FALSE(told.contains(oldKey));
         EXPECT_EQ(app.m_dbPass, oldKey);
         EXPECT_FALSE(settingsFileBytes().contains(newKey.toUtf8()));
         // Reopened with the stored key, or with the key the person was told the file still needs.
         store.setReachable(true);
-        const QString reopenKey = c.storeHeldTheKey ? store.value(QStringLiteral("dbPass")) : oldKey;
+        if (keepsNewKey) {
+            EXPECT_EQ(store.value(QStringLiteral("dbPass")), newKey);
+        }
+        const QString reopenKey =
+            c.storeHeldTheKey && !keepsNewKey ? store.value(QStringLiteral("dbPass")) : oldKey;
         EXPECT_EQ(reopenKey, oldKey);
         EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, reopenKey), QStringLiteral("36"));
         EXPECT_NE(sqlcipherCount(app.m_seismicDatabase, newKey), QStringLiteral("36"));

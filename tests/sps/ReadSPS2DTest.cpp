@@ -14,6 +14,7 @@
 #include "db/SqliteDBRecordSet.h"
 #include "lines/TableLines.h"
 #include "lines/UkooaImport.h"
+#include "sps/ImportFailures.h"
 #include "sps/ReadSPS2D.h"
 #include "sps/SpsCheck.h"
 #include "sps/SpsImport2D.h"
@@ -21,6 +22,7 @@
 #include "sps/SpsTriple.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
+#include "support/HeldDatabase.h"
 #include "support/Printers.h"
 #include "support/ScriptedUi.h"
 
@@ -180,6 +182,19 @@ TEST(SpsTriple, CompanionExtensions) {
         EXPECT_EQ(s, QString::fromLatin1(c.s));
         EXPECT_EQ(sps::SwapSpsExtensionLetter(s, 'S', 'X'), QString::fromLatin1(c.x));
     }
+}
+
+TEST(ImportFailures, ManyFailedLinesAreNamedTenAtMostAndCounted) {
+    sps::ImportFailures failures;
+    EXPECT_EQ(failures.closingMessage(QStringLiteral("line"), QStringLiteral("lines")),
+              QStringLiteral("Completed!"));
+    failures.loaded();
+    for (int i = 1; i <= 12; ++i)
+        failures.failed(QStringLiteral("L%1").arg(i), QStringLiteral("reason %1").arg(i));
+    EXPECT_EQ(
+        failures.closingMessage(QStringLiteral("line"), QStringLiteral("lines")),
+        QStringLiteral("Completed!\n\n12 of 13 lines failed (not imported): L1, L2, L3, L4, L5, L6, L7, "
+                       "L8, L9, L10 and 2 more\nReason for line L1: reason 1"));
 }
 
 TEST_P(ReadSps2D, PairingFindsTheCompanionsInEitherCase) {
@@ -565,6 +580,51 @@ TEST_P(ReadSps2D, EngineFailuresKeepWhatExisted) {
     // The inserted line went with its savepoint: the lists name only lines the database holds.
     EXPECT_TRUE(dlg->import().m_insertedAlineIds.isEmpty());
     EXPECT_TRUE(dlg->import().m_insertedLineIds.isEmpty());
+    // The closing box counts and names them, with the first one's reason.
+    EXPECT_TRUE(m_ui.messageTexts().back().startsWith(
+        QStringLiteral("Completed!\n\n2 of 2 lines failed (not imported): R1, N1\nReason for line R1: ")))
+        << m_ui.messageTexts().back().toStdString();
+}
+
+TEST_P(ReadSps2D, ALineWhoseSpsFileAnotherProgramHoldsFailsAndTheClosingBoxNamesIt) {
+    copyTriple(QStringLiteral("H1.R"), QStringLiteral("H1.S"), QStringLiteral("H1.X"));
+    {
+        auto first = dialog(true);
+        pickFiles(*first, {QStringLiteral("H1.R")});
+        process(*first);
+    }
+    const QString alineId = query(QStringLiteral("SELECT rowid FROM alines WHERE line='H1'"));
+    m_app->SwitchSps2DDatabase(alineId);
+    const QString spsFile = m_app->m_sps2DDb->m_fileName;
+    const QString spsRows = QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=%1),"
+                                           "(SELECT count(*) FROM sources WHERE id=%1),"
+                                           "(SELECT count(*) FROM relations WHERE id=%1)")
+                                .arg(alineId);
+    const QString rowsBefore = dump(*m_app->m_sps2DDb, spsRows);
+    EXPECT_EQ(rowsBefore, QStringLiteral("12|4|4"));
+
+    auto dlg = dialog(true);
+    pickFiles(*dlg, {QStringLiteral("H1.R")});
+    ASSERT_EQ(cell(*dlg, 0, SpsImport2D::COL_SPS_ACTION), QStringLiteral("replace"));
+    ASSERT_TRUE(ticked(*dlg, 0));
+    ASSERT_TRUE(dlg->processButton()->isEnabled());
+    // Another program writes into the line's SPS file, in this database's own text encoding.
+    support::HeldDatabase other(spsFile, QStringLiteral("IMMEDIATE"));
+    ASSERT_TRUE(other.held());
+    m_ui.expectMessage(
+        QStringLiteral("Completed!\n\n1 of 1 lines failed (not imported): H1\nReason for line H1: "));
+    dlg->processButton()->click();
+    m_ui.verify();
+    other.release();
+    const QString told = m_ui.messageTexts().back();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Completed!"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("locked"))) << told.toStdString();
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
+    EXPECT_FALSE(dlg->processButton()->isEnabled());
+    // The line keeps its row and its SPS rows.
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM alines WHERE line='H1'")), QStringLiteral("1"));
+    m_app->SwitchSps2DDatabase(alineId);
+    EXPECT_EQ(dump(*m_app->m_sps2DDb, spsRows), rowsBefore);
 }
 
 TEST_P(ReadSps2D, AStatisticsFailureLeavesNoLineBehind) {

@@ -262,7 +262,11 @@ TEST_P(ReadSPS3DTest, ProcessReplacesInsertsAndReportsFailures) {
     // Swath 14's relation file goes bad after the check: its load fails and its old rows stay.
     writeAll(m_dir.file(QStringLiteral("p/sw.x14")),
              QByteArray::fromStdString(relations().substr(0, 79) + "\r\n"));
+    // The status column may lie off-screen: a closing box counts and names the swath that failed.
+    m_ui.expectMessage(
+        QStringLiteral("Completed!\n\n1 of 3 swaths failed (not imported): 14\nReason for swath 14: "));
     dlg->InsertSpsFiles();
+    m_ui.verify();
     EXPECT_EQ(m_ui.progresses().back()->titles(), QStringList{"Inserting 3x3 SPS files..."});
     EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_STATUS), QStringLiteral("replaced"));
     EXPECT_EQ(dlg->list()->GetCellText(1, CReadSPS3D::COL_STATUS), QStringLiteral("inserted"));
@@ -299,7 +303,11 @@ TEST_P(ReadSPS3DTest, ARowWhoseCheckFailedCannotBeTickedAgain) {
     const QString source = m_dir.file(QStringLiteral("t/good.s1"));
     const std::string badSource = with(point21('S', "7.25", "2001", "E1"), 56, 10, "5200.000.2");
     writeAll(source, QByteArray::fromStdString("H00\r\n" + badSource + "\r\n"));
+    m_ui.expectMessage(
+        QStringLiteral("Completed!\n\n1 of 1 swaths failed (not imported): 1\nReason for swath 1: ") +
+        source + QStringLiteral("\n2. line:\n"));
     dlg->InsertSpsFiles();
+    m_ui.verify();
     EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_STATUS), QStringLiteral("failed"));
     EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK),
               source + QStringLiteral("\n2. line:\n") + QString::fromStdString(badSource) +

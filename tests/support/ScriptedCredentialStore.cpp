@@ -34,16 +34,32 @@ ScriptedCredentialStore& ScriptedCredentialStore::setWritesFail(bool fail) {
     return *this;
 }
 
+ScriptedCredentialStore& ScriptedCredentialStore::setWritesLeft(int count) {
+    m_writesLeft = count;
+    return *this;
+}
+
+ScriptedCredentialStore& ScriptedCredentialStore::failNextReads(int count) {
+    m_readsToFail = count;
+    return *this;
+}
+
 Result<QString> ScriptedCredentialStore::read(const QString& name) {
     m_operations.append(QStringLiteral("read ") + name);
     if (!m_reachable) return Result<QString>::failure(unreachable());
+    if (m_readsToFail > 0) {
+        --m_readsToFail;
+        return Result<QString>::failure(QStringLiteral("The credential store did not answer in time"));
+    }
     return m_values.value(name);
 }
 
 Status ScriptedCredentialStore::write(const QString& name, const QString& value) {
     m_operations.append(QStringLiteral("write ") + name);
     if (!m_reachable) return Status::failure(unreachable());
-    if (m_writesFail) return Status::failure(QStringLiteral("The credential store refused the write"));
+    if (m_writesFail || m_writesLeft == 0)
+        return Status::failure(QStringLiteral("The credential store refused the write"));
+    if (m_writesLeft > 0) --m_writesLeft;
     if (!m_losesWrites) m_values[name] = value;
     return Status();
 }

@@ -8,8 +8,9 @@
 
 namespace support {
 
-// A credential store for tests: keeps values in memory, can be made unreachable or made to lose
-// writes, and records which operations ran (names only). Installs itself while it lives.
+// A credential store for tests: keeps values in memory, can be made unreachable, made to lose writes or
+// made to fail some reads or writes, and records which operations ran (names only). Installs itself while
+// it lives.
 class ScriptedCredentialStore : public platform::CredentialStore {
 public:
     ScriptedCredentialStore();
@@ -23,6 +24,10 @@ public:
     ScriptedCredentialStore& setLosesWrites(bool loses);
     // Writes fail; reads still work.
     ScriptedCredentialStore& setWritesFail(bool fail);
+    // Only the next count writes go through; the ones after them fail (a negative count: no limit).
+    ScriptedCredentialStore& setWritesLeft(int count);
+    // The next count reads fail, as when the keychain service times out; later ones work again.
+    ScriptedCredentialStore& failNextReads(int count);
 
     void preset(const QString& name, const QString& value) { m_values[name] = value; }
     bool contains(const QString& name) const { return m_values.contains(name); }
@@ -39,6 +44,8 @@ private:
     bool m_reachable = true;
     bool m_losesWrites = false;
     bool m_writesFail = false;
+    int m_writesLeft = -1;
+    int m_readsToFail = 0;
     QMap<QString, QString> m_values;
     QStringList m_operations;
 };

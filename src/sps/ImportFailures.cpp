@@ -1,0 +1,31 @@
+#include "sps/ImportFailures.h"
+
+namespace sps {
+
+namespace {
+// More names than this make a box nobody reads: the rest are counted.
+constexpr qsizetype kNamesShown = 10;
+} // namespace
+
+void ImportFailures::failed(const QString& name, const QString& reason) {
+    ++m_handled;
+    if (m_names.isEmpty()) m_firstReason = reason;
+    m_names.append(name);
+}
+
+QString ImportFailures::closingMessage(const QString& unit, const QString& units) const {
+    QString message = QStringLiteral("Completed!");
+    if (m_names.isEmpty()) return message;
+    QString names = m_names.mid(0, kNamesShown).join(QStringLiteral(", "));
+    if (m_names.size() > kNamesShown)
+        names += QStringLiteral(" and %1 more").arg(m_names.size() - kNamesShown);
+    message += QStringLiteral("\n\n%1 of %2 %3 failed (not imported): %4")
+                   .arg(m_names.size())
+                   .arg(m_handled)
+                   .arg(units, names);
+    if (!m_firstReason.isEmpty())
+        message += QStringLiteral("\nReason for %1 %2: %3").arg(unit, m_names.front(), m_firstReason);
+    return message;
+}
+
+} // namespace sps
