@@ -16,12 +16,12 @@
 #include "sps/SpsLayout.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
+#include "support/HeldDatabase.h"
 #include "support/ScriptedUi.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 
 #include <memory>
@@ -42,37 +42,6 @@ QByteArray digest(const QString& path) {
 }
 
 // Another program holding a database file under an exclusive lock until it is let go.
-class LockHolder {
-public:
-    explicit LockHolder(const QString& path) {
-        m_process.start(s("python3"), {s("-c"),
-                                       s("import sqlite3, sys\n"
-                                         "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                                         "c.execute('BEGIN EXCLUSIVE')\n"
-                                         "print('held', flush=True)\n"
-                                         "sys.stdin.read()\n"
-                                         "c.execute('ROLLBACK')\n"),
-                                       path});
-        QByteArray said;
-        while (!said.contains("held") && m_process.waitForReadyRead(30000))
-            said += m_process.readAllStandardOutput();
-        m_held = said.contains("held");
-    }
-    ~LockHolder() { release(); }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    bool held() const { return m_held; }
-    void release() {
-        if (m_process.state() == QProcess::NotRunning) return;
-        m_process.closeWriteChannel();
-        m_process.waitForFinished(30000);
-    }
-
-private:
-    QProcess m_process;
-    bool m_held = false;
-};
-
 enum class Harm { CutShort, Locked };
 
 struct UnopenedCase {
@@ -137,7 +106,7 @@ protected:
             }
         } else {
             for (const QString& path : {block2D(), block3D()}) {
-                m_holders.push_back(std::make_unique<LockHolder>(path));
+                m_holders.push_back(std::make_unique<support::HeldDatabase>(path, s("EXCLUSIVE")));
                 ASSERT_TRUE(m_holders.back()->held()) << path.toStdString();
             }
         }
@@ -161,7 +130,7 @@ protected:
 
     QString main(const QString& sql) { return dump(*m_app->m_mainDb, sql); }
 
-    std::vector<std::unique_ptr<LockHolder>> m_holders;
+    std::vector<std::unique_ptr<support::HeldDatabase>> m_holders;
     QByteArray m_before2D;
     QByteArray m_before3D;
 };
