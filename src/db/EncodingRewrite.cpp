@@ -317,6 +317,13 @@ private:
                                                   todo.isEmpty() ? kCheckAndRetry : todo));
     }
 
+    // A failure to read the original: often a file of a newer SQLite than this program's library.
+    platform::Status readFailed(const QString& what, const QString& engineText) const {
+        return fail(what, engineText,
+                    QStringLiteral("Check the file with the program that made it (this program's SQLite "
+                                   "library may be older than that program's), then open it again."));
+    }
+
     platform::Status held(const QString& engineText) const {
         return fail(QStringLiteral("Another program holds the file open"), engineText,
                     QStringLiteral("Close the file in that program and try again."));
@@ -405,7 +412,7 @@ private:
         QString error;
         single(*m_original, QStringLiteral("SELECT count(*) FROM sqlite_master"), error);
         if (!error.isEmpty())
-            return isBusy(error) ? held(error) : fail(QStringLiteral("The file cannot be read"), error);
+            return isBusy(error) ? held(error) : readFailed(QStringLiteral("The file cannot be read"), error);
         return {};
     }
 
@@ -419,7 +426,7 @@ private:
         QString error;
         single(*m_original, QStringLiteral("SELECT count(*) FROM sqlite_master"), error);
         if (!error.isEmpty())
-            return isBusy(error) ? held(error) : fail(QStringLiteral("The file cannot be read"), error);
+            return isBusy(error) ? held(error) : readFailed(QStringLiteral("The file cannot be read"), error);
         const QString mode = JournalMode(*m_original);
         if (mode.isEmpty())
             return fail(QStringLiteral("The file's journal mode cannot be read"),
@@ -475,15 +482,15 @@ private:
         // Everything is read under one read lock, so that no commit can fall inside the copy; the header
         // read under it is the one the write-back must find again.
         if (const QString e = execute(*m_source, QStringLiteral("BEGIN")); !e.isEmpty())
-            return fail(QStringLiteral("The file cannot be read"), e);
+            return readFailed(QStringLiteral("The file cannot be read"), e);
         QString error;
         single(*m_source, QStringLiteral("SELECT count(*) FROM sqlite_master"), error);
         if (!error.isEmpty())
-            return isBusy(error) ? held(error) : fail(QStringLiteral("The file cannot be read"), error);
+            return isBusy(error) ? held(error) : readFailed(QStringLiteral("The file cannot be read"), error);
         const std::optional<QByteArray> stamp = headerStamp(*m_source);
         if (!stamp)
-            return fail(QStringLiteral("The file cannot be read"),
-                        QStringLiteral("its header cannot be read"));
+            return readFailed(QStringLiteral("The file cannot be read"),
+                              QStringLiteral("its header cannot be read"));
         // Another program put the file into WAL since it left it: a commit there would not show in the
         // header, so this copy could not be checked; it is made again.
         if (!onRollbackJournal(*stamp)) {
@@ -499,7 +506,7 @@ private:
         const QString autoVacuum = single(*m_source, QStringLiteral("PRAGMA auto_vacuum"), error);
         const QString userVersion = single(*m_source, QStringLiteral("PRAGMA user_version"), error);
         const QString applicationId = single(*m_source, QStringLiteral("PRAGMA application_id"), error);
-        if (!error.isEmpty()) return fail(QStringLiteral("The file's settings cannot be read"), error);
+        if (!error.isEmpty()) return readFailed(QStringLiteral("The file's settings cannot be read"), error);
 
         std::vector<SchemaEntry> entries;
         {
@@ -511,7 +518,7 @@ private:
                 entries.push_back(
                     {schema.columnText(0), schema.columnText(1), schema.columnText(2), schema.columnText(3)});
             if (rc != SQLITE_DONE)
-                return fail(QStringLiteral("The file's tables cannot be read"), schema.errorText());
+                return readFailed(QStringLiteral("The file's tables cannot be read"), schema.errorText());
         }
         // A virtual table is made again only when its module is one the copy rebuilds exactly; the
         // module's own tables then fill when its rows are written into it, and copied they would clash.
@@ -547,7 +554,7 @@ private:
             if (!error.isEmpty())
                 return entry.isVirtual()
                            ? virtualRefused(entry.name, moduleOf(entry.sql), error)
-                           : fail(QStringLiteral("Table %1 cannot be read").arg(entry.name), error);
+                           : readFailed(QStringLiteral("Table %1 cannot be read").arg(entry.name), error);
             rows += count.toLongLong();
         }
 
@@ -706,9 +713,9 @@ private:
         std::vector<Column> all;
         QString error;
         if (!columnsOf(table, all, error))
-            return fail(QStringLiteral("Table %1 cannot be read").arg(table), error);
+            return readFailed(QStringLiteral("Table %1 cannot be read").arg(table), error);
         const std::optional<bool> keyed = withoutRowid(table, error);
-        if (!keyed) return fail(QStringLiteral("Table %1 cannot be read").arg(table), error);
+        if (!keyed) return readFailed(QStringLiteral("Table %1 cannot be read").arg(table), error);
         const bool rowid = !*keyed;
         // A column of the table may be named rowid: the rowid is read under the first of its names that
         // no column shadows.
@@ -735,13 +742,14 @@ private:
                 plain.append(column.name);
             }
         if (names.isEmpty())
-            return fail(QStringLiteral("Table %1 cannot be read").arg(table),
-                        QStringLiteral("it has no columns"));
+            return readFailed(QStringLiteral("Table %1 cannot be read").arg(table),
+                              QStringLiteral("it has no columns"));
         const QString list = names.join(QLatin1Char(','));
         Statement read(*m_source,
                        rowid ? QStringLiteral("SELECT %1,%2 FROM %3 ORDER BY %1").arg(alias, list, name)
                              : QStringLiteral("SELECT %1 FROM %2").arg(list, name));
-        if (!read.ok()) return fail(QStringLiteral("Table %1 cannot be read").arg(table), read.errorText());
+        if (!read.ok())
+            return readFailed(QStringLiteral("Table %1 cannot be read").arg(table), read.errorText());
         const int columns = read.columnCount();
         QStringList marks;
         for (int c = 0; c < columns; ++c)
@@ -805,7 +813,8 @@ private:
                 return cancelledStatus();
         }
         if (rc != SQLITE_DONE)
-            return fail(QStringLiteral("Table %1 cannot be read").arg(table), engineText(*m_source, rc));
+            return readFailed(QStringLiteral("Table %1 cannot be read").arg(table),
+                              engineText(*m_source, rc));
         return {};
     }
 
