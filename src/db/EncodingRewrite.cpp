@@ -869,8 +869,7 @@ private:
         return QStringLiteral(
                    "%1 holds text that is not valid %2 (perhaps written in another character set by another "
                    "program), so it cannot be carried into %3 as the same characters.\nCorrect that value "
-                   "(or "
-                   "store it as a blob) with the program that wrote it, then open the file again.")
+                   "(or store it as a blob) with the program that wrote it, then open the file again.")
             .arg(where, m_sourceEncoding, m_encoding);
     }
 
