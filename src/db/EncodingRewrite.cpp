@@ -325,8 +325,8 @@ private:
     }
 
     platform::Status held(const QString& engineText) const {
-        return fail(QStringLiteral("Another program holds the file open"), engineText,
-                    QStringLiteral("Close the file in that program and try again."));
+        return fail(QStringLiteral("It cannot be converted while another program holds the file open"),
+                    engineText, QStringLiteral("Close the file in that program and try again."));
     }
 
     platform::Status refuse(const QString& why) const {

@@ -181,8 +181,8 @@ TEST_P(TextEncoding, ACancelOrAFailureLeavesTheOriginalAsItWas) {
     const platform::Status refused =
         db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress, briefly);
     ASSERT_FALSE(refused.ok());
-    EXPECT_TRUE(
-        refused.message().contains(QStringLiteral("Another program holds the file open: database is locked")))
+    EXPECT_TRUE(refused.message().contains(QStringLiteral(
+        "It cannot be converted while another program holds the file open: database is locked")))
         << refused.message().toStdString();
     EXPECT_TRUE(refused.message().startsWith(
         QStringLiteral("The conversion of %1 to UTF-8 failed; the file is unchanged.").arg(path)));
@@ -763,7 +763,8 @@ TEST_P(TextEncoding, AProgramHoldingTheFileOpenSeesTheConversionOrAnError) {
             EXPECT_TRUE(rewritten.message().startsWith(
                 QStringLiteral("The conversion of %1 to UTF-8 failed; the file is unchanged.").arg(path)));
             EXPECT_TRUE(rewritten.message().contains(
-                QStringLiteral("Another program holds the file open: database is locked\nClose the file")))
+                QStringLiteral("It cannot be converted while another program holds the file open: database "
+                               "is locked\nClose the file")))
                 << rewritten.message().toStdString();
             EXPECT_EQ(db::FileTextEncoding(path), QStringLiteral("UTF-16le"));
             EXPECT_EQ(answer, QStringLiteral("read árvíztűrő,c,b,d,"));
