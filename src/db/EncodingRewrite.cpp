@@ -357,8 +357,9 @@ private:
         }
         const QString state =
             mode == QLatin1String("wal")
-                ? QStringLiteral("its rows are unchanged; it was taken out of WAL mode for the conversion "
-                                 "and put back into it")
+                ? QStringLiteral(
+                      "its rows are unchanged (it was taken out of WAL mode for the conversion and "
+                      "put back into it)")
                 : QStringLiteral("its rows are unchanged, but it was taken out of WAL mode and could not be "
                                  "put back: it now keeps a rollback journal");
         QString message = failed.message();

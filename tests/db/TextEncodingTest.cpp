@@ -642,9 +642,9 @@ TEST_P(TextEncoding, AnotherProgramsCommitBetweenTheCopyAndTheWriteIsKept) {
             EXPECT_EQ(rewritten.message().contains(QStringLiteral("the file is unchanged")), !c.wal)
                 << rewritten.message().toStdString();
             EXPECT_EQ(
-                rewritten.message().contains(QStringLiteral(
-                    "its rows are unchanged; it was taken out of WAL mode for the conversion and put back "
-                    "into it")),
+                rewritten.message().contains(QStringLiteral("its rows are unchanged (it was taken out of WAL "
+                                                            "mode for the conversion and put back into "
+                                                            "it)")),
                 c.wal)
                 << rewritten.message().toStdString();
         }
