@@ -8,6 +8,7 @@
 #include "db/Schema.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
+#include "db/EncodingRewrite.h"
 #include "db/TextEncoding.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"

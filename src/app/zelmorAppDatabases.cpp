@@ -2,6 +2,7 @@
 #include "app/zelmorApp.h"
 
 #include "db/DatabaseOpen.h"
+#include "db/EncodingRewrite.h"
 #include "db/TextEncoding.h"
 #include "platform/Ui.h"
 

@@ -2,7 +2,9 @@
 
 #include "db/Statement.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 namespace db {
 
@@ -17,7 +19,7 @@ bool IsRollbackJournal(const QString& mode) {
            mode == QLatin1String("persist");
 }
 
-platform::Status UseRollbackJournal(CSqliteDB& db, const QString& schema) {
+platform::Status UseRollbackJournal(CSqliteDB& db, const QString& schema, int waitMs) {
     QString mode;
     {
         Statement query(db, QStringLiteral("PRAGMA %1.journal_mode").arg(quoteIdentifier(schema)));
@@ -27,15 +29,26 @@ platform::Status UseRollbackJournal(CSqliteDB& db, const QString& schema) {
         mode = query.columnText(0).toLower();
     }
     if (IsRollbackJournal(mode)) return {};
-    Statement set(db, QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(quoteIdentifier(schema)));
-    // The engine answers with the mode it kept when it cannot leave the one the file is in.
-    const bool stepped = set.ok() && set.step() == SQLITE_ROW;
-    if (stepped && IsRollbackJournal(set.columnText(0).toLower())) return {};
-    const QString engine = stepped ? db.EngineMessage() : set.errorText();
-    return platform::Status::failure(
-        QStringLiteral("PRAGMA %1.journal_mode = DELETE\nThe file is in %2 mode and another program holds it "
-                       "open; close it there and try again.\n%3")
-            .arg(schema, mode.toUpper(), engine));
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QString engine;
+        {
+            Statement set(db, QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(quoteIdentifier(schema)));
+            // The engine answers with the mode it kept, or with an error, when it cannot leave the one
+            // the file is in.
+            const int rc = set.ok() ? set.step() : SQLITE_ERROR;
+            if (rc == SQLITE_ROW && IsRollbackJournal(set.columnText(0).toLower())) return {};
+            engine = rc == SQLITE_ROW ? db.EngineMessage() : set.errorText();
+        }
+        if (waited.elapsed() >= waitMs) {
+            return platform::Status::failure(
+                QStringLiteral("PRAGMA %1.journal_mode = DELETE\nThe file is in %2 mode and another program "
+                               "holds it open; close it there and try again.\n%3")
+                    .arg(schema, mode.toUpper(), engine));
+        }
+        QThread::msleep(20);
+    }
 }
 
 void RemoveDatabaseFile(const QString& path) {

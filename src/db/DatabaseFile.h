@@ -18,9 +18,11 @@ QString JournalMode(CSqliteDB& db, const QString& schema = QStringLiteral("main"
 bool IsRollbackJournal(const QString& mode);
 
 // Puts schema on db on a rollback journal (DELETE) unless it is on one already. Leaving WAL needs the
-// file to itself: while another connection holds it open the engine refuses, and the failure says so
-// with the engine's message (the caller names the file).
-platform::Status UseRollbackJournal(CSqliteDB& db, const QString& schema = QStringLiteral("main"));
+// file to itself: while another connection holds it open the engine refuses at once (its busy timeout
+// does not apply), so the switch is tried again for up to waitMs milliseconds; then the failure says so
+// with the engine's message (the caller names the file), which stays the connection's last message.
+platform::Status UseRollbackJournal(CSqliteDB& db, const QString& schema = QStringLiteral("main"),
+                                    int waitMs = 0);
 
 // Removes the database file at path with its rollback journal, write-ahead log and shared-memory file.
 void RemoveDatabaseFile(const QString& path);

@@ -4,6 +4,7 @@
 #include "DbTestSupport.h"
 
 #include "db/DatabaseFile.h"
+#include "db/EncodingRewrite.h"
 #include "db/SqliteDB.h"
 #include "db/TextEncoding.h"
 #include "platform/Progress.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,7 +140,7 @@ TEST_P(TextEncoding, ARewriteKeepsEveryTableRowRowidIndexTriggerViewAndPragma) {
         EXPECT_EQ(everything(path), before);
         EXPECT_EQ(sql3(path, QStringLiteral("PRAGMA integrity_check; SELECT seq FROM sqlite_sequence;")),
                   QStringLiteral("ok\n3"));
-        EXPECT_FALSE(QFile::exists(db::EncodingPartFile(path)));
+        EXPECT_EQ(db::EncodingPartFiles(path), QStringList());
         EXPECT_TRUE(progress.finished);
     }
     // The trigger still works, and the counter goes on from where it was.
@@ -164,19 +166,23 @@ TEST_P(TextEncoding, ACancelOrAFailureLeavesTheOriginalAsItWas) {
         EXPECT_EQ(progress.steps, 2);
     }
     EXPECT_EQ(dbtest::fileBytes(path), original);
-    EXPECT_FALSE(QFile::exists(db::EncodingPartFile(path)));
+    EXPECT_EQ(db::EncodingPartFiles(path), QStringList());
 
-    // Another program holding the file in WAL mode: its log belongs to the original.
+    // Another program holding the file in WAL mode: its log belongs to the original, and the file
+    // cannot leave WAL while it is held; the conversion waits its busy timeout and gives up.
     ASSERT_EQ(sql3(path, QStringLiteral("PRAGMA journal_mode=WAL;")), QStringLiteral("wal"));
     CSqliteDB holder(library());
     ASSERT_EQ(holder.Open(path, QString()), 0);
     ASSERT_EQ(holder.Execute(QStringLiteral("INSERT INTO counter (t) VALUES ('held')")), 0);
     const QByteArray held = dbtest::fileBytes(path);
     CountingProgress progress;
+    db::RewriteOptions briefly;
+    briefly.busyTimeoutMs = 200;
     const platform::Status refused =
-        db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress);
+        db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress, briefly);
     ASSERT_FALSE(refused.ok());
-    EXPECT_TRUE(refused.message().contains(QStringLiteral("another program holds the file open")))
+    EXPECT_TRUE(refused.message().contains(QStringLiteral(
+        "It cannot be converted while another program holds the file open: database is locked")))
         << refused.message().toStdString();
     EXPECT_TRUE(refused.message().startsWith(
         QStringLiteral("The conversion of %1 to UTF-8 failed; the file is unchanged.").arg(path)));
@@ -226,7 +232,8 @@ TEST_P(TextEncoding, AKillDuringTheRewriteLeavesTheOriginalAndARerunCompletes) {
         ASSERT_TRUE(WIFSIGNALED(status));
         // The half-built copy is there, and a write-back had begun its journal; once the engine has
         // looked at that journal, the original is as it was, byte for byte.
-        EXPECT_TRUE(QFile::exists(db::EncodingPartFile(path)));
+        const QStringList left = db::EncodingPartFiles(path);
+        EXPECT_EQ(left.size(), 1);
         EXPECT_EQ(QFile::exists(path + QStringLiteral("-journal")), stopAt == 3);
         EXPECT_EQ(sql3(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
         EXPECT_EQ(dbtest::fileBytes(path), original);
@@ -235,7 +242,10 @@ TEST_P(TextEncoding, AKillDuringTheRewriteLeavesTheOriginalAndARerunCompletes) {
         ASSERT_TRUE(db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress).ok());
         EXPECT_EQ(db::FileTextEncoding(path), QStringLiteral("UTF-8"));
         EXPECT_EQ(everything(path), before);
-        EXPECT_FALSE(QFile::exists(db::EncodingPartFile(path)));
+        // The killed run's part file stays: a later run cannot tell it from a file of someone else's.
+        EXPECT_EQ(db::EncodingPartFiles(path), left);
+        for (const QString& part : left)
+            QFile::remove(part);
         db::RemoveDatabaseFile(path);
     }
 }
@@ -259,9 +269,15 @@ struct Hostile {
     const char* to = "UTF-16le";
     int mode = 0;
     Link link = Link::None;
+    // A file of the name the part file once had, with a journal of its own, is beside it.
+    bool userPart = false;
 };
 
 constexpr const char* kDump = ".dump --preserve-rowids\n";
+// Every character of every text, whatever the file's encoding: texts that start with what reads as a
+// byte-order mark keep it.
+constexpr const char* kBomCheck =
+    "SELECT rowid, typeof(s), length(s), unicode(s), unicode(substr(s, 2)), s FROM t ORDER BY rowid;\n";
 
 const Hostile kHostile[] = {
     {"empty blob",
@@ -342,6 +358,107 @@ const Hostile kHostile[] = {
      "UTF-8",
      "UTF-16be",
      0600},
+    {"tables named like shadow tables beside an rtree table",
+     "CREATE VIRTUAL TABLE lines USING rtree (id, minx, maxx); INSERT INTO lines VALUES (4, 1.5, 2.5); "
+     "CREATE TABLE lines_data (a); INSERT INTO lines_data VALUES ('mine'); CREATE TABLE lines_config (b); "
+     "INSERT INTO lines_config VALUES (2); CREATE TABLE lines_content (c); INSERT INTO lines_content VALUES "
+     "(X'01');",
+     "SELECT rowid, id, minx, maxx FROM lines ORDER BY rowid; SELECT id FROM lines WHERE maxx > 2;\n"
+     "SELECT * FROM lines_data; SELECT * FROM lines_config; SELECT quote(c) FROM lines_content;\n"
+     "SELECT type, name FROM sqlite_master ORDER BY name;\n",
+     Outcome::Converted, Outcome::Converted},
+    {"a table named like a shadow table beside an fts4 table",
+     "CREATE VIRTUAL TABLE notes USING fts4 (body); INSERT INTO notes VALUES ('alpha beta'); CREATE TABLE "
+     "notes_node (x); INSERT INTO notes_node VALUES (1);",
+     kDump,
+     Outcome::Refused,
+     Outcome::Refused,
+     {"Table notes is a virtual table of the module fts4"}},
+    {"a contentless fts5 table",
+     "CREATE VIRTUAL TABLE f USING fts5 (a, content=''); INSERT INTO f (rowid, a) VALUES (2, 'needle hay');",
+     "SELECT rowid FROM f WHERE f MATCH 'needle';\n",
+     Outcome::Refused,
+     Outcome::Refused,
+     {"Table f is a virtual table of the module fts5"}},
+    {"an fts4 table with a language id",
+     "CREATE VIRTUAL TABLE d USING fts4 (body, languageid=\"lid\"); INSERT INTO d (body, lid) VALUES ('x', "
+     "7);",
+     "SELECT rowid, body, lid FROM d WHERE d MATCH 'x' AND lid = 7;\n",
+     Outcome::Refused,
+     Outcome::Refused,
+     {"Table d is a virtual table of the module fts4"}},
+    {"texts starting with U+FEFF and U+FFFE in a UTF-16le file",
+     "PRAGMA encoding='UTF-16le'; CREATE TABLE t (s); INSERT INTO t VALUES (CAST(X'FFFE610062006300' AS "
+     "TEXT)), (CAST(X'FEFF610062006300' AS TEXT)), (CAST(X'FFFE' AS TEXT)), (CAST(X'FEFF' AS TEXT)), "
+     "(CAST(X'7800FEFFFFFE' AS TEXT)), ('');",
+     kBomCheck,
+     Outcome::Converted,
+     Outcome::Converted,
+     {},
+     "UTF-16le",
+     "UTF-8"},
+    {"texts starting with U+FEFF and U+FFFE in a UTF-16be file",
+     "PRAGMA encoding='UTF-16be'; CREATE TABLE t (s); INSERT INTO t VALUES (CAST(X'FEFF006100620063' AS "
+     "TEXT)), (CAST(X'FFFE006100620063' AS TEXT)), (CAST(X'FEFF' AS TEXT)), (CAST(X'FFFE' AS TEXT)), "
+     "(CAST(X'0078FFFEFEFF' AS TEXT)), ('');",
+     kBomCheck,
+     Outcome::Converted,
+     Outcome::Converted,
+     {},
+     "UTF-16be",
+     "UTF-16le"},
+    {"texts starting with U+FEFF and U+FFFE in a UTF-8 file",
+     "CREATE TABLE t (s); INSERT INTO t VALUES (char(65279)||'abc'), (char(65534)||'abc'), (char(65279)), "
+     "(char(65534)), ('x'||char(65535)||char(65279)), ('');",
+     kBomCheck,
+     Outcome::Converted,
+     Outcome::Converted,
+     {},
+     "UTF-8",
+     "UTF-16be"},
+    {"text of an odd number of bytes in a UTF-16 file",
+     "import sqlite3, sys\n"
+     "c = sqlite3.connect(sys.argv[1])\n"
+     "c.execute(\"PRAGMA encoding='UTF-16le'\")\n"
+     "c.execute('CREATE TABLE t (s)')\n"
+     "c.execute(\"INSERT INTO t VALUES ('ok'), (X'41424344454647')\")\n"
+     "c.commit()\n"
+     "c.close()\n"
+     "b = bytearray(open(sys.argv[1], 'rb').read())\n"
+     "at = b.index(b'\\x02\\x1aABCDEFG')\n"
+     "b[at + 1] = 0x1b\n"
+     "open(sys.argv[1], 'wb').write(b)\n",
+     "SELECT rowid, typeof(s) FROM t ORDER BY rowid;\n",
+     Outcome::Refused,
+     Outcome::Refused,
+     {"Table t, column s, rowid 2", "not valid UTF-16le"},
+     "UTF-16le",
+     "UTF-8"},
+    {"STRICT and WITHOUT ROWID in either order",
+     "CREATE TABLE a (k TEXT PRIMARY KEY, v ANY) STRICT, WITHOUT ROWID; CREATE TABLE b (k INT PRIMARY KEY, v "
+     "ANY) WITHOUT ROWID, STRICT; INSERT INTO a VALUES ('z', 1), ('b', X'00'); INSERT INTO b VALUES (9, "
+     "'nine'), (-3, 2.5);",
+     "SELECT k, typeof(v), quote(v) FROM a; SELECT k, typeof(v), quote(v) FROM b;\n"
+     "SELECT sql FROM sqlite_master ORDER BY name;\n",
+     Outcome::Refused, Outcome::Converted},
+    {"a comment before WITHOUT ROWID, and columns named like the rowid",
+     "CREATE TABLE c (k PRIMARY KEY, v) /*c*/ WITHOUT ROWID; INSERT INTO c VALUES ('z', 1), ('b', 'two'); "
+     "CREATE TABLE d (rowid, _rowid_, oid, PRIMARY KEY (rowid)) WITHOUT ROWID; INSERT INTO d VALUES (1, "
+     "'x', 3);",
+     "SELECT k, typeof(v), quote(v) FROM c; SELECT rowid, _rowid_, oid FROM d;\n"
+     "SELECT sql FROM sqlite_master ORDER BY name;\n",
+     Outcome::Converted, Outcome::Converted},
+    {"a file of the part file's old name beside it",
+     "CREATE TABLE t (a); INSERT INTO t VALUES ('kept');",
+     kDump,
+     Outcome::Converted,
+     Outcome::Converted,
+     {},
+     "UTF-8",
+     "UTF-16le",
+     0,
+     Link::None,
+     true},
     {"symbolic link",
      "CREATE TABLE t (a); INSERT INTO t VALUES ('linked');",
      kDump,
@@ -428,6 +545,14 @@ TEST_P(TextEncoding, FilesOfOtherToolsAreConvertedExactlyOrRefusedUnchanged) {
         ASSERT_FALSE(before.startsWith(QStringLiteral("error"))) << before.toStdString();
         const QStringList bytes = companions(real);
         const FileIdentity was = identity(path);
+        const QString userPart = real + QStringLiteral(".encoding.part");
+        if (c.userPart) {
+            for (const char* suffix : {"", "-journal"}) {
+                QFile mine(userPart + QLatin1String(suffix));
+                ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+                mine.write(QByteArray("mine ") + suffix);
+            }
+        }
 
         CountingProgress progress;
         const platform::Status rewritten =
@@ -450,8 +575,14 @@ TEST_P(TextEncoding, FilesOfOtherToolsAreConvertedExactlyOrRefusedUnchanged) {
                     << text << " in " << rewritten.message().toStdString();
             EXPECT_EQ(companions(real), bytes);
             EXPECT_EQ(identity(path), was);
+            EXPECT_FALSE(rewritten.message().contains(QStringLiteral("not an error")))
+                << rewritten.message().toStdString();
         }
-        EXPECT_FALSE(QFile::exists(db::EncodingPartFile(path)));
+        EXPECT_EQ(db::EncodingPartFiles(path), QStringList());
+        if (c.userPart) {
+            EXPECT_EQ(dbtest::fileBytes(userPart), QByteArray("mine "));
+            EXPECT_EQ(dbtest::fileBytes(userPart + QStringLiteral("-journal")), QByteArray("mine -journal"));
+        }
     }
 }
 
@@ -477,35 +608,87 @@ TEST_P(TextEncoding, TheEncodingOfAFileWhoseSchemaIsOnlyInItsLog) {
     EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("missing.db"))));
 }
 
-// Another program commits after the copy was read and before it is written: the copy is made again
-// with its rows, or, when it keeps committing, the file is refused with every commit in it.
+// Another program commits after the copy was read and before it is written, on a rollback journal or
+// after putting the file into WAL (where a commit leaves the header as it was): the copy is made again
+// with its rows, or, when it keeps committing, the file is refused with every commit in it, and a file
+// the conversion took out of WAL is put back into it.
 TEST_P(TextEncoding, AnotherProgramsCommitBetweenTheCopyAndTheWriteIsKept) {
-    for (const bool always : {false, true}) {
-        SCOPED_TRACE(always);
+    struct Case {
+        int commits;
+        bool wal;
+    };
+    for (const Case c : {Case{1, false}, Case{3, false}, Case{2, true}, Case{3, true}}) {
+        SCOPED_TRACE(testing::Message() << c.commits << (c.wal ? " in WAL" : ""));
         const QString path = makeSource();
         int commits = 0;
         db::RewriteOptions options;
         options.afterCopy = [&] {
-            if (commits > 0 && !always) return;
+            if (commits == c.commits) return;
             ++commits;
-            EXPECT_EQ(
-                sql3(path, QStringLiteral("INSERT INTO counter (t) VALUES ('between%1');").arg(commits)),
-                QString());
+            EXPECT_EQ(sql3(path, QStringLiteral("%1INSERT INTO counter (t) VALUES ('between%2');")
+                                     .arg(c.wal ? QStringLiteral("PRAGMA journal_mode=WAL; ") : QString())
+                                     .arg(commits)),
+                      c.wal ? QStringLiteral("wal") : QString());
         };
         CountingProgress progress;
         const platform::Status rewritten =
             db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress, options);
-        EXPECT_EQ(rewritten.ok(), !always) << rewritten.message().toStdString();
-        EXPECT_EQ(db::FileTextEncoding(path), always ? QStringLiteral("UTF-16le") : QStringLiteral("UTF-8"));
-        if (always) {
+        const bool refused = c.commits == 3;
+        EXPECT_EQ(rewritten.ok(), !refused) << rewritten.message().toStdString();
+        EXPECT_EQ(db::FileTextEncoding(path), refused ? QStringLiteral("UTF-16le") : QStringLiteral("UTF-8"));
+        if (refused) {
             EXPECT_TRUE(rewritten.message().contains(QStringLiteral("kept changing")))
                 << rewritten.message().toStdString();
+            EXPECT_EQ(rewritten.message().contains(QStringLiteral("the file is unchanged")), !c.wal)
+                << rewritten.message().toStdString();
+            EXPECT_EQ(
+                rewritten.message().contains(QStringLiteral("its rows are unchanged (it was taken out of WAL "
+                                                            "mode for the conversion and put back into "
+                                                            "it)")),
+                c.wal)
+                << rewritten.message().toStdString();
         }
+        QStringList made;
+        for (int i = 1; i <= c.commits; ++i)
+            made.append(QStringLiteral("between%1").arg(i));
         EXPECT_EQ(sql3(path, QStringLiteral("PRAGMA integrity_check; SELECT group_concat(t) FROM counter "
-                                            "WHERE t LIKE 'between%';")),
-                  always ? QStringLiteral("ok\nbetween1,between2,between3") : QStringLiteral("ok\nbetween1"));
+                                            "WHERE t LIKE 'between%'; PRAGMA journal_mode;")),
+                  QStringLiteral("ok\n%1\n%2")
+                      .arg(made.join(QLatin1Char(',')),
+                           refused && c.wal ? QStringLiteral("wal") : QStringLiteral("delete")));
         db::RemoveDatabaseFile(path);
     }
+}
+
+// A value the engine does not take into the copy (here longer than the copy's connection allows)
+// refuses the conversion, naming it, with the original as it was.
+TEST_P(TextEncoding, AValueTheCopyDoesNotTakeRefusesTheConversion) {
+    const QString path = m_dir.file(QStringLiteral("long.db"));
+    ASSERT_EQ(sql3(path, QStringLiteral("CREATE TABLE t (s); INSERT INTO t VALUES ('short'), "
+                                        "(printf('%.*c', 5000, 'x'));")),
+              QString());
+    const QByteArray original = dbtest::fileBytes(path);
+    db::RewriteOptions options;
+    options.beforeRows = [](CSqliteDB& copy) {
+        // sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1000)
+        using Limit = int (*)(sqlite3*, int, int);
+        const auto limit = reinterpret_cast<Limit>(dlsym(copy.Api()->handle, "sqlite3_limit"));
+        ASSERT_NE(limit, nullptr);
+        limit(copy.m_db, 0, 1000);
+    };
+    CountingProgress progress;
+    const platform::Status rewritten =
+        db::RewriteInEncoding(library(), path, QStringLiteral("UTF-16le"), progress, options);
+    ASSERT_FALSE(rewritten.ok());
+    EXPECT_TRUE(rewritten.message().startsWith(
+        QStringLiteral("%1 cannot be converted from UTF-8 to UTF-16le; the file is unchanged.").arg(path)))
+        << rewritten.message().toStdString();
+    EXPECT_TRUE(rewritten.message().contains(
+        QStringLiteral("Table t, column s, rowid 2 cannot be written into the converted copy: string or blob "
+                       "too big")))
+        << rewritten.message().toStdString();
+    EXPECT_EQ(dbtest::fileBytes(path), original);
+    EXPECT_EQ(db::EncodingPartFiles(path), QStringList());
 }
 
 // Another program commits while the copy is read: it waits for the read lock, and its rows are in the
@@ -579,7 +762,9 @@ TEST_P(TextEncoding, AProgramHoldingTheFileOpenSeesTheConversionOrAnError) {
         if (reading) {
             EXPECT_TRUE(rewritten.message().startsWith(
                 QStringLiteral("The conversion of %1 to UTF-8 failed; the file is unchanged.").arg(path)));
-            EXPECT_TRUE(rewritten.message().contains(QStringLiteral("another program holds the file open")))
+            EXPECT_TRUE(rewritten.message().contains(
+                QStringLiteral("It cannot be converted while another program holds the file open: database "
+                               "is locked\nClose the file")))
                 << rewritten.message().toStdString();
             EXPECT_EQ(db::FileTextEncoding(path), QStringLiteral("UTF-16le"));
             EXPECT_EQ(answer, QStringLiteral("read árvíztűrő,c,b,d,"));
@@ -594,7 +779,7 @@ TEST_P(TextEncoding, AProgramHoldingTheFileOpenSeesTheConversionOrAnError) {
                 answer.startsWith(QStringLiteral("read")) ? QStringLiteral("ok\n1")
                                                           : QStringLiteral("ok\n0"));
         }
-        EXPECT_FALSE(QFile::exists(db::EncodingPartFile(path)));
+        EXPECT_EQ(db::EncodingPartFiles(path), QStringList());
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("source.db")});
         db::RemoveDatabaseFile(path);
     }

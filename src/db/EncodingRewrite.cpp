@@ -1,0 +1,970 @@
+#include "db/EncodingRewrite.h"
+
+#include "db/DatabaseFile.h"
+#include "db/SqliteApi.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "db/TextEncoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace db {
+
+namespace {
+
+constexpr int kRowsPerStep = 10000;
+// Copies made before a write-back finds the original as it was read; then the rewrite gives up.
+constexpr int kAttempts = 3;
+constexpr int SQLITE_FCNTL_FILE_POINTER = 7;
+// A UTF-16 text bound with sqlite3_bind_text16 loses two leading bytes that read as a byte-order mark;
+// a text whose first character is U+FEFF or U+FFFE is bound behind a mark of the native order.
+constexpr char16_t kByteOrderMark = 0xFEFF;
+
+// The engine's text for a result code (sqlite3_errstr), resolved by name from the library the
+// connection loaded; an old library without it gets the bare code.
+QString codeText(const SqliteApi* api, int rc) {
+    using ErrStr = const char* (*)(int);
+    const auto errstr =
+        api && api->handle ? reinterpret_cast<ErrStr>(dlsym(api->handle, "sqlite3_errstr")) : nullptr;
+    if (errstr && rc != SQLITE_OK)
+        if (const char* text = errstr(rc)) return QString::fromUtf8(text);
+    return QStringLiteral("result code %1").arg(rc);
+}
+
+const QString kUnchanged = QStringLiteral("the file is unchanged");
+const QString kCheckAndRetry = QStringLiteral("Check that the disk has room and that the file and its folder "
+                                              "can be written, then open the file again.");
+
+// The virtual table modules whose tables the copy makes again exactly, by writing the rows into a new
+// table of the module, and the tables each keeps beside a virtual table <name> as <name><suffix>.
+struct KnownModule {
+    const char* name;
+    const char* shadows[3];
+};
+constexpr KnownModule kKnownModules[] = {
+    {"rtree", {"_node", "_rowid", "_parent"}},
+    {"rtree_i32", {"_node", "_rowid", "_parent"}},
+};
+
+// One schema entry of the source file.
+struct SchemaEntry {
+    QString type;
+    QString name;
+    QString table;
+    QString sql;
+    bool isTable() const { return type == QLatin1String("table"); }
+    bool isVirtual() const {
+        return isTable() && sql.startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive);
+    }
+};
+
+// One column the copy reads and writes.
+struct Column {
+    QString name;
+    int hidden = 0;
+};
+
+// The module a CREATE VIRTUAL TABLE statement as the schema keeps it names, lower case: the engine
+// stores "CREATE VIRTUAL TABLE", the name as written and "USING <module>". Empty when the text has any
+// other shape (a comment between the words, say), which makes the table one of an unknown module.
+QString moduleOf(const QString& sql) {
+    const QString prefix = QStringLiteral("CREATE VIRTUAL TABLE");
+    if (!sql.startsWith(prefix, Qt::CaseInsensitive)) return QString();
+    const int n = int(sql.size());
+    int i = int(prefix.size());
+    const auto spaces = [&] {
+        const int from = i;
+        while (i < n && sql[i].isSpace())
+            ++i;
+        return i > from;
+    };
+    const auto word = [&] {
+        const int from = i;
+        while (i < n && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_') ||
+                         sql[i] == QLatin1Char('$') || sql[i].unicode() > 0x7F))
+            ++i;
+        return sql.mid(from, i - from);
+    };
+    if (!spaces() || i >= n) return QString();
+    const QChar open = sql[i];
+    if (open == QLatin1Char('"') || open == QLatin1Char('`') || open == QLatin1Char('\'') ||
+        open == QLatin1Char('[')) {
+        const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
+        for (++i;; ++i) {
+            if (i >= n) return QString();
+            if (sql[i] != close) continue;
+            // A doubled quote stands for itself inside the name.
+            if (close != QLatin1Char(']') && i + 1 < n && sql[i + 1] == close) {
+                ++i;
+                continue;
+            }
+            ++i;
+            break;
+        }
+    } else if (word().isEmpty()) {
+        return QString();
+    }
+    if (!spaces() || word().compare(QLatin1String("USING"), Qt::CaseInsensitive) != 0 || !spaces())
+        return QString();
+    const QString module = word().toLower();
+    return (i == n || sql[i] == QLatin1Char('(') || sql[i].isSpace()) ? module : QString();
+}
+
+const KnownModule* knownModule(const QString& module) {
+    for (const KnownModule& known : kKnownModules)
+        if (module == QLatin1String(known.name)) return &known;
+    return nullptr;
+}
+
+// Whether UTF-8 bytes are well formed: no overlong forms, surrogates or code points past U+10FFFF.
+// noncharacter tells whether they hold U+FFFE or U+FFFF, which the engine's own conversion into UTF-16
+// turns into U+FFFD.
+bool validUtf8(const unsigned char* s, int n, bool& noncharacter) {
+    noncharacter = false;
+    int i = 0;
+    while (i < n) {
+        const unsigned lead = s[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        unsigned point = 0;
+        unsigned least = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1, point = lead & 0x1F, least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2, point = lead & 0x0F, least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3, point = lead & 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (n - i <= extra) return false;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned next = s[i + k];
+            if ((next & 0xC0) != 0x80) return false;
+            point = point << 6 | (next & 0x3F);
+        }
+        if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+        if (point == 0xFFFE || point == 0xFFFF) noncharacter = true;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Well-formed UTF-8 as UTF-16 code units of the native order, behind a byte-order mark when the first
+// character would read as one.
+void utf8ToUnits(const unsigned char* s, int n, std::u16string& out) {
+    out.clear();
+    int i = 0;
+    while (i < n) {
+        const unsigned lead = s[i];
+        unsigned point = lead;
+        int extra = 0;
+        if (lead >= 0xF0) {
+            point = lead & 0x07, extra = 3;
+        } else if (lead >= 0xE0) {
+            point = lead & 0x0F, extra = 2;
+        } else if (lead >= 0xC0) {
+            point = lead & 0x1F, extra = 1;
+        }
+        for (int k = 1; k <= extra; ++k)
+            point = point << 6 | (s[i + k] & 0x3F);
+        i += extra + 1;
+        if (out.empty() && (point == 0xFEFF || point == 0xFFFE)) out.push_back(kByteOrderMark);
+        if (point >= 0x10000) {
+            point -= 0x10000;
+            out.push_back(char16_t(0xD800 + (point >> 10)));
+            out.push_back(char16_t(0xDC00 + (point & 0x3FF)));
+        } else {
+            out.push_back(char16_t(point));
+        }
+    }
+}
+
+// UTF-16 bytes of the given order as code units of the native order; false unless they are whole
+// units with every surrogate paired.
+bool utf16ToUnits(const unsigned char* s, int bytes, bool bigEndian, std::u16string& out) {
+    out.clear();
+    if (bytes % 2 != 0) return false;
+    const int units = bytes / 2;
+    out.resize(size_t(units));
+    for (int u = 0; u < units; ++u) {
+        const unsigned char a = s[2 * u];
+        const unsigned char b = s[2 * u + 1];
+        out[size_t(u)] = bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
+    }
+    for (int u = 0; u < units; ++u) {
+        const char16_t c = out[size_t(u)];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (u + 1 >= units || out[size_t(u) + 1] < 0xDC00 || out[size_t(u) + 1] > 0xDFFF) return false;
+            ++u;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Checked UTF-16 code units as UTF-8.
+void unitsToUtf8(const std::u16string& units, std::string& out) {
+    out.clear();
+    out.reserve(units.size() * 3);
+    for (size_t u = 0; u < units.size(); ++u) {
+        unsigned point = units[u];
+        if (point >= 0xD800 && point <= 0xDBFF)
+            point = 0x10000 + ((point - 0xD800) << 10) + (units[++u] - 0xDC00);
+        if (point < 0x80) {
+            out.push_back(char(point));
+        } else if (point < 0x800) {
+            out.push_back(char(0xC0 | point >> 6));
+            out.push_back(char(0x80 | (point & 0x3F)));
+        } else if (point < 0x10000) {
+            out.push_back(char(0xE0 | point >> 12));
+            out.push_back(char(0x80 | (point >> 6 & 0x3F)));
+            out.push_back(char(0x80 | (point & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | point >> 18));
+            out.push_back(char(0x80 | (point >> 12 & 0x3F)));
+            out.push_back(char(0x80 | (point >> 6 & 0x3F)));
+            out.push_back(char(0x80 | (point & 0x3F)));
+        }
+    }
+}
+
+// The bytes 18..27 of a database file's header as the connection's own file handle reads them: the
+// format versions (1 for a rollback journal, 2 for WAL) and the change counter, which every commit on a
+// rollback journal moves, as do the switches into and out of WAL. Read through the engine's handle,
+// since closing a descriptor of our own would drop the engine's POSIX locks on the file.
+std::optional<QByteArray> headerStamp(CSqliteDB& db) {
+    struct File;
+    struct IoMethods {
+        int version;
+        int (*close)(File*);
+        int (*read)(File*, void*, int, sqlite3_int64);
+    };
+    struct File {
+        const IoMethods* methods;
+    };
+    File* file = nullptr;
+    const SqliteApi& api = *db.Api();
+    if (api.file_control(db.m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->methods)
+        return std::nullopt;
+    char bytes[10] = {};
+    if (file->methods->read(file, bytes, int(sizeof bytes), 18) != SQLITE_OK) return std::nullopt;
+    return QByteArray(bytes, int(sizeof bytes));
+}
+
+bool onRollbackJournal(const QByteArray& stamp) {
+    return stamp.size() >= 2 && stamp[0] == 1 && stamp[1] == 1;
+}
+
+// The rewrite of one file; every failure leaves the original's rows as they were and removes the part
+// file it made.
+class Rewrite {
+public:
+    Rewrite(const QString& library, const QString& path, const QString& encoding,
+            platform::Progress& progress, const RewriteOptions& options)
+        : m_library(library), m_path(path), m_encoding(encoding), m_progress(progress), m_options(options) {
+        m_targetUtf8 = encoding == QLatin1String("UTF-8");
+    }
+
+    platform::Status run() {
+        platform::Status status = openOriginal();
+        for (int attempt = 1; status && attempt <= kAttempts; ++attempt) {
+            bool moved = false;
+            status = leaveWal();
+            if (status) status = build(moved);
+            m_source.reset();
+            if (status && !moved) {
+                if (m_options.afterCopy) m_options.afterCopy();
+                status = writeBack(moved);
+            }
+            m_target.reset();
+            removePart();
+            if (status && !moved) break;
+            if (status && attempt == kAttempts)
+                status = fail(QStringLiteral("Another program kept changing the file while it was copied"),
+                              QStringLiteral("%1 copies were made").arg(kAttempts),
+                              QStringLiteral("Close the file in that program and try again."));
+        }
+        m_target.reset();
+        m_source.reset();
+        removePart();
+        if (!status && m_leftWal) status = backIntoWal(status);
+        m_original.reset();
+        return status;
+    }
+
+private:
+    platform::Status fail(const QString& what, const QString& engineText,
+                          const QString& todo = QString()) const {
+        return platform::Status::failure(QStringLiteral("The conversion of %1 to %2 failed; %3.\n%4: %5\n%6")
+                                             .arg(m_path, m_encoding, kUnchanged, what, engineText,
+                                                  todo.isEmpty() ? kCheckAndRetry : todo));
+    }
+
+    // A failure to read the original: often a file of a newer SQLite than this program's library.
+    platform::Status readFailed(const QString& what, const QString& engineText) const {
+        return fail(what, engineText,
+                    QStringLiteral("Check the file with the program that made it (this program's SQLite "
+                                   "library may be older than that program's), then open it again."));
+    }
+
+    platform::Status held(const QString& engineText) const {
+        return fail(QStringLiteral("It cannot be converted while another program holds the file open"),
+                    engineText, QStringLiteral("Close the file in that program and try again."));
+    }
+
+    platform::Status refuse(const QString& why) const {
+        return platform::Status::failure(QStringLiteral("%1 cannot be converted from %2 to %3; %4.\n%5")
+                                             .arg(m_path, m_sourceEncoding, m_encoding, kUnchanged, why));
+    }
+
+    platform::Status cancelledStatus() const {
+        return platform::Status::failure(QStringLiteral("The conversion of %1 to %2 was cancelled; %3.")
+                                             .arg(m_path, m_encoding, kUnchanged));
+    }
+
+    // The engine's text for a failure with result code rc on db: its message, or, where that was
+    // cleared or never set, the text of the code.
+    QString engineText(CSqliteDB& db, int rc) const {
+        const QString message = db.EngineMessage();
+        if (!message.isEmpty() && message != QLatin1String("not an error")) return message;
+        return codeText(db.Api(), rc);
+    }
+
+    // A file this rewrite took out of WAL goes back into it when nothing was written, and the message
+    // says what became of it instead of calling the file unchanged.
+    platform::Status backIntoWal(const platform::Status& failed) {
+        QString mode;
+        if (m_original && m_original->IsOpen()) {
+            Statement wal(*m_original, QStringLiteral("PRAGMA main.journal_mode = WAL"));
+            if (wal.ok() && wal.step() == SQLITE_ROW) mode = wal.columnText(0).toLower();
+        }
+        const QString state =
+            mode == QLatin1String("wal")
+                ? QStringLiteral(
+                      "its rows are unchanged (it was taken out of WAL mode for the conversion and "
+                      "put back into it)")
+                : QStringLiteral("its rows are unchanged, but it was taken out of WAL mode and could not be "
+                                 "put back: it now keeps a rollback journal");
+        QString message = failed.message();
+        const qsizetype at = message.indexOf(QStringLiteral("; %1").arg(kUnchanged));
+        if (at >= 0) message.replace(at + 2, kUnchanged.size(), state);
+        return platform::Status::failure(message);
+    }
+
+    // Runs sql on db; empty on success, else the engine's text.
+    QString execute(CSqliteDB& db, const QString& sql) const {
+        const int rc = db.Execute(sql);
+        if (rc == SQLITE_OK) return QString();
+        return db.m_errorText.isEmpty() || db.m_errorText == QLatin1String("not an error")
+                   ? engineText(db, rc)
+                   : db.m_errorText;
+    }
+
+    // The first column of a one-row query.
+    static QString single(CSqliteDB& db, const QString& sql, QString& error) {
+        Statement statement(db, sql);
+        const int rc = statement.ok() ? statement.step() : SQLITE_ERROR;
+        if (rc == SQLITE_ROW) return statement.columnText(0);
+        if (rc != SQLITE_DONE) error = statement.errorText();
+        return QString();
+    }
+
+    std::unique_ptr<CSqliteDB> connect(const QString& path, int flags) const {
+        auto db = std::make_unique<CSqliteDB>(m_library);
+        if (db->Open(path, QString(), flags) != 0) return db;
+        db->Api()->busy_timeout(db->m_db, m_options.busyTimeoutMs);
+        return db;
+    }
+
+    static bool isBusy(const QString& engine) {
+        return engine.contains(QLatin1String("locked")) || engine.contains(QLatin1String("busy"));
+    }
+
+    // The original's own connection, which the write-back goes through. Opening it lets the engine roll
+    // back a hot journal.
+    platform::Status openOriginal() {
+        const std::shared_ptr<const SqliteApi> api = SqliteApi::load(m_library);
+        if (!api || !api->backupSupported())
+            return fail(
+                QStringLiteral("This SQLite library cannot write a converted copy into a file"),
+                QStringLiteral("%1 has no backup interface").arg(m_library),
+                QStringLiteral("Open the file with a program on another SQLite library, or convert it "
+                               "with the sqlite3 tool, then open it again."));
+        m_original = connect(m_path, SQLITE_OPEN_READWRITE);
+        if (!m_original->IsOpen())
+            return fail(QStringLiteral("The file cannot be opened"), m_original->m_errorText);
+        QString error;
+        single(*m_original, QStringLiteral("SELECT count(*) FROM sqlite_master"), error);
+        if (!error.isEmpty())
+            return isBusy(error) ? held(error) : readFailed(QStringLiteral("The file cannot be read"), error);
+        return {};
+    }
+
+    // Before every copy the original is put on a rollback journal (a backup cannot change a WAL file's
+    // page size, and only there does every commit move the header's change counter), waiting for other
+    // programs as long as for any lock; then its write lock is taken once, so that a file another
+    // program writes is refused before anything is copied.
+    platform::Status leaveWal() {
+        // A read makes the connection look at the header again, where another program may have put the
+        // file into WAL since.
+        QString error;
+        single(*m_original, QStringLiteral("SELECT count(*) FROM sqlite_master"), error);
+        if (!error.isEmpty())
+            return isBusy(error) ? held(error) : readFailed(QStringLiteral("The file cannot be read"), error);
+        const QString mode = JournalMode(*m_original);
+        if (mode.isEmpty())
+            return fail(QStringLiteral("The file's journal mode cannot be read"),
+                        engineText(*m_original, SQLITE_ERROR));
+        if (!IsRollbackJournal(mode)) {
+            const platform::Status left =
+                UseRollbackJournal(*m_original, QStringLiteral("main"), m_options.busyTimeoutMs);
+            if (!left) return held(engineText(*m_original, SQLITE_BUSY));
+            m_leftWal = true;
+        }
+        if (const QString e = execute(*m_original, QStringLiteral("BEGIN IMMEDIATE")); !e.isEmpty())
+            return isBusy(e) ? held(e) : fail(QStringLiteral("The file cannot be locked for writing"), e);
+        execute(*m_original, QStringLiteral("ROLLBACK"));
+        return {};
+    }
+
+    // A part file of a name no file has beside the original, nor any of the files the engine keeps
+    // beside a database; it is made empty and exclusively, so that no user's file is ever taken for it.
+    platform::Status makePart() {
+        for (int tries = 0; tries < 20; ++tries) {
+            QTemporaryFile file(m_path + QStringLiteral(".encoding-XXXXXX.part"));
+            file.setAutoRemove(false);
+            if (!file.open())
+                return fail(QStringLiteral("The converted copy cannot be made beside the file"),
+                            file.errorString());
+            const QString name = file.fileName();
+            file.close();
+            bool free = true;
+            for (const char* suffix : {"-journal", "-wal", "-shm"})
+                free = free && !QFileInfo::exists(name + QLatin1String(suffix));
+            if (free) {
+                m_part = name;
+                return {};
+            }
+            QFile::remove(name);
+        }
+        return fail(QStringLiteral("The converted copy cannot be made beside the file"),
+                    QStringLiteral("no free name was found"));
+    }
+
+    // Removes the part file this rewrite made, with what the engine kept beside it (no other file has
+    // names of that kind: they were free when the part was made).
+    void removePart() {
+        if (m_part.isEmpty()) return;
+        RemoveDatabaseFile(m_part);
+        m_part.clear();
+    }
+
+    platform::Status build(bool& moved) {
+        m_source = connect(m_path, SQLITE_OPEN_READWRITE);
+        if (!m_source->IsOpen())
+            return fail(QStringLiteral("The file cannot be opened"), m_source->m_errorText);
+        // Everything is read under one read lock, so that no commit can fall inside the copy; the header
+        // read under it is the one the write-back must find again.
+        if (const QString e = execute(*m_source, QStringLiteral("BEGIN")); !e.isEmpty())
+            return readFailed(QStringLiteral("The file cannot be read"), e);
+        QString error;
+        single(*m_source, QStringLiteral("SELECT count(*) FROM sqlite_master"), error);
+        if (!error.isEmpty())
+            return isBusy(error) ? held(error) : readFailed(QStringLiteral("The file cannot be read"), error);
+        const std::optional<QByteArray> stamp = headerStamp(*m_source);
+        if (!stamp)
+            return readFailed(QStringLiteral("The file cannot be read"),
+                              QStringLiteral("its header cannot be read"));
+        // Another program put the file into WAL since it left it: a commit there would not show in the
+        // header, so this copy could not be checked; it is made again.
+        if (!onRollbackJournal(*stamp)) {
+            moved = true;
+            return {};
+        }
+        m_stamp = *stamp;
+        m_sourceEncoding = ConnectionTextEncoding(*m_source);
+        m_sourceUtf8 = m_sourceEncoding == QLatin1String("UTF-8");
+        m_sourceBig = m_sourceEncoding == QLatin1String("UTF-16be");
+        const QString pageSize = single(*m_source, QStringLiteral("PRAGMA page_size"), error);
+        const QString pageCount = single(*m_source, QStringLiteral("PRAGMA page_count"), error);
+        const QString autoVacuum = single(*m_source, QStringLiteral("PRAGMA auto_vacuum"), error);
+        const QString userVersion = single(*m_source, QStringLiteral("PRAGMA user_version"), error);
+        const QString applicationId = single(*m_source, QStringLiteral("PRAGMA application_id"), error);
+        if (!error.isEmpty()) return readFailed(QStringLiteral("The file's settings cannot be read"), error);
+
+        std::vector<SchemaEntry> entries;
+        {
+            Statement schema(
+                *m_source, QStringLiteral("SELECT type,name,tbl_name,sql FROM sqlite_master WHERE sql IS NOT "
+                                          "NULL ORDER BY rowid"));
+            int rc = SQLITE_ERROR;
+            while (schema.ok() && (rc = schema.step()) == SQLITE_ROW)
+                entries.push_back(
+                    {schema.columnText(0), schema.columnText(1), schema.columnText(2), schema.columnText(3)});
+            if (rc != SQLITE_DONE)
+                return readFailed(QStringLiteral("The file's tables cannot be read"), schema.errorText());
+        }
+        // A virtual table is made again only when its module is one the copy rebuilds exactly; the
+        // module's own tables then fill when its rows are written into it, and copied they would clash.
+        QStringList shadows;
+        for (const SchemaEntry& entry : entries) {
+            if (!entry.isVirtual()) continue;
+            const QString module = moduleOf(entry.sql);
+            const KnownModule* known = knownModule(module);
+            if (!known) return virtualRefused(entry.name, module);
+            for (const char* suffix : known->shadows)
+                shadows.append((entry.name + QLatin1String(suffix)).toLower());
+        }
+        const auto shadow = [&shadows](const QString& table) { return shadows.contains(table.toLower()); };
+
+        bool sequences = false;
+        QStringList statistics;
+        qint64 rows = 0;
+        std::vector<QString> tables;
+        for (const SchemaEntry& entry : entries) {
+            if (!entry.isTable() || shadow(entry.name)) continue;
+            if (entry.name == QLatin1String("sqlite_sequence")) {
+                sequences = true;
+                continue;
+            }
+            if (entry.name.startsWith(QLatin1String("sqlite_stat"))) {
+                statistics.append(entry.name);
+                continue;
+            }
+            if (entry.name.startsWith(QLatin1String("sqlite_"))) continue;
+            tables.push_back(entry.name);
+            const QString count = single(
+                *m_source, QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(entry.name)), error);
+            if (!error.isEmpty())
+                return entry.isVirtual()
+                           ? virtualRefused(entry.name, moduleOf(entry.sql), error)
+                           : readFailed(QStringLiteral("Table %1 cannot be read").arg(entry.name), error);
+            rows += count.toLongLong();
+        }
+
+        if (platform::Status made = makePart(); !made) return made;
+        m_target = connect(m_part, SQLITE_OPEN_READWRITE);
+        if (!m_target->IsOpen())
+            return fail(QStringLiteral("The converted copy %1 cannot be opened").arg(m_part),
+                        m_target->m_errorText);
+        // The encoding, page size and vacuum mode take effect only before the first table. The part file
+        // needs no journal: until it is written into the original it is nobody's database.
+        for (const QString& sql : {QStringLiteral("PRAGMA encoding = %1").arg(quoteLiteral(m_encoding)),
+                                   QStringLiteral("PRAGMA page_size = %1").arg(pageSize.toInt()),
+                                   QStringLiteral("PRAGMA auto_vacuum = %1").arg(autoVacuum.toInt()),
+                                   QStringLiteral("PRAGMA journal_mode = OFF"),
+                                   QStringLiteral("PRAGMA synchronous = OFF"), QStringLiteral("BEGIN")})
+            if (const QString e = execute(*m_target, sql); !e.isEmpty()) return copyFailed(sql, e);
+        if (ConnectionTextEncoding(*m_target) != m_encoding)
+            return copyFailed(QStringLiteral("PRAGMA encoding"),
+                              QStringLiteral("the encoding was not taken"));
+
+        for (const SchemaEntry& entry : entries)
+            if (entry.isTable() && !shadow(entry.name) && !entry.name.startsWith(QLatin1String("sqlite_")))
+                if (const QString e = execute(*m_target, entry.sql); !e.isEmpty())
+                    return entry.isVirtual() ? virtualRefused(entry.name, moduleOf(entry.sql), e)
+                                             : copyFailed(QStringLiteral("table %1").arg(entry.name), e);
+        if (m_options.beforeRows) m_options.beforeRows(*m_target);
+
+        m_progress.start(
+            QStringLiteral("Converting %1 to %2...").arg(QFileInfo(m_path).fileName(), m_encoding), 0,
+            int(rows / kRowsPerStep + pageCount.toLongLong() / std::max(1, m_options.pagesPerStep)) + 2);
+        for (const QString& table : tables)
+            if (platform::Status copied = copyRows(table); !copied) return copied;
+        if (sequences)
+            if (platform::Status copied = copyRows(QStringLiteral("sqlite_sequence"),
+                                                   QStringLiteral("DELETE FROM sqlite_sequence"));
+                !copied)
+                return copied;
+        for (const SchemaEntry& entry : entries)
+            if (!entry.isTable() && !shadow(entry.table))
+                if (const QString e = execute(*m_target, entry.sql); !e.isEmpty())
+                    return copyFailed(QStringLiteral("%1 %2").arg(entry.type, entry.name), e);
+        // The statistics tables can be made only by ANALYZE; of sqlite_master it makes them and gathers
+        // nothing, and they then get the original's rows.
+        if (!statistics.isEmpty()) {
+            if (const QString e = execute(*m_target, QStringLiteral("ANALYZE sqlite_master")); !e.isEmpty())
+                return copyFailed(QStringLiteral("ANALYZE sqlite_master"), e);
+            QStringList made;
+            {
+                Statement names(*m_target,
+                                QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name "
+                                               "LIKE 'sqlite\\_stat%' ESCAPE '\\'"));
+                int rc = SQLITE_ERROR;
+                while (names.ok() && (rc = names.step()) == SQLITE_ROW)
+                    made.append(names.columnText(0));
+                if (rc != SQLITE_DONE) return copyFailed(names.sql(), names.errorText());
+            }
+            for (const QString& table : made) {
+                const QString empty = QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(table));
+                if (!statistics.contains(table)) {
+                    if (const QString e = execute(*m_target, empty); !e.isEmpty())
+                        return copyFailed(empty, e);
+                } else if (platform::Status copied = copyRows(table, empty); !copied) {
+                    return copied;
+                }
+            }
+        }
+        for (const QString& sql :
+             {QStringLiteral("PRAGMA user_version = %1").arg(userVersion.toLongLong()),
+              QStringLiteral("PRAGMA application_id = %1").arg(applicationId.toLongLong()),
+              QStringLiteral("COMMIT")})
+            if (const QString e = execute(*m_target, sql); !e.isEmpty()) return copyFailed(sql, e);
+        execute(*m_source, QStringLiteral("COMMIT"));
+        m_source.reset();
+
+        const QString check = single(*m_target, QStringLiteral("PRAGMA integrity_check"), error);
+        if (check != QLatin1String("ok"))
+            return fail(QStringLiteral("The converted copy does not pass the engine's integrity check"),
+                        error.isEmpty() ? check : error);
+        return {};
+    }
+
+    // what: the statement or the schema entry that failed, on one line.
+    platform::Status copyFailed(const QString& what, const QString& engineText) const {
+        return fail(QStringLiteral("The converted copy cannot be made (%1)").arg(what), engineText);
+    }
+
+    // The columns of table the copy writes: all but generated ones (the engine computes them) and the
+    // hidden columns of a virtual table. table_xinfo tells them apart where the engine has it.
+    bool columnsOf(const QString& table, std::vector<Column>& columns, QString& error) {
+        for (const char* pragma : {"table_xinfo", "table_info"}) {
+            Statement info(
+                *m_source,
+                QStringLiteral("PRAGMA %1(%2)").arg(QLatin1String(pragma), quoteIdentifier(table)));
+            if (!info.ok()) {
+                error = info.errorText();
+                return false;
+            }
+            const int hiddenColumn = info.columnCount() > 6 ? 6 : -1;
+            int rc = SQLITE_ERROR;
+            while ((rc = info.step()) == SQLITE_ROW)
+                columns.push_back({info.columnText(1), hiddenColumn < 0 ? 0 : info.columnInt(hiddenColumn)});
+            if (rc != SQLITE_DONE) {
+                error = info.errorText();
+                return false;
+            }
+            if (!columns.empty()) return true;
+        }
+        return true;
+    }
+
+    // Whether table keeps its rows without rowid, as the engine tells: the index of its primary key
+    // then holds the table's columns and no rowid, while every index of a rowid table ends with the
+    // rowid (column number -1).
+    std::optional<bool> withoutRowid(const QString& table, QString& error) {
+        QStringList keys;
+        {
+            Statement list(*m_source, QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdentifier(table)));
+            if (!list.ok()) {
+                error = list.errorText();
+                return std::nullopt;
+            }
+            // name and origin ("pk" for the primary key's own index).
+            int rc = SQLITE_ERROR;
+            while ((rc = list.step()) == SQLITE_ROW)
+                if (list.columnCount() > 3 && list.columnText(3) == QLatin1String("pk"))
+                    keys.append(list.columnText(1));
+            if (rc != SQLITE_DONE) {
+                error = list.errorText();
+                return std::nullopt;
+            }
+        }
+        for (const QString& key : keys) {
+            Statement info(*m_source, QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteIdentifier(key)));
+            if (!info.ok()) {
+                error = info.errorText();
+                return std::nullopt;
+            }
+            bool rowid = false;
+            int rc = SQLITE_ERROR;
+            while ((rc = info.step()) == SQLITE_ROW)
+                rowid = rowid || info.columnInt64(1) == -1;
+            if (rc != SQLITE_DONE) {
+                error = info.errorText();
+                return std::nullopt;
+            }
+            return !rowid;
+        }
+        return false;
+    }
+
+    // Copies every row of table in rowid order, its rowid kept; a table without rowid in its key order.
+    platform::Status copyRows(const QString& table, const QString& first = QString()) {
+        if (!first.isEmpty())
+            if (const QString e = execute(*m_target, first); !e.isEmpty()) return copyFailed(first, e);
+        const QString name = quoteIdentifier(table);
+        std::vector<Column> all;
+        QString error;
+        if (!columnsOf(table, all, error))
+            return readFailed(QStringLiteral("Table %1 cannot be read").arg(table), error);
+        const std::optional<bool> keyed = withoutRowid(table, error);
+        if (!keyed) return readFailed(QStringLiteral("Table %1 cannot be read").arg(table), error);
+        const bool rowid = !*keyed;
+        // A column of the table may be named rowid: the rowid is read under the first of its names that
+        // no column shadows.
+        QString alias;
+        for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
+            const QString c = QString::fromLatin1(candidate);
+            if (std::none_of(all.begin(), all.end(), [&c](const Column& column) {
+                    return column.name.compare(c, Qt::CaseInsensitive) == 0;
+                })) {
+                alias = c;
+                break;
+            }
+        }
+        if (rowid && alias.isEmpty())
+            return refuse(QStringLiteral("Table %1 has columns named rowid, _rowid_ and oid, so its rowids "
+                                         "cannot be read and kept. Rename one of them with the program that "
+                                         "made the file, then open it again.")
+                              .arg(table));
+        QStringList names;
+        QStringList plain;
+        for (const Column& column : all)
+            if (column.hidden == 0) {
+                names.append(quoteIdentifier(column.name));
+                plain.append(column.name);
+            }
+        if (names.isEmpty())
+            return readFailed(QStringLiteral("Table %1 cannot be read").arg(table),
+                              QStringLiteral("it has no columns"));
+        const QString list = names.join(QLatin1Char(','));
+        Statement read(*m_source,
+                       rowid ? QStringLiteral("SELECT %1,%2 FROM %3 ORDER BY %1").arg(alias, list, name)
+                             : QStringLiteral("SELECT %1 FROM %2").arg(list, name));
+        if (!read.ok())
+            return readFailed(QStringLiteral("Table %1 cannot be read").arg(table), read.errorText());
+        const int columns = read.columnCount();
+        QStringList marks;
+        for (int c = 0; c < columns; ++c)
+            marks.append(QStringLiteral("?"));
+        Statement write(*m_target, QStringLiteral("INSERT INTO %1 (%2%3) VALUES (%4)")
+                                       .arg(name, rowid ? alias + QLatin1Char(',') : QString(), list,
+                                            marks.join(QLatin1Char(','))));
+        if (!write.ok()) return copyFailed(write.sql(), write.errorText());
+        const SqliteApi& api = *m_source->Api();
+        const SqliteApi& put = *m_target->Api();
+        sqlite3_stmt* in = read.handle();
+        sqlite3_stmt* out = write.handle();
+        // An empty text or blob has no pointer; bound without one it would become NULL.
+        static const char empty = 0;
+        qint64 ordinal = 0;
+        const auto where = [&](int c) {
+            return QStringLiteral("Table %1, column %2, %3")
+                .arg(table, plain.value(rowid ? c - 1 : c),
+                     rowid ? QStringLiteral("rowid %1").arg(api.column_int64(in, 0))
+                           : QStringLiteral("row %1 in key order").arg(ordinal));
+        };
+        int rc = SQLITE_ERROR;
+        while ((rc = api.step(in)) == SQLITE_ROW) {
+            ++ordinal;
+            for (int c = 0; c < columns; ++c) {
+                const int at = c + 1;
+                int bound = SQLITE_OK;
+                switch (api.column_type(in, c)) {
+                case SQLITE_INTEGER:
+                    bound = put.bind_int64(out, at, api.column_int64(in, c));
+                    break;
+                case SQLITE_FLOAT:
+                    bound = put.bind_double(out, at, api.column_double(in, c));
+                    break;
+                case SQLITE_TEXT: {
+                    bool carried = false;
+                    bound = bindText(put, in, out, c, carried);
+                    if (!carried) return refuse(notCarried(where(c)));
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    const void* blob = api.column_blob(in, c);
+                    bound = put.bind_blob(out, at, blob ? blob : &empty, api.column_bytes(in, c),
+                                          SQLITE_TRANSIENT);
+                    break;
+                }
+                default:
+                    bound = put.bind_null(out, at);
+                    break;
+                }
+                if (bound != SQLITE_OK)
+                    return refuse(QStringLiteral("%1 cannot be written into the converted copy: %2\n%3")
+                                      .arg(where(c), engineText(*m_target, bound), kCheckAndRetry));
+            }
+            const int written = put.step(out);
+            const int reset = put.reset(out);
+            if (written != SQLITE_DONE || reset != SQLITE_OK)
+                return fail(QStringLiteral("Table %1 cannot be written into the converted copy").arg(table),
+                            engineText(*m_target, written != SQLITE_DONE ? written : reset));
+            if (++m_rows % kRowsPerStep == 0 && (!m_progress.step() || m_progress.cancelled()))
+                return cancelledStatus();
+        }
+        if (rc != SQLITE_DONE)
+            return readFailed(QStringLiteral("Table %1 cannot be read").arg(table),
+                              engineText(*m_source, rc));
+        return {};
+    }
+
+    // Binds text column c of in to out as the same characters; carried is false (and nothing bound)
+    // when the file's text is not valid in its own encoding. The file's bytes are read as stored. UTF-8
+    // is bound as UTF-8, which the engine converts into UTF-16 itself unless it holds U+FFFE or U+FFFF;
+    // UTF-16 goes to a UTF-8 copy converted here, and to a UTF-16 copy in the native order behind a
+    // byte-order mark where its first character would read as one.
+    int bindText(const SqliteApi& put, sqlite3_stmt* in, sqlite3_stmt* out, int c, bool& carried) {
+        const SqliteApi& api = *m_source->Api();
+        static const char empty = 0;
+        const int at = c + 1;
+        // Stored bytes: a blob read of a text value gives them in the file's encoding, unconverted.
+        const auto* bytes = static_cast<const unsigned char*>(api.column_blob(in, c));
+        const int size = api.column_bytes(in, c);
+        const auto* data = bytes ? bytes : reinterpret_cast<const unsigned char*>(&empty);
+        if (m_sourceUtf8) {
+            bool noncharacter = false;
+            carried = validUtf8(data, size, noncharacter);
+            if (!carried) return SQLITE_OK;
+            if (m_targetUtf8 || !noncharacter)
+                return put.bind_text(out, at, reinterpret_cast<const char*>(data), size, SQLITE_TRANSIENT);
+            utf8ToUnits(data, size, m_units);
+            return put.bind_text16(out, at,
+                                   m_units.empty() ? static_cast<const void*>(&empty) : m_units.data(),
+                                   int(m_units.size() * 2), SQLITE_TRANSIENT);
+        }
+        carried = utf16ToUnits(data, size, m_sourceBig, m_units);
+        if (!carried) return SQLITE_OK;
+        if (m_targetUtf8) {
+            unitsToUtf8(m_units, m_utf8);
+            return put.bind_text(out, at, m_utf8.empty() ? &empty : m_utf8.data(), int(m_utf8.size()),
+                                 SQLITE_TRANSIENT);
+        }
+        if (!m_units.empty() && (m_units.front() == 0xFEFF || m_units.front() == 0xFFFE))
+            m_units.insert(m_units.begin(), kByteOrderMark);
+        return put.bind_text16(out, at, m_units.empty() ? static_cast<const void*>(&empty) : m_units.data(),
+                               int(m_units.size() * 2), SQLITE_TRANSIENT);
+    }
+
+    platform::Status virtualRefused(const QString& table, const QString& module,
+                                    const QString& engineText = QString()) const {
+        return refuse(QStringLiteral(
+                          "Table %1 is a virtual table of the module %2, whose content cannot be carried "
+                          "into another encoding exactly (only rtree tables can)%3.\nKeep its rows elsewhere "
+                          "and drop it with the program that made the file, then open the file again.")
+                          .arg(table, module.isEmpty() ? QStringLiteral("(unknown)") : module,
+                               engineText.isEmpty() ? QString() : QStringLiteral(": ") + engineText));
+    }
+
+    QString notCarried(const QString& where) const {
+        return QStringLiteral(
+                   "%1 holds text that is not valid %2 (perhaps written in another character set by another "
+                   "program), so it cannot be carried into %3 as the same characters.\nCorrect that value "
+                   "(or store it as a blob) with the program that wrote it, then open the file again.")
+            .arg(where, m_sourceEncoding, m_encoding);
+    }
+
+    bool sameStamp() const {
+        const std::optional<QByteArray> stamp = headerStamp(*m_original);
+        return stamp && *stamp == m_stamp;
+    }
+
+    platform::Status writeFailed(int rc) const {
+        const QString engine = engineText(*m_original, rc);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return held(engine);
+        return fail(QStringLiteral("The converted copy cannot be written into the file"), engine);
+    }
+
+    // The copy into the original, through the original's own connection: the backup takes its write
+    // lock and journal like any other write. Once it holds the lock, the header must be the one read
+    // with the copy, on a rollback journal; when another program committed in between or put the file
+    // into WAL, nothing is written and moved is set.
+    platform::Status writeBack(bool& moved) {
+        const SqliteApi& api = *m_original->Api();
+        sqlite3_backup* backup = api.backup_init(m_original->m_db, "main", m_target->m_db, "main");
+        if (!backup) return writeFailed(SQLITE_ERROR);
+        int rc = api.backup_step(backup, 0);
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+            api.backup_finish(backup);
+            // A file another program put into WAL refuses pages of another size; it is copied again once
+            // it is back on a rollback journal.
+            if (!sameStamp()) {
+                moved = true;
+                return {};
+            }
+            return writeFailed(rc);
+        }
+        if (!sameStamp()) {
+            api.backup_finish(backup);
+            moved = true;
+            return {};
+        }
+        const int pages = std::max(1, m_options.pagesPerStep);
+        while ((rc = api.backup_step(backup, pages)) == SQLITE_OK)
+            if (!m_progress.step() || m_progress.cancelled()) {
+                api.backup_finish(backup);
+                return cancelledStatus();
+            }
+        // The engine's text for the failure is set on the original's connection by the finish.
+        const int finished = api.backup_finish(backup);
+        if (rc != SQLITE_DONE) return writeFailed(rc);
+        if (finished != SQLITE_OK) return writeFailed(finished);
+        m_progress.finish();
+        return {};
+    }
+
+    QString m_library;
+    QString m_path;
+    QString m_part;
+    QString m_encoding;
+    platform::Progress& m_progress;
+    RewriteOptions m_options;
+    std::unique_ptr<CSqliteDB> m_original;
+    std::unique_ptr<CSqliteDB> m_source;
+    std::unique_ptr<CSqliteDB> m_target;
+    QString m_sourceEncoding;
+    bool m_sourceUtf8 = false;
+    bool m_sourceBig = false;
+    bool m_targetUtf8 = false;
+    bool m_leftWal = false;
+    QByteArray m_stamp;
+    qint64 m_rows = 0;
+    std::u16string m_units;
+    std::string m_utf8;
+};
+
+} // namespace
+
+QStringList EncodingPartFiles(const QString& path) {
+    const QFileInfo file(path);
+    const QString prefix = file.fileName() + QStringLiteral(".encoding-");
+    const QString suffix = QStringLiteral(".part");
+    QStringList parts;
+    for (const QString& name : file.absoluteDir().entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.size() == prefix.size() + 6 + suffix.size() && name.startsWith(prefix) &&
+            name.endsWith(suffix))
+            parts.append(file.absoluteDir().filePath(name));
+    return parts;
+}
+
+platform::Status RewriteInEncoding(const QString& library, const QString& path, const QString& encoding,
+                                   platform::Progress& progress) {
+    return RewriteInEncoding(library, path, encoding, progress, RewriteOptions());
+}
+
+platform::Status RewriteInEncoding(const QString& library, const QString& path, const QString& encoding,
+                                   platform::Progress& progress, const RewriteOptions& options) {
+    return Rewrite(library, path, encoding, progress, options).run();
+}
+
+} // namespace db

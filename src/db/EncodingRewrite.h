@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/Progress.h"
+#include "platform/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CSqliteDB;
+
+// The rewrite of a database file into another text encoding, in place and under SQLite's own locks, so
+// that a file another tool made can be attached to a main database of another encoding.
+namespace db {
+
+// How long a rewrite waits for a lock another program holds before it gives up, in milliseconds.
+inline constexpr int kRewriteBusyTimeoutMs = 5000;
+
+// Rewrites the database file at path into encoding ("UTF-8", "UTF-16le" or "UTF-16be"), on the SQLite
+// library file library. Every table gets its rows with their rowids (a table without rowid, as the
+// engine tells, in key order; an rtree table is made again and fills its own tables), every value of
+// the same storage class and content (text as the same characters, blobs byte for byte); then the
+// indexes, triggers and views, the AUTOINCREMENT counters, the statistics rows and the header pragmas.
+// Any other virtual table (full-text or another module) is refused: its content cannot be carried
+// exactly. The copy is built beside the file as a part file of a new name, under a read lock on the
+// original and while the original is on a rollback journal (a file in WAL is taken out of it first,
+// waiting for other programs up to the busy timeout), checked with integrity_check, and then written
+// into the original in place with the engine's backup, under the original's write lock and rollback
+// journal: the file keeps its mode, owner and links, a program that holds it open sees the change or
+// gets an error, and a failure, a Cancel or a kill leaves its rows as they were. When another program
+// committed between the copy and the write (also by putting the file into WAL meanwhile), the copy is
+// made again. Text that the new encoding cannot carry unchanged (invalid UTF-8 or UTF-16), a value the
+// engine does not take, a lock not given within the busy timeout and a file that keeps changing are
+// refused. A failure names the file, what failed in words with the engine's text, and what to do; it
+// says "the file is unchanged" only when the file is byte for byte as it was, and says so when a file
+// taken out of WAL was put back into it. Progress steps once per 10,000 rows and once per written block
+// of pages.
+platform::Status RewriteInEncoding(const QString& library, const QString& path, const QString& encoding,
+                                   platform::Progress& progress);
+
+// What a caller may change in a rewrite: the wait for a lock, the pages written per progress step, a
+// call after each copy is built, before it is written (where another program's commit would fall), and
+// a call on the copy's connection before its rows are written (where a test lowers an engine limit).
+struct RewriteOptions {
+    int busyTimeoutMs = kRewriteBusyTimeoutMs;
+    int pagesPerStep = 1024;
+    std::function<void()> afterCopy;
+    std::function<void(CSqliteDB& copy)> beforeRows;
+};
+platform::Status RewriteInEncoding(const QString& library, const QString& path, const QString& encoding,
+                                   platform::Progress& progress, const RewriteOptions& options);
+
+// The part files beside path that rewrites made and did not remove (a killed run leaves its own):
+// "<file name>.encoding-<six characters>.part". A rewrite removes only the one it made.
+QStringList EncodingPartFiles(const QString& path);
+
+} // namespace db
