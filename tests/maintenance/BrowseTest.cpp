@@ -10,6 +10,7 @@
 #include "maintenance/BrowseSql.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -242,17 +243,21 @@ TEST_P(BrowseTest, EachStatementDecidesWhetherItRunsInTheUnitAndTheCountIsWhatSt
     EXPECT_NE(pointer.ok() ? pointer.step() : db::SQLITE_ERROR, db::SQLITE_ROW);
 }
 
-TEST_P(BrowseTest, TheWindowSaysWhatStaysDoneAndAsksAboutAnOpenTransactionWhenItCloses) {
+TEST_P(BrowseTest, TheWindowSaysWhatStaysDoneAndAsksAboutAnOpenTransactionBeforeItLetsTheFileGo) {
     m_app->m_isRoot = 1;
+    spsFile("2DSPS_00001_01000.db", {});
+    const QString mainName = QFileInfo(m_app->m_seismicDatabase).fileName();
     maintenance::BrowseDone holds;
     holds.rows = 1;
     holds.statements = QStringList{s("DELETE FROM lines WHERE line = 'L3'")};
     const QString open = BrowseSql::OpenTransactionMessage(holds);
-    // Each answer is done and said: Yes commits, No rolls back.
+    // Each answer is done and said: Yes commits, No rolls back. The question comes when the window closes,
+    // or when another file would take the connection.
     for (const int answer : {platform::IDYES, platform::IDNO}) {
         CBrowse browse(*m_app);
         browse.show();
-        browse.fileList().setCurrentRow(0);
+        ASSERT_EQ(browse.fileList().count(), 2);
+        browse.fileList().setCurrentItem(browse.fileList().findItems(mainName, Qt::MatchExactly).value(0));
         auto* query = browse.findChild<QPushButton*>(s("33351"));
         ASSERT_NE(query, nullptr);
         browse.queryEdit().setText(
@@ -271,15 +276,20 @@ TEST_P(BrowseTest, TheWindowSaysWhatStaysDoneAndAsksAboutAnOpenTransactionWhenIt
         EXPECT_EQ(browse.list().GetCellText(0, 0), s("2"));
         EXPECT_EQ(browse.status(), s("1 records. ") + open);
         EXPECT_EQ(committed("SELECT count(*) FROM lines"), 3) << "nothing committed yet";
-        // Closing the window asks first.
         m_ui.expectMessage(s("A transaction begun in the browser is still open on %1.\nNot committed yet:\n"
                              "DELETE FROM lines WHERE line = 'L3'\n1 rows changed")
-                               .arg(browse.fileList().item(0)->text()),
+                               .arg(mainName),
                            answer);
         m_ui.expectMessage(answer == platform::IDYES ? BrowseSql::CommittedMessage()
                                                      : BrowseSql::RolledBackMessage());
-        QTest::keyClick(&browse, Qt::Key_Escape);
-        EXPECT_FALSE(browse.isVisible());
+        if (answer == platform::IDYES) {
+            QTest::keyClick(&browse, Qt::Key_Escape);
+            EXPECT_FALSE(browse.isVisible());
+        } else {
+            browse.fileList().setCurrentItem(
+                browse.fileList().findItems(s("2DSPS_00001_01000.db"), Qt::MatchExactly).value(0));
+            EXPECT_EQ(browse.tableList().findItems(s("receivers"), Qt::MatchExactly).size(), 1);
+        }
         EXPECT_FALSE(inTransaction());
         EXPECT_EQ(committed("SELECT count(*) FROM lines"), answer == platform::IDYES ? 2 : 3);
         m_ui.verify();
