@@ -16,6 +16,8 @@ bool ExitKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     // focus cannot leave a stale state behind that would end the program on a plain "E".
     if (key->key() != Qt::Key_E || !(key->modifiers() & Qt::ControlModifier))
         return QObject::eventFilter(watched, event);
+    // What the person must still decide on (a transaction their own SQL left open) is asked first.
+    Windows::runBeforeExit();
     Windows::destroyCreatedTables();
     platform::ui().exitProcess(kExitCode);
     // Only reached when the Ui records the exit instead of ending the process.

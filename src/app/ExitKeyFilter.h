@@ -4,9 +4,9 @@
 
 namespace app {
 
-// Ctrl+E anywhere in the program, modal dialogs included: destroys the global table windows that
-// exist and ends the process with exit code 1. Installed on the application object, so it sees every
-// key press before the window it is meant for.
+// Ctrl+E anywhere in the program, modal dialogs included: asks the questions windows left for the end,
+// destroys the global table windows that exist and ends the process with exit code 1. Installed on the
+// application object, so it sees every key press before the window it is meant for.
 class ExitKeyFilter : public QObject {
     Q_OBJECT
 public:

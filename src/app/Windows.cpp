@@ -18,6 +18,8 @@ struct Registry {
     View* view = nullptr;
     std::vector<Windows::CommandBinder> commandBinders;
     Windows::ViewFactory viewFactory;
+    std::map<int, Windows::BeforeExit> beforeExit;
+    int lastBeforeExit = 0;
 };
 
 Registry& registry() {
@@ -145,6 +147,23 @@ void Windows::addCommandBinder(CommandBinder binder) {
 void Windows::bindCommands(CommandTable& commands, QWidget* mainWindow) {
     for (const CommandBinder& binder : registry().commandBinders)
         binder(commands, mainWindow);
+}
+
+int Windows::addBeforeExit(BeforeExit question) {
+    const int id = ++registry().lastBeforeExit;
+    registry().beforeExit[id] = std::move(question);
+    return id;
+}
+
+void Windows::removeBeforeExit(int id) {
+    registry().beforeExit.erase(id);
+}
+
+void Windows::runBeforeExit() {
+    // A question may end its window, which removes itself: the list is copied first.
+    const std::map<int, BeforeExit> questions = registry().beforeExit;
+    for (const auto& [id, question] : questions)
+        if (registry().beforeExit.count(id) != 0) question();
 }
 
 void Windows::reset() {

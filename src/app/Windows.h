@@ -111,6 +111,13 @@ public:
     static void addCommandBinder(CommandBinder binder);
     static void bindCommands(CommandTable& commands, QWidget* mainWindow);
 
+    // ----- what a window still holding the person's undecided work asks before the program ends at once
+    // (Ctrl+E); the window adds its question while it exists and removes it when it goes
+    using BeforeExit = std::function<void()>;
+    static int addBeforeExit(BeforeExit question);
+    static void removeBeforeExit(int id);
+    static void runBeforeExit();
+
     // Forgets every registration (tests).
     static void reset();
 

@@ -76,6 +76,8 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString& path) {
     ok &= resolve(h, "sqlite3_bind_blob", api->bind_blob);
     resolve(h, "sqlite3_progress_handler", api->progress_handler);
     resolve(h, "sqlite3_get_autocommit", api->get_autocommit);
+    resolve(h, "sqlite3_total_changes", api->total_changes);
+    resolve(h, "sqlite3_db_config", api->db_config);
     resolve(h, "sqlite3_column_text", api->column_text);
     resolve(h, "sqlite3_bind_text", api->bind_text);
     resolve(h, "sqlite3_backup_init", api->backup_init);

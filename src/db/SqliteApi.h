@@ -39,6 +39,12 @@ enum : int {
     SQLITE_OPEN_CREATE = 0x4,
 };
 
+// sqlite3_db_config: whether fts3_tokenizer(name, pointer) may install a tokenizer from a pointer that SQL
+// gives it (the engine would call any address).
+enum : int {
+    SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER = 1004,
+};
+
 // Authorizer action codes the read-only query mode lets through.
 enum : int {
     SQLITE_READ = 20,
@@ -99,6 +105,11 @@ struct SqliteApi {
     // whether the engine already rolled back.
     void (*progress_handler)(sqlite3*, int, int (*)(void*), void*) = nullptr;
     int (*get_autocommit)(sqlite3*) = nullptr;
+
+    // Optional: the raw browser counts the rows its statements changed with the rows their triggers changed,
+    // and each connection switches off what lets SQL hand the engine a pointer.
+    int (*total_changes)(sqlite3*) = nullptr;
+    int (*db_config)(sqlite3*, int, ...) = nullptr;
 
     // Optional: the rewrite of a file into another text encoding reads text as the file stores it and
     // writes the copy into the original through the backup interface; it refuses to run without them.

@@ -61,6 +61,9 @@ int CSqliteDB::Open(const QString& file, const QString& key, int flags) {
         // A wrong key is not detected here: the first statement fails.
         m_api->key(m_db, utf8.constData(), int(utf8.size()));
     }
+    // A tokenizer installed from a pointer that SQL gives would make the engine call any address, also from
+    // a trigger stored in the file: no connection of the program allows it, whatever the library's build.
+    if (m_api->db_config) m_api->db_config(m_db, db::SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     m_state |= SDB_STATE_OPEN;
     m_fileName = file;
     m_openSerial = ++g_lastOpenSerial;

@@ -1,5 +1,6 @@
 #include "maintenance/Browse.h"
 
+#include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ListReport.h"
@@ -19,6 +20,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace maintenance {
 
 namespace {
@@ -35,6 +38,8 @@ CBrowse::CBrowse(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app)
     auto* queryRow = new QHBoxLayout;
     m_queryEdit = new QLineEdit(this);
     m_queryEdit->setObjectName(id(IDC_QUERY_EDIT));
+    // A pasted text is taken whole: the line's own limit would cut it without a word.
+    m_queryEdit->setMaxLength(std::numeric_limits<int>::max());
     auto* query = new QPushButton(QStringLiteral("query"), this);
     query->setObjectName(id(IDC_QUERY));
     auto* searchLabel = new QLabel(QStringLiteral("search:"), this);
@@ -98,10 +103,41 @@ CBrowse::CBrowse(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app)
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value == m_list->verticalScrollBar()->maximum()) OnScrolledToBottom();
     });
+    m_beforeExit = app::Windows::addBeforeExit([this] { settleTransaction(); });
 }
 
 CBrowse::~CBrowse() {
+    app::Windows::removeBeforeExit(m_beforeExit);
+    // Should the window go without closing, the transaction is still not left to the next writer.
+    settleTransaction();
     m_list->DetachCellData();
+}
+
+void CBrowse::done(int code) {
+    settleTransaction();
+    QDialog::done(code);
+}
+
+void CBrowse::settleTransaction() {
+    if (!m_browser || !m_browser->TransactionOpen()) return;
+    const BrowseDone pending = m_browser->Pending();
+    // A page still reading from the file goes before the transaction ends.
+    ClearResult();
+    const int answer =
+        platform::ui().messageBox(BrowseSql::CommitQuestion(m_file ? m_file->name : QString(), pending),
+                                  QString(), platform::MB_YESNO | platform::MB_ICONQUESTION);
+    const QString said = m_browser->End(answer == platform::IDYES);
+    if (!said.isEmpty()) platform::ui().messageBox(said, QString(), platform::MB_OK);
+    setStatus(QString());
+}
+
+void CBrowse::setStatus(const QString& text) {
+    QString status = text;
+    if (m_browser && m_browser->TransactionOpen()) {
+        if (!status.isEmpty()) status += QStringLiteral(". ");
+        status += BrowseSql::OpenTransactionMessage(m_browser->Pending());
+    }
+    m_status->setText(status);
 }
 
 QString CBrowse::status() const {
@@ -138,8 +174,11 @@ void CBrowse::ClearResult() {
 }
 
 void CBrowse::OnSelectFile() {
-    // A page still reading from the file shown goes before another file takes its connection.
+    // A page still reading from the file shown goes before another file takes its connection, and so does
+    // a transaction left open on it: reopening a connection would end it unasked.
     ClearResult();
+    settleTransaction();
+    m_browser.reset();
     QListWidgetItem* item = m_fileList->currentItem();
     m_file = nullptr;
     if (item)
@@ -147,6 +186,7 @@ void CBrowse::OnSelectFile() {
             if (f.name == item->text()) m_file = &f;
     // The kind of the file decides its connection, never its name.
     m_connection = m_file ? DatabaseFiles::Open(m_app, *m_file) : nullptr;
+    if (m_connection) m_browser = std::make_unique<BrowseSql>(*m_connection, m_app.m_isRoot != 0);
     m_warning->setText(
         m_file ? formatText("Statements run on %1 as typed. Changes cannot be undone; they need the "
                             "root right.",
@@ -238,23 +278,21 @@ void CBrowse::OnQuery() {
 
 void CBrowse::RunQuery() {
     m_sql = m_queryEdit->text();
-    if (!m_connection) {
+    if (!m_connection || !m_browser) {
         platform::ui().messageBox(QStringLiteral("%1\nDatabase not connected").arg(m_sql), QString(),
                                   platform::MB_OK);
         return;
     }
     m_status->setText(QStringLiteral("querying table..."));
-    const BrowseResult result = BrowseSql(*m_connection, m_app.m_isRoot != 0).Run(m_sql);
+    const BrowseResult result = m_browser->Run(m_sql);
     if (!result.ok) {
-        m_status->clear();
+        setStatus(QString());
         platform::ui().messageBox(result.error, QString(), platform::MB_OK);
         return;
     }
+    // Whatever the text shows, a transaction that is still open is said, with what it holds.
     if (!result.hasRows) {
-        // Rows changed in a transaction that is still open are not committed yet: that is said.
-        QString status = formatText("%1 rows changed", {QString::number(result.changed)});
-        if (result.transactionOpen) status += QStringLiteral(". ") + BrowseSql::OpenTransactionMessage();
-        m_status->setText(status);
+        setStatus(formatText("%1 rows changed", {QString::number(result.changed)}));
         return;
     }
     showResult(result);
@@ -275,7 +313,7 @@ void CBrowse::showResult(const BrowseResult& result) {
                           text ? LCX_COL_TEXT : LCX_COL_NUMERIC);
     }
     m_list->SetCellData(m_result.cells.get());
-    m_status->setText(formatText("%1 records", {QString::number(result.records)}));
+    setStatus(formatText("%1 records", {QString::number(result.records)}));
     enableRowTools();
 }
 
@@ -287,14 +325,13 @@ void CBrowse::enableRowTools() {
 }
 
 void CBrowse::OnScrolledToBottom() {
-    if (m_paging || !m_connection || !m_result.hasRows ||
-        m_firstRow + BrowseSql::kPageRows >= m_result.records)
+    if (m_paging || !m_browser || !m_result.hasRows || m_firstRow + BrowseSql::kPageRows >= m_result.records)
         return;
     // One page at a time: showing the next page must not start another.
     m_paging = true;
     const auto done = qScopeGuard([this] { m_paging = false; });
     const long long next = m_firstRow + BrowseSql::kPageRows;
-    BrowseResult page = BrowseSql(*m_connection, m_app.m_isRoot != 0).Page(m_result.rowsStatement, next);
+    BrowseResult page = m_browser->Page(m_result.rowsStatement, next);
     if (!page.ok) {
         platform::ui().messageBox(page.error, QString(), platform::MB_OK);
         return;
@@ -303,7 +340,7 @@ void CBrowse::OnScrolledToBottom() {
     const long long records = m_result.records;
     showResult(page);
     m_result.records = records;
-    m_status->setText(formatText("%1 records", {QString::number(records)}));
+    setStatus(formatText("%1 records", {QString::number(records)}));
 }
 
 void CBrowse::OnExport() {

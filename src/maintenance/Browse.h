@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <memory>
+
 class CzelmorApp;
 class CListCtrlEx;
 class QLabel;
@@ -55,6 +57,14 @@ public:
     // is the number of the column that could not be read (-1 when all were read).
     static void ParseColumns(const QString& create, QStringList& names, QStringList& types, int& stoppedAt);
 
+    // Closing the window first asks about a transaction its statements left open.
+    void done(int code) override;
+    // A transaction the statements left open on the file shown: the person chooses to commit it or roll it
+    // back, and what was done is said. Asked before the window closes, before another file takes the
+    // connection, and before the program ends at once; nothing else writes meanwhile, as the window is
+    // modal.
+    void settleTransaction();
+
     void getColumnColors(CListCtrlEx& list, int column, CellColors& colors) override;
     void sortColumnChanged(CListCtrlEx& list, int column) override;
 
@@ -76,10 +86,15 @@ public:
 private:
     void showResult(const BrowseResult& result);
     void enableRowTools();
+    // The status line: text, then whether a transaction is open and what it holds.
+    void setStatus(const QString& text);
 
     CzelmorApp& m_app;
     std::vector<DatabaseFile> m_files;
     CSqliteDB* m_connection = nullptr;
+    // Runs the statements on m_connection and keeps what an open transaction of theirs holds.
+    std::unique_ptr<BrowseSql> m_browser;
+    int m_beforeExit = 0;
     const DatabaseFile* m_file = nullptr;
     BrowseResult m_result;
     long long m_firstRow = 0;

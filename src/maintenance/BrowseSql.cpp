@@ -83,10 +83,6 @@ BrowseSql::Scope::~Scope() {
     if (m_ok) m_db.Api()->set_authorizer(m_db.m_db, nullptr, nullptr);
 }
 
-BrowseSql::BrowseSql(CSqliteDB& db, bool root) : m_db(db) {
-    m_guard.root = root;
-}
-
 int BrowseSql::Authorize(void* context, int action, const char* detail3, const char* detail4,
                          const char* database, const char* trigger) {
     Guard& guard = *static_cast<Guard*>(context);
@@ -128,7 +124,16 @@ int BrowseSql::FreeSqlRule(Guard* guard, int action, const char* detail3, const 
         if (name == "key" || name == "rekey" || name == "hexkey" || name == "hexrekey" ||
             name.startsWith("cipher"))
             return db::SQLITE_DENY;
-        if (name == "writable_schema" && detail4) return db::SQLITE_DENY;
+        // Settings that outlive the browser and would change what the program's own connection or its
+        // file does afterwards: a read-only connection, a schema cookie the engine trusts, another
+        // journal (a write-ahead log ends the multi-file commit), a lock kept for good, rows from writes.
+        static const char* const kept[] = {"writable_schema", "query_only",   "schema_version",
+                                           "journal_mode",    "locking_mode", "count_changes"};
+        for (const char* setting : kept)
+            if (detail4 && name == setting) {
+                guard->forbidden = SettingMessage(QString::fromLatin1(setting));
+                return db::SQLITE_DENY;
+            }
         // These take an argument only to say what to read.
         static const char* const reading[] = {"table_info",        "table_xinfo",     "index_info",
                                               "index_xinfo",       "index_list",      "foreign_key_list",
@@ -152,8 +157,14 @@ int BrowseSql::FreeSqlRule(Guard* guard, int action, const char* detail3, const 
         }
         return db::SQLITE_OK;
     }
-    case db::SQLITE_SELECT:
     case db::SQLITE_FUNCTION:
+        // fts3_tokenizer takes a pointer from SQL and returns one; the engine would call any address given.
+        if (same(detail4, "fts3_tokenizer")) {
+            guard->forbidden = PointerFunctionMessage(QString::fromUtf8(detail4));
+            return db::SQLITE_DENY;
+        }
+        return db::SQLITE_OK;
+    case db::SQLITE_SELECT:
         return db::SQLITE_OK;
     case kTransaction:
     case kSavepoint:
@@ -181,6 +192,7 @@ int BrowseSql::FreeSqlRule(Guard* guard, int action, const char* detail3, const 
 QString BrowseSql::engineMessage() const {
     const db::SqliteApi* api = m_db.Api();
     if (m_guard.passwordRead) return PasswordMessage();
+    if (!m_guard.forbidden.isEmpty()) return m_guard.forbidden;
     if (m_guard.refusedChange) return RootMessage();
     if (!m_guard.refusedFunction.isEmpty()) return FunctionMessage(m_guard.refusedFunction);
     if (m_guard.refusedReading) return ReadingMessage();
@@ -202,6 +214,8 @@ struct BrowseSql::Prepared {
     int transactionAction = 0;
     QByteArray operation;
     QByteArray savepoint;
+    // It changes the file or a setting (the transaction statements aside).
+    bool changes = false;
     // Its first word names a statement whose changed rows the engine counts.
     bool counted = false;
     bool with = false;
@@ -217,59 +231,66 @@ struct BrowseSql::Prepared {
     }
 };
 
-// The rows a text changed, as they stay: committed, or pending in the levels of a transaction that is
-// still open (the transaction's own and each savepoint's), where a rollback takes them back.
+// What a text did, as it stays: committed, or pending in the levels of a transaction that is still open
+// (kept from text to text while it is). Each level holds what was done since it began.
 class BrowseSql::Ledger {
 public:
-    // open: a transaction that began before the text is open.
-    explicit Ledger(bool open) {
-        if (open) m_levels.push_back({QByteArray(), 0, false});
+    // A text starts: what it commits is counted anew. The levels of a transaction still open stay; those of
+    // one that ended since the last text go.
+    void start(bool open) {
+        m_committed = BrowseDone();
+        if (!open)
+            m_levels.clear();
+        else
+            adoptOpen();
     }
-    long long total() const { return m_committed + pending(); }
+    const BrowseDone& committed() const { return m_committed; }
+    BrowseDone pending() const { return pendingFrom(0); }
     bool empty() const { return m_levels.empty(); }
 
-    void add(long long rows) {
+    void add(const BrowseDone& done) {
         if (m_levels.empty())
-            m_committed += rows;
+            m_committed += done;
         else
-            m_levels.back().rows += rows;
+            m_levels.back().done += done;
     }
     // A transaction statement of the text that succeeded.
     void apply(int action, const QByteArray& operation, const QByteArray& name) {
         if (action == kTransaction) {
             if (operation == "BEGIN")
-                m_levels.push_back({QByteArray(), 0, true});
-            else if (operation == "COMMIT")
+                m_levels.push_back({QByteArray(), BrowseDone(), true});
+            else if (operation == "COMMIT" || operation == "END")
                 commit();
             else
                 rollback();
             return;
         }
         if (operation == "BEGIN") {
-            m_levels.push_back({name, 0, m_levels.empty()});
+            m_levels.push_back({name, BrowseDone(), m_levels.empty()});
             return;
         }
         const int at = find(name);
         if (at < 0) {
-            // A savepoint from before the text: every level of the text lies above it.
-            const long long rows = operation == "RELEASE" ? pending() : 0;
-            m_levels.assign(1, {QByteArray(), rows, false});
+            // A savepoint the browser did not see begin: every level it knows lies above it.
+            BrowseDone kept = operation == "RELEASE" ? pending() : BrowseDone();
+            kept.known = false;
+            m_levels.assign(1, {QByteArray(), kept, false});
             return;
         }
         if (operation == "RELEASE") {
             const Level released = m_levels[size_t(at)];
-            const long long rows = pendingFrom(at);
+            const BrowseDone done = pendingFrom(at);
             m_levels.resize(size_t(at));
             if (!m_levels.empty())
-                m_levels.back().rows += rows;
+                m_levels.back().done += done;
             else if (released.opens)
-                m_committed += rows;
+                m_committed += done;
             else
-                m_levels.push_back({QByteArray(), rows, false});
+                m_levels.push_back({QByteArray(), done, false});
         } else {
-            // ROLLBACK TO keeps the savepoint and cancels those after it.
+            // ROLLBACK TO keeps the savepoint and cancels what followed it.
             m_levels.resize(size_t(at) + 1);
-            m_levels.back().rows = 0;
+            m_levels.back().done = BrowseDone();
         }
     }
     // The engine ended the transaction: a statement that succeeded committed it, a failure rolled it back.
@@ -279,15 +300,20 @@ public:
         else
             rollback();
     }
-    // A transaction is open that no statement of the text began.
+    // A transaction is open that the browser did not see begin: what it holds is not known.
     void adoptOpen() {
-        if (m_levels.empty()) m_levels.push_back({QByteArray(), 0, false});
+        if (m_levels.empty()) {
+            BrowseDone unknown;
+            unknown.known = false;
+            m_levels.push_back({QByteArray(), unknown, false});
+        }
     }
+    void clear() { m_levels.clear(); }
 
 private:
     struct Level {
         QByteArray name; // empty for the transaction itself
-        long long rows = 0;
+        BrowseDone done;
         bool opens = false; // the level began the transaction
     };
     void commit() {
@@ -295,12 +321,11 @@ private:
         m_levels.clear();
     }
     void rollback() { m_levels.clear(); }
-    long long pending() const { return pendingFrom(0); }
-    long long pendingFrom(int at) const {
-        long long rows = 0;
+    BrowseDone pendingFrom(int at) const {
+        BrowseDone done;
         for (size_t i = size_t(at); i < m_levels.size(); ++i)
-            rows += m_levels[i].rows;
-        return rows;
+            done += m_levels[i].done;
+        return done;
     }
     // The latest savepoint of that name (the engine compares names without case).
     int find(const QByteArray& name) const {
@@ -312,8 +337,14 @@ private:
     }
 
     std::vector<Level> m_levels;
-    long long m_committed = 0;
+    BrowseDone m_committed;
 };
+
+BrowseSql::BrowseSql(CSqliteDB& db, bool root) : m_db(db), m_ledger(std::make_unique<Ledger>()) {
+    m_guard.root = root;
+}
+
+BrowseSql::~BrowseSql() = default;
 
 bool BrowseSql::prepareOne(const QByteArray& sql, int offset, Prepared& prepared, BrowseResult& result) {
     const db::SqliteApi* api = m_db.Api();
@@ -325,15 +356,18 @@ bool BrowseSql::prepareOne(const QByteArray& sql, int offset, Prepared& prepared
     const char* tail = nullptr;
     m_guard.clearRefusals();
     m_guard.clearStatement();
+    m_guard.writes = false;
     prepared.guard.emplace(m_db, m_guard);
     if (!prepared.guard->ok()) {
         result.error = QStringLiteral("The statement cannot be checked on this connection.");
         return false;
     }
-    const int rc = api->prepare_v2(m_db.m_db, sql.constData() + offset, int(sql.size() - offset),
+    // The length counts the text's terminating NUL, so the engine reads the text in place instead of
+    // copying the rest of it for every statement.
+    const int rc = api->prepare_v2(m_db.m_db, sql.constData() + offset, int(sql.size() - offset + 1),
                                    &prepared.statement, &tail);
     if (m_guard.root) prepared.guard.reset();
-    prepared.next = tail ? int(tail - sql.constData()) : int(sql.size());
+    prepared.next = tail ? std::min(int(tail - sql.constData()), int(sql.size())) : int(sql.size());
     prepared.text = QString::fromUtf8(sql.constData() + offset, prepared.next - offset).trimmed();
     const QByteArray word = firstWord(sql.constData() + offset, prepared.next - offset);
     // An EXPLAIN only lists the program of its statement, which it does not run. The engine announces the
@@ -360,15 +394,25 @@ bool BrowseSql::prepareOne(const QByteArray& sql, int offset, Prepared& prepared
             QStringLiteral("%1\nThe database cannot be written to another file here.").arg(prepared.text);
         return false;
     }
+    // What the statement does stays said when it completes: a change of the file or a setting, never the
+    // transaction statements themselves.
+    prepared.changes =
+        word != "EXPLAIN" && ((m_guard.writes && m_guard.transactionAction == 0) || (word == "VACUUM"));
     prepared.counted = word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "REPLACE";
     prepared.with = word == "WITH";
     return true;
+}
+
+long long BrowseSql::totalChanges() const {
+    const db::SqliteApi* api = m_db.Api();
+    return api && api->total_changes && m_db.m_db ? api->total_changes(m_db.m_db) : 0;
 }
 
 bool BrowseSql::stepOne(Prepared& prepared, BrowseResult& result, long long firstRow, long long& changed) {
     const db::SqliteApi* api = m_db.Api();
     sqlite3_stmt* statement = prepared.statement;
     changed = 0;
+    const long long before = totalChanges();
     int rc;
     const int columns = api->column_count(statement);
     if (columns > 0) {
@@ -395,10 +439,16 @@ bool BrowseSql::stepOne(Prepared& prepared, BrowseResult& result, long long firs
         while (rc == db::SQLITE_ROW)
             rc = api->step(statement);
     }
-    // The engine's count is that of the last INSERT, UPDATE or DELETE: any other statement leaves it as it
-    // was. A WITH that returns no columns changes rows.
-    if (rc == db::SQLITE_DONE && (prepared.counted || (prepared.with && columns == 0)))
-        changed = api->changes(m_db.m_db);
+    if (rc == db::SQLITE_DONE) {
+        if (api->total_changes) {
+            // The engine's running total counts the rows of every INSERT, UPDATE and DELETE, those its
+            // triggers ran included (a view written through its trigger, rows an AFTER trigger adds).
+            changed = totalChanges() - before;
+        } else if (prepared.counted || (prepared.with && columns == 0)) {
+            // Without it only the statement's own rows are known.
+            changed = api->changes(m_db.m_db);
+        }
+    }
     const QString message = rc == db::SQLITE_DONE ? QString() : engineMessage();
     api->finalize(statement);
     prepared.statement = nullptr;
@@ -430,19 +480,35 @@ BrowseResult BrowseSql::Run(const QString& text) {
         result.error = QStringLiteral("%1\nDatabase not connected").arg(text);
         return result;
     }
-    if (openPage(text, 0, result)) return result;
-    const QByteArray sql = text.toUtf8();
     const bool tells = m_db.Api()->get_autocommit != nullptr;
-    Ledger ledger(inTransaction());
+    m_ledger->start(inTransaction());
+    const auto finish = [&] {
+        result.transactionOpen = inTransaction();
+        if (!result.transactionOpen) m_ledger->clear();
+        result.kept = m_ledger->committed();
+        result.pending = m_ledger->pending();
+        result.changed = result.kept.rows + result.pending.rows;
+    };
+    // The engine would stop reading at a NUL and take the rest for nothing: the text is refused whole.
+    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) {
+        result.error = NulMessage(nul + 1);
+        finish();
+        return result;
+    }
+    if (openPage(text, 0, result)) {
+        finish();
+        return result;
+    }
+    const QByteArray sql = text.toUtf8();
     // The unit: statements since the last one that ran outside it, undone together when one fails.
     bool unit = false;
-    long long unitRows = 0;
+    BrowseDone unitDone;
     const auto undoUnit = [&] {
         if (!unit) return;
         own(QStringLiteral("ROLLBACK TO browse"), result);
         own(QStringLiteral("RELEASE browse"), result);
         unit = false;
-        unitRows = 0;
+        unitDone = BrowseDone();
     };
     const auto keepUnit = [&] {
         if (!unit) return true;
@@ -451,21 +517,21 @@ BrowseResult BrowseSql::Run(const QString& text) {
             return false;
         }
         unit = false;
-        ledger.add(unitRows);
-        unitRows = 0;
+        m_ledger->add(unitDone);
+        unitDone = BrowseDone();
         return true;
     };
     // After each statement: where the engine says the transaction ended, or one is open that nothing here
-    // began, the count follows it.
+    // began, the ledger follows it.
     const auto settle = [&](bool succeeded) {
         if (!tells) return;
         if (!inTransaction()) {
-            if (unit && succeeded) ledger.add(unitRows);
+            if (unit && succeeded) m_ledger->add(unitDone);
             unit = false;
-            unitRows = 0;
-            if (!ledger.empty()) ledger.ended(succeeded);
+            unitDone = BrowseDone();
+            if (!m_ledger->empty()) m_ledger->ended(succeeded);
         } else if (!unit) {
-            ledger.adoptOpen();
+            m_ledger->adoptOpen();
         }
     };
     int offset = 0;
@@ -497,12 +563,15 @@ BrowseResult BrowseSql::Run(const QString& text) {
         long long changed = 0;
         ok = stepOne(prepared, result, 0, changed);
         if (ok) {
+            BrowseDone done;
+            done.rows = changed;
+            if (prepared.changes || changed > 0) done.statements.append(listed(prepared.text));
             if (prepared.outsideUnit)
-                ledger.add(changed);
+                m_ledger->add(done);
             else
-                unitRows += changed;
+                unitDone += done;
             if (prepared.transactionAction != 0)
-                ledger.apply(prepared.transactionAction, prepared.operation, prepared.savepoint);
+                m_ledger->apply(prepared.transactionAction, prepared.operation, prepared.savepoint);
         }
         settle(ok);
     }
@@ -512,15 +581,92 @@ BrowseResult BrowseSql::Run(const QString& text) {
         undoUnit();
     settle(ok);
     result.ok = ok;
-    result.changed = ledger.total();
-    result.transactionOpen = inTransaction();
+    finish();
     if (!ok) {
         result.hasRows = false;
         result.cells.reset();
-        if (result.changed > 0) result.error += QLatin1Char('\n') + KeptMessage(result.changed);
-        if (result.transactionOpen) result.error += QLatin1Char('\n') + OpenTransactionMessage();
+        if (!result.kept.statements.isEmpty())
+            result.error += QLatin1Char('\n') + StaysDoneMessage(result.kept.statements);
+        if (result.kept.rows > 0) result.error += QLatin1Char('\n') + KeptMessage(result.kept.rows);
+        if (result.transactionOpen)
+            result.error += QLatin1Char('\n') + OpenTransactionMessage(result.pending);
     }
     return result;
+}
+
+bool BrowseSql::TransactionOpen() const {
+    return m_db.IsOpen() && inTransaction();
+}
+
+BrowseDone BrowseSql::Pending() const {
+    return TransactionOpen() ? m_ledger->pending() : BrowseDone();
+}
+
+QString BrowseSql::End(bool commit) {
+    if (!TransactionOpen()) {
+        m_ledger->clear();
+        return QString();
+    }
+    BrowseResult result;
+    QString said;
+    if (commit) {
+        if (own(QStringLiteral("COMMIT"), result) && !inTransaction()) {
+            m_ledger->clear();
+            return CommittedMessage();
+        }
+        // A commit the engine refused (a deferred constraint, a lock another program holds) leaves the
+        // transaction open: it is rolled back rather than left to the next writer.
+        said = CommitFailedMessage(m_db.m_errorText) + QLatin1Char('\n');
+    }
+    result.error.clear();
+    if (!own(QStringLiteral("ROLLBACK"), result) && inTransaction()) {
+        return said + RollbackFailedMessage(m_db.m_errorText);
+    }
+    m_ledger->clear();
+    return said + RolledBackMessage();
+}
+
+QString BrowseSql::listed(const QString& statement) {
+    // One line per statement in the messages, a long one cut.
+    QString line = statement.simplified();
+    while (line.endsWith(QLatin1Char(';')))
+        line.chop(1);
+    constexpr int kWidth = 100;
+    if (line.size() > kWidth) line = line.left(kWidth - 3) + QStringLiteral("...");
+    return line;
+}
+
+QString BrowseSql::ListStatements(const QStringList& statements) {
+    constexpr int kShown = 10;
+    QStringList lines = statements.mid(0, kShown);
+    if (statements.size() > kShown)
+        lines.append(QStringLiteral("and %1 more statements").arg(statements.size() - kShown));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString BrowseSql::OpenTransactionMessage(const BrowseDone& pending) {
+    if (!pending.known) return QStringLiteral("A transaction is open: its changes are not committed yet.");
+    if (pending.empty()) return QStringLiteral("A transaction is open; it holds no changes now.");
+    return QStringLiteral("A transaction is open: its changes are not committed yet (%1 rows changed by %2 "
+                          "statements).")
+        .arg(pending.rows)
+        .arg(pending.statements.size());
+}
+
+QString BrowseSql::CommitQuestion(const QString& file, const BrowseDone& pending) {
+    QString holds;
+    if (!pending.known)
+        holds = QStringLiteral("What it holds is not known here.");
+    else if (pending.empty())
+        holds = QStringLiteral("It holds no changes.");
+    else
+        holds = QStringLiteral("Not committed yet:\n%1\n%2 rows changed")
+                    .arg(ListStatements(pending.statements))
+                    .arg(pending.rows);
+    return QStringLiteral(
+               "A transaction begun in the browser is still open on %1.\n%2\n\nCommit it? No rolls "
+               "it back.")
+        .arg(file, holds);
 }
 
 bool BrowseSql::countRows(const QByteArray& statement, long long& count, QString& error) {
@@ -537,7 +683,7 @@ bool BrowseSql::countRows(const QByteArray& statement, long long& count, QString
         sqlite3_stmt* counting = nullptr;
         std::optional<Scope> installed(std::in_place, m_db, m_guard);
         int rc = installed->ok()
-                     ? api->prepare_v2(m_db.m_db, sql.constData(), int(sql.size()), &counting, nullptr)
+                     ? api->prepare_v2(m_db.m_db, sql.constData(), int(sql.size() + 1), &counting, nullptr)
                      : db::SQLITE_MISUSE;
         // Without the root right the guard stays while the count steps, as in runOne.
         if (m_guard.root) installed.reset();
@@ -568,9 +714,9 @@ bool BrowseSql::openPage(const QString& text, long long firstRow, BrowseResult& 
     {
         Scope installed(m_db, m_guard);
         if (!installed.ok()) return false;
-        rc = api->prepare_v2(m_db.m_db, sql.constData(), int(sql.size()), &statement, &tail);
+        rc = api->prepare_v2(m_db.m_db, sql.constData(), int(sql.size() + 1), &statement, &tail);
     }
-    const int next = tail ? int(tail - sql.constData()) : int(sql.size());
+    const int next = tail ? std::min(int(tail - sql.constData()), int(sql.size())) : int(sql.size());
     // Only one statement that reads and returns columns; any other text runs as a unit, where a failure
     // shows.
     if (rc != db::SQLITE_OK || !statement || !blank(sql, next) || m_guard.writes || m_guard.otherFunction ||

@@ -12,6 +12,22 @@ struct sqlite3_stmt;
 
 namespace maintenance {
 
+// What statements did that stays: the rows they changed (those their triggers changed included) and the
+// statements that changed the file or a setting, as typed.
+struct BrowseDone {
+    long long rows = 0;
+    QStringList statements;
+    // False for a transaction the browser did not see begin: what it holds is not known.
+    bool known = true;
+    bool empty() const { return rows == 0 && statements.isEmpty(); }
+    BrowseDone& operator+=(const BrowseDone& other) {
+        rows += other.rows;
+        statements += other.statements;
+        known = known && other.known;
+        return *this;
+    }
+};
+
 // What a text of statements gave: the rows of its last statement that returns columns (one page of them)
 // and their true number, or the number of rows the others changed.
 struct BrowseResult {
@@ -25,6 +41,9 @@ struct BrowseResult {
     long long records = 0;
     // The rows the text changed that stay changed, also after a failure (in an open transaction too).
     long long changed = 0;
+    // What the text did that stays committed, and what the transaction still open holds.
+    BrowseDone kept;
+    BrowseDone pending;
     // A transaction is still open on the connection when the text ends.
     bool transactionOpen = false;
     // The statement whose rows are shown, for the next page.
@@ -40,14 +59,25 @@ struct BrowseResult {
 // rolls back when one fails, whatever functions they call. A statement that touches the transaction itself
 // (the text's own BEGIN, COMMIT, END, ROLLBACK, SAVEPOINT or RELEASE, VACUUM, or a setting that cannot
 // change inside a transaction), as the engine names it when preparing, runs as typed outside the unit: the
-// unit so far is kept first, and a new one starts after it. The rows changed are counted as they stay.
+// unit so far is kept first, and a new one starts after it. What the statements did is kept as it stays,
+// committed or pending, also from text to text while a transaction of theirs is open. Settings that would
+// change the program's own connection or file afterwards, and functions that take a pointer, are refused.
 class BrowseSql {
 public:
     static constexpr int kPageRows = 1'000'000;
 
     BrowseSql(CSqliteDB& db, bool root);
+    ~BrowseSql();
+    BrowseSql(const BrowseSql&) = delete;
+    BrowseSql& operator=(const BrowseSql&) = delete;
 
     BrowseResult Run(const QString& text);
+    // A transaction that the texts left open on the connection, and what it holds.
+    bool TransactionOpen() const;
+    BrowseDone Pending() const;
+    // Commits or rolls back that transaction as the person chose; what was done, to be said (empty when no
+    // transaction is open). A commit the engine refuses is rolled back, and both are said.
+    QString End(bool commit);
     // The rows of statement from firstRow on (0-based), one page; the statement runs under the same guard.
     BrowseResult Page(const QString& statement, long long firstRow);
 
@@ -67,9 +97,34 @@ public:
     static QString KeptMessage(long long rows) {
         return QStringLiteral("%1 rows changed before the failure stay changed.").arg(rows);
     }
-    static QString OpenTransactionMessage() {
-        return QStringLiteral("A transaction is open: its changes are not committed yet.");
+    static QString StaysDoneMessage(const QStringList& statements) {
+        return QStringLiteral("Done before the failure and committed:\n%1").arg(ListStatements(statements));
     }
+    // What a transaction that is open holds now.
+    static QString OpenTransactionMessage(const BrowseDone& pending);
+    static QString CommitQuestion(const QString& file, const BrowseDone& pending);
+    static QString CommittedMessage() { return QStringLiteral("The transaction was committed."); }
+    static QString RolledBackMessage() {
+        return QStringLiteral("The transaction was rolled back: its changes are undone.");
+    }
+    static QString CommitFailedMessage(const QString& error) {
+        return QStringLiteral("The transaction could not be committed:\n%1").arg(error);
+    }
+    static QString RollbackFailedMessage(const QString& error) {
+        return QStringLiteral("The transaction could not be rolled back:\n%1").arg(error);
+    }
+    static QString NulMessage(qsizetype position) {
+        return QStringLiteral("The text holds a NUL character (character %1). Nothing was run.")
+            .arg(position);
+    }
+    static QString SettingMessage(const QString& pragma) {
+        return QStringLiteral("PRAGMA %1 cannot be set here: the program relies on it.").arg(pragma);
+    }
+    static QString PointerFunctionMessage(const QString& function) {
+        return QStringLiteral("The SQL function %1 cannot run here: it takes a pointer.").arg(function);
+    }
+    // The statements one to a line, the first ten of them.
+    static QString ListStatements(const QStringList& statements);
 
     struct Guard {
         bool root = false;
@@ -79,10 +134,13 @@ public:
         // do not take.
         QString refusedFunction;
         bool refusedReading = false;
+        // A statement refused with or without the root right, and why.
+        QString forbidden;
         void clearRefusals() {
             refusedChange = false;
             refusedFunction.clear();
             refusedReading = false;
+            forbidden.clear();
         }
         // Whether the statement prepared may change the file or its transaction (allowed to the root).
         bool writes = false;
@@ -140,10 +198,15 @@ private:
     bool own(const QString& sql, BrowseResult& result);
     // Whether the connection is inside a transaction (false where the library cannot tell).
     bool inTransaction() const;
+    // The engine's count of rows changed since the connection opened (0 where the library cannot tell).
+    long long totalChanges() const;
     QString engineMessage() const;
+    // A statement as one line of a message.
+    static QString listed(const QString& statement);
 
     CSqliteDB& m_db;
     Guard m_guard;
+    std::unique_ptr<Ledger> m_ledger;
 };
 
 } // namespace maintenance

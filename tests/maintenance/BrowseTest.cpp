@@ -3,14 +3,20 @@
 // both SQLite builds.
 #include "MaintenanceTestSupport.h"
 
+#include "app/ExitKeyFilter.h"
 #include "controls/ColumnsList.h"
 #include "controls/ListCtrlEx.h"
 #include "maintenance/Browse.h"
 #include "maintenance/BrowseSql.h"
 
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <cstring>
 
@@ -45,6 +51,13 @@ protected:
     QString text(const char* sql) {
         Statement statement(main(), s(sql));
         return statement.step() == db::SQLITE_ROW ? statement.columnText(0) : s("<none>");
+    }
+    // A count read through a second connection to the main database: what is committed.
+    long long committed(const char* sql) {
+        CSqliteDB other(library());
+        if (other.Open(m_app->m_seismicDatabase, mainKey()) != 0) return -2;
+        Statement statement(other, s(sql));
+        return statement.step() == db::SQLITE_ROW ? statement.columnInt64(0) : -1;
     }
     // Whether the connection is inside a transaction: only outside one can a new one begin.
     bool inTransaction() {
@@ -97,90 +110,227 @@ TEST_P(BrowseTest, AFailingTextRunsOnceAndAUnitOfStatementsIsUndoneWhole) {
 }
 
 TEST_P(BrowseTest, EachStatementDecidesWhetherItRunsInTheUnitAndTheCountIsWhatStaysChanged) {
+    // The tables some texts change: t written through the view v's trigger, log and u to drop.
+    const char* const schema = "CREATE TABLE t (a); CREATE VIEW v AS SELECT a FROM t; CREATE TRIGGER vi "
+                               "INSTEAD OF INSERT ON v BEGIN INSERT INTO t VALUES (new.a); END; "
+                               "CREATE TABLE log (x); CREATE TABLE u (x)";
+    exec(main(), schema);
     const struct {
-        const char* sql;
+        const char* sql; // a \x01 stands for a NUL
         bool ok;
         long long changed; // what the result says stays changed
         long long lines;   // rows of lines afterwards, on the connection
         bool open;         // a transaction is still open
         const char* says;  // part of the error
+        const char* stays; // a statement the error lists as done and committed ("" for none)
+        const char* other; // a count through a second connection afterwards: what is committed
+        long long otherCount;
     } cases[] = {
         // A comment before the text's own transaction words: the unit is kept before they run.
         {"INSERT INTO lines (line) VALUES ('L3'); /**/ COMMIT; INSERT INTO missing VALUES (1)", false, 1, 3,
-         false, "cannot commit"},
+         false, "cannot commit", "INSERT INTO lines (line) VALUES ('L3')", "SELECT count(*) FROM lines", 3},
         {"INSERT INTO lines (line) VALUES ('L3');\n-- x\nRELEASE browse; INSERT INTO missing VALUES (1)",
-         false, 1, 3, false, "no such savepoint"},
+         false, 1, 3, false, "no such savepoint", "INSERT", "SELECT count(*) FROM lines", 3},
         // The words inside a string or a trigger's body are no transaction statements: the unit holds.
         {"INSERT INTO lines (line) VALUES (';begin'); INSERT INTO missing VALUES (1)", false, 0, 2, false,
-         "no such table"},
+         "no such table", "", "SELECT count(*) FROM lines", 2},
         {"CREATE TRIGGER stamp AFTER INSERT ON lines BEGIN UPDATE lines SET year = 1999 WHERE rowid = "
          "new.rowid; END; INSERT INTO lines (line) VALUES ('L3'); INSERT INTO missing VALUES (1)",
-         false, 0, 2, false, "no such table"},
+         false, 0, 2, false, "no such table", "", "SELECT count(*) FROM lines", 2},
         {"INSERT INTO lines (line) VALUES ('L3'); UPDATE lines SET year = 1; INSERT INTO nosuch VALUES (1)",
-         false, 0, 2, false, "no such table"},
+         false, 0, 2, false, "no such table", "", "SELECT count(*) FROM lines", 2},
         {"BEGIN; INSERT INTO lines (line) VALUES ('L3'); COMMIT; SELECT nosuch FROM lines", false, 1, 3,
-         false, "no such column"},
+         false, "no such column", "INSERT", "SELECT count(*) FROM lines", 3},
         {"INSERT INTO lines (line) VALUES ('L3'); PRAGMA foreign_keys = ON; INSERT INTO missing VALUES (1)",
-         false, 1, 3, false, "no such table"},
-        {"BEGIN; INSERT INTO lines (line) VALUES ('L3'); ROLLBACK", true, 0, 2, false, ""},
+         false, 1, 3, false, "no such table",
+         "INSERT INTO lines (line) VALUES ('L3')\nPRAGMA foreign_keys = ON", "SELECT count(*) FROM lines", 3},
+        {"BEGIN; INSERT INTO lines (line) VALUES ('L3'); ROLLBACK", true, 0, 2, false, "", "",
+         "SELECT count(*) FROM lines", 2},
         {"SAVEPOINT a; INSERT INTO lines (line) VALUES ('L3'); ROLLBACK TO a; INSERT INTO lines (line) "
          "VALUES ('L4'); RELEASE A",
-         true, 1, 3, false, ""},
-        // A statement that is no INSERT, UPDATE or DELETE adds nothing to the count.
-        {"INSERT INTO lines (line) VALUES ('L3'); CREATE TABLE scratch (x)", true, 1, 3, false, ""},
-        {"UPDATE lines SET year = 7; DELETE FROM lines WHERE line = 'L1'", true, 3, 1, false, ""},
+         true, 1, 3, false, "", "", "SELECT count(*) FROM lines", 3},
+        {"INSERT INTO lines (line) VALUES ('L3'); CREATE TABLE scratch (x)", true, 1, 3, false, "", "",
+         "SELECT count(*) FROM lines", 3},
+        {"UPDATE lines SET year = 7; DELETE FROM lines WHERE line = 'L1'", true, 3, 1, false, "", "",
+         "SELECT count(*) FROM lines", 1},
+        // Rows their triggers change count: a view written through its trigger, a row an AFTER trigger adds.
+        {"INSERT INTO v VALUES (5)", true, 1, 2, false, "", "", "SELECT count(*) FROM t", 1},
+        {"CREATE TRIGGER more AFTER INSERT ON t BEGIN INSERT INTO log VALUES (new.a); END; INSERT INTO t "
+         "VALUES (1)",
+         true, 2, 2, false, "", "", "SELECT count(*) FROM log", 1},
+        // A failure says what stays done before it: rows written through a trigger, a drop, a new table.
+        {"INSERT INTO v VALUES(5); COMMIT", false, 1, 2, false, "cannot commit", "INSERT INTO v VALUES(5)",
+         "SELECT count(*) FROM t", 1},
+        {"WITH x(a) AS (SELECT 2) INSERT INTO t SELECT a FROM x RETURNING a; COMMIT", false, 1, 2, false,
+         "cannot commit", "WITH x(a) AS (SELECT 2) INSERT INTO t", "SELECT count(*) FROM t", 1},
+        {"DROP TABLE log; COMMIT", false, 0, 2, false, "cannot commit", "DROP TABLE log",
+         "SELECT count(*) FROM sqlite_master WHERE name = 'log'", 0},
+        {"CREATE TABLE copy AS SELECT * FROM lines; DROP TABLE u; VACUUM; SELECT 1/0x", false, 0, 2, false,
+         "0x", "CREATE TABLE copy AS SELECT * FROM lines\nDROP TABLE u\nVACUUM",
+         "SELECT 10 * (SELECT count(*) FROM copy) + (SELECT count(*) FROM sqlite_master WHERE name = 'u')",
+         20},
         // The engine ends the text's transaction on a conflict: nothing stays.
         {"BEGIN; INSERT INTO lines (line) VALUES ('L3'); INSERT OR ROLLBACK INTO lines (rowid, line) SELECT "
          "min(rowid), 'dup' FROM lines",
-         false, 0, 2, false, "UNIQUE"},
-        // The text's own transaction stays open; a failure takes back only the statements after its BEGIN.
-        {"BEGIN; INSERT INTO lines (line) VALUES ('L3')", true, 1, 3, true, ""},
+         false, 0, 2, false, "UNIQUE", "", "SELECT count(*) FROM lines", 2},
+        // The text's own transaction stays open, also behind rows shown; a failure takes back only the
+        // statements after its BEGIN, and the transaction then holds nothing.
+        {"BEGIN; INSERT INTO lines (line) VALUES ('L3')", true, 1, 3, true, "", "",
+         "SELECT count(*) FROM lines", 2},
+        {"BEGIN; DELETE FROM lines; SELECT count(*) FROM lines", true, 2, 0, true, "", "",
+         "SELECT count(*) FROM lines", 2},
         {"BEGIN; INSERT INTO lines (line) VALUES ('L3'); INSERT INTO missing VALUES (1)", false, 0, 2, true,
-         "no such table"},
+         "no such table", "", "SELECT count(*) FROM lines", 2},
+        {"BEGIN; INSERT INTO lines (line) VALUES ('L3'); SELECT 1/0x", false, 0, 2, true,
+         "it holds no changes now", "", "SELECT count(*) FROM lines", 2},
+        // Refused whole: a function that takes a pointer, a NUL, settings the program's connection and file
+        // keep after the browser.
+        {"SELECT fts3_tokenizer('simple', x'4141414141414141')", false, 0, 2, false,
+         "fts3_tokenizer cannot run here", "", "SELECT count(*) FROM lines", 2},
+        {"INSERT INTO lines (line) VALUES ('L3');\x01INSERT INTO lines (line) VALUES ('L4')", false, 0, 2,
+         false, "NUL character (character 40)", "", "SELECT count(*) FROM lines", 2},
+        {"PRAGMA query_only = 1", false, 0, 2, false, "PRAGMA query_only cannot be set here", "",
+         "SELECT count(*) FROM lines", 2},
+        {"PRAGMA schema_version = 1", false, 0, 2, false, "PRAGMA schema_version cannot be set here", "",
+         "SELECT count(*) FROM lines", 2},
+        {"INSERT INTO lines (line) VALUES ('L3'); PRAGMA journal_mode=WAL; SELECT 1/0x;", false, 0, 2, false,
+         "PRAGMA journal_mode cannot be set here", "", "SELECT count(*) FROM lines", 2},
     };
+    const bool returning = library() != QLatin1String(kCipher);
     for (const auto& c : cases) {
-        const BrowseResult result = run(c.sql);
+        const QString sql = s(c.sql).replace(QChar(1), QChar(0));
+        const BrowseResult result = BrowseSql(main(), true).Run(sql);
+        // The encrypting library's engine knows no RETURNING: the text fails where it is prepared, before
+        // anything ran.
+        const bool prepared = returning || !QByteArray(c.sql).contains("RETURNING");
+        const long long changed = prepared ? c.changed : 0;
+        const QString says = prepared ? s(c.says) : s("syntax error");
+        const QString stays = prepared ? s(c.stays) : QString();
         EXPECT_EQ(result.ok, c.ok) << c.sql << ": " << result.error.toStdString();
-        EXPECT_EQ(result.changed, c.changed) << c.sql;
+        EXPECT_EQ(result.changed, changed) << c.sql;
         EXPECT_EQ(result.transactionOpen, c.open) << c.sql;
         EXPECT_EQ(inTransaction(), c.open) << c.sql;
         EXPECT_EQ(count("SELECT count(*) FROM lines"), c.lines) << c.sql;
-        EXPECT_TRUE(result.error.contains(s(c.says))) << c.sql << ": " << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(says)) << c.sql << ": " << result.error.toStdString();
         if (!c.ok) {
-            EXPECT_EQ(result.error.contains(BrowseSql::KeptMessage(c.changed)), c.changed > 0) << c.sql;
-            EXPECT_EQ(result.error.contains(BrowseSql::OpenTransactionMessage()), c.open) << c.sql;
+            EXPECT_EQ(result.error.contains(BrowseSql::KeptMessage(changed)), changed > 0) << c.sql;
+            EXPECT_EQ(result.error.contains(BrowseSql::StaysDoneMessage({stays})), !stays.isEmpty())
+                << c.sql << ": " << result.error.toStdString();
+            EXPECT_EQ(result.error.contains(BrowseSql::OpenTransactionMessage(result.pending)), c.open)
+                << c.sql;
         }
+        if (c.open) {
+            EXPECT_TRUE(result.pending.known) << c.sql;
+        }
+        EXPECT_EQ(committed(c.other), prepared ? c.otherCount : 0) << c.sql;
         // Nothing of a failed unit stays, the trigger neither.
         if (!c.ok && c.changed == 0) {
             EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE name IN ('stamp', 'scratch')"), 0)
                 << c.sql;
         }
         if (c.open) exec(main(), "ROLLBACK");
+        // The program's own writes work afterwards, on a file whose journal is as it was.
+        EXPECT_EQ(text("PRAGMA journal_mode"), s("delete")) << c.sql;
         exec(main(), "DROP TRIGGER IF EXISTS stamp; DROP TABLE IF EXISTS scratch; PRAGMA foreign_keys = OFF; "
-                     "DELETE FROM lines; INSERT INTO lines (line, year) VALUES ('L1', 2001), ('L2', 2002)");
+                     "DELETE FROM lines; INSERT INTO lines (line, year) VALUES ('L1', 2001), ('L2', 2002); "
+                     "DROP TABLE IF EXISTS copy; DROP VIEW v; DROP TABLE t; DROP TABLE IF EXISTS log; "
+                     "DROP TABLE IF EXISTS u");
+        exec(main(), schema);
+    }
+    // Nor does the program's own connection take a tokenizer from a pointer, which a trigger stored here
+    // could hand it.
+    Statement pointer(main(), s("SELECT fts3_tokenizer('simple', x'4141414141414141')"));
+    EXPECT_NE(pointer.ok() ? pointer.step() : db::SQLITE_ERROR, db::SQLITE_ROW);
+}
+
+TEST_P(BrowseTest, TheWindowSaysWhatStaysDoneAndAsksAboutAnOpenTransactionBeforeItLetsTheFileGo) {
+    m_app->m_isRoot = 1;
+    spsFile("2DSPS_00001_01000.db", {});
+    const QString mainName = QFileInfo(m_app->m_seismicDatabase).fileName();
+    maintenance::BrowseDone holds;
+    holds.rows = 1;
+    holds.statements = QStringList{s("DELETE FROM lines WHERE line = 'L3'")};
+    const QString open = BrowseSql::OpenTransactionMessage(holds);
+    // Each answer is done and said: Yes commits, No rolls back. The question comes when the window closes,
+    // or when another file would take the connection.
+    for (const int answer : {platform::IDYES, platform::IDNO}) {
+        CBrowse browse(*m_app);
+        browse.show();
+        ASSERT_EQ(browse.fileList().count(), 2);
+        browse.fileList().setCurrentItem(browse.fileList().findItems(mainName, Qt::MatchExactly).value(0));
+        auto* query = browse.findChild<QPushButton*>(s("33351"));
+        ASSERT_NE(query, nullptr);
+        browse.queryEdit().setText(
+            s("INSERT INTO lines (line) VALUES ('L3'); /**/ COMMIT; INSERT INTO missing VALUES (1)"));
+        m_ui.expectMessage(s("cannot commit - no transaction is active\n") +
+                           BrowseSql::StaysDoneMessage({s("INSERT INTO lines (line) VALUES ('L3')")}) +
+                           s("\n") + BrowseSql::KeptMessage(1));
+        query->click();
+        EXPECT_EQ(committed("SELECT count(*) FROM lines"), 3);
+        browse.queryEdit().setText(s("BEGIN; DELETE FROM lines WHERE line = 'L3'"));
+        query->click();
+        EXPECT_EQ(browse.status(), s("1 rows changed. ") + open);
+        // A text that shows rows still says that the transaction is open, and what it holds.
+        browse.queryEdit().setText(s("SELECT count(*) FROM lines"));
+        query->click();
+        EXPECT_EQ(browse.list().GetCellText(0, 0), s("2"));
+        EXPECT_EQ(browse.status(), s("1 records. ") + open);
+        EXPECT_EQ(committed("SELECT count(*) FROM lines"), 3) << "nothing committed yet";
+        m_ui.expectMessage(s("A transaction begun in the browser is still open on %1.\nNot committed yet:\n"
+                             "DELETE FROM lines WHERE line = 'L3'\n1 rows changed")
+                               .arg(mainName),
+                           answer);
+        m_ui.expectMessage(answer == platform::IDYES ? BrowseSql::CommittedMessage()
+                                                     : BrowseSql::RolledBackMessage());
+        if (answer == platform::IDYES) {
+            QTest::keyClick(&browse, Qt::Key_Escape);
+            EXPECT_FALSE(browse.isVisible());
+        } else {
+            browse.fileList().setCurrentItem(
+                browse.fileList().findItems(s("2DSPS_00001_01000.db"), Qt::MatchExactly).value(0));
+            EXPECT_EQ(browse.tableList().findItems(s("receivers"), Qt::MatchExactly).size(), 1);
+        }
+        EXPECT_FALSE(inTransaction());
+        EXPECT_EQ(committed("SELECT count(*) FROM lines"), answer == platform::IDYES ? 2 : 3);
+        m_ui.verify();
+        exec(main(), "DELETE FROM lines WHERE line = 'L3'");
     }
 }
 
-TEST_P(BrowseTest, TheWindowSaysWhatStaysChangedAndThatATransactionIsOpen) {
+TEST_P(BrowseTest, EndingTheProgramAsksAboutATransactionTheWindowLeftOpen) {
+    m_app->m_isRoot = 1;
+    app::ExitKeyFilter filter;
+    qApp->installEventFilter(&filter);
+    const auto removed = qScopeGuard([&filter] { qApp->removeEventFilter(&filter); });
+    CBrowse browse(*m_app);
+    browse.show();
+    browse.fileList().setCurrentRow(0);
+    browse.queryEdit().setText(s("BEGIN; INSERT INTO lines (line) VALUES ('L3')"));
+    browse.findChild<QPushButton*>(s("33351"))->click();
+    ASSERT_TRUE(inTransaction());
+    m_ui.expectMessage(s("Commit it?"), platform::IDYES);
+    m_ui.expectMessage(BrowseSql::CommittedMessage());
+    QTest::keyClick(&browse.queryEdit(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(m_ui.exitCodes(), std::vector<int>{app::ExitKeyFilter::kExitCode});
+    EXPECT_EQ(committed("SELECT count(*) FROM lines"), 3);
+    m_ui.verify();
+}
+
+TEST_P(BrowseTest, APastedTextLongerThanALineEditsLimitRunsWhole) {
     m_app->m_isRoot = 1;
     CBrowse browse(*m_app);
+    browse.show();
     browse.fileList().setCurrentRow(0);
-    auto* query = browse.findChild<QPushButton*>(s("33351"));
-    ASSERT_NE(query, nullptr);
-    browse.queryEdit().setText(
-        s("INSERT INTO lines (line) VALUES ('L3'); /**/ COMMIT; INSERT INTO missing VALUES (1)"));
-    m_ui.expectMessage(s("cannot commit - no transaction is active\n") + BrowseSql::KeptMessage(1));
-    query->click();
-    EXPECT_EQ(count("SELECT count(*) FROM lines"), 3);
-    browse.queryEdit().setText(s("BEGIN; DELETE FROM lines WHERE line = 'L3'"));
-    query->click();
-    EXPECT_EQ(browse.status(), s("1 rows changed. ") + BrowseSql::OpenTransactionMessage());
-    browse.queryEdit().setText(s("COMMIT"));
-    query->click();
-    EXPECT_EQ(browse.status(), s("0 rows changed"));
-    EXPECT_FALSE(inTransaction());
-    EXPECT_EQ(count("SELECT count(*) FROM lines"), 2);
-    m_ui.verify();
+    // The last statement lies past 32,767 characters, after a line comment.
+    const QString text = s("INSERT INTO lines (line) VALUES ('L3'); -- the first\n") +
+                         QString(40000, QLatin1Char(' ')) + s("INSERT INTO lines (line) VALUES ('L4')");
+    QGuiApplication::clipboard()->setText(text);
+    browse.queryEdit().clear();
+    QTest::keyClick(&browse.queryEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(browse.queryEdit().text(), text);
+    browse.findChild<QPushButton*>(s("33351"))->click();
+    EXPECT_EQ(browse.status(), s("2 rows changed"));
+    EXPECT_EQ(committed("SELECT count(*) FROM lines WHERE line IN ('L3', 'L4')"), 2);
 }
 
 TEST_P(BrowseTest, ATextWhoseFirstStatementCallsAnyFunctionIsStillUndoneWholeInTheWindow) {
@@ -232,9 +382,8 @@ TEST_P(BrowseTest, SettingsThatCannotChangeInsideATransactionRunAsTyped) {
         {"UPDATE lines SET year = year; PRAGMA foreign_keys = ON", "2 rows changed", "PRAGMA foreign_keys",
          "1"},
         {"pragma main.synchronous=OFF", "0 rows changed", "PRAGMA synchronous", "0"},
-        {"PRAGMA journal_mode = WAL", "1 records", "PRAGMA journal_mode", "wal"},
-        {"/* back */ PRAGMA journal_mode = DELETE; SELECT count(*) FROM lines", "1 records",
-         "PRAGMA journal_mode", "delete"},
+        {"/* full */ PRAGMA synchronous = FULL; SELECT count(*) FROM lines", "1 records",
+         "PRAGMA synchronous", "2"},
         {"CREATE TEMP TABLE scratch (x); PRAGMA temp_store = MEMORY", "0 rows changed", "PRAGMA temp_store",
          "2"},
     };
