@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -31,14 +29,10 @@ constexpr int SQLITE_FCNTL_FILE_POINTER = 7;
 // a text whose first character is U+FEFF or U+FFFE is bound behind a mark of the native order.
 constexpr char16_t kByteOrderMark = 0xFEFF;
 
-// The engine's text for a result code (sqlite3_errstr), resolved by name from the library the
-// connection loaded; an old library without it gets the bare code.
+// The engine's text for a result code; an old library without sqlite3_errstr gets the bare code.
 QString codeText(const SqliteApi* api, int rc) {
-    using ErrStr = const char* (*)(int);
-    const auto errstr =
-        api && api->handle ? reinterpret_cast<ErrStr>(dlsym(api->handle, "sqlite3_errstr")) : nullptr;
-    if (errstr && rc != SQLITE_OK)
-        if (const char* text = errstr(rc)) return QString::fromUtf8(text);
+    if (api && api->errstr && rc != SQLITE_OK)
+        if (const char* text = api->errstr(rc)) return QString::fromUtf8(text);
     return QStringLiteral("result code %1").arg(rc);
 }
 

@@ -121,6 +121,8 @@ struct SqliteApi {
     int (*backup_remaining)(sqlite3_backup*) = nullptr;
     int (*backup_pagecount)(sqlite3_backup*) = nullptr;
     int (*file_control)(sqlite3*, const char*, int, void*) = nullptr;
+    // Optional: the engine's text for a result code, for a failure whose connection text says nothing.
+    const char* (*errstr)(int) = nullptr;
     bool backupSupported() const {
         return column_text && bind_text && backup_init && backup_step && backup_finish && backup_remaining &&
                backup_pagecount && file_control;
