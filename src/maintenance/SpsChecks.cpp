@@ -330,23 +330,36 @@ CheckEnd SpsChecks::CheckSwathesHaveSps() {
 // ----- SPS rows that belong to an acquired line or a 3D project
 
 CheckEnd SpsChecks::CheckSps2DBelongToALines() {
+    return CheckSpsFilesBelong(
+        db::SpsKind::TwoD,
+        QStringLiteral(
+            "All 2D SPS files ( receivers, sources, relations ) belong to an existing acquired line?\n"),
+        QStringLiteral("Searching acquired line for SPS files.."),
+        [this](const QString& table, bool& found) { return CheckSps2DTableIds(table, found); },
+        QStringLiteral("All 2D SPS files belong to an acquired line in alines table."),
+        QStringLiteral("The %1 2D SPS files checked belong to an acquired line in alines table."));
+}
+
+// One visit of every SPS file of a kind with a table scan per SPS table: a file that cannot be opened is
+// named and the visit goes on with the next file; the closing line claims only the files read through.
+CheckEnd SpsChecks::CheckSpsFilesBelong(db::SpsKind kind, const QString& question, const QString& title,
+                                        const std::function<bool(const QString&, bool&)>& scanTable,
+                                        const QString& all, const QString& checked) {
     Window progress(m_host.createProgress());
-    write(QStringLiteral(
-        "All 2D SPS files ( receivers, sources, relations ) belong to an existing acquired line?\n"));
-    SpsFileWalk walk(m_app, db::SpsKind::TwoD, m_unopened);
+    write(question);
+    SpsFileWalk walk(m_app, kind, m_unopened);
     const std::vector<db::SpsFileVisit> files = walk.files();
-    progress->start(QStringLiteral("Searching acquired line for SPS files.."), 0, int(files.size()));
+    progress->start(title, 0, int(files.size()));
     bool listed = false;
     CheckEnd end = CheckEnd::Completed;
     for (std::size_t next = 0; next < files.size(); ++next) {
         const db::SpsFileVisit& file = files[next];
-        // A file that cannot be opened is named; the visit goes on with the next file.
         if (walk.open(file)) {
-            if (!file.united) m_open2D = file.name;
+            if (!file.united) (kind == db::SpsKind::TwoD ? m_open2D : m_open3D) = file.name;
             bool complete = true;
             for (const char* table : kSpsTables) {
                 bool found = false;
-                complete = CheckSps2DTableIds(QString::fromLatin1(table), found) && complete;
+                complete = scanTable(QString::fromLatin1(table), found) && complete;
                 listed = listed || found;
             }
             if (complete)
@@ -360,9 +373,7 @@ CheckEnd SpsChecks::CheckSps2DBelongToALines() {
             break;
         }
     }
-    walk.writeEnd(m_report, listed,
-                  QStringLiteral("All 2D SPS files belong to an acquired line in alines table."),
-                  QStringLiteral("The %1 2D SPS files checked belong to an acquired line in alines table."));
+    walk.writeEnd(m_report, listed, all, checked);
     write(QStringLiteral("\n\n"));
     return end;
 }
@@ -437,43 +448,16 @@ void SpsChecks::ListSps2DHeaderLines(const db::SqlValue& id) {
 }
 
 CheckEnd SpsChecks::CheckSps3DBelongToAProjects() {
-    write(QStringLiteral(
-        "All 3D SPS (sources, receivers, relations, headers, contoures ) files belong to an existing "
-        "3D acquisition?\n"));
-    Window progress(m_host.createProgress());
-    SpsFileWalk walk(m_app, db::SpsKind::ThreeD, m_unopened);
-    const std::vector<db::SpsFileVisit> files = walk.files();
-    progress->start(QStringLiteral("Checking SPS files belong to 3D project.."), 0, int(files.size()));
-    bool listed = false;
-    CheckEnd end = CheckEnd::Completed;
-    for (std::size_t next = 0; next < files.size(); ++next) {
-        const db::SpsFileVisit& file = files[next];
-        if (walk.open(file)) {
-            if (!file.united) m_open3D = file.name;
-            bool complete = true;
-            for (const char* table : kSpsTables) {
-                bool found = false;
-                complete = CheckSps3DTableProjects(QString::fromLatin1(table), found) && complete;
-                listed = listed || found;
-            }
-            if (complete)
-                walk.read(file.name);
-            else
-                walk.notChecked(file.name, QStringLiteral("a statement on it failed"));
-        }
-        if (!progress->step()) {
-            end = CheckEnd::Cancelled;
-            cancelRest(walk, files, next + 1);
-            break;
-        }
-    }
-    walk.writeEnd(m_report, listed,
-                  QStringLiteral("All receivers.project_id, sources.project_id, relations.project_id, "
-                                 "headers.project_id exist in aprojects table."),
-                  QStringLiteral("In the %1 3D SPS files checked, receivers.project_id, sources.project_id, "
-                                 "relations.project_id, headers.project_id exist in aprojects table."));
-    write(QStringLiteral("\n\n"));
-    return end;
+    return CheckSpsFilesBelong(
+        db::SpsKind::ThreeD,
+        QStringLiteral("All 3D SPS (sources, receivers, relations, headers, contoures ) files belong to an "
+                       "existing 3D acquisition?\n"),
+        QStringLiteral("Checking SPS files belong to 3D project.."),
+        [this](const QString& table, bool& found) { return CheckSps3DTableProjects(table, found); },
+        QStringLiteral("All receivers.project_id, sources.project_id, relations.project_id, "
+                       "headers.project_id exist in aprojects table."),
+        QStringLiteral("In the %1 3D SPS files checked, receivers.project_id, sources.project_id, "
+                       "relations.project_id, headers.project_id exist in aprojects table."));
 }
 
 bool SpsChecks::CheckSps3DTableProjects(const QString& table, bool& found) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -51,6 +52,11 @@ private:
     Block openBlockOf(db::SpsKind kind, long long id, SpsFileWalk& walk, QString& name);
     // Names the files of walk left after a Cancel as not checked.
     void cancelRest(SpsFileWalk& walk, const std::vector<db::SpsFileVisit>& files, std::size_t next);
+    // Scans every SPS table of every SPS file of kind with scanTable, under question and a progress window
+    // titled title; all or checked (%1: the files read) closes the answer.
+    CheckEnd CheckSpsFilesBelong(db::SpsKind kind, const QString& question, const QString& title,
+                                 const std::function<bool(const QString&, bool&)>& scanTable,
+                                 const QString& all, const QString& checked);
     CSqliteDB& sps(db::SpsKind kind);
     // The ids a table of an SPS file holds, as whole numbers; false after a failure (shown).
     bool distinctIds(CSqliteDB& db, const char* table, std::unordered_set<std::int64_t>& ids);
