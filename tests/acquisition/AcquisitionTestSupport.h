@@ -9,6 +9,9 @@
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
+#include "platform/Progress.h"
+#include "sps/SpsImporter.h"
+#include "sps/SpsLayout.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
 #include "support/Printers.h"
@@ -47,6 +50,23 @@ inline bool copyDemoLine(const QString& stem, const QString& suffix = QString())
                          stem + QLatin1Char('.') + QLatin1String(ext) + suffix))
             return false;
     return true;
+}
+
+// The revision 2.1 SPS files "<stem>.R", ".S" and ".X" loaded by the SPS import engine as a swath of 3D
+// project projectId; message takes the engine's message.
+inline sps::CSpsImporter::Outcome importSwath(CzelmorApp& app, const QString& stem, const QString& projectId,
+                                              QString& message) {
+    sps::CSpsImporter importer(app);
+    importer.m_dimension = QStringLiteral("3D");
+    importer.m_aprojectId = projectId;
+    importer.m_spsVersion = sps::SPS_VERSION_REV21;
+    importer.m_receiverFile = stem + QStringLiteral(".R");
+    importer.m_sourceFile = stem + QStringLiteral(".S");
+    importer.m_relationFile = stem + QStringLiteral(".X");
+    platform::NullProgress progress;
+    const sps::CSpsImporter::Outcome outcome = importer.InsertFiles(progress);
+    message = importer.m_message;
+    return outcome;
 }
 
 // The rows of a query, one a line, cells joined by '|'.

@@ -13,7 +13,6 @@
 #include "platform/Progress.h"
 #include "sps/SpsImport2D.h"
 #include "sps/SpsImporter.h"
-#include "sps/SpsLayout.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
 #include "support/ScriptedUi.h"
@@ -206,16 +205,10 @@ TEST_P(SpsEncoding, TwoDRunThreeDImportDeleteAndConversionWorkOnEveryPairOfEncod
     // The 3D import: a swath of project 7.
     expectConvertedMessage(block3D());
     {
-        sps::CSpsImporter importer(*m_app);
-        importer.m_dimension = s("3D");
-        importer.m_aprojectId = s("7");
-        importer.m_spsVersion = sps::SPS_VERSION_REV21;
-        importer.m_receiverFile = m_dir.file(s("SW.R"));
-        importer.m_sourceFile = m_dir.file(s("SW.S"));
-        importer.m_relationFile = m_dir.file(s("SW.X"));
-        platform::NullProgress progress;
-        EXPECT_EQ(importer.InsertFiles(progress), sps::CSpsImporter::Outcome::Loaded)
-            << importer.m_message.toStdString();
+        QString message;
+        EXPECT_EQ(importSwath(*m_app, m_dir.file(s("SW")), s("7"), message),
+                  sps::CSpsImporter::Outcome::Loaded)
+            << message.toStdString();
     }
     m_ui.verify();
     const QString swathId = main(s("SELECT rowid FROM swathes WHERE aproject_id=7"));

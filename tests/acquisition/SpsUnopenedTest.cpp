@@ -8,12 +8,10 @@
 #include "app/EditorRequests.h"
 #include "app/zelmorApp.h"
 #include "db/TextEncoding.h"
-#include "platform/Progress.h"
 #include "sps/ReadSPS2D.h"
 #include "sps/ReadSPS3D.h"
 #include "sps/Registration.h"
 #include "sps/SpsImporter.h"
-#include "sps/SpsLayout.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
 #include "support/HeldDatabase.h"
@@ -161,16 +159,10 @@ TEST_P(SpsUnopened, TheTwoDImportEndsAsAFailureNamingTheFileAndTheLineNeverCompl
 }
 
 TEST_P(SpsUnopened, TheThreeDImportIsToldWhichFileCouldNotBeOpenedAndShowsNothingItself) {
-    sps::CSpsImporter importer(*m_app);
-    importer.m_dimension = s("3D");
-    importer.m_aprojectId = s("7");
-    importer.m_spsVersion = sps::SPS_VERSION_REV21;
-    importer.m_receiverFile = m_dir.file(s("SW.R"));
-    importer.m_sourceFile = m_dir.file(s("SW.S"));
-    importer.m_relationFile = m_dir.file(s("SW.X"));
-    platform::NullProgress progress;
-    EXPECT_EQ(importer.InsertFiles(progress), sps::CSpsImporter::Outcome::NotOpened);
-    EXPECT_TRUE(importer.m_message.contains(s("3DSPS_00001_00010.db"))) << importer.m_message.toStdString();
+    QString message;
+    EXPECT_EQ(importSwath(*m_app, m_dir.file(s("SW")), s("7"), message),
+              sps::CSpsImporter::Outcome::NotOpened);
+    EXPECT_TRUE(message.contains(s("3DSPS_00001_00010.db"))) << message.toStdString();
     m_ui.verify();
     EXPECT_TRUE(m_ui.messages().empty()) << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(main(s("SELECT count(*) FROM swathes")), s("0"));
