@@ -5,6 +5,7 @@
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "db/TextEncoding.h"
+#include "platform/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,36 +126,11 @@ const KnownModule* knownModule(const QString& module) {
 // noncharacter tells whether they hold U+FFFE or U+FFFF, which the engine's own conversion into UTF-16
 // turns into U+FFFD.
 bool validUtf8(const unsigned char* s, int n, bool& noncharacter) {
+    const QByteArrayView bytes(s, n);
     noncharacter = false;
-    int i = 0;
-    while (i < n) {
-        const unsigned lead = s[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        unsigned point = 0;
-        unsigned least = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1, point = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, point = lead & 0x0F, least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, point = lead & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        if (n - i <= extra) return false;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned next = s[i + k];
-            if ((next & 0xC0) != 0x80) return false;
-            point = point << 6 | (next & 0x3F);
-        }
-        if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-        if (point == 0xFFFE || point == 0xFFFF) noncharacter = true;
-        i += extra + 1;
-    }
+    if (!platform::isValidUtf8(bytes)) return false;
+    // In well-formed UTF-8 these two characters are exactly these bytes.
+    noncharacter = bytes.contains("\xEF\xBF\xBE") || bytes.contains("\xEF\xBF\xBF");
     return true;
 }
 
