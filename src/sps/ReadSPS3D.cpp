@@ -149,7 +149,7 @@ void CReadSPS3D::OnInitDialog() {
         unsigned flags;
     } columns[] = {{"sw", 45, LCX_COL_NUMERIC},         {"receiver files", 100, LCX_COL_TEXT},
                    {"source files", 100, LCX_COL_TEXT}, {"relation files", 100, LCX_COL_TEXT},
-                   {"version", 50, LCX_COL_COMBOBOX},   {"check", 150, LCX_COL_TEXT},
+                   {"version", 50, LCX_COL_COMBOBOX},   {"check", 320, LCX_COL_TEXT},
                    {"indb", 40, LCX_COL_TEXT},          {"status", 150, LCX_COL_TEXT}};
     for (std::size_t c = 0; c < std::size(columns); ++c)
         m_list->AddColumn(int(c), QString::fromLatin1(columns[c].heading), LVCFMT_LEFT, columns[c].width, -1,
