@@ -2,8 +2,12 @@
 
 #include "controls/ListCtrlEx.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QTextDocument>
+#include <QToolTip>
 
 namespace controls {
 
@@ -26,6 +30,38 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QWidget* widget = cell.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+}
+
+QString ListCellDelegate::toolTipOf(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (!index.isValid()) return QString();
+    // The model gives the whole text of a cell that has more than one line: the cell shows the first.
+    const QString lines = index.data(Qt::ToolTipRole).toString();
+    if (!lines.isEmpty()) return lines;
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    if (cell.text.isEmpty()) return QString();
+    const QWidget* widget = cell.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    // The style draws the text inside this rectangle, less a margin on either side, and elides the rest.
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    if (cell.fontMetrics.horizontalAdvance(cell.text) <= textRect.width() - 2 * margin) return QString();
+    return index.data(Qt::EditRole).toString();
+}
+
+bool ListCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (!event || !view || event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QString tip = toolTipOf(option, index);
+    // Cell texts are plain: one that looks like markup is shown as it reads.
+    if (Qt::mightBeRichText(tip))
+        tip = QStringLiteral("<p style='white-space:pre'>%1</p>")
+                  .arg(tip.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    // An empty text hides the tooltip of the cell the pointer left.
+    QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+    event->setAccepted(!tip.isEmpty());
+    return true;
 }
 
 } // namespace controls

@@ -9,6 +9,17 @@
 
 namespace controls {
 
+namespace {
+
+// Where a cell's first line ends; -1 for a text of one line.
+qsizetype lineEnd(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r')) return i;
+    return -1;
+}
+
+} // namespace
+
 ListCtrlModel::ListCtrlModel(bool ownerData, QObject* parent)
     : QAbstractTableModel(parent), m_ownerData(ownerData), m_insertCollator(listCollator(false)) {}
 
@@ -259,9 +270,19 @@ Qt::Alignment ListCtrlModel::alignment(int column) const {
 QVariant ListCtrlModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows() || index.column() >= columns()) return {};
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+        // A row is one line high: a text of several lines shows its first, and the rest in its tooltip.
+        const QStringView text = cellView(index.row(), index.column());
+        const qsizetype end = lineEnd(text);
+        return (end < 0 ? text : text.left(end)).toString();
+    }
     case Qt::EditRole:
         return cellView(index.row(), index.column()).toString();
+    case Qt::ToolTipRole: {
+        const QStringView text = cellView(index.row(), index.column());
+        if (lineEnd(text) < 0) return {};
+        return text.toString();
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignment(index.column()));
     case Qt::CheckStateRole:

@@ -229,7 +229,8 @@ void CReadSPS2D::OnInitDialog() {
         {"source files", LVCFMT_LEFT, 90, LCX_COL_TEXT},
         {"relation files", LVCFMT_LEFT, 90, LCX_COL_TEXT},
         {"version", LVCFMT_LEFT, 60, LCX_COL_COMBOBOX},
-        {"check", LVCFMT_LEFT, 160, LCX_COL_TEXT},
+        // Wide enough for a check's reason: the file's letter, the line and what is wrong.
+        {"check", LVCFMT_LEFT, 320, LCX_COL_TEXT},
         {"clean", LVCFMT_LEFT, 160, LCX_COL_TEXT},
         {"line", LVCFMT_LEFT, 0, LCX_COL_HIDDEN},
         {"line_id", LVCFMT_LEFT, 0, LCX_COL_HIDDEN},

@@ -149,7 +149,7 @@ void CReadSPS3D::OnInitDialog() {
         unsigned flags;
     } columns[] = {{"sw", 45, LCX_COL_NUMERIC},         {"receiver files", 100, LCX_COL_TEXT},
                    {"source files", 100, LCX_COL_TEXT}, {"relation files", 100, LCX_COL_TEXT},
-                   {"version", 50, LCX_COL_COMBOBOX},   {"check", 150, LCX_COL_TEXT},
+                   {"version", 50, LCX_COL_COMBOBOX},   {"check", 320, LCX_COL_TEXT},
                    {"indb", 40, LCX_COL_TEXT},          {"status", 150, LCX_COL_TEXT}};
     for (std::size_t c = 0; c < std::size(columns); ++c)
         m_list->AddColumn(int(c), QString::fromLatin1(columns[c].heading), LVCFMT_LEFT, columns[c].width, -1,
@@ -217,6 +217,12 @@ void CReadSPS3D::untickRefused() {
     m_unticking = false;
 }
 
+QString CReadSPS3D::swathOf(int row) const {
+    // A file without a swath number has an empty swath: its R file names it.
+    const QString swath = m_list->GetCellText(row, COL_SWATH);
+    return swath.isEmpty() ? m_list->GetCellText(row, COL_R) : swath;
+}
+
 int CReadSPS3D::firstSelected() const {
     const std::vector<int> selected = m_list->GetSelectedRows();
     if (selected.empty()) {
@@ -239,6 +245,7 @@ void CReadSPS3D::OnSelectFiles() {
     m_folderLabel->setText(m_folder);
     m_list->DeleteAllItems();
     m_usable.clear();
+    m_refusals.clear();
     BuildSpsFileTriples();
 }
 
@@ -248,6 +255,7 @@ void CReadSPS3D::BuildSpsFileTriples() {
         const QFileInfo info(path);
         const int row = m_list->InsertItem(m_list->GetItemCount(), QString());
         m_usable.push_back(false);
+        m_refusals.emplace_back();
         m_list->SetCheck(row, false);
         if (info.suffix().isEmpty()) {
             m_list->SetItemText(row, COL_R, info.fileName());
@@ -331,6 +339,7 @@ void CReadSPS3D::CheckSpsFiles() {
         }
         m_list->SetItemText(row, COL_STATUS, QString());
         m_list->SetItemText(row, COL_INDB, QString());
+        m_refusals[std::size_t(row)].clear();
         if (!checkable(row)) {
             m_list->SetCheck(row, false);
             m_list->SetItemText(row, COL_CHECK, QString());
@@ -348,6 +357,7 @@ void CReadSPS3D::CheckSpsFiles() {
                 m_list->SetItemText(row, COL_CHECK, message);
                 m_list->SetItemText(row, COL_STATUS, line);
                 m_list->SetCheck(row, false);
+                m_refusals[std::size_t(row)] = message;
                 *report << m_list->GetCellText(row, COL_R) << ": " << message << "\n" << line << "\n";
             }
         }
@@ -384,6 +394,10 @@ void CReadSPS3D::InsertSpsFiles() {
     // An SPS file that could not be opened ends the run with its message, after the progress window.
     QString unopened;
     sps::ImportFailures failures;
+    // The picked swaths the check refused are not loaded; the closing box says so, with why.
+    for (int row = 0; row < rows && row < int(m_refusals.size()); ++row)
+        if (!m_refusals[std::size_t(row)].isEmpty())
+            failures.refused(swathOf(row), m_refusals[std::size_t(row)]);
     {
         sps::CSpsImporter importer(m_app);
         for (int row = 0; row < rows; ++row) {
@@ -405,10 +419,7 @@ void CReadSPS3D::InsertSpsFiles() {
                 } else {
                     m_list->SetItemText(row, COL_STATUS, QStringLiteral("failed"));
                     m_list->SetItemText(row, COL_CHECK, importer.m_message);
-                    // A file without a swath number has an empty swath: its R file names it.
-                    const QString swath = m_list->GetCellText(row, COL_SWATH);
-                    failures.failed(swath.isEmpty() ? m_list->GetCellText(row, COL_R) : swath,
-                                    importer.m_message);
+                    failures.failed(swathOf(row), importer.m_message);
                     if (outcome == sps::CSpsImporter::Outcome::NotOpened) {
                         unopened = QStringLiteral("%1\n\nThe import stopped at swath %2: it and the swaths "
                                                   "after it were not imported.")
@@ -428,8 +439,8 @@ void CReadSPS3D::InsertSpsFiles() {
     m_process->setEnabled(false);
     m_exit->setEnabled(true);
     m_cancel->setEnabled(false);
-    // A run where every swath loaded ends quietly; one with failures says which, since each row's status
-    // may lie off-screen.
+    // A run where every picked swath loaded ends quietly; one with failures or refusals says which, since
+    // each row's status may lie off-screen.
     if (!failures.empty())
         ui().messageBox(failures.closingMessage(QStringLiteral("swath"), QStringLiteral("swaths")));
 }

@@ -103,6 +103,8 @@ private:
     bool tickable(int row) const;
     void untickRefused();
     int firstSelected() const;
+    // The swath a row names in messages: its number, or its R file when it has none.
+    QString swathOf(int row) const;
 
     CzelmorApp& m_app;
     CListCtrlEx* m_list = nullptr;
@@ -118,6 +120,8 @@ private:
     sps::CSpsCheck m_check;
     // Rows whose R, S and X files exist and whose name gives a swath.
     std::vector<bool> m_usable;
+    // Why the check refused each row; empty for a row it passed or did not check.
+    std::vector<QString> m_refusals;
     bool m_initialised = false;
     bool m_unticking = false;
 };

@@ -23,11 +23,11 @@ QString textOf(std::string_view bytes) {
     return platform::decodeText(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
-QString notANumber(std::string_view line, int number, std::span<const SpsColumnLayout> table, int row) {
+QString notANumber(std::string_view line, int number, char letter, std::span<const SpsColumnLayout> table,
+                   int row) {
     const SpsColumnLayout& field = table[std::size_t(row)];
-    return spsNotANumberMessage(QString(), number, textOf(line),
-                                textOf(trimSps(cutSpsField(line, field.first, field.width))),
-                                QString::fromLatin1(field.name));
+    return spsNotANumberFault(number, letter, QString::fromLatin1(field.name),
+                              textOf(trimSps(cutSpsField(line, field.first, field.width))));
 }
 
 } // namespace
@@ -54,7 +54,7 @@ QString CSpsCheck::pointFieldFault(std::string_view line, int number, int layout
         return QStringLiteral("Missing items in line %1. of %2 file: %3")
             .arg(QString::number(number), letterText(letter), missing);
     const int row = FindNonNumericSpsPointField(line, layout);
-    if (row >= 0) return notANumber(line, number, spsPointLayout(layout), row);
+    if (row >= 0) return notANumber(line, number, letter, spsPointLayout(layout), row);
     return QString();
 }
 
@@ -81,21 +81,25 @@ QString CSpsCheck::relationFieldFault(std::string_view line, int number, int lay
             .arg(QString::number(number), missing);
     // Before the channel count, which reads the channels as numbers.
     const int row = FindNonNumericSpsRelationField(line, layout);
-    if (row >= 0) return notANumber(line, number, spsRelationLayout(layout), row);
+    if (row >= 0) return notANumber(line, number, SPS_RELATION_RECORD, spsRelationLayout(layout), row);
     return QString();
 }
 
-QString CSpsCheck::inFile(const QString& path, const QString& message) {
-    return path + QLatin1Char('\n') + message;
+QString CSpsCheck::inFile(const QString& path, const QString& reason) {
+    return reason + QLatin1Char('\n') + path;
 }
 
-template <typename Fault> int CSpsCheck::checkFile(const QString& path, Fault&& fault) {
+QString CSpsCheck::unreadable(char letter, const QString& readerMessage) {
+    return QStringLiteral("%1 file can not be read\n%2").arg(letterText(letter), readerMessage);
+}
+
+template <typename Fault> int CSpsCheck::checkFile(const QString& path, char letter, Fault&& fault) {
     m_message.clear();
     m_line.clear();
     m_fileError = false;
     SpsLineReader reader(path);
     if (!reader.open()) {
-        m_message = reader.message();
+        m_message = unreadable(letter, reader.message());
         m_fileError = true;
         return 0;
     }
@@ -115,7 +119,7 @@ template <typename Fault> int CSpsCheck::checkFile(const QString& path, Fault&& 
         }
     }
     if (reader.failed()) {
-        m_message = reader.message();
+        m_message = unreadable(letter, reader.message());
         m_fileError = true;
         return 0;
     }
@@ -124,7 +128,7 @@ template <typename Fault> int CSpsCheck::checkFile(const QString& path, Fault&& 
 
 int CSpsCheck::CheckPointFile(const QString& path, int layout, char letter) {
     m_notice.clear();
-    return checkFile(path, [&](std::string_view line, int number) {
+    return checkFile(path, letter, [&](std::string_view line, int number) {
         return pointLineFault(line, number, layout, letter);
     });
 }
@@ -138,7 +142,7 @@ int CSpsCheck::CheckPointFile(const QString& path, int layout, char letter, QStr
 
 int CSpsCheck::CheckRelationFile(const QString& path, int layout) {
     m_notice.clear();
-    return checkFile(path, [&](std::string_view line, int number) {
+    return checkFile(path, SPS_RELATION_RECORD, [&](std::string_view line, int number) {
         return relationLineFault(line, number, layout, &m_notice);
     });
 }

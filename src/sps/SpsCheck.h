@@ -7,8 +7,9 @@
 namespace sps {
 
 // Tests the R, S and X files of one line or swath line by line and stops each file at its first faulty
-// line, keeping the message (headed by the file's path, lines counted within the file) and the trimmed
-// line for the caller to show.
+// line, keeping the message and the trimmed line for the caller to show. A message's first line is the
+// reason: the file's letter, the line's number within the file and what is wrong (lists show that line);
+// the file's path follows.
 class CSpsCheck {
 public:
     // 1 when every line of the point file passes, 0 at the first faulty line (or when the file cannot be
@@ -32,8 +33,10 @@ public:
     // number; empty when there is none. The loaders refuse such records with the same text.
     static QString pointFieldFault(std::string_view trimmed, int number, int layout, char letter);
     static QString relationFieldFault(std::string_view trimmed, int number, int layout);
-    // A message about a file: its path, then the message.
-    static QString inFile(const QString& path, const QString& message);
+    // A fault of a file: the one-line reason, then the file's path.
+    static QString inFile(const QString& path, const QString& reason);
+    // A file the check could not read: "R file can not be read", then the reader's message.
+    static QString unreadable(char letter, const QString& readerMessage);
 
     // The message and the offending line of the last failed check.
     QString m_message;
@@ -45,7 +48,7 @@ public:
     bool m_fileError = false;
 
 private:
-    template <typename Fault> int checkFile(const QString& path, Fault&& fault);
+    template <typename Fault> int checkFile(const QString& path, char letter, Fault&& fault);
 };
 
 } // namespace sps

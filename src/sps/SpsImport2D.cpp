@@ -163,6 +163,7 @@ platform::Status SpsImport2D::CheckSpsFiles(QStringList* findings) {
         for (const int column :
              {int(COL_CHECK), int(COL_STATUS), int(COL_SPS_ACTION), int(COL_PROC_ACTION), int(COL_SPS_IN_DB)})
             row.cells[std::size_t(column)].clear();
+        row.refusal.clear();
         QString message;
         QString line;
         const int row_ = int(i);
@@ -172,6 +173,7 @@ platform::Status SpsImport2D::CheckSpsFiles(QStringList* findings) {
             row.ticked = true;
         } else {
             row.cells[COL_CHECK] = message;
+            row.refusal = message;
             row.cells[COL_STATUS] = line;
             row.cells[COL_SPS_ACTION] = kNothing;
             row.ticked = false;
@@ -184,7 +186,10 @@ platform::Status SpsImport2D::CheckSpsFiles(QStringList* findings) {
 
     CSqliteDB& db = *m_app.m_mainDb;
     for (Row& row : m_rows) {
-        if (row.cells[COL_CLEAN].startsWith(QStringLiteral("tab"))) row.ticked = false;
+        if (row.cells[COL_CLEAN].startsWith(QStringLiteral("tab"))) {
+            row.ticked = false;
+            if (row.refusal.isEmpty()) row.refusal = row.cells[COL_CLEAN];
+        }
         if (!row.ticked) continue;
         const QString& line = row.cells[COL_LINE];
         const auto acquired =
@@ -255,6 +260,7 @@ void SpsImport2D::SetVersion(int index, const QString& text) {
     if (index < 0 || index >= rowCount()) return;
     m_rows[std::size_t(index)].cells[COL_VERSION] = text;
     m_rows[std::size_t(index)].cells[COL_CHECK].clear();
+    m_rows[std::size_t(index)].refusal.clear();
 }
 
 SpsImport2D::RunResult
@@ -275,6 +281,9 @@ SpsImport2D::InsertSpsFiles(platform::Progress& run,
         run.finish();
         return result;
     };
+    // The picked lines the check refused are not loaded; the closing box says so, with why.
+    for (const Row& row : m_rows)
+        if (!row.refusal.isEmpty()) result.failures.refused(row.cells[COL_LINE], row.refusal);
     run.start(QStringLiteral("Processing SPS file.."), 0, rowCount());
     for (Row& row : m_rows) {
         if (!run.step() || run.cancelled()) {

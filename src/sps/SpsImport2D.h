@@ -50,6 +50,8 @@ public:
         bool ticked = false;
         // Both companions exist; rows without them are never checked nor loaded.
         bool complete = false;
+        // Why the check refused the row (its message, or the cleaner's "tab found"); empty when it did not.
+        QString refusal;
         QString cell(int column) const { return cells[std::size_t(column)]; }
     };
 
@@ -116,7 +118,8 @@ public:
     QString pathOf(int row, int column) const;
 
     // Loads every ticked row in order. run steps once per row and ends the run when cancelled; each load
-    // gets a progress of its own from engineProgress.
+    // gets a progress of its own from engineProgress. The rows the check refused are named in the result's
+    // failures.
     RunResult InsertSpsFiles(platform::Progress& run,
                              const std::function<std::unique_ptr<platform::Progress>()>& engineProgress);
 

@@ -228,10 +228,9 @@ int FindNonNumericSpsRelationField(std::string_view line, int layout) {
     return findNonNumeric(line, spsRelationLayout(layout));
 }
 
-QString spsNotANumberMessage(const QString& file, long long lineNumber, const QString& line,
-                             const QString& field, const QString& caption) {
-    return lines::notANumberMessage(file, int(lineNumber), line, field) +
-           QStringLiteral(" (%1)").arg(caption);
+QString spsNotANumberFault(long long lineNumber, char letter, const QString& caption, const QString& field) {
+    return QStringLiteral("Not a number in line %1. of %2 file: %3 '%4'")
+        .arg(QString::number(lineNumber), QString(QLatin1Char(letter)), caption, field);
 }
 
 long long spsLeadingInteger(std::string_view field) {

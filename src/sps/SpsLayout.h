@@ -134,10 +134,9 @@ bool IsSpsNumberField(std::string_view field, int numberKind);
 int FindNonNumericSpsPointField(std::string_view line, int layout);
 int FindNonNumericSpsRelationField(std::string_view line, int layout);
 
-// "%s\n%d. line:\n%s\n'%s' is not a number (%s)": the file (left out when empty), the line's number within
-// it, the line, the field's text and the field's caption.
-QString spsNotANumberMessage(const QString& file, long long lineNumber, const QString& line,
-                             const QString& field, const QString& caption);
+// "Not a number in line %d. of %c file: %s '%s'": the line's number within its file, the file's letter (R,
+// S or X), the field's caption and its text. One line: lists show it as the reason.
+QString spsNotANumberFault(long long lineNumber, char letter, const QString& caption, const QString& field);
 
 // A field's decimal text (white space on either side, an optional sign, digits with an optional fraction
 // and an optional exponent; blank gives 0) times factor (10 or 100), rounded to the nearest integer with

@@ -29,16 +29,18 @@ QString trimmedField(std::string_view line, const SpsColumnLayout& row) {
 // Reads the scaled values of one record, keeping the first refusal.
 class ValueReader {
 public:
-    ValueReader(const QString& path, long long lineNumber, std::string_view line)
-        : m_path(path), m_lineNumber(lineNumber), m_line(line) {}
+    ValueReader(const QString& path, char letter, long long lineNumber, std::string_view line)
+        : m_path(path), m_letter(letter), m_lineNumber(lineNumber), m_line(line) {}
 
     std::int64_t scaled(const SpsColumnLayout& row, int factor) {
         const std::string_view field = cutSpsField(m_line, row.first, row.width);
         const platform::Result<std::int32_t> value = ReadSpsScaledValue(field, factor);
         if (value.ok()) return *value;
-        refuse(QStringLiteral("%1\n%2. line: %3=%4 does not fit")
-                   .arg(m_path, QString::number(m_lineNumber), QString::fromLatin1(row.name),
-                        textOf(trimSps(field))));
+        refuse(
+            CSpsCheck::inFile(m_path, QStringLiteral("Too large a number in line %1. of %2 file: %3=%4 does "
+                                                     "not fit")
+                                          .arg(QString::number(m_lineNumber), QString(QLatin1Char(m_letter)),
+                                               QString::fromLatin1(row.name), textOf(trimSps(field)))));
         return 0;
     }
     // A line name: 100 for 2D lines; the value times 100 for 3D, which must be a number also where the
@@ -47,8 +49,9 @@ public:
         if (dimension == 2) return 100;
         const std::string_view field = trimSps(cutSpsField(m_line, row.first, row.width));
         if (field.empty() || !IsSpsNumberField(field, SPS_NUMBER_REAL)) {
-            refuse(spsNotANumberMessage(m_path, m_lineNumber, textOf(m_line), textOf(field),
-                                        QString::fromLatin1(row.name)));
+            refuse(
+                CSpsCheck::inFile(m_path, spsNotANumberFault(m_lineNumber, m_letter,
+                                                             QString::fromLatin1(row.name), textOf(field))));
             return 0;
         }
         return scaled(row, 100);
@@ -60,6 +63,7 @@ public:
 
 private:
     const QString& m_path;
+    char m_letter;
     long long m_lineNumber;
     std::string_view m_line;
     QString m_message;
@@ -161,7 +165,7 @@ SpsLoadResult LoadSpsPointFile(const QString& path, char letter, const SpsLoadCo
             result.message = CSpsCheck::inFile(path, fault);
             return result;
         }
-        ValueReader values(path, lineNumber, line);
+        ValueReader values(path, letter, lineNumber, line);
         const std::int64_t lineName = values.lineName(lineRow, context.dimension);
         const std::int64_t point = values.scaled(pointRow, 100);
         const std::int64_t depth = values.scaled(depthRow, 10);
@@ -214,12 +218,12 @@ SpsLoadResult LoadSpsRelationFile(const QString& path, const SpsLoadContext& con
     // The shape of a record, with the line's number within the file.
     const auto shapeFault = [&](std::string_view line, long long lineNumber) -> QString {
         if (line.front() != SPS_RELATION_RECORD)
-            return QStringLiteral("%1\n%2. line does not start with 'X' in file %3")
-                .arg(textOf(line), QString::number(lineNumber), path);
+            return CSpsCheck::inFile(path, QStringLiteral("%1. line does not start with 'X' in X file")
+                                               .arg(QString::number(lineNumber)));
         if (line.size() < std::size_t(kSpsRecordLength))
             return CSpsCheck::inFile(
-                path, QStringLiteral("%1\nLength of the %2. line is %3, not 80 characters.")
-                          .arg(textOf(line), QString::number(lineNumber), QString::number(line.size())));
+                path, QStringLiteral("Length of the %1. line of X file is %2, not 80 characters.")
+                          .arg(QString::number(lineNumber), QString::number(line.size())));
         return QString();
     };
 
@@ -280,7 +284,7 @@ SpsLoadResult LoadSpsRelationFile(const QString& path, const SpsLoadContext& con
             result.message = fault;
             return result;
         }
-        ValueReader values(path, lineNumber, line);
+        ValueReader values(path, SPS_RELATION_RECORD, lineNumber, line);
         const std::int64_t sourceLine = values.lineName(t[5], context.dimension);
         const std::int64_t sourcePoint = values.scaled(t[6], 100);
         const std::int64_t receiverLine = values.lineName(t[11], context.dimension);

@@ -5,7 +5,9 @@
 #include "support/TempDir.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QImage>
+#include <QToolTip>
 
 using listtest::clickHeading;
 using listtest::columnTexts;
@@ -291,6 +293,48 @@ TEST(ListCtrlEx, CellsTakeTheOwnersColoursAndTheRowAnswerWins) {
     EXPECT_EQ(pixelOfCell(list, 3, 1), QColor(180, 180, 180));
     list.SetShowSelAlways(false);
     EXPECT_EQ(list.GetCellColors(3, 1).background, platform::Rgb(250, 250, 250));
+}
+
+// The tooltip a pause of the pointer over a cell shows; empty when the cell shows none.
+QString toolTipAt(CListCtrlEx& list, int row, int column) {
+    const QPoint pos = list.visualRect(list.model()->index(row, column)).center();
+    QHelpEvent event(QEvent::ToolTip, pos, list.viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(list.viewport(), &event);
+    if (!event.isAccepted()) return QString();
+    return QToolTip::isVisible() ? QToolTip::text() : QStringLiteral("(accepted, none shown)");
+}
+
+TEST(ListCtrlEx, ACellThatIsCutOrHasMoreLinesShowsItsWholeTextAsTooltip) {
+    OwnerDialog dlg;
+    CListCtrlEx& list = *dlg.list;
+    addColumns(list, 3);
+    const QString lines = QStringLiteral("first line\n/some/folder/second line");
+    const QString longText = QStringLiteral("a text far too long for a column eighty pixels wide");
+    StringCellTable cells(3);
+    cells.appendRow({QStringLiteral("short"), lines, longText});
+    cells.appendRow({QStringLiteral("<b>x</b>\ny"), QString(), QStringLiteral("z")});
+    ASSERT_TRUE(list.SetCellData(&cells));
+    dlg.show();
+    QApplication::processEvents();
+    const QAbstractItemModel& model = *list.model();
+    // A row is one line high: the cell shows the first line, and the whole text is its tooltip.
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("first line"));
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::ToolTipRole).toString(), lines);
+    EXPECT_EQ(list.GetCellText(0, 1), lines);
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::ToolTipRole).isValid());
+    EXPECT_EQ(toolTipAt(list, 0, 1), lines);
+    // A text the column cuts shows whole in the tooltip; one that fits shows none.
+    EXPECT_EQ(toolTipAt(list, 0, 2), longText);
+    EXPECT_EQ(toolTipAt(list, 0, 0), QString());
+    EXPECT_EQ(toolTipAt(list, 1, 1), QString());
+    // Text that looks like markup is shown as it reads.
+    EXPECT_EQ(toolTipAt(list, 1, 0),
+              QStringLiteral("<p style='white-space:pre'>&lt;b&gt;x&lt;/b&gt;<br>y</p>"));
+    // Widened until the text fits, the column shows no tooltip.
+    list.setColumnWidth(2, list.fontMetrics().horizontalAdvance(longText) + 60);
+    QApplication::processEvents();
+    EXPECT_EQ(toolTipAt(list, 0, 2), QString());
+    QToolTip::hideText();
 }
 
 TEST(ListCtrlEx, SelectionByRowAndRefillKeepsPositions) {

@@ -93,7 +93,7 @@ TEST_F(DetectCheck, MessagesNameTheFileAndTheLineNumberWithinIt) {
     CSpsCheck check;
     QString message, line;
     EXPECT_EQ(check.CheckPointFile(r, 2, 'R', message, line), 0);
-    EXPECT_EQ(message, r + QStringLiteral("\nwrong character in line 5. of R file"));
+    EXPECT_EQ(message, QStringLiteral("wrong character in line 5. of R file\n") + r);
     EXPECT_EQ(line.toStdString(), std::string(trimSps(bad)));
     EXPECT_EQ(check.m_message, message);
 }
@@ -105,15 +105,15 @@ TEST_F(DetectCheck, AllThreeFilesFaultyGivesTheRelationMessage) {
     CSpsCheck check;
     QString message, line;
     EXPECT_EQ(check.CheckFiles(r, s, x, 2, message, line), 0);
-    EXPECT_EQ(message, x + QStringLiteral("\n4. line length is 79 in X"));
+    EXPECT_EQ(message, QStringLiteral("4. line length is 79 in X\n") + x);
     EXPECT_EQ(line.toStdString(), rel21().substr(0, 79));
     // With a good X file the S message is kept, and with a good S file the R message.
     const QString goodX = file("c.X", rel21() + "\r\n");
     EXPECT_EQ(check.CheckFiles(r, s, goodX, 2, message, line), 0);
-    EXPECT_EQ(message, s + QStringLiteral("\n1. line length is 81 in S file"));
+    EXPECT_EQ(message, QStringLiteral("1. line length is 81 in S file\n") + s);
     const QString goodS = file("c.S", point21('S') + "\r\n");
     EXPECT_EQ(check.CheckFiles(r, goodS, goodX, 2, message, line), 0);
-    EXPECT_EQ(message, r + QStringLiteral("\n2. line begins with S in R file"));
+    EXPECT_EQ(message, QStringLiteral("2. line begins with S in R file\n") + r);
     const QString goodR = file("c.R", point21('R') + "\r\n");
     EXPECT_EQ(check.CheckFiles(goodR, goodS, goodX, 2, message, line), 1);
     EXPECT_TRUE(message.isEmpty());
@@ -128,7 +128,7 @@ TEST_F(DetectCheck, AnUnknownLayoutChecksPointsAsRevision21AndFailsTheRelations)
     EXPECT_EQ(check.CheckPointFile(r, 2, 'R'), 0);
     EXPECT_EQ(check.CheckRelationFile(x, 0), 0);
     EXPECT_EQ(check.m_message,
-              x + QStringLiteral("\nNumber of channels!= number of receivers in line 2 of X file"));
+              QStringLiteral("Number of channels!= number of receivers in line 2 of X file\n") + x);
     EXPECT_EQ(check.m_notice, QStringLiteral("Wrong spsversion number!"));
     EXPECT_EQ(check.CheckRelationFile(x, 2), 1);
     EXPECT_TRUE(check.m_notice.isEmpty());
@@ -139,5 +139,8 @@ TEST_F(DetectCheck, AFileThatCannotBeOpenedIsNamed) {
     const QString path = m_dir.file(QStringLiteral("gone.X"));
     EXPECT_EQ(check.CheckRelationFile(path, 2), 0);
     EXPECT_TRUE(check.m_fileError);
-    EXPECT_TRUE(check.m_message.startsWith(path + QStringLiteral(" file can not be opened!\n")));
+    // The first line is the reason, as a list shows it; the reader's message names the file.
+    EXPECT_TRUE(check.m_message.startsWith(QStringLiteral("X file can not be read\n") + path +
+                                           QStringLiteral(" file can not be opened!\n")))
+        << check.m_message.toStdString();
 }

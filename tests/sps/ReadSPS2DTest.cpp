@@ -195,6 +195,19 @@ TEST(ImportFailures, ManyFailedLinesAreNamedTenAtMostAndCounted) {
         failures.closingMessage(QStringLiteral("line"), QStringLiteral("lines")),
         QStringLiteral("Completed!\n\n12 of 13 lines failed (not imported): L1, L2, L3, L4, L5, L6, L7, "
                        "L8, L9, L10 and 2 more\nReason for line L1: reason 1"));
+    // Lines the check refused follow, each with the first line of its reason, ten at most.
+    sps::ImportFailures refused;
+    refused.refused(QStringLiteral("C1"), QStringLiteral("why\n/path/C1.R"));
+    EXPECT_EQ(refused.closingMessage(QStringLiteral("line"), QStringLiteral("lines")),
+              QStringLiteral("Completed!\n\n1 line failed the check (not imported):\nC1: why"));
+    for (int i = 1; i <= 12; ++i)
+        failures.refused(QStringLiteral("C%1").arg(i), QStringLiteral("why %1\n/path").arg(i));
+    EXPECT_TRUE(
+        failures.closingMessage(QStringLiteral("line"), QStringLiteral("lines"))
+            .endsWith(QStringLiteral("Reason for line L1: reason 1\n\n12 lines failed the check (not "
+                                     "imported):\nC1: why 1\nC2: why 2\nC3: why 3\nC4: why 4\nC5: why "
+                                     "5\nC6: why 6\nC7: why 7\nC8: why 8\nC9: why 9\nC10: why 10\nand 2 "
+                                     "more")));
 }
 
 TEST_P(ReadSps2D, PairingFindsTheCompanionsInEitherCase) {
@@ -324,8 +337,8 @@ TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
     auto dlg = dialog(true);
     pickFiles(*dlg, {QStringLiteral("F1.R")});
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK),
-              in(QStringLiteral("F1.R")) + QStringLiteral("\n3. line:\n") + QString::fromLatin1(bad) +
-                  QStringLiteral("\n'65O000.0' is not a number (Map grid easting)"));
+              QStringLiteral("Not a number in line 3. of R file: Map grid easting '65O000.0'\n") +
+                  in(QStringLiteral("F1.R")));
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QString::fromLatin1(bad));
     EXPECT_FALSE(ticked(*dlg, 0));
     dlg->list()->SetCheck(0, true);
@@ -350,10 +363,54 @@ TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
     process(*dlg);
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK),
-              in(QStringLiteral("F1.S")) + QStringLiteral("\n%1. line:\n").arg(lineNumber) +
-                  QString::fromLatin1(source) +
-                  QStringLiteral("\n'52OO000.0' is not a number (Map grid northing)"));
+              QStringLiteral("Not a number in line %1. of S file: Map grid northing '52OO000.0'\n")
+                      .arg(lineNumber) +
+                  in(QStringLiteral("F1.S")));
     EXPECT_TRUE(query(QStringLiteral("SELECT rowid FROM alines")).isEmpty());
+}
+
+TEST_P(ReadSps2D, ARowThatFailsItsCheckSaysWhyAndTheClosingBoxNamesIt) {
+    copyTriple(QStringLiteral("LINEB.R"), QStringLiteral("LINEB.S"), QStringLiteral("LINEB.X"));
+    copyTriple(QStringLiteral("LINEC.R"), QStringLiteral("LINEC.S"), QStringLiteral("LINEC.X"));
+    // One receiver easting of LINEC, on the third line of its file, is not a number.
+    QByteArray r = readAll(in(QStringLiteral("LINEC.R")));
+    ASSERT_EQ(r.count("650000.0 5200000.0"), 1);
+    r.replace("650000.0 5200000.0", "7XX150.0 5200000.0");
+    writeAll(in(QStringLiteral("LINEC.R")), r);
+    auto dlg = dialog(true);
+    pickFiles(*dlg, {QStringLiteral("LINEB.R"), QStringLiteral("LINEC.R")});
+    ASSERT_EQ(dlg->list()->GetItemCount(), 2);
+    ASSERT_EQ(cell(*dlg, 1, SpsImport2D::COL_LINE), QStringLiteral("LINEC"));
+    // The cell reads as the reason, without the path the row already names; its tooltip is the whole
+    // message.
+    const QString reason = QStringLiteral("Not a number in line 3. of R file: Map grid easting '7XX150.0'");
+    const QString whole = reason + QLatin1Char('\n') + in(QStringLiteral("LINEC.R"));
+    EXPECT_EQ(cell(*dlg, 1, SpsImport2D::COL_CHECK), whole);
+    const QAbstractItemModel& model = *dlg->list()->model();
+    EXPECT_EQ(model.data(model.index(1, SpsImport2D::COL_CHECK), Qt::DisplayRole).toString(), reason);
+    EXPECT_EQ(model.data(model.index(1, SpsImport2D::COL_CHECK), Qt::ToolTipRole).toString(), whole);
+    EXPECT_FALSE(ticked(*dlg, 1));
+    // Process loads LINEB; its box keeps "Completed!" and names LINEC with why.
+    const QString closing =
+        QStringLiteral("Completed!\n\n1 line failed the check (not imported):\nLINEC: ") + reason;
+    m_ui.expectMessage(closing);
+    dlg->processButton()->click();
+    m_ui.verify();
+    EXPECT_EQ(m_ui.messageTexts().back(), closing);
+    EXPECT_EQ(query(QStringLiteral("SELECT line FROM alines")), QStringLiteral("LINEB"));
+
+    // A pick of one line whose one R record fails leaves Process disabled, with the reason in the cell.
+    const QByteArray header = "H00 SPS format version num.     SPS 2.1\r\nH26 one record\r\n";
+    copyTriple(QString(), QStringLiteral("LINED.S"), QStringLiteral("LINED.X"));
+    writeAll(in(QStringLiteral("LINED.R")),
+             header + "R      1001      1001  1G1                    ABCDEFG.0 5200000.0 120.0123101500\r\n");
+    auto alone = dialog(true);
+    pickFiles(*alone, {QStringLiteral("LINED.R")});
+    EXPECT_EQ(
+        alone->list()->model()->data(alone->list()->model()->index(0, SpsImport2D::COL_CHECK)).toString(),
+        QStringLiteral("Not a number in line 3. of R file: Map grid easting 'ABCDEFG.0'"));
+    EXPECT_FALSE(ticked(*alone, 0));
+    EXPECT_FALSE(alone->processButton()->isEnabled());
 }
 
 TEST_P(ReadSps2D, TheLookUpsDecideTheActions) {

@@ -285,11 +285,15 @@ TEST_P(ReadSPS3DTest, ARowWhoseCheckFailedCannotBeTickedAgain) {
                                  "H00 swath\r\n" + point21('R', "7.25", "2001") + "\r\n" + bad + "\r\n");
     auto dlg = open();
     pick(*dlg, {good, faulty});
-    // The check's message names the file and the line within it.
+    // The check cell reads as the reason, on one line: the file's letter, the line within it and what is
+    // wrong. Its tooltip is the whole message, which names the file too.
+    const QString reason = QStringLiteral("Not a number in line 3. of R file: Map grid easting '65O449.9'");
     EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK), QStringLiteral("OK"));
-    EXPECT_EQ(dlg->list()->GetCellText(1, CReadSPS3D::COL_CHECK),
-              faulty + QStringLiteral("\n3. line:\n") + QString::fromStdString(bad) +
-                  QStringLiteral("\n'65O449.9' is not a number (Map grid easting)"));
+    EXPECT_EQ(dlg->list()->GetCellText(1, CReadSPS3D::COL_CHECK), reason + QLatin1Char('\n') + faulty);
+    const QAbstractItemModel& model = *dlg->list()->model();
+    const QModelIndex checkCell = model.index(1, CReadSPS3D::COL_CHECK);
+    EXPECT_EQ(model.data(checkCell, Qt::DisplayRole).toString(), reason);
+    EXPECT_EQ(model.data(checkCell, Qt::ToolTipRole).toString(), reason + QLatin1Char('\n') + faulty);
     EXPECT_EQ(dlg->list()->GetCellText(1, CReadSPS3D::COL_STATUS), QString::fromStdString(bad));
     EXPECT_FALSE(dlg->list()->GetCheck(1));
     // A tick set by hand on the failed row does not hold; the row that passed keeps its tick either way.
@@ -303,15 +307,17 @@ TEST_P(ReadSPS3DTest, ARowWhoseCheckFailedCannotBeTickedAgain) {
     const QString source = m_dir.file(QStringLiteral("t/good.s1"));
     const std::string badSource = with(point21('S', "7.25", "2001", "E1"), 56, 10, "5200.000.2");
     writeAll(source, QByteArray::fromStdString("H00\r\n" + badSource + "\r\n"));
+    // The closing box names the swath that failed to load and the one its check refused, with why.
+    const QString engineReason =
+        QStringLiteral("Not a number in line 2. of S file: Map grid northing '5200.000.2'");
     m_ui.expectMessage(
         QStringLiteral("Completed!\n\n1 of 1 swaths failed (not imported): 1\nReason for swath 1: ") +
-        source + QStringLiteral("\n2. line:\n"));
+        engineReason + QLatin1Char('\n') + source +
+        QStringLiteral("\n\n1 swath failed the check (not imported):\n2: ") + reason);
     dlg->InsertSpsFiles();
     m_ui.verify();
     EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_STATUS), QStringLiteral("failed"));
-    EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK),
-              source + QStringLiteral("\n2. line:\n") + QString::fromStdString(badSource) +
-                  QStringLiteral("\n'5200.000.2' is not a number (Map grid northing)"));
+    EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK), engineReason + QLatin1Char('\n') + source);
     EXPECT_EQ(dlg->list()->GetCellText(1, CReadSPS3D::COL_STATUS), QString::fromStdString(bad));
     EXPECT_EQ(mainQuery(QStringLiteral("SELECT count(*) FROM swathes")), QStringLiteral("0"));
     EXPECT_EQ(spsCount(QStringLiteral("receivers")), 0);

@@ -191,8 +191,8 @@ TEST_P(SpsImport, ARevision21SwathIsCreatedOnceAndItsEnvelopeGoes) {
     triple(QStringLiteral("bad"), r, s, rel21().substr(0, 79) + "\r\n", QStringLiteral("08"));
     CSpsImporter failing = importer3D(QStringLiteral("bad"), QStringLiteral("08"), SPS_VERSION_REV21);
     EXPECT_EQ(failing.InsertFiles(progress), CSpsImporter::Outcome::Failed);
-    EXPECT_TRUE(
-        failing.m_message.contains(QStringLiteral("Length of the 1. line is 79, not 80 characters.")));
+    EXPECT_TRUE(failing.m_message.contains(
+        QStringLiteral("Length of the 1. line of X file is 79, not 80 characters.")));
     EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT swath FROM swathes")), QStringLiteral("07"));
     EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT count(*) FROM contoures3D")), QStringLiteral("2"));
 }
@@ -257,9 +257,11 @@ TEST_P(SpsImport, NumberFieldsThatAreNotNumbersStopTheCheckAndTheImport) {
                       QString::fromLatin1(c.stored));
             continue;
         }
-        const QString expected = path + QStringLiteral("\n3. line:\n") + QString::fromStdString(c.record) +
-                                 QStringLiteral("\n'%1' is not a number (%2)")
-                                     .arg(QString::fromLatin1(c.field), QString::fromLatin1(c.caption));
+        // The reason on one line, then the file.
+        const QString expected = QStringLiteral("Not a number in line 3. of %1 file: %2 '%3'\n")
+                                     .arg(QLatin1Char(c.letter))
+                                     .arg(QString::fromLatin1(c.caption), QString::fromLatin1(c.field)) +
+                                 path;
         EXPECT_EQ(checked, 0);
         EXPECT_EQ(message, expected);
         EXPECT_EQ(line, QString::fromStdString(c.record));
@@ -281,7 +283,7 @@ TEST_P(SpsImport, TheLoadersRefuseARecordCutShort) {
     const QString path = m_dir.file(QStringLiteral("cut.R"));
     CSpsCheck check;
     EXPECT_EQ(check.CheckPointFile(path, SPS_VERSION_REV21, 'R'), 0);
-    const QString expected = path + QStringLiteral("\nMissing items in line 2. of R file: Surface elevation");
+    const QString expected = QStringLiteral("Missing items in line 2. of R file: Surface elevation\n") + path;
     EXPECT_EQ(check.m_message, expected);
     CSpsImporter imp = importer2D(QStringLiteral("cut"), QStringLiteral("1000"), SPS_VERSION_REV21);
     EXPECT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Failed);
@@ -305,7 +307,7 @@ TEST_P(SpsImport, TheLoadersRefuseARecordCutShort) {
     file(QStringLiteral("cut.X"), "H00\r\n" + blank + "\r\n");
     const QString xPath = m_dir.file(QStringLiteral("cut.X"));
     EXPECT_EQ(check.CheckRelationFile(xPath, SPS_VERSION_REV21), 0);
-    EXPECT_EQ(check.m_message, xPath + QStringLiteral("\nMissing item in line 2. of X file: from receiver!"));
+    EXPECT_EQ(check.m_message, QStringLiteral("Missing item in line 2. of X file: from receiver!\n") + xPath);
     ASSERT_EQ(db.Execute(QStringLiteral("BEGIN")), 0);
     const SpsLoadResult relations = LoadSpsRelationFile(xPath, context);
     EXPECT_EQ(relations.result, 0);
@@ -374,9 +376,9 @@ TEST_P(SpsImport, AFailureOrCancelLeavesTheLineAsItWas) {
            "H00\r\n" + x + x + "\r\n" + rel21().substr(0, 79) + "\r\n");
     CSpsImporter shortX = importer2D(QStringLiteral("short"), QStringLiteral("1000"), SPS_VERSION_REV21);
     EXPECT_EQ(shortX.InsertFiles(progress), CSpsImporter::Outcome::Failed);
-    EXPECT_EQ(shortX.m_message, m_dir.file(QStringLiteral("short.X")) + QLatin1Char('\n') +
-                                    QString::fromStdString(rel21().substr(0, 79)) +
-                                    QStringLiteral("\nLength of the 5. line is 79, not 80 characters."));
+    EXPECT_EQ(shortX.m_message,
+              QStringLiteral("Length of the 5. line of X file is 79, not 80 characters.\n") +
+                  m_dir.file(QStringLiteral("short.X")));
     EXPECT_EQ(cli(block2D(), rows), before);
     EXPECT_EQ(cli(mainFile(), stats), statsBefore);
 
@@ -420,16 +422,17 @@ TEST_P(SpsImport, RefusedValuesAndVerbatimText) {
            point21('S') + "\r\n", rel21() + "\r\n");
     CSpsImporter big = importer2D(QStringLiteral("big"), QStringLiteral("1000"), SPS_VERSION_REV21);
     EXPECT_EQ(big.InsertFiles(progress), CSpsImporter::Outcome::Failed);
-    EXPECT_EQ(big.m_message, m_dir.file(QStringLiteral("big.R")) +
-                                 QStringLiteral("\n2. line: Map grid northing=99999999.9 does not fit"));
+    EXPECT_EQ(big.m_message,
+              QStringLiteral(
+                  "Too large a number in line 2. of R file: Map grid northing=99999999.9 does not fit\n") +
+                  m_dir.file(QStringLiteral("big.R")));
     // An old-layout 3D line name must be a number.
     triple(QStringLiteral("name"), pointOld('R', "ALPHA-7") + "\r\n", pointOld('S') + "\r\n",
            relOld() + "\r\n", QStringLiteral("1"));
     CSpsImporter name = importer3D(QStringLiteral("name"), QStringLiteral("1"), SPS_VERSION_OLD);
     EXPECT_EQ(name.InsertFiles(progress), CSpsImporter::Outcome::Failed);
-    EXPECT_EQ(name.m_message, m_dir.file(QStringLiteral("name.R1")) + QStringLiteral("\n1. line:\n") +
-                                  QString::fromStdString(pointOld('R', "ALPHA-7")) +
-                                  QStringLiteral("\n'ALPHA-7' is not a number (Line neme)"));
+    EXPECT_EQ(name.m_message, QStringLiteral("Not a number in line 1. of R file: Line neme 'ALPHA-7'\n") +
+                                  m_dir.file(QStringLiteral("name.R1")));
     EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT count(*) FROM swathes")), QStringLiteral("0"));
     // A layout other than 1 or 2 is refused before anything changes.
     CSpsImporter wrong = importer2D(QStringLiteral("big"), QStringLiteral("1000"), 3);
