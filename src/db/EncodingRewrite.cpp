@@ -307,8 +307,8 @@ private:
     }
 
     platform::Status cancelledStatus() const {
-        return platform::Status::failure(QStringLiteral("The conversion of %1 to %2 was cancelled; %3.")
-                                             .arg(m_path, m_encoding, state()));
+        return platform::Status::failure(
+            QStringLiteral("The conversion of %1 to %2 was cancelled; %3.").arg(m_path, m_encoding, state()));
     }
 
     // The engine's text for a failure with result code rc on db: its message, or, where that was
@@ -410,7 +410,9 @@ private:
                        : fail(QStringLiteral("This user cannot write the file %1, into which the conversion "
                                              "writes the converted rows")
                                   .arg(m_path),
-                              QString(), QStringLiteral("Give this user the right to write the file, then open it again."));
+                              QString(),
+                              QStringLiteral(
+                                  "Give this user the right to write the file, then open it again."));
         // The copy is made beside the name given; the engine keeps the journal beside the file its links
         // lead to.
         QStringList folders{file.absolutePath()};
@@ -418,12 +420,13 @@ private:
         if (!real.isEmpty() && real != folders.front()) folders.append(real);
         for (const QString& folder : folders)
             if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-                return fail(QStringLiteral("This user cannot write in the folder %1, where the conversion "
-                                           "makes its copy and the file's journal")
-                                .arg(folder),
-                            QString(),
-                            QStringLiteral("Give this user the right to write in that folder, or copy the file "
-                                           "into a folder where it can, then open the file again."));
+                return fail(
+                    QStringLiteral("This user cannot write in the folder %1, where the conversion "
+                                   "makes its copy and the file's journal")
+                        .arg(folder),
+                    QString(),
+                    QStringLiteral("Give this user the right to write in that folder, or copy the file "
+                                   "into a folder where it can, then open the file again."));
         return {};
     }
 
@@ -447,8 +450,9 @@ private:
                 UseRollbackJournal(*m_original, QStringLiteral("main"), m_options.busyTimeoutMs);
             if (!left) {
                 const QString engine = engineText(*m_original, SQLITE_BUSY);
-                return isBusy(engine) ? held(engine)
-                                      : fail(QStringLiteral("The file cannot be taken out of WAL mode"), engine);
+                return isBusy(engine)
+                           ? held(engine)
+                           : fail(QStringLiteral("The file cannot be taken out of WAL mode"), engine);
             }
             m_leftWal = true;
             // Left for this connection, the header must say so on the disk too: only then does a copy
@@ -638,12 +642,13 @@ private:
                 noncharacter = noncharacter || odd;
             }
             if (!valid)
-                return refuse(QStringLiteral(
-                                  "The definition of %1 %2 holds text that is not valid %3 (perhaps typed in "
-                                  "another character set), so it cannot be carried into %4 as the same "
-                                  "characters.\nCorrect it with the program that made the file, then open the "
-                                  "file again.")
-                                  .arg(entry.type, entry.name, m_sourceEncoding, m_encoding));
+                return refuse(
+                    QStringLiteral(
+                        "The definition of %1 %2 holds text that is not valid %3 (perhaps typed in "
+                        "another character set), so it cannot be carried into %4 as the same "
+                        "characters.\nCorrect it with the program that made the file, then open the "
+                        "file again.")
+                        .arg(entry.type, entry.name, m_sourceEncoding, m_encoding));
             if (noncharacter && !m_targetUtf8)
                 return refuse(QStringLiteral(
                                   "The definition of %1 %2 holds the character U+FFFE or U+FFFF, which the "
@@ -677,19 +682,22 @@ private:
     // and rows that break what the entry adds (a unique index), are causes in the file; anything else is
     // the copy's.
     platform::Status notMade(const SchemaEntry& entry, int rc, const QString& engine) const {
-        const QString object = entry.type.left(1).toUpper() + entry.type.mid(1) + QLatin1Char(' ') + entry.name;
+        const QString object =
+            entry.type.left(1).toUpper() + entry.type.mid(1) + QLatin1Char(' ') + entry.name;
         static const QString kNoCollation = QStringLiteral("no such collation sequence: ");
         if (const qsizetype at = engine.indexOf(kNoCollation); at >= 0)
-            return refuse(QStringLiteral("%1 uses the collation sequence %2, which only the program that made "
-                                         "the file knows, so the converted copy cannot be made: %3\nConvert "
-                                         "the file to %4 with that program, or drop what uses the collation "
-                                         "there, then open the file again.")
-                              .arg(object, engine.mid(at + kNoCollation.size()), engine, m_encoding));
+            return refuse(
+                QStringLiteral("%1 uses the collation sequence %2, which only the program that made "
+                               "the file knows, so the converted copy cannot be made: %3\nConvert "
+                               "the file to %4 with that program, or drop what uses the collation "
+                               "there, then open the file again.")
+                    .arg(object, engine.mid(at + kNoCollation.size()), engine, m_encoding));
         if ((rc & 0xFF) == SQLITE_CONSTRAINT)
-            return refuse(QStringLiteral("The rows of table %1 break the %2 %3, so the converted copy cannot have "
-                                         "it: %4\nThe program that made the file wrote them with its checks "
-                                         "off; correct them with that program, then open the file again.")
-                              .arg(entry.table, entry.type, entry.name, engine));
+            return refuse(
+                QStringLiteral("The rows of table %1 break the %2 %3, so the converted copy cannot have "
+                               "it: %4\nThe program that made the file wrote them with its checks "
+                               "off; correct them with that program, then open the file again.")
+                    .arg(entry.table, entry.type, entry.name, engine));
         return copyFailed(QStringLiteral("%1 %2").arg(entry.type, entry.name), engine);
     }
 
@@ -733,12 +741,13 @@ private:
                 if (e.isEmpty()) e = execute(*m_target, entry->sql);
                 const QString off = execute(*m_target, QStringLiteral("PRAGMA writable_schema = OFF"));
                 if (!e.isEmpty())
-                    return refuse(QStringLiteral("Table %1 cannot be made in the converted copy, since this "
-                                                 "program's SQLite library does not let a table of that name "
-                                                 "be made: %2\nKeep its rows elsewhere if they are needed and "
-                                                 "drop the table with the program that made the file, then "
-                                                 "open the file again.")
-                                      .arg(entry->name, e));
+                    return refuse(
+                        QStringLiteral("Table %1 cannot be made in the converted copy, since this "
+                                       "program's SQLite library does not let a table of that name "
+                                       "be made: %2\nKeep its rows elsewhere if they are needed and "
+                                       "drop the table with the program that made the file, then "
+                                       "open the file again.")
+                            .arg(entry->name, e));
                 if (!off.isEmpty()) return copyFailed(QStringLiteral("PRAGMA writable_schema = OFF"), off);
             }
             if (platform::Status copied =
@@ -884,7 +893,8 @@ private:
         };
         const auto row = [&] { return QStringLiteral("Table %1, %2").arg(table, key()); };
         const auto where = [&](int c) {
-            return QStringLiteral("Table %1, column %2, %3").arg(table, plain.value(rowid ? c - 1 : c), key());
+            return QStringLiteral("Table %1, column %2, %3")
+                .arg(table, plain.value(rowid ? c - 1 : c), key());
         };
         int rc = SQLITE_ERROR;
         while ((rc = api.step(in)) == SQLITE_ROW) {
@@ -923,11 +933,12 @@ private:
             const int reset = put.reset(out);
             const int failed = written != SQLITE_DONE ? written : reset;
             if (failed != SQLITE_DONE && failed != SQLITE_OK && (failed & 0xFF) == SQLITE_CONSTRAINT)
-                return refuse(QStringLiteral("%1 breaks a constraint of its table, so the converted copy cannot "
-                                             "take it: %2\nThe program that made the file wrote that row with "
-                                             "its checks off; correct the row with that program, then open the "
-                                             "file again.")
-                                  .arg(row(), engineText(*m_target, failed)));
+                return refuse(
+                    QStringLiteral("%1 breaks a constraint of its table, so the converted copy cannot "
+                                   "take it: %2\nThe program that made the file wrote that row with "
+                                   "its checks off; correct the row with that program, then open the "
+                                   "file again.")
+                        .arg(row(), engineText(*m_target, failed)));
             if (written != SQLITE_DONE || reset != SQLITE_OK)
                 return fail(QStringLiteral("Table %1 cannot be written into the converted copy").arg(table),
                             engineText(*m_target, failed));

@@ -939,8 +939,8 @@ platform::Status convertAs(Denied denied, const QString& library, const QString&
             ::close(pipeEnds[0]);
             if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) _exit(3);
             const platform::Status converted = convert();
-            const QByteArray said = (converted.ok() ? QByteArray("ok") : QByteArray("failed\n")) +
-                                    converted.message().toUtf8();
+            const QByteArray said =
+                (converted.ok() ? QByteArray("ok") : QByteArray("failed\n")) + converted.message().toUtf8();
             if (::write(pipeEnds[1], said.constData(), size_t(said.size())) < 0) _exit(4);
             _exit(0);
         }
@@ -984,8 +984,8 @@ TEST_P(TextEncoding, ARefusalNamesItsTrueCause) {
          "The conversion of %1 to UTF-16le failed; the file is unchanged.\n"
          "This user cannot write in the folder %2, where the conversion makes its copy and the file's "
          "journal.\n"
-         "Give this user the right to write in that folder, or copy the file into a folder where it can, then "
-         "open the file again."},
+         "Give this user the right to write in that folder, or copy the file into a folder where it can, "
+         "then open the file again."},
         {"a read-only WAL file", walWithFrames, Denied::File,
          "The conversion of %1 to UTF-16le failed; the file is unchanged.\n"
          "This user cannot write the file %1, into which the conversion writes the converted rows.\n"
@@ -1013,7 +1013,8 @@ TEST_P(TextEncoding, ARefusalNamesItsTrueCause) {
          "Convert the file to UTF-16le with that program, or drop what uses the collation there, then open "
          "the file again."},
         {"a refused row behind a journal a stopped writer left",
-         "CREATE TABLE people (name TEXT); INSERT INTO people VALUES ('ok'), (CAST(X'4DFC6C6C6572' AS TEXT));",
+         "CREATE TABLE people (name TEXT); INSERT INTO people VALUES ('ok'), (CAST(X'4DFC6C6C6572' AS "
+         "TEXT));",
          Denied::Nothing,
          "%1 cannot be converted from UTF-8 to UTF-16le; the engine rolled back the unfinished write of a "
          "program that stopped while writing the file, so its rows are as any program reads them.\n"
@@ -1026,7 +1027,8 @@ TEST_P(TextEncoding, ARefusalNamesItsTrueCause) {
     };
     for (const Refusal& c : refusals) {
         SCOPED_TRACE(c.name);
-        const QDir folder(m_dir.file(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
+        const QDir folder(
+            m_dir.file(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
         ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
         const QString path = folder.filePath(QStringLiteral("refused.db"));
         const QString maker = QString::fromUtf8(c.maker);
