@@ -521,6 +521,16 @@ const Hostile kHostile[] = {
      Outcome::Converted, Outcome::Converted},
 };
 
+// Makes the file at path with maker: the sqlite3 tool's SQL, or (starting with "import") a python3 program
+// given the path as argv[1]. Empty when it was made, else what the tool said.
+QString make(const QString& path, const char* maker) {
+    const QString program = QString::fromUtf8(maker);
+    if (!program.startsWith(QLatin1String("import")))
+        return sql3(path, program).remove(QRegularExpression(QStringLiteral("^(truncate|persist)$")));
+    const dbtest::ToolRun made = runTool(QStringLiteral("python3"), {QStringLiteral("-"), path}, program);
+    return made.exitCode == 0 ? QString() : QStringLiteral("error: ") + made.err;
+}
+
 // The file and the companions SQLite keeps beside it, byte for byte.
 QStringList companions(const QString& path) {
     QStringList bytes;
@@ -552,15 +562,7 @@ TEST_P(TextEncoding, FilesOfOtherToolsAreConvertedExactlyOrRefusedUnchanged) {
             m_dir.file(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
         ASSERT_TRUE(folder.mkpath(QStringLiteral("before")));
         const QString real = folder.filePath(QStringLiteral("real.db"));
-        const QString maker = QString::fromUtf8(c.maker);
-        if (maker.startsWith(QLatin1String("import"))) {
-            const dbtest::ToolRun made =
-                runTool(QStringLiteral("python3"), {QStringLiteral("-"), real}, maker);
-            ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-        } else {
-            ASSERT_EQ(sql3(real, maker).remove(QRegularExpression(QStringLiteral("^(truncate|persist)$"))),
-                      QString());
-        }
+        ASSERT_EQ(make(real, c.maker), QString());
         if (c.mode) {
             ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), mode_t(c.mode)), 0);
         }
@@ -964,7 +966,7 @@ platform::Status convertAs(Denied denied, const QString& library, const QString&
 TEST_P(TextEncoding, ARefusalNamesItsTrueCause) {
     struct Refusal {
         const char* name;
-        // The sqlite3 tool's SQL, or (starting with "import") a python3 program given the path as argv[1].
+        // As make() takes it.
         const char* maker;
         Denied denied;
         // %1 the file, %2 its folder.
@@ -1031,14 +1033,7 @@ TEST_P(TextEncoding, ARefusalNamesItsTrueCause) {
             m_dir.file(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
         ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
         const QString path = folder.filePath(QStringLiteral("refused.db"));
-        const QString maker = QString::fromUtf8(c.maker);
-        if (maker.startsWith(QLatin1String("import"))) {
-            const dbtest::ToolRun made =
-                runTool(QStringLiteral("python3"), {QStringLiteral("-"), path}, maker);
-            ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-        } else {
-            ASSERT_EQ(sql3(path, maker), QString());
-        }
+        ASSERT_EQ(make(path, c.maker), QString());
         QString rows;
         if (c.stoppedWriter) {
             // Another program writes other rows over the file and stops as it would delete its journal;
