@@ -72,6 +72,13 @@ QString everything(const QString& path) {
 
 class TextEncoding : public dbtest::OnBothLibraries {
 protected:
+    // A folder of its own for the case of the given name, made.
+    QDir caseFolder(const char* name) {
+        const QDir folder(m_dir.file(QString::fromLatin1(name).replace(QLatin1Char(' '), QLatin1Char('_'))));
+        EXPECT_TRUE(folder.mkpath(QStringLiteral(".")));
+        return folder;
+    }
+
     // A UTF-16le file as another program makes it: rows of every storage class with gaps in the rowids,
     // a counter, a table without rowid, an index, a trigger, a view, statistics and the header pragmas.
     QString makeSource(int extraRows = 0) {
@@ -558,8 +565,7 @@ TEST_P(TextEncoding, FilesOfOtherToolsAreConvertedExactlyOrRefusedUnchanged) {
     const bool cipher = library() == QLatin1String(dbtest::kCipher);
     for (const Hostile& c : kHostile) {
         SCOPED_TRACE(c.name);
-        const QDir folder(
-            m_dir.file(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
+        const QDir folder = caseFolder(c.name);
         ASSERT_TRUE(folder.mkpath(QStringLiteral("before")));
         const QString real = folder.filePath(QStringLiteral("real.db"));
         ASSERT_EQ(make(real, c.maker), QString());
@@ -1029,10 +1035,7 @@ TEST_P(TextEncoding, ARefusalNamesItsTrueCause) {
     };
     for (const Refusal& c : refusals) {
         SCOPED_TRACE(c.name);
-        const QDir folder(
-            m_dir.file(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
-        ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
-        const QString path = folder.filePath(QStringLiteral("refused.db"));
+        const QString path = caseFolder(c.name).filePath(QStringLiteral("refused.db"));
         ASSERT_EQ(make(path, c.maker), QString());
         QString rows;
         if (c.stoppedWriter) {
@@ -1051,7 +1054,7 @@ TEST_P(TextEncoding, ARefusalNamesItsTrueCause) {
                 api.backup_step(backup, -1);
                 api.backup_finish(backup);
             }));
-            const QString copy = folder.filePath(QStringLiteral("copy.db"));
+            const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("copy.db"));
             for (const char* suffix : {"", "-journal"})
                 ASSERT_TRUE(QFile::copy(path + QLatin1String(suffix), copy + QLatin1String(suffix)));
             rows = sql3(copy, QString::fromLatin1(kDump));
