@@ -1,6 +1,7 @@
-// A database file's text encoding read from its header, and the rewrite of a file into another encoding:
-// everything kept, and a failure, a Cancel or a kill leaving the original as it was. On files the sqlite3
-// tool made, on both SQLite libraries.
+// A database file's text encoding, as its header records it and as the engine reads it, and the rewrite
+// of a file into another encoding: everything kept, and a failure, a Cancel or a kill leaving the original
+// as it was, with a refusal that names its cause. On files the sqlite3 tool and Python made, on both SQLite
+// libraries.
 #include "DbTestSupport.h"
 
 #include "db/DatabaseFile.h"
@@ -19,6 +20,7 @@
 
 #include <csignal>
 #include <dlfcn.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -945,7 +947,7 @@ platform::Status convertAs(Denied denied, const QString& library, const QString&
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(pipeEnds[0]);
-            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) _exit(3);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) _exit(3);
             const platform::Status converted = convert();
             const QByteArray said =
                 (converted.ok() ? QByteArray("ok") : QByteArray("failed\n")) + converted.message().toUtf8();
@@ -1068,8 +1070,10 @@ TEST_P(TextEncoding, ARefusalNamesItsTrueCause) {
         EXPECT_EQ(refused.message(), QString::fromUtf8(c.message)
                                          .replace(QStringLiteral("%1"), path)
                                          .replace(QStringLiteral("%2"), QFileInfo(path).absolutePath()));
-        // Named at once: no wait for a lock that nobody holds.
-        EXPECT_LT(took.elapsed(), 3000);
+        // Named at once, not after the wait for a lock that nobody holds.
+        if (c.denied != Denied::Nothing) {
+            EXPECT_LT(took.elapsed(), 3000);
+        }
         if (c.stoppedWriter) {
             EXPECT_TRUE(companions(path) != bytes);
             EXPECT_EQ(sql3(path, QString::fromLatin1(kDump)), rows);
