@@ -91,18 +91,22 @@ QString convertedText(const QString& path, const QString& from, const QString& t
 platform::Result<QString> CzelmorApp::ConvertSpsEncoding(CSqliteDB& db, const QString& path,
                                                          const QString& encoding,
                                                          platform::Progress* progress) {
-    // A file whose schema is still only in its write-ahead log has no encoding in its header yet.
-    const QString has = db::DatabaseTextEncoding(m_mainDb->LibraryPath(), path);
+    // The encoding the engine reads: a journal a stopped writer left is rolled back first, and a file
+    // whose schema is still only in its write-ahead log has no encoding in its header yet.
+    const db::EngineTextEncoding read = db::ReadTextEncoding(m_mainDb->LibraryPath(), path);
+    const QString& has = read.encoding;
     if (encoding.isEmpty() || has.isEmpty() || has == encoding) return QString();
     // The conversion writes the file under its own locks: a connection of ours must not hold it.
     db.Close();
+    db::RewriteOptions options;
+    options.journalRolledBack = read.rolledBack;
     Status rewritten;
     if (progress) {
         LentProgress lent(*progress);
-        rewritten = db::RewriteInEncoding(m_mainDb->LibraryPath(), path, encoding, lent);
+        rewritten = db::RewriteInEncoding(m_mainDb->LibraryPath(), path, encoding, lent, options);
     } else {
         const std::unique_ptr<platform::Progress> own = platform::ui().createProgress();
-        rewritten = db::RewriteInEncoding(m_mainDb->LibraryPath(), path, encoding, *own);
+        rewritten = db::RewriteInEncoding(m_mainDb->LibraryPath(), path, encoding, *own, options);
         own->finish();
     }
     if (!rewritten) return platform::Result<QString>::failure(namingFile(path, rewritten.message()));

@@ -13,10 +13,13 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace db {
 
@@ -25,7 +28,8 @@ namespace {
 constexpr int kRowsPerStep = 10000;
 // Copies made before a write-back finds the original as it was read; then the rewrite gives up.
 constexpr int kAttempts = 3;
-constexpr int SQLITE_FCNTL_FILE_POINTER = 7;
+// The primary result code of a broken constraint (CHECK, NOT NULL, UNIQUE).
+constexpr int SQLITE_CONSTRAINT = 19;
 // A UTF-16 text bound with sqlite3_bind_text16 loses two leading bytes that read as a byte-order mark;
 // a text whose first character is U+FEFF or U+FFFE is bound behind a mark of the native order.
 constexpr char16_t kByteOrderMark = 0xFEFF;
@@ -38,6 +42,9 @@ QString codeText(const SqliteApi* api, int rc) {
 }
 
 const QString kUnchanged = QStringLiteral("the file is unchanged");
+const QString kRolledBack =
+    QStringLiteral("the engine rolled back the unfinished write of a program that stopped while writing the "
+                   "file, so its rows are as any program reads them");
 const QString kCheckAndRetry = QStringLiteral("Check that the disk has room and that the file and its folder "
                                               "can be written, then open the file again.");
 
@@ -62,6 +69,8 @@ struct SchemaEntry {
     bool isVirtual() const {
         return isTable() && sql.startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive);
     }
+    // A name the engine keeps for its own tables, as it compares them.
+    bool isInternal() const { return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive); }
 };
 
 // One column the copy reads and writes.
@@ -216,26 +225,11 @@ void unitsToUtf8(const std::u16string& units, std::string& out) {
 
 // The bytes 18..27 of a database file's header as the connection's own file handle reads them: the
 // format versions (1 for a rollback journal, 2 for WAL) and the change counter, which every commit on a
-// rollback journal moves, as do the switches into and out of WAL. Read through the engine's handle,
-// since closing a descriptor of our own would drop the engine's POSIX locks on the file.
+// rollback journal moves, as do the switches into and out of WAL.
 std::optional<QByteArray> headerStamp(CSqliteDB& db) {
-    struct File;
-    struct IoMethods {
-        int version;
-        int (*close)(File*);
-        int (*read)(File*, void*, int, sqlite3_int64);
-    };
-    struct File {
-        const IoMethods* methods;
-    };
-    File* file = nullptr;
-    const SqliteApi& api = *db.Api();
-    if (api.file_control(db.m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->methods)
-        return std::nullopt;
-    char bytes[10] = {};
-    if (file->methods->read(file, bytes, int(sizeof bytes), 18) != SQLITE_OK) return std::nullopt;
-    return QByteArray(bytes, int(sizeof bytes));
+    std::optional<QByteArray> stamp = EngineFileBytes(db, 18, 10);
+    if (stamp && stamp->size() != 10) return std::nullopt;
+    return stamp;
 }
 
 bool onRollbackJournal(const QByteArray& stamp) {
@@ -250,10 +244,12 @@ public:
             platform::Progress& progress, const RewriteOptions& options)
         : m_library(library), m_path(path), m_encoding(encoding), m_progress(progress), m_options(options) {
         m_targetUtf8 = encoding == QLatin1String("UTF-8");
+        m_rolledBack = options.journalRolledBack;
     }
 
     platform::Status run() {
-        platform::Status status = openOriginal();
+        platform::Status status = checkRights();
+        if (status) status = openOriginal();
         for (int attempt = 1; status && attempt <= kAttempts; ++attempt) {
             bool moved = false;
             status = leaveWal();
@@ -280,11 +276,17 @@ public:
     }
 
 private:
+    // What became of the file when nothing was written into it: unchanged, unless the engine rolled back
+    // a stopped writer's journal as it was first read.
+    const QString& state() const { return m_rolledBack ? kRolledBack : kUnchanged; }
+
     platform::Status fail(const QString& what, const QString& engineText,
                           const QString& todo = QString()) const {
-        return platform::Status::failure(QStringLiteral("The conversion of %1 to %2 failed; %3.\n%4: %5\n%6")
-                                             .arg(m_path, m_encoding, kUnchanged, what, engineText,
-                                                  todo.isEmpty() ? kCheckAndRetry : todo));
+        return platform::Status::failure(
+            QStringLiteral("The conversion of %1 to %2 failed; %3.\n%4%5\n%6")
+                .arg(m_path, m_encoding, state(), what,
+                     engineText.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + engineText,
+                     todo.isEmpty() ? kCheckAndRetry : todo));
     }
 
     // A failure to read the original: often a file of a newer SQLite than this program's library.
@@ -301,12 +303,12 @@ private:
 
     platform::Status refuse(const QString& why) const {
         return platform::Status::failure(QStringLiteral("%1 cannot be converted from %2 to %3; %4.\n%5")
-                                             .arg(m_path, m_sourceEncoding, m_encoding, kUnchanged, why));
+                                             .arg(m_path, m_sourceEncoding, m_encoding, state(), why));
     }
 
     platform::Status cancelledStatus() const {
-        return platform::Status::failure(QStringLiteral("The conversion of %1 to %2 was cancelled; %3.")
-                                             .arg(m_path, m_encoding, kUnchanged));
+        return platform::Status::failure(
+            QStringLiteral("The conversion of %1 to %2 was cancelled; %3.").arg(m_path, m_encoding, state()));
     }
 
     // The engine's text for a failure with result code rc on db: its message, or, where that was
@@ -333,14 +335,15 @@ private:
                 : QStringLiteral("its rows are unchanged, but it was taken out of WAL mode and could not be "
                                  "put back: it now keeps a rollback journal");
         QString message = failed.message();
-        const qsizetype at = message.indexOf(QStringLiteral("; %1").arg(kUnchanged));
-        if (at >= 0) message.replace(at + 2, kUnchanged.size(), state);
+        const qsizetype at = message.indexOf(QStringLiteral("; %1").arg(this->state()));
+        if (at >= 0) message.replace(at + 2, this->state().size(), state);
         return platform::Status::failure(message);
     }
 
-    // Runs sql on db; empty on success, else the engine's text.
-    QString execute(CSqliteDB& db, const QString& sql) const {
+    // Runs sql on db; empty on success, else the engine's text (and its result code in code).
+    QString execute(CSqliteDB& db, const QString& sql, int* code = nullptr) const {
         const int rc = db.Execute(sql);
+        if (code) *code = rc;
         if (rc == SQLITE_OK) return QString();
         return db.m_errorText.isEmpty() || db.m_errorText == QLatin1String("not an error")
                    ? engineText(db, rc)
@@ -380,10 +383,50 @@ private:
         m_original = connect(m_path, SQLITE_OPEN_READWRITE);
         if (!m_original->IsOpen())
             return fail(QStringLiteral("The file cannot be opened"), m_original->m_errorText);
-        QString error;
-        single(*m_original, QStringLiteral("SELECT count(*) FROM sqlite_master"), error);
+        bool rolledBack = false;
+        const QString error = ReadSchema(*m_original, rolledBack);
+        m_rolledBack = m_rolledBack || rolledBack;
         if (!error.isEmpty())
             return isBusy(error) ? held(error) : readFailed(QStringLiteral("The file cannot be read"), error);
+        return {};
+    }
+
+    // What this user may not do to the file and the folders where the engine and the copy write, named
+    // before anything is tried: otherwise the engine's failures there read as another program's doing.
+    platform::Status checkRights() const {
+        const QFileInfo file(m_path);
+        if (!file.exists()) return {};
+        const QByteArray name = QFile::encodeName(m_path);
+        if (::access(name.constData(), R_OK) != 0)
+            return fail(QStringLiteral("This user cannot read the file %1").arg(m_path), QString(),
+                        QStringLiteral("Give this user the right to read the file, then open it again."));
+        if (::access(name.constData(), W_OK) != 0)
+            return errno == EROFS
+                       ? fail(QStringLiteral("The file %1 is on a file system that is mounted read-only")
+                                  .arg(m_path),
+                              QString(),
+                              QStringLiteral("Copy the file onto a disk that can be written, then open the "
+                                             "copy."))
+                       : fail(QStringLiteral("This user cannot write the file %1, into which the conversion "
+                                             "writes the converted rows")
+                                  .arg(m_path),
+                              QString(),
+                              QStringLiteral(
+                                  "Give this user the right to write the file, then open it again."));
+        // The copy is made beside the name given; the engine keeps the journal beside the file its links
+        // lead to.
+        QStringList folders{file.absolutePath()};
+        const QString real = QFileInfo(file.canonicalFilePath()).absolutePath();
+        if (!real.isEmpty() && real != folders.front()) folders.append(real);
+        for (const QString& folder : folders)
+            if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+                return fail(
+                    QStringLiteral("This user cannot write in the folder %1, where the conversion "
+                                   "makes its copy and the file's journal")
+                        .arg(folder),
+                    QString(),
+                    QStringLiteral("Give this user the right to write in that folder, or copy the file "
+                                   "into a folder where it can, then open the file again."));
         return {};
     }
 
@@ -405,8 +448,19 @@ private:
         if (!IsRollbackJournal(mode)) {
             const platform::Status left =
                 UseRollbackJournal(*m_original, QStringLiteral("main"), m_options.busyTimeoutMs);
-            if (!left) return held(engineText(*m_original, SQLITE_BUSY));
+            if (!left) {
+                const QString engine = engineText(*m_original, SQLITE_BUSY);
+                return isBusy(engine)
+                           ? held(engine)
+                           : fail(QStringLiteral("The file cannot be taken out of WAL mode"), engine);
+            }
             m_leftWal = true;
+            // Left for this connection, the header must say so on the disk too: only then does a copy
+            // found in WAL later tell of another program's doing.
+            const std::optional<QByteArray> stamp = headerStamp(*m_original);
+            if (!stamp || !onRollbackJournal(*stamp))
+                return fail(QStringLiteral("The file cannot be taken out of WAL mode"),
+                            engineText(*m_original, SQLITE_ERROR));
         }
         if (const QString e = execute(*m_original, QStringLiteral("BEGIN IMMEDIATE")); !e.isEmpty())
             return isBusy(e) ? held(e) : fail(QStringLiteral("The file cannot be locked for writing"), e);
@@ -480,17 +534,7 @@ private:
         if (!error.isEmpty()) return readFailed(QStringLiteral("The file's settings cannot be read"), error);
 
         std::vector<SchemaEntry> entries;
-        {
-            Statement schema(
-                *m_source, QStringLiteral("SELECT type,name,tbl_name,sql FROM sqlite_master WHERE sql IS NOT "
-                                          "NULL ORDER BY rowid"));
-            int rc = SQLITE_ERROR;
-            while (schema.ok() && (rc = schema.step()) == SQLITE_ROW)
-                entries.push_back(
-                    {schema.columnText(0), schema.columnText(1), schema.columnText(2), schema.columnText(3)});
-            if (rc != SQLITE_DONE)
-                return readFailed(QStringLiteral("The file's tables cannot be read"), schema.errorText());
-        }
+        if (platform::Status read = readSchema(entries); !read) return read;
         // A virtual table is made again only when its module is one the copy rebuilds exactly; the
         // module's own tables then fill when its rows are written into it, and copied they would clash.
         QStringList shadows;
@@ -504,21 +548,17 @@ private:
         }
         const auto shadow = [&shadows](const QString& table) { return shadows.contains(table.toLower()); };
 
-        bool sequences = false;
-        QStringList statistics;
+        // The engine's own tables (sqlite_sequence, the statistics, any other a program made under
+        // writable_schema) are filled after the others.
+        std::vector<const SchemaEntry*> internal;
         qint64 rows = 0;
         std::vector<QString> tables;
         for (const SchemaEntry& entry : entries) {
             if (!entry.isTable() || shadow(entry.name)) continue;
-            if (entry.name == QLatin1String("sqlite_sequence")) {
-                sequences = true;
+            if (entry.isInternal()) {
+                internal.push_back(&entry);
                 continue;
             }
-            if (entry.name.startsWith(QLatin1String("sqlite_stat"))) {
-                statistics.append(entry.name);
-                continue;
-            }
-            if (entry.name.startsWith(QLatin1String("sqlite_"))) continue;
             tables.push_back(entry.name);
             const QString count = single(
                 *m_source, QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(entry.name)), error);
@@ -547,10 +587,12 @@ private:
                               QStringLiteral("the encoding was not taken"));
 
         for (const SchemaEntry& entry : entries)
-            if (entry.isTable() && !shadow(entry.name) && !entry.name.startsWith(QLatin1String("sqlite_")))
-                if (const QString e = execute(*m_target, entry.sql); !e.isEmpty())
+            if (entry.isTable() && !shadow(entry.name) && !entry.isInternal()) {
+                int rc = SQLITE_OK;
+                if (const QString e = execute(*m_target, entry.sql, &rc); !e.isEmpty())
                     return entry.isVirtual() ? virtualRefused(entry.name, moduleOf(entry.sql), e)
-                                             : copyFailed(QStringLiteral("table %1").arg(entry.name), e);
+                                             : notMade(entry, rc, e);
+            }
         if (m_options.beforeRows) m_options.beforeRows(*m_target);
 
         m_progress.start(
@@ -558,40 +600,13 @@ private:
             int(rows / kRowsPerStep + pageCount.toLongLong() / std::max(1, m_options.pagesPerStep)) + 2);
         for (const QString& table : tables)
             if (platform::Status copied = copyRows(table); !copied) return copied;
-        if (sequences)
-            if (platform::Status copied = copyRows(QStringLiteral("sqlite_sequence"),
-                                                   QStringLiteral("DELETE FROM sqlite_sequence"));
-                !copied)
-                return copied;
+        if (platform::Status copied = copyInternal(internal); !copied) return copied;
         for (const SchemaEntry& entry : entries)
-            if (!entry.isTable() && !shadow(entry.table))
-                if (const QString e = execute(*m_target, entry.sql); !e.isEmpty())
-                    return copyFailed(QStringLiteral("%1 %2").arg(entry.type, entry.name), e);
-        // The statistics tables can be made only by ANALYZE; of sqlite_master it makes them and gathers
-        // nothing, and they then get the original's rows.
-        if (!statistics.isEmpty()) {
-            if (const QString e = execute(*m_target, QStringLiteral("ANALYZE sqlite_master")); !e.isEmpty())
-                return copyFailed(QStringLiteral("ANALYZE sqlite_master"), e);
-            QStringList made;
-            {
-                Statement names(*m_target,
-                                QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name "
-                                               "LIKE 'sqlite\\_stat%' ESCAPE '\\'"));
-                int rc = SQLITE_ERROR;
-                while (names.ok() && (rc = names.step()) == SQLITE_ROW)
-                    made.append(names.columnText(0));
-                if (rc != SQLITE_DONE) return copyFailed(names.sql(), names.errorText());
+            if (!entry.isTable() && !shadow(entry.table)) {
+                int rc = SQLITE_OK;
+                if (const QString e = execute(*m_target, entry.sql, &rc); !e.isEmpty())
+                    return notMade(entry, rc, e);
             }
-            for (const QString& table : made) {
-                const QString empty = QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(table));
-                if (!statistics.contains(table)) {
-                    if (const QString e = execute(*m_target, empty); !e.isEmpty())
-                        return copyFailed(empty, e);
-                } else if (platform::Status copied = copyRows(table, empty); !copied) {
-                    return copied;
-                }
-            }
-        }
         for (const QString& sql :
              {QStringLiteral("PRAGMA user_version = %1").arg(userVersion.toLongLong()),
               QStringLiteral("PRAGMA application_id = %1").arg(applicationId.toLongLong()),
@@ -604,6 +619,142 @@ private:
         if (check != QLatin1String("ok"))
             return fail(QStringLiteral("The converted copy does not pass the engine's integrity check"),
                         error.isEmpty() ? check : error);
+        return {};
+    }
+
+    // Reads the schema with every name and definition exactly as the file stores it. Text that is not
+    // valid in the file's encoding is refused as a row value is; so is U+FFFE or U+FFFF on its way into
+    // UTF-16, which the engine's own conversion of a statement's text would turn into U+FFFD.
+    platform::Status readSchema(std::vector<SchemaEntry>& entries) {
+        Statement schema(*m_source, QStringLiteral("SELECT type,name,tbl_name,sql FROM sqlite_master WHERE "
+                                                   "sql IS NOT NULL ORDER BY rowid"));
+        const SqliteApi& api = *m_source->Api();
+        int rc = SQLITE_ERROR;
+        while (schema.ok() && (rc = schema.step()) == SQLITE_ROW) {
+            SchemaEntry entry;
+            QString* const fields[] = {&entry.type, &entry.name, &entry.table, &entry.sql};
+            bool valid = true;
+            bool noncharacter = false;
+            for (int c = 0; c < 4; ++c) {
+                bool odd = false;
+                const auto* bytes = static_cast<const unsigned char*>(api.column_blob(schema.handle(), c));
+                valid = decode(bytes, api.column_bytes(schema.handle(), c), *fields[c], odd) && valid;
+                noncharacter = noncharacter || odd;
+            }
+            if (!valid)
+                return refuse(
+                    QStringLiteral(
+                        "The definition of %1 %2 holds text that is not valid %3 (perhaps typed in "
+                        "another character set), so it cannot be carried into %4 as the same "
+                        "characters.\nCorrect it with the program that made the file, then open the "
+                        "file again.")
+                        .arg(entry.type, entry.name, m_sourceEncoding, m_encoding));
+            if (noncharacter && !m_targetUtf8)
+                return refuse(QStringLiteral(
+                                  "The definition of %1 %2 holds the character U+FFFE or U+FFFF, which the "
+                                  "engine does not keep in the definitions of a %3 file.\nRemove it with the "
+                                  "program that made the file, then open the file again.")
+                                  .arg(entry.type, entry.name, m_encoding));
+            entries.push_back(std::move(entry));
+        }
+        if (rc != SQLITE_DONE)
+            return readFailed(QStringLiteral("The file's tables cannot be read"), schema.errorText());
+        return {};
+    }
+
+    // Stored text of the file's encoding as characters; false when it is not valid there (text then holds
+    // what could be read, for a message). noncharacter tells whether it holds U+FFFE or U+FFFF.
+    bool decode(const unsigned char* bytes, int size, QString& text, bool& noncharacter) {
+        static const unsigned char empty = 0;
+        const unsigned char* data = bytes ? bytes : &empty;
+        if (m_sourceUtf8) {
+            const bool valid = validUtf8(data, size, noncharacter);
+            text = QString::fromUtf8(reinterpret_cast<const char*>(data), size);
+            return valid;
+        }
+        const bool valid = utf16ToUnits(data, size, m_sourceBig, m_units);
+        text = QString(reinterpret_cast<const QChar*>(m_units.data()), qsizetype(m_units.size()));
+        noncharacter = text.contains(QChar(0xFFFE)) || text.contains(QChar(0xFFFF));
+        return valid;
+    }
+
+    // A schema entry the copy cannot make. A collation that only the program that made the file defines,
+    // and rows that break what the entry adds (a unique index), are causes in the file; anything else is
+    // the copy's.
+    platform::Status notMade(const SchemaEntry& entry, int rc, const QString& engine) const {
+        const QString object =
+            entry.type.left(1).toUpper() + entry.type.mid(1) + QLatin1Char(' ') + entry.name;
+        static const QString kNoCollation = QStringLiteral("no such collation sequence: ");
+        if (const qsizetype at = engine.indexOf(kNoCollation); at >= 0)
+            return refuse(
+                QStringLiteral("%1 uses the collation sequence %2, which only the program that made "
+                               "the file knows, so the converted copy cannot be made: %3\nConvert "
+                               "the file to %4 with that program, or drop what uses the collation "
+                               "there, then open the file again.")
+                    .arg(object, engine.mid(at + kNoCollation.size()), engine, m_encoding));
+        if ((rc & 0xFF) == SQLITE_CONSTRAINT)
+            return refuse(
+                QStringLiteral("The rows of table %1 break the %2 %3, so the converted copy cannot have "
+                               "it: %4\nThe program that made the file wrote them with its checks "
+                               "off; correct them with that program, then open the file again.")
+                    .arg(entry.table, entry.type, entry.name, engine));
+        return copyFailed(QStringLiteral("%1 %2").arg(entry.type, entry.name), engine);
+    }
+
+    // The engine's own tables of the original, with their rows. sqlite_sequence and sqlite_stat1 are
+    // the engine's when it made them (an AUTOINCREMENT table, ANALYZE); ANALYZE empties any statistics
+    // table, so it runs first. Any other (sqlite_sequence that outlived its tables, sqlite_stat2/3/4 of
+    // another build, a table a program made under writable_schema) is made from its own definition, as
+    // far as the engine lets a table of that name be made; the statistics tables ANALYZE made that the
+    // original lacks are dropped.
+    platform::Status copyInternal(const std::vector<const SchemaEntry*>& internal) {
+        const auto isStatistics = [](const QString& name) {
+            return name.startsWith(QLatin1String("sqlite_stat"), Qt::CaseInsensitive);
+        };
+        const auto inOriginal = [&internal](const QString& name) {
+            return std::any_of(internal.begin(), internal.end(), [&name](const SchemaEntry* entry) {
+                return entry->name.compare(name, Qt::CaseInsensitive) == 0;
+            });
+        };
+        if (std::any_of(internal.begin(), internal.end(),
+                        [&](const SchemaEntry* entry) { return isStatistics(entry->name); }))
+            if (const QString e = execute(*m_target, QStringLiteral("ANALYZE sqlite_master")); !e.isEmpty())
+                return copyFailed(QStringLiteral("ANALYZE sqlite_master"), e);
+        QStringList made;
+        {
+            Statement names(*m_target, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND "
+                                                      "name LIKE 'sqlite\\_%' ESCAPE '\\'"));
+            int rc = SQLITE_ERROR;
+            while (names.ok() && (rc = names.step()) == SQLITE_ROW)
+                made.append(names.columnText(0));
+            if (rc != SQLITE_DONE) return copyFailed(names.sql(), names.errorText());
+        }
+        for (const QString& table : made)
+            if (isStatistics(table) && !inOriginal(table)) {
+                const QString drop = QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(table));
+                if (const QString e = execute(*m_target, drop); !e.isEmpty()) return copyFailed(drop, e);
+            }
+        for (const SchemaEntry* entry : internal) {
+            if (!made.contains(entry->name, Qt::CaseInsensitive)) {
+                // The engine lets a table of a name of its own be made only with its schema writable.
+                QString e = execute(*m_target, QStringLiteral("PRAGMA writable_schema = ON"));
+                if (e.isEmpty()) e = execute(*m_target, entry->sql);
+                const QString off = execute(*m_target, QStringLiteral("PRAGMA writable_schema = OFF"));
+                if (!e.isEmpty())
+                    return refuse(
+                        QStringLiteral("Table %1 cannot be made in the converted copy, since this "
+                                       "program's SQLite library does not let a table of that name "
+                                       "be made: %2\nKeep its rows elsewhere if they are needed and "
+                                       "drop the table with the program that made the file, then "
+                                       "open the file again.")
+                            .arg(entry->name, e));
+                if (!off.isEmpty()) return copyFailed(QStringLiteral("PRAGMA writable_schema = OFF"), off);
+            }
+            if (platform::Status copied =
+                    copyRows(entry->name, QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(entry->name)));
+                !copied)
+                return copied;
+        }
         return {};
     }
 
@@ -736,11 +887,14 @@ private:
         // An empty text or blob has no pointer; bound without one it would become NULL.
         static const char empty = 0;
         qint64 ordinal = 0;
+        const auto key = [&] {
+            return rowid ? QStringLiteral("rowid %1").arg(api.column_int64(in, 0))
+                         : QStringLiteral("row %1 in key order").arg(ordinal);
+        };
+        const auto row = [&] { return QStringLiteral("Table %1, %2").arg(table, key()); };
         const auto where = [&](int c) {
             return QStringLiteral("Table %1, column %2, %3")
-                .arg(table, plain.value(rowid ? c - 1 : c),
-                     rowid ? QStringLiteral("rowid %1").arg(api.column_int64(in, 0))
-                           : QStringLiteral("row %1 in key order").arg(ordinal));
+                .arg(table, plain.value(rowid ? c - 1 : c), key());
         };
         int rc = SQLITE_ERROR;
         while ((rc = api.step(in)) == SQLITE_ROW) {
@@ -777,9 +931,17 @@ private:
             }
             const int written = put.step(out);
             const int reset = put.reset(out);
+            const int failed = written != SQLITE_DONE ? written : reset;
+            if (failed != SQLITE_DONE && failed != SQLITE_OK && (failed & 0xFF) == SQLITE_CONSTRAINT)
+                return refuse(
+                    QStringLiteral("%1 breaks a constraint of its table, so the converted copy cannot "
+                                   "take it: %2\nThe program that made the file wrote that row with "
+                                   "its checks off; correct the row with that program, then open the "
+                                   "file again.")
+                        .arg(row(), engineText(*m_target, failed)));
             if (written != SQLITE_DONE || reset != SQLITE_OK)
                 return fail(QStringLiteral("Table %1 cannot be written into the converted copy").arg(table),
-                            engineText(*m_target, written != SQLITE_DONE ? written : reset));
+                            engineText(*m_target, failed));
             if (++m_rows % kRowsPerStep == 0 && (!m_progress.step() || m_progress.cancelled()))
                 return cancelledStatus();
         }
@@ -907,6 +1069,7 @@ private:
     bool m_sourceBig = false;
     bool m_targetUtf8 = false;
     bool m_leftWal = false;
+    bool m_rolledBack = false;
     QByteArray m_stamp;
     qint64 m_rows = 0;
     std::u16string m_units;

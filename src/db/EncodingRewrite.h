@@ -20,22 +20,27 @@ inline constexpr int kRewriteBusyTimeoutMs = 5000;
 // Rewrites the database file at path into encoding ("UTF-8", "UTF-16le" or "UTF-16be"), on the SQLite
 // library file library. Every table gets its rows with their rowids (a table without rowid, as the
 // engine tells, in key order; an rtree table is made again and fills its own tables), every value of
-// the same storage class and content (text as the same characters, blobs byte for byte); then the
-// indexes, triggers and views, the AUTOINCREMENT counters, the statistics rows and the header pragmas.
-// Any other virtual table (full-text or another module) is refused: its content cannot be carried
-// exactly. The copy is built beside the file as a part file of a new name, under a read lock on the
-// original and while the original is on a rollback journal (a file in WAL is taken out of it first,
-// waiting for other programs up to the busy timeout), checked with integrity_check, and then written
-// into the original in place with the engine's backup, under the original's write lock and rollback
-// journal: the file keeps its mode, owner and links, a program that holds it open sees the change or
-// gets an error, and a failure, a Cancel or a kill leaves its rows as they were. When another program
-// committed between the copy and the write (also by putting the file into WAL meanwhile), the copy is
-// made again. Text that the new encoding cannot carry unchanged (invalid UTF-8 or UTF-16), a value the
-// engine does not take, a lock not given within the busy timeout and a file that keeps changing are
-// refused. A failure names the file, what failed in words with the engine's text, and what to do; it
-// says "the file is unchanged" only when the file is byte for byte as it was, and says so when a file
-// taken out of WAL was put back into it. Progress steps once per 10,000 rows and once per written block
-// of pages.
+// the same storage class and content (text as the same characters, blobs byte for byte), every name and
+// definition as the same characters; then the engine's own tables with their rows exactly
+// (sqlite_sequence, whether or not a table still counts in it, and the statistics tables, those of
+// other builds too, as far as the engine lets a table of their name be made), the indexes, triggers and
+// views and the header pragmas. Any other virtual table (full-text or another module) is refused: its
+// content cannot be carried exactly. A file or a folder this user may not write is refused before
+// anything is tried. The copy is built beside the file as a part file of a new name, under a read lock
+// on the original and while the original is on a rollback journal (a file in WAL is taken out of it
+// first, waiting for other programs up to the busy timeout), checked with integrity_check, and then
+// written into the original in place with the engine's backup, under the original's write lock and
+// rollback journal: the file keeps its mode, owner and links, a program that holds it open sees the
+// change or gets an error, and a failure, a Cancel or a kill leaves its rows as they were. When another
+// program committed between the copy and the write (also by putting the file into WAL meanwhile), the
+// copy is made again. Text that the new encoding cannot carry unchanged (invalid UTF-8 or UTF-16, in a
+// row or in the schema), a value the engine does not take, a row that breaks a constraint of its table,
+// a collation only another program knows, a lock not given within the busy timeout and a file that
+// keeps changing are refused. A failure names the file, what failed in words with the engine's text,
+// and what to do; it says "the file is unchanged" only when the file is byte for byte as it was, says
+// that its rows are as any program reads them when the engine rolled back a stopped writer's journal
+// as the file was first read, and says so when a file taken out of WAL was put back into it. Progress
+// steps once per 10,000 rows and once per written block of pages.
 platform::Status RewriteInEncoding(const QString& library, const QString& path, const QString& encoding,
                                    platform::Progress& progress);
 
@@ -47,6 +52,10 @@ struct RewriteOptions {
     int pagesPerStep = 1024;
     std::function<void()> afterCopy;
     std::function<void(CSqliteDB& copy)> beforeRows;
+    // The caller's own read of the file's encoding rolled back a journal that a stopped writer left
+    // (ReadTextEncoding): a refusal then says that the rows are as any program reads them, since the
+    // file's bytes are no longer as they were.
+    bool journalRolledBack = false;
 };
 platform::Status RewriteInEncoding(const QString& library, const QString& path, const QString& encoding,
                                    platform::Progress& progress, const RewriteOptions& options);

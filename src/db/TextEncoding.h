@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 class CSqliteDB;
 
@@ -15,11 +18,28 @@ namespace db {
 // that is not a plain SQLite file (a keyed file hides its header).
 QString FileTextEncoding(const QString& path);
 
-// The encoding of the database at path, as a connection on the SQLite library file library sees it.
-// The header tells it, except for a file whose schema is still only in the write-ahead log beside it
-// (the program that wrote it ended without a checkpoint): such a file is opened, which folds the log in
-// once no other connection holds it. Empty for a missing, empty or unreadable file.
+// The encoding of the database at path as the engine reads it, on the SQLite library file library. A
+// connection reads the file's schema first, as every reader does, also where it is still only in the
+// write-ahead log; a journal that a writer stopped before its commit ended (whose header may already
+// carry another encoding) is rolled back by that read, and rolledBack tells whether the file's bytes
+// changed so. Where no connection can read the file, the header tells; empty for a missing, empty or
+// unreadable file.
+struct EngineTextEncoding {
+    QString encoding;
+    bool rolledBack = false;
+};
+EngineTextEncoding ReadTextEncoding(const QString& library, const QString& path);
 QString DatabaseTextEncoding(const QString& library, const QString& path);
+
+// The first read of the file of the connection db (its schema "main"), where the engine rolls back a hot
+// journal; rolledBack is set when that changed the file's bytes. Empty on success, else the engine's
+// text.
+QString ReadSchema(CSqliteDB& db, bool& rolledBack);
+
+// size bytes of the file of the connection db (its schema "main") from offset, read through the engine's
+// own file handle: a descriptor of ours, once closed, would drop the engine's locks on the file. Short at
+// the end of the file; nothing when the handle cannot be reached.
+std::optional<QByteArray> EngineFileBytes(CSqliteDB& db, qint64 offset, int size);
 
 // The encoding of a schema on an open connection; empty when it cannot be read.
 QString ConnectionTextEncoding(CSqliteDB& db, const QString& schema = QStringLiteral("main"));

@@ -1,15 +1,18 @@
-// A database file's text encoding read from its header, and the rewrite of a file into another encoding:
-// everything kept, and a failure, a Cancel or a kill leaving the original as it was. On files the sqlite3
-// tool made, on both SQLite libraries.
+// A database file's text encoding, as its header records it and as the engine reads it, and the rewrite
+// of a file into another encoding: everything kept, and a failure, a Cancel or a kill leaving the original
+// as it was, with a refusal that names its cause. On files the sqlite3 tool and Python made, on both SQLite
+// libraries.
 #include "DbTestSupport.h"
 
 #include "db/DatabaseFile.h"
 #include "db/EncodingRewrite.h"
+#include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/TextEncoding.h"
 #include "platform/Progress.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,6 +20,7 @@
 
 #include <csignal>
 #include <dlfcn.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +74,13 @@ QString everything(const QString& path) {
 
 class TextEncoding : public dbtest::OnBothLibraries {
 protected:
+    // A folder of its own for the case of the given name, made.
+    QDir caseFolder(const char* name) {
+        const QDir folder(m_dir.file(QString::fromLatin1(name).replace(QLatin1Char(' '), QLatin1Char('_'))));
+        EXPECT_TRUE(folder.mkpath(QStringLiteral(".")));
+        return folder;
+    }
+
     // A UTF-16le file as another program makes it: rows of every storage class with gaps in the rowids,
     // a counter, a table without rowid, an index, a trigger, a view, statistics and the header pragmas.
     QString makeSource(int extraRows = 0) {
@@ -479,7 +490,55 @@ const Hostile kHostile[] = {
      "UTF-16le",
      0,
      Link::Hard},
+    // Typed in a terminal that sends Windows-1250 bytes: a column name, its DEFAULT, a view's literal.
+    {"Windows-1250 bytes in a column name and its DEFAULT",
+     "import subprocess, sys\n"
+     "subprocess.run(['sqlite3', sys.argv[1]], check=True, input=b\"CREATE TABLE t (\\\"m\\xecsto\\\" TEXT "
+     "DEFAULT 'P\\xf8\\xedbram'); INSERT INTO t VALUES ('Praha');\")\n",
+     kDump,
+     Outcome::Refused,
+     Outcome::Refused,
+     {"The definition of table t holds text that is not valid UTF-8"}},
+    {"Windows-1250 bytes in a view's literal",
+     "import subprocess, sys\n"
+     "subprocess.run(['sqlite3', sys.argv[1]], check=True, input=b\"CREATE TABLE t (a); INSERT INTO t VALUES "
+     "(1); CREATE VIEW v AS SELECT 'Plze\\xf2' AS city FROM t;\")\n",
+     kDump,
+     Outcome::Refused,
+     Outcome::Refused,
+     {"The definition of view v holds text that is not valid UTF-8"}},
+    {"sqlite_sequence without its AUTOINCREMENT table",
+     "CREATE TABLE gone (id INTEGER PRIMARY KEY AUTOINCREMENT, v); INSERT INTO gone (v) VALUES (1); CREATE "
+     "TABLE kept (x); INSERT INTO kept VALUES ('k'); DROP TABLE gone; INSERT INTO sqlite_sequence VALUES "
+     "('mine', 7), ('other', -2);",
+     "SELECT rowid, name, seq FROM sqlite_sequence ORDER BY rowid; SELECT * FROM kept;\n"
+     "SELECT type, name, sql FROM sqlite_master ORDER BY name;\n",
+     Outcome::Converted, Outcome::Converted},
+    // A file analysed by an SQLite built with STAT4 (and its older STAT2 and STAT3), made here by hand.
+    {"sqlite_stat2, sqlite_stat3 and sqlite_stat4 rows",
+     "CREATE TABLE t (a); CREATE INDEX ta ON t (a); INSERT INTO t VALUES (1), (2), (2); ANALYZE; PRAGMA "
+     "writable_schema=ON; CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample); CREATE TABLE "
+     "sqlite_stat3(tbl,idx,neq,nlt,ndlt,sample); CREATE TABLE sqlite_stat2(tbl,idx,sampleno,sample); PRAGMA "
+     "writable_schema=OFF; INSERT INTO sqlite_stat4 VALUES ('t', 'ta', '2 1', '1 0', '1 0', X'020102'), "
+     "('t', 'ta', '1 1', '0 0', '0 0', X'020101'); INSERT INTO sqlite_stat3 VALUES ('t', 'ta', '2', '1', "
+     "'1', 2); INSERT INTO sqlite_stat2 VALUES ('t', 'ta', 0, 1.5);",
+     "SELECT rowid, tbl, idx, stat FROM sqlite_stat1;\n"
+     "SELECT rowid, tbl, idx, neq, nlt, ndlt, quote(sample) FROM sqlite_stat4;\n"
+     "SELECT rowid, tbl, idx, neq, nlt, ndlt, quote(sample) FROM sqlite_stat3;\n"
+     "SELECT rowid, tbl, idx, sampleno, quote(sample) FROM sqlite_stat2;\n"
+     "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name;\n",
+     Outcome::Converted, Outcome::Converted},
 };
+
+// Makes the file at path with maker: the sqlite3 tool's SQL, or (starting with "import") a python3 program
+// given the path as argv[1]. Empty when it was made, else what the tool said.
+QString make(const QString& path, const char* maker) {
+    const QString program = QString::fromUtf8(maker);
+    if (!program.startsWith(QLatin1String("import")))
+        return sql3(path, program).remove(QRegularExpression(QStringLiteral("^(truncate|persist)$")));
+    const dbtest::ToolRun made = runTool(QStringLiteral("python3"), {QStringLiteral("-"), path}, program);
+    return made.exitCode == 0 ? QString() : QStringLiteral("error: ") + made.err;
+}
 
 // The file and the companions SQLite keeps beside it, byte for byte.
 QStringList companions(const QString& path) {
@@ -508,19 +567,10 @@ TEST_P(TextEncoding, FilesOfOtherToolsAreConvertedExactlyOrRefusedUnchanged) {
     const bool cipher = library() == QLatin1String(dbtest::kCipher);
     for (const Hostile& c : kHostile) {
         SCOPED_TRACE(c.name);
-        const QDir folder(
-            m_dir.file(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
+        const QDir folder = caseFolder(c.name);
         ASSERT_TRUE(folder.mkpath(QStringLiteral("before")));
         const QString real = folder.filePath(QStringLiteral("real.db"));
-        const QString maker = QString::fromUtf8(c.maker);
-        if (maker.startsWith(QLatin1String("import"))) {
-            const dbtest::ToolRun made =
-                runTool(QStringLiteral("python3"), {QStringLiteral("-"), real}, maker);
-            ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-        } else {
-            ASSERT_EQ(sql3(real, maker).remove(QRegularExpression(QStringLiteral("^(truncate|persist)$"))),
-                      QString());
-        }
+        ASSERT_EQ(make(real, c.maker), QString());
         if (c.mode) {
             ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), mode_t(c.mode)), 0);
         }
@@ -782,6 +832,255 @@ TEST_P(TextEncoding, AProgramHoldingTheFileOpenSeesTheConversionOrAnError) {
         EXPECT_EQ(db::EncodingPartFiles(path), QStringList());
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("source.db")});
         db::RemoveDatabaseFile(path);
+    }
+}
+
+// The engine's unix file system layer, as far as its system calls can be replaced (sqlite3_vfs).
+struct Vfs {
+    int version;
+    int osFileSize;
+    int maxPathname;
+    Vfs* next;
+    const char* name;
+    void* appData;
+    void* methods[12];
+    void* currentTimeInt64;
+    int (*setSystemCall)(Vfs*, const char*, void (*)());
+};
+
+QByteArray g_killAtDeleteOf;
+
+// The engine's unlink: the process dies as it would delete the journal named in g_killAtDeleteOf.
+int unlinkOrDie(const char* path) {
+    if (g_killAtDeleteOf == path) ::kill(::getpid(), SIGKILL);
+    return ::unlink(path);
+}
+
+// Runs writer in a child process that dies at the moment its commit would delete the journal of the file
+// at path: the file then holds the new pages, and the hot journal beside it the old ones. True when the
+// child died so.
+bool killedAsTheJournalIsDeleted(const QString& library, const QString& path,
+                                 const std::function<void()>& writer) {
+    const std::shared_ptr<const db::SqliteApi> api = db::SqliteApi::load(library);
+    if (!api) return false;
+    using Find = Vfs* (*)(const char*);
+    const auto find = reinterpret_cast<Find>(dlsym(api->handle, "sqlite3_vfs_find"));
+    if (!find) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        g_killAtDeleteOf = QFile::encodeName(path + QStringLiteral("-journal"));
+        Vfs* vfs = find(nullptr);
+        if (!vfs || vfs->version < 3 ||
+            vfs->setSystemCall(vfs, "unlink", reinterpret_cast<void (*)()>(&unlinkOrDie)) != 0)
+            _exit(3);
+        writer();
+        _exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A conversion killed as its write-back commits leaves the file's header in the new encoding and the
+// original pages in the hot journal beside it. The engine rolls that journal back at its first read, so
+// the encoding the program decides is the original one, and the next conversion carries every row.
+TEST_P(TextEncoding, AfterAKillAsTheWriteBackCommitsTheEncodingIsTheOneTheEngineReads) {
+    const QString path = makeSource();
+    const QString before = everything(path);
+    ASSERT_TRUE(killedAsTheJournalIsDeleted(library(), path, [&] {
+        CountingProgress progress;
+        db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress);
+    }));
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral("-journal")));
+    EXPECT_EQ(db::FileTextEncoding(path), QStringLiteral("UTF-8"));
+
+    const db::EngineTextEncoding read = db::ReadTextEncoding(library(), path);
+    EXPECT_EQ(read.encoding, QStringLiteral("UTF-16le"));
+    EXPECT_TRUE(read.rolledBack);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+    EXPECT_EQ(db::FileTextEncoding(path), QStringLiteral("UTF-16le"));
+    EXPECT_EQ(db::DatabaseTextEncoding(library(), path), QStringLiteral("UTF-16le"));
+    EXPECT_FALSE(db::ReadTextEncoding(library(), path).rolledBack);
+
+    CountingProgress progress;
+    const platform::Status rewritten =
+        db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress);
+    ASSERT_TRUE(rewritten.ok()) << rewritten.message().toStdString();
+    EXPECT_EQ(db::DatabaseTextEncoding(library(), path), QStringLiteral("UTF-8"));
+    EXPECT_EQ(everything(path), before);
+    // The killed run's part file stays beside the file.
+    EXPECT_EQ(db::EncodingPartFiles(path).size(), 1);
+}
+
+// Who the conversion runs as: the test's own user, or one that may not write the file or its folder.
+enum class Denied { Nothing, Folder, File };
+
+// The conversion of the file at path into UTF-16le, run as a user that is not the super-user where the
+// test runs as root (permissions do not stop the super-user), with the file or its folder made read-only.
+platform::Status convertAs(Denied denied, const QString& library, const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool root = ::geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (root) {
+        // The folders above must be passable for that user.
+        ::chmod(QFile::encodeName(QFileInfo(folder).absolutePath()).constData(), 0755);
+        for (const QString& file : QDir(folder).entryList(QDir::Files))
+            if (::chown(QFile::encodeName(QDir(folder).filePath(file)).constData(), nobody, nobody) != 0)
+                return platform::Status::failure(QStringLiteral("chown"));
+        if (::chown(QFile::encodeName(folder).constData(), nobody, nobody) != 0)
+            return platform::Status::failure(QStringLiteral("chown"));
+    }
+    if (denied == Denied::Folder) ::chmod(QFile::encodeName(folder).constData(), 0555);
+    if (denied == Denied::File) ::chmod(QFile::encodeName(path).constData(), 0444);
+    const auto convert = [&] {
+        CountingProgress progress;
+        return db::RewriteInEncoding(library, path, QStringLiteral("UTF-16le"), progress);
+    };
+    platform::Status status;
+    if (!root) {
+        status = convert();
+    } else {
+        // Loaded here, so that the child needs no more than the loaded library.
+        db::SqliteApi::load(library);
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) return platform::Status::failure(QStringLiteral("pipe"));
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipeEnds[0]);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) _exit(3);
+            const platform::Status converted = convert();
+            const QByteArray said =
+                (converted.ok() ? QByteArray("ok") : QByteArray("failed\n")) + converted.message().toUtf8();
+            if (::write(pipeEnds[1], said.constData(), size_t(said.size())) < 0) _exit(4);
+            _exit(0);
+        }
+        ::close(pipeEnds[1]);
+        QByteArray said;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, qsizetype(n));
+        ::close(pipeEnds[0]);
+        ::waitpid(pid, nullptr, 0);
+        status = said.startsWith("failed\n") ? platform::Status::failure(QString::fromUtf8(said.mid(7)))
+                                             : platform::Status();
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    return status;
+}
+
+// A refusal names its true cause, with advice that fits it; it calls the file unchanged only when its
+// bytes are as they were.
+TEST_P(TextEncoding, ARefusalNamesItsTrueCause) {
+    struct Refusal {
+        const char* name;
+        // As make() takes it.
+        const char* maker;
+        Denied denied;
+        // %1 the file, %2 its folder.
+        const char* message;
+        // A writer that stopped as it committed left its journal: the file's bytes change as it is read.
+        bool stoppedWriter = false;
+    };
+    const char* const walWithFrames = "import os, sqlite3, sys\n"
+                                      "c = sqlite3.connect(sys.argv[1])\n"
+                                      "c.execute('PRAGMA journal_mode=WAL')\n"
+                                      "c.execute('CREATE TABLE t (a)')\n"
+                                      "c.execute(\"INSERT INTO t VALUES ('in the log')\")\n"
+                                      "c.commit()\n"
+                                      "os._exit(0)\n";
+    const Refusal refusals[] = {
+        {"a WAL file with frames in a folder this user cannot write", walWithFrames, Denied::Folder,
+         "The conversion of %1 to UTF-16le failed; the file is unchanged.\n"
+         "This user cannot write in the folder %2, where the conversion makes its copy and the file's "
+         "journal.\n"
+         "Give this user the right to write in that folder, or copy the file into a folder where it can, "
+         "then open the file again."},
+        {"a read-only WAL file", walWithFrames, Denied::File,
+         "The conversion of %1 to UTF-16le failed; the file is unchanged.\n"
+         "This user cannot write the file %1, into which the conversion writes the converted rows.\n"
+         "Give this user the right to write the file, then open it again."},
+        {"rows that break a CHECK constraint",
+         "CREATE TABLE t (a CONSTRAINT positive CHECK (a > 0)); PRAGMA ignore_check_constraints=ON; INSERT "
+         "INTO t VALUES (1), (-2);",
+         Denied::Nothing,
+         "%1 cannot be converted from UTF-8 to UTF-16le; the file is unchanged.\n"
+         "Table t, rowid 2 breaks a constraint of its table, so the converted copy cannot take it: CHECK "
+         "constraint failed: positive\n"
+         "The program that made the file wrote that row with its checks off; correct the row with that "
+         "program, then open the file again."},
+        {"a column of a collation this program does not know",
+         "import sqlite3, sys\n"
+         "c = sqlite3.connect(sys.argv[1])\n"
+         "c.create_collation('reverse', lambda a, b: (a < b) - (a > b))\n"
+         "c.execute('CREATE TABLE t (name TEXT COLLATE reverse)')\n"
+         "c.execute(\"INSERT INTO t VALUES ('a'), ('b')\")\n"
+         "c.commit()\n",
+         Denied::Nothing,
+         "%1 cannot be converted from UTF-8 to UTF-16le; the file is unchanged.\n"
+         "Table t uses the collation sequence reverse, which only the program that made the file knows, so "
+         "the converted copy cannot be made: no such collation sequence: reverse\n"
+         "Convert the file to UTF-16le with that program, or drop what uses the collation there, then open "
+         "the file again."},
+        {"a refused row behind a journal a stopped writer left",
+         "CREATE TABLE people (name TEXT); INSERT INTO people VALUES ('ok'), (CAST(X'4DFC6C6C6572' AS "
+         "TEXT));",
+         Denied::Nothing,
+         "%1 cannot be converted from UTF-8 to UTF-16le; the engine rolled back the unfinished write of a "
+         "program that stopped while writing the file, so its rows are as any program reads them.\n"
+         "Table people, column name, rowid 2 holds text that is not valid UTF-8 (perhaps written in another "
+         "character set by another program), so it cannot be carried into UTF-16le as the same "
+         "characters.\n"
+         "Correct that value (or store it as a blob) with the program that wrote it, then open the file "
+         "again.",
+         true},
+    };
+    for (const Refusal& c : refusals) {
+        SCOPED_TRACE(c.name);
+        const QString path = caseFolder(c.name).filePath(QStringLiteral("refused.db"));
+        ASSERT_EQ(make(path, c.maker), QString());
+        QString rows;
+        if (c.stoppedWriter) {
+            // Another program writes other rows over the file and stops as it would delete its journal;
+            // the tool reads what the file holds on a copy, which rolls that journal back.
+            const QString other = m_dir.file(QStringLiteral("other.db"));
+            ASSERT_EQ(sql3(other, QStringLiteral("CREATE TABLE people (name TEXT); INSERT INTO people VALUES "
+                                                 "('other');")),
+                      QString());
+            ASSERT_TRUE(killedAsTheJournalIsDeleted(library(), path, [&] {
+                CSqliteDB target(library());
+                CSqliteDB source(library());
+                if (target.Open(path, QString()) != 0 || source.Open(other, QString()) != 0) return;
+                const db::SqliteApi& api = *target.Api();
+                sqlite3_backup* backup = api.backup_init(target.m_db, "main", source.m_db, "main");
+                api.backup_step(backup, -1);
+                api.backup_finish(backup);
+            }));
+            const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("copy.db"));
+            for (const char* suffix : {"", "-journal"})
+                ASSERT_TRUE(QFile::copy(path + QLatin1String(suffix), copy + QLatin1String(suffix)));
+            rows = sql3(copy, QString::fromLatin1(kDump));
+            db::RemoveDatabaseFile(copy);
+        }
+        const QStringList bytes = companions(path);
+        QElapsedTimer took;
+        took.start();
+        const platform::Status refused = convertAs(c.denied, library(), path);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.message(), QString::fromUtf8(c.message)
+                                         .replace(QStringLiteral("%1"), path)
+                                         .replace(QStringLiteral("%2"), QFileInfo(path).absolutePath()));
+        // Named at once, not after the wait for a lock that nobody holds.
+        if (c.denied != Denied::Nothing) {
+            EXPECT_LT(took.elapsed(), 3000);
+        }
+        if (c.stoppedWriter) {
+            EXPECT_TRUE(companions(path) != bytes);
+            EXPECT_EQ(sql3(path, QString::fromLatin1(kDump)), rows);
+        } else {
+            EXPECT_TRUE(companions(path) == bytes);
+        }
+        EXPECT_EQ(db::EncodingPartFiles(path), QStringList());
     }
 }
 
