@@ -145,9 +145,9 @@ bool CBrowse::settleTransaction(bool mayStay) {
             setStatus(QString());
             return true;
         }
-        answer = platform::ui().messageBox(
-            BrowseSql::CommitRefusedQuestion(file, error, mayStay), QString(),
-            (mayStay ? platform::MB_YESNOCANCEL : platform::MB_YESNO) | platform::MB_ICONQUESTION);
+        answer = platform::ui().messageBox(BrowseSql::CommitRefusedQuestion(file, error, mayStay), QString(),
+                                           (mayStay ? platform::MB_YESNOCANCEL : platform::MB_YESNO) |
+                                               platform::MB_ICONQUESTION);
         if (mayStay && answer == platform::IDCANCEL) {
             setStatus(QString());
             return false;
@@ -214,7 +214,8 @@ void CBrowse::OnSelectFile() {
     // reopening a connection would end it unasked. Left open, the file stays the chosen one.
     if (!settleTransaction(true)) {
         const QSignalBlocker quiet(m_fileList);
-        if (m_file) m_fileList->setCurrentItem(m_fileList->findItems(m_file->name, Qt::MatchExactly).value(0));
+        if (m_file)
+            m_fileList->setCurrentItem(m_fileList->findItems(m_file->name, Qt::MatchExactly).value(0));
         return;
     }
     // A page still reading from the file shown goes before the file is let go.

@@ -225,8 +225,8 @@ int BrowseSql::FreeSqlRule(Guard* guard, int action, const char* detail3, const 
         // file does afterwards: a read-only connection, a schema cookie the engine trusts, another
         // journal (a write-ahead log ends the multi-file commit), a lock kept for good, rows from writes,
         // and the heap limits, which hold for the whole process and outlive every connection.
-        static const char* const kept[] = {"writable_schema", "query_only",      "schema_version",
-                                           "journal_mode",    "locking_mode",    "count_changes",
+        static const char* const kept[] = {"writable_schema", "query_only",     "schema_version",
+                                           "journal_mode",    "locking_mode",   "count_changes",
                                            "hard_heap_limit", "soft_heap_limit"};
         for (const char* setting : kept)
             if (detail4 && name == setting) {
@@ -507,9 +507,9 @@ bool BrowseSql::prepareOne(const QByteArray& sql, int offset, Prepared& prepared
         while (start < end && QChar::isSpace(uchar(sql[start])))
             ++start;
         const int stopped = tail ? int(tail - sql.constData()) : -1;
-        const qsizetype failedAt =
-            stopped > start && stopped < end ? QString::fromUtf8(sql.constData() + start, stopped - start).size()
-                                             : -1;
+        const qsizetype failedAt = stopped > start && stopped < end
+                                       ? QString::fromUtf8(sql.constData() + start, stopped - start).size()
+                                       : -1;
         const QString whole = QString::fromUtf8(sql.constData() + start, end - start).trimmed();
         result.error = QStringLiteral("%1\n%2").arg(ShownStatement(whole, failedAt), engineMessage());
         return false;
@@ -771,7 +771,8 @@ BrowseResult BrowseSql::Run(const QString& text) {
     if (!ok) {
         result.hasRows = false;
         result.cells.reset();
-        if (result.engineRolledBack) result.error += QLatin1Char('\n') + EngineRolledBackMessage(result.undone);
+        if (result.engineRolledBack)
+            result.error += QLatin1Char('\n') + EngineRolledBackMessage(result.undone);
         if (!result.kept.statements.isEmpty())
             result.error += QLatin1Char('\n') + StaysDoneMessage(result.kept.statements);
         if (result.kept.rows > 0) result.error += QLatin1Char('\n') + KeptMessage(result.kept.rows);
@@ -825,7 +826,8 @@ QString BrowseSql::RollBack() {
 }
 
 QString BrowseSql::CommitRefusedQuestion(const QString& file, const QString& error, bool mayStay) {
-    return QStringLiteral("The transaction on %1 could not be committed:\n%2\n\nTry again? No rolls it back.%3")
+    return QStringLiteral(
+               "The transaction on %1 could not be committed:\n%2\n\nTry again? No rolls it back.%3")
         .arg(file, error,
              mayStay ? QStringLiteral(" Cancel leaves it open, and the window with it.") : QString());
 }
@@ -846,7 +848,8 @@ QString BrowseSql::ShownStatement(const QString& statement, qsizetype failedAt) 
     constexpr int kPartLines = 8;
     if (statement.size() <= kWhole && statement.count(QLatin1Char('\n')) < kWholeLines) return statement;
     const auto leftOut = [](qsizetype characters) {
-        return QStringLiteral("\n[... %1 left out here ...]\n").arg(Counted(characters, "character", "characters"));
+        return QStringLiteral("\n[... %1 left out here ...]\n")
+            .arg(Counted(characters, "character", "characters"));
     };
     const QString head = firstLines(statement.left(kPart), kPartLines);
     if (failedAt > head.size() && failedAt < statement.size()) {
@@ -878,7 +881,8 @@ QString BrowseSql::ListStatements(const QStringList& statements) {
     constexpr int kShown = 10;
     QStringList lines = statements.mid(0, kShown);
     if (statements.size() > kShown)
-        lines.append(QStringLiteral("and %1 more").arg(Counted(statements.size() - kShown, "statement", "statements")));
+        lines.append(QStringLiteral("and %1 more")
+                         .arg(Counted(statements.size() - kShown, "statement", "statements")));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -886,7 +890,8 @@ QString BrowseSql::OpenTransactionMessage(const BrowseDone& pending) {
     if (!pending.known) return QStringLiteral("A transaction is open: its changes are not committed yet.");
     if (pending.empty()) return QStringLiteral("A transaction is open; it holds no changes now.");
     return QStringLiteral("A transaction is open: its changes are not committed yet (%1 changed by %2).")
-        .arg(Counted(pending.rows, "row", "rows"), Counted(pending.statements.size(), "statement", "statements"));
+        .arg(Counted(pending.rows, "row", "rows"),
+             Counted(pending.statements.size(), "statement", "statements"));
 }
 
 QString BrowseSql::CommitQuestion(const QString& file, const BrowseDone& pending) {

@@ -204,20 +204,20 @@ TEST_P(BrowseTest, EachStatementDecidesWhetherItRunsInTheUnitAndTheCountIsWhatSt
         {"INSERT INTO lines (line) VALUES ('L3'); PRAGMA journal_mode=WAL; SELECT 1/0x;", false, 0, 2, false,
          "PRAGMA journal_mode cannot be set here", "", "SELECT count(*) FROM lines", 2},
         // The process-wide heap limits, and the key and what it is derived with.
-        {"PRAGMA hard_heap_limit = 300000", false, 0, 2, false, "PRAGMA hard_heap_limit cannot be set here", "",
-         "SELECT count(*) FROM lines", 2},
+        {"PRAGMA hard_heap_limit = 300000", false, 0, 2, false, "PRAGMA hard_heap_limit cannot be set here",
+         "", "SELECT count(*) FROM lines", 2},
         {"PRAGMA kdf_iter = 4000", false, 0, 2, false, "PRAGMA kdf_iter cannot be set here", "",
          "SELECT count(*) FROM lines", 2},
-        {"PRAGMA rekey_cipher = 'aes-128-cbc'", false, 0, 2, false, "PRAGMA rekey_cipher cannot be set here", "",
-         "SELECT count(*) FROM lines", 2},
+        {"PRAGMA rekey_cipher = 'aes-128-cbc'", false, 0, 2, false, "PRAGMA rekey_cipher cannot be set here",
+         "", "SELECT count(*) FROM lines", 2},
         // Settings stay after a failure, and are said to; the failing statement is shown whole.
         {"PRAGMA case_sensitive_like = ON; PRAGMA cache_size = 77; SELECT 1/0x", false, 0, 2, false,
          "SELECT 1/0x\nunrecognized token", "PRAGMA case_sensitive_like = ON\nPRAGMA cache_size = 77",
          "SELECT count(*) FROM lines", 2},
         // The tables and names the program's opening checks or uses cannot be changed or taken.
         {"ALTER TABLE lines ADD COLUMN note TEXT", false, 0, 2, false,
-         "The table lines cannot be changed here: the program relies on it.", "", "SELECT count(*) FROM lines",
-         2},
+         "The table lines cannot be changed here: the program relies on it.", "",
+         "SELECT count(*) FROM lines", 2},
         {"CREATE VIEW receiverlist AS SELECT 1 AS receiver", false, 0, 2, false,
          "The name receiverlist cannot be changed here", "",
          "SELECT count(*) FROM sqlite_master WHERE name = 'receiverlist'", 0},
@@ -610,8 +610,9 @@ TEST_P(BrowseTest, TheSpsConnectionTheWindowUsedIsOpenedAgainSoNothingOfItsTextR
             CBrowse browse(*m_app);
             browse.show();
             browse.fileList().setCurrentItem(browse.fileList().findItems(s(name), Qt::MatchExactly).value(0));
-            browse.queryEdit().setText(s("PRAGMA synchronous=OFF; CREATE TEMP TABLE receivers AS SELECT * FROM "
-                                         "main.receivers WHERE 0"));
+            browse.queryEdit().setText(
+                s("PRAGMA synchronous=OFF; CREATE TEMP TABLE receivers AS SELECT * FROM "
+                  "main.receivers WHERE 0"));
             browse.findChild<QPushButton*>(s("33351"))->click();
             EXPECT_EQ(browse.status(), s("0 rows changed. Done and stays: PRAGMA synchronous=OFF")) << name;
             QTest::keyClick(&browse, Qt::Key_Escape);
@@ -641,7 +642,8 @@ TEST_P(BrowseTest, TheSpsConnectionTheWindowUsedIsOpenedAgainSoNothingOfItsTextR
 }
 
 TEST_P(BrowseTest, AWritingStatementsRowsBeyondItsFirstPageAreNotFetchedByRunningItAgain) {
-    if (library() == QLatin1String(kCipher)) GTEST_SKIP() << "RETURNING needs the engine of the plain library";
+    if (library() == QLatin1String(kCipher))
+        GTEST_SKIP() << "RETURNING needs the engine of the plain library";
     m_app->m_isRoot = 1;
     exec(main(), "CREATE TABLE big (x INT)");
     exec(main(),
@@ -709,7 +711,8 @@ TEST_P(BrowseTest, TheStatusLineSaysTheTransactionTheEngineHolds) {
     browse.tableList().setCurrentItem(browse.tableList().findItems(s("scratch"), Qt::MatchExactly).value(0));
     EXPECT_EQ(browse.status(), BrowseSql::OpenTransactionMessage(holds));
     // A conflict's ROLLBACK in a later text ends the transaction: what it held is said to be undone.
-    browse.queryEdit().setText(s("INSERT OR ROLLBACK INTO lines (rowid, line) SELECT min(rowid), 'dup' FROM lines"));
+    browse.queryEdit().setText(
+        s("INSERT OR ROLLBACK INTO lines (rowid, line) SELECT min(rowid), 'dup' FROM lines"));
     m_ui.expectMessage(BrowseSql::EngineRolledBackMessage(holds));
     query->click();
     EXPECT_EQ(browse.status(), QString());
@@ -722,11 +725,13 @@ TEST_P(BrowseTest, AVeryLongFailingStatementIsShownShortenedAroundWhereItFails) 
     QString values;
     for (int k = 0; k < 20000; ++k)
         values += s("('L%1'),\n").arg(k);
-    const BrowseResult result = run(("INSERT INTO lines (line) VALUES " + values + "(0x)").toUtf8().constData());
+    const BrowseResult result =
+        run(("INSERT INTO lines (line) VALUES " + values + "(0x)").toUtf8().constData());
     EXPECT_FALSE(result.ok);
     EXPECT_LT(result.error.size(), 3000) << result.error.size();
     EXPECT_LT(result.error.count(QLatin1Char('\n')), 30);
-    EXPECT_TRUE(result.error.startsWith(s("INSERT INTO lines (line) VALUES ('L0')"))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.startsWith(s("INSERT INTO lines (line) VALUES ('L0')")))
+        << result.error.toStdString();
     EXPECT_TRUE(result.error.contains(s("characters left out here"))) << result.error.toStdString();
     EXPECT_TRUE(result.error.contains(s("(0x)"))) << result.error.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM lines"), 2);
