@@ -104,6 +104,11 @@ public:
     int MakeSps3DPath(int id);
     int OpenSps2DDatabase(const QString& path);
     int OpenSps3DDatabase(const QString& path);
+    // Opens the 2D or 3D SPS connection again on the file it holds, as a new connection: what statements
+    // of a window left on the old one (settings, TEMP objects that shadow the file's tables, attachments)
+    // goes with it, and the next switch to that file keeps the new one. 0 when it held no file or the
+    // file could not be opened again (said).
+    int ReopenSps(db::SpsKind kind);
     // Separated mode only: opens the block file of the id, creating it when missing.
     int SwitchSps2DDatabase(const QString& id);
     int SwitchSps3DDatabase(const QString& id);

@@ -162,6 +162,14 @@ int CzelmorApp::OpenSps3DDatabase(const QString& path) {
     return opened ? 1 : 0;
 }
 
+int CzelmorApp::ReopenSps(SpsKind kind) {
+    const bool twoD = kind == SpsKind::TwoD;
+    CSqliteDB& db = twoD ? *m_sps2DDb : *m_sps3DDb;
+    if (!db.IsOpen()) return 0;
+    const QString path = db.m_fileName;
+    return twoD ? OpenSps2DDatabase(path) : OpenSps3DDatabase(path);
+}
+
 void CzelmorApp::ForgetSps(SpsKind kind) {
     // Closing makes a caller that ignores the result fail with "Database not connected" instead of
     // writing into the previous block's file.

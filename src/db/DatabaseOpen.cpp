@@ -69,8 +69,9 @@ Status OpenMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, cons
 Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& tempDirectory,
                            const QString& path,
                            const std::function<bool(const QString& path)>& addToForeign) {
-    // The first statement on the file: a wrong key or a file that is no database fails here.
-    if (Status probe = execute(connection, QStringLiteral("DROP TABLE IF EXISTS receiverlist")); !probe)
+    // The first statement on the file: a wrong key or a file that is no database fails here. It names the
+    // program's own TEMP table: a table of that name in the file is the person's and stays.
+    if (Status probe = execute(connection, QStringLiteral("DROP TABLE IF EXISTS temp.receiverlist")); !probe)
         return probe;
 
     // A file without any table is never a main database.

@@ -109,6 +109,9 @@ struct SqliteApi {
     // Optional: the raw browser counts the rows its statements changed with the rows their triggers changed,
     // and each connection switches off what lets SQL hand the engine a pointer.
     int (*total_changes)(sqlite3*) = nullptr;
+    // Optional: whether a prepared statement leaves the file as it is (the raw browser reads only such a
+    // statement again for a further page).
+    int (*stmt_readonly)(sqlite3_stmt*) = nullptr;
     int (*db_config)(sqlite3*, int, ...) = nullptr;
 
     // Optional: the rewrite of a file into another text encoding reads text as the file stores it and

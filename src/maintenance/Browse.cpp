@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 namespace maintenance {
 
@@ -103,32 +104,66 @@ CBrowse::CBrowse(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app)
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value == m_list->verticalScrollBar()->maximum()) OnScrolledToBottom();
     });
-    m_beforeExit = app::Windows::addBeforeExit([this] { settleTransaction(); });
+    // The program ends at once: the transaction is settled, and cannot stay open.
+    m_beforeExit = app::Windows::addBeforeExit([this] { settleTransaction(false); });
 }
 
 CBrowse::~CBrowse() {
     app::Windows::removeBeforeExit(m_beforeExit);
     // Should the window go without closing, the transaction is still not left to the next writer.
-    settleTransaction();
+    settleTransaction(false);
+    releaseConnection();
     m_list->DetachCellData();
 }
 
 void CBrowse::done(int code) {
-    settleTransaction();
+    if (!settleTransaction(true)) return;
+    releaseConnection();
     QDialog::done(code);
 }
 
-void CBrowse::settleTransaction() {
-    if (!m_browser || !m_browser->TransactionOpen()) return;
+bool CBrowse::settleTransaction(bool mayStay) {
+    if (!m_browser || !m_browser->TransactionOpen()) return true;
     const BrowseDone pending = m_browser->Pending();
+    const QString file = m_file ? m_file->name : QString();
     // A page still reading from the file goes before the transaction ends.
     ClearResult();
-    const int answer =
-        platform::ui().messageBox(BrowseSql::CommitQuestion(m_file ? m_file->name : QString(), pending),
-                                  QString(), platform::MB_YESNO | platform::MB_ICONQUESTION);
-    const QString said = m_browser->End(answer == platform::IDYES);
-    if (!said.isEmpty()) platform::ui().messageBox(said, QString(), platform::MB_OK);
+    const auto say = [](const QString& text) { platform::ui().messageBox(text, QString(), platform::MB_OK); };
+    int answer = platform::ui().messageBox(BrowseSql::CommitQuestion(file, pending), QString(),
+                                           platform::MB_YESNO | platform::MB_ICONQUESTION);
+    // A Yes is rolled back only when the person says so.
+    while (answer == platform::IDYES) {
+        QString error;
+        const BrowseSql::Commit committed = m_browser->CommitOpen(error);
+        if (committed == BrowseSql::Commit::Done) {
+            say(BrowseSql::CommittedMessage());
+            setStatus(QString());
+            return true;
+        }
+        if (committed == BrowseSql::Commit::RolledBackByEngine) {
+            say(BrowseSql::CommitFailedMessage(error) + QLatin1Char('\n') + BrowseSql::RolledBackMessage());
+            setStatus(QString());
+            return true;
+        }
+        answer = platform::ui().messageBox(BrowseSql::CommitRefusedQuestion(file, error, mayStay), QString(),
+                                           (mayStay ? platform::MB_YESNOCANCEL : platform::MB_YESNO) |
+                                               platform::MB_ICONQUESTION);
+        if (mayStay && answer == platform::IDCANCEL) {
+            setStatus(QString());
+            return false;
+        }
+    }
+    const QString said = m_browser->RollBack();
+    if (!said.isEmpty()) say(said);
     setStatus(QString());
+    return true;
+}
+
+void CBrowse::releaseConnection() {
+    ClearResult();
+    m_browser.reset();
+    const DatabaseFile* file = std::exchange(m_file, nullptr);
+    if (std::exchange(m_connection, nullptr) && file) DatabaseFiles::Release(m_app, *file);
 }
 
 void CBrowse::setStatus(const QString& text) {
@@ -161,7 +196,8 @@ bool CBrowse::OnInitDialog() {
 
 void CBrowse::ClearResult() {
     const QSignalBlocker quiet(m_list->verticalScrollBar());
-    m_status->clear();
+    // The status line still says a transaction that is open.
+    setStatus(QString());
     m_fieldNames.clear();
     m_fieldTypes.clear();
     m_list->DetachCellData();
@@ -174,19 +210,24 @@ void CBrowse::ClearResult() {
 }
 
 void CBrowse::OnSelectFile() {
-    // A page still reading from the file shown goes before another file takes its connection, and so does
-    // a transaction left open on it: reopening a connection would end it unasked.
-    ClearResult();
-    settleTransaction();
-    m_browser.reset();
+    // A transaction left open on the file shown is settled before another file takes the connection:
+    // reopening a connection would end it unasked. Left open, the file stays the chosen one.
+    if (!settleTransaction(true)) {
+        const QSignalBlocker quiet(m_fileList);
+        if (m_file)
+            m_fileList->setCurrentItem(m_fileList->findItems(m_file->name, Qt::MatchExactly).value(0));
+        return;
+    }
+    // A page still reading from the file shown goes before the file is let go.
+    releaseConnection();
     QListWidgetItem* item = m_fileList->currentItem();
-    m_file = nullptr;
     if (item)
         for (const DatabaseFile& f : m_files)
             if (f.name == item->text()) m_file = &f;
     // The kind of the file decides its connection, never its name.
     m_connection = m_file ? DatabaseFiles::Open(m_app, *m_file) : nullptr;
-    if (m_connection) m_browser = std::make_unique<BrowseSql>(*m_connection, m_app.m_isRoot != 0);
+    if (m_connection)
+        m_browser = std::make_unique<BrowseSql>(*m_connection, m_app.m_isRoot != 0, m_file->kind);
     m_warning->setText(
         m_file ? formatText("Statements run on %1 as typed. Changes cannot be undone; they need the "
                             "root right.",
@@ -279,8 +320,9 @@ void CBrowse::OnQuery() {
 void CBrowse::RunQuery() {
     m_sql = m_queryEdit->text();
     if (!m_connection || !m_browser) {
-        platform::ui().messageBox(QStringLiteral("%1\nDatabase not connected").arg(m_sql), QString(),
-                                  platform::MB_OK);
+        platform::ui().messageBox(
+            QStringLiteral("%1\nDatabase not connected").arg(BrowseSql::ShownStatement(m_sql.trimmed())),
+            QString(), platform::MB_OK);
         return;
     }
     m_status->setText(QStringLiteral("querying table..."));
@@ -290,12 +332,26 @@ void CBrowse::RunQuery() {
         platform::ui().messageBox(result.error, QString(), platform::MB_OK);
         return;
     }
-    // Whatever the text shows, a transaction that is still open is said, with what it holds.
+    // Whatever the text shows, a transaction that is still open is said, with what it holds, and the
+    // settings it gave, which stay.
     if (!result.hasRows) {
-        setStatus(formatText("%1 rows changed", {QString::number(result.changed)}));
+        setStatus(withSettings(BrowseSql::Counted(result.changed, "row", "rows") + QStringLiteral(" changed"),
+                               result.settings));
         return;
     }
     showResult(result);
+}
+
+QString CBrowse::recordsText() const {
+    const long long shown = m_result.cells ? m_result.cells->rowCount() : 0;
+    // The rows of a statement that may write beyond its first page are never fetched: running it again
+    // would write again.
+    if (!m_result.pageable && m_result.records > shown) return BrowseSql::FirstPageMessage(m_result.records);
+    return BrowseSql::Counted(m_result.records, "record", "records");
+}
+
+QString CBrowse::withSettings(const QString& text, const QStringList& settings) {
+    return settings.isEmpty() ? text : text + QStringLiteral(". ") + BrowseSql::StaysDoneStatus(settings);
 }
 
 void CBrowse::showResult(const BrowseResult& result) {
@@ -313,7 +369,7 @@ void CBrowse::showResult(const BrowseResult& result) {
                           text ? LCX_COL_TEXT : LCX_COL_NUMERIC);
     }
     m_list->SetCellData(m_result.cells.get());
-    setStatus(formatText("%1 records", {QString::number(result.records)}));
+    setStatus(withSettings(recordsText(), result.settings));
     enableRowTools();
 }
 
@@ -325,7 +381,8 @@ void CBrowse::enableRowTools() {
 }
 
 void CBrowse::OnScrolledToBottom() {
-    if (m_paging || !m_browser || !m_result.hasRows || m_firstRow + BrowseSql::kPageRows >= m_result.records)
+    if (m_paging || !m_browser || !m_result.hasRows || !m_result.pageable ||
+        m_firstRow + BrowseSql::kPageRows >= m_result.records)
         return;
     // One page at a time: showing the next page must not start another.
     m_paging = true;
@@ -340,7 +397,7 @@ void CBrowse::OnScrolledToBottom() {
     const long long records = m_result.records;
     showResult(page);
     m_result.records = records;
-    setStatus(formatText("%1 records", {QString::number(records)}));
+    setStatus(recordsText());
 }
 
 void CBrowse::OnExport() {

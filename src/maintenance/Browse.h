@@ -57,13 +57,14 @@ public:
     // is the number of the column that could not be read (-1 when all were read).
     static void ParseColumns(const QString& create, QStringList& names, QStringList& types, int& stoppedAt);
 
-    // Closing the window first asks about a transaction its statements left open.
+    // Closing the window first asks about a transaction its statements left open, then lets the file go.
     void done(int code) override;
     // A transaction the statements left open on the file shown: the person chooses to commit it or roll it
-    // back, and what was done is said. Asked before the window closes, before another file takes the
-    // connection, and before the program ends at once; nothing else writes meanwhile, as the window is
-    // modal.
-    void settleTransaction();
+    // back, and what was done is said. A commit another program holds back is asked about again: try
+    // again, roll back, or (where mayStay) leave it open, and then false: the window and its file stay.
+    // Asked before the window closes, before another file takes the connection, and before the program
+    // ends at once; nothing else writes meanwhile, as the window is modal.
+    bool settleTransaction(bool mayStay);
 
     void getColumnColors(CListCtrlEx& list, int column, CellColors& colors) override;
     void sortColumnChanged(CListCtrlEx& list, int column) override;
@@ -85,7 +86,14 @@ public:
 
 private:
     void showResult(const BrowseResult& result);
+    // The number of records shown, and whether only the first page of them is.
+    QString recordsText() const;
+    static QString withSettings(const QString& text, const QStringList& settings);
     void enableRowTools();
+    // Lets the connection of the file shown go: an SPS connection is opened again, so nothing a text left
+    // on it (settings, TEMP objects) reaches the program's later work. The main connection is opened again
+    // by the Browse command once the window has closed.
+    void releaseConnection();
     // The status line: text, then whether a transaction is open and what it holds.
     void setStatus(const QString& text);
 

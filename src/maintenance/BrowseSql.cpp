@@ -1,6 +1,7 @@
 #include "maintenance/BrowseSql.h"
 
 #include "db/ReadOnlyAuthorizer.h"
+#include "db/Schema.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "maintenance/BrowsePage.h"
@@ -20,6 +21,9 @@ namespace {
 // Authorizer action codes besides those the database layer names.
 enum : int {
     kCreateIndex = 1,
+    kCreateTable = 2,
+    kCreateView = 8,
+    kDropTable = 11,
     kDropView = 17,
     kDelete = 9,
     kInsert = 18,
@@ -64,6 +68,71 @@ QByteArray firstWord(const char* sql, int size) {
     return i < size ? QByteArray(sql + i, end - i).toUpper() : QByteArray();
 }
 
+// Where the statement of sql that starts at offset ends: after its semicolon, past quotes, comments and the
+// body of a trigger, or at the end of the text. Used where the engine could not read it.
+int statementEnd(const QByteArray& sql, int offset) {
+    const int size = int(sql.size());
+    QList<QByteArray> words;
+    int i = offset;
+    while (i < size) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            ++i;
+            while (i < size && sql[i] != close)
+                ++i;
+            ++i;
+        } else if (c == '-' && i + 1 < size && sql[i + 1] == '-') {
+            while (i < size && sql[i] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < size && sql[i + 1] == '*') {
+            i += 2;
+            while (i < size && !(sql[i] == '*' && i + 1 < size && sql[i + 1] == '/'))
+                ++i;
+            i += 2;
+        } else if (std::isalnum(uchar(c)) || c == '_') {
+            const int start = i;
+            while (i < size && (std::isalnum(uchar(sql[i])) || sql[i] == '_'))
+                ++i;
+            words.append(sql.mid(start, i - start).toUpper());
+        } else if (c == ';') {
+            // A trigger's body holds statements of its own: the trigger ends at "END;".
+            const bool trigger = words.size() >= 2 && words[0] == "CREATE" &&
+                                 (words[1] == "TRIGGER" || (words.size() >= 3 && words[2] == "TRIGGER"));
+            if (!trigger || words.last() == "END") return i + 1;
+            words.append(QByteArray(";"));
+            ++i;
+        } else {
+            ++i;
+        }
+    }
+    return size;
+}
+
+// The names a statement of the program's opening makes ("CREATE ... IF NOT EXISTS name").
+QStringList namesMadeBy(std::span<const char* const> statements) {
+    static const QRegularExpression made(QStringLiteral("IF NOT EXISTS\\s+(\\w+)"));
+    QStringList names;
+    for (const char* statement : statements)
+        if (const QRegularExpressionMatch match = made.match(QLatin1String(statement)); match.hasMatch())
+            names.append(match.captured(1).toLower());
+    return names;
+}
+
+// The first n lines of text, or its last n lines.
+QString firstLines(const QString& text, int n) {
+    qsizetype at = -1;
+    for (int k = 0; k < n; ++k)
+        if ((at = text.indexOf(QLatin1Char('\n'), at + 1)) < 0) return text;
+    return text.left(at);
+}
+QString lastLines(const QString& text, int n) {
+    qsizetype at = text.size();
+    for (int k = 0; k < n; ++k)
+        if (at <= 0 || (at = text.lastIndexOf(QLatin1Char('\n'), at - 1)) < 0) return text;
+    return text.mid(at + 1);
+}
+
 // Whether what follows a statement holds nothing but blanks and semicolons.
 bool blank(const QByteArray& sql, int from) {
     for (int i = from; i < sql.size(); ++i)
@@ -87,7 +156,7 @@ int BrowseSql::Authorize(void* context, int action, const char* detail3, const c
                          const char* database, const char* trigger) {
     Guard& guard = *static_cast<Guard*>(context);
     if (guard.own) return db::SQLITE_OK;
-    const int rc = FreeSqlRule(&guard, action, detail3, detail4);
+    const int rc = FreeSqlRule(&guard, action, detail3, detail4, database);
     if (rc != db::SQLITE_OK) return rc;
     if (guard.root) {
         if (action == db::SQLITE_FUNCTION && !db::isReadOnlyFunction(detail4)) guard.otherFunction = true;
@@ -105,7 +174,31 @@ int BrowseSql::Authorize(void* context, int action, const char* detail3, const c
     return db::SQLITE_DENY;
 }
 
-int BrowseSql::FreeSqlRule(Guard* guard, int action, const char* detail3, const char* detail4) {
+QString BrowseSql::ProgramNameRule(const Guard& guard, int action, const char* detail3, const char* detail4,
+                                   const char* database) {
+    // The engine names the table of an ALTER TABLE in its fourth detail, the database in its third.
+    const bool alter = action == kAlterTable;
+    if (!(alter || action == kCreateTable || action == kCreateView || action == kDropTable ||
+          action == kDropView || action == kCreateVtable || action == kDropVtable))
+        return QString();
+    const char* name = alter ? detail4 : detail3;
+    // A TEMP object goes with the connection, which is opened again when the window lets it go.
+    if (!name || same(alter ? detail3 : database, "temp")) return QString();
+    const QString lower = QString::fromUtf8(name).toLower();
+    if (!guard.programNames.contains(lower)) return QString();
+    return ProgramNameMessage(QString::fromUtf8(name), guard.programTables.contains(lower));
+}
+
+int BrowseSql::FreeSqlRule(Guard* guard, int action, const char* detail3, const char* detail4,
+                           const char* database) {
+    // The file's tables and names that the program's opening checks or uses: an altered column list, a view
+    // or table in their place would leave the file unopenable for the program.
+    if (const QString refused = ProgramNameRule(*guard, action, detail3, detail4, database);
+        !refused.isEmpty()) {
+        guard->forbidden = refused;
+        return db::SQLITE_DENY;
+    }
+    if (action == kAlterTable) guard->altered = true;
     switch (action) {
     case db::SQLITE_READ:
         // The password reads as NULL wherever it is named.
@@ -121,14 +214,20 @@ int BrowseSql::FreeSqlRule(Guard* guard, int action, const char* detail3, const 
         return db::SQLITE_DENY;
     case kPragma: {
         const QByteArray name = QByteArray(detail3 ? detail3 : "").toLower();
-        if (name == "key" || name == "rekey" || name == "hexkey" || name == "hexrekey" ||
-            name.startsWith("cipher"))
+        // The key and the settings the key is derived and used with, read or set: the file must open with
+        // the key the program keeps.
+        if (name == "key" || name == "hexkey" || name.startsWith("rekey") || name.startsWith("hexrekey") ||
+            name == "kdf_iter" || name == "fast_kdf_iter" || name.startsWith("cipher")) {
+            guard->forbidden = SettingMessage(QString::fromLatin1(name));
             return db::SQLITE_DENY;
+        }
         // Settings that outlive the browser and would change what the program's own connection or its
         // file does afterwards: a read-only connection, a schema cookie the engine trusts, another
-        // journal (a write-ahead log ends the multi-file commit), a lock kept for good, rows from writes.
-        static const char* const kept[] = {"writable_schema", "query_only",   "schema_version",
-                                           "journal_mode",    "locking_mode", "count_changes"};
+        // journal (a write-ahead log ends the multi-file commit), a lock kept for good, rows from writes,
+        // and the heap limits, which hold for the whole process and outlive every connection.
+        static const char* const kept[] = {"writable_schema", "query_only",     "schema_version",
+                                           "journal_mode",    "locking_mode",   "count_changes",
+                                           "hard_heap_limit", "soft_heap_limit"};
         for (const char* setting : kept)
             if (detail4 && name == setting) {
                 guard->forbidden = SettingMessage(QString::fromLatin1(setting));
@@ -147,6 +246,7 @@ int BrowseSql::FreeSqlRule(Guard* guard, int action, const char* detail3, const 
                 return db::SQLITE_DENY;
             }
             guard->writes = true;
+            guard->setting = true;
             // SQLite refuses these inside a transaction (journal_mode into or out of WAL, synchronous,
             // temp_store and its directory once the temporary database is open) or ignores them there
             // (foreign_keys).
@@ -214,8 +314,12 @@ struct BrowseSql::Prepared {
     int transactionAction = 0;
     QByteArray operation;
     QByteArray savepoint;
-    // It changes the file or a setting (the transaction statements aside).
+    // It changes the file (the transaction statements and settings aside).
     bool changes = false;
+    // It gives a setting of the connection a value, which no rollback takes back.
+    bool setting = false;
+    // It alters a table: what it renames is checked after it ran.
+    bool altered = false;
     // Its first word names a statement whose changed rows the engine counts.
     bool counted = false;
     bool with = false;
@@ -254,6 +358,8 @@ public:
         else
             m_levels.back().done += done;
     }
+    // A setting given: it stays at once, inside a transaction too.
+    void stays(const QString& statement) { m_committed.statements.append(statement); }
     // A transaction statement of the text that succeeded.
     void apply(int action, const QByteArray& operation, const QByteArray& name) {
         if (action == kTransaction) {
@@ -340,8 +446,21 @@ private:
     BrowseDone m_committed;
 };
 
-BrowseSql::BrowseSql(CSqliteDB& db, bool root) : m_db(db), m_ledger(std::make_unique<Ledger>()) {
+BrowseSql::BrowseSql(CSqliteDB& db, bool root, DatabaseFile::Kind kind)
+    : m_db(db), m_ledger(std::make_unique<Ledger>()) {
     m_guard.root = root;
+    const bool main = kind == DatabaseFile::Kind::Main;
+    for (const SchemaTable& table : main ? schema::MainSchema() : schema::SpsSchema())
+        m_guard.programTables.append(table.tableName().toLower());
+    m_guard.programNames = m_guard.programTables;
+    // The opening also makes its temporary table and its indexes by name: a table or view of such a name
+    // makes it fail.
+    if (main) {
+        m_guard.programNames += namesMadeBy(schema::MainExtraStatements());
+    } else {
+        m_guard.programNames += namesMadeBy(schema::Sps2DIndexStatements());
+        m_guard.programNames += namesMadeBy(schema::Sps3DIndexStatements());
+    }
 }
 
 BrowseSql::~BrowseSql() = default;
@@ -381,7 +500,18 @@ bool BrowseSql::prepareOne(const QByteArray& sql, int offset, Prepared& prepared
         prepared.outsideUnit = m_guard.transactionAction != 0 || m_guard.outsideUnit || word == "VACUUM";
     }
     if (rc != db::SQLITE_OK) {
-        result.error = QStringLiteral("%1\n%2").arg(prepared.text, engineMessage());
+        // The engine's tail lies where it stopped reading: the statement is shown to its end, and a long one
+        // around that place.
+        const int end = std::max(prepared.next, statementEnd(sql, offset));
+        int start = offset;
+        while (start < end && QChar::isSpace(uchar(sql[start])))
+            ++start;
+        const int stopped = tail ? int(tail - sql.constData()) : -1;
+        const qsizetype failedAt = stopped > start && stopped < end
+                                       ? QString::fromUtf8(sql.constData() + start, stopped - start).size()
+                                       : -1;
+        const QString whole = QString::fromUtf8(sql.constData() + start, end - start).trimmed();
+        result.error = QStringLiteral("%1\n%2").arg(ShownStatement(whole, failedAt), engineMessage());
         return false;
     }
     if (!prepared.statement) return true;
@@ -394,10 +524,15 @@ bool BrowseSql::prepareOne(const QByteArray& sql, int offset, Prepared& prepared
             QStringLiteral("%1\nThe database cannot be written to another file here.").arg(prepared.text);
         return false;
     }
-    // What the statement does stays said when it completes: a change of the file or a setting, never the
-    // transaction statements themselves.
-    prepared.changes =
-        word != "EXPLAIN" && ((m_guard.writes && m_guard.transactionAction == 0) || (word == "VACUUM"));
+    // A pragma given a value that leaves the file as it is sets the connection: it stays, whatever the
+    // transaction does. One that writes the file (user_version) is a change like any other.
+    prepared.setting = word != "EXPLAIN" && m_guard.setting &&
+                       (!api->stmt_readonly || api->stmt_readonly(prepared.statement) != 0);
+    prepared.altered = m_guard.altered;
+    // What the statement does stays said when it completes: a change of the file, never the transaction
+    // statements themselves.
+    prepared.changes = word != "EXPLAIN" && !prepared.setting &&
+                       ((m_guard.writes && m_guard.transactionAction == 0) || (word == "VACUUM"));
     prepared.counted = word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "REPLACE";
     prepared.with = word == "WITH";
     return true;
@@ -408,7 +543,7 @@ long long BrowseSql::totalChanges() const {
     return api && api->total_changes && m_db.m_db ? api->total_changes(m_db.m_db) : 0;
 }
 
-bool BrowseSql::stepOne(Prepared& prepared, BrowseResult& result, long long firstRow, long long& changed) {
+bool BrowseSql::stepOne(Prepared& prepared, BrowseResult& result, long long& changed) {
     const db::SqliteApi* api = m_db.Api();
     sqlite3_stmt* statement = prepared.statement;
     changed = 0;
@@ -428,7 +563,7 @@ bool BrowseSql::stepOne(Prepared& prepared, BrowseResult& result, long long firs
         std::vector<QString> row(static_cast<size_t>(columns));
         while ((rc = api->step(statement)) == db::SQLITE_ROW) {
             const long long index = result.records++;
-            if (index < firstRow || index >= firstRow + kPageRows) continue;
+            if (index >= kPageRows) continue;
             for (int c = 0; c < columns; ++c)
                 row[size_t(c)] = BrowsePage::columnText(*api, statement, c).toString();
             cells->appendRow(row);
@@ -454,10 +589,40 @@ bool BrowseSql::stepOne(Prepared& prepared, BrowseResult& result, long long firs
     prepared.statement = nullptr;
     prepared.guard.reset();
     if (rc != db::SQLITE_DONE) {
-        result.error = QStringLiteral("%1\n%2").arg(prepared.text, message);
+        result.error = QStringLiteral("%1\n%2").arg(ShownStatement(prepared.text), message);
         return false;
     }
     return true;
+}
+
+QStringList BrowseSql::programObjects() {
+    const db::SqliteApi* api = m_db.Api();
+    QStringList found;
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = "SELECT name FROM main.sqlite_master WHERE type IN ('table', 'view')";
+    // The browser's own reading, inside the unit the statement ran in.
+    m_guard.own = true;
+    if (api->prepare_v2(m_db.m_db, sql.constData(), int(sql.size()), &statement, nullptr) == db::SQLITE_OK) {
+        while (api->step(statement) == db::SQLITE_ROW) {
+            const QString name = BrowsePage::columnText(*api, statement, 0).toString().toLower();
+            if (m_guard.programNames.contains(name)) found.append(name);
+        }
+    }
+    if (statement) api->finalize(statement);
+    m_guard.own = false;
+    return found;
+}
+
+int BrowseSql::busyTimeout() const {
+    const db::SqliteApi* api = m_db.Api();
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = "PRAGMA busy_timeout";
+    int timeout = 0;
+    if (api->prepare_v2(m_db.m_db, sql.constData(), int(sql.size()), &statement, nullptr) == db::SQLITE_OK &&
+        api->step(statement) == db::SQLITE_ROW)
+        timeout = api->column_int(statement, 0);
+    if (statement) api->finalize(statement);
+    return timeout;
 }
 
 bool BrowseSql::own(const QString& sql, BrowseResult& result) {
@@ -477,7 +642,7 @@ bool BrowseSql::inTransaction() const {
 BrowseResult BrowseSql::Run(const QString& text) {
     BrowseResult result;
     if (!m_db.IsOpen() || !m_db.Api()) {
-        result.error = QStringLiteral("%1\nDatabase not connected").arg(text);
+        result.error = QStringLiteral("%1\nDatabase not connected").arg(ShownStatement(text.trimmed()));
         return result;
     }
     const bool tells = m_db.Api()->get_autocommit != nullptr;
@@ -527,6 +692,13 @@ BrowseResult BrowseSql::Run(const QString& text) {
         if (!tells) return;
         if (!inTransaction()) {
             if (unit && succeeded) m_ledger->add(unitDone);
+            // A failure that ended a transaction open before it (a conflict's ROLLBACK, a trigger's
+            // RAISE(ROLLBACK)) undid what it held, the texts' before this one too.
+            if (!succeeded && !m_ledger->empty()) {
+                result.engineRolledBack = true;
+                result.undone += m_ledger->pending();
+                if (unit) result.undone += unitDone;
+            }
             unit = false;
             unitDone = BrowseDone();
             if (!m_ledger->empty()) m_ledger->ended(succeeded);
@@ -561,8 +733,22 @@ BrowseResult BrowseSql::Run(const QString& text) {
             unit = true;
         }
         long long changed = 0;
-        ok = stepOne(prepared, result, 0, changed);
-        if (ok) {
+        const QStringList namesBefore = prepared.altered ? programObjects() : QStringList();
+        ok = stepOne(prepared, result, changed);
+        if (ok && prepared.altered) {
+            // A rename of another table to a name the program relies on: its unit takes it back.
+            for (const QString& name : programObjects())
+                if (ok && !namesBefore.contains(name)) {
+                    ok = false;
+                    result.error = QStringLiteral("%1\n%2").arg(
+                        ShownStatement(prepared.text),
+                        ProgramNameMessage(name, m_guard.programTables.contains(name)));
+                }
+        }
+        if (ok && prepared.setting) {
+            m_ledger->stays(listed(prepared.text));
+            result.settings.append(listed(prepared.text));
+        } else if (ok) {
             BrowseDone done;
             done.rows = changed;
             if (prepared.changes || changed > 0) done.statements.append(listed(prepared.text));
@@ -585,6 +771,8 @@ BrowseResult BrowseSql::Run(const QString& text) {
     if (!ok) {
         result.hasRows = false;
         result.cells.reset();
+        if (result.engineRolledBack)
+            result.error += QLatin1Char('\n') + EngineRolledBackMessage(result.undone);
         if (!result.kept.statements.isEmpty())
             result.error += QLatin1Char('\n') + StaysDoneMessage(result.kept.statements);
         if (result.kept.rows > 0) result.error += QLatin1Char('\n') + KeptMessage(result.kept.rows);
@@ -602,28 +790,81 @@ BrowseDone BrowseSql::Pending() const {
     return TransactionOpen() ? m_ledger->pending() : BrowseDone();
 }
 
-QString BrowseSql::End(bool commit) {
+BrowseSql::Commit BrowseSql::CommitOpen(QString& error) {
+    if (!TransactionOpen()) {
+        m_ledger->clear();
+        return Commit::Done;
+    }
+    // Another program reading the file for a moment holds the commit back: it waits for it, as the
+    // rewrite of a file does, and then the connection waits as it did before.
+    const db::SqliteApi* api = m_db.Api();
+    const int before = busyTimeout();
+    api->busy_timeout(m_db.m_db, kCommitWaitMs);
+    BrowseResult result;
+    const bool committed = own(QStringLiteral("COMMIT"), result) && !inTransaction();
+    api->busy_timeout(m_db.m_db, before);
+    if (committed) {
+        m_ledger->clear();
+        return Commit::Done;
+    }
+    error = m_db.m_errorText;
+    if (inTransaction()) return Commit::Refused;
+    m_ledger->clear();
+    return Commit::RolledBackByEngine;
+}
+
+QString BrowseSql::RollBack() {
     if (!TransactionOpen()) {
         m_ledger->clear();
         return QString();
     }
     BrowseResult result;
-    QString said;
-    if (commit) {
-        if (own(QStringLiteral("COMMIT"), result) && !inTransaction()) {
-            m_ledger->clear();
-            return CommittedMessage();
-        }
-        // A commit the engine refused (a deferred constraint, a lock another program holds) leaves the
-        // transaction open: it is rolled back rather than left to the next writer.
-        said = CommitFailedMessage(m_db.m_errorText) + QLatin1Char('\n');
-    }
-    result.error.clear();
-    if (!own(QStringLiteral("ROLLBACK"), result) && inTransaction()) {
-        return said + RollbackFailedMessage(m_db.m_errorText);
-    }
+    if (!own(QStringLiteral("ROLLBACK"), result) && inTransaction())
+        return RollbackFailedMessage(m_db.m_errorText);
     m_ledger->clear();
-    return said + RolledBackMessage();
+    return RolledBackMessage();
+}
+
+QString BrowseSql::CommitRefusedQuestion(const QString& file, const QString& error, bool mayStay) {
+    return QStringLiteral(
+               "The transaction on %1 could not be committed:\n%2\n\nTry again? No rolls it back.%3")
+        .arg(file, error,
+             mayStay ? QStringLiteral(" Cancel leaves it open, and the window with it.") : QString());
+}
+
+QString BrowseSql::EngineRolledBackMessage(const BrowseDone& undone) {
+    const QString start = QStringLiteral("The engine rolled back the transaction that was open");
+    if (!undone.known) return start + QStringLiteral(": its changes are undone.");
+    if (undone.empty()) return start + QStringLiteral("; it held no changes.");
+    return start + QStringLiteral(": its changes are undone (%1 changed by %2).")
+                       .arg(Counted(undone.rows, "row", "rows"),
+                            Counted(undone.statements.size(), "statement", "statements"));
+}
+
+QString BrowseSql::ShownStatement(const QString& statement, qsizetype failedAt) {
+    constexpr qsizetype kWhole = 2000;
+    constexpr int kWholeLines = 24;
+    constexpr qsizetype kPart = 600;
+    constexpr int kPartLines = 8;
+    if (statement.size() <= kWhole && statement.count(QLatin1Char('\n')) < kWholeLines) return statement;
+    const auto leftOut = [](qsizetype characters) {
+        return QStringLiteral("\n[... %1 left out here ...]\n")
+            .arg(Counted(characters, "character", "characters"));
+    };
+    const QString head = firstLines(statement.left(kPart), kPartLines);
+    if (failedAt > head.size() && failedAt < statement.size()) {
+        // The lines before the place where the engine stopped, and a few after it.
+        const qsizetype from = std::max(head.size(), failedAt - kPart / 2);
+        const QString before = lastLines(statement.mid(from, failedAt - from), kPartLines / 2);
+        const QString after = firstLines(statement.mid(failedAt, kPart / 2), kPartLines / 2);
+        const qsizetype skipped = failedAt - before.size() - head.size();
+        const qsizetype rest = statement.size() - failedAt - after.size();
+        return head + (skipped > 0 ? leftOut(skipped) : QString()) + before + after +
+               (rest > 0 ? leftOut(rest) : QString());
+    }
+    const QString end = lastLines(statement.right(kPart), kPartLines);
+    const qsizetype skipped = statement.size() - head.size() - end.size();
+    return head + (skipped > 0 ? leftOut(skipped) : QString()) + end;
 }
 
 QString BrowseSql::listed(const QString& statement) {
@@ -640,17 +881,17 @@ QString BrowseSql::ListStatements(const QStringList& statements) {
     constexpr int kShown = 10;
     QStringList lines = statements.mid(0, kShown);
     if (statements.size() > kShown)
-        lines.append(QStringLiteral("and %1 more statements").arg(statements.size() - kShown));
+        lines.append(QStringLiteral("and %1 more")
+                         .arg(Counted(statements.size() - kShown, "statement", "statements")));
     return lines.join(QLatin1Char('\n'));
 }
 
 QString BrowseSql::OpenTransactionMessage(const BrowseDone& pending) {
     if (!pending.known) return QStringLiteral("A transaction is open: its changes are not committed yet.");
     if (pending.empty()) return QStringLiteral("A transaction is open; it holds no changes now.");
-    return QStringLiteral("A transaction is open: its changes are not committed yet (%1 rows changed by %2 "
-                          "statements).")
-        .arg(pending.rows)
-        .arg(pending.statements.size());
+    return QStringLiteral("A transaction is open: its changes are not committed yet (%1 changed by %2).")
+        .arg(Counted(pending.rows, "row", "rows"),
+             Counted(pending.statements.size(), "statement", "statements"));
 }
 
 QString BrowseSql::CommitQuestion(const QString& file, const BrowseDone& pending) {
@@ -660,9 +901,8 @@ QString BrowseSql::CommitQuestion(const QString& file, const BrowseDone& pending
     else if (pending.empty())
         holds = QStringLiteral("It holds no changes.");
     else
-        holds = QStringLiteral("Not committed yet:\n%1\n%2 rows changed")
-                    .arg(ListStatements(pending.statements))
-                    .arg(pending.rows);
+        holds = QStringLiteral("Not committed yet:\n%1\n%2 changed")
+                    .arg(ListStatements(pending.statements), Counted(pending.rows, "row", "rows"));
     return QStringLiteral(
                "A transaction begun in the browser is still open on %1.\n%2\n\nCommit it? No rolls "
                "it back.")
@@ -719,8 +959,9 @@ bool BrowseSql::openPage(const QString& text, long long firstRow, BrowseResult& 
     const int next = tail ? std::min(int(tail - sql.constData()), int(sql.size())) : int(sql.size());
     // Only one statement that reads and returns columns; any other text runs as a unit, where a failure
     // shows.
+    // The engine's own word as well: a statement that may write is run once, never again for a page.
     if (rc != db::SQLITE_OK || !statement || !blank(sql, next) || m_guard.writes || m_guard.otherFunction ||
-        api->column_count(statement) == 0) {
+        api->column_count(statement) == 0 || (api->stmt_readonly && api->stmt_readonly(statement) == 0)) {
         if (statement) api->finalize(statement);
         return false;
     }
@@ -737,11 +978,12 @@ bool BrowseSql::openPage(const QString& text, long long firstRow, BrowseResult& 
     const long long rows = std::clamp(records - firstRow, 0LL, (long long)kPageRows);
     auto page = std::make_shared<BrowsePage>(m_db, m_guard.root, statement, int(rows));
     if (!page->skip(firstRow)) {
-        result.error = QStringLiteral("%1\n%2").arg(text.trimmed(), page->error());
+        result.error = QStringLiteral("%1\n%2").arg(ShownStatement(text.trimmed()), page->error());
         return true;
     }
     result.ok = true;
     result.hasRows = true;
+    result.pageable = true;
     result.rowsStatement = text.trimmed();
     result.records = records;
     result.cells = page;
@@ -751,11 +993,7 @@ bool BrowseSql::openPage(const QString& text, long long firstRow, BrowseResult& 
 BrowseResult BrowseSql::Page(const QString& statement, long long firstRow) {
     BrowseResult result;
     if (openPage(statement, firstRow, result)) return result;
-    const QByteArray sql = statement.toUtf8();
-    Prepared prepared;
-    long long changed = 0;
-    result.ok = prepareOne(sql, 0, prepared, result) &&
-                (!prepared.statement || stepOne(prepared, result, firstRow, changed));
+    result.error = QStringLiteral("%1\n%2").arg(ShownStatement(statement), NotPagedMessage());
     return result;
 }
 

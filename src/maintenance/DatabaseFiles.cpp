@@ -36,6 +36,11 @@ CSqliteDB* DatabaseFiles::Open(CzelmorApp& app, const DatabaseFile& file) {
     return nullptr;
 }
 
+void DatabaseFiles::Release(CzelmorApp& app, const DatabaseFile& file) {
+    if (file.kind == DatabaseFile::Kind::Sps2D) app.ReopenSps(db::SpsKind::TwoD);
+    if (file.kind == DatabaseFile::Kind::Sps3D) app.ReopenSps(db::SpsKind::ThreeD);
+}
+
 std::int64_t DatabaseFiles::TotalSize(const std::vector<std::int64_t>& sizes) {
     return std::accumulate(sizes.begin(), sizes.end(), std::int64_t(0));
 }

@@ -29,6 +29,11 @@ public:
     // application's current 2D or 3D SPS database. Null when the SPS file could not be opened (the opening
     // has said why).
     static CSqliteDB* Open(CzelmorApp& app, const DatabaseFile& file);
+    // A window that ran statements of its own on the connection of an SPS file lets it go: the connection
+    // is opened again on the same file, which stays the current SPS database, so that no setting, TEMP
+    // object or attachment left on it reaches the program's later work. The main connection is opened
+    // again by the command that ran the window.
+    static void Release(CzelmorApp& app, const DatabaseFile& file);
     // The sum of file sizes, in 64 bits.
     static std::int64_t TotalSize(const std::vector<std::int64_t>& sizes);
 };

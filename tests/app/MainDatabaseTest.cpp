@@ -125,7 +125,7 @@ TEST_F(KeyedMainDatabase, WrongOrEmptyKeyFailsAtTheFirstStatement) {
     CzelmorApp& app = makeApp(QString::fromLatin1(kCipher));
     for (const QString& tried : {QStringLiteral("wrong-key"), QString()}) {
         m_ui.expectMessage(
-            QStringLiteral("DROP TABLE IF EXISTS receiverlist\nfile is encrypted or is not a database"));
+            QStringLiteral("DROP TABLE IF EXISTS temp.receiverlist\nfile is encrypted or is not a database"));
         EXPECT_EQ(app.OpenMainDatabase(path, tried), 0);
     }
     ASSERT_EQ(app.OpenMainDatabase(path, key), 1);

@@ -126,7 +126,7 @@ TEST_F(NetworkStartup, ServerGivenInTheDialogOpensTheMainDatabaseThroughThePeer)
     EXPECT_EQ(requests[1].texts[0], path);
     EXPECT_EQ(requests[1].secret, QStringLiteral("kulcs"));
     EXPECT_EQ(requests[2].command, 8);
-    EXPECT_EQ(requests[2].texts[0], QStringLiteral("DROP TABLE IF EXISTS receiverlist"));
+    EXPECT_EQ(requests[2].texts[0], QStringLiteral("DROP TABLE IF EXISTS temp.receiverlist"));
 
     // The missing table was created in the server's file; the caches came through the peer.
     EXPECT_EQ(tablesIn(path), int(schema::MainSchema().size()));

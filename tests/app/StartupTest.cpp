@@ -313,7 +313,7 @@ TEST_F(Startup, KeyTypedWithoutACredentialStoreOpensTheDatabaseForThisRun) {
     Profile::writeSettingString(QStringLiteral("texteditor"), editor());
     store().setReachable(false);
     CzelmorApp& app = makeApp();
-    m_ui.expectMessage(QStringLiteral("DROP TABLE IF EXISTS receiverlist\n"));
+    m_ui.expectMessage(QStringLiteral("DROP TABLE IF EXISTS temp.receiverlist\n"));
     m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
         auto* edit = qobject_cast<QLineEdit*>(d.control(CSelectDatabase::IDC_KEY));
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
@@ -339,7 +339,7 @@ TEST_F(Startup, KeyTypedWithAStoreIsSavedAndAsksForARestart) {
     Profile::writeSettingString(QStringLiteral("workingDirectory"), m_work);
     Profile::writeSettingString(QStringLiteral("seismicDatabase"), path);
     CzelmorApp& app = makeApp();
-    m_ui.expectMessage(QStringLiteral("DROP TABLE IF EXISTS receiverlist\n"));
+    m_ui.expectMessage(QStringLiteral("DROP TABLE IF EXISTS temp.receiverlist\n"));
     m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
         qobject_cast<QLineEdit*>(d.control(CSelectDatabase::IDC_KEY))->setText(key);
         d.accept();

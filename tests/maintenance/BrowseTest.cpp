@@ -6,6 +6,7 @@
 #include "app/ExitKeyFilter.h"
 #include "controls/ColumnsList.h"
 #include "controls/ListCtrlEx.h"
+#include "db/DatabaseOpen.h"
 #include "maintenance/Browse.h"
 #include "maintenance/BrowseSql.h"
 
@@ -18,7 +19,12 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <QScrollBar>
+
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 
 using maintenance::BrowseResult;
 using maintenance::BrowseSql;
@@ -26,6 +32,8 @@ using maintenance::CBrowse;
 using namespace maintenancetest;
 
 namespace {
+
+constexpr maintenance::DatabaseFile::Kind kMain = maintenance::DatabaseFile::Kind::Main;
 
 class BrowseTest : public ChecksFixture {
 protected:
@@ -39,7 +47,7 @@ protected:
         exec(main(),
              "INSERT INTO users (fullname, username, password, group_id) VALUES ('Full', 'u1', 'secret', 1)");
     }
-    BrowseResult run(const char* sql, bool root = true) { return BrowseSql(main(), root).Run(s(sql)); }
+    BrowseResult run(const char* sql, bool root = true) { return BrowseSql(main(), root, kMain).Run(s(sql)); }
     QString cell(const BrowseResult& result, int row = 0, int column = 0) {
         return result.cells && row < result.cells->rowCount() ? result.cells->cell(row, column).toString()
                                                               : s("<none>");
@@ -195,11 +203,35 @@ TEST_P(BrowseTest, EachStatementDecidesWhetherItRunsInTheUnitAndTheCountIsWhatSt
          "SELECT count(*) FROM lines", 2},
         {"INSERT INTO lines (line) VALUES ('L3'); PRAGMA journal_mode=WAL; SELECT 1/0x;", false, 0, 2, false,
          "PRAGMA journal_mode cannot be set here", "", "SELECT count(*) FROM lines", 2},
+        // The process-wide heap limits, and the key and what it is derived with.
+        {"PRAGMA hard_heap_limit = 300000", false, 0, 2, false, "PRAGMA hard_heap_limit cannot be set here",
+         "", "SELECT count(*) FROM lines", 2},
+        {"PRAGMA kdf_iter = 4000", false, 0, 2, false, "PRAGMA kdf_iter cannot be set here", "",
+         "SELECT count(*) FROM lines", 2},
+        {"PRAGMA rekey_cipher = 'aes-128-cbc'", false, 0, 2, false, "PRAGMA rekey_cipher cannot be set here",
+         "", "SELECT count(*) FROM lines", 2},
+        // Settings stay after a failure, and are said to; the failing statement is shown whole.
+        {"PRAGMA case_sensitive_like = ON; PRAGMA cache_size = 77; SELECT 1/0x", false, 0, 2, false,
+         "SELECT 1/0x\nunrecognized token", "PRAGMA case_sensitive_like = ON\nPRAGMA cache_size = 77",
+         "SELECT count(*) FROM lines", 2},
+        // The tables and names the program's opening checks or uses cannot be changed or taken.
+        {"ALTER TABLE lines ADD COLUMN note TEXT", false, 0, 2, false,
+         "The table lines cannot be changed here: the program relies on it.", "",
+         "SELECT count(*) FROM lines", 2},
+        {"CREATE VIEW receiverlist AS SELECT 1 AS receiver", false, 0, 2, false,
+         "The name receiverlist cannot be changed here", "",
+         "SELECT count(*) FROM sqlite_master WHERE name = 'receiverlist'", 0},
+        {"CREATE TABLE receiverlist (receiver TEXT)", false, 0, 2, false,
+         "The name receiverlist cannot be changed here", "",
+         "SELECT count(*) FROM sqlite_master WHERE name = 'receiverlist'", 0},
+        {"CREATE TABLE other (x); ALTER TABLE other RENAME TO receiverlist", false, 0, 2, false,
+         "The name receiverlist cannot be changed here", "",
+         "SELECT count(*) FROM sqlite_master WHERE name IN ('other', 'receiverlist')", 0},
     };
     const bool returning = library() != QLatin1String(kCipher);
     for (const auto& c : cases) {
         const QString sql = s(c.sql).replace(QChar(1), QChar(0));
-        const BrowseResult result = BrowseSql(main(), true).Run(sql);
+        const BrowseResult result = BrowseSql(main(), true, kMain).Run(sql);
         // The encrypting library's engine knows no RETURNING: the text fails where it is prepared, before
         // anything ran.
         const bool prepared = returning || !QByteArray(c.sql).contains("RETURNING");
@@ -229,9 +261,16 @@ TEST_P(BrowseTest, EachStatementDecidesWhetherItRunsInTheUnitAndTheCountIsWhatSt
                 << c.sql;
         }
         if (c.open) exec(main(), "ROLLBACK");
+        // The program's opening of the file still succeeds.
+        CSqliteDB opening(library());
+        CSqliteDBRecordSet listing;
+        const platform::Status opened =
+            db::OpenMainDatabase(opening, listing, m_app->m_seismicDatabase, mainKey(), m_dir.path());
+        EXPECT_TRUE(opened.ok()) << c.sql << ": " << opened.message().toStdString();
         // The program's own writes work afterwards, on a file whose journal is as it was.
         EXPECT_EQ(text("PRAGMA journal_mode"), s("delete")) << c.sql;
         exec(main(), "DROP TRIGGER IF EXISTS stamp; DROP TABLE IF EXISTS scratch; PRAGMA foreign_keys = OFF; "
+                     "PRAGMA case_sensitive_like = OFF; DROP TABLE IF EXISTS other; "
                      "DELETE FROM lines; INSERT INTO lines (line, year) VALUES ('L1', 2001), ('L2', 2002); "
                      "DROP TABLE IF EXISTS copy; DROP VIEW v; DROP TABLE t; DROP TABLE IF EXISTS log; "
                      "DROP TABLE IF EXISTS u");
@@ -267,17 +306,20 @@ TEST_P(BrowseTest, TheWindowSaysWhatStaysDoneAndAsksAboutAnOpenTransactionBefore
                            s("\n") + BrowseSql::KeptMessage(1));
         query->click();
         EXPECT_EQ(committed("SELECT count(*) FROM lines"), 3);
-        browse.queryEdit().setText(s("BEGIN; DELETE FROM lines WHERE line = 'L3'"));
+        // A setting given inside the transaction stays, and is no change the transaction holds.
+        browse.queryEdit().setText(
+            s("BEGIN; PRAGMA ignore_check_constraints = ON; DELETE FROM lines WHERE line = 'L3'"));
         query->click();
-        EXPECT_EQ(browse.status(), s("1 rows changed. ") + open);
+        EXPECT_EQ(browse.status(),
+                  s("1 row changed. Done and stays: PRAGMA ignore_check_constraints = ON. ") + open);
         // A text that shows rows still says that the transaction is open, and what it holds.
         browse.queryEdit().setText(s("SELECT count(*) FROM lines"));
         query->click();
         EXPECT_EQ(browse.list().GetCellText(0, 0), s("2"));
-        EXPECT_EQ(browse.status(), s("1 records. ") + open);
+        EXPECT_EQ(browse.status(), s("1 record. ") + open);
         EXPECT_EQ(committed("SELECT count(*) FROM lines"), 3) << "nothing committed yet";
         m_ui.expectMessage(s("A transaction begun in the browser is still open on %1.\nNot committed yet:\n"
-                             "DELETE FROM lines WHERE line = 'L3'\n1 rows changed")
+                             "DELETE FROM lines WHERE line = 'L3'\n1 row changed")
                                .arg(mainName),
                            answer);
         m_ui.expectMessage(answer == platform::IDYES ? BrowseSql::CommittedMessage()
@@ -362,7 +404,7 @@ TEST_P(BrowseTest, ATextWhoseFirstStatementCallsAnyFunctionIsStillUndoneWholeInT
     // The same function in a text that succeeds keeps its change.
     browse.queryEdit().setText(s("UPDATE lines SET line = printf('%s-x', line) WHERE year = 2002"));
     query->click();
-    EXPECT_EQ(browse.status(), s("1 rows changed"));
+    EXPECT_EQ(browse.status(), s("1 row changed"));
     EXPECT_EQ(count("SELECT count(*) FROM lines WHERE line = 'L2-x'"), 1);
 }
 
@@ -379,13 +421,14 @@ TEST_P(BrowseTest, SettingsThatCannotChangeInsideATransactionRunAsTyped) {
         const char* check;
         const char* value;
     } cases[] = {
-        {"UPDATE lines SET year = year; PRAGMA foreign_keys = ON", "2 rows changed", "PRAGMA foreign_keys",
-         "1"},
-        {"pragma main.synchronous=OFF", "0 rows changed", "PRAGMA synchronous", "0"},
-        {"/* full */ PRAGMA synchronous = FULL; SELECT count(*) FROM lines", "1 records",
-         "PRAGMA synchronous", "2"},
-        {"CREATE TEMP TABLE scratch (x); PRAGMA temp_store = MEMORY", "0 rows changed", "PRAGMA temp_store",
-         "2"},
+        {"UPDATE lines SET year = year; PRAGMA foreign_keys = ON",
+         "2 rows changed. Done and stays: PRAGMA foreign_keys = ON", "PRAGMA foreign_keys", "1"},
+        {"pragma main.synchronous=OFF", "0 rows changed. Done and stays: pragma main.synchronous=OFF",
+         "PRAGMA synchronous", "0"},
+        {"/* full */ PRAGMA synchronous = FULL; SELECT count(*) FROM lines",
+         "1 record. Done and stays: /* full */ PRAGMA synchronous = FULL", "PRAGMA synchronous", "2"},
+        {"CREATE TEMP TABLE scratch (x); PRAGMA temp_store = MEMORY",
+         "0 rows changed. Done and stays: PRAGMA temp_store = MEMORY", "PRAGMA temp_store", "2"},
     };
     for (const auto& c : cases) {
         browse.queryEdit().setText(s(c.sql));
@@ -427,7 +470,7 @@ TEST_P(BrowseTest, AttachmentsKeyPragmasAndChangesWithoutTheRootRightAreRefused)
           QStringLiteral("-- x\nVACUUM INTO '%1'").arg(copy),
           // Outside the unit as well.
           QStringLiteral("BEGIN; ROLLBACK; /**/ VACUUM INTO '%1'").arg(copy), s("DETACH DATABASE temp")}) {
-        const BrowseResult result = BrowseSql(main(), true).Run(sql);
+        const BrowseResult result = BrowseSql(main(), true, kMain).Run(sql);
         EXPECT_FALSE(result.ok) << sql.toStdString();
     }
     EXPECT_FALSE(QFile::exists(m_dir.file(s("other.db"))));
@@ -548,6 +591,150 @@ TEST_P(BrowseTest, BigResultsAreHeldInPagesWithTheirTrueCount) {
     EXPECT_EQ(browse.list().GetCellText(0, 0), s("1000001"));
     EXPECT_EQ(browse.list().GetItemCount(), BrowseSql::kPageRows);
     EXPECT_EQ(browse.status(), s("2000000 records"));
+}
+
+TEST_P(BrowseTest, TheSpsConnectionTheWindowUsedIsOpenedAgainSoNothingOfItsTextReachesTheProgram) {
+    m_app->m_isRoot = 1;
+    for (const bool separated : {true, false}) {
+        const char* name = separated ? "2DSPS_00001_01000.db" : "sps2D.db";
+        const QString path = m_dir.file(s(name));
+        spsFile(name, {});
+        m_app->m_separated = separated ? 1 : 0;
+        // The program holds the file as its SPS database: the block of line 1, or the united file.
+        if (separated) {
+            ASSERT_TRUE(m_app->TrySwitchSps2DDatabase(s("1")).ok());
+        } else {
+            ASSERT_EQ(m_app->OpenSps2DDatabase(path), 1);
+        }
+        {
+            CBrowse browse(*m_app);
+            browse.show();
+            browse.fileList().setCurrentItem(browse.fileList().findItems(s(name), Qt::MatchExactly).value(0));
+            browse.queryEdit().setText(
+                s("PRAGMA synchronous=OFF; CREATE TEMP TABLE receivers AS SELECT * FROM "
+                  "main.receivers WHERE 0"));
+            browse.findChild<QPushButton*>(s("33351"))->click();
+            EXPECT_EQ(browse.status(), s("0 rows changed. Done and stays: PRAGMA synchronous=OFF")) << name;
+            QTest::keyClick(&browse, Qt::Key_Escape);
+            EXPECT_FALSE(browse.isVisible());
+        }
+        // The program's later work on its SPS connection: a switch to the same block keeps the connection.
+        if (separated) {
+            ASSERT_TRUE(m_app->TrySwitchSps2DDatabase(s("1")).ok());
+        }
+        CSqliteDB& sps = *m_app->m_sps2DDb;
+        ASSERT_TRUE(sps.IsOpen()) << name;
+        EXPECT_EQ(sps.m_fileName, path);
+        Statement synchronous(sps, s("PRAGMA synchronous"));
+        ASSERT_EQ(synchronous.step(), db::SQLITE_ROW);
+        EXPECT_NE(synchronous.columnInt64(0), 0) << name;
+        Statement temporary(sps, s("SELECT count(*) FROM sqlite_temp_master"));
+        ASSERT_EQ(temporary.step(), db::SQLITE_ROW);
+        EXPECT_EQ(temporary.columnInt64(0), 0) << name;
+        exec(sps, "INSERT INTO receivers (aproject_id, id, line_name, point_number) VALUES (1, 1, 100, 200)");
+        CSqliteDB file(library());
+        ASSERT_EQ(file.Open(path, QString()), 0);
+        Statement rows(file, s("SELECT count(*) FROM receivers"));
+        ASSERT_EQ(rows.step(), db::SQLITE_ROW);
+        EXPECT_EQ(rows.columnInt64(0), 1) << name << ": the program's insert reached the file";
+    }
+    m_ui.verify();
+}
+
+TEST_P(BrowseTest, AWritingStatementsRowsBeyondItsFirstPageAreNotFetchedByRunningItAgain) {
+    if (library() == QLatin1String(kCipher))
+        GTEST_SKIP() << "RETURNING needs the engine of the plain library";
+    m_app->m_isRoot = 1;
+    exec(main(), "CREATE TABLE big (x INT)");
+    exec(main(),
+         "INSERT INTO big WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000001) "
+         "SELECT 0 FROM c");
+    CBrowse browse(*m_app);
+    browse.show();
+    browse.fileList().setCurrentRow(0);
+    browse.queryEdit().setText(s("UPDATE big SET x = x + 1 RETURNING x"));
+    browse.findChild<QPushButton*>(s("33351"))->click();
+    EXPECT_EQ(browse.list().GetItemCount(), BrowseSql::kPageRows);
+    EXPECT_EQ(browse.status(), s("1000001 records returned; only the first 1000000 are shown"));
+    // To the end, as the person drags the scroll bar to the bottom.
+    QScrollBar* bar = browse.list().verticalScrollBar();
+    bar->setValue(bar->maximum());
+    browse.OnScrolledToBottom();
+    EXPECT_EQ(browse.firstRow(), 0);
+    EXPECT_EQ(count("SELECT sum(x) FROM big"), 1000001) << "the UPDATE ran once";
+    EXPECT_EQ(browse.status(), s("1000001 records returned; only the first 1000000 are shown"));
+}
+
+TEST_P(BrowseTest, AYesAtTheCloseWaitsForAnotherProgramsShortReadAndCommits) {
+    m_app->m_isRoot = 1;
+    CBrowse browse(*m_app);
+    browse.show();
+    browse.fileList().setCurrentRow(0);
+    browse.queryEdit().setText(s("BEGIN; DELETE FROM lines WHERE line = 'L1'"));
+    browse.findChild<QPushButton*>(s("33351"))->click();
+    ASSERT_TRUE(inTransaction());
+    // Another program reads the file for a second.
+    std::promise<void> reading;
+    std::thread reader([this, &reading] {
+        CSqliteDB other(library());
+        const bool open = other.Open(m_app->m_seismicDatabase, mainKey()) == 0 &&
+                          other.Execute(s("BEGIN")) == 0 &&
+                          other.Execute(s("SELECT count(*) FROM lines")) == 0;
+        reading.set_value();
+        if (!open) return;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        other.Execute(s("COMMIT"));
+    });
+    reading.get_future().wait();
+    m_ui.expectMessage(s("Commit it?"), platform::IDYES);
+    m_ui.expectMessage(BrowseSql::CommittedMessage());
+    QTest::keyClick(&browse, Qt::Key_Escape);
+    reader.join();
+    EXPECT_FALSE(browse.isVisible());
+    EXPECT_EQ(committed("SELECT count(*) FROM lines"), 1);
+    m_ui.verify();
+}
+
+TEST_P(BrowseTest, TheStatusLineSaysTheTransactionTheEngineHolds) {
+    m_app->m_isRoot = 1;
+    exec(main(), "CREATE TABLE scratch (a, b TEXT)");
+    CBrowse browse(*m_app);
+    browse.fileList().setCurrentRow(0);
+    auto* query = browse.findChild<QPushButton*>(s("33351"));
+    browse.queryEdit().setText(s("BEGIN; DELETE FROM lines WHERE line = 'L1'"));
+    query->click();
+    maintenance::BrowseDone holds;
+    holds.rows = 1;
+    holds.statements = QStringList{s("DELETE FROM lines WHERE line = 'L1'")};
+    // A table whose columns cannot be read.
+    m_ui.expectMessage(s("Column 0 of scratch cannot be read"));
+    browse.tableList().setCurrentItem(browse.tableList().findItems(s("scratch"), Qt::MatchExactly).value(0));
+    EXPECT_EQ(browse.status(), BrowseSql::OpenTransactionMessage(holds));
+    // A conflict's ROLLBACK in a later text ends the transaction: what it held is said to be undone.
+    browse.queryEdit().setText(
+        s("INSERT OR ROLLBACK INTO lines (rowid, line) SELECT min(rowid), 'dup' FROM lines"));
+    m_ui.expectMessage(BrowseSql::EngineRolledBackMessage(holds));
+    query->click();
+    EXPECT_EQ(browse.status(), QString());
+    EXPECT_FALSE(inTransaction());
+    EXPECT_EQ(count("SELECT count(*) FROM lines"), 2);
+    m_ui.verify();
+}
+
+TEST_P(BrowseTest, AVeryLongFailingStatementIsShownShortenedAroundWhereItFails) {
+    QString values;
+    for (int k = 0; k < 20000; ++k)
+        values += s("('L%1'),\n").arg(k);
+    const BrowseResult result =
+        run(("INSERT INTO lines (line) VALUES " + values + "(0x)").toUtf8().constData());
+    EXPECT_FALSE(result.ok);
+    EXPECT_LT(result.error.size(), 3000) << result.error.size();
+    EXPECT_LT(result.error.count(QLatin1Char('\n')), 30);
+    EXPECT_TRUE(result.error.startsWith(s("INSERT INTO lines (line) VALUES ('L0')")))
+        << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(s("characters left out here"))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(s("(0x)"))) << result.error.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM lines"), 2);
 }
 
 TEST(BrowseColumns, TheCreateStatementGivesNamesAndTypesAndABrokenColumnStopsIt) {
