@@ -70,6 +70,10 @@ CBrowse::CBrowse(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app)
     auto* right = new QVBoxLayout;
     m_status = new QLabel(this);
     m_status->setObjectName(id(IDC_STATUS));
+    // A long status (the settings that stay, an open transaction) wraps under the result instead of
+    // widening the window's right side and squeezing the file and table lists.
+    m_status->setWordWrap(true);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     right->addWidget(m_status);
     m_list = new CListCtrlEx(this, CListCtrlEx::Mode::OwnerData);
     m_list->setObjectName(id(IDC_RESULT));
