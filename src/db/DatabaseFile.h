@@ -10,6 +10,10 @@ class CSqliteDB;
 // back to a rollback journal, and the removal of a file with the companions SQLite keeps beside it.
 namespace db {
 
+// How long the program's own work on a file (a rewrite, a read of its encoding, a commit of the browser's
+// transaction) waits for a lock another program holds before it gives up, in milliseconds.
+inline constexpr int kLockWaitMs = 5000;
+
 // The journal mode of schema on db, lower case; empty when it cannot be read.
 QString JournalMode(CSqliteDB& db, const QString& schema = QStringLiteral("main"));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DatabaseFile.h"
 #include "platform/Progress.h"
 #include "platform/Result.h"
 
@@ -13,9 +14,6 @@ class CSqliteDB;
 // The rewrite of a database file into another text encoding, in place and under SQLite's own locks, so
 // that a file another tool made can be attached to a main database of another encoding.
 namespace db {
-
-// How long a rewrite waits for a lock another program holds before it gives up, in milliseconds.
-inline constexpr int kRewriteBusyTimeoutMs = 5000;
 
 // Rewrites the database file at path into encoding ("UTF-8", "UTF-16le" or "UTF-16be"), on the SQLite
 // library file library. Every table gets its rows with their rowids (a table without rowid, as the
@@ -48,7 +46,7 @@ platform::Status RewriteInEncoding(const QString& library, const QString& path, 
 // call after each copy is built, before it is written (where another program's commit would fall), and
 // a call on the copy's connection before its rows are written (where a test lowers an engine limit).
 struct RewriteOptions {
-    int busyTimeoutMs = kRewriteBusyTimeoutMs;
+    int busyTimeoutMs = kLockWaitMs;
     int pagesPerStep = 1024;
     std::function<void()> afterCopy;
     std::function<void(CSqliteDB& copy)> beforeRows;

@@ -1,5 +1,6 @@
 #include "db/TextEncoding.h"
 
+#include "db/DatabaseFile.h"
 #include "db/Factory.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
@@ -35,8 +36,6 @@ QString FileTextEncoding(const QString& path) {
 
 namespace {
 
-// How long the read of the encoding waits for a lock another program holds, in milliseconds.
-constexpr int kReadBusyTimeoutMs = 5000;
 constexpr int SQLITE_FCNTL_FILE_POINTER = 7;
 constexpr int SQLITE_IOERR_SHORT_READ = 10 | 2 << 8;
 
@@ -128,7 +127,7 @@ EngineTextEncoding ReadTextEncoding(const QString& library, const QString& path)
     for (const int flags : {SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE}) {
         CSqliteDB connection(library);
         if (connection.Open(path, QString(), flags) != 0) continue;
-        connection.Api()->busy_timeout(connection.m_db, kReadBusyTimeoutMs);
+        connection.Api()->busy_timeout(connection.m_db, kLockWaitMs);
         bool rolledBack = false;
         const bool readable = ReadSchema(connection, rolledBack).isEmpty();
         read.rolledBack = read.rolledBack || rolledBack;

@@ -1,5 +1,6 @@
 #include "maintenance/BrowseSql.h"
 
+#include "db/DatabaseFile.h"
 #include "db/ReadOnlyAuthorizer.h"
 #include "db/Schema.h"
 #include "db/SqliteApi.h"
@@ -799,7 +800,7 @@ BrowseSql::Commit BrowseSql::CommitOpen(QString& error) {
     // rewrite of a file does, and then the connection waits as it did before.
     const db::SqliteApi* api = m_db.Api();
     const int before = busyTimeout();
-    api->busy_timeout(m_db.m_db, kCommitWaitMs);
+    api->busy_timeout(m_db.m_db, db::kLockWaitMs);
     BrowseResult result;
     const bool committed = own(QStringLiteral("COMMIT"), result) && !inTransaction();
     api->busy_timeout(m_db.m_db, before);

@@ -77,8 +77,6 @@ struct BrowseResult {
 class BrowseSql {
 public:
     static constexpr int kPageRows = 1'000'000;
-    // How long a commit at the window's end waits for another program's lock on the file.
-    static constexpr int kCommitWaitMs = 5000;
 
     // kind: the file's kind, which decides the tables and names the program relies on.
     BrowseSql(CSqliteDB& db, bool root, DatabaseFile::Kind kind);
@@ -91,7 +89,7 @@ public:
     bool TransactionOpen() const;
     BrowseDone Pending() const;
     enum class Commit { Done, Refused, RolledBackByEngine };
-    // Commits that transaction, waiting up to kCommitWaitMs for other programs' locks. Refused leaves it
+    // Commits that transaction, waiting up to db::kLockWaitMs for other programs' locks. Refused leaves it
     // open (the engine's text in error); the engine may also have rolled it back on its own.
     Commit CommitOpen(QString& error);
     // Rolls that transaction back; what was done, to be said (empty when no transaction is open).
