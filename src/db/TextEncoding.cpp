@@ -80,11 +80,17 @@ std::optional<QByteArray> engineFileDigest(CSqliteDB& db) {
 }
 
 // Whether a journal that may be hot lies beside the file: under the name given, or under the one its
-// links lead to, where the engine looks.
+// links lead to, where the engine looks. As the engine judges it, a journal whose first byte is zero
+// holds nothing to roll back: that is what a persistent journal is between transactions, which must
+// not cost a read of the whole file at every look.
 bool journalBeside(const QString& path) {
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    for (const QString& name : {path, canonical})
-        if (!name.isEmpty() && QFileInfo(name + QStringLiteral("-journal")).size() > 0) return true;
+    for (const QString& name : {path, canonical}) {
+        if (name.isEmpty()) continue;
+        QFile journal(name + QStringLiteral("-journal"));
+        char first = 0;
+        if (journal.open(QIODevice::ReadOnly) && journal.read(&first, 1) == 1 && first != 0) return true;
+    }
     return false;
 }
 
