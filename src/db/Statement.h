@@ -120,7 +120,9 @@ int ExecuteBound(CSqliteDB& db, const QString& sql, std::initializer_list<db::Sq
 // BEGIN on construction; ROLLBACK when it goes without a successful commit().
 class Transaction {
 public:
-    explicit Transaction(CSqliteDB& db);
+    // Immediate takes the write lock at BEGIN, so that what is read inside is what the write changes.
+    enum class Begin { Deferred, Immediate };
+    explicit Transaction(CSqliteDB& db, Begin begin = Begin::Deferred);
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();

@@ -1,5 +1,6 @@
 #include "lines/UkooaFormat.h"
 
+#include "platform/StrictNumbers.h"
 #include "platform/TextCodec.h"
 
 #include <charconv>
@@ -136,27 +137,7 @@ bool isCdpNumber(std::string_view field) {
 }
 
 bool isDecimalNumber(std::string_view field) {
-    std::size_t i = 0;
-    const std::size_t n = field.size();
-    const auto digitsFrom = [&](std::size_t& at) {
-        const std::size_t start = at;
-        while (at < n && field[at] >= '0' && field[at] <= '9')
-            ++at;
-        return at - start;
-    };
-    if (i < n && (field[i] == '+' || field[i] == '-')) ++i;
-    std::size_t mantissa = digitsFrom(i);
-    if (i < n && field[i] == '.') {
-        ++i;
-        mantissa += digitsFrom(i);
-    }
-    if (mantissa == 0) return false;
-    if (i < n && (field[i] == 'e' || field[i] == 'E')) {
-        ++i;
-        if (i < n && (field[i] == '+' || field[i] == '-')) ++i;
-        if (digitsFrom(i) == 0) return false;
-    }
-    return i == n;
+    return platform::isDecimalNumber(field);
 }
 
 QString fixed2(double value) {

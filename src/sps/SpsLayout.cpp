@@ -1,6 +1,7 @@
 #include "sps/SpsLayout.h"
 
 #include "lines/UkooaFormat.h"
+#include "platform/StrictNumbers.h"
 #include "sps/SpsLineReader.h"
 
 #include <algorithm>
@@ -358,76 +359,8 @@ QString OctalTextToDecimal(std::string_view text) {
 }
 
 platform::Result<std::int32_t> ReadSpsScaledValue(std::string_view field, int factor) {
-    using R = platform::Result<std::int32_t>;
-    const std::string_view text = trimSps(field);
-    // The text is made for a refusal only: this runs for every number of every record.
-    const auto shown = [&] { return QString::fromLatin1(text.data(), qsizetype(text.size())); };
-    if (text.empty()) return 0;
-    if (!lines::isDecimalNumber(text)) return R::failure(QStringLiteral("'%1' is not a number").arg(shown()));
-    int decimals = 0;
-    for (int f = factor; f > 1; f /= 10)
-        ++decimals;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-') {
-        negative = text[i] == '-';
-        ++i;
-    }
-    // The significant digits of the mantissa, and how many of them stand before the point. A value that
-    // fits has at most ten digits before the point and one more that rounds, so only the first twelve
-    // are kept; count goes on counting.
-    constexpr std::size_t kKept = 12;
-    char digits[kKept];
-    std::size_t count = 0;
-    const auto keep = [&](char digit) {
-        if (count < kKept) digits[count] = digit;
-        ++count;
-    };
-    long long point = 0;
-    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (count == 0 && text[i] == '0') continue;
-        keep(text[i]);
-        ++point;
-    }
-    if (i < n && text[i] == '.') {
-        for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
-            if (count == 0 && text[i] == '0') {
-                --point;
-                continue;
-            }
-            keep(text[i]);
-        }
-    }
-    if (count == 0) return 0;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        const bool down = i < n && text[i] == '-';
-        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-        // Beyond a thousand the value is out of range or rounds to 0 in any case.
-        long long exponent = 0;
-        for (; i < n; ++i)
-            exponent = std::min(exponent * 10 + (text[i] - '0'), 1000LL);
-        point += down ? -exponent : exponent;
-    }
-    // The stored value is the digits before the point moved by the factor's decimals; the next digit
-    // rounds, which is exact for halves in decimal text.
-    const long long whole = point + decimals;
-    const std::uint64_t limit = negative ? 2147483648ULL : 2147483647ULL;
-    const auto refuse = [&] {
-        return R::failure(QStringLiteral("%1 does not fit: times %2 it must lie between -2147483648 and "
-                                         "2147483647")
-                              .arg(shown())
-                              .arg(factor));
-    };
-    if (whole > 10) return refuse();
-    const auto digit = [&](long long d) { return d < qsizetype(count) ? digits[std::size_t(d)] - '0' : 0; };
-    std::uint64_t scaled = 0;
-    for (long long d = 0; d < whole; ++d)
-        scaled = scaled * 10 + std::uint64_t(digit(d));
-    if (whole >= 0 && digit(whole) >= 5) ++scaled;
-    if (scaled > limit) return refuse();
-    return negative ? std::int32_t(-std::int64_t(scaled)) : std::int32_t(scaled);
+    if (trimSps(field).empty()) return 0;
+    return platform::readScaledValue(field, factor);
 }
 
 } // namespace sps

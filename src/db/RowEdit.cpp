@@ -1,0 +1,145 @@
+#include "db/RowEdit.h"
+
+#include "db/SqliteDB.h"
+
+#include <memory>
+
+namespace db {
+
+namespace {
+
+bool sameValue(const SqlValue& a, const SqlValue& b) {
+    if (a.index() == b.index()) return a == b;
+    // An integer and a real of the same value are one value to the engine.
+    const auto number = [](const SqlValue& v, double& out) {
+        if (const auto* i = std::get_if<std::int64_t>(&v)) {
+            out = double(*i);
+            return true;
+        }
+        if (const auto* d = std::get_if<double>(&v)) {
+            out = *d;
+            return true;
+        }
+        return false;
+    };
+    double x = 0, y = 0;
+    return number(a, x) && number(b, y) && x == y;
+}
+
+SqlValue cellValue(const Statement& s, int column) {
+    switch (s.columnType(column)) {
+    case SQLITE_INTEGER:
+        return s.columnInt64(column);
+    case SQLITE_FLOAT:
+        return s.columnDouble(column);
+    case SQLITE_NULL:
+        return nullptr;
+    default:
+        return s.columnText(column);
+    }
+}
+
+RowEditOutcome failed(const QString& text) {
+    RowEditOutcome outcome;
+    outcome.kind = RowEditOutcome::Kind::Failed;
+    outcome.message = text;
+    return outcome;
+}
+
+} // namespace
+
+std::vector<ColumnEdit> ChangedColumns(const std::vector<ColumnEdit>& edits) {
+    std::vector<ColumnEdit> changed;
+    for (const ColumnEdit& e : edits)
+        if (!sameValue(e.before, e.after)) changed.push_back(e);
+    return changed;
+}
+
+RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t rowid,
+                            const std::vector<ColumnEdit>& edits, bool ownTransaction) {
+    const std::vector<ColumnEdit> changed = ChangedColumns(edits);
+    RowEditOutcome outcome;
+    if (changed.empty()) {
+        outcome.kind = RowEditOutcome::Kind::Unchanged;
+        return outcome;
+    }
+    std::unique_ptr<Transaction> transaction;
+    if (ownTransaction) {
+        // IMMEDIATE: the checks and the write see one state of the file, and two programs never wait on
+        // each other's read locks.
+        transaction = std::make_unique<Transaction>(db, Transaction::Begin::Immediate);
+        if (!transaction->ok()) return failed(QStringLiteral("BEGIN IMMEDIATE\n%1").arg(transaction->errorText()));
+    }
+    QStringList columns;
+    for (const ColumnEdit& e : changed)
+        columns << quoteIdentifier(e.column);
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
+                               .arg(columns.join(QStringLiteral(", ")), quoteIdentifier(table));
+    Statement read(db, select);
+    if (!read.ok()) return failed(read.sql() + QLatin1Char('\n') + read.errorText());
+    read.bindAll({rowid});
+    const int rc = read.step();
+    if (rc == SQLITE_DONE) {
+        outcome.kind = RowEditOutcome::Kind::Deleted;
+        return outcome;
+    }
+    if (rc != SQLITE_ROW)
+        return failed(StatementWithValues(select, {rowid}) + QLatin1Char('\n') + read.errorText());
+    for (int i = 0; i < int(changed.size()); ++i) {
+        const SqlValue stored = cellValue(read, i);
+        if (!sameValue(stored, changed[std::size_t(i)].before) && !sameValue(stored, changed[std::size_t(i)].after)) {
+            outcome.otherColumns << changed[std::size_t(i)].column;
+            outcome.otherValues.push_back(stored);
+        }
+    }
+    read.reset();
+    if (!outcome.otherColumns.isEmpty()) {
+        outcome.kind = RowEditOutcome::Kind::ChangedElsewhere;
+        return outcome;
+    }
+    QStringList sets;
+    std::vector<SqlValue> values;
+    for (const ColumnEdit& e : changed) {
+        sets << quoteIdentifier(e.column) + QStringLiteral("=?");
+        values.push_back(e.after);
+    }
+    values.push_back(rowid);
+    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                               .arg(quoteIdentifier(table), sets.join(QStringLiteral(", ")));
+    Statement write(db, update);
+    if (!write.ok()) return failed(write.sql() + QLatin1Char('\n') + write.errorText());
+    write.bindAll(values);
+    if (write.exec() != 0) return failed(StatementWithValues(update, values) + QLatin1Char('\n') + write.errorText());
+    if (db.Changes() == 0) {
+        outcome.kind = RowEditOutcome::Kind::Deleted;
+        return outcome;
+    }
+    if (transaction && transaction->commit() != 0)
+        return failed(QStringLiteral("COMMIT\n%1").arg(transaction->errorText()));
+    outcome.kind = RowEditOutcome::Kind::Written;
+    return outcome;
+}
+
+QString DeletedByAnotherUserMessage(const QString& what) {
+    return QStringLiteral("%1 was deleted by another user; the list is refreshed").arg(what);
+}
+
+QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& outcome) {
+    QStringList parts;
+    for (int i = 0; i < outcome.otherColumns.size(); ++i)
+        parts << QStringLiteral("%1 is now %2")
+                     .arg(outcome.otherColumns[i], literal(outcome.otherValues[std::size_t(i)]));
+    return QStringLiteral("Another user changed %1 since it was read: %2.\nNothing was written; the list is "
+                          "refreshed.")
+        .arg(what, parts.join(QStringLiteral(", ")));
+}
+
+QString StatementWithValues(const QString& sql, const std::vector<SqlValue>& values) {
+    if (values.empty()) return sql;
+    QStringList shown;
+    for (const SqlValue& v : values)
+        shown << literal(v);
+    return QStringLiteral("%1\n(values: %2)").arg(sql, shown.join(QStringLiteral(", ")));
+}
+
+} // namespace db
