@@ -68,7 +68,8 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
         // IMMEDIATE: the checks and the write see one state of the file, and two programs never wait on
         // each other's read locks.
         transaction = std::make_unique<Transaction>(db, Transaction::Begin::Immediate);
-        if (!transaction->ok()) return failed(QStringLiteral("BEGIN IMMEDIATE\n%1").arg(transaction->errorText()));
+        if (!transaction->ok())
+            return failed(QStringLiteral("BEGIN IMMEDIATE\n%1").arg(transaction->errorText()));
     }
     QStringList columns;
     for (const ColumnEdit& e : changed)
@@ -87,7 +88,8 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
         return failed(StatementWithValues(select, {rowid}) + QLatin1Char('\n') + read.errorText());
     for (int i = 0; i < int(changed.size()); ++i) {
         const SqlValue stored = cellValue(read, i);
-        if (!sameValue(stored, changed[std::size_t(i)].before) && !sameValue(stored, changed[std::size_t(i)].after)) {
+        if (!sameValue(stored, changed[std::size_t(i)].before) &&
+            !sameValue(stored, changed[std::size_t(i)].after)) {
             outcome.otherColumns << changed[std::size_t(i)].column;
             outcome.otherValues.push_back(stored);
         }
@@ -109,7 +111,8 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
     Statement write(db, update);
     if (!write.ok()) return failed(write.sql() + QLatin1Char('\n') + write.errorText());
     write.bindAll(values);
-    if (write.exec() != 0) return failed(StatementWithValues(update, values) + QLatin1Char('\n') + write.errorText());
+    if (write.exec() != 0)
+        return failed(StatementWithValues(update, values) + QLatin1Char('\n') + write.errorText());
     if (db.Changes() == 0) {
         outcome.kind = RowEditOutcome::Kind::Deleted;
         return outcome;

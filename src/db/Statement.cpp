@@ -441,8 +441,8 @@ int ExecuteBound(CSqliteDB& db, const QString& sql, std::initializer_list<SqlVal
 }
 
 Transaction::Transaction(CSqliteDB& db, Begin begin) : m_db(db) {
-    m_active = m_db.Execute(begin == Begin::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")) ==
-               SQLITE_OK;
+    m_active = m_db.Execute(begin == Begin::Immediate ? QStringLiteral("BEGIN IMMEDIATE")
+                                                      : QStringLiteral("BEGIN")) == SQLITE_OK;
     if (!m_active) m_errorText = m_db.m_errorText;
 }
 

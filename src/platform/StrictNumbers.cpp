@@ -185,8 +185,8 @@ Result<std::int64_t> readInteger(QStringView field) {
     }
     if (i == text.size()) return refuse();
     std::uint64_t magnitude = 0;
-    const std::uint64_t limit =
-        negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1 : std::numeric_limits<std::int64_t>::max();
+    const std::uint64_t limit = negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
+                                         : std::numeric_limits<std::int64_t>::max();
     for (; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9') return refuse();
         const std::uint64_t d = std::uint64_t(text[i] - '0');
@@ -194,7 +194,8 @@ Result<std::int64_t> readInteger(QStringView field) {
             return R::failure(QStringLiteral("%1 does not fit").arg(field.trimmed().toString()));
         magnitude = magnitude * 10 + d;
     }
-    if (negative) return magnitude == limit ? std::numeric_limits<std::int64_t>::min() : -std::int64_t(magnitude);
+    if (negative)
+        return magnitude == limit ? std::numeric_limits<std::int64_t>::min() : -std::int64_t(magnitude);
     return std::int64_t(magnitude);
 }
 
