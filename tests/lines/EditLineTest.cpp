@@ -208,9 +208,9 @@ TEST_P(EditLineOpen, EachSingleChangeWrites) {
         {"gfp range",
          [](support::ScriptedUi&, CEditLine& dlg) { setText(dlg, CEditLine::IDC_MINGFP, "1.15"); }, "mingfp",
          "115"},
-        {"half gfp",
-         [](support::ScriptedUi&, CEditLine& dlg) { setText(dlg, CEditLine::IDC_MINGFP, "1001.5"); },
-         "mingfp||maxgfp", "100150|130000"},
+        {"part-station gfp",
+         [](support::ScriptedUi&, CEditLine& dlg) { setText(dlg, CEditLine::IDC_MINGFP, "1001.75"); },
+         "mingfp||maxgfp", "100175|130000"},
         {"empty gfp range",
          [](support::ScriptedUi&, CEditLine& dlg) {
              setText(dlg, CEditLine::IDC_MINGFP, "");
@@ -251,6 +251,43 @@ TEST_P(EditLineOpen, GfpOutsideThirtyTwoBitsIsRefused) {
     m_ui.expectMessage(QStringLiteral("gfp range: 30000000"));
     EXPECT_EQ(pressOk(*dlg), 0);
     EXPECT_EQ(cliDump(), before);
+}
+
+TEST_P(EditLineOpen, CommentOnlyEditKeepsTheHalfStationGfp) {
+    auto dlg = open(QStringLiteral("1"));
+    // The field shows the stored gfp cut to a point number; untouched, it is not what is stored.
+    EXPECT_EQ(controlText(*dlg, CEditLine::IDC_MINGFP), QStringLiteral("1001"));
+    setText(*dlg, CEditLine::IDC_COMMENT, QStringLiteral("re-processed"));
+    ASSERT_EQ(pressOk(*dlg), platform::IDOK);
+    EXPECT_EQ(query(QStringLiteral("SELECT mingfp,maxgfp,comment FROM lines WHERE rowid=1")),
+              QStringLiteral("100150|130000|re-processed"));
+    EXPECT_EQ(dlg->m_minGfpStored, 100150);
+}
+
+TEST_P(EditLineOpen, TypedFiguresThatAreNotWhollyNumbersAreRefusedNamingTheField) {
+    struct Case {
+        int id;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {CEditLine::IDC_MINGFP, "10,100", "gfp range: '10,100' is not a number"},
+        {CEditLine::IDC_MAXGFP, "1OO5", "gfp range: '1OO5' is not a number"},
+        {CEditLine::IDC_RECORDS, "12O", "# of records: '12O' is not a number"},
+        {CEditLine::IDC_GFPGAP, "12,5", "gfp gap: '12,5' is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto dlg = open(QStringLiteral("1"));
+        setText(*dlg, c.id, QString::fromLatin1(c.typed));
+        const QString before = cliDump();
+        m_ui.expectMessage(QString::fromLatin1(c.message));
+        EXPECT_EQ(pressOk(*dlg), 0);
+        m_ui.verify();
+        ASSERT_FALSE(m_ui.messages().empty());
+        EXPECT_EQ(m_ui.messages().back().text, QString::fromLatin1(c.message));
+        EXPECT_EQ(cliDump(), before);
+    }
 }
 
 TEST_P(EditLineOpen, ApostrophesRoundTrip) {
@@ -541,11 +578,4 @@ TEST(LineRecordNumbers, GfpTexts) {
     EXPECT_EQ(lines::gfpPointText(u""), QStringLiteral("0"));
     EXPECT_EQ(lines::gfpLengthText(u"25", u"1001", u"1300"), QStringLiteral("7475"));
     EXPECT_EQ(lines::gfpLengthText(u"12.5", u"1", u"4"), QStringLiteral("37"));
-    EXPECT_EQ(lines::storedGfp(u"1.15"), 115);
-    EXPECT_EQ(lines::storedGfp(u"1001.5"), 100150);
-    EXPECT_EQ(lines::storedGfp(u""), 0);
-    EXPECT_EQ(lines::storedGfp(u"-0.29"), -29);
-    EXPECT_EQ(lines::storedGfp(u"21474836.47"), 2147483647);
-    EXPECT_FALSE(lines::storedGfp(u"21474836.48"));
-    EXPECT_FALSE(lines::storedGfp(u"nan"));
 }

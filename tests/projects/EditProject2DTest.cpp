@@ -122,8 +122,9 @@ TEST_P(EditProject2DTest, TheKilometreFiguresShowTheMetreSumsOfTheLinesInKilomet
     EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CDPLENGTH), QStringLiteral("14.961"));
     EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_GFPLENGTH), QStringLiteral("14.925"));
     // Nothing stored changes.
-    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT cdpgap, firstcdp, lastcdp FROM lines WHERE xid=131")),
-              QStringLiteral("12.5|101|500"));
+    EXPECT_EQ(
+        projectstest::dump(db(), QStringLiteral("SELECT cdpgap, firstcdp, lastcdp FROM lines WHERE xid=131")),
+        QStringLiteral("12.5|101|500"));
 }
 
 TEST_P(EditProject2DTest, TheRegionalColumnShowsOnlyForTwoCapitalR) {
@@ -294,6 +295,43 @@ TEST_P(EditProject2DTest, EscWritesTheLinesAndEndsAsCancel) {
     EXPECT_EQ(dlg->result(), int(platform::IDCANCEL));
     EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT count() FROM lines WHERE client_id=2")),
               QStringLiteral("3"));
+}
+
+TEST_P(EditProject2DTest, AProjectWithoutClientOrCountryKeepsTheLinesOwnOnOkAndEscape) {
+    const QString lines = QStringLiteral(
+        "SELECT rowid||':'||quote(country_id)||':'||quote(client_id) FROM lines WHERE project_id=12 "
+        "ORDER BY rowid");
+    struct Case {
+        const char* name;
+        const char* projectCountry;
+        const char* projectClient;
+        const char* expected;
+    };
+    // The lines' own values: 101 of Austria and OMV, 102 of Hungary and MOL, 103 without either.
+    const Case cases[] = {
+        {"no client", "1", "NULL", "101:1:2\n102:1:1\n103:1:NULL"},
+        {"no country", "NULL", "2", "101:2:2\n102:1:2\n103:NULL:2"},
+        {"neither", "NULL", "NULL", "101:2:2\n102:1:1\n103:NULL:NULL"},
+    };
+    for (const bool escape : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (escape ? " Escape" : " OK"));
+            exec(QStringLiteral("UPDATE lines SET country_id=2,client_id=2 WHERE rowid=101"));
+            exec(QStringLiteral("UPDATE lines SET country_id=1,client_id=1 WHERE rowid=102"));
+            exec(QStringLiteral("UPDATE lines SET country_id=NULL,client_id=NULL WHERE rowid=103"));
+            exec(QStringLiteral("UPDATE projects SET country_id=%1,client_id=%2 WHERE rowid=12")
+                     .arg(QLatin1String(c.projectCountry), QLatin1String(c.projectClient)));
+            auto dlg = openEditor();
+            if (escape) {
+                QTest::keyClick(dlg->list(), Qt::Key_Escape);
+                EXPECT_EQ(dlg->result(), int(platform::IDCANCEL));
+            } else {
+                EXPECT_TRUE(dlg->OnOkButton());
+                EXPECT_EQ(dlg->result(), int(platform::IDOK));
+            }
+            EXPECT_EQ(projectstest::dump(db(), lines), QString::fromLatin1(c.expected));
+        }
+    }
 }
 
 TEST_P(EditProject2DTest, TheMenuHoldsEveryCommandAndWithoutTheEditRightGreysItsPopupsAndFields) {

@@ -363,10 +363,12 @@ TEST_P(EditProject3DGridTest, ARefusedLibriGrFileChangesNoFieldAndAFailedStoreIs
 
     // A value the grid row cannot hold: only the error is shown.
     answerLibriGr(writeFile("far.lgr", "AZX0.5,AZY2\nXOR99999999999,YOR4\nDCDP5,DLINE6\n"));
-    m_ui.expectMessage(QStringLiteral("99999999999 is out of range, the grid is not stored!"));
+    const QString tooFar = QStringLiteral(
+        "origo easting coordinates: 99999999999 does not fit: times 100 it must lie between -2147483648 and "
+        "2147483647, the grid is not stored!");
+    m_ui.expectMessage(tooFar);
     EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_READ_LIBRI_GR));
-    EXPECT_EQ(m_ui.messages().back().text,
-              QStringLiteral("99999999999 is out of range, the grid is not stored!"));
+    EXPECT_EQ(m_ui.messages().back().text, tooFar);
     EXPECT_EQ(grid(), QStringLiteral("90000|120|300|400|500000|2070796|500|600|22"));
 
     // Cancel reads nothing; a file that went away is named.

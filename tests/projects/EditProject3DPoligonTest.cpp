@@ -6,7 +6,9 @@
 #include "projects/Find3D.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QTest>
 
 using projectstest::Project3DToolsTest;
 
@@ -152,6 +154,22 @@ TEST_P(EditProject3DPoligonTest, TheRangesRectangleChecksItsTextsAndKeepsTheOldP
     // The typed ranges are shown.
     EXPECT_EQ(ranges(*dlg), QStringList({"10", "20", "5", "5"}));
 
+    // A range that is not wholly a whole number is refused, named, and the old outline stays.
+    const char* const refused[][5] = {
+        {"10", "250.5", "1", "3", "inline range: '250.5' is not a whole number"},
+        {"10", "250", "1", "3OO", "xline range: '3OO' is not a whole number"},
+    };
+    for (const auto& r : refused) {
+        m_ui.expectMessage(QStringLiteral("Do you want it overwrite?"), platform::IDYES);
+        answerRanges(r[0], r[1], r[2], r[3]);
+        m_ui.expectMessage(QString::fromLatin1(r[4]));
+        EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_POLIGON_FROM_RANGES));
+        m_ui.verify();
+        ASSERT_FALSE(m_ui.messages().empty());
+        EXPECT_EQ(m_ui.messages().back().text, QString::fromLatin1(r[4]));
+        EXPECT_EQ(vertices(), kOld);
+    }
+
     m_ui.expectMessage(QStringLiteral("Do you want it overwrite?"), platform::IDYES);
     answerRanges("10", "20", "", "9");
     m_ui.expectMessage(QStringLiteral("Min-max values of inlines and xlines not defined!"));
@@ -179,6 +197,26 @@ TEST_P(EditProject3DPoligonTest, TheRangesRectangleChecksItsTextsAndKeepsTheOldP
     m_ui.expectMessage(QStringLiteral("5 point are inserted into poligon table"));
     EXPECT_TRUE(empty->RunCommand(CEditProject3D::ID_POLIGON_FROM_RANGES));
     EXPECT_EQ(vertices("11"), QStringLiteral("1|1 3|1 3|3 1|3 1|1"));
+}
+
+TEST_P(EditProject3DPoligonTest, TheRangeDialogRefusesATypedRangeThatIsNoWholeNumber) {
+    CEditMinMaxIlXl dlg;
+    dlg.m_minInline = QStringLiteral("10");
+    dlg.m_maxInline = QStringLiteral("20");
+    dlg.m_minXline = QStringLiteral("1");
+    dlg.m_maxXline = QStringLiteral("3");
+    dlg.OnInitDialog();
+    QLineEdit* max = dlg.edit(CEditMinMaxIlXl::IDC_MAX_XLINE);
+    max->clear();
+    QTest::keyClicks(max, QStringLiteral("3OO"));
+    m_ui.expectMessage(QStringLiteral("xline range: '3OO' is not a whole number"));
+    dlg.setResult(0);
+    dlg.OnOK();
+    EXPECT_EQ(dlg.result(), 0);
+    max->setText(QStringLiteral("300"));
+    dlg.OnOK();
+    EXPECT_EQ(dlg.result(), int(platform::IDOK));
+    EXPECT_EQ(dlg.m_maxXline, QStringLiteral("300"));
 }
 
 TEST_P(EditProject3DPoligonTest, DeletingEmptiesTheRangesAndTheListAndTheToolsThenRest) {

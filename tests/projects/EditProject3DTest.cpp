@@ -127,7 +127,8 @@ TEST_P(EditProject3DTest, OpeningWithoutAGridCreatesItsRowAndShowsZeros) {
         {CEditProject3D::IDC_IL_BINSIZE, "0.00"},
         {CEditProject3D::IDC_XL_BINSIZE, "0.00"},
         {CEditProject3D::IDC_ANGLE_CHECK, "0.0000"},
-        {CEditProject3D::IDC_RECORDS, "0"},
+        // No swath to sum: the stored figures, none here.
+        {CEditProject3D::IDC_RECORDS, ""},
         {CEditProject3D::IDC_TRACES, ""},
     };
     for (const auto& [id, text] : shown)
@@ -136,7 +137,8 @@ TEST_P(EditProject3DTest, OpeningWithoutAGridCreatesItsRowAndShowsZeros) {
     EXPECT_FALSE(spsPopupEnabled(*dlg));
     dlg->OnOkButton();
     EXPECT_EQ(dlg->result(), int(platform::IDOK));
-    EXPECT_EQ(grid("11"), QStringLiteral("0||||0|0|0|0|0|0|1"));
+    // An untouched grid keeps its empty figures; it takes the project's projection.
+    EXPECT_EQ(grid("11"), QStringLiteral("||||||||||1"));
 }
 
 TEST_P(EditProject3DTest, SwathesSumTheirRecordsAndUnlinkingKeepsTheSpsPopup) {
@@ -153,7 +155,8 @@ TEST_P(EditProject3DTest, SwathesSumTheirRecordsAndUnlinkingKeepsTheSpsPopup) {
                        platform::IDYES);
     EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_UNLINK_ALL_SWATHES));
     EXPECT_EQ(dlg->swathList()->GetItemCount(), 0);
-    EXPECT_EQ(dlg->controlText(CEditProject3D::IDC_RECORDS), QStringLiteral("0"));
+    // Without a swath to sum the stored figure is shown again.
+    EXPECT_EQ(dlg->controlText(CEditProject3D::IDC_RECORDS), QStringLiteral("5000"));
     EXPECT_EQ(dlg->m_hasSwathes, 1);
     EXPECT_EQ(dlg->m_lastAproject, QStringLiteral("Acq A"));
     EXPECT_TRUE(spsPopupEnabled(*dlg));
@@ -262,6 +265,113 @@ TEST_P(EditProject3DTest, GridEditsTakeCommasRoundTheirScaleAndSurviveOpenAndOk)
               QStringLiteral("222356005|2059430"));
 }
 
+TEST_P(EditProject3DTest, AGridFieldTakesItsCommaAtEnterAndRefusesLettersNamingTheField) {
+    struct Case {
+        int id;
+        const char* typed;
+        const char* column;
+        const char* stored; // nullptr: refused with message, nothing written
+        const char* message;
+    };
+    const Case cases[] = {
+        {CEditProject3D::IDC_IL_BINSIZE, "12,5", "il_binsize", "1250", nullptr},
+        {CEditProject3D::IDC_ORIGO_NORTHING, "650000,75", "origonorth", "65000075", nullptr},
+        {CEditProject3D::IDC_ORIGO_EASTING, "2OOOOO.5", "origoeast", nullptr,
+         "origo easting coordinates: '2OOOOO.5' is not a number, the grid is not stored!"},
+        {CEditProject3D::IDC_XL_BINSIZE, "l2.5", "xl_binsize", nullptr,
+         "gap between xlines in meters: 'l2.5' is not a number, the grid is not stored!"},
+        {CEditProject3D::IDC_IL_ANGLE, "1,2,3", "il_easting", nullptr,
+         "inline-easting angle in radian: '1.2.3' is not a number, the grid is not stored!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString before = grid();
+        auto dlg = openEditor();
+        auto* edit = qobject_cast<QLineEdit*>(dlg->control(c.id));
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        if (c.message) m_ui.expectMessage(QString::fromLatin1(c.message));
+        QTest::keyClick(edit, Qt::Key_Return);
+        m_ui.verify();
+        if (!c.stored) {
+            ASSERT_FALSE(m_ui.messages().empty());
+            EXPECT_EQ(m_ui.messages().back().text, QString::fromLatin1(c.message));
+            EXPECT_EQ(dlg->result(), 0);
+            EXPECT_EQ(grid(), before);
+            continue;
+        }
+        EXPECT_EQ(dlg->result(), int(platform::IDOK));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed).replace(QLatin1Char(','), QLatin1Char('.')));
+        EXPECT_EQ(
+            cli(QStringLiteral("SELECT %1 FROM grids3d WHERE project_id=3").arg(QLatin1String(c.column))),
+            QString::fromLatin1(c.stored));
+    }
+}
+
+TEST_P(EditProject3DTest, OkWithoutAChangeKeepsEveryStoredFigure) {
+    // Somogy 3D has no linked swath; its origin is stored below the centimetre shown.
+    exec(QStringLiteral("INSERT INTO grids3d (project_id,nkm,numberofrecords,tracesperrecord,numberofbins,"
+                        "origoeast,origonorth,il_easting,xl_easting,il_binsize,xl_binsize,projection_id) "
+                        "VALUES (11,120,5000,240,90000,65000123.4,20000050,1234567,2805363,1250,2500,1)"));
+    exec(QStringLiteral("CREATE TABLE writes (n INT)"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER count_writes AFTER UPDATE ON grids3d BEGIN INSERT INTO writes VALUES (1); END"));
+    const QString before = grid("11");
+    auto dlg = openEditor("11");
+    EXPECT_EQ(dlg->controlText(CEditProject3D::IDC_RECORDS), QStringLiteral("5000"));
+    EXPECT_EQ(dlg->controlText(CEditProject3D::IDC_TRACES), QStringLiteral("240"));
+    EXPECT_EQ(dlg->controlText(CEditProject3D::IDC_ORIGO_EASTING), QStringLiteral("650001.23"));
+    QTest::keyClick(dlg->control(CEditProject3D::IDC_ORIGO_EASTING), Qt::Key_Return);
+    EXPECT_EQ(dlg->result(), int(platform::IDOK));
+    EXPECT_EQ(grid("11"), before);
+    EXPECT_EQ(q(QStringLiteral("SELECT count() FROM writes")), QStringLiteral("0"));
+
+    // The area computed from the polygon replaces its stored figures; the records stay.
+    exec(QStringLiteral("INSERT INTO poligons3d (project_id,inline,xline) VALUES (11,0,0),(11,0,100),"
+                        "(11,100,100),(11,100,0),(11,0,0)"));
+    auto again = openEditor("11");
+    auto* binSize = qobject_cast<QLineEdit*>(again->control(CEditProject3D::IDC_XL_BINSIZE));
+    binSize->setText(QStringLiteral("25"));
+    again->UpdateData(true);
+    again->ComputePoligonArea();
+    EXPECT_EQ(
+        cli(QStringLiteral("SELECT numberofrecords, tracesperrecord, origoeast, xl_binsize FROM grids3d "
+                           "WHERE project_id=11")),
+        QStringLiteral("5000|240|65000123.4|2500"));
+}
+
+TEST_P(EditProject3DTest, TheGridWritesOnlyTheFieldsChangedAndSaysWhenAnotherUserChangedOrDeletedIt) {
+    auto dlg = openEditor();
+    // Another program changes the origin and the area after the editor was filled.
+    exec(QStringLiteral("UPDATE grids3d SET origoeast=777, nkm=55 WHERE project_id=3"));
+    setEdit(*dlg, CEditProject3D::IDC_IL_BINSIZE, QStringLiteral("30"));
+    dlg->OnOkButton();
+    EXPECT_EQ(dlg->result(), int(platform::IDOK));
+    EXPECT_EQ(cli(QStringLiteral("SELECT origoeast, nkm, il_binsize FROM grids3d WHERE project_id=3")),
+              QStringLiteral("777|55|3000"));
+
+    // A field the person changed too is not overwritten unseen.
+    auto both = openEditor();
+    exec(QStringLiteral("UPDATE grids3d SET xl_binsize=3333 WHERE project_id=3"));
+    setEdit(*both, CEditProject3D::IDC_XL_BINSIZE, QStringLiteral("40"));
+    m_ui.expectMessage(
+        QStringLiteral("Another user changed the 3D grid of Zala since it was read: xl_binsize "
+                       "is now 3333."));
+    both->OnOkButton();
+    EXPECT_EQ(both->result(), 0);
+    EXPECT_EQ(cli(QStringLiteral("SELECT xl_binsize FROM grids3d WHERE project_id=3")),
+              QStringLiteral("3333"));
+
+    auto gone = openEditor();
+    exec(QStringLiteral("DELETE FROM grids3d WHERE project_id=3"));
+    setEdit(*gone, CEditProject3D::IDC_XL_BINSIZE, QStringLiteral("40"));
+    m_ui.expectMessage(
+        QStringLiteral("The 3D grid of Zala was deleted by another user; the list is refreshed"));
+    gone->OnOkButton();
+    EXPECT_EQ(gone->result(), 0);
+    EXPECT_EQ(q(QStringLiteral("SELECT count() FROM grids3d WHERE project_id=3")), QStringLiteral("0"));
+}
+
 TEST_P(EditProject3DTest, AFailedGridWriteKeepsTheDialogOpenAndAFailedReadStoresNothing) {
     auto dlg = openEditor();
     exec(QStringLiteral(
@@ -277,12 +387,13 @@ TEST_P(EditProject3DTest, AFailedGridWriteKeepsTheDialogOpenAndAFailedReadStores
     m_ui.expectMessage(QStringLiteral("Enter no more than 7 characters."));
     dlg->OnOkButton();
     EXPECT_EQ(dlg->result(), 0);
-    EXPECT_EQ(cli(QStringLiteral("SELECT origonorth FROM grids3d WHERE project_id=3")), QStringLiteral("750"));
+    EXPECT_EQ(cli(QStringLiteral("SELECT origonorth FROM grids3d WHERE project_id=3")),
+              QStringLiteral("750"));
     setEdit(*dlg, CEditProject3D::IDC_PROJECTNUMBER, QStringLiteral("103"));
 
     // A value beyond 32 bits is refused.
     setEdit(*dlg, CEditProject3D::IDC_ORIGO_EASTING, QStringLiteral("99999999999"));
-    m_ui.expectMessage(QStringLiteral("out of range"));
+    m_ui.expectMessage(QStringLiteral("origo easting coordinates: 99999999999 does not fit"));
     dlg->OnOkButton();
     EXPECT_EQ(dlg->result(), 0);
 

@@ -214,6 +214,22 @@ TEST_P(ProjectFieldEditorsTest, OtherEditorWritesOnlyWhatDiffersFromTheStoredRow
     }
 }
 
+TEST_P(ProjectFieldEditorsTest, OtherEditorKeepsTheStoredProjectionOnACommentOnlyEdit) {
+    // HD72 is Hungary's second projection; the country's first one is EOV.
+    exec(QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES (3,1,'HD72')"));
+    exec(QStringLiteral("UPDATE projects SET projection_id=3 WHERE rowid=6"));
+    ASSERT_EQ(app().LoadLookupCaches(), 1);
+    auto dlg = openOther("6");
+    qobject_cast<QPlainTextEdit*>(dlg->control(CEditProjectOther::IDC_COMMENT))->setPlainText("checked");
+    dlg->OnClickedOk();
+    EXPECT_EQ(dlg->result(), int(platform::IDOK));
+    EXPECT_EQ(cli(QStringLiteral("SELECT projection_id,comment FROM projects WHERE rowid=6")),
+              QStringLiteral("3|checked"));
+    ProjectFields f = dlg->fields(ProjectFields{});
+    EXPECT_EQ(f.projectionId, QStringLiteral("3"));
+    EXPECT_EQ(f.projectionName, QStringLiteral("HD72"));
+}
+
 TEST_P(ProjectFieldEditorsTest, OtherEditorOkFollowsTheNumberAndANewProjectStoresItsPreset) {
     auto dlg = openOther("6");
     dlg->show();

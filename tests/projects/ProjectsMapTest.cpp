@@ -143,7 +143,9 @@ TEST_P(ProjectsMapTest, ProjectsInATextFileAreListedOnlyWhenNamesWereFound) {
             return d.result();
         });
     };
-    const auto reports = [&] { return QDir(m_dir.path()).entryList({QStringLiteral("projects_*.txt")}).size(); };
+    const auto reports = [&] {
+        return QDir(m_dir.path()).entryList({QStringLiteral("projects_*.txt")}).size();
+    };
     pick("Zala\nPannon\n", false);
     EXPECT_TRUE(window->runCommand(CTableProjects::ID_LIST_FROMTEXTFILE));
     EXPECT_EQ(reports(), 0);
@@ -233,7 +235,8 @@ TEST_P(ProjectsMapTest, ACancelledProjectionQuestionLeavesNoRequestBehind) {
                         "(31,'W-1',2,2,12340,56789)"));
     exec(QStringLiteral("INSERT INTO avsp (xid,vsp_name,well_id,year) VALUES (21,'VA',31,2016)"));
     exec(QStringLiteral("INSERT INTO ppLinkVSP (project_id,avsp_id) VALUES (5,21)"));
-    exec(QStringLiteral("INSERT INTO poligons3d (project_id,inline,xline) VALUES (3,0,0),(3,0,100),(3,100,100)"));
+    exec(QStringLiteral(
+        "INSERT INTO poligons3d (project_id,inline,xline) VALUES (3,0,0),(3,0,100),(3,100,100)"));
     // Each case reaches the question at one of its places after an earlier project has requested
     // something; "this object only" (choice 2) answers the earlier questions so the next one comes.
     const struct {

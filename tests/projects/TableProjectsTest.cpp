@@ -1,15 +1,15 @@
 #include "ProjectsFixture.h"
 
 #include "app/Windows.h"
-#include "db/Factory.h"
-#include "db/SqliteDBEx.h"
-#include "projects/ProjectsFilter.h"
-#include "projects/ProjectsListing.h"
-#include "support/LoopbackPeer.h"
 #include "controls/SelectTxtFile.h"
 #include "controls/SelectedFromTextfile.h"
+#include "db/Factory.h"
+#include "db/SqliteDBEx.h"
 #include "projects/GlobalTableProjects.h"
+#include "projects/ProjectsFilter.h"
+#include "projects/ProjectsListing.h"
 #include "projects/Registration.h"
+#include "support/LoopbackPeer.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -146,19 +146,18 @@ TEST_P(TableProjectsTest, MenusHoldEveryCommandInOrderAndTheLaterOnesStayDisable
                      "-", "SPS coordinates of selected projects", "-", "SPS envelop of selected 2Dprojects",
                      "SPS envelop of all 2D projects"}));
 
-    for (const int id :
-         {CTableProjects::ID_EDIT_INSERT, CTableProjects::ID_CROSSINGS_SELECTED,
-          CTableProjects::ID_DISPLAY_SELECTED, CTableProjects::ID_DISPLAY_ALL,
-          CTableProjects::ID_DISPLAY_SPS_SELECTED, CTableProjects::ID_DISPLAY_ENVELOP_SELECTED,
-          CTableProjects::ID_DISPLAY_ENVELOP_ALL}) {
+    for (const int id : {CTableProjects::ID_EDIT_INSERT, CTableProjects::ID_CROSSINGS_SELECTED,
+                         CTableProjects::ID_DISPLAY_SELECTED, CTableProjects::ID_DISPLAY_ALL,
+                         CTableProjects::ID_DISPLAY_SPS_SELECTED, CTableProjects::ID_DISPLAY_ENVELOP_SELECTED,
+                         CTableProjects::ID_DISPLAY_ENVELOP_ALL}) {
         EXPECT_FALSE(window->commandAction(id)->isEnabled()) << id;
         EXPECT_FALSE(window->runCommand(id)) << id;
     }
     EXPECT_TRUE(window->commandAction(CTableProjects::ID_LIST_NATURALIA)->isEnabled());
     // Without a map view only the crossings and the display stay disabled.
-    for (const int id : {CTableProjects::ID_LIST_SELECTED, CTableProjects::ID_LIST_ALL,
-                         CTableProjects::ID_LIST_FROMTEXTFILE, CTableProjects::ID_ENVELOP_SELECTED,
-                         CTableProjects::ID_ENVELOP_ALL})
+    for (const int id :
+         {CTableProjects::ID_LIST_SELECTED, CTableProjects::ID_LIST_ALL, CTableProjects::ID_LIST_FROMTEXTFILE,
+          CTableProjects::ID_ENVELOP_SELECTED, CTableProjects::ID_ENVELOP_ALL})
         EXPECT_TRUE(window->commandAction(id)->isEnabled()) << id;
     EXPECT_TRUE(window->commandAction(CTableProjects::ID_EDIT_UPDATE)->isEnabled());
     EXPECT_TRUE(window->commandAction(CTableProjects::ID_EDIT_DELETE)->isEnabled());
@@ -357,7 +356,8 @@ TEST_P(TableProjectsTest, TheLookUpsReadTheSameOverANetworkedConnectionAndDropOn
 
     support::LoopbackPeer peer(support::LoopbackPeer::Options{m_dir.path(), {}, {}, 0});
     CSqliteDBEx remote;
-    ASSERT_EQ(remote.Connect(QStringLiteral("127.0.0.1"), peer.port(), {}, {}, QStringLiteral("main.db"), {}), 0)
+    ASSERT_EQ(remote.Connect(QStringLiteral("127.0.0.1"), peer.port(), {}, {}, QStringLiteral("main.db"), {}),
+              0)
         << remote.m_errorText.toStdString();
     db::setNetworkMode(true);
     EXPECT_EQ(lookups(remote, messages), local);
@@ -368,9 +368,10 @@ TEST_P(TableProjectsTest, TheLookUpsReadTheSameOverANetworkedConnectionAndDropOn
     exec(QStringLiteral("DROP TABLE link3Dpps"));
     const QStringList partial = lookups(db(), messages);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("SELECT link3Dpps.project_id,swathes.aproject_id FROM "
-                                                      "link3Dpps,swathes WHERE swathes.rowid=link3Dpps.swath_id "
-                                                      "ORDER BY link3Dpps.rowid\n")))
+    EXPECT_TRUE(
+        messages[0].startsWith(QStringLiteral("SELECT link3Dpps.project_id,swathes.aproject_id FROM "
+                                              "link3Dpps,swathes WHERE swathes.rowid=link3Dpps.swath_id "
+                                              "ORDER BY link3Dpps.rowid\n")))
         << messages[0].toStdString();
     EXPECT_EQ(partial[2], QStringLiteral("Kovács|"));
     EXPECT_EQ(partial[0], local[0]);
@@ -404,8 +405,8 @@ TEST_P(TableProjectsTest, TheOtherProcessorsOfEveryProjectAreThoseTheSingleProje
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     for (int rowid = 1; rowid <= 11; ++rowid) {
         const QString id = QString::number(rowid);
-        const QString leader =
-            projectstest::dump(db(), QStringLiteral("SELECT processor_id FROM projects WHERE rowid=%1").arg(rowid));
+        const QString leader = projectstest::dump(
+            db(), QStringLiteral("SELECT processor_id FROM projects WHERE rowid=%1").arg(rowid));
         EXPECT_EQ(read.otherProcessorNames(id, leader), app().GetOtherProcessorNames(id, leader)) << rowid;
     }
     EXPECT_EQ(read.otherProcessorNames(u"2", u"2"), QStringLiteral("Nagy"));
