@@ -9,6 +9,7 @@
 #include "lines/LineEditorParts.h"
 #include "lines/ProjectReferences.h"
 #include "lines/SelectAcquiredLines.h"
+#include "platform/StrictNumbers.h"
 #include "platform/Strings.h"
 #include "platform/Ui.h"
 
@@ -278,10 +279,11 @@ void CEditLine::OnInitDialog() {
         // Insert mode: the caller gave names; the country's rowid is what lists its projections.
         if (m_countryId.isEmpty() && !m_countryName.isEmpty())
             m_countryId = m_app.GetCountryId(m_countryName);
-        const auto min = lines::storedGfp(m_minGfp);
-        const auto max = lines::storedGfp(m_maxGfp);
-        m_minGfpStored = min.value_or(0);
-        m_maxGfpStored = max.value_or(0);
+        // What OK would store of the caller's texts; OK reads the fields again and refuses what is no number.
+        const auto min = platform::readScaledValue(m_minGfp, 100);
+        const auto max = platform::readScaledValue(m_maxGfp, 100);
+        m_minGfpStored = min ? *min : 0;
+        m_maxGfpStored = max ? *max : 0;
     }
 
     m_projectChoosable = m_projectName.isEmpty() ? 1 : 0;
@@ -314,6 +316,10 @@ void CEditLine::OnInitDialog() {
 
     // What an untouched OK is compared with.
     if (m_loaded) {
+        m_minGfpShown = m_minGfpEdit->text();
+        m_maxGfpShown = m_maxGfpEdit->text();
+        m_recordsShown = m_recordsEdit->text();
+        m_gfpGapShown = m_gfpGapEdit->text();
         QString problem;
         m_loaded = collectValues(m_opened, problem);
     }
@@ -380,6 +386,8 @@ void CEditLine::LoadAcquiredLine(const QString& alineId) {
     m_alineMinGfp = panel->minGfp;
     m_alineMaxGfp = panel->maxGfp;
     m_alineGfpLength = panel->gfpLength;
+    m_alineMinGfpStored = panel->minGfpStored;
+    m_alineMaxGfpStored = panel->maxGfpStored;
 }
 
 void CEditLine::clearAcquiredLine() {
@@ -387,6 +395,8 @@ void CEditLine::clearAcquiredLine() {
                        &m_alineMinGfp, &m_alineMaxGfp, &m_alineGfpGap, &m_alineGfpLength,
                        &m_alineProjectionId, &m_alineProjectionName, &m_alineComment})
         s->clear();
+    m_alineMinGfpStored = 0;
+    m_alineMaxGfpStored = 0;
 }
 
 // Projection ----------------------------------------------------------------------------------------
@@ -520,17 +530,54 @@ QString CEditLine::heldOrLookedUp(const QString& id, const QString& name,
     return (m_app.*lookUp)(name);
 }
 
+bool CEditLine::typedGfp(const QLineEdit* edit, const QString& shown, std::int64_t stored,
+                         std::int64_t& value, QString& problem) const {
+    const QString text = edit->text();
+    if (text == shown) {
+        value = stored;
+        return true;
+    }
+    if (text.trimmed().isEmpty()) {
+        value = 0;
+        return true;
+    }
+    const auto read = platform::readScaledValue(text, 100);
+    if (!read) {
+        problem = QStringLiteral("gfp range: %1").arg(read.message());
+        return false;
+    }
+    value = *read;
+    return true;
+}
+
+bool CEditLine::typedFigure(const QLineEdit* edit, const QString& shown, const QString& caption, bool whole,
+                            QString& value, QString& problem) const {
+    const QString text = edit->text();
+    if (text == shown || text.trimmed().isEmpty()) {
+        value = text;
+        return true;
+    }
+    const QString refused =
+        whole ? platform::readInteger(text).message() : platform::readNumber(text).message();
+    if (!refused.isEmpty()) {
+        problem = QStringLiteral("%1 %2").arg(caption, refused);
+        return false;
+    }
+    // The column's affinity stores the number's text as a number.
+    value = text.trimmed();
+    return true;
+}
+
 bool CEditLine::collectValues(lines::LineWrite& v, QString& problem) {
-    const auto min = lines::storedGfp(m_minGfpEdit->text());
-    if (!min) {
-        problem = QStringLiteral("gfp range: %1 is out of range!").arg(m_minGfpEdit->text());
+    std::int64_t min = 0, max = 0;
+    if (!typedGfp(m_minGfpEdit, m_minGfpShown, m_minGfpStored, min, problem) ||
+        !typedGfp(m_maxGfpEdit, m_maxGfpShown, m_maxGfpStored, max, problem))
         return false;
-    }
-    const auto max = lines::storedGfp(m_maxGfpEdit->text());
-    if (!max) {
-        problem = QStringLiteral("gfp range: %1 is out of range!").arg(m_maxGfpEdit->text());
+    QString records, gfpGap;
+    if (!typedFigure(m_recordsEdit, m_recordsShown, QStringLiteral("# of records:"), true, records,
+                     problem) ||
+        !typedFigure(m_gfpGapEdit, m_gfpGapShown, QStringLiteral("gfp gap:"), false, gfpGap, problem))
         return false;
-    }
     if (m_projectionCombo->currentIndex() < 0) {
         problem = QStringLiteral("Projection must be specified!");
         return false;
@@ -543,11 +590,11 @@ bool CEditLine::collectValues(lines::LineWrite& v, QString& problem) {
     v.projectionId = m_projectionCombo->currentData().toString();
     v.processingTypeId =
         heldOrLookedUp(m_processingTypeId, m_processingTypeStatic->text(), &CzelmorApp::GetProcessingTypeId);
-    v.numberOfRecords = m_recordsEdit->text();
-    v.gfpGap = m_gfpGapEdit->text();
+    v.numberOfRecords = records;
+    v.gfpGap = gfpGap;
     v.cdpGap = m_cdpGapStatic->text();
-    v.minGfp = *min;
-    v.maxGfp = *max;
+    v.minGfp = min;
+    v.maxGfp = max;
     v.firstCdp = m_firstCdpStatic->text();
     v.lastCdp = m_lastCdpStatic->text();
     v.year = m_yearStatic->text();

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <vector>
 #include <optional>
+#include <vector>
 
 class CColorStatic;
 class CListCtrlEx;
@@ -218,6 +218,8 @@ public:
     QString m_alineMaxGfp;
     QString m_alineGfpGap;
     QString m_alineGfpLength;
+    std::int64_t m_alineMinGfpStored = 0;
+    std::int64_t m_alineMaxGfpStored = 0;
     QString m_alineProjectionId;
     QString m_alineProjectionName;
     QString m_alineTracesPerRecord;
@@ -261,9 +263,22 @@ private:
     std::vector<app::CdpPoint> m_polyline;
     std::vector<lines::WellRow> m_wells;
 
+    // A typed figure for OK: the stored form of a field the person left as it was shown at opening, else
+    // the whole text read as a number (an empty field stays empty). problem names the field otherwise.
+    bool typedGfp(const QLineEdit* edit, const QString& shown, std::int64_t stored, std::int64_t& value,
+                  QString& problem) const;
+    bool typedFigure(const QLineEdit* edit, const QString& shown, const QString& caption, bool whole,
+                     QString& value, QString& problem) const;
+
     CzelmorApp& m_app;
     bool m_initialised = false;
     bool m_loaded = false;
+    // The figures' texts as the fields showed them at opening: a field still showing its text keeps the
+    // stored value, which the shown text may have cut (a half-station gfp).
+    QString m_minGfpShown;
+    QString m_maxGfpShown;
+    QString m_recordsShown;
+    QString m_gfpGapShown;
     lines::LineWrite m_opened;
     std::map<int, std::function<void()>> m_handlers;
 

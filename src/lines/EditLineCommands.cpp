@@ -130,6 +130,11 @@ void CEditLine::OnSetGfpsFromAlines() {
     m_maxGfpEdit->setText(m_maxGfp);
     m_gfpGapEdit->setText(m_gfpGap);
     m_gfpLengthStatic->setText(m_gfpLength);
+    // The fields show the acquired line's range cut to point numbers; untouched, OK stores its own values.
+    m_minGfpStored = m_alineMinGfpStored;
+    m_maxGfpStored = m_alineMaxGfpStored;
+    m_minGfpShown = m_minGfp;
+    m_maxGfpShown = m_maxGfp;
 }
 
 void CEditLine::OnHeader() {
@@ -176,7 +181,8 @@ void CEditLine::OnMigratedSegy() {
 
 bool CEditLine::ComputeWellDistances(const QString& lineRowid) {
     lines::LineWells found;
-    const bool ok = lines::FindLineWells(this, m_app, lineRowid.toLongLong(), m_lineName, m_projectionId, found);
+    const bool ok =
+        lines::FindLineWells(this, m_app, lineRowid.toLongLong(), m_lineName, m_projectionId, found);
     m_polyline = std::move(found.polyline);
     m_wells = std::move(found.wells);
     m_wellDistances = std::move(found.distances);

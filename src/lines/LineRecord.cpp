@@ -118,14 +118,6 @@ QString gfpLengthText(QStringView gap, QStringView minPoint, QStringView maxPoin
     return QString::number(static_cast<long long>(std::trunc(length)));
 }
 
-std::optional<std::int64_t> storedGfp(QStringView text) {
-    const double value = std::round(DecimalValue(text) * 100.0);
-    if (!std::isfinite(value) || value < double(std::numeric_limits<std::int32_t>::min()) ||
-        value > double(std::numeric_limits<std::int32_t>::max()))
-        return std::nullopt;
-    return static_cast<std::int64_t>(value);
-}
-
 platform::Result<std::vector<CdpListRow>> loadCdpList(CSqliteDB& db, const QString& lineRowid, int factor) {
     const QString sql =
         QStringLiteral("SELECT rowid,cdpnumber,easting,northing FROM cdpcoords WHERE line_id=?");
@@ -168,6 +160,8 @@ platform::Result<AcquiredLinePanel> AcquiredLinePanel::load(CSqliteDB& db, const
     }
     p.minGfp = gfpPointText(minStored);
     p.maxGfp = gfpPointText(maxStored);
+    p.minGfpStored = app::IntegerValue(minStored);
+    p.maxGfpStored = app::IntegerValue(maxStored);
     p.gfpLength = gfpLengthText(p.gfpGap, p.minGfp, p.maxGfp);
     return p;
 }

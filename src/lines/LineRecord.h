@@ -82,9 +82,6 @@ QString gfpPointText(QStringView stored);
 QString gfpLengthText(QStringView gap, QStringView minPoint, QStringView maxPoint);
 // The leading decimal number of a text as the C library reads it; 0 when there is none.
 double DecimalValue(QStringView text);
-// A gfp point number typed into the editor as stored: times 100, rounded to the nearest integer; an
-// empty text gives 0. Nothing when the result does not fit 32 bits.
-std::optional<std::int64_t> storedGfp(QStringView text);
 
 // One row of the editor's CDP list: cdpcoords rowid, CDP number as stored, easting and northing in
 // metres ("%.2f" of the stored value divided by the coordinate factor).
@@ -103,6 +100,9 @@ struct AcquiredLinePanel {
     QString minGfp;
     QString maxGfp;
     QString gfpLength;
+    // The gfp range as stored (point numbers times 100), which minGfp and maxGfp show cut.
+    std::int64_t minGfpStored = 0;
+    std::int64_t maxGfpStored = 0;
 
     // The alines row of rowid (bound); no row gives empty texts and "0" for the figures.
     static platform::Result<AcquiredLinePanel> load(CSqliteDB& db, const QString& rowid);

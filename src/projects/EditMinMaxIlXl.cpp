@@ -1,6 +1,7 @@
 #include "projects/EditMinMaxIlXl.h"
 
 #include "platform/Ui.h"
+#include "projects/Poligon3D.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,19 @@ void CEditMinMaxIlXl::OnOK() {
     // Closing takes the text of the box that still has the focus as well.
     for (const int id : {IDC_MIN_INLINE, IDC_MAX_INLINE, IDC_MIN_XLINE, IDC_MAX_XLINE})
         OnEditKillFocus(id);
+    // A box left empty is the caller's to refuse; a typed range must be a whole number.
+    const std::pair<const QString*, const char*> boxes[] = {{&m_minInline, "inline range"},
+                                                            {&m_maxInline, "inline range"},
+                                                            {&m_minXline, "xline range"},
+                                                            {&m_maxXline, "xline range"}};
+    for (const auto& [text, caption] : boxes) {
+        if (text->trimmed().isEmpty()) continue;
+        const auto number = projects::poligon3d::TypedLineNumber(*text);
+        if (!number) {
+            platform::ui().messageBox(QStringLiteral("%1: %2").arg(QLatin1String(caption), number.message()));
+            return;
+        }
+    }
     done(platform::IDOK);
 }
 

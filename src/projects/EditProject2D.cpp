@@ -602,8 +602,8 @@ void CEditProject2D::setLengthStatic(int id, const QString& metres) {
     }
     const std::int64_t value = app::IntegerValue(digits);
     const std::int64_t whole = value < 0 ? -value : value;
-    setStatic(id, (value < 0 ? QStringLiteral("-") : QString()) + FormatThousands(whole / 1000) + QLatin1Char('.') +
-                      QStringLiteral("%1").arg(whole % 1000, 3, 10, QLatin1Char('0')));
+    setStatic(id, (value < 0 ? QStringLiteral("-") : QString()) + FormatThousands(whole / 1000) +
+                      QLatin1Char('.') + QStringLiteral("%1").arg(whole % 1000, 3, 10, QLatin1Char('0')));
 }
 
 bool CEditProject2D::UpdateData() {
@@ -904,15 +904,30 @@ bool CEditProject2D::OnOkButton(bool close) {
     // The number first: a refused number writes nothing.
     if (m_numberEdit->text().size() > kNumberLimit) return UpdateData();
 
+    // The lines take the project's country and client where the project has one; a value the project
+    // lacks leaves each line's own.
+    QStringList sets;
+    std::vector<db::SqlValue> values;
+    if (!m_countryId.isEmpty()) {
+        sets << QStringLiteral("country_id=?");
+        values.emplace_back(m_countryId);
+    }
+    if (!m_clientId.isEmpty()) {
+        sets << QStringLiteral("client_id=?");
+        values.emplace_back(m_clientId);
+    }
     CSqliteDB& db = *m_app.m_mainDb;
-    {
+    if (!sets.isEmpty() && m_list->GetItemCount() > 0) {
         Transaction transaction(db);
         if (!transaction.ok()) return showError(QStringLiteral("BEGIN"), db.m_errorText);
-        const QString sql = QStringLiteral("UPDATE lines SET country_id=?, client_id=? WHERE rowid=?");
+        const QString sql =
+            QStringLiteral("UPDATE lines SET %1 WHERE rowid=?").arg(sets.join(QStringLiteral(", ")));
         Statement update(db, sql);
         if (!update.ok()) return showError(sql, update.errorText());
+        values.emplace_back(QString());
         for (int r = 0; r < m_list->GetItemCount(); ++r) {
-            update.bindAll({m_countryId, m_clientId, m_list->GetCellText(r, LC_ROWID)});
+            values.back() = m_list->GetCellText(r, LC_ROWID);
+            update.bindAll(values);
             if (update.exec() != 0) return showError(sql, update.errorText());
         }
         if (transaction.commit() != 0) return showError(QStringLiteral("COMMIT"), transaction.errorText());

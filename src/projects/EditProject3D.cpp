@@ -14,6 +14,7 @@
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "geo/Geometry.h"
+#include "platform/StrictNumbers.h"
 #include "platform/Ui.h"
 #include "projects/ProjectValues.h"
 #include "projects/SelectSwathes.h"
@@ -52,13 +53,49 @@ std::int32_t int32Of(const QString& text) {
     return static_cast<std::int32_t>(value);
 }
 
-// A value scaled and rounded to the nearest integer; none when it leaves 32 bits.
-std::optional<std::int32_t> scaled(const QString& text, double factor) {
-    const double value = std::round(app::LeadingNumber(text) * factor);
-    if (!std::isfinite(value) || value > double(std::numeric_limits<std::int32_t>::max()) ||
+// A stored cell as the engine holds it.
+db::SqlValue storedCell(const Statement& s, int column) {
+    switch (s.columnType(column)) {
+    case db::SQLITE_INTEGER:
+        return s.columnInt64(column);
+    case db::SQLITE_FLOAT:
+        return s.columnDouble(column);
+    case db::SQLITE_NULL:
+        return nullptr;
+    default:
+        return s.columnText(column);
+    }
+}
+
+// A stored value as a number (a text by its leading number, NULL as 0).
+double numberOf(const db::SqlValue& value) {
+    if (const auto* i = std::get_if<std::int64_t>(&value)) return double(*i);
+    if (const auto* d = std::get_if<double>(&value)) return *d;
+    if (const auto* t = std::get_if<QString>(&value)) return app::LeadingNumber(*t);
+    return 0.0;
+}
+
+// A stored value as the engine writes it as text; NULL as the empty text.
+QString textOf(const db::SqlValue& value) {
+    if (const auto* i = std::get_if<std::int64_t>(&value)) return QString::number(*i);
+    if (const auto* d = std::get_if<double>(&value)) return QString::number(*d, 'g', 17);
+    if (const auto* t = std::get_if<QString>(&value)) return *t;
+    return QString();
+}
+
+// A typed decimal text times factor, rounded to the nearest integer within 32 bits.
+platform::Result<std::int32_t> scaledTyped(const QString& text, int factor) {
+    bool powerOfTen = factor > 0;
+    for (int f = factor; powerOfTen && f > 1; f /= 10)
+        powerOfTen = f % 10 == 0;
+    if (powerOfTen) return platform::readScaledValue(text, factor);
+    const platform::Result<double> number = platform::readNumber(text);
+    if (!number) return platform::Result<std::int32_t>::failure(number.message());
+    const double value = std::round(*number * factor);
+    if (value > double(std::numeric_limits<std::int32_t>::max()) ||
         value < double(std::numeric_limits<std::int32_t>::min()))
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
+        return platform::Result<std::int32_t>::failure(QStringLiteral("%1 does not fit").arg(text.trimmed()));
+    return std::int32_t(value);
 }
 
 } // namespace
@@ -465,30 +502,44 @@ void CEditProject3D::OnInitDialog() {
 }
 
 void CEditProject3D::LoadGrid() {
-    if (!RunQuery(
-            QStringLiteral("SELECT origoeast, origonorth, il_easting, xl_easting, il_binsize, xl_binsize, "
-                           "numberofrecords, tracesperrecord, numberofbins, nkm FROM grids3d WHERE "
-                           "project_id = ?"),
-            {m_rowid})) {
+    // The row's values as stored: OK compares the fields with them and writes only what changed.
+    const QString sql = QStringLiteral(
+        "SELECT rowid, numberofrecords, tracesperrecord, numberofbins, nkm, origoeast, origonorth, "
+        "il_easting, "
+        "xl_easting, il_binsize, xl_binsize, projection_id FROM grids3d WHERE project_id = ? ORDER BY rowid "
+        "LIMIT 1");
+    Statement query(*m_app.m_mainDb, sql);
+    int rc = -1;
+    if (query.ok()) {
+        query.bindAll({m_rowid});
+        rc = query.step();
+    }
+    if (rc != db::SQLITE_ROW && rc != db::SQLITE_DONE) {
+        ui().messageBox(sql + QLatin1Char('\n') + query.errorText());
         m_mayStoreGrid = false;
         return;
     }
-    const CSqliteDBRecordSet& set = *m_set;
-    auto cell = [&set](int column) {
-        return set.GetRowCount() > 0 ? set.cell(0, column).toString() : QString();
-    };
-    auto number = [&cell](int column) { return app::LeadingNumber(cell(column)); };
+    const bool found = rc == db::SQLITE_ROW;
+    m_gridRowid = found ? query.columnInt64(0) : 0;
+    for (int c = 0; c < G_COUNT; ++c) {
+        m_gridStored[std::size_t(c)] = found ? storedCell(query, c + 1) : db::SqlValue(nullptr);
+        m_gridShown[std::size_t(c)] = found ? query.columnText(c + 1) : QString();
+    }
+    const auto number = [this](int c) { return numberOf(m_gridStored[std::size_t(c)]); };
     const double factor = m_app.m_coordinateFactor != 0 ? m_app.m_coordinateFactor : 100;
-    m_origoEasting = QString::asprintf("%.2f", number(0) / factor);
-    m_origoNorthing = QString::asprintf("%.2f", number(1) / factor);
-    m_ilAngle = QString::asprintf("%.6f", number(2) / 1000000.0);
-    m_xlAngle = QString::asprintf("%.6f", number(3) / 1000000.0);
-    m_ilBinSize = QString::asprintf("%.2f", number(4) / 100.0);
-    m_xlBinSize = QString::asprintf("%.2f", number(5) / 100.0);
-    m_numberOfRecords = cell(6);
-    m_tracesPerRecord = cell(7);
-    m_numberOfBins = cell(8);
-    m_nkm = cell(9);
+    m_origoEasting = QString::asprintf("%.2f", number(G_ORIGOEAST) / factor);
+    m_origoNorthing = QString::asprintf("%.2f", number(G_ORIGONORTH) / factor);
+    m_ilAngle = QString::asprintf("%.6f", number(G_IL_EASTING) / 1000000.0);
+    m_xlAngle = QString::asprintf("%.6f", number(G_XL_EASTING) / 1000000.0);
+    m_ilBinSize = QString::asprintf("%.2f", number(G_IL_BINSIZE) / 100.0);
+    m_xlBinSize = QString::asprintf("%.2f", number(G_XL_BINSIZE) / 100.0);
+    // The texts the fields are filled with stand for the stored values.
+    for (int c = G_ORIGOEAST; c <= G_XL_BINSIZE; ++c)
+        m_gridShown[std::size_t(c)] = gridText(c);
+    m_numberOfRecords = m_gridShown[G_RECORDS];
+    m_tracesPerRecord = m_gridShown[G_TRACES];
+    m_numberOfBins = m_gridShown[G_BINS];
+    m_nkm = m_gridShown[G_NKM];
     m_gridDefined = 1;
     LoadIlXlRanges();
 }
@@ -567,8 +618,6 @@ void CEditProject3D::LoadSwathes() {
         return;
     }
     m_swathList->DeleteAllItems();
-    m_numberOfRecords.clear();
-    m_tracesPerRecord.clear();
     std::int64_t records = 0;
     const CSqliteDBRecordSet& set = *m_set;
     for (int r = 0; r < set.GetRowCount(); ++r) {
@@ -585,7 +634,14 @@ void CEditProject3D::LoadSwathes() {
         m_hasSwathes = 1;
     }
     m_swathList->SetSortColumns({SW_APROJECT_ID + 1, SW_AREA + 1});
-    m_numberOfRecords = QString::number(static_cast<std::int32_t>(records));
+    // The sums replace the stored figures only when there are swathes to sum; without any the grid
+    // shows, and keeps, what is stored.
+    if (set.GetRowCount() > 0) {
+        m_numberOfRecords = QString::number(static_cast<std::int32_t>(records));
+    } else {
+        m_numberOfRecords = m_gridShown[G_RECORDS];
+        m_tracesPerRecord = m_gridShown[G_TRACES];
+    }
     m_swathList->clearSelection();
     if (m_swathList->GetItemCount() > 0) {
         m_swathList->SetItemSelected(0, true);
@@ -621,6 +677,8 @@ void CEditProject3D::ComputePoligonArea() {
         ui().messageBox(QStringLiteral("A poligon hibás!"));
         return;
     }
+    // No area is computed from a field that is not a number.
+    if (!gridFieldsValid()) return;
     const geo::BinGrid grid = binGrid();
     const double binArea = grid.ilBinSize * grid.xlBinSize;
     std::vector<geo::FloatPoint> ring;
@@ -642,34 +700,117 @@ void CEditProject3D::ComputePoligonArea() {
     SaveGrid();
 }
 
+QString& CEditProject3D::gridText(int column) {
+    QString* const texts[] = {&m_numberOfRecords, &m_tracesPerRecord, &m_numberOfBins, &m_nkm,
+                              &m_origoEasting,    &m_origoNorthing,   &m_ilAngle,      &m_xlAngle,
+                              &m_ilBinSize,       &m_xlBinSize,       &m_projectionId};
+    return *texts[column];
+}
+
+QString CEditProject3D::gridName() const {
+    return QStringLiteral("3D grid of %1").arg(m_project);
+}
+
+namespace {
+
+// The six typed grid fields: their column, control, scale and caption.
+struct GridField {
+    int column;
+    int id;
+    int scale; // 0: the coordinate factor
+    const char* caption;
+};
+
+} // namespace
+
+bool CEditProject3D::gridFieldsValid() {
+    std::vector<db::ColumnEdit> edits;
+    return gridEdits(edits);
+}
+
+bool CEditProject3D::gridEdits(std::vector<db::ColumnEdit>& edits) {
+    static const char* const columns[G_COUNT] = {
+        "numberofrecords", "tracesperrecord", "numberofbins", "nkm",        "origoeast",    "origonorth",
+        "il_easting",      "xl_easting",      "il_binsize",   "xl_binsize", "projection_id"};
+    const GridField fields[] = {{G_ORIGOEAST, IDC_ORIGO_EASTING, 0, "origo easting coordinates:"},
+                                {G_ORIGONORTH, IDC_ORIGO_NORTHING, 0, "origo northing coordinates:"},
+                                {G_IL_EASTING, IDC_IL_ANGLE, 1000000, "inline-easting angle in radian:"},
+                                {G_XL_EASTING, IDC_XL_ANGLE, 1000000, "xline-easting angel in radian:"},
+                                {G_IL_BINSIZE, IDC_IL_BINSIZE, 100, "gap between inlines in meters:"},
+                                {G_XL_BINSIZE, IDC_XL_BINSIZE, 100, "gap between xlines in meters:"}};
+    edits.clear();
+    for (int c = 0; c < G_COUNT; ++c)
+        edits.push_back(
+            {QString::fromLatin1(columns[c]), m_gridStored[std::size_t(c)], m_gridStored[std::size_t(c)]});
+    // A grid field is typed: the whole text must be the number, a decimal comma taken as the point.
+    for (const GridField& f : fields) {
+        const QString& text = gridText(f.column);
+        if (text == m_gridShown[std::size_t(f.column)]) continue;
+        const int coordinates = m_app.m_coordinateFactor != 0 ? m_app.m_coordinateFactor : 100;
+        const platform::Result<std::int32_t> value =
+            scaledTyped(platform::typedNumberText(text), f.scale != 0 ? f.scale : coordinates);
+        if (!value) {
+            ui().messageBox(QStringLiteral("%1 %2, the grid is not stored!")
+                                .arg(QLatin1String(f.caption), value.message()));
+            return false;
+        }
+        edits[std::size_t(f.column)].after = std::int64_t(*value);
+    }
+    // A computed figure replaces the stored one only when it is a number: a column of numbers never
+    // receives an empty text.
+    for (const int c : {int(G_RECORDS), int(G_TRACES), int(G_BINS), int(G_NKM)}) {
+        const QString& text = gridText(c);
+        if (text == m_gridShown[std::size_t(c)]) continue;
+        if (const platform::Result<std::int64_t> n = platform::readInteger(text))
+            edits[std::size_t(c)].after = *n;
+    }
+    if (!m_projectionId.isEmpty() && m_projectionId != m_gridShown[G_PROJECTION]) {
+        const platform::Result<std::int64_t> id = platform::readInteger(m_projectionId);
+        edits[G_PROJECTION].after = id ? db::SqlValue(*id) : db::SqlValue(m_projectionId);
+    }
+    return true;
+}
+
 int CEditProject3D::SaveGrid(bool readControls) {
     if (readControls) UpdateData(true);
     // After a failed read at opening the members do not hold the stored grid.
     if (!m_mayStoreGrid) return 1;
-    const double factor = m_app.m_coordinateFactor != 0 ? m_app.m_coordinateFactor : 100;
-    const std::pair<const QString*, double> values[] = {{&m_origoEasting, factor}, {&m_origoNorthing, factor},
-                                                        {&m_ilAngle, 1000000.0},   {&m_xlAngle, 1000000.0},
-                                                        {&m_ilBinSize, 100.0},     {&m_xlBinSize, 100.0}};
-    std::vector<db::SqlValue> bound = {m_numberOfRecords, m_tracesPerRecord, m_numberOfBins, m_nkm};
-    for (const auto& [text, scale] : values) {
-        const std::optional<std::int32_t> value = scaled(*text, scale);
-        if (!value) {
-            ui().messageBox(QStringLiteral("%1 is out of range, the grid is not stored!").arg(*text));
-            return 0;
+    std::vector<db::ColumnEdit> edits;
+    if (!gridEdits(edits)) return 0;
+    const db::RowEditOutcome outcome =
+        db::WriteRowEdit(*m_app.m_mainDb, QStringLiteral("grids3D"), m_gridRowid, edits);
+    switch (outcome.kind) {
+    case db::RowEditOutcome::Kind::Unchanged:
+    case db::RowEditOutcome::Kind::Written:
+        // What is stored now, and the texts that stand for it.
+        for (int c = 0; c < G_COUNT; ++c) {
+            m_gridStored[std::size_t(c)] = edits[std::size_t(c)].after;
+            if (c != G_PROJECTION) m_gridShown[std::size_t(c)] = gridText(c);
         }
-        bound.push_back(std::int64_t(*value));
+        m_gridShown[G_PROJECTION] = textOf(m_gridStored[G_PROJECTION]);
+        return 1;
+    case db::RowEditOutcome::Kind::Deleted:
+        ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("The ") + gridName()));
+        return 0;
+    case db::RowEditOutcome::Kind::ChangedElsewhere:
+        ui().messageBox(db::ChangedByAnotherUserMessage(QStringLiteral("the ") + gridName(), outcome));
+        // The grid shows what the file holds now.
+        LoadGrid();
+        LoadSwathes();
+        UpdateAngleCheck();
+        UpdateData(false);
+        return 0;
+    case db::RowEditOutcome::Kind::Failed:
+        break;
     }
-    bound.push_back(m_projectionId);
-    bound.push_back(m_rowid);
-    return m_app.ExecuteMainSql(
-        QStringLiteral(
-            "UPDATE grids3D SET \tnumberofrecords=?,\ttracesperrecord=?,\tnumberofbins=?,\tnkm=?,\t"
-            "origoeast=?,\torigonorth=?,\til_easting=?,\txl_easting=?,\til_binsize=?,\txl_binsize=?,\t"
-            "projection_id=?\tWHERE project_id=?"),
-        bound);
+    ui().messageBox(outcome.message);
+    return 0;
 }
 
 void CEditProject3D::OnOkButton() {
+    // Enter and OK take a decimal comma as the point, as leaving the field does.
+    for (const auto& [id, member] : m_gridMembers)
+        normaliseGridEdit(id);
     // A number that is too long is named once; the grid is stored all the same.
     const bool valid = UpdateData(true);
     // A grid that could not be stored keeps the dialog open with its edits.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "db/RowEdit.h"
 #include "projects/ProjectFields.h"
 #include "projects/ProjectFieldsDialog.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -110,8 +112,10 @@ public:
     void UpdateAngleCheck();
     // The poligon's area and bins from the current grid texts; then the grid is stored.
     void ComputePoligonArea();
-    // Stores the grid (after taking the controls' texts when readControls); 1 when the statement succeeded
-    // (or nothing was to be stored), else 0.
+    // Stores the grid fields that differ from the stored row (after taking the controls' texts when
+    // readControls); 1 when they were stored (or nothing was to be stored), else 0 after a message: a
+    // typed field that is not wholly a number, a row another program deleted or changed meanwhile, or
+    // the engine's refusal.
     int SaveGrid(bool readControls = true);
     void FillProjectionCombo(const QString& countryId);
     void SelectProjection(const QString& name, const QString& rowid);
@@ -197,6 +201,31 @@ private:
     QMenu* popupAt(int position) const;
     // A grid edit left: ',' becomes '.'.
     void normaliseGridEdit(int id);
+    // The grid row's columns, in the order the editor reads and writes them.
+    enum GridColumn {
+        G_RECORDS,
+        G_TRACES,
+        G_BINS,
+        G_NKM,
+        G_ORIGOEAST,
+        G_ORIGONORTH,
+        G_IL_EASTING,
+        G_XL_EASTING,
+        G_IL_BINSIZE,
+        G_XL_BINSIZE,
+        G_PROJECTION,
+        G_COUNT
+    };
+    // The member that holds a figure column's text.
+    QString& gridText(int column);
+    // The grid's columns with the values OK would store: a field still showing the text it was filled
+    // with keeps the stored value exactly; a typed grid field is read whole (false after the refusal was
+    // shown, naming the field); a computed figure replaces the stored one only when it is a number.
+    bool gridEdits(std::vector<db::ColumnEdit>& edits);
+    // The six grid fields read whole, for the figures computed from them; false after the refusal.
+    bool gridFieldsValid();
+    // What the messages call the grid row.
+    QString gridName() const;
     // Grid files: the handlers of the Grid popup, the taking of a new grid (true when it was stored) and
     // the zones of a conversion.
     void wireGridCommands();
@@ -221,6 +250,10 @@ private:
     bool m_initialised = false;
     // False when the opening could not read the grid or the swathes: nothing then stores the grid.
     bool m_mayStoreGrid = false;
+    // The grid row as last read or stored, and the texts its figures were shown with.
+    std::int64_t m_gridRowid = 0;
+    std::array<db::SqlValue, G_COUNT> m_gridStored{};
+    std::array<QString, G_COUNT> m_gridShown{};
 };
 
 namespace projects {

@@ -149,10 +149,21 @@ void CEditProject3D::OnCreatePoligonFromRanges() {
         ui().messageBox(QStringLiteral("Min-max values of inlines and xlines not defined!"));
         return;
     }
-    const std::int32_t minIl = poligon3d::Int32Value(m_minInline);
-    const std::int32_t maxIl = poligon3d::Int32Value(m_maxInline);
-    const std::int32_t minXl = poligon3d::Int32Value(m_minXline);
-    const std::int32_t maxXl = poligon3d::Int32Value(m_maxXline);
+    // Each range is read whole: "250.5" or "3OO" replaces nothing.
+    std::int32_t numbers[4] = {};
+    const std::pair<const QString*, const char*> typed[] = {{&m_minInline, "inline range"},
+                                                            {&m_maxInline, "inline range"},
+                                                            {&m_minXline, "xline range"},
+                                                            {&m_maxXline, "xline range"}};
+    for (int i = 0; i < 4; ++i) {
+        const auto number = poligon3d::TypedLineNumber(*typed[i].first);
+        if (!number) {
+            ui().messageBox(QStringLiteral("%1: %2").arg(QLatin1String(typed[i].second), number.message()));
+            return;
+        }
+        numbers[i] = *number;
+    }
+    const std::int32_t minIl = numbers[0], maxIl = numbers[1], minXl = numbers[2], maxXl = numbers[3];
     if (!(minIl < maxIl && minXl < maxXl)) {
         ui().messageBox(QStringLiteral("min value greater then or equel then max value!"));
         return;

@@ -135,7 +135,10 @@ void CEditProjectOther::OnInitDialog() {
     m_startDateText = m_app.UnixToDate(m_startDate);
     m_planDateText = m_app.UnixToDate(m_planDate);
     m_endDateText = m_app.UnixToDate(m_endDate);
-    m_projectionId = firstProjectionOf(m_countryId);
+    // The stored projection stays the project's own; only a row without one takes its country's first,
+    // and a new country brings its first (countryPicked).
+    m_projectionId = cell(Q_PROJECTION_ID);
+    if (m_projectionId.isEmpty()) m_projectionId = firstProjectionOf(m_countryId);
 
     setWindowTitle(m_project);
     UpdateData(false);
@@ -248,7 +251,7 @@ projects::ProjectFields CEditProjectOther::fields(const projects::ProjectFields&
     f.plannedUnix = m_planDate;
     f.finishedUnix = m_endDate;
     f.comment = m_comment;
-    // The projection changes only when the row was written with the country's first one.
+    // The projection the row holds after OK: the stored one, or a new country's first once written.
     if (m_written) {
         f.projectionId = m_projectionId;
         f.projectionName = m_app.GetProjectionName(m_projectionId);

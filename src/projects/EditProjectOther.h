@@ -42,7 +42,8 @@ public:
     QMenuBar* menuBar() const { return m_menuBar; }
     QPushButton* okButton() const { return m_ok; }
 
-    // The projection OK writes: the first one of the country.
+    // The projection OK writes: the stored one; a picked country's first one; the country's first for a row
+    // that has none.
     QString m_projectionId;
 
 protected:

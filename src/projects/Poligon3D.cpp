@@ -3,6 +3,7 @@
 #include "app/Numbers.h"
 #include "db/SqliteDB.h"
 #include "geo/Geometry.h"
+#include "platform/StrictNumbers.h"
 #include "platform/TextCodec.h"
 
 #include <QStringList>
@@ -17,6 +18,19 @@ std::int32_t Int32Value(QStringView text) {
     if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
     if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(value);
+}
+
+platform::Result<std::int32_t> TypedLineNumber(QStringView text) {
+    const auto refused = [&] {
+        return platform::Result<std::int32_t>::failure(
+            QStringLiteral("'%1' is not a whole number").arg(text.trimmed().toString()));
+    };
+    // "250.0" is a whole number, "250.5" and "3OO" are not.
+    const platform::Result<std::int64_t> read = platform::readInteger(text);
+    if (!read || *read < std::numeric_limits<std::int32_t>::min() ||
+        *read > std::numeric_limits<std::int32_t>::max())
+        return refused();
+    return std::int32_t(*read);
 }
 
 QString TextDescription() {

@@ -2,6 +2,7 @@
 
 #include "db/Statement.h"
 #include "geo/GeoTypes.h"
+#include "platform/Result.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -27,6 +28,10 @@ struct Vertex {
 
 // The integer a text begins with as the C library reads it, held in 32 bits.
 std::int32_t Int32Value(QStringView text);
+
+// An inline or xline number typed by a person: the whole text (blanks around it ignored) a whole number
+// within 32 bits; otherwise "'%1' is not a whole number".
+platform::Result<std::int32_t> TypedLineNumber(QStringView text);
 
 // What the file chooser shows about the plain poligon file.
 QString TextDescription();
