@@ -195,15 +195,22 @@ TEST(EditMinMaxIlXl, ShowsThePresetsAndReturnsTheTextsAsTyped) {
     EXPECT_EQ(dlg.edit(CEditMinMaxIlXl::IDC_MAX_INLINE)->text(), QStringLiteral("20"));
     EXPECT_EQ(dlg.edit(CEditMinMaxIlXl::IDC_MIN_XLINE)->text(), QStringLiteral("5"));
     EXPECT_EQ(dlg.edit(CEditMinMaxIlXl::IDC_MAX_XLINE)->text(), QString());
-    // Nothing is checked: a text that is no number is returned too, and Enter closes with it.
+    // A typed range that is no whole number is refused, named, and the dialog stays open; Enter closes
+    // with whole numbers.
     QLineEdit* maxXline = dlg.edit(CEditMinMaxIlXl::IDC_MAX_XLINE);
     maxXline->setFocus();
     QTest::keyClicks(maxXline, QStringLiteral("9a"));
+    ui.expectMessage(QStringLiteral("xline range: '9a' is not a whole number"));
+    QTest::keyClick(maxXline, Qt::Key_Return);
+    ui.verify();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), 0);
+    QTest::keyClick(maxXline, Qt::Key_Backspace);
     QTest::keyClick(maxXline, Qt::Key_Return);
     EXPECT_EQ(dlg.result(), int(platform::IDOK));
-    EXPECT_EQ(dlg.m_maxXline, QStringLiteral("9a"));
+    EXPECT_EQ(dlg.m_maxXline, QStringLiteral("9"));
     EXPECT_EQ(dlg.m_minInline, QStringLiteral("10"));
-    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(ui.messages().size(), 1u);
 
     CEditMinMaxIlXl cancelled;
     cancelled.m_minInline = QStringLiteral("1");
