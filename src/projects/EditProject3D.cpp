@@ -723,12 +723,12 @@ struct GridField {
 
 } // namespace
 
-bool CEditProject3D::gridFieldsValid() {
+bool CEditProject3D::gridFieldsValid(bool storing) {
     std::vector<db::ColumnEdit> edits;
-    return gridEdits(edits);
+    return gridEdits(edits, storing);
 }
 
-bool CEditProject3D::gridEdits(std::vector<db::ColumnEdit>& edits) {
+bool CEditProject3D::gridEdits(std::vector<db::ColumnEdit>& edits, bool storing) {
     static const char* const columns[G_COUNT] = {
         "numberofrecords", "tracesperrecord", "numberofbins", "nkm",        "origoeast",    "origonorth",
         "il_easting",      "xl_easting",      "il_binsize",   "xl_binsize", "projection_id"};
@@ -750,8 +750,9 @@ bool CEditProject3D::gridEdits(std::vector<db::ColumnEdit>& edits) {
         const platform::Result<std::int32_t> value =
             scaledTyped(platform::typedNumberText(text), f.scale != 0 ? f.scale : coordinates);
         if (!value) {
-            ui().messageBox(QStringLiteral("%1 %2, the grid is not stored!")
-                                .arg(QLatin1String(f.caption), value.message()));
+            ui().messageBox(QStringLiteral("%1 %2%3").arg(
+                QLatin1String(f.caption), value.message(),
+                storing ? QStringLiteral(", the grid is not stored!") : QString()));
             return false;
         }
         edits[std::size_t(f.column)].after = std::int64_t(*value);

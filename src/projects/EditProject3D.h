@@ -221,9 +221,9 @@ private:
     // The grid's columns with the values OK would store: a field still showing the text it was filled
     // with keeps the stored value exactly; a typed grid field is read whole (false after the refusal was
     // shown, naming the field); a computed figure replaces the stored one only when it is a number.
-    bool gridEdits(std::vector<db::ColumnEdit>& edits);
-    // The six grid fields read whole, for the figures computed from them; false after the refusal.
-    bool gridFieldsValid();
+    bool gridEdits(std::vector<db::ColumnEdit>& edits, bool storing = true);
+    // The six grid fields read whole, for what is computed or written from them; false after the refusal.
+    bool gridFieldsValid(bool storing = true);
     // What the messages call the grid row.
     QString gridName() const;
     // Grid files: the handlers of the Grid popup, the taking of a new grid (true when it was stored) and

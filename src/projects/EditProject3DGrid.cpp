@@ -174,7 +174,9 @@ void CEditProject3D::OnConvertOrigo() {
     if (m_app.m_mayEdit == 0) return;
     int source = -1, target = -1;
     QString rowid;
-    if (!conversionSourceZone(source) || !chooseTargetZone(source, target, rowid)) return;
+    // Nothing is converted from a field that is not wholly a number.
+    if (!conversionSourceZone(source) || !gridFieldsValid(false) || !chooseTargetZone(source, target, rowid))
+        return;
     CConvert convert;
     convert.SelectZones(source, target);
     double x = app::LeadingNumber(m_origoEasting), y = app::LeadingNumber(m_origoNorthing);
@@ -189,7 +191,7 @@ void CEditProject3D::OnConvertMasterGrid() {
     if (m_app.m_mayEdit == 0) return;
     int source = -1, target = -1;
     QString rowid;
-    if (!conversionSourceZone(source)) return;
+    if (!conversionSourceZone(source) || !gridFieldsValid(false)) return;
     const std::array<projects::GridCorner, 4> corners =
         projects::GridCorners(m_minInline, m_maxInline, m_minXline, m_maxXline);
     // Coinciding corners give no direction.
@@ -230,6 +232,10 @@ void CEditProject3D::OnConvertMasterGrid() {
 
 void CEditProject3D::OnCreateLibriGr() {
     if (!origoDefined(*this)) return;
+    // The file holds the grid fields as typed: each must be wholly a number.
+    for (const auto& [id, member] : m_gridMembers)
+        *member = controlText(id);
+    if (!gridFieldsValid(false)) return;
     // The name is cleaned like the master grid's: a '/' would point into a folder.
     writeDataFile(m_app, projects::LibriGrFileName(m_project), [this] {
         UpdateData(true);
@@ -238,7 +244,7 @@ void CEditProject3D::OnCreateLibriGr() {
 }
 
 void CEditProject3D::OnCreateMasterGrid() {
-    if (!origoDefined(*this)) return;
+    if (!origoDefined(*this) || !gridFieldsValid(false)) return;
     // The fields as they are held; the controls are not read back.
     const std::array<geo::RealPoint, 4> points = projects::CornerPoints(
         projects::GridCorners(m_minInline, m_maxInline, m_minXline, m_maxXline), binGrid());

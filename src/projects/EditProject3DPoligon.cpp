@@ -8,6 +8,7 @@
 #include "controls/inlineXline.h"
 #include "db/SqliteDBRecordSet.h"
 #include "geo/Geometry.h"
+#include "platform/StrictNumbers.h"
 #include "platform/Ui.h"
 #include "projects/EditMinMaxIlXl.h"
 #include "projects/Find3D.h"
@@ -210,7 +211,7 @@ void CEditProject3D::OnListPoligon() {
 }
 
 void CEditProject3D::OnCoordinatesOfIlXl() {
-    if (!OnUpdateNeedsPoligon()) return;
+    if (!OnUpdateNeedsPoligon() || !gridFieldsValid(false)) return;
     CinlineXline dlg(this);
     dlg.OnInitDialog();
     if (ui().runModal(dlg) != platform::IDOK) return;
@@ -250,7 +251,7 @@ void CEditProject3D::OnCoordinatesOfIlXl() {
 }
 
 void CEditProject3D::OnIlXlOfPoint() {
-    if (!OnUpdateNeedsPoligon()) return;
+    if (!OnUpdateNeedsPoligon() || !gridFieldsValid(false)) return;
     const QString fileName =
         QStringLiteral("%1 ilxlnumberofapoint_%2.txt").arg(m_project).arg(m_app.GetUnixTimeNow());
     std::unique_ptr<controls::ReportFile> listing =
@@ -262,7 +263,16 @@ void CEditProject3D::OnIlXlOfPoint() {
         listing->close();
         return;
     }
-    const geo::RealPoint point{app::LeadingNumber(dlg.m_easting), app::LeadingNumber(dlg.m_northing)};
+    // The point is read whole, a decimal comma taken as the point.
+    const platform::Result<double> easting = platform::readNumber(platform::typedNumberText(dlg.m_easting));
+    const platform::Result<double> northing = platform::readNumber(platform::typedNumberText(dlg.m_northing));
+    if (!easting || !northing) {
+        listing->close();
+        ui().messageBox(!easting ? QStringLiteral("easting: %1").arg(easting.message())
+                                 : QStringLiteral("northing: %1").arg(northing.message()));
+        return;
+    }
+    const geo::RealPoint point{*easting, *northing};
     QString text = QString::asprintf("project   : %s\n", qUtf8Printable(m_project));
     text += QString::asprintf("easting   : %.1f\n", point.x);
     text += QString::asprintf("northing  : %.1f\n\n", point.y);

@@ -35,6 +35,11 @@ protected:
             return answer;
         });
     }
+    // A grid field typed and taken into the editor's members.
+    static void setGridText(CEditProject3D& dlg, int id, const char* text) {
+        qobject_cast<QLineEdit*>(dlg.control(id))->setText(QString::fromLatin1(text));
+        dlg.UpdateData(true);
+    }
     static bool spsPopupEnabled(const CEditProject3D& dlg) {
         return dlg.menuBar()->actions()[5]->isEnabled();
     }
@@ -327,6 +332,20 @@ TEST_P(EditProject3DPoligonTest, IlXlOfAPointWritesTheNearestInlineAndXline) {
     EXPECT_FALSE(shown(QStringLiteral("Zala ilxlnumberofapoint_*.txt")));
     for (const QString& name : listings(QStringLiteral("Zala ilxlnumberofapoint_*.txt")))
         QFile::remove(QDir(m_dir.path()).filePath(name));
+
+    // A point that is not wholly a number is refused and named; the listing is not shown.
+    m_ui.onModal<CFind3D>(point("1O12", "37.5"));
+    m_ui.expectMessage(QStringLiteral("easting: '1O12' is not a number"));
+    EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_ILXL_OF_POINT));
+    EXPECT_FALSE(shown(QStringLiteral("Zala ilxlnumberofapoint_*.txt")));
+    for (const QString& name : listings(QStringLiteral("Zala ilxlnumberofapoint_*.txt")))
+        QFile::remove(QDir(m_dir.path()).filePath(name));
+    // In the grid too: nothing is located from an origin with a letter.
+    setGridText(*dlg, CEditProject3D::IDC_ORIGO_EASTING, "1OO");
+    m_ui.expectMessage(QStringLiteral("origo easting coordinates: '1OO' is not a number"));
+    EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_ILXL_OF_POINT));
+    EXPECT_TRUE(listings(QStringLiteral("Zala ilxlnumberofapoint_*.txt")).isEmpty());
+    setGridText(*dlg, CEditProject3D::IDC_ORIGO_EASTING, "0.00");
 
     // Sorted descending: the same answer. 1012 m east is 40.48 xlines; 37.5 m north ties inlines 1 and 2.
     dlg->poligonList()->SetSortColumns({-2});
