@@ -6,6 +6,7 @@
 #include "controls/MarkedColumn.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
+#include "reference/StoredRow.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -159,6 +160,27 @@ void CReferenceTable::selectOnly(int row) {
 void CReferenceTable::RemoveRowSelectingAbove(int row) {
     removeListedRow(row);
     selectOnly(row - 1);
+}
+
+bool CReferenceTable::FinishRowEdit(const db::RowEditOutcome& outcome, const QString& rowid,
+                                    const QString& what, const QStringList& given) {
+    switch (outcome.kind) {
+    case db::RowEditOutcome::Kind::Written:
+    case db::RowEditOutcome::Kind::Unchanged:
+        break;
+    case db::RowEditOutcome::Kind::Deleted:
+        ui().messageBox(db::DeletedByAnotherUserMessage(what));
+        break;
+    case db::RowEditOutcome::Kind::ChangedElsewhere:
+        ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome));
+        break;
+    case db::RowEditOutcome::Kind::Failed:
+        ui().messageBox(reference::NotWrittenMessage(outcome.message, given));
+        break;
+    }
+    FillList();
+    selectOnly(findRow(spec().rowidColumn, rowid));
+    return outcome.ok();
 }
 
 void CReferenceTable::ReapplySortKeeping(int dataRow) {
