@@ -5,6 +5,7 @@
 #include "controls/ColorStatic.h"
 #include "controls/SelectOne.h"
 #include "platform/Ui.h"
+#include "reference/EditOutcome.h"
 #include "reference/EditorForm.h"
 
 #include <QEvent>
@@ -106,25 +107,13 @@ void CEditClient::OnOK() {
         };
         const db::RowEditOutcome outcome =
             db::WriteRowEdit(*m_app.m_mainDb, QStringLiteral("clients"), m_rowid.toLongLong(), edits);
-        const QString what = QStringLiteral("Client %1").arg(m_openedName);
-        switch (outcome.kind) {
-        case db::RowEditOutcome::Kind::Written:
-            break;
-        case db::RowEditOutcome::Kind::Unchanged:
-            written = false;
-            break;
-        case db::RowEditOutcome::Kind::Failed:
-            // The editor stays open with the values given; the list shows the file once it closes.
-            ui().messageBox(reference::NotWrittenMessage(
-                outcome.message, {db::literal(name), db::literal(shortName), db::literal(m_countryName)}));
-            return;
-        case db::RowEditOutcome::Kind::Deleted:
-            ui().messageBox(db::DeletedByAnotherUserMessage(what));
-            done(platform::IDCANCEL);
-            return;
-        case db::RowEditOutcome::Kind::ChangedElsewhere:
-            ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome));
-            done(platform::IDCANCEL);
+        written = outcome.kind == db::RowEditOutcome::Kind::Written;
+        if (!reference::SayEditOutcome(
+                outcome, QStringLiteral("Client %1").arg(m_openedName),
+                {db::literal(name), db::literal(shortName), db::literal(m_countryName)})) {
+            // A refused edit keeps the editor open with the values given; one that can no longer be
+            // written ends it. The list shows what the file holds once the editor has closed.
+            if (outcome.kind != db::RowEditOutcome::Kind::Failed) done(platform::IDCANCEL);
             return;
         }
     } else if (!m_app.ExecuteMainSql(

@@ -6,7 +6,7 @@
 #include "controls/MarkedColumn.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
-#include "reference/StoredRow.h"
+#include "reference/EditOutcome.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -164,23 +164,10 @@ void CReferenceTable::RemoveRowSelectingAbove(int row) {
 
 bool CReferenceTable::FinishRowEdit(const db::RowEditOutcome& outcome, const QString& rowid,
                                     const QString& what, const QStringList& given) {
-    switch (outcome.kind) {
-    case db::RowEditOutcome::Kind::Written:
-    case db::RowEditOutcome::Kind::Unchanged:
-        break;
-    case db::RowEditOutcome::Kind::Deleted:
-        ui().messageBox(db::DeletedByAnotherUserMessage(what));
-        break;
-    case db::RowEditOutcome::Kind::ChangedElsewhere:
-        ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome));
-        break;
-    case db::RowEditOutcome::Kind::Failed:
-        ui().messageBox(reference::NotWrittenMessage(outcome.message, given));
-        break;
-    }
+    const bool written = reference::SayEditOutcome(outcome, what, given);
     FillList();
     selectOnly(findRow(spec().rowidColumn, rowid));
-    return outcome.ok();
+    return written;
 }
 
 void CReferenceTable::ReapplySortKeeping(int dataRow) {

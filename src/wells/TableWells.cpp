@@ -11,6 +11,7 @@
 #include "db/RowEdit.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
+#include "reference/EditOutcome.h"
 #include "reference/StoredRow.h"
 #include "wells/EditWell.h"
 #include "wells/ReadWells.h"
@@ -211,24 +212,11 @@ void CTableWells::OnUpdate() {
         const wells::WellWriteResult written = wells::UpdateWell(
             *m_app.m_mainDb, rowid, wells::WellEdits(stored, shown, given, m_app.m_coordinateFactor),
             dlg.m_projectionId, dlg.m_passProjection);
-        switch (written.edit.kind) {
-        case db::RowEditOutcome::Kind::Written:
-        case db::RowEditOutcome::Kind::Unchanged:
-            break;
-        case db::RowEditOutcome::Kind::Deleted:
-            ui().messageBox(db::DeletedByAnotherUserMessage(what));
-            break;
-        case db::RowEditOutcome::Kind::ChangedElsewhere:
-            ui().messageBox(db::ChangedByAnotherUserMessage(what, written.edit));
-            break;
-        case db::RowEditOutcome::Kind::Failed:
-            // The editor has closed: the message keeps what the person gave.
-            ui().messageBox(reference::NotWrittenMessage(
-                written.error, {db::literal(given.name), db::literal(dlg.m_country),
-                                db::literal(dlg.m_projection), given.eastingTop, given.northingTop,
-                                given.eastingBottom, given.northingBottom, db::literal(given.comment)}));
-            break;
-        }
+        // The editor has closed: a refusal's message keeps what the person gave.
+        reference::SayEditOutcome(written.edit, what,
+                                  {db::literal(given.name), db::literal(dlg.m_country),
+                                   db::literal(dlg.m_projection), given.eastingTop, given.northingTop,
+                                   given.eastingBottom, given.northingBottom, db::literal(given.comment)});
         // Written or not, the row shows what the file holds; a row another program deleted leaves.
         if (written.edit.kind == db::RowEditOutcome::Kind::Deleted)
             RemoveRow(rowid);

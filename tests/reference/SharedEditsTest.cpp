@@ -7,9 +7,13 @@
 #include "db/SqliteDB.h"
 #include "reference/Contractors.h"
 #include "reference/EditClient.h"
+#include "reference/EditCountry.h"
+#include "reference/EditProcessor.h"
 #include "reference/EditUser.h"
 #include "reference/TableClients.h"
+#include "reference/TableCountries.h"
 #include "reference/TableProcessingTypes.h"
+#include "reference/TableProcessors.h"
 #include "reference/TableUsers.h"
 
 #include <QComboBox>
@@ -60,6 +64,20 @@ protected:
                 return int(platform::IDOK);
             });
         };
+        // An editor that writes itself: a refused edit keeps it open with what was typed, and the person
+        // cancels.
+        const auto editor = [this]<class T>(std::function<void()> during, const QString& typed) {
+            m_ui.onModal<T>([=](T& dlg) {
+                dlg.OnInitDialog();
+                during();
+                dlg.nameEdit()->setText(typed);
+                dlg.OnOK();
+                if (dlg.result() == 0) {
+                    EXPECT_EQ(dlg.nameEdit()->text(), typed);
+                }
+                return dlg.result() == 0 ? int(platform::IDCANCEL) : dlg.result();
+            });
+        };
         return {
             {"Contractor", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CContractors>()); }, 1,
              "contractors", "contractor", prompt},
@@ -79,18 +97,18 @@ protected:
              }},
             {"Client", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CTableClients>()); }, 1,
              "clients", "client",
-             [this](std::function<void()> during, const QString& typed) {
-                 m_ui.onModal<CEditClient>([=](CEditClient& dlg) {
-                     dlg.OnInitDialog();
-                     during();
-                     dlg.nameEdit()->setText(typed);
-                     dlg.OnOK();
-                     // A refused edit keeps the editor open with what was typed; the person cancels.
-                     if (dlg.result() == 0) {
-                         EXPECT_EQ(dlg.nameEdit()->text(), typed);
-                     }
-                     return dlg.result() == 0 ? int(platform::IDCANCEL) : dlg.result();
-                 });
+             [=](std::function<void()> during, const QString& typed) {
+                 editor.template operator()<CEditClient>(during, typed);
+             }},
+            {"Processor", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CTableProcessors>()); },
+             1, "processors", "processor",
+             [=](std::function<void()> during, const QString& typed) {
+                 editor.template operator()<CEditProcessor>(during, typed);
+             }},
+            {"Country", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CTableCountries>()); }, 1,
+             "countries", "country",
+             [=](std::function<void()> during, const QString& typed) {
+                 editor.template operator()<CEditCountry>(during, typed);
              }},
         };
     }
