@@ -9,11 +9,13 @@
 #include "reference/EditClient.h"
 #include "reference/EditCountry.h"
 #include "reference/EditProcessor.h"
+#include "reference/EditProjection.h"
 #include "reference/EditUser.h"
 #include "reference/TableClients.h"
 #include "reference/TableCountries.h"
 #include "reference/TableProcessingTypes.h"
 #include "reference/TableProcessors.h"
+#include "reference/TableProjections.h"
 #include "reference/TableUsers.h"
 
 #include <QComboBox>
@@ -33,6 +35,8 @@ protected:
                             "(2,'Austria','AT')"));
         exec(QStringLiteral("INSERT INTO clients (xid,client,shortname,clienttype_id,country_id) VALUES "
                             "(1,'MOL','MOL',1,1),(2,'OMV','OMV',1,2)"));
+        exec(QStringLiteral(
+            "INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV'),(2,2,'GK')"));
         ASSERT_EQ(m_app->LoadLookupCaches(), 1);
         // Another program on the same file.
         m_other = std::make_unique<CSqliteDB>(QString::fromLatin1(GetParam()));
@@ -104,6 +108,12 @@ protected:
              1, "processors", "processor",
              [=](std::function<void()> during, const QString& typed) {
                  editor.template operator()<CEditProcessor>(during, typed);
+             }},
+            {"Projection system",
+             [this] { return std::unique_ptr<CReferenceTable>(openWindow<CTableProjections>()); }, 2,
+             "projections", "projection",
+             [=](std::function<void()> during, const QString& typed) {
+                 editor.template operator()<CEditProjection>(during, typed);
              }},
             {"Country", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CTableCountries>()); }, 1,
              "countries", "country",
