@@ -213,10 +213,12 @@ void CTableWells::OnUpdate() {
             *m_app.m_mainDb, rowid, wells::WellEdits(stored, shown, given, m_app.m_coordinateFactor),
             dlg.m_projectionId, dlg.m_passProjection);
         // The editor has closed: a refusal's message keeps what the person gave.
-        reference::SayEditOutcome(written.edit, what,
-                                  {db::literal(given.name), db::literal(dlg.m_country),
-                                   db::literal(dlg.m_projection), given.eastingTop, given.northingTop,
-                                   given.eastingBottom, given.northingBottom, db::literal(given.comment)});
+        QStringList quoted;
+        for (const QString& text :
+             {given.name, dlg.m_country, dlg.m_projection, given.eastingTop, given.northingTop,
+              given.eastingBottom, given.northingBottom, given.comment})
+            quoted << db::literal(text);
+        reference::SayEditOutcome(written.edit, what, quoted);
         // Written or not, the row shows what the file holds; a row another program deleted leaves.
         if (written.edit.kind == db::RowEditOutcome::Kind::Deleted)
             RemoveRow(rowid);
