@@ -27,7 +27,9 @@ NameTableTexts makeTexts() {
     t.insertCaption = QStringLiteral("Insert new contrcator");
     t.updateCaption = QStringLiteral("Update contractor");
     t.insertSql = QStringLiteral("INSERT INTO contractors ( contractor ) VALUES ( ?)");
-    t.updateSql = QStringLiteral("UPDATE contractors SET contractor=? WHERE rowid=?");
+    t.table = QStringLiteral("contractors");
+    t.column = QStringLiteral("contractor");
+    t.rowName = QStringLiteral("Contractor %1");
     t.deleteQuestion = QStringLiteral("Do you really want to delete contractor %1 '%2'?");
     t.deleteSql = {QStringLiteral("DELETE FROM contractors WHERE rowid=?"),
                    QStringLiteral("UPDATE alines SET contractor_id='' WHERE contractor_id=?"),

@@ -5,6 +5,7 @@
 #include "controls/ColorStatic.h"
 #include "controls/SelectOne.h"
 #include "platform/Ui.h"
+#include "reference/EditOutcome.h"
 #include "reference/EditorForm.h"
 
 #include <QEvent>
@@ -29,13 +30,31 @@ CEditClient::~CEditClient() = default;
 
 void CEditClient::OnInitDialog() {
     m_initialised = true;
+    // An update shows the client as the file holds it, unless the caller has just read it.
+    if (!m_rowid.isEmpty() && !m_stored.found) ReadStored();
     setWindowTitle(m_caption);
     m_nameEdit->setText(m_name);
     m_shortNameEdit->setText(m_shortName);
     m_countryLabel->SetClickable(m_app.m_colorclick);
     m_countryLabel->setText(m_countryName);
-    m_countryId = m_app.GetCountryId(m_countryName);
+    // An update shows the country the file holds; a new client starts from the name given.
+    if (!m_stored.found) m_countryId = m_app.GetCountryId(m_countryName);
+    m_openedName = m_name;
+    m_openedShortName = m_shortName;
+    m_openedCountryId = m_countryId;
     m_nameEdit->setFocus();
+}
+
+bool CEditClient::ReadStored() {
+    m_stored = reference::ReadStoredRow(
+        *m_app.m_mainDb, QStringLiteral("clients"), m_rowid.toLongLong(),
+        {QStringLiteral("client"), QStringLiteral("shortname"), QStringLiteral("country_id")});
+    if (!m_stored.found) return false;
+    m_name = m_stored.text(0);
+    m_shortName = m_stored.text(1);
+    m_countryId = m_stored.text(2);
+    m_countryName = m_app.GetCountryName(m_countryId);
+    return true;
 }
 
 void CEditClient::OnFieldChanged() {
@@ -66,20 +85,46 @@ void CEditClient::OnOK() {
     }
     const QString name = m_nameEdit->text();
     const QString shortName = m_shortNameEdit->text();
-    int ok;
-    if (!m_rowid.isEmpty())
-        ok = m_app.ExecuteMainSql(
-            QStringLiteral("UPDATE clients SET client=?,shortname=?,country_id=? WHERE rowid=?"),
-            {name, shortName, m_countryId, m_rowid});
-    else
-        ok = m_app.ExecuteMainSql(
-            QStringLiteral("INSERT INTO clients (client,shortname,country_id ) VALUES ( ?,?,?)"),
-            {name, shortName, m_countryId});
-    if (!ok) return;
+    bool written = true;
+    if (!m_rowid.isEmpty() && !m_stored.found) {
+        // The row was gone when the editor opened.
+        ui().messageBox(m_stored.read
+                            ? db::DeletedByAnotherUserMessage(QStringLiteral("Client %1").arg(m_name))
+                            : m_stored.error);
+        done(platform::IDCANCEL);
+        return;
+    }
+    if (!m_rowid.isEmpty()) {
+        // Only the fields the person changed, each while the file still holds what the editor showed.
+        const std::vector<db::ColumnEdit> edits = {
+            {QStringLiteral("client"), m_stored.values[0],
+             reference::EditedValue(m_openedName, name, m_stored.values[0], name)},
+            {QStringLiteral("shortname"), m_stored.values[1],
+             reference::EditedValue(m_openedShortName, shortName, m_stored.values[1], shortName)},
+            {QStringLiteral("country_id"), m_stored.values[2],
+             reference::EditedValue(m_openedCountryId, m_countryId, m_stored.values[2],
+                                    reference::IdValue(m_countryId))},
+        };
+        const db::RowEditOutcome outcome =
+            db::WriteRowEdit(*m_app.m_mainDb, QStringLiteral("clients"), m_rowid.toLongLong(), edits);
+        written = outcome.kind == db::RowEditOutcome::Kind::Written;
+        if (!reference::SayEditOutcome(
+                outcome, QStringLiteral("Client %1").arg(m_openedName),
+                {db::literal(name), db::literal(shortName), db::literal(m_countryName)})) {
+            // A refused edit keeps the editor open with the values given; one that can no longer be
+            // written ends it. The list shows what the file holds once the editor has closed.
+            if (outcome.kind != db::RowEditOutcome::Kind::Failed) done(platform::IDCANCEL);
+            return;
+        }
+    } else if (!m_app.ExecuteMainSql(
+                   QStringLiteral("INSERT INTO clients (client,shortname,country_id ) VALUES ( ?,?,?)"),
+                   {name, shortName, m_countryId})) {
+        return;
+    }
     m_name = name;
     m_shortName = shortName;
     m_app.LoadClients();
-    if (!m_rowid.isEmpty()) {
+    if (!m_rowid.isEmpty() && written) {
         app::Windows::refreshIfCreated(app::GlobalTable::Lines);
         app::Windows::refreshIfCreated(app::GlobalTable::Projects);
         app::Windows::refreshIfCreated(app::GlobalTable::Sps3D);

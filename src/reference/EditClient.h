@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reference/StoredRow.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -17,6 +19,9 @@ public:
     ~CEditClient() override;
 
     void OnInitDialog();
+    // Reads the client of m_rowid from the file into the members and m_stored; false when the read
+    // failed or the row is gone.
+    bool ReadStored();
     // A box lost the keyboard focus.
     void OnFieldChanged();
     // A click on the country label: the country picker.
@@ -34,6 +39,9 @@ public:
     QString m_countryName;
     QString m_countryId;
     int m_changed = 0;
+    // For an update: the row's client, shortname and country_id as the file held them when the editor
+    // opened (the caller reads them); only the fields the person changed are written back.
+    reference::StoredRow m_stored;
 
 public slots:
     void reject() override;
@@ -48,4 +56,8 @@ private:
     QLineEdit* m_shortNameEdit = nullptr;
     CColorStatic* m_countryLabel = nullptr;
     bool m_initialised = false;
+    // What the boxes showed at opening.
+    QString m_openedName;
+    QString m_openedShortName;
+    QString m_openedCountryId;
 };

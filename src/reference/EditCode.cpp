@@ -1,10 +1,8 @@
 #include "reference/EditCode.h"
 
 #include "app/zelmorApp.h"
-#include "db/Factory.h"
-#include "db/SqliteDBRecordSet.h"
-#include "db/Statement.h"
 #include "platform/Ui.h"
+#include "reference/EditOutcome.h"
 #include "reference/EditorForm.h"
 
 #include <QEvent>
@@ -12,8 +10,7 @@
 
 using platform::ui;
 
-CEditCode::CEditCode(CzelmorApp& app, QWidget* parent)
-    : QDialog(parent), m_app(app), m_set(db::CreateRecordSet()) {
+CEditCode::CEditCode(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("Dialog"));
     reference::EditorForm form(this);
@@ -31,16 +28,16 @@ void CEditCode::OnInitDialog() {
     if (m_rowid.isEmpty()) {
         setWindowTitle(QStringLiteral("Insert new processing code!"));
     } else {
-        Statement statement(*m_app.m_mainDb,
-                            QStringLiteral("SELECT rowid,* FROM projectcodes WHERE rowid=?"));
-        statement.bindAll({m_rowid});
-        if (m_set->Query(statement) != CSqliteDBRecordSet::SRS_OK) {
-            ui().messageBox(QStringLiteral("%1\n%2").arg(statement.renderedSql(), m_set->m_errorText));
-        } else if (m_set->GetRowCount() == 0) {
+        m_stored =
+            reference::ReadStoredRow(*m_app.m_mainDb, QStringLiteral("projectcodes"), m_rowid.toLongLong(),
+                                     {QStringLiteral("projectcode"), QStringLiteral("description")});
+        if (!m_stored.read) {
+            ui().messageBox(m_stored.error);
+        } else if (!m_stored.found) {
             ui().messageBox(QStringLiteral("No rowid %1").arg(m_rowid));
         } else {
-            m_code = m_set->cell(0, 1).toString();
-            m_description = m_set->cell(0, 2).toString();
+            m_code = m_stored.text(0);
+            m_description = m_stored.text(1);
             setWindowTitle(QStringLiteral("Modify processing code!"));
         }
     }
@@ -65,16 +62,19 @@ void CEditCode::OnOK() {
     }
     const QString code = m_codeEdit->text();
     const QString description = m_descriptionEdit->text();
-    int ok;
-    if (!m_rowid.isEmpty())
-        ok = m_app.ExecuteMainSql(
-            QStringLiteral("UPDATE projectcodes SET projectcode=?,description=? WHERE rowid=?"),
-            {code, description, m_rowid});
-    else
-        ok = m_app.ExecuteMainSql(
-            QStringLiteral("INSERT INTO projectcodes ( projectcode, description) VALUES ( ?,?)"),
-            {code, description});
-    if (!ok) return;
+    if (!m_rowid.isEmpty()) {
+        const QString what = m_openedCode.isEmpty() ? QStringLiteral("Project code (rowid %1)").arg(m_rowid)
+                                                    : QStringLiteral("Project code %1").arg(m_openedCode);
+        if (!reference::WriteEditedRow(*m_app.m_mainDb, *this, m_stored, QStringLiteral("projectcodes"),
+                                       m_rowid, what,
+                                       {{QStringLiteral("projectcode"), m_openedCode, code},
+                                        {QStringLiteral("description"), m_openedDescription, description}}))
+            return;
+    } else if (!m_app.ExecuteMainSql(
+                   QStringLiteral("INSERT INTO projectcodes ( projectcode, description) VALUES ( ?,?)"),
+                   {code, description})) {
+        return;
+    }
     m_code = code;
     m_description = description;
     done(platform::IDOK);

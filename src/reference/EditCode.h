@@ -1,11 +1,10 @@
 #pragma once
 
+#include "reference/StoredRow.h"
+
 #include <QDialog>
 #include <QString>
 
-#include <memory>
-
-class CSqliteDBRecordSet;
 class CzelmorApp;
 class QLineEdit;
 
@@ -39,7 +38,9 @@ protected:
 
 private:
     CzelmorApp& m_app;
-    std::unique_ptr<CSqliteDBRecordSet> m_set;
+    // The row as the file held it when the editor opened; only the fields the person changed are written
+    // back.
+    reference::StoredRow m_stored;
     QLineEdit* m_codeEdit = nullptr;
     QLineEdit* m_descriptionEdit = nullptr;
     // The texts the boxes opened with.

@@ -3,6 +3,7 @@
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "platform/Ui.h"
+#include "reference/EditOutcome.h"
 #include "reference/EditorForm.h"
 
 #include <QLineEdit>
@@ -20,13 +21,26 @@ CEditCountry::~CEditCountry() = default;
 
 void CEditCountry::OnInitDialog() {
     m_initialised = true;
+    // An update shows the country as the file holds it, unless the caller has just read it.
+    if (!m_rowid.isEmpty() && !m_stored.found) ReadStored();
     setWindowTitle(m_caption);
     m_nameEdit->setText(m_name);
     m_codeEdit->setText(m_countryCode);
+    m_openedName = m_name;
+    m_openedCode = m_countryCode;
     // Changes count from here on, not the texts the boxes opened with.
     connect(m_nameEdit, &QLineEdit::textChanged, this, &CEditCountry::OnFieldChanged, Qt::UniqueConnection);
     connect(m_codeEdit, &QLineEdit::textChanged, this, &CEditCountry::OnFieldChanged, Qt::UniqueConnection);
     m_nameEdit->setFocus();
+}
+
+bool CEditCountry::ReadStored() {
+    m_stored = reference::ReadStoredRow(*m_app.m_mainDb, QStringLiteral("countries"), m_rowid.toLongLong(),
+                                        {QStringLiteral("country"), QStringLiteral("country_code")});
+    if (!m_stored.found) return false;
+    m_name = m_stored.text(0);
+    m_countryCode = m_stored.text(1);
+    return true;
 }
 
 void CEditCountry::OnFieldChanged() {
@@ -41,15 +55,17 @@ void CEditCountry::OnOK() {
     }
     const QString name = m_nameEdit->text();
     const QString code = m_codeEdit->text();
-    int ok;
-    if (!m_rowid.isEmpty())
-        ok = m_app.ExecuteMainSql(
-            QStringLiteral("UPDATE countries SET country=?,country_code=? WHERE rowid=?"),
-            {name, code, m_rowid});
-    else
-        ok = m_app.ExecuteMainSql(
-            QStringLiteral("INSERT INTO countries ( country, country_code) VALUES ( ?,?)"), {name, code});
-    if (!ok) return;
+    if (!m_rowid.isEmpty()) {
+        if (!reference::WriteEditedRow(*m_app.m_mainDb, *this, m_stored, QStringLiteral("countries"), m_rowid,
+                                       QStringLiteral("Country %1").arg(m_openedName),
+                                       {{QStringLiteral("country"), m_openedName, name},
+                                        {QStringLiteral("country_code"), m_openedCode, code}}))
+            return;
+    } else if (!m_app.ExecuteMainSql(
+                   QStringLiteral("INSERT INTO countries ( country, country_code) VALUES ( ?,?)"),
+                   {name, code})) {
+        return;
+    }
     m_name = name;
     m_countryCode = code;
     m_app.LoadCountries();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reference/StoredRow.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -16,6 +18,9 @@ public:
     ~CEditCountry() override;
 
     void OnInitDialog();
+    // Reads the row of m_rowid from the file into the members and m_stored; false when the read failed
+    // or the row is gone.
+    bool ReadStored();
     // The text of a box changed.
     void OnFieldChanged();
     void OnOK();
@@ -28,6 +33,9 @@ public:
     QString m_countryCode;
     QString m_rowid;
     int m_changed = 0;
+    // For an update: the row as the file held it when the editor opened; only the fields the person
+    // changed are written back.
+    reference::StoredRow m_stored;
 
 public slots:
     void reject() override;
@@ -40,4 +48,7 @@ private:
     QLineEdit* m_nameEdit = nullptr;
     QLineEdit* m_codeEdit = nullptr;
     bool m_initialised = false;
+    // What the boxes showed at opening.
+    QString m_openedName;
+    QString m_openedCode;
 };

@@ -3,6 +3,7 @@
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "platform/Ui.h"
+#include "reference/EditOutcome.h"
 #include "reference/EditorForm.h"
 
 #include <QEvent>
@@ -22,10 +23,23 @@ CEditProcessor::~CEditProcessor() = default;
 
 void CEditProcessor::OnInitDialog() {
     m_initialised = true;
+    // An update shows the processor as the file holds it, unless the caller has just read it.
+    if (!m_rowid.isEmpty() && !m_stored.found) ReadStored();
     setWindowTitle(m_caption);
     m_nameEdit->setText(m_name);
     m_initialsEdit->setText(m_initials);
+    m_openedName = m_name;
+    m_openedInitials = m_initials;
     m_nameEdit->setFocus();
+}
+
+bool CEditProcessor::ReadStored() {
+    m_stored = reference::ReadStoredRow(*m_app.m_mainDb, QStringLiteral("processors"), m_rowid.toLongLong(),
+                                        {QStringLiteral("processor"), QStringLiteral("initials")});
+    if (!m_stored.found) return false;
+    m_name = m_stored.text(0);
+    m_initials = m_stored.text(1);
+    return true;
 }
 
 void CEditProcessor::OnFieldChanged() {
@@ -43,16 +57,18 @@ void CEditProcessor::OnOK() {
     }
     const QString name = m_nameEdit->text();
     const QString initials = m_initialsEdit->text();
-    int ok;
-    if (!m_rowid.isEmpty())
-        ok =
-            m_app.ExecuteMainSql(QStringLiteral("UPDATE processors SET processor=?,initials=? WHERE rowid=?"),
-                                 {name, initials, m_rowid});
-    else
-        ok = m_app.ExecuteMainSql(
-            QStringLiteral("INSERT INTO processors ( processor, initials ) VALUES ( ?,?)"), {name, initials});
-    // The box has been shown; the editor stays open with the typed values.
-    if (!ok) return;
+    if (!m_rowid.isEmpty()) {
+        if (!reference::WriteEditedRow(*m_app.m_mainDb, *this, m_stored, QStringLiteral("processors"),
+                                       m_rowid, QStringLiteral("Processor %1").arg(m_openedName),
+                                       {{QStringLiteral("processor"), m_openedName, name},
+                                        {QStringLiteral("initials"), m_openedInitials, initials}}))
+            return;
+    } else if (!m_app.ExecuteMainSql(
+                   QStringLiteral("INSERT INTO processors ( processor, initials ) VALUES ( ?,?)"),
+                   {name, initials})) {
+        // The box has been shown; the editor stays open with the typed values.
+        return;
+    }
     m_name = name;
     m_initials = initials;
     m_app.LoadProcessors();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reference/StoredRow.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -17,6 +19,9 @@ public:
 
     // Shows the caption and the values; runs when first shown unless the caller ran it already.
     void OnInitDialog();
+    // Reads the row of m_rowid from the file into the members and m_stored; false when the read failed
+    // or the row is gone.
+    bool ReadStored();
     // A box lost the keyboard focus.
     void OnFieldChanged();
     void OnOK();
@@ -29,6 +34,9 @@ public:
     QString m_initials;
     QString m_caption;
     int m_changed = 0;
+    // For an update: the row as the file held it when the editor opened; only the fields the person
+    // changed are written back.
+    reference::StoredRow m_stored;
 
 public slots:
     void reject() override;
@@ -42,4 +50,7 @@ private:
     QLineEdit* m_nameEdit = nullptr;
     QLineEdit* m_initialsEdit = nullptr;
     bool m_initialised = false;
+    // What the boxes showed at opening.
+    QString m_openedName;
+    QString m_openedInitials;
 };

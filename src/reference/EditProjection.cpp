@@ -5,6 +5,7 @@
 #include "controls/ColorStatic.h"
 #include "controls/SelectOne.h"
 #include "platform/Ui.h"
+#include "reference/EditOutcome.h"
 #include "reference/OkCancel.h"
 
 #include <QGridLayout>
@@ -38,9 +39,15 @@ CEditProjection::~CEditProjection() = default;
 void CEditProjection::OnInitDialog() {
     m_initialised = true;
     m_changed = 0;
-    // The first country of that name in the database, not in the cache.
-    m_countryId = m_app.SelectValue(QStringLiteral("rowid"), QStringLiteral("countries"),
-                                    QStringLiteral("country"), m_countryName);
+    // An update shows the system as the file holds it, unless the caller has just read it.
+    if (!m_rowid.isEmpty() && !m_stored.found) ReadStored();
+    // A stored system keeps its own country; otherwise the first country of that name in the database,
+    // not in the cache.
+    if (!m_stored.found)
+        m_countryId = m_app.SelectValue(QStringLiteral("rowid"), QStringLiteral("countries"),
+                                        QStringLiteral("country"), m_countryName);
+    m_openedName = m_projectionName;
+    m_openedCountryId = m_countryId;
     m_countryLabel->SetClickable(m_app.m_colorclick);
     // The country of an existing system, or of a country just made, stays as it is.
     m_countryLabel->setEnabled(m_countryName.isEmpty());
@@ -49,6 +56,16 @@ void CEditProjection::OnInitDialog() {
     // Changes count from here on, not the text the box opened with.
     connect(m_nameEdit, &QLineEdit::textChanged, this, &CEditProjection::OnNameChanged, Qt::UniqueConnection);
     m_nameEdit->setFocus();
+}
+
+bool CEditProjection::ReadStored() {
+    m_stored = reference::ReadStoredRow(*m_app.m_mainDb, QStringLiteral("projections"), m_rowid.toLongLong(),
+                                        {QStringLiteral("projection"), QStringLiteral("country_id")});
+    if (!m_stored.found) return false;
+    m_projectionName = m_stored.text(0);
+    m_countryId = m_stored.text(1);
+    m_countryName = m_app.GetCountryName(m_countryId);
+    return true;
 }
 
 void CEditProjection::OnSelectCountry() {
@@ -79,17 +96,17 @@ void CEditProjection::OnOK() {
         ui().messageBox(QStringLiteral("Country is not selected!"));
         return;
     }
-    const std::int64_t countryId = m_countryId.toLongLong();
-    int ok;
-    if (!m_rowid.isEmpty())
-        ok = m_app.ExecuteMainSql(
-            QStringLiteral("UPDATE projections SET projection = ?, country_id = ? WHERE rowid = ?"),
-            {name, countryId, m_rowid});
-    else
-        ok = m_app.ExecuteMainSql(
-            QStringLiteral("INSERT INTO projections ( projection,country_id ) VALUES ( ?,?)"),
-            {name, countryId});
-    if (!ok) return;
+    if (!m_rowid.isEmpty()) {
+        if (!reference::WriteEditedRow(*m_app.m_mainDb, *this, m_stored, QStringLiteral("projections"),
+                                       m_rowid, QStringLiteral("Projection system %1").arg(m_openedName),
+                                       {{QStringLiteral("projection"), m_openedName, name},
+                                        {QStringLiteral("country_id"), m_openedCountryId, m_countryId}}))
+            return;
+    } else if (!m_app.ExecuteMainSql(
+                   QStringLiteral("INSERT INTO projections ( projection,country_id ) VALUES ( ?,?)"),
+                   {name, std::int64_t(m_countryId.toLongLong())})) {
+        return;
+    }
     m_projectionName = name;
     m_app.LoadProjections();
     if (!m_rowid.isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reference/StoredRow.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -18,6 +20,9 @@ public:
     ~CEditProjection() override;
 
     void OnInitDialog();
+    // Reads the system of m_rowid from the file (its name and country) into the members and m_stored;
+    // false when the read failed or the row is gone.
+    bool ReadStored();
     // A click on the country label: the country picker.
     void OnSelectCountry();
     void OnNameChanged();
@@ -32,6 +37,9 @@ public:
     QString m_rowid;
     int m_changed = 0;
     QString m_projectionName;
+    // For an update: projection and country_id as the file held them when the editor opened; only the
+    // fields the person changed are written back.
+    reference::StoredRow m_stored;
 
 public slots:
     void reject() override;
@@ -45,4 +53,7 @@ private:
     QLabel* m_countryText = nullptr;
     QLineEdit* m_nameEdit = nullptr;
     bool m_initialised = false;
+    // What the editor showed at opening.
+    QString m_openedName;
+    QString m_openedCountryId;
 };

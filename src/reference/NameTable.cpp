@@ -3,8 +3,10 @@
 #include "app/zelmorApp.h"
 #include "controls/GetString.h"
 #include "controls/ListCtrlEx.h"
+#include "db/RowEdit.h"
 #include "platform/Ui.h"
 #include "reference/StatementChain.h"
+#include "reference/StoredRow.h"
 
 using platform::ui;
 
@@ -20,7 +22,21 @@ void CNameTable::OnInsert() {
 void CNameTable::OnUpdate() {
     const int row = selectedRow();
     if (row < 0) return;
-    m_name = cellText(row, 1);
+    // The prompt shows the name as the file holds it now, not as the list was filled.
+    m_rowid = cellText(row, 0);
+    const reference::StoredRow stored =
+        reference::ReadStoredRow(*m_app.m_mainDb, m_texts.table, m_rowid.toLongLong(), {m_texts.column});
+    if (!stored.read) {
+        ui().messageBox(stored.error);
+        return;
+    }
+    if (!stored.found) {
+        ui().messageBox(db::DeletedByAnotherUserMessage(m_texts.rowName.arg(cellText(row, 1))));
+        FillList();
+        return;
+    }
+    m_stored = stored.values.front();
+    m_name = stored.text(0);
     EditRow(m_texts.updateCaption);
 }
 
@@ -39,14 +55,11 @@ void CNameTable::EditRow(const QString& caption) {
     }
 
     if (text == m_name) return;
-    const int row = selectedRow();
-    if (row < 0) return;
-    // The row shows the new name at once; a failed update leaves it there until the next fill.
-    setListedCell(row, 1, text);
-    const qint64 rowid = cellText(row, 0).toLongLong();
-    if (!m_app.ExecuteMainSql(m_texts.updateSql, {text, std::int64_t(rowid)})) return;
-    // Rows and display rows are the same once a cell was replaced.
-    ReapplySortKeeping(row);
+    // Written only while the row still holds the name the prompt showed; whatever happened, the list
+    // then shows what the file holds.
+    const db::RowEditOutcome outcome = db::WriteRowEdit(*m_app.m_mainDb, m_texts.table, m_rowid.toLongLong(),
+                                                        {{m_texts.column, m_stored, text}});
+    FinishRowEdit(outcome, m_rowid, m_texts.rowName.arg(m_name), {db::literal(text)});
 }
 
 void CNameTable::OnDelete() {

@@ -10,13 +10,17 @@ struct NameTableTexts {
     QString updateCaption;
     // The name bound first.
     QString insertSql;
-    // The name, then the rowid as an integer.
-    QString updateSql;
     // "%1" and "%2": the name and the rowid, or the rowid and the name when rowidFirst is set.
     QString deleteQuestion;
     bool rowidFirst = false;
     // Each with the rowid; all or none of them take effect.
     QStringList deleteSql;
+    // The table and its name column, which an update reads when the prompt opens and writes back only
+    // when the person changed the name.
+    QString table;
+    QString column;
+    // "%1" the name: how the messages of an update name the row ("Contractor %1").
+    QString rowName;
 };
 
 // A reference window over a table that holds one name per row, typed into the one-line prompt.
@@ -37,4 +41,7 @@ public:
 
 private:
     NameTableTexts m_texts;
+    // The row an update edits and its name as the file held it when the prompt opened.
+    QString m_rowid;
+    db::SqlValue m_stored;
 };

@@ -6,6 +6,7 @@
 #include "controls/MarkedColumn.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
+#include "reference/EditOutcome.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -159,6 +160,14 @@ void CReferenceTable::selectOnly(int row) {
 void CReferenceTable::RemoveRowSelectingAbove(int row) {
     removeListedRow(row);
     selectOnly(row - 1);
+}
+
+bool CReferenceTable::FinishRowEdit(const db::RowEditOutcome& outcome, const QString& rowid,
+                                    const QString& what, const QStringList& given) {
+    const bool written = reference::SayEditOutcome(outcome, what, given);
+    FillList();
+    selectOnly(findRow(spec().rowidColumn, rowid));
+    return written;
 }
 
 void CReferenceTable::ReapplySortKeeping(int dataRow) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/TableWindow.h"
+#include "db/RowEdit.h"
 
 #include <QString>
 
@@ -109,6 +110,12 @@ protected:
     bool ExecuteWithTwoBoxes(const QString& sql, const std::vector<db::SqlValue>& values);
     // Takes the row out of the list and selects the row above it, if there is one.
     void RemoveRowSelectingAbove(int row);
+    // After an edit of the row of rowid was written or refused: says what kept it from the file (what
+    // names the row; given quotes the values the person gave, which a refusal did not write), then lists
+    // the table again, so that it shows what the file holds, with the row selected while it is there.
+    // True when the edit is in the file.
+    bool FinishRowEdit(const db::RowEditOutcome& outcome, const QString& rowid, const QString& what,
+                       const QStringList& given);
     // Sorts again by the keys that hold and selects the row that was at data position dataRow.
     void ReapplySortKeeping(int dataRow);
     void keyPressEvent(QKeyEvent* event) override;

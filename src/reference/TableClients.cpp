@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
+#include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
 #include "reference/EditClient.h"
@@ -89,7 +90,22 @@ void CTableClients::EditRow(const QString& caption) {
     dlg.m_name = m_name;
     dlg.m_shortName = m_shortName;
     dlg.m_countryName = m_countryName;
-    if (ui().runModal(dlg) != platform::IDOK) return;
+    if (!m_rowid.isEmpty() && !dlg.ReadStored()) {
+        // The editor shows the client as the file holds it; a row another program deleted is not edited.
+        ui().messageBox(dlg.m_stored.read
+                            ? db::DeletedByAnotherUserMessage(QStringLiteral("Client %1").arg(m_name))
+                            : dlg.m_stored.error);
+        FillList();
+        return;
+    }
+    const int code = ui().runModal(dlg);
+    if (!m_rowid.isEmpty()) {
+        // Written or not, the list shows what the file holds.
+        FillList();
+        selectOnly(findRow(0, m_rowid));
+        return;
+    }
+    if (code != platform::IDOK) return;
     FillList();
     selectOnly(findRow(1, dlg.m_name));
 }

@@ -55,7 +55,14 @@ void CTableCodes::OnUpdate() {
 void CTableCodes::EditRow(const QString& rowid) {
     CEditCode dlg(m_app, this);
     dlg.m_rowid = rowid;
-    if (ui().runModal(dlg) != platform::IDOK) return;
+    if (ui().runModal(dlg) != platform::IDOK) {
+        // An edit refused or no longer possible: the list shows what the file holds.
+        if (!rowid.isEmpty()) {
+            FillList();
+            selectOnly(findRow(2, rowid));
+        }
+        return;
+    }
     FillList();
     selectOnly(findRow(0, dlg.m_code));
 }

@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
+#include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
 #include "reference/EditCountry.h"
@@ -78,7 +79,22 @@ void CTableCountries::EditRow(const QString& caption) {
     dlg.m_name = m_name;
     dlg.m_countryCode = m_countryCode;
     dlg.m_rowid = m_rowid;
-    if (ui().runModal(dlg) != platform::IDOK || dlg.m_changed == 0) return;
+    if (!m_rowid.isEmpty() && !dlg.ReadStored()) {
+        // The editor shows the country as the file holds it; a row another program deleted is not edited.
+        ui().messageBox(dlg.m_stored.read
+                            ? db::DeletedByAnotherUserMessage(QStringLiteral("Country %1").arg(m_name))
+                            : dlg.m_stored.error);
+        FillList();
+        return;
+    }
+    const int code = ui().runModal(dlg);
+    if (code != platform::IDOK && !m_rowid.isEmpty()) {
+        // An edit refused or no longer possible: the list shows what the file holds.
+        FillList();
+        selectOnly(findRow(0, m_rowid));
+        return;
+    }
+    if (code != platform::IDOK || dlg.m_changed == 0) return;
     m_name = dlg.m_name;
     FillList();
     selectOnly(findRow(1, m_name));

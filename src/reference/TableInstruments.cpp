@@ -27,7 +27,9 @@ NameTableTexts makeTexts() {
     t.insertCaption = QStringLiteral("Insert new instrument!");
     t.updateCaption = QStringLiteral("Update instrument");
     t.insertSql = QStringLiteral("INSERT INTO instruments ( instrument ) VALUES ( ?)");
-    t.updateSql = QStringLiteral("UPDATE instruments SET instrument=? WHERE rowid=?");
+    t.table = QStringLiteral("instruments");
+    t.column = QStringLiteral("instrument");
+    t.rowName = QStringLiteral("Instrument %1");
     t.deleteQuestion = QStringLiteral("Do you really want to delete instrument %1 '%2'?");
     t.deleteSql = {QStringLiteral("DELETE FROM instruments WHERE rowid=?"),
                    QStringLiteral("UPDATE alines SET instrument_id='' WHERE instrument_id=?")};

@@ -27,7 +27,9 @@ NameTableTexts makeTexts() {
     t.insertCaption = QStringLiteral("Insert new processing type!");
     t.updateCaption = QStringLiteral("Update processing type!");
     t.insertSql = QStringLiteral("INSERT INTO processingtypes ( processingtype ) VALUES ( ?)");
-    t.updateSql = QStringLiteral("UPDATE processingtypes SET processingtype =? WHERE rowid=?");
+    t.table = QStringLiteral("processingtypes");
+    t.column = QStringLiteral("processingtype");
+    t.rowName = QStringLiteral("Processing type %1");
     t.deleteQuestion = QStringLiteral("Do you really want to delete processing type: %1 '%2'?");
     t.rowidFirst = true;
     t.deleteSql = {QStringLiteral("DELETE FROM processingtypes WHERE rowid=?")};

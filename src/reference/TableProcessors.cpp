@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
+#include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
 #include "reference/EditProcessor.h"
@@ -60,7 +61,23 @@ void CTableProcessors::EditRow(const QString& caption) {
     dlg.m_rowid = m_rowid;
     dlg.m_name = m_name;
     dlg.m_initials = m_initials;
-    if (ui().runModal(dlg) != platform::IDOK) return;
+    if (!m_rowid.isEmpty() && !dlg.ReadStored()) {
+        // The editor shows the processor as the file holds it; a row another program deleted is not
+        // edited.
+        ui().messageBox(dlg.m_stored.read
+                            ? db::DeletedByAnotherUserMessage(QStringLiteral("Processor %1").arg(m_name))
+                            : dlg.m_stored.error);
+        FillList();
+        return;
+    }
+    if (ui().runModal(dlg) != platform::IDOK) {
+        // An edit refused or no longer possible: the list shows what the file holds.
+        if (!m_rowid.isEmpty()) {
+            FillList();
+            selectOnly(findRow(0, m_rowid));
+        }
+        return;
+    }
     FillList();
     selectOnly(findRow(1, dlg.m_name));
 }

@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
+#include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
 #include "reference/EditProjection.h"
@@ -131,7 +132,22 @@ void CTableProjections::EditRow() {
     dlg.m_projectionName = m_projectionName;
     dlg.m_countryName = m_countryName;
     dlg.m_rowid = m_rowid;
-    if (ui().runModal(dlg) == platform::IDCANCEL) return;
+    if (!m_rowid.isEmpty() && !dlg.ReadStored()) {
+        // The editor shows the system as the file holds it; a row another program deleted is not edited.
+        ui().messageBox(dlg.m_stored.read ? db::DeletedByAnotherUserMessage(
+                                                QStringLiteral("Projection system %1").arg(m_projectionName))
+                                          : dlg.m_stored.error);
+        FillList();
+        return;
+    }
+    if (ui().runModal(dlg) == platform::IDCANCEL) {
+        // An edit refused or no longer possible: the list shows what the file holds.
+        if (!m_rowid.isEmpty()) {
+            FillList();
+            selectOnly(findRow(0, m_rowid));
+        }
+        return;
+    }
     FillList();
     selectOnly(findRow(2, dlg.m_projectionName));
 }

@@ -80,14 +80,26 @@ void CTableUsers::OnInsert() {
 void CTableUsers::OnUpdate() {
     const int row = selectedRow();
     if (row < 0) return;
-    m_fullName = cellText(row, 1);
-    m_userName = cellText(row, 2);
+    // The editor shows the user as the file holds it now, not as the list was filled.
+    m_rowid = cellText(row, 0);
+    m_stored = reference::ReadStoredRow(*m_app.m_mainDb, QStringLiteral("users"), m_rowid.toLongLong(),
+                                        {QStringLiteral("fullname"), QStringLiteral("username"),
+                                         QStringLiteral("password"), QStringLiteral("group_id")});
+    if (!m_stored.read) {
+        ui().messageBox(m_stored.error);
+        return;
+    }
+    if (!m_stored.found) {
+        ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("User %1").arg(cellText(row, 2))));
+        FillList();
+        return;
+    }
+    m_fullName = m_stored.text(0);
+    m_userName = m_stored.text(1);
     m_password.clear();
-    m_groupName = cellText(row, 4);
-    m_groupId = m_app
-                    .SelectValue(QStringLiteral("rowid"), QStringLiteral("groups"), QStringLiteral("csoport"),
-                                 m_groupName)
-                    .toInt();
+    m_groupId = m_stored.text(3).toInt();
+    m_groupName = m_app.SelectValue(QStringLiteral("csoport"), QStringLiteral("groups"),
+                                    QStringLiteral("rowid"), m_stored.text(3));
     EditRow(QStringLiteral("Update user"));
 }
 
@@ -115,36 +127,30 @@ void CTableUsers::EditRow(const QString& caption) {
         return;
     }
 
-    const int row = selectedRow();
-    if (row < 0) return;
-    bool differed = false;
-    if (dlg.m_fullName != m_fullName) {
-        setListedCell(row, 1, dlg.m_fullName);
-        differed = true;
-    }
-    if (dlg.m_userName != m_userName) {
-        setListedCell(row, 2, dlg.m_userName);
-        differed = true;
-    }
-    if (!hashed.isEmpty()) {
-        setListedCell(row, 3, kMasked);
-        differed = true;
-    }
-    if (dlg.m_groupName != m_groupName) {
-        setListedCell(row, 4, dlg.m_groupName);
-        differed = true;
-    }
-    if (differed) {
-        // Without a new password the stored value stays exactly as it is.
-        const db::SqlValue password = hashed.isEmpty() ? db::SqlValue(nullptr) : db::SqlValue(hashed);
-        if (!m_app.ExecuteMainSql(
-                QStringLiteral("UPDATE users SET\t\t\tfullname\t\t=?,\t\t\tusername\t\t=?,\t\t\t"
-                               "password\t\t=COALESCE(?,password),\t\t\tgroup_id\t\t=?\t\t\t"
-                               "WHERE rowid=?"),
-                {dlg.m_fullName, dlg.m_userName, password, std::int64_t(dlg.m_groupId), cellText(row, 0)}))
-            return;
-    }
-    selectOnly(row);
+    // Only the fields the person changed are written, each while the file still holds what the editor
+    // showed; a password is written only when one was typed.
+    const std::vector<db::ColumnEdit> edits = {
+        {QStringLiteral("fullname"), m_stored.values[0],
+         reference::EditedValue(m_fullName, dlg.m_fullName, m_stored.values[0], dlg.m_fullName)},
+        {QStringLiteral("username"), m_stored.values[1],
+         reference::EditedValue(m_userName, dlg.m_userName, m_stored.values[1], dlg.m_userName)},
+        {QStringLiteral("password"), m_stored.values[2],
+         hashed.isEmpty() ? m_stored.values[2] : db::SqlValue(hashed)},
+        {QStringLiteral("group_id"), m_stored.values[3],
+         dlg.m_groupId == m_groupId ? m_stored.values[3] : db::SqlValue(std::int64_t(dlg.m_groupId))},
+    };
+    db::RowEditOutcome outcome =
+        db::WriteRowEdit(*m_app.m_mainDb, QStringLiteral("users"), m_rowid.toLongLong(), edits);
+    // A stored password shows only as the mask, in every message.
+    if (!hashed.isEmpty()) outcome.message.replace(hashed, kMasked);
+    for (int i = 0; i < outcome.otherColumns.size(); ++i)
+        if (outcome.otherColumns[i] == QLatin1String("password"))
+            outcome.otherValues[std::size_t(i)] = kMasked;
+    QStringList given = {db::literal(dlg.m_fullName), db::literal(dlg.m_userName)};
+    // A typed password is never shown, not even in a refusal.
+    if (!hashed.isEmpty()) given.append(kMasked);
+    given.append(db::literal(dlg.m_groupName));
+    FinishRowEdit(outcome, m_rowid, QStringLiteral("User %1").arg(m_userName), given);
 }
 
 void CTableUsers::OnDelete() {

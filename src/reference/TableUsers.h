@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reference/ReferenceTable.h"
+#include "reference/StoredRow.h"
 
 // The users with their groups, edited in CEditUser. Passwords are stored hashed and never shown.
 class CTableUsers : public CReferenceTable {
@@ -30,5 +31,10 @@ public:
     int m_groupId = 0;
 
 protected:
+    // The row an update edits and its fullname, username, password and group_id as the file held them
+    // when the editor opened.
+    QString m_rowid;
+    reference::StoredRow m_stored;
+
     QString FilledTitle() const override;
 };

@@ -9,14 +9,12 @@
 
 namespace wells {
 
-WellWriteResult UpdatePermit(CSqliteDB& db, const QString& rowid, const QString& name,
-                             const QString& countryId, const QString& projectionId) {
+WellWriteResult UpdatePermit(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits) {
     WellWriteResult result;
-    Statement s(db, QStringLiteral("UPDATE permits SET permit=?,country_id=?,projection_id=? WHERE rowid=?"));
-    s.bindAll({name, countryId, projectionId, rowid.toLongLong()});
-    if (!RunWrite(s, result)) return result;
+    result.edit = db::WriteRowEdit(db, QStringLiteral("permits"), rowid.toLongLong(), edits);
+    result.error = result.edit.message;
+    result.ok = result.edit.ok();
     result.rowid = rowid.toLongLong();
-    result.ok = true;
     return result;
 }
 

@@ -12,9 +12,9 @@ class CSqliteDB;
 
 namespace wells {
 
-// Changes a permit's name, country and projection system.
-WellWriteResult UpdatePermit(CSqliteDB& db, const QString& rowid, const QString& name,
-                             const QString& countryId, const QString& projectionId);
+// Writes the changed columns (permit, country_id, projection_id) of the permit of rowid (see
+// db::WriteRowEdit); ok when the edit is in the file, otherwise edit says why.
+WellWriteResult UpdatePermit(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits);
 // Deletes the permits and their outlines in one transaction; a failure deletes none.
 WellWriteResult DeletePermits(CSqliteDB& db, const std::vector<std::int64_t>& rowids);
 

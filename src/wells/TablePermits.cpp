@@ -6,7 +6,10 @@
 #include "controls/ListReport.h"
 #include "controls/ListSearch.h"
 #include "controls/SearchByList.h"
+#include "db/RowEdit.h"
 #include "platform/Ui.h"
+#include "reference/EditOutcome.h"
+#include "reference/StoredRow.h"
 #include "wells/EditPermit.h"
 #include "wells/PermitWrite.h"
 #include "wells/PermitsListing.h"
@@ -104,21 +107,49 @@ void CTablePermits::OnEdit() {
     const std::vector<int> selected = l.GetSelectedRows();
     if (selected.empty()) return;
     const int r = selected.front();
-    CEditPermit dlg(m_app, this);
-    dlg.m_rowid = l.GetCellText(r, wells::PC_ROWID);
-    dlg.m_permit = l.GetCellText(r, wells::PC_PERMIT);
-    dlg.m_country = l.GetCellText(r, wells::PC_COUNTRY);
-    dlg.m_countryId = m_app.GetCountryId(dlg.m_country);
-    dlg.m_projection = l.GetCellText(r, wells::PC_PROJECTION);
-    dlg.m_projectionId = m_app.GetProjectionId(dlg.m_projection);
-    dlg.OnInitDialog();
-    if (ui().runModal(dlg) != platform::IDOK) return;
-    const wells::WellWriteResult written =
-        wells::UpdatePermit(*m_app.m_mainDb, dlg.m_rowid, dlg.m_permit, dlg.m_countryId, dlg.m_projectionId);
-    if (!written.ok) {
-        ui().messageBox(written.error);
+    const QString rowid = l.GetCellText(r, wells::PC_ROWID);
+    // The editor shows the permit as the file holds it now, not as the list was filled.
+    const QStringList columns = {QStringLiteral("permit"), QStringLiteral("country_id"),
+                                 QStringLiteral("projection_id")};
+    const reference::StoredRow stored =
+        reference::ReadStoredRow(*m_app.m_mainDb, QStringLiteral("permits"), rowid.toLongLong(), columns);
+    if (!stored.read) {
+        ui().messageBox(stored.error);
         return;
     }
+    const QString what = QStringLiteral("Permit %1").arg(l.GetCellText(r, wells::PC_PERMIT));
+    if (!stored.found) {
+        ui().messageBox(db::DeletedByAnotherUserMessage(what));
+        RemoveRow(rowid);
+        return;
+    }
+    CEditPermit dlg(m_app, this);
+    dlg.m_rowid = rowid;
+    dlg.m_permit = stored.text(0);
+    dlg.m_countryId = stored.text(1);
+    dlg.m_country = m_app.GetCountryName(dlg.m_countryId);
+    dlg.m_projectionId = stored.text(2);
+    dlg.m_projection = m_app.GetProjectionName(dlg.m_projectionId);
+    dlg.OnInitDialog();
+    // What the editor showed, with the ids it holds once open.
+    const QStringList shown = {dlg.m_permit, dlg.m_countryId, dlg.m_projectionId};
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    const QStringList given = {dlg.m_permit, dlg.m_countryId, dlg.m_projectionId};
+    std::vector<db::ColumnEdit> edits;
+    for (int c = 0; c < 3; ++c) {
+        const db::SqlValue value = c == 0 ? db::SqlValue(given[c]) : reference::IdValue(given[c]);
+        edits.push_back({columns[c], stored.values[std::size_t(c)],
+                         reference::EditedValue(shown[c], given[c], stored.values[std::size_t(c)], value)});
+    }
+    const wells::WellWriteResult written = wells::UpdatePermit(*m_app.m_mainDb, rowid, edits);
+    if (!reference::SayEditOutcome(
+            written.edit, what,
+            {db::literal(dlg.m_permit), db::literal(dlg.m_country), db::literal(dlg.m_projection)}) &&
+        written.edit.kind == db::RowEditOutcome::Kind::Deleted) {
+        RemoveRow(rowid);
+        return;
+    }
+    // Written or not, the list shows what the file holds.
     ReloadRows();
     // The row at the edited row's place is selected again.
     controls::UnselectAllRows(l);

@@ -6,7 +6,10 @@
 #include "controls/ListReport.h"
 #include "controls/ListSearch.h"
 #include "controls/SearchByList.h"
+#include "db/RowEdit.h"
 #include "platform/Ui.h"
+#include "reference/EditOutcome.h"
+#include "reference/StoredRow.h"
 #include "wells/EditUphole.h"
 #include "wells/ReadWells.h"
 #include "wells/TableCommands.h"
@@ -145,23 +148,47 @@ void CTableUpholes::OnUpdate() {
     CListCtrlEx& l = *list();
     const int r = wells::FirstSelectedRow(l, QStringLiteral("No selected uphole!"));
     if (r < 0) return;
-    CEditUphole dlg(m_app, this);
-    dlg.m_rowid = l.GetCellText(r, wells::UC_ROWID);
-    dlg.m_uphole = l.GetCellText(r, wells::UC_UPHOLE);
-    dlg.m_country = l.GetCellText(r, wells::UC_COUNTRY);
-    dlg.m_projection = l.GetCellText(r, wells::UC_PROJECTION);
-    dlg.m_easting = l.GetCellText(r, wells::UC_EASTING);
-    dlg.m_northing = l.GetCellText(r, wells::UC_NORTHING);
-    dlg.m_comment = l.GetCellText(r, wells::UC_COMMENT);
-    dlg.OnInitDialog();
-    if (ui().runModal(dlg) != platform::IDOK) return;
-    const wells::WellWriteResult written =
-        wells::UpdateUphole(*m_app.m_mainDb, dlg.m_rowid, valuesOf(dlg), m_app.m_coordinateFactor);
-    if (!written.ok) {
-        ui().messageBox(written.error);
+    const QString rowid = l.GetCellText(r, wells::UC_ROWID);
+    // The editor shows the uphole as the file holds it now, not as the list was filled.
+    const reference::StoredRow stored = reference::ReadStoredRow(*m_app.m_mainDb, QStringLiteral("upholes"),
+                                                                 rowid.toLongLong(), wells::UpholeColumns());
+    if (!stored.read) {
+        ui().messageBox(stored.error);
         return;
     }
-    UpdateRows({dlg.m_rowid});
+    const QString what = QStringLiteral("Uphole %1").arg(l.GetCellText(r, wells::UC_UPHOLE));
+    if (!stored.found) {
+        ui().messageBox(db::DeletedByAnotherUserMessage(what));
+        RemoveRow(rowid);
+        return;
+    }
+    const int factor = m_app.m_coordinateFactor;
+    CEditUphole dlg(m_app, this);
+    dlg.m_rowid = rowid;
+    dlg.m_uphole = stored.text(0);
+    dlg.m_country = m_app.GetCountryName(stored.text(1));
+    dlg.m_projection = m_app.GetProjectionName(stored.text(2));
+    dlg.m_easting = wells::HundredthsCell(stored.text(3), factor);
+    dlg.m_northing = wells::HundredthsCell(stored.text(4), factor);
+    dlg.m_comment = stored.text(5);
+    dlg.OnInitDialog();
+    // What the editor showed, with the ids its names gave it.
+    const wells::UpholeValues shown = valuesOf(dlg);
+    if (ui().runModal(dlg) != platform::IDOK) return;
+    const wells::UpholeValues given = valuesOf(dlg);
+    const wells::WellWriteResult written =
+        wells::UpdateUphole(*m_app.m_mainDb, rowid, wells::UpholeEdits(stored, shown, given, factor));
+    // The editor has closed: a refusal's message keeps what the person gave.
+    QStringList quoted;
+    for (const QString& text :
+         {given.name, dlg.m_country, dlg.m_projection, given.easting, given.northing, given.comment})
+        quoted << db::literal(text);
+    reference::SayEditOutcome(written.edit, what, quoted);
+    // Written or not, the row shows what the file holds; a row another program deleted leaves.
+    if (written.edit.kind == db::RowEditOutcome::Kind::Deleted)
+        RemoveRow(rowid);
+    else
+        UpdateRows({rowid});
 }
 
 void CTableUpholes::OnDelete() {

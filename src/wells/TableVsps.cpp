@@ -7,8 +7,11 @@
 #include "controls/ListSearch.h"
 #include "controls/SearchByList.h"
 #include "controls/SelectYear.h"
+#include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
+#include "reference/EditOutcome.h"
+#include "reference/StoredRow.h"
 #include "wells/EditVsp.h"
 #include "wells/TableCommands.h"
 #include "wells/VspListing.h"
@@ -149,26 +152,39 @@ void CTableVsps::OnUpdate() {
     CListCtrlEx& l = *list();
     const int r = wells::FirstSelectedRow(l, QStringLiteral("No selected project!"));
     if (r < 0) return;
+    const QString rowid = l.GetCellText(r, wells::VC_ROWID);
+    // The editor shows the acquisition as the file holds it now, not as the list was filled.
+    const reference::StoredRow stored = reference::ReadStoredRow(*m_app.m_mainDb, QStringLiteral("avsp"),
+                                                                 rowid.toLongLong(), wells::VspColumns());
+    if (!stored.read) {
+        ui().messageBox(stored.error);
+        return;
+    }
+    const QString what = QStringLiteral("VSP %1").arg(l.GetCellText(r, wells::VC_VSP));
+    if (!stored.found) {
+        ui().messageBox(db::DeletedByAnotherUserMessage(what));
+        RemoveRow(rowid);
+        return;
+    }
     CEditVsp dlg(m_app, this);
-    dlg.m_rowid = l.GetCellText(r, wells::VC_ROWID);
-    dlg.m_vspName = l.GetCellText(r, wells::VC_VSP);
-    dlg.m_country = l.GetCellText(r, wells::VC_COUNTRY);
-    dlg.m_countryId = m_app.GetCountryId(dlg.m_country);
-    dlg.m_contractor = l.GetCellText(r, wells::VC_CONTRACTOR);
-    dlg.m_contractorId = m_app.GetContractorId(dlg.m_contractor);
-    dlg.m_year = l.GetCellText(r, wells::VC_YEAR);
-    dlg.m_typeName = l.GetCellText(r, wells::VC_TYPE);
-    dlg.m_typeId = m_app.GetOffsetTypeCode(dlg.m_typeName);
-    dlg.m_sourceName = l.GetCellText(r, wells::VC_SOURCE);
-    dlg.m_sourceId = m_app.GetSourceTypeCode(dlg.m_sourceName);
-    dlg.m_offset = l.GetCellText(r, wells::VC_OFFSET);
-    dlg.m_upperDepth = l.GetCellText(r, wells::VC_UPPERDEPTH);
-    dlg.m_lowerDepth = l.GetCellText(r, wells::VC_LOWERDEPTH);
-    dlg.m_step = l.GetCellText(r, wells::VC_STEP);
-    dlg.m_comment = l.GetCellText(r, wells::VC_COMMENT);
+    dlg.m_rowid = rowid;
+    dlg.m_vspName = stored.text(0);
     // The row's own well, whatever other wells share its name.
-    dlg.m_wellId = l.GetCellText(r, wells::VC_WELL_ID);
-    dlg.m_well = l.GetCellText(r, wells::VC_WELL);
+    dlg.m_wellId = stored.text(1);
+    dlg.m_countryId = stored.text(2);
+    dlg.m_country = m_app.GetCountryName(dlg.m_countryId);
+    dlg.m_contractorId = stored.text(3);
+    dlg.m_contractor = m_app.GetContractorName(dlg.m_contractorId);
+    dlg.m_typeId = stored.text(4);
+    dlg.m_typeName = m_app.GetOffsetTypeName(dlg.m_typeId);
+    dlg.m_sourceId = stored.text(5);
+    dlg.m_sourceName = m_app.GetSourceTypeName(dlg.m_sourceId);
+    dlg.m_year = stored.text(6);
+    dlg.m_offset = stored.text(7);
+    dlg.m_upperDepth = stored.text(8);
+    dlg.m_lowerDepth = stored.text(9);
+    dlg.m_step = stored.text(10);
+    dlg.m_comment = stored.text(11);
     readWell(dlg, dlg.m_wellId);
     const wells::VspValues before = valuesOf(dlg);
     dlg.OnInitDialog();
@@ -179,12 +195,20 @@ void CTableVsps::OnUpdate() {
                            v.year, v.offset, v.upperDepth, v.lowerDepth,   v.step,   v.comment};
     };
     if (fields(before) == fields(after)) return;
-    const wells::WellWriteResult written = wells::UpdateVsp(*m_app.m_mainDb, dlg.m_rowid, after);
-    if (!written.ok) {
-        ui().messageBox(written.error);
-        return;
-    }
-    UpdateRows({dlg.m_rowid});
+    const wells::WellWriteResult written =
+        wells::UpdateVsp(*m_app.m_mainDb, rowid, wells::VspEdits(stored, before, after));
+    // The editor has closed: a refusal's message keeps what the person gave.
+    QStringList quoted;
+    for (const QString& text :
+         {after.name, dlg.m_well, dlg.m_country, dlg.m_contractor, dlg.m_typeName, dlg.m_sourceName,
+          after.year, after.offset, after.upperDepth, after.lowerDepth, after.step, after.comment})
+        quoted << db::literal(text);
+    reference::SayEditOutcome(written.edit, what, quoted);
+    // Written or not, the row shows what the file holds; a row another program deleted leaves.
+    if (written.edit.kind == db::RowEditOutcome::Kind::Deleted)
+        RemoveRow(rowid);
+    else
+        UpdateRows({rowid});
 }
 
 void CTableVsps::OnDelete() {

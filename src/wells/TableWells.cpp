@@ -8,8 +8,11 @@
 #include "controls/ListSearch.h"
 #include "controls/Listing.h"
 #include "controls/SearchByList.h"
+#include "db/RowEdit.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
+#include "reference/EditOutcome.h"
+#include "reference/StoredRow.h"
 #include "wells/EditWell.h"
 #include "wells/ReadWells.h"
 #include "wells/TableCommands.h"
@@ -174,27 +177,53 @@ void CTableWells::OnUpdate() {
     const std::vector<int> selected = l.GetSelectedRows();
     if (selected.empty()) return;
     const int r = selected.front();
+    const QString rowid = l.GetCellText(r, wells::WC_ROWID);
+    // The editor shows the well as the file holds it now, not as the list was filled (the list shows the
+    // coordinates cut to decimetres, and another program may have changed the row since).
+    const reference::StoredRow stored = reference::ReadStoredRow(*m_app.m_mainDb, QStringLiteral("wells"),
+                                                                 rowid.toLongLong(), wells::WellColumns());
+    if (!stored.read) {
+        ui().messageBox(stored.error);
+        return;
+    }
+    const QString what = QStringLiteral("Well %1").arg(l.GetCellText(r, wells::WC_WELL));
+    if (!stored.found) {
+        ui().messageBox(db::DeletedByAnotherUserMessage(what));
+        RemoveRow(rowid);
+        return;
+    }
+    const wells::WellValues shown = wells::ShownWell(stored, m_app.m_coordinateFactor);
     CEditWell dlg(m_app, this);
-    dlg.m_rowid = l.GetCellText(r, wells::WC_ROWID);
-    dlg.m_well = l.GetCellText(r, wells::WC_WELL);
-    dlg.m_country = l.GetCellText(r, wells::WC_COUNTRY);
-    dlg.m_projection = l.GetCellText(r, wells::WC_PROJECTION);
-    dlg.m_eastingTop = l.GetCellText(r, wells::WC_EASTING);
-    dlg.m_northingTop = l.GetCellText(r, wells::WC_NORTHING);
-    dlg.m_eastingBottom = l.GetCellText(r, wells::WC_EBOTTOM);
-    dlg.m_northingBottom = l.GetCellText(r, wells::WC_NBOTTOM);
-    dlg.m_comment = l.GetCellText(r, wells::WC_COMMENT);
-    dlg.m_countryId = m_app.GetCountryId(dlg.m_country);
-    dlg.m_projectionId = m_app.GetProjectionId(dlg.m_projection);
+    dlg.m_rowid = rowid;
+    dlg.m_well = shown.name;
+    dlg.m_countryId = shown.countryId;
+    dlg.m_projectionId = shown.projectionId;
+    dlg.m_country = m_app.GetCountryName(shown.countryId);
+    dlg.m_projection = m_app.GetProjectionName(shown.projectionId);
+    dlg.m_eastingTop = shown.eastingTop;
+    dlg.m_northingTop = shown.northingTop;
+    dlg.m_eastingBottom = shown.eastingBottom;
+    dlg.m_northingBottom = shown.northingBottom;
+    dlg.m_comment = shown.comment;
     dlg.OnInitDialog();
     if (ui().runModal(dlg) != platform::IDOK) return;
     if (dlg.m_changed) {
+        const wells::WellValues given = valuesOf(dlg);
         const wells::WellWriteResult written = wells::UpdateWell(
-            *m_app.m_mainDb, dlg.m_rowid, valuesOf(dlg), m_app.m_coordinateFactor, dlg.m_passProjection);
-        if (written.ok)
-            UpdateRows({dlg.m_rowid});
+            *m_app.m_mainDb, rowid, wells::WellEdits(stored, shown, given, m_app.m_coordinateFactor),
+            dlg.m_projectionId, dlg.m_passProjection);
+        // The editor has closed: a refusal's message keeps what the person gave.
+        QStringList quoted;
+        for (const QString& text :
+             {given.name, dlg.m_country, dlg.m_projection, given.eastingTop, given.northingTop,
+              given.eastingBottom, given.northingBottom, given.comment})
+            quoted << db::literal(text);
+        reference::SayEditOutcome(written.edit, what, quoted);
+        // Written or not, the row shows what the file holds; a row another program deleted leaves.
+        if (written.edit.kind == db::RowEditOutcome::Kind::Deleted)
+            RemoveRow(rowid);
         else
-            ui().messageBox(written.error);
+            UpdateRows({rowid});
     }
     // After the 3D inline report the map is to be in front.
     if (dlg.m_inlineListed) done(platform::IDOK);

@@ -2,6 +2,7 @@
 
 #include "app/Numbers.h"
 #include "db/SqliteApi.h"
+#include "reference/StoredRow.h"
 #include "wells/UpholeLayers.h"
 #include "wells/WellsListing.h"
 
@@ -47,17 +48,36 @@ WellWriteResult InsertUphole(CSqliteDB& db, const UpholeValues& values, int fact
     return result;
 }
 
-WellWriteResult UpdateUphole(CSqliteDB& db, const QString& rowid, const UpholeValues& values, int factor) {
+QStringList UpholeColumns() {
+    return {QStringLiteral("uphole"),  QStringLiteral("country_id"), QStringLiteral("projection_id"),
+            QStringLiteral("easting"), QStringLiteral("northing"),   QStringLiteral("comment")};
+}
+
+std::vector<db::ColumnEdit> UpholeEdits(const reference::StoredRow& stored, const UpholeValues& shown,
+                                        const UpholeValues& given, int factor) {
+    const QStringList columns = UpholeColumns();
+    const QString UpholeValues::*const fields[] = {&UpholeValues::name,         &UpholeValues::countryId,
+                                                   &UpholeValues::projectionId, &UpholeValues::easting,
+                                                   &UpholeValues::northing,     &UpholeValues::comment};
+    const std::vector<db::SqlValue> typed = rowValues(given, factor);
+    std::vector<db::ColumnEdit> edits;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const db::SqlValue& before = stored.values[std::size_t(c)];
+        db::SqlValue value = typed[std::size_t(c)];
+        // An id is stored as the integer it names.
+        if (c == 1 || c == 2) value = reference::IdValue(given.*fields[c]);
+        edits.push_back(
+            {columns[c], before, reference::EditedValue(shown.*fields[c], given.*fields[c], before, value)});
+    }
+    return edits;
+}
+
+WellWriteResult UpdateUphole(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits) {
     WellWriteResult result;
-    Statement s(db,
-                QStringLiteral("UPDATE upholes SET\tuphole\t\t\t=?,\tcountry_id\t\t=?,\tprojection_id\t=?,"
-                               "\teasting\t\t\t=?,\tnorthing\t\t=?,\tcomment\t\t\t=?\tWHERE rowid=?"));
-    std::vector<db::SqlValue> bound = rowValues(values, factor);
-    bound.push_back(rowid.toLongLong());
-    s.bindAll(bound);
-    if (!RunWrite(s, result)) return result;
+    result.edit = db::WriteRowEdit(db, QStringLiteral("upholes"), rowid.toLongLong(), edits);
+    result.error = result.edit.message;
+    result.ok = result.edit.ok();
     result.rowid = rowid.toLongLong();
-    result.ok = true;
     return result;
 }
 

@@ -24,8 +24,16 @@ struct UpholeValues {
 
 // Inserts an uphole; the new rowid comes from the connection.
 WellWriteResult InsertUphole(CSqliteDB& db, const UpholeValues& values, int factor);
-// Updates the name, country, projection system, position and comment of the uphole of rowid.
-WellWriteResult UpdateUphole(CSqliteDB& db, const QString& rowid, const UpholeValues& values, int factor);
+// The columns of `upholes` the uphole editor shows, in the order of UpholeValues.
+QStringList UpholeColumns();
+// The edits of an uphole: for each of UpholeColumns() the stored value, and the value to write, which is
+// the stored one wherever the editor's text is still the one it showed at opening (so another program's
+// value stays), else what the person gave.
+std::vector<db::ColumnEdit> UpholeEdits(const reference::StoredRow& stored, const UpholeValues& shown,
+                                        const UpholeValues& given, int factor);
+// Writes the changed columns of the uphole of rowid (see db::WriteRowEdit); ok when the edit is in the
+// file, otherwise edit says why.
+WellWriteResult UpdateUphole(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits);
 // Deletes the uphole and its layers in one transaction.
 WellWriteResult DeleteUphole(CSqliteDB& db, const QString& rowid);
 

@@ -1,6 +1,7 @@
 #include "wells/VspWrite.h"
 
 #include "db/Statement.h"
+#include "reference/StoredRow.h"
 
 #include <vector>
 
@@ -44,19 +45,39 @@ WellWriteResult InsertVsp(CSqliteDB& db, const VspValues& values) {
     return result;
 }
 
-WellWriteResult UpdateVsp(CSqliteDB& db, const QString& rowid, const VspValues& values) {
+QStringList VspColumns() {
+    return {QStringLiteral("vsp_name"),      QStringLiteral("well_id"),       QStringLiteral("country_id"),
+            QStringLiteral("contractor_id"), QStringLiteral("type_id"),       QStringLiteral("source_id"),
+            QStringLiteral("year"),          QStringLiteral("offset"),        QStringLiteral("upperdepth"),
+            QStringLiteral("lowerdepth"),    QStringLiteral("depthinterval"), QStringLiteral("comment")};
+}
+
+std::vector<db::ColumnEdit> VspEdits(const reference::StoredRow& stored, const VspValues& shown,
+                                     const VspValues& given) {
+    const QStringList columns = VspColumns();
+    const QString VspValues::*const fields[] = {
+        &VspValues::name,       &VspValues::wellId,     &VspValues::countryId, &VspValues::contractorId,
+        &VspValues::typeId,     &VspValues::sourceId,   &VspValues::year,      &VspValues::offset,
+        &VspValues::upperDepth, &VspValues::lowerDepth, &VspValues::step,      &VspValues::comment};
+    const std::vector<db::SqlValue> typed = rowValues(given);
+    std::vector<db::ColumnEdit> edits;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const db::SqlValue& before = stored.values[std::size_t(c)];
+        // An id is stored as the integer it names.
+        const db::SqlValue value =
+            c >= 1 && c <= 5 ? reference::IdValue(given.*fields[c]) : typed[std::size_t(c)];
+        edits.push_back(
+            {columns[c], before, reference::EditedValue(shown.*fields[c], given.*fields[c], before, value)});
+    }
+    return edits;
+}
+
+WellWriteResult UpdateVsp(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits) {
     WellWriteResult result;
-    Statement s(
-        db, QStringLiteral("UPDATE avsp SET\t\tvsp_name\t\t=?,\t\twell_id\t\t\t=?,\t\tcountry_id\t\t=?,"
-                           "\t\tcontractor_id\t=?,\t\ttype_id\t\t\t=?,\t\tsource_id\t\t=?,\t\tyear\t\t\t=?,"
-                           "\t\toffset\t\t\t=?,\t\tupperdepth\t\t=?,\t\tlowerdepth\t\t=?,"
-                           "\t\tdepthinterval\t=?,\t\tcomment\t\t\t=?\t\tWHERE rowid\t\t= ?"));
-    std::vector<db::SqlValue> bound = rowValues(values);
-    bound.push_back(rowid.toLongLong());
-    s.bindAll(bound);
-    if (!RunWrite(s, result)) return result;
+    result.edit = db::WriteRowEdit(db, QStringLiteral("avsp"), rowid.toLongLong(), edits);
+    result.error = result.edit.message;
+    result.ok = result.edit.ok();
     result.rowid = rowid.toLongLong();
-    result.ok = true;
     return result;
 }
 

@@ -30,7 +30,16 @@ bool IsWholeOrEmpty(const QString& text);
 
 // Inserts a VSP acquisition; the new rowid comes from the connection.
 WellWriteResult InsertVsp(CSqliteDB& db, const VspValues& values);
-WellWriteResult UpdateVsp(CSqliteDB& db, const QString& rowid, const VspValues& values);
+// The columns of `avsp` the VSP editor shows, in the order of VspValues.
+QStringList VspColumns();
+// The edits of a VSP acquisition: for each of VspColumns() the stored value, and the value to write,
+// which is the stored one wherever the editor still holds what it showed at opening (so another
+// program's value stays), else what the person gave.
+std::vector<db::ColumnEdit> VspEdits(const reference::StoredRow& stored, const VspValues& shown,
+                                     const VspValues& given);
+// Writes the changed columns of the VSP acquisition of rowid (see db::WriteRowEdit); ok when the edit
+// is in the file, otherwise edit says why.
+WellWriteResult UpdateVsp(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits);
 // Deletes the VSP acquisition with its project links and offset points in one transaction.
 WellWriteResult DeleteVsp(CSqliteDB& db, const QString& rowid);
 

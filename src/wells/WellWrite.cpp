@@ -3,6 +3,7 @@
 #include "app/Numbers.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
+#include "reference/StoredRow.h"
 #include "wells/WellsListing.h"
 
 #include <vector>
@@ -90,21 +91,67 @@ WellWriteResult InsertWell(CSqliteDB& db, const WellValues& values, int factor) 
     return result;
 }
 
-WellWriteResult UpdateWell(CSqliteDB& db, const QString& rowid, const WellValues& values, int factor,
-                           bool passProjection) {
+QStringList WellColumns() {
+    return {QStringLiteral("well"),     QStringLiteral("country_id"), QStringLiteral("projection_id"),
+            QStringLiteral("easting"),  QStringLiteral("northing"),   QStringLiteral("e_bottom"),
+            QStringLiteral("n_bottom"), QStringLiteral("comment")};
+}
+
+WellValues ShownWell(const reference::StoredRow& stored, int factor) {
+    return {stored.text(0),
+            stored.text(1),
+            stored.text(2),
+            MetresCell(stored.text(3), factor),
+            MetresCell(stored.text(4), factor),
+            BottomCell(stored.text(5), factor),
+            BottomCell(stored.text(6), factor),
+            stored.text(7)};
+}
+
+std::vector<db::ColumnEdit> WellEdits(const reference::StoredRow& stored, const WellValues& shown,
+                                      const WellValues& given, int factor) {
+    const QStringList columns = WellColumns();
+    const QString WellValues::*const fields[] = {&WellValues::name,           &WellValues::countryId,
+                                                 &WellValues::projectionId,   &WellValues::eastingTop,
+                                                 &WellValues::northingTop,    &WellValues::eastingBottom,
+                                                 &WellValues::northingBottom, &WellValues::comment};
+    const std::vector<db::SqlValue> typed = rowValues(given, factor);
+    std::vector<db::ColumnEdit> edits;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const db::SqlValue& before = stored.values[std::size_t(c)];
+        db::SqlValue value = typed[std::size_t(c)];
+        // An id is stored as the integer it names.
+        if (c == 1 || c == 2) value = reference::IdValue(given.*fields[c]);
+        edits.push_back(
+            {columns[c], before, reference::EditedValue(shown.*fields[c], given.*fields[c], before, value)});
+    }
+    return edits;
+}
+
+WellWriteResult UpdateWell(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits,
+                           const QString& projectionId, bool passProjection) {
     WellWriteResult result;
-    Transaction t(db);
-    if (!BeginWrite(t, db, result)) return result;
-    Statement s(
-        db, QStringLiteral("UPDATE wells SET\t\twell\t\t\t=?,\t\tcountry_id\t\t=?,\t\tprojection_id\t=?,"
-                           "\t\teasting\t\t\t=?,\t\tnorthing\t\t=?,\t\te_bottom\t\t= ?,\t\tn_bottom\t\t= ?,"
-                           "\t\tcomment\t\t\t=?\t\tWHERE rowid=?"));
-    std::vector<db::SqlValue> bound = rowValues(values, factor);
-    bound.push_back(rowid.toLongLong());
-    s.bindAll(bound);
-    if (!RunWrite(s, result)) return result;
-    if (passProjection && !passProjectionOn(db, rowid, values.projectionId, result)) return result;
-    if (!CommitWrite(t, db, result)) return result;
+    result.edit.kind = db::RowEditOutcome::Kind::Failed;
+    // IMMEDIATE: what the checks read is what the write changes.
+    Transaction t(db, Transaction::Begin::Immediate);
+    if (!t.ok()) {
+        result.error = QStringLiteral("BEGIN IMMEDIATE\n%1").arg(t.errorText());
+        result.edit.message = result.error;
+        return result;
+    }
+    const db::RowEditOutcome outcome =
+        db::WriteRowEdit(db, QStringLiteral("wells"), rowid.toLongLong(), edits, false);
+    if (!outcome.ok()) {
+        result.edit = outcome;
+        result.error = outcome.message;
+        return result;
+    }
+    const bool passed = !passProjection || passProjectionOn(db, rowid, projectionId, result);
+    if (!passed || !CommitWrite(t, db, result)) {
+        result.edit.message = result.error;
+        return result;
+    }
+    result.edit = outcome;
     result.rowid = rowid.toLongLong();
     result.ok = true;
     return result;

@@ -1,12 +1,20 @@
 #pragma once
 
+#include "db/RowEdit.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 class CSqliteDB;
 class Statement;
 class Transaction;
+
+namespace reference {
+struct StoredRow;
+}
 
 namespace wells {
 
@@ -27,6 +35,8 @@ struct WellWriteResult {
     bool ok = false;
     QString error;
     std::int64_t rowid = 0;
+    // An update: what writing the edited row did (the columns another program changed meanwhile).
+    db::RowEditOutcome edit;
 };
 
 // The folder's writes report a failed statement as "sql\nerror"; each helper puts it into result.
@@ -39,10 +49,25 @@ bool CommitWrite(Transaction& t, CSqliteDB& db, WellWriteResult& result);
 // Inserts a well; the new rowid comes from the connection.
 WellWriteResult InsertWell(CSqliteDB& db, const WellValues& values, int factor);
 
-// Updates the well of rowid. With passProjection the projection system also goes to the first project
-// linked to the well's lowest-rowid VSP acquisition, in the same transaction.
-WellWriteResult UpdateWell(CSqliteDB& db, const QString& rowid, const WellValues& values, int factor,
-                           bool passProjection);
+// The columns of `wells` the well editor shows, in the order of WellValues.
+QStringList WellColumns();
+
+// A well as the editor shows it, from its WellColumns() as stored: the coordinates in metres as the list
+// shows them, an empty bottom for a stored 0.
+WellValues ShownWell(const reference::StoredRow& stored, int factor);
+
+// The edits of a well: for each of WellColumns() the stored value, and the value to write, which is the
+// stored one wherever the editor's text is still the one it showed at opening (so another program's
+// value and a coordinate's centimetres the editor does not show stay), else what the person gave.
+std::vector<db::ColumnEdit> WellEdits(const reference::StoredRow& stored, const WellValues& shown,
+                                      const WellValues& given, int factor);
+
+// Writes the changed columns of the well of rowid (see db::WriteRowEdit), in one IMMEDIATE transaction.
+// With passProjection the projection system also goes to the first project linked to the well's
+// lowest-rowid VSP acquisition, in the same transaction. ok when the edit is in the file; otherwise edit
+// says why (deleted, changed by another program, or refused with the engine's text in error too).
+WellWriteResult UpdateWell(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits,
+                           const QString& projectionId, bool passProjection);
 
 // Deletes the well and unlinks its VSP acquisitions in one transaction.
 WellWriteResult DeleteWell(CSqliteDB& db, const QString& rowid);

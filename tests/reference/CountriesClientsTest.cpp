@@ -186,15 +186,16 @@ TEST_P(CountriesClients, ClientsShowTheirCountriesAndWriteWhatThePickerGives) {
     EXPECT_EQ(column(*w, 1), QStringList({"Lost", "MOL", "OMV"}));
     EXPECT_EQ(column(*w, 3), QStringList({"", "Hungary", "Austria"}));
 
-    // A country that is gone: empty, and written back empty after a change.
+    // A country that is gone shows empty, and stays as stored after a change of another field.
     w->selectOnly(0);
     editClient([](CEditClient& dlg) {
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Update client"));
-        EXPECT_TRUE(dlg.m_countryId.isEmpty());
+        EXPECT_EQ(dlg.m_countryId, QStringLiteral("9"));
+        EXPECT_TRUE(dlg.countryLabel()->text().isEmpty());
         dlg.shortNameEdit()->setText(QStringLiteral("LS"));
     });
     w->OnUpdate();
-    EXPECT_EQ(value(QStringLiteral("SELECT country_id FROM clients WHERE rowid=3")), QString());
+    EXPECT_EQ(value(QStringLiteral("SELECT country_id FROM clients WHERE rowid=3")), QStringLiteral("9"));
     EXPECT_EQ(value(QStringLiteral("SELECT shortname FROM clients WHERE rowid=3")), QStringLiteral("LS"));
 
     // Picking a country writes without leaving a box.

@@ -67,7 +67,7 @@ TEST_P(NameTables, AnUnchangedTextWritesNothingAndAnEmptyInsertInsertsAnEmptyNam
     }
 }
 
-TEST_P(NameTables, ANewNameShowsAtOnceSortsAgainAndStaysAfterAFailedUpdate) {
+TEST_P(NameTables, ANewNameShowsAtOnceSortsAgainAndARefusedOneLeavesTheStoredName) {
     auto w = openWindow<CContractors>();
     // The person sorts by name; the renamed row moves and stays selected.
     w->list()->SetSortColumns({2});
@@ -85,7 +85,9 @@ TEST_P(NameTables, ANewNameShowsAtOnceSortsAgainAndStaysAfterAFailedUpdate) {
     answer(QStringLiteral("Update contractor"), QStringLiteral("CGG"), QStringLiteral("Zed"));
     m_ui.expectMessage(QStringLiteral("refused"));
     w->OnUpdate();
-    EXPECT_EQ(column(*w, 1), QStringList({"ABC", "Zed"}));
+    // The list shows what the file holds; the message quotes the name given.
+    EXPECT_TRUE(m_ui.messageTexts().constLast().contains(QStringLiteral("'Zed'")));
+    EXPECT_EQ(column(*w, 1), QStringList({"ABC", "CGG"}));
     EXPECT_EQ(value(QStringLiteral("SELECT contractor FROM contractors WHERE rowid=2")),
               QStringLiteral("CGG"));
 }

@@ -154,7 +154,8 @@ TEST_P(Projections, AnInsertNeedsACountryAndANameAndStoresThemAsTyped) {
               QStringLiteral("Gauss'Krüger"));
 }
 
-TEST_P(Projections, RetypingTheSameNameRewritesReloadsAndRefreshesTheLinesButAnInsertRefreshesNothing) {
+TEST_P(Projections,
+       RetypingTheSameNameWritesNothingButReloadsAndRefreshesTheLinesAndAnInsertRefreshesNothing) {
     CTableLines* lines = openLines();
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->list()->GetCellText(0, kLinesProjectionColumn), QStringLiteral("EOV"));
@@ -170,7 +171,8 @@ TEST_P(Projections, RetypingTheSameNameRewritesReloadsAndRefreshesTheLinesButAnI
         dlg.nameEdit()->setText(QStringLiteral("EOV"));
     });
     w->OnUpdate();
-    EXPECT_EQ(writes(), 1);
+    // The name holds what the editor showed: nothing is written over what the file holds.
+    EXPECT_EQ(writes(), 0);
     EXPECT_EQ(lines->list()->GetItemCount(), 2);
 
     w->selectOnly(w->findRow(2, QStringLiteral("EOV")));

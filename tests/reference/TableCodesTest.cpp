@@ -71,19 +71,22 @@ TEST_P(TableCodes, WithoutASelectionUpdateAndDeleteSaySoAndEverythingWorksWithou
               QStringLiteral("regional 2D"));
 }
 
-TEST_P(TableCodes, AVanishedRowidIsNamedAndOkAfterAChangeCloses) {
+TEST_P(TableCodes, AVanishedRowidIsNamedAndOkAfterAChangeSaysSoAndCloses) {
     auto w = openWindow<CTableCodes>();
     w->selectOnly(0);
     const QString rowid = w->cellText(0, 2);
     exec(QStringLiteral("DELETE FROM projectcodes WHERE rowid=") + rowid);
     m_ui.expectMessage(QStringLiteral("No rowid ") + rowid);
+    m_ui.expectMessage(
+        QStringLiteral("Project code (rowid %1) was deleted by another user; the list is refreshed")
+            .arg(rowid));
     m_ui.onModal<CEditCode>([](CEditCode& dlg) {
         dlg.OnInitDialog();
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Dialog"));
         EXPECT_TRUE(dlg.codeEdit()->text().isEmpty());
         dlg.codeEdit()->setText(QStringLiteral("9Z"));
         dlg.OnOK();
-        EXPECT_EQ(dlg.result(), int(platform::IDOK));
+        EXPECT_EQ(dlg.result(), int(platform::IDCANCEL));
         return dlg.result();
     });
     w->OnUpdate();

@@ -61,7 +61,7 @@ TEST_P(TableProcessors, EnterAfterTypingInTheFirstBoxWritesTheRow) {
     EXPECT_EQ(app().GetProcessorId(QStringLiteral("Geo Kft")), QStringLiteral("1"));
 }
 
-TEST_P(TableProcessors, UntouchedOkWritesNothingButTabThenOkRewritesReloadsAndRefreshesTheLines) {
+TEST_P(TableProcessors, UntouchedOkWritesNothingAndTabThenOkReloadsAndRefreshesTheLinesWithoutAWrite) {
     CTableLines* lines = openLines();
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->list()->GetCellText(0, kLinesProcessorColumn), QStringLiteral("Alpha"));
@@ -73,12 +73,13 @@ TEST_P(TableProcessors, UntouchedOkWritesNothingButTabThenOkRewritesReloadsAndRe
     w->OnUpdate();
     EXPECT_EQ(writes(), 0);
 
-    // A Tab through the untouched box rewrites the row, and the open lines window is listed again: the
-    // line added meanwhile appears.
+    // A Tab through the untouched box writes nothing, since no field changed (a rewrite would put back
+    // what another user stored meanwhile), and the open lines window is listed again: the line added
+    // meanwhile appears.
     exec(QStringLiteral("INSERT INTO lines (line,processor_id) VALUES ('L-2',2)"));
     edit(QString(), QString(), true);
     w->OnUpdate();
-    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(writes(), 0);
     EXPECT_EQ(lines->list()->GetItemCount(), 2);
 
     w->selectOnly(rowOf(*w, "Alpha"));

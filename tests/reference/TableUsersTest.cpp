@@ -114,12 +114,12 @@ TEST_P(TableUsers, AnUnknownGroupPreselectsNothingAndOkKeepsIt) {
     countWrites(QStringLiteral("users"));
     edit([](CEditUser& dlg) { dlg.fullNameEdit()->setText(QStringLiteral("Cy Cee")); },
          [](CEditUser& dlg) {
-             EXPECT_EQ(dlg.m_groupId, 0);
+             EXPECT_EQ(dlg.m_groupId, 9);
              EXPECT_EQ(dlg.groupCombo()->currentIndex(), -1);
          });
     w->OnUpdate();
     EXPECT_EQ(writes(), 1);
-    EXPECT_EQ(value(QStringLiteral("SELECT group_id FROM users WHERE username='cy'")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_id FROM users WHERE username='cy'")), QStringLiteral("9"));
     EXPECT_EQ(w->cellText(2, 4), QString());
 }
 

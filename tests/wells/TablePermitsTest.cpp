@@ -194,6 +194,20 @@ TEST_P(PermitsTest, EditKeepsAStoredProjectionOutsideTheCountry) {
     EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("5")), wells::PC_PERMIT),
               QStringLiteral("Renamed"));
 
+    // Another program moves the permit to HD72 after the list was filled: a rename keeps it there.
+    CSqliteDB other{QString::fromLatin1(GetParam())};
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    support::execOrFail(other, QStringLiteral("UPDATE permits SET projection_id=2 WHERE xid=5"));
+    selectOnly(*w, {"5"});
+    m_ui.onModal<CEditPermit>([](CEditPermit& dlg) {
+        dlg.nameEdit()->setText(QStringLiteral("Renamed again"));
+        dlg.OnOK();
+        return dlg.result();
+    });
+    w->OnEdit();
+    EXPECT_EQ(query(QStringLiteral("SELECT permit,country_id,projection_id FROM permits WHERE xid=5")),
+              QStringLiteral("Renamed again|2|2"));
+
     // A country with one projection system shows it and the combo disabled.
     CEditPermit dlg(app());
     dlg.m_rowid = QStringLiteral("4");

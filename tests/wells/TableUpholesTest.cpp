@@ -325,6 +325,42 @@ TEST_P(TableUpholesTest, InsertUpdateAndDeleteWithItsLayers) {
     w->OnDelete();
 }
 
+TEST_P(TableUpholesTest, AnEditWritesOnlyWhatThePersonChangedAndAVanishedUpholeLeavesTheList) {
+    auto w = openWindow();
+    // Another program changes the comment and the easting of U-2 after the list was filled.
+    CSqliteDB other{QString::fromLatin1(GetParam())};
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    support::execOrFail(other,
+                        QStringLiteral("UPDATE upholes SET comment='moved', easting=65010077 WHERE xid=2"));
+    selectOnly(*w, {"2"});
+    m_ui.onModal<CEditUphole>([](CEditUphole& dlg) {
+        EXPECT_EQ(dlg.m_easting, QStringLiteral("650100.77"));
+        dlg.edit(CEditUphole::IDC_UPHOLE)->setText(QStringLiteral("U-2a"));
+        dlg.OnOK();
+        return dlg.result();
+    });
+    w->OnUpdate();
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT uphole,country_id,projection_id,easting,northing,comment FROM upholes "
+                             "WHERE xid=2")),
+        QStringLiteral("U-2a|1|1|65010077|24010000|moved"));
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("2")), wells::UC_COMMENT),
+              QStringLiteral("moved"));
+
+    // Deleted by the other program while the editor is open: said, nothing written, the row leaves.
+    selectOnly(*w, {"3"});
+    m_ui.onModal<CEditUphole>([&other](CEditUphole& dlg) {
+        support::execOrFail(other, QStringLiteral("DELETE FROM upholes WHERE xid=3"));
+        dlg.edit(CEditUphole::IDC_UPHOLE)->setText(QStringLiteral("U-3a"));
+        dlg.OnOK();
+        return dlg.result();
+    });
+    m_ui.expectMessage(QStringLiteral("Uphole U-3 was deleted by another user; the list is refreshed"));
+    w->OnUpdate();
+    EXPECT_EQ(rowOf(*w, QStringLiteral("3")), -1);
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM upholes")), QStringLiteral("4"));
+}
+
 TEST_P(TableUpholesTest, AFailingLayerDeleteKeepsTheUphole) {
     exec(QStringLiteral("INSERT INTO uphole_layers (uphole_id,dh,dt,v) VALUES (2,1,1,1000)"));
     auto w = openWindow();

@@ -383,6 +383,34 @@ TEST_P(VspTest, UpdateKeepsTheRowsOwnWellWhenAnotherSharesItsName) {
     EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("2")), wells::VC_COMMENT),
               QStringLiteral("changed"));
 
+    // Another program changes the year after the list was filled: a comment edit keeps it, and the list
+    // shows it.
+    CSqliteDB other{QString::fromLatin1(GetParam())};
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    support::execOrFail(other, QStringLiteral("UPDATE avsp SET year=2024 WHERE xid=2"));
+    selectOnly(*w, {"2"});
+    m_ui.onModal<CEditVsp>([](CEditVsp& dlg) {
+        dlg.edit(CEditVsp::IDC_COMMENT)->setText(QStringLiteral("again"));
+        dlg.OnOK();
+        return dlg.result();
+    });
+    w->OnUpdate();
+    EXPECT_EQ(query(QStringLiteral("SELECT comment,year FROM avsp WHERE xid=2")),
+              QStringLiteral("again|2024"));
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("2")), wells::VC_YEAR), QStringLiteral("2024"));
+
+    // Deleted by the other program while the editor is open: said, and the row leaves the list.
+    selectOnly(*w, {"2"});
+    m_ui.onModal<CEditVsp>([&other](CEditVsp& dlg) {
+        support::execOrFail(other, QStringLiteral("DELETE FROM avsp WHERE xid=2"));
+        dlg.edit(CEditVsp::IDC_COMMENT)->setText(QStringLiteral("late"));
+        dlg.OnOK();
+        return dlg.result();
+    });
+    m_ui.expectMessage(QStringLiteral("was deleted by another user; the list is refreshed"));
+    w->OnUpdate();
+    EXPECT_EQ(rowOf(*w, QStringLiteral("2")), -1);
+
     w->list()->clearSelection();
     m_ui.expectMessage(QStringLiteral("No selected project!"));
     w->OnUpdate();

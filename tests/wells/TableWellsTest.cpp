@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 
 using namespace wellstest;
@@ -249,6 +250,125 @@ TEST_P(TableWellsTest, UpdateOfTheSecondSameNamedWellChangesThatRowOnly) {
               QStringLiteral("2|65010000\n3|150"));
     EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("3")), wells::WC_EASTING),
               QStringLiteral("1.5"));
+}
+
+// Another program on the same file as the window, and a change of the well editor made through its
+// widgets.
+struct OtherProgram {
+    explicit OtherProgram(const QString& path, const char* library) : db(QString::fromLatin1(library)) {
+        EXPECT_EQ(db.Open(path, QString()), 0) << db.m_errorText.toStdString();
+    }
+    void exec(const char* sql) { support::execOrFail(db, QString::fromLatin1(sql)); }
+    CSqliteDB db;
+};
+
+void typeInto(CEditWell& dlg, int box, const char* text) {
+    if (box == CEditWell::IDC_COMMENT)
+        dlg.commentEdit()->setPlainText(QString::fromLatin1(text));
+    else
+        dlg.edit(box)->setText(QString::fromLatin1(text));
+}
+
+TEST_P(TableWellsTest, AnEditWritesOnlyTheFieldsThePersonChanged) {
+    // Another program changes well 1 after the list was filled (before the editor opens, or while it is
+    // open); the person changes one field. What the person did not change keeps what the file holds,
+    // centimetres included.
+    const struct {
+        const char* name;
+        const char* before; // the other program, after the list was filled
+        const char* during; // the other program, while the editor is open
+        int box;
+        const char* typed;
+        const char* message;
+        const char* stored;  // well, easting, northing, comment
+        const char* easting; // the list afterwards
+        const char* comment;
+    } cases[] = {
+        {"a rename keeps another user's comment and easting",
+         "UPDATE wells SET comment='re-surveyed 2024', easting=65000750 WHERE xid=1", nullptr,
+         CEditWell::IDC_WELL, "W-1a", nullptr, "W-1a|65000750|24000000|re-surveyed 2024", "650007.5",
+         "re-surveyed 2024"},
+        {"a comment alone keeps the centimetres",
+         "UPDATE wells SET easting=65000123, northing=24000077 WHERE xid=1", nullptr, CEditWell::IDC_COMMENT,
+         "cased", nullptr, "W-1|65000123|24000077|cased", "650001.2", "cased"},
+        {"a field another user changed meanwhile is not overwritten", nullptr,
+         "UPDATE wells SET comment='re-surveyed 2024' WHERE xid=1", CEditWell::IDC_COMMENT, "cased",
+         "Another user changed Well W-1 since it was read: comment is now 're-surveyed 2024'",
+         "W-1|65000000|24000000|re-surveyed 2024", "650000.0", "re-surveyed 2024"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM wells"));
+        exec(QString::fromLatin1(kSeededWells));
+        auto w = openWindow();
+        OtherProgram other(m_app->m_seismicDatabase, GetParam());
+        if (c.before) other.exec(c.before);
+        selectOnly(*w, {"1"});
+        m_ui.onModal<CEditWell>([&](CEditWell& dlg) {
+            if (c.during) other.exec(c.during);
+            typeInto(dlg, c.box, c.typed);
+            // The person leaves the box: a coordinate shown is reformatted as it was shown.
+            for (const int box : {CEditWell::IDC_EASTING_TOP, CEditWell::IDC_NORTHING_TOP,
+                                  CEditWell::IDC_EASTING_BOTTOM, CEditWell::IDC_NORTHING_BOTTOM})
+                dlg.ReformatCoordinate(*dlg.edit(box));
+            dlg.OnOK();
+            return platform::IDOK;
+        });
+        if (c.message) m_ui.expectMessage(QString::fromLatin1(c.message));
+        w->OnUpdate();
+        EXPECT_EQ(query(QStringLiteral("SELECT well,easting,northing,comment FROM wells WHERE xid=1")),
+                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(query(QStringLiteral("SELECT country_id,projection_id,e_bottom,n_bottom FROM wells "
+                                       "WHERE xid=1")),
+                  QStringLiteral("1|1|0|0"));
+        const int r = rowOf(*w, QStringLiteral("1"));
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(w->list()->GetCellText(r, wells::WC_EASTING), QString::fromLatin1(c.easting));
+        EXPECT_EQ(w->list()->GetCellText(r, wells::WC_COMMENT), QString::fromLatin1(c.comment));
+    }
+}
+
+TEST_P(TableWellsTest, ARefusedOrVanishedEditIsSaidAndTheListShowsTheFile) {
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "another program holds the file" : "another program deleted the well");
+        exec(QStringLiteral("DELETE FROM wells"));
+        exec(QString::fromLatin1(kSeededWells));
+        auto w = openWindow();
+        OtherProgram other(m_app->m_seismicDatabase, GetParam());
+        selectOnly(*w, {"1"});
+        m_ui.onModal<CEditWell>([&](CEditWell& dlg) {
+            if (held) {
+                other.exec("BEGIN IMMEDIATE");
+                other.exec("UPDATE wells SET comment='uncommitted' WHERE xid=1");
+            } else {
+                other.exec("DELETE FROM wells WHERE xid=1");
+            }
+            typeInto(dlg, CEditWell::IDC_COMMENT, "cased");
+            typeInto(dlg, CEditWell::IDC_EASTING_TOP, "650009.5");
+            dlg.OnOK();
+            return platform::IDOK;
+        });
+        m_ui.expectMessage(
+            held ? QStringLiteral("database is locked")
+                 : QStringLiteral("Well W-1 was deleted by another user; the list is refreshed"));
+        w->OnUpdate();
+        if (held) {
+            // The message keeps what the person gave; the list shows what the file holds.
+            const QString said = m_ui.messageTexts().constLast();
+            EXPECT_TRUE(said.contains(QStringLiteral("'cased'")) && said.contains(QStringLiteral("650009.5")))
+                << said.toStdString();
+            other.exec("ROLLBACK");
+            EXPECT_EQ(query(QStringLiteral("SELECT easting,comment FROM wells WHERE xid=1")),
+                      QStringLiteral("65000000|first"));
+            const int r = rowOf(*w, QStringLiteral("1"));
+            ASSERT_GE(r, 0);
+            EXPECT_EQ(w->list()->GetCellText(r, wells::WC_EASTING), QStringLiteral("650000.0"));
+            EXPECT_EQ(w->list()->GetCellText(r, wells::WC_COMMENT), QStringLiteral("first"));
+        } else {
+            EXPECT_EQ(rowOf(*w, QStringLiteral("1")), -1);
+            EXPECT_EQ(w->listedCount(), 4);
+        }
+    }
 }
 
 TEST_P(TableWellsTest, DeleteUnlinksVspsAndAFailingUnlinkKeepsBoth) {
