@@ -67,14 +67,14 @@ TEST(WellsImportRead, ThreeColumnRowsAsATable) {
         {"A 1 2\nWell 1 650000 250000\nB 3 4\n", 1, true, "A|1.0|2.0"},
     };
     for (const auto& c : cases) {
-        const wells::ThreeColumnRead read = wells::ReadThreeColumns(QString::fromUtf8(c.text));
+        const wells::ThreeColumnRead read = wells::ReadThreeColumns(QString::fromUtf8(c.text), 100);
         ASSERT_EQ(int(read.rows.size()), c.rows) << c.text;
         EXPECT_EQ(read.stopped, c.stopped) << c.text;
         const wells::ReadRow& r = read.rows.front();
         EXPECT_EQ(QStringList({r.name, r.easting, r.northing}).join(QLatin1Char('|')),
                   QString::fromUtf8(c.first));
     }
-    const auto bad = wells::ReadThreeColumns(QStringLiteral("Well 1 650000 250000"));
+    const auto bad = wells::ReadThreeColumns(QStringLiteral("Well 1 650000 250000"), 100);
     EXPECT_EQ(bad.fieldCount, 4);
     EXPECT_EQ(bad.badLine, QStringLiteral("Well 1 650000 250000"));
 }
