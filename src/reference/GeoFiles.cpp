@@ -13,7 +13,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>

@@ -1,6 +1,5 @@
 #include "wells/PermitWrite.h"
 
-#include "app/Numbers.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "platform/FileRows.h"
