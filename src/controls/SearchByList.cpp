@@ -109,9 +109,14 @@ int SelectRowsFromTextFile(CzelmorApp& app, CListCtrlEx& list, int column, const
     int lastMatched = -1;
     int count = 0;
     QStringList fields;
+    // A row of more than one word names nothing; it is said, so that "HU 87-12" is not missed unseen.
+    QStringList skipped;
     for (const QString& line : lines) {
         if (line.isEmpty()) continue;
-        if (SplitString(fields, line, QLatin1Char(' '), 0) != 1) continue;
+        if (SplitString(fields, line, QLatin1Char(' '), 0) != 1) {
+            if (!fields.isEmpty()) skipped.append(line.trimmed());
+            continue;
+        }
         const QString& name = fields.front();
         ++summary.requestedCount;
         const auto found = rowsByName.constFind(name);
@@ -129,6 +134,16 @@ int SelectRowsFromTextFile(CzelmorApp& app, CListCtrlEx& list, int column, const
         list.selectionModel()->setCurrentIndex(list.model()->index(lastMatched, std::max(0, column)),
                                                QItemSelectionModel::NoUpdate);
     progress->finish();
+    if (!skipped.isEmpty()) {
+        constexpr qsizetype kShown = 20;
+        QString shown = skipped.mid(0, kShown).join(QLatin1Char('\n'));
+        if (skipped.size() > kShown)
+            shown += QStringLiteral("\n... and %1 more").arg(skipped.size() - kShown);
+        platform::ui().messageBox(
+            QStringLiteral(
+                "%1 rows of %2 hold a blank: no name is taken from them, they were not looked for:\n%3")
+                .arg(QString::number(skipped.size()), dlg.m_path, shown));
+    }
     return count;
 }
 

@@ -23,8 +23,9 @@ SearchSummary* FindSearchSummary(CListCtrlEx& list);
 
 // The search by list: the person picks a text file of names, one a line ("Select text file containing
 // %s!" with kind), and every row whose cell in column equals one of them exactly is selected. Lines that
-// are empty or hold more than one blank-separated word are skipped. Returns the number of names read,
-// or 0 when the person cancelled the file choice (nothing changes then) or the file could not be read.
+// are empty or hold more than one blank-separated word are skipped; the latter are said. Returns the number
+// of names read, or 0 when the person cancelled the file choice (nothing changes then) or the file could not
+// be read.
 int SelectRowsFromTextFile(CzelmorApp& app, CListCtrlEx& list, int column, const QString& kind);
 
 } // namespace controls

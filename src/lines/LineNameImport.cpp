@@ -36,7 +36,7 @@ bool LineNameImport::referencesChosen() const {
     return !m_countryId.isEmpty() && !m_clientId.isEmpty() && !m_projectionId.isEmpty();
 }
 
-QStringList LineNameImport::namesOf(QByteArrayView bytes) {
+QStringList LineNameImport::namesOf(QByteArrayView bytes, QStringList* cut) {
     const FileTextDecoder decoder(bytes);
     QStringList names;
     forEachRow(bytes, [&](std::string_view row) {
@@ -46,14 +46,26 @@ QStringList LineNameImport::namesOf(QByteArrayView bytes) {
         while (end < text.size() && !isFieldSeparator(text[end]))
             ++end;
         names.append(text.left(end));
+        if (cut && end < text.size()) cut->append(QStringLiteral("%1 \u2192 %2").arg(text, names.back()));
         return true;
     });
     return names;
 }
 
+QString LineNameImport::cutRowsMessage(const QString& fileName) const {
+    if (m_cut.isEmpty()) return QString();
+    // A long list is cut short; the count says how many there are.
+    constexpr qsizetype kShown = 20;
+    QString shown = m_cut.mid(0, kShown).join(QLatin1Char('\n'));
+    if (m_cut.size() > kShown) shown += QStringLiteral("\n... and %1 more").arg(m_cut.size() - kShown);
+    return QStringLiteral("%1 rows of %2 hold a blank: the line name taken from each is its first word:\n%3")
+        .arg(QString::number(m_cut.size()), fileName, shown);
+}
+
 void LineNameImport::clear() {
     m_table.clear();
     m_checked.clear();
+    m_cut.clear();
 }
 
 platform::Status LineNameImport::readFile(const QString& path) {
@@ -71,7 +83,7 @@ platform::Status LineNameImport::readFile(const QString& path) {
 
 platform::Status LineNameImport::readContents(QByteArrayView bytes) {
     clear();
-    for (const QString& name : namesOf(bytes))
+    for (const QString& name : namesOf(bytes, &m_cut))
         m_table.appendRow({name});
     m_checked.assign(std::size_t(rowCount()), 0);
     return lookUp();

@@ -49,8 +49,13 @@ public:
     const QString& projectionId() const { return m_projectionId; }
     bool referencesChosen() const;
 
-    // The first word (ended by a blank or a tab) of every row that is not empty once trimmed.
-    static QStringList namesOf(QByteArrayView bytes);
+    // The first word (ended by a blank or a tab) of every row that is not empty once trimmed. cut, when
+    // given, gets "<row> → <name>" for every row that held more than its name.
+    static QStringList namesOf(QByteArrayView bytes, QStringList* cut = nullptr);
+    // The rows of the last file read that held a blank, with the name taken from each ("HU 87-12 → HU").
+    const QStringList& cutRows() const { return m_cut; }
+    // What the dialog says of those rows after reading fileName; empty when there are none.
+    QString cutRowsMessage(const QString& fileName) const;
 
     // Replaces the list with the names of the file and looks each up. A failed lookup returns its message
     // and leaves the rows not yet looked up with empty columns, which cannot be checked.
@@ -85,6 +90,7 @@ private:
     QString m_projectionId;
     StringCellTable m_table{ColumnCount};
     std::vector<char> m_checked;
+    QStringList m_cut;
 };
 
 } // namespace lines

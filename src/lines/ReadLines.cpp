@@ -203,6 +203,9 @@ void CReadLines::ReadNames() {
     const platform::Status status = m_import.readFile(m_filePath);
     fillList();
     if (!status) platform::ui().messageBox(status.message());
+    // A name cut at a blank is said, so that "HU 87-12" read as "HU" does not pass unseen.
+    const QString cut = m_import.cutRowsMessage(m_filePath);
+    if (!cut.isEmpty()) platform::ui().messageBox(cut);
 }
 
 void CReadLines::fillList() {

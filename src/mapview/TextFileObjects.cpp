@@ -1,25 +1,11 @@
 #include "mapview/TextFileObjects.h"
 
+#include "platform/StrictNumbers.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-
 namespace mapview::textfile {
-
-namespace {
-
-int storedUnits(const QString& metres, int factor) {
-    bool ok = false;
-    const double v = metres.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return 0;
-    return int(std::clamp(std::round(v * factor), double(INT_MIN), double(INT_MAX)));
-}
-
-} // namespace
 
 bool ReadRows(const QString& path, QStringList& rows) {
     rows.clear();
@@ -37,14 +23,21 @@ QStringList Columns(const QString& row) {
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-bool ParseUphole(const QString& row, int factor, MapUphole& uphole, int& columns) {
+bool ParseUphole(const QString& row, int factor, MapUphole& uphole, int& columns, QString& refusal) {
+    refusal.clear();
     const QStringList parts = Columns(row);
     columns = int(parts.size());
     if (columns != 3) return false;
+    const platform::Result<std::int32_t> easting = platform::readScaledValue(parts[1], factor);
+    const platform::Result<std::int32_t> northing = platform::readScaledValue(parts[2], factor);
+    if (!easting || !northing) {
+        refusal = (!easting ? easting : northing).message();
+        return false;
+    }
     uphole = MapUphole();
     uphole.uphole = parts[0];
-    uphole.easting = storedUnits(parts[1], factor);
-    uphole.northing = storedUnits(parts[2], factor);
+    uphole.easting = *easting;
+    uphole.northing = *northing;
     uphole.uphole_id = 0;
     uphole.draw = 1;
     return true;

@@ -10,6 +10,7 @@
 #include "lines/SelectAline.h"
 #include "lines/SelectLine.h"
 #include "mapview/TextFileObjects.h"
+#include "platform/StrictNumbers.h"
 #include "platform/Ui.h"
 #include "reference/SelectCountry.h"
 
@@ -87,12 +88,14 @@ bool CzelmorView::OnAdd2DSpsLinesFromFile() {
             requests.clear();
             return false;
         }
-        const std::int32_t first = std::int32_t(
-            std::clamp<std::int64_t>(columns[1].toLongLong() * 100, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max()));
-        const std::int32_t last = std::int32_t(
-            std::clamp<std::int64_t>(columns[2].toLongLong() * 100, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max()));
+        // GFP numbers are stored times 100; a field that is not wholly a number refuses the file.
+        const platform::Result<std::int32_t> first = platform::readScaledValue(columns[1], 100);
+        const platform::Result<std::int32_t> last = platform::readScaledValue(columns[2], 100);
+        if (!first || !last) {
+            ui().messageBox(QStringLiteral("%1\n%2").arg(row, (!first ? first : last).message()));
+            requests.clear();
+            return false;
+        }
         if (!RunQuery1(QString::fromLatin1(kAlinesByNameSql), {columns[0]})) {
             requests.clear();
             return false;
@@ -108,7 +111,7 @@ bool CzelmorView::OnAdd2DSpsLinesFromFile() {
             if (ui().runModal(dlg) != platform::IDOK) continue;
             rowid = dlg.m_rowid.toLongLong();
         }
-        requests.push_back(app::SpsLineRequest{0, rowid, first, last});
+        requests.push_back(app::SpsLineRequest{0, rowid, *first, *last});
     }
     if (requests.empty()) return false;
     return ReloadDisplayedObjects();
@@ -167,8 +170,10 @@ bool CzelmorView::OnAddUpholesFromFile() {
     for (const QString& row : rows) {
         mapview::MapUphole uphole;
         int columns = 0;
-        if (!textfile::ParseUphole(row, m_state.m_coordinateFactor, uphole, columns)) {
-            ui().messageBox(textfile::ColumnCountMessage(row, columns));
+        QString refusal;
+        if (!textfile::ParseUphole(row, m_state.m_coordinateFactor, uphole, columns, refusal)) {
+            ui().messageBox(refusal.isEmpty() ? textfile::ColumnCountMessage(row, columns)
+                                              : QStringLiteral("%1\n%2").arg(row, refusal));
             return false;
         }
         m_state.m_upholes.push_back(uphole);

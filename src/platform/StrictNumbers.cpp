@@ -164,11 +164,12 @@ Result<double> readNumber(QStringView field) {
     return value;
 }
 
-Result<std::int64_t> readInteger(QStringView field) {
+namespace {
+
+// An integer of the field's trimmed ASCII text; the refusals show shown.
+Result<std::int64_t> integerOf(std::string_view text, const QString& shown) {
     using R = Result<std::int64_t>;
-    std::vector<char> buffer;
-    std::string_view text = trimmed(asciiOf(field, buffer));
-    const auto refuse = [&] { return R::failure(notANumberMessage(field.trimmed())); };
+    const auto refuse = [&] { return R::failure(notANumberMessage(shown)); };
     if (text.empty()) return refuse();
     // "101.00" is the integer 101; "101.5" is no integer.
     const std::size_t dot = text.find('.');
@@ -190,13 +191,24 @@ Result<std::int64_t> readInteger(QStringView field) {
     for (; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9') return refuse();
         const std::uint64_t d = std::uint64_t(text[i] - '0');
-        if (magnitude > (limit - d) / 10)
-            return R::failure(QStringLiteral("%1 does not fit").arg(field.trimmed().toString()));
+        if (magnitude > (limit - d) / 10) return R::failure(QStringLiteral("%1 does not fit").arg(shown));
         magnitude = magnitude * 10 + d;
     }
     if (negative)
         return magnitude == limit ? std::numeric_limits<std::int64_t>::min() : -std::int64_t(magnitude);
     return std::int64_t(magnitude);
+}
+
+} // namespace
+
+Result<std::int64_t> readInteger(QStringView field) {
+    std::vector<char> buffer;
+    return integerOf(trimmed(asciiOf(field, buffer)), field.trimmed().toString());
+}
+
+Result<std::int64_t> readInteger(std::string_view field) {
+    const std::string_view text = trimmed(field);
+    return integerOf(text, shownText(text));
 }
 
 QString typedNumberText(QStringView typed) {

@@ -35,6 +35,8 @@ Result<double> readNumber(QStringView field);
 // A field (blanks on either side ignored) that is wholly an integer: an optional sign and digits, or a
 // number with a fraction of zeros only ("101.00"); a 64-bit value.
 Result<std::int64_t> readInteger(QStringView field);
+// The same on a field's bytes, for readers that work on a file's bytes.
+Result<std::int64_t> readInteger(std::string_view field);
 
 // What a person typed into a number field, made ready for the readers above: blanks around it dropped
 // and a single decimal comma taken as the decimal point ("12,5" → "12.5"). A text with more than one

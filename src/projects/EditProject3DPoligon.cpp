@@ -8,6 +8,7 @@
 #include "controls/inlineXline.h"
 #include "db/SqliteDBRecordSet.h"
 #include "geo/Geometry.h"
+#include "platform/FileRows.h"
 #include "platform/StrictNumbers.h"
 #include "platform/Ui.h"
 #include "projects/EditMinMaxIlXl.h"
@@ -108,9 +109,19 @@ void CEditProject3D::OnReadPoligonText() {
     if (ui().runModal(dlg) != platform::IDOK) return;
     const std::optional<QByteArray> bytes = readChosenFile(dlg.m_path);
     if (!bytes) return;
-    const poligon3d::TextRead read = poligon3d::ParseText(*bytes);
+    const poligon3d::TextRead read = poligon3d::ParseText(*bytes, dlg.m_path);
     if (read.refusedColumns) {
         ui().messageBox(QStringLiteral("Number of columns is %1 instead of 2.").arg(*read.refusedColumns));
+        return;
+    }
+    if (!read.refusal.isEmpty()) {
+        ui().messageBox(read.refusal);
+        return;
+    }
+    if (!read.header.isEmpty()) ui().messageBox(platform::headerSkippedMessage(dlg.m_path, read.header));
+    // A file that gives no vertex keeps the stored poligon.
+    if (read.vertices.empty()) {
+        ui().messageBox(QStringLiteral("No poligon points were read from %1.").arg(dlg.m_path));
         return;
     }
     std::vector<std::pair<db::SqlValue, db::SqlValue>> rows;

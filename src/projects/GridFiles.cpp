@@ -2,6 +2,8 @@
 
 #include "app/Numbers.h"
 #include "geo/Geometry.h"
+#include "platform/FileRows.h"
+#include "platform/StrictNumbers.h"
 #include "platform/Strings.h"
 #include "platform/TextCodec.h"
 #include "projects/ProjectValues.h"
@@ -189,7 +191,9 @@ QString MasterGridDescription() {
 
 MasterGridPoints ReadMasterGrid(QByteArrayView bytes) {
     MasterGridPoints points;
-    for (const QString& raw : fileLines(bytes)) {
+    const QStringList lines = fileLines(bytes);
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        const QString& raw = lines[at];
         QString line = raw.trimmed();
         if (line.isEmpty() || line.front() == QLatin1Char('*')) continue;
         line.replace(QLatin1Char('\t'), QLatin1Char(' '));
@@ -199,7 +203,14 @@ MasterGridPoints ReadMasterGrid(QByteArrayView bytes) {
         for (int c = 0; c < 4 && corner < 0; ++c)
             if (columns[0].contains(QChar(u'1' + c))) corner = c;
         if (corner < 0) continue;
-        points.corners[corner] = {app::LeadingNumber(columns[1]), app::LeadingNumber(columns[2])};
+        const platform::Result<double> easting = platform::readNumber(columns[1]);
+        const platform::Result<double> northing = platform::readNumber(columns[2]);
+        if (!easting || !northing) {
+            points.refusal = platform::fileLineMessage(QString(), int(at + 1), raw,
+                                                       (!easting ? easting : northing).message());
+            return points;
+        }
+        points.corners[corner] = {*easting, *northing};
         points.named[corner] = true;
         ++points.pointLines;
     }
@@ -209,7 +220,10 @@ MasterGridPoints ReadMasterGrid(QByteArrayView bytes) {
 platform::Result<MasterGridPoints> ReadMasterGridFile(const QString& path) {
     platform::Result<QByteArray> bytes = readWholeFile(path);
     if (!bytes) return platform::Result<MasterGridPoints>::failure(bytes.message());
-    return ReadMasterGrid(bytes.value());
+    MasterGridPoints points = ReadMasterGrid(bytes.value());
+    if (!points.refusal.isEmpty())
+        return platform::Result<MasterGridPoints>::failure(path + QLatin1Char('\n') + points.refusal);
+    return points;
 }
 
 QByteArray FormatMasterGrid(const std::array<geo::RealPoint, 4>& corners) {

@@ -59,6 +59,8 @@ struct MasterGridPoints {
     std::array<bool, 4> named{};
     // Lines that named a corner, a corner named twice counted twice.
     int pointLines = 0;
+    // A corner whose coordinates are not wholly numbers refuses the file: the line and the field.
+    QString refusal;
 };
 
 // The text a master grid file chooser shows about the format.
@@ -66,7 +68,8 @@ QString MasterGridDescription();
 
 // Reads the point lines of a master grid file: lines trimmed, empty and '*' lines skipped, tabs as blanks,
 // at least three columns; the first column names the corner by the first of '1', '2', '3', '4' it holds,
-// the second and third are easting and northing. A later line naming the same corner replaces it.
+// the second and third are easting and northing, each wholly a number (else refusal names the line and the
+// field, and the file is refused). A later line naming the same corner replaces it.
 MasterGridPoints ReadMasterGrid(QByteArrayView bytes);
 platform::Result<MasterGridPoints> ReadMasterGridFile(const QString& path);
 

@@ -3,6 +3,7 @@
 #include "app/Numbers.h"
 #include "db/SqliteDB.h"
 #include "geo/Geometry.h"
+#include "platform/FileRows.h"
 #include "platform/StrictNumbers.h"
 #include "platform/TextCodec.h"
 
@@ -37,20 +38,43 @@ QString TextDescription() {
     return QStringLiteral("Poligon file assumed to be a 2 columns text file:\n\ninline\txline");
 }
 
-TextRead ParseText(QByteArrayView bytes) {
+TextRead ParseText(QByteArrayView bytes, const QString& fileName) {
     TextRead read;
     const QStringList lines = platform::splitLines(platform::decodeText(bytes));
-    for (const QString& line : lines) {
+    bool first = true;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
         if (line.isEmpty()) continue;
-        std::vector<QStringView> columns;
+        QStringList columns;
         for (const QStringView column : QStringView(line).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts))
-            columns.push_back(column);
+            columns.append(column.trimmed().toString());
         if (columns.size() != 2) {
             read.refusedColumns = int(columns.size());
             read.vertices.clear();
             return read;
         }
-        read.vertices.push_back({Int32Value(columns[0].trimmed()), Int32Value(columns[1].trimmed())});
+        if (first && platform::isHeaderLine(columns, {0, 1})) {
+            first = false;
+            read.header = line;
+            continue;
+        }
+        first = false;
+        Vertex vertex;
+        for (int c = 0; c < 2; ++c) {
+            const platform::Result<std::int64_t> value = platform::readInteger(columns[c]);
+            QString why;
+            if (!value)
+                why = value.message();
+            else if (*value != std::int64_t(std::int32_t(*value)))
+                why = QStringLiteral("%1 does not fit").arg(columns[c]);
+            if (!why.isEmpty()) {
+                read.refusal = platform::fileLineMessage(fileName, int(i + 1), line, why);
+                read.vertices.clear();
+                return read;
+            }
+            (c == 0 ? vertex.il : vertex.xl) = std::int32_t(*value);
+        }
+        read.vertices.push_back(vertex);
     }
     return read;
 }

@@ -37,13 +37,17 @@ platform::Result<std::int32_t> TypedLineNumber(QStringView text);
 QString TextDescription();
 
 // A plain poligon file: one vertex a line, inline and xline separated by blanks (a tab does not
-// separate). Empty lines are skipped; the first line of another number of columns stops the reading.
+// separate). Empty lines are skipped; the first line of another number of columns stops the reading. Both
+// numbers are whole integers of 32 bits, or the file is refused (refusal names the file, the line and the
+// field, and no vertex is kept); a first line of two words is a header, held in header and not read.
 struct TextRead {
     std::vector<Vertex> vertices;
     // The columns of the refused line, or none when every line was read.
     std::optional<int> refusedColumns;
+    QString refusal;
+    QString header;
 };
-TextRead ParseText(QByteArrayView bytes);
+TextRead ParseText(QByteArrayView bytes, const QString& fileName = QString());
 
 // The closed rectangle of the ranges: (min, min), (max, min), (max, max), (min, max), (min, min) as
 // (inline, xline).

@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/SelectTxtFile.h"
+#include "platform/FileRows.h"
 #include "platform/Progress.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
@@ -43,7 +44,9 @@ bool readLines(const QString& path, QStringList& lines) {
     return true;
 }
 
-void showImportResult(const ImportResult& result, const QString& doneFormat) {
+void showImportResult(const ImportResult& result, const QString& doneFormat, const QString& path) {
+    if (result.status == ImportResult::Imported && !result.header.isEmpty())
+        ui().messageBox(platform::headerSkippedMessage(path, result.header));
     if (result.status == ImportResult::Failed)
         ui().messageBox(result.message);
     else if (result.status == ImportResult::Imported)
@@ -91,9 +94,9 @@ void InsertBorderFile(CzelmorApp& app, QWidget* parent, std::int64_t projectionI
     progress->start(QStringLiteral("Reading %1 rows from txt file...").arg(lines.size()), 0,
                     int(lines.size()));
     const ImportResult result =
-        ImportBorder(*app.m_mainDb, lines, projectionId, app.m_coordinateFactor, *progress);
+        ImportBorder(*app.m_mainDb, lines, projectionId, app.m_coordinateFactor, *progress, path);
     progress->finish();
-    showImportResult(result, QStringLiteral("%1 points of coordinates are inserted into database."));
+    showImportResult(result, QStringLiteral("%1 points of coordinates are inserted into database."), path);
 }
 
 void InsertRiverFile(CzelmorApp& app, QWidget* parent, std::int64_t projectionId,
@@ -114,10 +117,19 @@ void InsertRiverFile(CzelmorApp& app, QWidget* parent, std::int64_t projectionId
     const QByteArray bytes = platform::readCountingLines(file, lines);
     std::unique_ptr<platform::Progress> progress = ui().createProgress(parent);
     progress->start(QStringLiteral("Reading %1 points of rivers...").arg(lines), 0, int(lines));
+    const auto mayReplace = [&path, &progress](int stored, int total) {
+        // The question waits for the person with the progress window out of the way.
+        progress->finish();
+        return ui().messageBox(
+                   QStringLiteral("%1 of the %2 points of rivers in %3 are already in the database "
+                                  "(same river and point numbers).\nReplace them?")
+                       .arg(QString::number(stored), QString::number(total), path),
+                   QString(), platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+    };
     const ImportResult result =
-        ImportRivers(*app.m_mainDb, bytes, projectionId, app.m_coordinateFactor, *progress);
+        ImportRivers(*app.m_mainDb, bytes, projectionId, app.m_coordinateFactor, *progress, path, mayReplace);
     progress->finish();
-    showImportResult(result, QStringLiteral("%1 points of rivers are inserted into database."));
+    showImportResult(result, QStringLiteral("%1 points of rivers are inserted into database."), path);
 }
 
 } // namespace reference

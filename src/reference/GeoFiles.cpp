@@ -1,15 +1,22 @@
 #include "reference/GeoFiles.h"
 
+#include "db/SqliteApi.h"
 #include "db/Statement.h"
+#include "platform/FileRows.h"
 #include "platform/Progress.h"
+#include "platform/StrictNumbers.h"
 #include "platform/TextCodec.h"
 
 #include <QIODevice>
+#include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <optional>
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace reference {
 
@@ -53,6 +60,7 @@ public:
             }
             const QString& line = m_lines[m_at++];
             if (line.isEmpty()) continue;
+            m_codeLine = m_at;
             code = GroupCode(line);
             value = m_at < m_lines.size() ? m_lines[m_at++] : QString();
             return true;
@@ -62,25 +70,20 @@ public:
     bool cancelled() const { return m_cancelled; }
     // The 1-based number of the last value line read.
     int lineNumber() const { return int(m_at); }
+    // The 1-based number and the text of the last group-code line read.
+    int codeLineNumber() const { return int(m_codeLine); }
+    const QString& codeText() const { return m_lines[m_codeLine - 1]; }
 
 private:
     const QStringList& m_lines;
     platform::Progress& m_progress;
     qsizetype m_at = 0;
+    qsizetype m_codeLine = 0;
     bool m_cancelled = false;
 };
 
 void write(QIODevice& out, const QString& text) {
     out.write(platform::toWindows1250(text));
-}
-
-// Stored units of a coordinate: times factor, rounded to the nearest; nothing when out of 32 bits.
-std::optional<std::int64_t> storedUnits(double value, int factor) {
-    const double scaled = std::round(value * factor);
-    if (!std::isfinite(scaled) || scaled < std::numeric_limits<std::int32_t>::min() ||
-        scaled > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return std::int64_t(scaled);
 }
 
 QString rangeMessage(int line, const QString& value) {
@@ -241,7 +244,7 @@ PointListResult WriteRiverList(const QStringList& lines, QIODevice& out, platfor
 }
 
 ImportResult ImportBorder(CSqliteDB& db, const QStringList& lines, std::int64_t projectionId, int factor,
-                          platform::Progress& progress) {
+                          platform::Progress& progress, const QString& fileName) {
     const QString sql = QStringLiteral(
         "INSERT INTO borders(projection_id,interval_id,ident,easting,northing) VALUES (?,?,?,?,?)");
     Transaction transaction(db);
@@ -265,10 +268,19 @@ ImportResult ImportBorder(CSqliteDB& db, const QStringList& lines, std::int64_t 
     int code = 0;
     QString value;
     while (reader.next(code, value)) {
+        const platform::Result<std::int64_t> strictCode = platform::readInteger(reader.codeText());
+        if (!strictCode)
+            return failure(platform::fileLineMessage(fileName, reader.codeLineNumber(), reader.codeText(),
+                                                     strictCode.message()));
+        code = *strictCode == std::int64_t(int(*strictCode)) ? int(*strictCode) : -1;
         if (code == 10 || code == 20) {
-            const std::optional<std::int64_t> units = storedUnits(NumberPrefix(value), factor);
-            if (!units) return failure(rangeMessage(reader.lineNumber(), value));
-            ++result.count;
+            const platform::Result<std::int32_t> units = platform::readScaledValue(value, factor);
+            if (!units) {
+                if (platform::isDecimalNumber(value.trimmed()))
+                    return failure(rangeMessage(reader.lineNumber(), value));
+                return failure(
+                    platform::fileLineMessage(fileName, reader.lineNumber(), value, units.message()));
+            }
             if (code == 10) {
                 easting = *units;
                 if (startsPiece) firstEasting = easting;
@@ -278,6 +290,7 @@ ImportResult ImportBorder(CSqliteDB& db, const QStringList& lines, std::int64_t 
             ++point;
             if (!insertPoint(easting, *units))
                 return failure(QStringLiteral("%1\n%2").arg(sql, insert.errorText()));
+            ++result.count;
             startsPiece = false;
             haveFirst = true;
         } else if (code == 0) {
@@ -286,6 +299,7 @@ ImportResult ImportBorder(CSqliteDB& db, const QStringList& lines, std::int64_t 
             ++point;
             if (!insertPoint(firstEasting, firstNorthing))
                 return failure(QStringLiteral("%1\n%2").arg(sql, insert.errorText()));
+            ++result.count;
             ++piece;
             point = 0;
             startsPiece = true;
@@ -300,26 +314,36 @@ ImportResult ImportBorder(CSqliteDB& db, const QStringList& lines, std::int64_t 
     return result;
 }
 
-ImportResult ImportRivers(CSqliteDB& db, QByteArrayView bytes, std::int64_t projectionId, int factor,
-                          platform::Progress& progress) {
-    const QString sql = QStringLiteral(
-        "INSERT INTO rivers (projection_id,interval_id,river_id,easting,northing) VALUES (?,?,?,?,?)");
-    Transaction transaction(db);
-    if (!transaction.ok()) return failure(QStringLiteral("BEGIN\n%1").arg(transaction.errorText()));
-    Statement insert(db, sql);
-    if (!insert.ok()) return failure(QStringLiteral("%1\n%2").arg(sql, insert.errorText()));
+namespace {
 
+struct RiverPoint {
+    std::int64_t river = 0;
+    std::int64_t serial = 0;
+    std::int32_t easting = 0;
+    std::int32_t northing = 0;
+};
+
+// The river points of a file's bytes, read strictly; a failure or Cancel is said in result.
+std::vector<RiverPoint> readRiverPoints(QByteArrayView bytes, int factor, const QString& fileName,
+                                        platform::Progress& progress, ImportResult& result) {
     // Blanks, digits, signs and line ends are the same bytes in UTF-8 and Windows-1250, so the lines are
     // read on the bytes; only a line shown in a message is decoded, as the whole file would be.
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
-    const auto lineText = [bytes](const char* begin, const char* end) {
+    const auto textOf = [bytes](const char* begin, const char* end) {
         const QByteArrayView line(begin, end - begin);
         return platform::isValidUtf8(bytes) ? QString::fromUtf8(line) : platform::fromWindows1250(line);
     };
-    ImportResult result;
+    std::vector<RiverPoint> points;
+    const auto refuse = [&](const QString& message) {
+        result.status = ImportResult::Failed;
+        result.message = message;
+        points.clear();
+        return points;
+    };
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
     int lineNumber = 0;
+    bool first = true;
     while (at < end) {
         const char* lineEnd = at;
         while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
@@ -330,13 +354,13 @@ ImportResult ImportRivers(CSqliteDB& db, QByteArrayView bytes, std::int64_t proj
         ++lineNumber;
         if (!progress.step()) {
             result.status = ImportResult::Cancelled;
-            return result;
+            points.clear();
+            return points;
         }
         if (line == lineEnd) continue;
         // The pieces between blanks (spaces or tabs), empty pieces dropped; all are counted.
-        const char* pieceBegin[4];
-        const char* pieceEnd[4];
-        int pieces = 0;
+        std::string_view pieces[4];
+        int count = 0;
         for (const char* p = line; p < lineEnd;) {
             while (p < lineEnd && (*p == ' ' || *p == '\t'))
                 ++p;
@@ -344,23 +368,109 @@ ImportResult ImportRivers(CSqliteDB& db, QByteArrayView bytes, std::int64_t proj
             while (p < lineEnd && *p != ' ' && *p != '\t')
                 ++p;
             if (p == start) continue;
-            if (pieces < 4) {
-                pieceBegin[pieces] = start;
-                pieceEnd[pieces] = p;
-            }
-            ++pieces;
+            if (count < 4) pieces[count] = std::string_view(start, std::size_t(p - start));
+            ++count;
         }
-        if (pieces != 4)
-            return failure(QStringLiteral("%1\nNumber of columns %2 instead of 4.")
-                               .arg(lineText(line, lineEnd), QString::number(pieces)));
-        const std::int64_t river = integerPrefix(pieceBegin[0], pieceEnd[0]);
-        const std::int64_t serial = integerPrefix(pieceBegin[1], pieceEnd[1]);
-        const std::optional<std::int64_t> easting =
-            storedUnits(double(integerPrefix(pieceBegin[2], pieceEnd[2])), factor);
-        const std::optional<std::int64_t> northing =
-            storedUnits(double(integerPrefix(pieceBegin[3], pieceEnd[3])), factor);
-        if (!easting || !northing) return failure(rangeMessage(lineNumber, lineText(line, lineEnd)));
-        insert.bind(1, projectionId).bind(2, river).bind(3, serial).bind(4, *easting).bind(5, *northing);
+        if (count != 4)
+            return refuse(QStringLiteral("%1\nNumber of columns %2 instead of 4.")
+                              .arg(textOf(line, lineEnd), QString::number(count)));
+        if (first) {
+            first = false;
+            if (!platform::isDecimalNumber(pieces[2])) {
+                const QStringList fields =
+                    textOf(line, lineEnd)
+                        .split(QRegularExpression(QStringLiteral("[ \t]+")), Qt::SkipEmptyParts);
+                if (platform::isHeaderLine(fields, {2, 3})) {
+                    result.header = textOf(line, lineEnd);
+                    continue;
+                }
+            }
+        }
+        const auto notANumber = [&](std::string_view field) {
+            return refuse(platform::fileLineMessage(
+                fileName, lineNumber, textOf(line, lineEnd),
+                platform::notANumberMessage(textOf(field.data(), field.data() + field.size()))));
+        };
+        RiverPoint point;
+        for (int f = 0; f < 2; ++f) {
+            const platform::Result<std::int64_t> number = platform::readInteger(pieces[f]);
+            if (!number) {
+                if (!platform::isDecimalNumber(pieces[f])) return notANumber(pieces[f]);
+                return refuse(
+                    platform::fileLineMessage(fileName, lineNumber, textOf(line, lineEnd), number.message()));
+            }
+            (f == 0 ? point.river : point.serial) = *number;
+        }
+        for (int f = 2; f < 4; ++f) {
+            const platform::Result<std::int32_t> units = platform::readScaledValue(pieces[f], factor);
+            if (!units) {
+                if (!platform::isDecimalNumber(pieces[f])) return notANumber(pieces[f]);
+                return refuse(rangeMessage(lineNumber, textOf(line, lineEnd)));
+            }
+            (f == 2 ? point.easting : point.northing) = *units;
+        }
+        points.push_back(point);
+    }
+    return points;
+}
+
+} // namespace
+
+ImportResult ImportRivers(CSqliteDB& db, QByteArrayView bytes, std::int64_t projectionId, int factor,
+                          platform::Progress& progress, const QString& fileName,
+                          const RiverReplaceQuestion& mayReplace) {
+    ImportResult result;
+    // The whole file is read before anything is written: a line that cannot be read leaves the table as
+    // it was.
+    const std::vector<RiverPoint> points = readRiverPoints(bytes, factor, fileName, progress, result);
+    if (result.status == ImportResult::Cancelled || !result.message.isEmpty()) return result;
+
+    // Points of the file that are stored already are not added a second time.
+    bool replace = false;
+    {
+        const QString sql = QStringLiteral("SELECT interval_id, river_id FROM rivers WHERE projection_id=?");
+        Statement stored(db, sql);
+        stored.bindAll({projectionId});
+        std::set<std::pair<std::int64_t, std::int64_t>> keys;
+        int rc = stored.ok() ? stored.step() : -1;
+        for (; rc == db::SQLITE_ROW; rc = stored.step())
+            keys.emplace(stored.columnInt64(0), stored.columnInt64(1));
+        if (rc != db::SQLITE_DONE) return failure(QStringLiteral("%1\n%2").arg(sql, stored.errorText()));
+        if (!keys.empty()) {
+            int count = 0;
+            for (const RiverPoint& p : points)
+                count += keys.count({p.river, p.serial}) ? 1 : 0;
+            if (count > 0) {
+                if (!mayReplace || !mayReplace(count, int(points.size()))) {
+                    result.status = ImportResult::Cancelled;
+                    return result;
+                }
+                replace = true;
+            }
+        }
+    }
+
+    const QString sql = QStringLiteral(
+        "INSERT INTO rivers (projection_id,interval_id,river_id,easting,northing) VALUES (?,?,?,?,?)");
+    const QString deleteSql =
+        QStringLiteral("DELETE FROM rivers WHERE projection_id=? AND interval_id=? AND river_id=?");
+    Transaction transaction(db);
+    if (!transaction.ok()) return failure(QStringLiteral("BEGIN\n%1").arg(transaction.errorText()));
+    Statement insert(db, sql);
+    if (!insert.ok()) return failure(QStringLiteral("%1\n%2").arg(sql, insert.errorText()));
+    Statement remove(db, deleteSql);
+    if (!remove.ok()) return failure(QStringLiteral("%1\n%2").arg(deleteSql, remove.errorText()));
+    for (const RiverPoint& p : points) {
+        if (replace) {
+            remove.bind(1, projectionId).bind(2, p.river).bind(3, p.serial);
+            if (!remove.ok() || remove.exec() != 0)
+                return failure(QStringLiteral("%1\n%2").arg(deleteSql, remove.errorText()));
+        }
+        insert.bind(1, projectionId)
+            .bind(2, p.river)
+            .bind(3, p.serial)
+            .bind(4, std::int64_t(p.easting))
+            .bind(5, std::int64_t(p.northing));
         if (!insert.ok() || insert.exec() != 0)
             return failure(QStringLiteral("%1\n%2").arg(sql, insert.errorText()));
         ++result.count;

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 
 class CSqliteDB;
 class QIODevice;
@@ -40,19 +41,30 @@ PointListResult WriteRiverList(const QStringList& lines, QIODevice& out, platfor
 struct ImportResult {
     enum Status { Imported, Cancelled, Failed };
     Status status = Failed;
-    // Coordinates read (border) or points inserted (rivers).
+    // Rows inserted: border points with the closing point of each piece, river points.
     int count = 0;
     // The text to show for a failure.
     QString message;
+    // A first line passed over as a header, or empty.
+    QString header;
 };
 
 // Border pieces of group-code and value lines into borders for the projection system, in one
-// transaction; coordinates times factor, rounded.
+// transaction. Group codes are whole numbers and coordinates whole decimal numbers (stored times factor,
+// rounded), or the file is refused naming its line and the field.
 ImportResult ImportBorder(CSqliteDB& db, const QStringList& lines, std::int64_t projectionId, int factor,
-                          platform::Progress& progress);
-// Four-column river points of a text file's bytes into rivers for the projection system, in one
-// transaction; the progress steps once per line.
+                          platform::Progress& progress, const QString& fileName = QString());
+
+// Asked when points of the file are stored already (same river and point numbers): stored of total.
+// True replaces them; false imports nothing.
+using RiverReplaceQuestion = std::function<bool(int stored, int total)>;
+// Four-column river points of a text file's bytes (river number, point number, easting, northing; every
+// field wholly a number, or the file is refused naming its line and the field) into rivers for the
+// projection system, in one transaction; a first line whose coordinates are words is a header and is
+// not read. The progress steps once per line. Points whose river and point numbers are stored already
+// are replaced when mayReplace says so, otherwise nothing is imported (Cancelled).
 ImportResult ImportRivers(CSqliteDB& db, QByteArrayView bytes, std::int64_t projectionId, int factor,
-                          platform::Progress& progress);
+                          platform::Progress& progress, const QString& fileName = QString(),
+                          const RiverReplaceQuestion& mayReplace = nullptr);
 
 } // namespace reference

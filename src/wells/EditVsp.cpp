@@ -8,6 +8,7 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/SelectTxtFile.h"
 #include "db/SqliteDBRecordSet.h"
+#include "platform/FileRows.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
 #include "wells/EditCoordinates.h"
@@ -484,8 +485,19 @@ void CEditVsp::ImportVspCoordinates() {
     }
     const QString text = platform::decodeText(file.readAll());
     file.close();
-    const wells::WellWriteResult written = wells::ReplaceOffsetPoints(
-        *m_app.m_mainDb, m_rowid, wells::ReadVspCoordinates(text, m_app.m_coordinateFactor));
+    // The stored points are replaced only by a file read whole that gave at least one point.
+    const wells::VspCoordinatesRead read =
+        wells::ReadVspCoordinates(text, m_app.m_coordinateFactor, dlg.m_path);
+    if (!read.refusal.isEmpty()) {
+        ui().messageBox(read.refusal);
+        return;
+    }
+    if (!read.header.isEmpty()) ui().messageBox(platform::headerSkippedMessage(dlg.m_path, read.header));
+    if (read.points.empty()) {
+        ui().messageBox(QStringLiteral("No coordinates were read from %1.").arg(dlg.m_path));
+        return;
+    }
+    const wells::WellWriteResult written = wells::ReplaceOffsetPoints(*m_app.m_mainDb, m_rowid, read.points);
     if (!written.ok) {
         ui().messageBox(written.error);
         return;

@@ -1,8 +1,9 @@
 #include "wells/PermitWrite.h"
 
-#include "app/Numbers.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
+#include "platform/FileRows.h"
+#include "platform/StrictNumbers.h"
 #include "wells/WellsListing.h"
 
 #include <QRegularExpression>
@@ -35,34 +36,51 @@ WellWriteResult DeletePermits(CSqliteDB& db, const std::vector<std::int64_t>& ro
     return result;
 }
 
-bool ReadPermitText(const QString& text, int factor, std::vector<PermitEntry>& entries, QString& message) {
+bool ReadPermitText(const QString& text, int factor, const QString& fileName,
+                    std::vector<PermitEntry>& entries, QString& message, QString& header) {
     static const QRegularExpression lineEnds(QStringLiteral("\\r\\n|\\n|\\r"));
     static const QRegularExpression blanks(QStringLiteral(" +"));
-    auto stored = [factor](const QString& metres) {
-        return MetresToStored(app::LeadingNumber(metres), factor);
-    };
-    for (const QString& raw : text.split(lineEnds)) {
-        QString row = raw.trimmed();
+    // The entries of the earlier files stay as they are when this one is refused.
+    std::vector<PermitEntry> read = entries;
+    const QStringList lines = text.split(lineEnds);
+    bool first = true;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString row = lines[i].trimmed();
         if (row.isEmpty() || row.startsWith(QLatin1Char('*'))) continue;
         row.replace(QLatin1Char('\t'), QLatin1Char(' '));
         const QStringList fields = row.split(blanks, Qt::SkipEmptyParts);
-        if (fields.size() == 3) {
-            if (entries.empty() || entries.back().name != fields[0])
-                entries.push_back({int(entries.size()), fields[0], {}});
-            entries.back().points.push_back({stored(fields[1]), stored(fields[2])});
-        } else if (fields.size() == 2) {
-            if (entries.empty()) {
-                message = QStringLiteral("Coordinates before the first permit name:\n%1").arg(row);
-                return false;
-            }
-            entries.back().points.push_back({stored(fields[0]), stored(fields[1])});
-        } else {
+        if (fields.size() != 3 && fields.size() != 2) {
             message = QStringLiteral("Wrong line:\n%1\nline should contain 3 or 2 columns!(%2)")
                           .arg(row)
                           .arg(fields.size());
             return false;
         }
+        const int at = fields.size() == 3 ? 1 : 0;
+        if (first && platform::isHeaderLine(fields, {at, at + 1})) {
+            first = false;
+            header = lines[i];
+            continue;
+        }
+        first = false;
+        StoredPoint point;
+        for (int f = at; f <= at + 1; ++f) {
+            const platform::Result<std::int32_t> value = platform::readScaledValue(fields[f], factor);
+            if (!value) {
+                message = platform::fileLineMessage(fileName, int(i + 1), lines[i], value.message());
+                return false;
+            }
+            (f == at ? point.easting : point.northing) = *value;
+        }
+        if (fields.size() == 3) {
+            if (read.empty() || read.back().name != fields[0])
+                read.push_back({int(read.size()), fields[0], {}});
+        } else if (read.empty()) {
+            message = QStringLiteral("Coordinates before the first permit name:\n%1").arg(row);
+            return false;
+        }
+        read.back().points.push_back(point);
     }
+    entries = std::move(read);
     return true;
 }
 

@@ -27,8 +27,11 @@ struct PermitEntry {
 // Reads one file's text into entries: trimmed rows, '*' comments and blank rows skipped, TABs as blanks;
 // three columns name a permit (a new entry when the name differs from the current one) and add a point,
 // two columns add a point to the current permit, which carries over from earlier texts. False with the
-// message for a row of another column count or a point before any permit name.
-bool ReadPermitText(const QString& text, int factor, std::vector<PermitEntry>& entries, QString& message);
+// message for a row of another column count or a point before any permit name, and for a coordinate that
+// is not wholly a number (the message names the file, the line and the field); entries are then as they
+// were. A first row whose coordinates are words is a header: it is not read and header holds it.
+bool ReadPermitText(const QString& text, int factor, const QString& fileName,
+                    std::vector<PermitEntry>& entries, QString& message, QString& header);
 
 // A permit of the files beside the stored permit of the same name, country and projection system.
 struct PermitComparison {

@@ -4,6 +4,7 @@
 #include "controls/ColorStatic.h"
 #include "controls/ListCtrlDefs.h"
 #include "controls/ListCtrlEx.h"
+#include "platform/FileRows.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
 #include "wells/CountryProjection.h"
@@ -177,12 +178,14 @@ void CReadPermit::ReadFiles(const QStringList& paths) {
             return;
         }
         QString message;
+        QString header;
         // The current permit carries over from one file to the next.
-        if (!wells::ReadPermitText(platform::decodeText(file.readAll()), m_app.m_coordinateFactor, entries,
-                                   message)) {
+        if (!wells::ReadPermitText(platform::decodeText(file.readAll()), m_app.m_coordinateFactor, path,
+                                   entries, message, header)) {
             ui().messageBox(message);
             return;
         }
+        if (!header.isEmpty()) ui().messageBox(platform::headerSkippedMessage(path, header));
     }
     std::vector<wells::PermitComparison> compared(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {

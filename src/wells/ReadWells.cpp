@@ -6,6 +6,7 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/Listing.h"
 #include "db/Statement.h"
+#include "platform/FileRows.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
 #include "wells/CountryProjection.h"
@@ -150,7 +151,14 @@ void CReadWells::ReadFile(const QString& path) {
         ui().messageBox(QStringLiteral("%1\n%2").arg(path, file.errorString()));
         return;
     }
-    const wells::ThreeColumnRead read = wells::ReadThreeColumns(platform::decodeText(file.readAll()));
+    const wells::ThreeColumnRead read =
+        wells::ReadThreeColumns(platform::decodeText(file.readAll()), m_app.m_coordinateFactor, path);
+    if (!read.refusal.isEmpty()) {
+        // Nothing of a file that cannot be read whole is listed, so nothing of it can be written.
+        ui().messageBox(read.refusal);
+        return;
+    }
+    if (!read.header.isEmpty()) ui().messageBox(platform::headerSkippedMessage(path, read.header));
     for (const wells::ReadRow& row : read.rows) {
         wells::ComparedRow compared;
         QString error;
@@ -194,8 +202,8 @@ void CReadWells::OnOK() {
     if (!m_ok->isEnabled()) return;
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         m_rows[i].checked = m_list->GetCheck(int(i));
-    const wells::ImportWrite written = wells::WriteComparedRows(
-        *m_app.m_mainDb, mode(), m_countryId, m_projectionId, m_rows, m_app.m_coordinateFactor);
+    const wells::ImportWrite written =
+        wells::WriteComparedRows(*m_app.m_mainDb, mode(), m_countryId, m_projectionId, m_rows);
     if (!written.ok) {
         // Nothing was written; the dialog stays open.
         ui().messageBox(written.error);

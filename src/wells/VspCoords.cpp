@@ -3,6 +3,9 @@
 #include "app/Numbers.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
+#include "platform/FileRows.h"
+#include "platform/StrictNumbers.h"
+#include "platform/TextCodec.h"
 #include "wells/WellsListing.h"
 
 #include <QRegularExpression>
@@ -71,15 +74,37 @@ WellWriteResult DeleteOffsetPoints(CSqliteDB& db, const QString& vspRowid) {
     return result;
 }
 
-std::vector<StoredPoint> ReadVspCoordinates(const QString& text, int factor) {
+VspCoordinatesRead ReadVspCoordinates(const QString& text, int factor, const QString& fileName) {
     static const QRegularExpression separators(QStringLiteral("[ \\t]+"));
-    std::vector<StoredPoint> points;
-    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\\r\\n|\\n|\\r")))) {
-        const QStringList fields = line.split(separators, Qt::SkipEmptyParts);
-        if (fields.size() != 3 || fields[0] == QLatin1String("id")) continue;
-        points.push_back({stored(fields[1], factor), stored(fields[2], factor)});
+    VspCoordinatesRead read;
+    const QStringList lines = platform::splitLines(text);
+    bool first = true;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(separators, Qt::SkipEmptyParts);
+        if (fields.isEmpty()) continue;
+        const auto refuse = [&](const QString& why) {
+            read.refusal = platform::fileLineMessage(fileName, int(i + 1), lines[i], why);
+            read.points.clear();
+            return read;
+        };
+        if (fields.size() != 3)
+            return refuse(QStringLiteral("number of columns is %1 instead of 3").arg(fields.size()));
+        if (first && (fields[0].compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 ||
+                      platform::isHeaderLine(fields, {1, 2}))) {
+            first = false;
+            read.header = lines[i];
+            continue;
+        }
+        first = false;
+        StoredPoint point;
+        for (int f = 1; f <= 2; ++f) {
+            const platform::Result<std::int32_t> value = platform::readScaledValue(fields[f], factor);
+            if (!value) return refuse(value.message());
+            (f == 1 ? point.easting : point.northing) = *value;
+        }
+        read.points.push_back(point);
     }
-    return points;
+    return read;
 }
 
 WellWriteResult ReplaceOffsetPoints(CSqliteDB& db, const QString& vspRowid,

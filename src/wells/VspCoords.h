@@ -36,9 +36,16 @@ WellWriteResult DeleteOffsetPoint(CSqliteDB& db, const QString& pointRowid);
 WellWriteResult DeleteOffsetPoints(CSqliteDB& db, const QString& vspRowid);
 
 // The points of an offset-coordinates text file: lines of exactly three fields separated by blanks or TABs
-// (id, easting, northing in metres), a header line whose first field is "id" passed over, as are lines of
-// other field counts.
-std::vector<StoredPoint> ReadVspCoordinates(const QString& text, int factor);
+// (id, easting, northing in metres), empty lines passed over. A first line whose first field is "id" or
+// whose coordinates are words is a header: header holds it and it is not read. A line of another field
+// count, or a coordinate that is not wholly a number, refuses the file: refusal names the file and the
+// line, and no point is kept.
+struct VspCoordinatesRead {
+    std::vector<StoredPoint> points;
+    QString refusal;
+    QString header;
+};
+VspCoordinatesRead ReadVspCoordinates(const QString& text, int factor, const QString& fileName = QString());
 // Replaces the VSP's points by points in one transaction; the result's rowid holds the number inserted.
 WellWriteResult ReplaceOffsetPoints(CSqliteDB& db, const QString& vspRowid,
                                     const std::vector<StoredPoint>& points);

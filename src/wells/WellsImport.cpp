@@ -1,9 +1,10 @@
 #include "wells/WellsImport.h"
 
-#include "app/Numbers.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
+#include "platform/FileRows.h"
 #include "platform/Progress.h"
+#include "platform/StrictNumbers.h"
 #include "platform/TextCodec.h"
 #include "wells/WellsListing.h"
 
@@ -34,9 +35,12 @@ QStringList fieldsOf(QString line, bool semicolons) {
 
 } // namespace
 
-ThreeColumnRead ReadThreeColumns(const QString& text) {
+ThreeColumnRead ReadThreeColumns(const QString& text, int factor, const QString& fileName) {
     ThreeColumnRead read;
-    for (const QString& line : platform::splitLines(text)) {
+    const QStringList lines = platform::splitLines(text);
+    bool first = true;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
         if (line.isEmpty()) continue;
         const QStringList fields = fieldsOf(line, true);
         if (fields.size() != 3) {
@@ -45,11 +49,28 @@ ThreeColumnRead ReadThreeColumns(const QString& text) {
             read.fieldCount = int(fields.size());
             break;
         }
+        if (first && platform::isHeaderLine(fields, {1, 2})) {
+            first = false;
+            read.header = line;
+            continue;
+        }
+        first = false;
         ReadRow row;
         row.name = fields[0].trimmed();
         row.name.replace(QLatin1Char('\''), QLatin1Char(' '));
-        row.easting = QString::asprintf("%.1f", app::LeadingNumber(fields[1].trimmed()));
-        row.northing = QString::asprintf("%.1f", app::LeadingNumber(fields[2].trimmed()));
+        for (int f = 1; f <= 2; ++f) {
+            const platform::Result<std::int32_t> value = platform::readScaledValue(fields[f], factor);
+            if (!value) {
+                read.refusal = platform::fileLineMessage(fileName, int(i + 1), line, value.message());
+                read.rows.clear();
+                read.stopped = false;
+                return read;
+            }
+            (f == 1 ? row.storedEasting : row.storedNorthing) = *value;
+        }
+        // The list shows metres with one decimal; what is written is the stored value above.
+        row.easting = MetresCell(QString::number(row.storedEasting), factor);
+        row.northing = MetresCell(QString::number(row.storedNorthing), factor);
         read.rows.push_back(row);
     }
     return read;
@@ -73,8 +94,9 @@ bool CompareRow(CSqliteDB& db, ImportMode mode, const QString& projectionId, con
     while ((rc = s.step()) == db::SQLITE_ROW) {
         if (count == 0) {
             out.rowid = s.columnText(0);
-            const double de = app::LeadingNumber(row.easting) - s.columnDouble(1) / f;
-            const double dn = app::LeadingNumber(row.northing) - s.columnDouble(2) / f;
+            // Compared in stored units, so a file that agrees with the stored place is at distance 0.
+            const double de = (double(row.storedEasting) - s.columnDouble(1)) / f;
+            const double dn = (double(row.storedNorthing) - s.columnDouble(2)) / f;
             if (de == 0.0 && dn == 0.0) {
                 out.distance = QStringLiteral("0");
                 out.checked = false;
@@ -103,10 +125,13 @@ bool CompareRow(CSqliteDB& db, ImportMode mode, const QString& projectionId, con
 }
 
 ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& countryId,
-                              const QString& projectionId, const std::vector<ComparedRow>& rows, int factor) {
+                              const QString& projectionId, const std::vector<ComparedRow>& rows) {
     ImportWrite result;
-    Statement update(
-        db, QStringLiteral("UPDATE %1 SET easting=?, northing=? WHERE rowid=?").arg(ImportTable(mode)));
+    // A row already at the new place is not written, so the count is of the stored rows that moved (a name
+    // given twice in the file moves its row once when both give the same place).
+    Statement update(db, QStringLiteral("UPDATE %1 SET easting=?, northing=? WHERE rowid=? AND "
+                                        "(easting IS NOT ? OR northing IS NOT ?)")
+                             .arg(ImportTable(mode)));
     Statement insert(db, QStringLiteral("INSERT INTO %1 (%2, country_id, projection_id, easting, northing ) "
                                         "\t\t\t\tVALUES (?,?,?,?,? )")
                              .arg(ImportTable(mode), ImportNameColumn(mode)));
@@ -125,13 +150,13 @@ ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& cou
     }
     for (const ComparedRow& row : rows) {
         if (!row.checked) continue;
-        const std::int64_t e = MetresToStored(app::LeadingNumber(row.row.easting), factor);
-        const std::int64_t n = MetresToStored(app::LeadingNumber(row.row.northing), factor);
+        const std::int64_t e = row.row.storedEasting;
+        const std::int64_t n = row.row.storedNorthing;
         Statement& s = row.distance.isEmpty() ? insert : update;
         if (row.distance.isEmpty())
             insert.bindAll({row.row.name, countryId, projectionId, e, n});
         else
-            update.bindAll({e, n, row.rowid.toLongLong()});
+            update.bindAll({e, n, row.rowid.toLongLong(), e, n});
         if (s.exec() != 0) {
             result.error = failure(s);
             result.inserted = result.updated = 0;
@@ -139,7 +164,7 @@ ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& cou
         }
         if (row.distance.isEmpty())
             ++result.inserted;
-        else
+        else if (db.Changes() > 0)
             ++result.updated;
     }
     if (t.commit() != 0) {

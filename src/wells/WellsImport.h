@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -19,22 +20,30 @@ enum class ImportMode { Wells, Upholes };
 QString ImportTable(ImportMode mode);
 QString ImportNameColumn(ImportMode mode);
 
-// A row of a three-column file: a name without blanks (apostrophes made blanks) and metres as "%.1f".
+// A row of a three-column file: a name without blanks (apostrophes made blanks), its place in stored
+// units exactly as the file gives it, and metres as "%.1f" for the list only.
 struct ReadRow {
     QString name;
     QString easting;
     QString northing;
+    std::int64_t storedEasting = 0;
+    std::int64_t storedNorthing = 0;
 };
 
 // The rows of a three-column file up to its first line of another field count (TAB and ';' read as
-// blanks; empty lines skipped). stopped tells whether such a line ended the reading.
+// blanks; empty lines skipped). stopped tells whether such a line ended the reading. Every coordinate is
+// read strictly: a field that is not wholly a number refuses the file (refusal names the file, the line
+// and the field, and no row is kept). A first line whose coordinates are words is a header: header holds
+// it and it is not read.
 struct ThreeColumnRead {
     std::vector<ReadRow> rows;
     bool stopped = false;
     QString badLine;
     int fieldCount = 0;
+    QString refusal;
+    QString header;
 };
-ThreeColumnRead ReadThreeColumns(const QString& text);
+ThreeColumnRead ReadThreeColumns(const QString& text, int factor, const QString& fileName = QString());
 
 // A read row beside the stored rows of the same name in the projection system.
 struct ComparedRow {
@@ -52,7 +61,7 @@ bool CompareRow(CSqliteDB& db, ImportMode mode, const QString& projectionId, con
                 ComparedRow& out, QString& error);
 
 // Inserts the rows without a stored match and moves the matched ones to their new place, in one
-// transaction. Only checked rows are written.
+// transaction. Only checked rows are written; updated counts the stored rows whose place changed.
 struct ImportWrite {
     bool ok = false;
     QString error;
@@ -60,7 +69,7 @@ struct ImportWrite {
     int updated = 0;
 };
 ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& countryId,
-                              const QString& projectionId, const std::vector<ComparedRow>& rows, int factor);
+                              const QString& projectionId, const std::vector<ComparedRow>& rows);
 // "%d well are inserted, %d wells are updated" and its other three forms.
 QString ImportSummary(int inserted, int updated);
 

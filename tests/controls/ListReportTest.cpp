@@ -161,6 +161,8 @@ TEST_F(ListReport, AllRowsAreListedAndStaySelected) {
 
 TEST_F(ListReport, SearchByListCountsOnlyOneWordLines) {
     pickFile("L1\nL2 L3\n\n");
+    m_ui.expectMessage(
+        QStringLiteral("hold a blank: no name is taken from them, they were not looked for:\nL2 L3"));
     EXPECT_EQ(SelectRowsFromTextFile(app(), *lines.list, 0, QStringLiteral("processed line")), 1);
     EXPECT_EQ(selectedRows(), std::vector<int>{0});
     EXPECT_EQ(lines.list->currentIndex().row(), 0);
@@ -178,6 +180,8 @@ TEST_F(ListReport, SearchByListCountsOnlyOneWordLines) {
 TEST_F(ListReport, SearchSummaryIsPrintedThenRepeatedWithoutNames) {
     lines.select({3});
     pickFile("L1\r\nL3\r\nL9\r\nL2 L3\r\n\r\nL8\r\nL22\r\n");
+    m_ui.expectMessage(
+        QStringLiteral("hold a blank: no name is taken from them, they were not looked for:\nL2 L3"));
     EXPECT_EQ(SelectRowsFromTextFile(app(), *lines.list, 0, QStringLiteral("processed line")), 5);
     EXPECT_EQ(selectedRows(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(lines.list->currentIndex().row(), 1); // the last name found

@@ -241,8 +241,13 @@ TEST_P(TableWindowTest, TheFiveSelectionToolsAndTheirCtrlKeys) {
     const QString path = m_dir.file(QStringLiteral("names.txt"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Box\r\nDrum\r\nnobody\r\n");
+    file.write("Box\r\nDrum\r\nnobody\r\nHU 87-12\r\n");
     file.close();
+    // A row of two words names nothing, and is said.
+    m_ui.expectMessage(
+        QStringLiteral(
+            "1 rows of %1 hold a blank: no name is taken from them, they were not looked for:\nHU 87-12")
+            .arg(path));
     m_ui.onModal<CSelectTxtFile>([&path](CSelectTxtFile& dlg) {
         EXPECT_EQ(dlg.m_caption, QStringLiteral("Select text file containing crate!"));
         dlg.m_path = path;

@@ -173,6 +173,8 @@ TEST_P(EntryCommandsTest, RefillAfterAnImportKeepsTheFilterAsksNothingAndCountsA
 TEST_P(EntryCommandsTest, NameImportRunsInFreeModeAndTheListIsRefilledHoweverItEnded) {
     auto window = openWindow();
     importNames(file("names.txt", "L-03\r\nN-1 first\r\nN-2\r\n"));
+    m_ui.expectMessage(QStringLiteral(
+        "hold a blank: the line name taken from each is its first word:\nN-1 first \u2192 N-1"));
     window->commandAction(CTableLines::ID_EDIT_INSERTFROMTEXTFILE)->trigger();
     EXPECT_EQ(linestest::dump(db(), QStringLiteral("SELECT rowid,line,quote(project_id),country_id,client_id,"
                                                    "projection_id FROM lines WHERE rowid>10 ORDER BY rowid")),

@@ -14,6 +14,10 @@ TEST(LineNameImport, FirstWordOfEachNonEmptyRowEndedByABlankOrTab) {
     EXPECT_EQ(LineNameImport::namesOf("\xEF\xBB\xBFL1\nL1\n"), (QStringList{"L1", "L1"}));
     EXPECT_TRUE(LineNameImport::namesOf("").isEmpty());
     EXPECT_TRUE(LineNameImport::namesOf(" \r\n\t\r\n").isEmpty());
+    QStringList cut;
+    EXPECT_EQ(LineNameImport::namesOf("HU 87-12\nHU-88\n  L8\t2019  \n", &cut),
+              (QStringList{"HU", "HU-88", "L8"}));
+    EXPECT_EQ(cut, (QStringList{QStringLiteral("HU 87-12 \u2192 HU"), QStringLiteral("L8\t2019 \u2192 L8")}));
 }
 
 class LineNameImportDb : public linestest::LinesDbTest {

@@ -36,6 +36,10 @@ TEST_F(ReadLinesTest, FreeModeReadsNamesAndExecutesTheCheckedOnes) {
 
     const QString path = file("names.txt", "L1 old\r\nO'Neil\r\n\r\n  L2\tx\r\nO'Neil\r\n");
     m_ui.queueOpenFileName(path);
+    // The names cut at a blank are said with what was taken from them.
+    m_ui.expectMessage(QStringLiteral("2 rows of %1 hold a blank: the line name taken from each is its first "
+                                      "word:\nL1 old \u2192 L1\nL2\tx \u2192 L2")
+                           .arg(path));
     dlg.OnSelectFile();
     EXPECT_EQ(dlg.m_filePath, path);
     EXPECT_EQ(dlg.findChild<QLabel*>(QString::number(CReadLines::IDC_SELECT_FILE))->text(), path);

@@ -21,16 +21,21 @@ TEST(TextFileRows, ColumnsSplitAtBlanksTabsCommasAndSemicolons) {
 TEST(TextFileRows, UpholeCoordinatesAreRoundedStoredUnits) {
     MapUphole u;
     int columns = 0;
-    ASSERT_TRUE(textfile::ParseUphole(QStringLiteral("U-7 650000.25 240000.5"), 100, u, columns));
+    QString refusal;
+    ASSERT_TRUE(textfile::ParseUphole(QStringLiteral("U-7 650000.25 240000.5"), 100, u, columns, refusal));
     EXPECT_EQ(u.uphole, QStringLiteral("U-7"));
     EXPECT_EQ(u.easting, 65000025);
     EXPECT_EQ(u.northing, 24000050);
     EXPECT_EQ(u.draw, 1);
     EXPECT_EQ(u.uphole_id, 0);
-    ASSERT_TRUE(textfile::ParseUphole(QStringLiteral("U-8 0.29 1"), 100, u, columns));
+    ASSERT_TRUE(textfile::ParseUphole(QStringLiteral("U-8 0.29 1"), 100, u, columns, refusal));
     EXPECT_EQ(u.easting, 29);
-    EXPECT_FALSE(textfile::ParseUphole(QStringLiteral("U-9 1 2 3"), 100, u, columns));
+    EXPECT_FALSE(textfile::ParseUphole(QStringLiteral("U-9 1 2 3"), 100, u, columns, refusal));
     EXPECT_EQ(columns, 4);
+    EXPECT_TRUE(refusal.isEmpty());
+    // A word where a coordinate belongs is refused, never taken as 0.
+    EXPECT_FALSE(textfile::ParseUphole(QStringLiteral("Uphole Easting Northing"), 100, u, columns, refusal));
+    EXPECT_EQ(refusal, QStringLiteral("'Easting' is not a number"));
     EXPECT_EQ(textfile::ColumnCountMessage(QStringLiteral("U-9 1 2 3"), 4),
               QStringLiteral("U-9 1 2 3\nNumber of columns 4 instead of 3."));
 }

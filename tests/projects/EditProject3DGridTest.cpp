@@ -130,6 +130,9 @@ TEST(MasterGrid, CornersAreNamedByTheFirstDigitAndCommentsAreSkipped) {
     EXPECT_EQ(twice.corners[0], (geo::RealPoint{3, 4}));
     EXPECT_FALSE(twice.named[2]);
     EXPECT_EQ(projects::ReadMasterGrid("").pointLines, 0);
+    // A corner's coordinate is wholly a number or the file is refused with its line.
+    EXPECT_EQ(projects::ReadMasterGrid("P1 1 2\nP2 650000,3 251000.7\n").refusal,
+              QStringLiteral("2. line:\nP2 650000,3 251000.7\n'650000,3' is not a number"));
 
     EXPECT_EQ(projects::MasterGridDescription().count(QLatin1Char('\n')), 10);
     EXPECT_TRUE(projects::MasterGridDescription().endsWith(QStringLiteral(

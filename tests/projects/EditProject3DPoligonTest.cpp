@@ -53,17 +53,26 @@ TEST_P(EditProject3DPoligonTest, ATextPoligonWithATabOrThreeColumnsIsRefusedAndT
         const char* message;
     };
     const Case cases[] = {{"10 20\r\n10\t20\r\n", "Number of columns is 1 instead of 2."},
-                          {"10 20\n1 2 3\n", "Number of columns is 3 instead of 2."}};
+                          {"10 20\n1 2 3\n", "Number of columns is 3 instead of 2."},
+                          {"10 20\n1,5 2\n", "bad.txt\n2. line:\n1,5 2\n'1,5' is not a number"}};
     for (const Case& c : cases) {
         const QString path = writeFile(QStringLiteral("bad.txt"), c.bytes);
         chooseFile(QStringLiteral("Select poligon file for Zala 3D project!"), "txt", path);
         m_ui.expectMessage(QString::fromLatin1(c.message));
         EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_READ_POLIGON_TEXT));
         m_ui.verify();
-        EXPECT_EQ(m_ui.messages().back().text, QString::fromLatin1(c.message));
+        EXPECT_TRUE(m_ui.messages().back().text.endsWith(QString::fromLatin1(c.message)));
         EXPECT_EQ(vertices(), kOld) << c.bytes;
         EXPECT_EQ(dlg->poligonList()->GetItemCount(), 5);
     }
+    // A file of a header only gives no vertex: the old poligon stays.
+    const QString header = writeFile(QStringLiteral("header.txt"), "Inline Xline\r\n");
+    chooseFile(QStringLiteral("Select poligon file for Zala 3D project!"), "txt", header);
+    m_ui.expectMessage(header +
+                       QStringLiteral(": its first line is a header, it was not read:\nInline Xline"));
+    m_ui.expectMessage(QStringLiteral("No poligon points were read from %1.").arg(header));
+    EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_READ_POLIGON_TEXT));
+    EXPECT_EQ(vertices(), kOld);
 }
 
 TEST_P(EditProject3DPoligonTest, AGoodTextPoligonReplacesTheOldOneAndRefreshesTheEditor) {

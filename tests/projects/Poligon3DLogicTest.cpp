@@ -57,9 +57,24 @@ TEST(LibriGd, LinesOfAnotherNumberOfItemsAreSkippedAndTextsAreNotTrimmed) {
 }
 
 TEST(PoligonText, BlanksSeparateTabsDoNotAndEmptyLinesAreSkipped) {
-    const poligon3d::TextRead good = poligon3d::ParseText("10 20\r\n\r\n  30    40  \n-5 +7\nabc 12x\n");
+    const poligon3d::TextRead good = poligon3d::ParseText("10 20\r\n\r\n  30    40  \n-5 +7\n");
     EXPECT_FALSE(good.refusedColumns.has_value());
-    EXPECT_EQ(good.vertices, (std::vector<poligon3d::Vertex>{{10, 20}, {30, 40}, {-5, 7}, {0, 12}}));
+    EXPECT_EQ(good.vertices, (std::vector<poligon3d::Vertex>{{10, 20}, {30, 40}, {-5, 7}}));
+
+    // A first line of two words is a header; a field that is not wholly an integer refuses the file.
+    const poligon3d::TextRead header = poligon3d::ParseText("Inline Xline\n10 20\n");
+    EXPECT_EQ(header.header, QStringLiteral("Inline Xline"));
+    EXPECT_EQ(header.vertices, (std::vector<poligon3d::Vertex>{{10, 20}}));
+    const std::pair<const char*, const char*> strict[] = {
+        {"10 20\nabc 12x\n", "p.txt\n2. line:\nabc 12x\n'abc' is not a number"},
+        {"10 20.5\n", "p.txt\n1. line:\n10 20.5\n'20.5' is not a number"},
+        {"10 3000000000\n", "p.txt\n1. line:\n10 3000000000\n3000000000 does not fit"},
+    };
+    for (const auto& [text, refusal] : strict) {
+        const poligon3d::TextRead read = poligon3d::ParseText(text, QStringLiteral("p.txt"));
+        EXPECT_EQ(read.refusal, QString::fromLatin1(refusal)) << text;
+        EXPECT_TRUE(read.vertices.empty()) << text;
+    }
 
     struct Case {
         const char* text;

@@ -151,13 +151,14 @@ TEST_P(GeoImports, TheBorderOfTheSelectedSystemIsInsertedPieceByPiece) {
     auto w = projections(QStringLiteral("2"));
     pick(file("border.txt", kPartBorder),
          QStringLiteral("Select txt file containing border coordinates of Austria"));
-    m_ui.expectMessage(QStringLiteral("4 points of coordinates are inserted into database."));
+    // The count is of the rows stored: two points and the closing one.
+    m_ui.expectMessage(QStringLiteral("3 points of coordinates are inserted into database."));
     ASSERT_TRUE(w->runCommand(CTableProjections::ID_BORDER_INSERT));
     EXPECT_EQ(borderRows(), QStringList({"2,1,1,150,225", "2,1,2,110,200", "2,1,3,150,225"}));
 
     exec(QStringLiteral("DELETE FROM borders"));
     pick(file("pieces.txt", "0\nSECTION\n10\n1\n20\n2\n0\nA\n0\nB\n10\n-1.234\n20\n3\n0\nC\n"));
-    m_ui.expectMessage(QStringLiteral("4 points of coordinates are inserted into database."));
+    m_ui.expectMessage(QStringLiteral("5 points of coordinates are inserted into database."));
     w->runCommand(CTableProjections::ID_BORDER_INSERT);
     EXPECT_EQ(borderRows(), QStringList({"2,1,1,100,200", "2,1,2,100,200", "2,2,1,100,200", "2,3,1,-123,300",
                                          "2,3,2,-123,300"}));
@@ -183,8 +184,17 @@ TEST_P(GeoImports, ACancelledOrFailedImportWritesNothingAndTheNextOneWorks) {
     w->runCommand(CTableProjections::ID_BORDER_INSERT);
     EXPECT_TRUE(borderRows().isEmpty());
 
+    pick(file("comma.txt", "10\n1,5\n20\n2\n"));
+    m_ui.expectMessage(QStringLiteral("comma.txt\n2. line:\n1,5\n'1,5' is not a number"));
+    w->runCommand(CTableProjections::ID_BORDER_INSERT);
+    pick(file("header.txt", "Easting Northing\n10\n1\n20\n2\n"));
+    m_ui.expectMessage(
+        QStringLiteral("header.txt\n1. line:\nEasting Northing\n'Easting Northing' is not a number"));
+    w->runCommand(CTableProjections::ID_BORDER_INSERT);
+    EXPECT_TRUE(borderRows().isEmpty());
+
     pick(path);
-    m_ui.expectMessage(QStringLiteral("4 points of coordinates are inserted into database."));
+    m_ui.expectMessage(QStringLiteral("3 points of coordinates are inserted into database."));
     w->runCommand(CTableProjections::ID_BORDER_INSERT);
     EXPECT_EQ(borderRows().size(), 3);
 }
@@ -211,7 +221,7 @@ TEST_P(GeoImports, RiversTakeFourColumnsForTheSelectedRowsOwnSystem) {
          QStringLiteral("Select text file containing river coordinates of UTM 34N"));
     m_ui.expectMessage(QStringLiteral("2 points of rivers are inserted into database."));
     w->runCommand(CTableProjections::ID_RIVER_INSERT);
-    EXPECT_EQ(riverRows(), QStringList({"2,1,17,600,200", "2,1,18,600,200"}));
+    EXPECT_EQ(riverRows(), QStringList({"2,1,17,600,200", "2,1,18,690,200"}));
 
     pick(file("three.txt", "1 19 7 3\n1 20 8\n"));
     m_ui.expectMessage(QStringLiteral("1 20 8\nNumber of columns 3 instead of 4."));
@@ -232,14 +242,26 @@ TEST_P(GeoImports, RiverFilesAreReadLineByLineWhateverTheirLineEndsAndEncoding) 
     const auto failed = reference::ImportResult::Failed;
     const Case cases[] = {
         {"\xEF\xBB\xBF"
-         "1 2 3 4\r5\t 6\t7.9 -8x\r\n\n\r\n+9 10 11 12",
+         "1 2 3 4\r5\t 6\t7.9 -8\r\n\n\r\n+9 10 11 12.004",
          imported,
          3,
          QString(),
-         {"1,1,2,300,400", "1,5,6,700,-800", "1,9,10,1100,1200"},
+         {"1,1,2,300,400", "1,5,6,790,-800", "1,9,10,1100,1200"},
          5},
-        // Digits are dropped once a number nears the 64-bit range; a piece without a number is 0.
-        {"99999999999999999999999 a -b 0\n", imported, 1, QString(), {"1,999999999999999999,0,0,0"}, 1},
+        // Every field is wholly a number, or the file is refused naming its line and the field.
+        {"1 2 3 4\n1 a 3 4\n", failed, 0, QStringLiteral("2. line:\n1 a 3 4\n'a' is not a number"), {}, 2},
+        {"1 2 3 4\n1 2 6.5012375E+05 -8x\n",
+         failed,
+         0,
+         QStringLiteral("2. line:\n1 2 6.5012375E+05 -8x\n'-8x' is not a number"),
+         {},
+         2},
+        {"99999999999999999999999 1 0 0\n",
+         failed,
+         0,
+         QStringLiteral("1. line:\n99999999999999999999999 1 0 0\n99999999999999999999999 does not fit"),
+         {},
+         1},
         {"", imported, 0, QString(), {}, 0},
         {"1 2 3 4\n  \t \n1 2 3 4\n",
          failed,
@@ -285,6 +307,33 @@ TEST_P(GeoImports, RiverFilesAreReadLineByLineWhateverTheirLineEndsAndEncoding) 
         reference::ImportRivers(db(), "1 2 3 4\n1 3 3 4\n1 4 3 4\n", 1, 100, progress);
     EXPECT_EQ(result.status, reference::ImportResult::Cancelled);
     EXPECT_TRUE(riverRows().isEmpty());
+}
+
+TEST_P(GeoImports, ARiverFileImportedAgainAsksBeforeItReplacesItsPoints) {
+    auto w = projections(QStringLiteral("2"));
+    pick(file("rivers.txt", "River Point Easting Northing\n1 17 6 2\n1 18 6.5 2\n"));
+    m_ui.expectMessage(
+        QStringLiteral(": its first line is a header, it was not read:\nRiver Point Easting Northing"));
+    m_ui.expectMessage(QStringLiteral("2 points of rivers are inserted into database."));
+    w->runCommand(CTableProjections::ID_RIVER_INSERT);
+    const QStringList first = {"2,1,17,600,200", "2,1,18,650,200"};
+    EXPECT_EQ(riverRows(), first);
+
+    const QString again = file("again.txt", "1 18 7 3\n1 19 8 4\n");
+    const QString question =
+        QStringLiteral("1 of the 2 points of rivers in %1 are already in the database (same river "
+                       "and point numbers).\nReplace them?")
+            .arg(again);
+    pick(again);
+    m_ui.expectMessage(question, platform::IDNO);
+    w->runCommand(CTableProjections::ID_RIVER_INSERT);
+    EXPECT_EQ(riverRows(), first);
+
+    pick(again);
+    m_ui.expectMessage(question, platform::IDYES);
+    m_ui.expectMessage(QStringLiteral("2 points of rivers are inserted into database."));
+    w->runCommand(CTableProjections::ID_RIVER_INSERT);
+    EXPECT_EQ(riverRows(), QStringList({"2,1,17,600,200", "2,1,18,700,300", "2,1,19,800,400"}));
 }
 
 TEST_P(GeoImports, TheConversionsWriteTheirPointListsAndTheRiverListReadsBack) {

@@ -37,26 +37,29 @@ TEST(PermitRead, FileContentsAsATable) {
         {"P1 650000 240000\r\nP1 650100 240000\r\nP1\t650100\t240100\r\n", true,
          "P1:65000000,24000000;65010000,24000000;65010000,24010000"},
         {"P1 1 2\n   * a comment\n   \n\n3 4\n", true, "P1:100,200;300,400"},
-        {"P1 1 2\nP1 650000\n", true, "P1:100,200;0,65000000"},
+        // A name where a coordinate belongs is no number: the file is refused.
+        {"P1 1 2\nP1 650000\n", false, ""},
         {"P1 650000.127 1\nP2 5 6\n", true, "P1:65000013,100|P2:500,600"},
-        {"P1 1 2\nP1 1 2 3\n", false, "P1:100,200"},
+        {"P1 1 2\nP1 1 2 3\n", false, ""},
         {"1 2\nP1 1 2\n", false, ""},
     };
     for (const auto& c : cases) {
         std::vector<wells::PermitEntry> entries;
-        QString message;
-        EXPECT_EQ(wells::ReadPermitText(QString::fromUtf8(c.text), 100, entries, message), c.ok) << c.text;
+        QString message, header;
+        EXPECT_EQ(wells::ReadPermitText(QString::fromUtf8(c.text), 100, QString(), entries, message, header),
+                  c.ok)
+            << c.text;
         QStringList summary;
         for (const wells::PermitEntry& e : entries)
             summary.append(e.name + QLatin1Char(':') + points(e));
         EXPECT_EQ(summary.join(QLatin1Char('|')), QString::fromLatin1(c.summary)) << c.text;
     }
     std::vector<wells::PermitEntry> entries;
-    QString message;
-    wells::ReadPermitText(QStringLiteral("P1 1 2\nP1\t1 2 3\n"), 100, entries, message);
+    QString message, header;
+    wells::ReadPermitText(QStringLiteral("P1 1 2\nP1\t1 2 3\n"), 100, QString(), entries, message, header);
     EXPECT_EQ(message, QStringLiteral("Wrong line:\nP1 1 2 3\nline should contain 3 or 2 columns!(4)"));
     entries.clear();
-    wells::ReadPermitText(QStringLiteral("1 2\n"), 100, entries, message);
+    wells::ReadPermitText(QStringLiteral("1 2\n"), 100, QString(), entries, message, header);
     EXPECT_EQ(message, QStringLiteral("Coordinates before the first permit name:\n1 2"));
 }
 

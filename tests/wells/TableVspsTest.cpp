@@ -229,17 +229,54 @@ TEST(VspCoordinatesRead, LinesAsATable) {
     const struct {
         const char* text;
         const char* points;
+        const char* header;
+        const char* refusal;
     } cases[] = {
-        {"12  650000.5\t250000.25\n", "65000050,25000025"},
-        {"id easting northing\r\n1 1 2\r\n", "100,200"},
-        {"id\teasting\tnorthing\n", ""},
-        {"1 2 3 4\n\n5 6\n7 8 9\n", "800,900"},
+        {"12  650000.5\t250000.25\n", "65000050,25000025", "", ""},
+        {"id easting northing\r\n1 1 2\r\n", "100,200", "id easting northing", ""},
+        {"SP Easting Northing\n\n1 1 2\n", "100,200", "SP Easting Northing", ""},
+        {"id\teasting\tnorthing\n", "", "id\teasting\tnorthing", ""},
+        // A line that cannot be read refuses the file with its number.
+        {"1 2 3\n\n5 6\n7 8 9\n", "", "", "v.txt\n3. line:\n5 6\nnumber of columns is 2 instead of 3"},
+        {"1 2 3\n2 1,5 3\n", "", "", "v.txt\n2. line:\n2 1,5 3\n'1,5' is not a number"},
+        // Only a first line is a header; the id is not read.
+        {"1 2 3\nid 1 2\n", "200,300;100,200", "", ""},
     };
     for (const auto& c : cases) {
+        const wells::VspCoordinatesRead read =
+            wells::ReadVspCoordinates(QString::fromUtf8(c.text), 100, QStringLiteral("v.txt"));
         QStringList points;
-        for (const wells::StoredPoint& p : wells::ReadVspCoordinates(QString::fromUtf8(c.text), 100))
+        for (const wells::StoredPoint& p : read.points)
             points.append(QStringLiteral("%1,%2").arg(p.easting).arg(p.northing));
         EXPECT_EQ(points.join(QLatin1Char(';')), QString::fromLatin1(c.points)) << c.text;
+        EXPECT_EQ(read.header, QString::fromLatin1(c.header)) << c.text;
+        EXPECT_EQ(read.refusal, QString::fromLatin1(c.refusal)) << c.text;
+    }
+}
+
+TEST_P(VspTest, AFileWithoutAReadablePointKeepsTheStoredPoints) {
+    auto dlg = openEditor(QStringLiteral("1"));
+    dlg->m_well = QStringLiteral("W-1");
+    dlg->OnInitDialog();
+    const QString twoColumns = writeFile("two.txt", "650010 240010\n650020 240020\n");
+    const QString headerOnly = writeFile("header.txt", "SP Easting Northing\r\n\r\n");
+    for (const QString& path : {twoColumns, headerOnly}) {
+        m_ui.onModal<CSelectTxtFile>([path](CSelectTxtFile& d) {
+            d.m_path = path;
+            return platform::IDOK;
+        });
+        if (path == twoColumns) {
+            m_ui.expectMessage(
+                path + QStringLiteral("\n1. line:\n650010 240010\nnumber of columns is 2 instead of 3"));
+        } else {
+            m_ui.expectMessage(
+                path + QStringLiteral(": its first line is a header, it was not read:\nSP Easting Northing"));
+            m_ui.expectMessage(QStringLiteral("No coordinates were read from %1.").arg(path));
+        }
+        dlg->ImportVspCoordinates();
+        EXPECT_EQ(query(QStringLiteral("SELECT easting FROM vspcoords WHERE vsp_id=1 ORDER BY rowid")),
+                  QStringLiteral("65000100\n65000200"));
+        EXPECT_EQ(dlg->coordList()->GetItemCount(), 2);
     }
 }
 
@@ -261,6 +298,8 @@ TEST_P(VspTest, TheFileImportReplacesThePointsInOneTransaction) {
     exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON vspcoords WHEN NEW.easting=65003000 BEGIN "
                         "SELECT RAISE(ABORT,'refused'); END"));
     chooseFile();
+    m_ui.expectMessage(path +
+                       QStringLiteral(": its first line is a header, it was not read:\nid easting northing"));
     m_ui.expectMessage(QStringLiteral("refused"));
     dlg->ImportVspCoordinates();
     EXPECT_EQ(query(QStringLiteral("SELECT easting FROM vspcoords WHERE vsp_id=1 ORDER BY rowid")),
@@ -271,6 +310,8 @@ TEST_P(VspTest, TheFileImportReplacesThePointsInOneTransaction) {
 
     exec(QStringLiteral("DROP TRIGGER refuse"));
     chooseFile();
+    m_ui.expectMessage(path +
+                       QStringLiteral(": its first line is a header, it was not read:\nid easting northing"));
     m_ui.expectMessage(QStringLiteral("3 coordinates are inserted"));
     dlg->ImportVspCoordinates();
     EXPECT_EQ(query(QStringLiteral("SELECT easting FROM vspcoords WHERE vsp_id=1 ORDER BY rowid")),

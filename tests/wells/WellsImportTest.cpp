@@ -7,6 +7,7 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/SelectOne.h"
 #include "platform/Progress.h"
+#include "support/SqliteTool.h"
 #include "wells/CountryProjection.h"
 
 #include <QComboBox>
@@ -67,14 +68,14 @@ TEST(WellsImportRead, ThreeColumnRowsAsATable) {
         {"A 1 2\nWell 1 650000 250000\nB 3 4\n", 1, true, "A|1.0|2.0"},
     };
     for (const auto& c : cases) {
-        const wells::ThreeColumnRead read = wells::ReadThreeColumns(QString::fromUtf8(c.text));
+        const wells::ThreeColumnRead read = wells::ReadThreeColumns(QString::fromUtf8(c.text), 100);
         ASSERT_EQ(int(read.rows.size()), c.rows) << c.text;
         EXPECT_EQ(read.stopped, c.stopped) << c.text;
         const wells::ReadRow& r = read.rows.front();
         EXPECT_EQ(QStringList({r.name, r.easting, r.northing}).join(QLatin1Char('|')),
                   QString::fromUtf8(c.first));
     }
-    const auto bad = wells::ReadThreeColumns(QStringLiteral("Well 1 650000 250000"));
+    const auto bad = wells::ReadThreeColumns(QStringLiteral("Well 1 650000 250000"), 100);
     EXPECT_EQ(bad.fieldCount, 4);
     EXPECT_EQ(bad.badLine, QStringLiteral("Well 1 650000 250000"));
 }
@@ -100,6 +101,43 @@ TEST_P(WellsImportTest, ComparesWithTheStoredRowsOfTheProjection) {
               QStringLiteral("1|Same|1|1|65000000|25000000\n2|Twin|1|1|65000300|25000400\n"
                              "3|Twin|1|1|65100000|25000000\n4|Other|1|2|65000000|25000000\n"
                              "5|Other|1|1|65000000|25000000\n6|O Hara|1|1|65000070|25000040"));
+}
+
+TEST_P(WellsImportTest, AnExcelFileIsRefusedWithItsLineOrReadPastItsHeader) {
+    auto dlg = openReader();
+    const QString comma = writeFile("comma.csv", "Well;Easting;Northing\r\nW-1;650123,46;250456,78\r\n");
+    m_ui.expectMessage(comma +
+                       QStringLiteral("\n2. line:\nW-1;650123,46;250456,78\n'650123,46' is not a number"));
+    dlg->ReadFile(comma);
+    EXPECT_EQ(dlg->list()->GetItemCount(), 0);
+    EXPECT_FALSE(dlg->okButton()->isEnabled());
+
+    const QString points = writeFile("points.csv", "Well;Easting;Northing\r\nW-1;650123.46;250456.78\r\n");
+    m_ui.expectMessage(
+        points + QStringLiteral(": its first line is a header, it was not read:\nWell;Easting;Northing"));
+    dlg->ReadFile(points);
+    ASSERT_EQ(dlg->list()->GetItemCount(), 1);
+    EXPECT_EQ(row(*dlg, 0), QStringList({"1", "", "W-1", "650123.5", "250456.8", "", "", "checked"}));
+    m_ui.expectMessage(QStringLiteral("1 wells are inserted"));
+    dlg->OnOK();
+    EXPECT_EQ(support::sqlite3Tool(app().m_seismicDatabase,
+                                   QStringLiteral("SELECT easting, northing FROM wells WHERE well='W-1'")),
+              QStringLiteral("65012346|25045678"));
+}
+
+TEST_P(WellsImportTest, AReimportThatAgreesChangesNothingAndUpdatesCountTheWellsChanged) {
+    exec(QStringLiteral("UPDATE wells SET easting=65012346, northing=25045678 WHERE xid=1"));
+    auto dlg = openReader();
+    dlg->ReadFile(writeFile("w.txt", "Same 650123.46 250456.78\nTwin 650003 250004\nTwin 650003 250004\n"));
+    ASSERT_EQ(dlg->list()->GetItemCount(), 3);
+    EXPECT_EQ(dlg->list()->GetCellText(0, 5), QStringLiteral("0"));
+    EXPECT_FALSE(dlg->list()->GetCheck(0));
+    // Ticked anyway, the agreeing row writes nothing; the name given twice moves its well once.
+    dlg->list()->SetCheck(0, true);
+    m_ui.expectMessage(QStringLiteral("1 wells are updated"));
+    dlg->OnOK();
+    EXPECT_EQ(query(QStringLiteral("SELECT xid,easting,northing FROM wells WHERE xid<=3 ORDER BY xid")),
+              QStringLiteral("1|65012346|25045678\n2|65000300|25000400\n3|65100000|25000000"));
 }
 
 TEST_P(WellsImportTest, AFourFieldLineStopsTheReadingAndKeepsTheRowsBefore) {
