@@ -88,7 +88,15 @@ std::vector<ColumnEdit> EditedRow::edits(const TypedValues& typed) const {
 }
 
 RowEditOutcome EditedRow::write(CSqliteDB& db, const TypedValues& typed) {
-    const RowEditOutcome outcome = WriteRowEdit(db, m_table, m_rowid, edits(typed));
+    const std::vector<ColumnEdit> written = edits(typed);
+    const RowEditOutcome outcome = WriteRowEdit(db, m_table, m_rowid, written);
+    if (outcome.kind == RowEditOutcome::Kind::Written)
+        // The row now holds the person's values: a later edit in the same editor is written against them.
+        for (const ColumnEdit& e : written) {
+            const int i = indexOf(e.column);
+            m_values[std::size_t(i)] = e.after;
+            m_shown[i] = StoredText(e.after);
+        }
     if (outcome.kind == RowEditOutcome::Kind::ChangedElsewhere)
         for (int k = 0; k < outcome.otherColumns.size(); ++k) {
             const int i = indexOf(outcome.otherColumns[k]);

@@ -33,8 +33,9 @@ public:
     // The edits of typed: the columns whose text differs from the text shown at opening, each written as
     // a number where the stored value is one and the text reads exactly as a number of that kind.
     std::vector<ColumnEdit> edits(const TypedValues& typed) const;
-    // Writes edits(typed). After ChangedElsewhere the other program's values count as the stored ones: the
-    // person, told which, may write theirs over them with a second OK.
+    // Writes edits(typed); once written, they count as the stored values. After ChangedElsewhere the other
+    // program's values count as the stored ones: the person, told which, may write theirs over them with a
+    // second OK.
     RowEditOutcome write(CSqliteDB& db, const TypedValues& typed);
 
 private:

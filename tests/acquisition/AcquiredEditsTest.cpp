@@ -53,6 +53,10 @@ protected:
     static QString nameColumn(Kind kind) {
         return kind == Kind::Aline ? QStringLiteral("line") : QStringLiteral("project");
     }
+    // The comment row 1 has at first.
+    static QString comment0(Kind kind) {
+        return kind == Kind::Aline ? QStringLiteral("first") : QStringLiteral("a");
+    }
     static QString what(Kind kind) {
         return kind == Kind::Aline ? QStringLiteral("Acquired line PL-1")
                                    : QStringLiteral("3D acquisition project Alpha");
@@ -160,7 +164,7 @@ TEST_P(AcquiredEditsTest, AnotherUsersChangeOfTheSameFieldIsSaidAndASecondOkWrit
         EXPECT_EQ(query(QStringLiteral("SELECT comment FROM %1 WHERE rowid=1").arg(table(kind))),
                   QStringLiteral("mine"));
         EXPECT_EQ(grid.value(1), QStringLiteral("mine"));
-        exec(QStringLiteral("UPDATE %1 SET comment='a' WHERE rowid=1").arg(table(kind)));
+        exec(QStringLiteral("UPDATE %1 SET comment='%2' WHERE rowid=1").arg(table(kind), comment0(kind)));
     }
 }
 
@@ -188,7 +192,7 @@ TEST_P(AcquiredEditsTest, ARefusedEditKeepsTheTypedValuesAndARowDeletedElsewhere
                 other(QStringLiteral("UPDATE %1 SET year=1990 WHERE rowid=1").arg(table(c.kind)));
                 m_ui.expectMessage(QStringLiteral("BEGIN IMMEDIATE\ndatabase is locked"));
                 ok();
-                EXPECT_EQ(shown(), QStringList({name.text(), QStringLiteral("a")}));
+                EXPECT_EQ(shown(), QStringList({name.text(), comment0(c.kind)}));
                 other(QStringLiteral("ROLLBACK"));
                 ok();
                 return int(IDOK);
@@ -199,7 +203,8 @@ TEST_P(AcquiredEditsTest, ARefusedEditKeepsTheTypedValuesAndARowDeletedElsewhere
             EXPECT_EQ(grid.value(1), QStringLiteral("mine"));
             EXPECT_EQ(query(QStringLiteral("SELECT comment,year FROM %1 WHERE rowid=1").arg(table(c.kind))),
                       c.kind == Kind::Aline ? QStringLiteral("mine|1998") : QStringLiteral("mine|2001"));
-            exec(QStringLiteral("UPDATE %1 SET comment='a' WHERE rowid=1").arg(table(c.kind)));
+            exec(QStringLiteral("UPDATE %1 SET comment='%2' WHERE rowid=1")
+                     .arg(table(c.kind), comment0(c.kind)));
         }
     }
 }

@@ -3,6 +3,7 @@
 // or a row deleted elsewhere a message says so and the grid shows what the file holds; on both libraries.
 #include "ProjectsFixture.h"
 
+#include "controls/Comment.h"
 #include "db/RowEdit.h"
 #include "projects/EditProjectVSP.h"
 
@@ -115,6 +116,42 @@ TEST_P(ProjectEditOthersTest, AnEditWritesOnlyWhatThePersonChangedAndTheGridShow
                       QString::fromUtf8(c.stored));
         }
     }
+}
+
+TEST_P(ProjectEditOthersTest, AnAcquisitionCommentChangedOrDeletedElsewhereIsSaidAndShownAsStored) {
+    exec(QStringLiteral("INSERT INTO avsp (xid,vsp_name,comment) VALUES (1,'V1','old')"));
+    exec(QStringLiteral("INSERT INTO ppLinkVSP (project_id,avsp_id) VALUES (5,1)"));
+    auto window = openWindow();
+    window->list()->clearSelection();
+    window->list()->SetItemSelected(displayRow(*window, QStringLiteral("5")), true);
+    m_ui.onModal<CEditProjectVSP>([&](CEditProjectVSP& dlg) {
+        auto* shown = qobject_cast<QPlainTextEdit*>(dlg.control(CEditProjectVSP::IDC_ACQUISITION_COMMENT));
+        EXPECT_EQ(shown->toPlainText(), QStringLiteral("old"));
+        auto typeComment = [this] {
+            m_ui.onModal<CComment>([](CComment& c) {
+                c.m_comment = QStringLiteral("mine");
+                return int(platform::IDOK);
+            });
+        };
+        other(QStringLiteral("UPDATE avsp SET comment='theirs' WHERE rowid=1"));
+        typeComment();
+        db::RowEditOutcome theirs;
+        theirs.otherColumns << QStringLiteral("comment");
+        theirs.otherValues.push_back(QStringLiteral("theirs"));
+        m_ui.expectMessage(db::ChangedByAnotherUserMessage(QStringLiteral("VSP acquisition V1"), theirs) +
+                           QStringLiteral("\nNot written: comment 'mine'"));
+        dlg.OnAcquisitionComment();
+        EXPECT_EQ(shown->toPlainText(), QStringLiteral("theirs"));
+
+        other(QStringLiteral("DELETE FROM avsp WHERE rowid=1"));
+        typeComment();
+        m_ui.expectMessage(db::DeletedByAnotherUserMessage(QStringLiteral("VSP acquisition V1")));
+        dlg.OnAcquisitionComment();
+        EXPECT_EQ(shown->toPlainText(), QString());
+        return int(platform::IDCANCEL);
+    });
+    window->OnUpdate();
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT count() FROM avsp")), QStringLiteral("0"));
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(ProjectEditOthersTest);
