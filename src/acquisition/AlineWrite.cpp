@@ -45,16 +45,6 @@ struct StoredPoint {
 
 } // namespace
 
-platform::Status UpdateAline(CSqliteDB& mainDb, std::int64_t rowid, const AlineValues& v) {
-    const QString error =
-        run(mainDb,
-            QStringLiteral("UPDATE alines SET line=?,projection_id=?,country_id=?,contractor_id=?,"
-                           "instrument_id=?,year=?,comment=? WHERE rowid=?"),
-            {v.line, v.projectionId, v.countryId, v.contractorId, v.instrumentId, v.year, v.comment, rowid});
-    if (!error.isEmpty()) return platform::Status::failure(error);
-    return {};
-}
-
 platform::Result<QStringList> ReferringLineNames(CSqliteDB& mainDb, std::int64_t rowid) {
     const QString sql = QStringLiteral("SELECT line FROM lines WHERE aline_id=? ORDER BY rowid");
     Statement statement(mainDb, sql);

@@ -17,20 +17,6 @@ class Progress;
 
 namespace acquisition {
 
-// The reference attributes of an acquired line as the editor gives them (ids are rowid texts).
-struct AlineValues {
-    QString line;
-    QString projectionId;
-    QString countryId;
-    QString contractorId;
-    QString instrumentId;
-    QString year;
-    QString comment;
-};
-
-// Writes every attribute of the line; "statement\nmessage" on failure.
-platform::Status UpdateAline(CSqliteDB& mainDb, std::int64_t rowid, const AlineValues& values);
-
 // The names of the processed lines that refer to the acquired line, in rowid order.
 platform::Result<QStringList> ReferringLineNames(CSqliteDB& mainDb, std::int64_t rowid);
 

@@ -214,6 +214,7 @@ void CEditSPS2D::OnComment() {
 
 void CEditSPS2D::OnOK() {
     takeBoxes();
+    if (m_apply && !m_apply()) return;
     done(platform::IDOK);
 }
 

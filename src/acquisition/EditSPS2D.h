@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class CColorStatic;
 class CzelmorApp;
 class QComboBox;
@@ -10,8 +12,8 @@ class QLabel;
 class QLineEdit;
 
 // The editor of one acquired line's reference attributes: name, country with its projection systems,
-// contractor, instrument, year and comment. It writes nothing; the acquired-lines table writes what it
-// holds after OK.
+// contractor, instrument, year and comment. It writes nothing itself: OK hands its values to m_apply (the
+// acquired-lines table's write), and stays open with them when that write is refused.
 class CEditSPS2D : public QDialog {
     Q_OBJECT
 public:
@@ -64,6 +66,8 @@ public:
     QString m_instrumentId;
     QString m_year;
     QString m_comment;
+    // Writes the values taken from the boxes; false keeps the editor open with them.
+    std::function<bool()> m_apply;
 
 public slots:
     void reject() override;

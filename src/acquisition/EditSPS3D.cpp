@@ -13,6 +13,7 @@
 #include "controls/Comment.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/Listing.h"
+#include "db/EditedRow.h"
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "geo/Convert.h"
@@ -410,6 +411,7 @@ void CEditSPS3D::OnComment() {
 
 void CEditSPS3D::OnOK() {
     takeBoxes();
+    if (m_apply && !m_apply()) return;
     done(platform::IDOK);
 }
 
@@ -516,18 +518,55 @@ void CEditSPS3D::OnCheckSpsTables() {
 void CEditSPS3D::OnEditSwath() {
     const int row = firstSelected(QString());
     const auto cell = [&](int column) { return row < 0 ? QString() : m_list->GetCellText(row, column); };
+    // The swath as stored now: only what the person changes is written back.
+    db::EditedRow stored;
+    const QStringList columns = {QStringLiteral("swath"), QStringLiteral("comment")};
+    if (row >= 0) {
+        const db::EditedRow::Read read =
+            stored.read(*m_app.m_mainDb, QStringLiteral("swathes"), cell(SW_ROWID).toLongLong(), columns);
+        if (read == db::EditedRow::Read::Failed) {
+            ui().messageBox(stored.errorText());
+            return;
+        }
+        if (read == db::EditedRow::Read::Gone) {
+            ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Swath %1").arg(cell(SW_SWATH))));
+            FillSwathList();
+            return;
+        }
+    }
     CEditSwath dlg(this);
     dlg.m_projectName = m_project;
-    dlg.m_swathName = cell(SW_SWATH);
-    dlg.m_comment = cell(SW_COMMENT);
+    dlg.m_swathName = row < 0 ? QString() : stored.text(columns[0]);
+    dlg.m_comment = row < 0 ? QString() : stored.text(columns[1]);
     dlg.OnInitDialog();
     if (ui().runModal(dlg) != platform::IDOK || row < 0) return;
-    if (m_app.ExecuteMainSql(QStringLiteral("UPDATE swathes SET swath=?, comment=? WHERE rowid = ?"),
-                             {dlg.m_swathName, dlg.m_comment, std::int64_t(cell(SW_ROWID).toLongLong())}) ==
-        0)
+    const db::EditedRow::TypedValues typed = {{columns[0], dlg.m_swathName}, {columns[1], dlg.m_comment}};
+    const std::vector<db::ColumnEdit> edits = stored.edits(typed);
+    const QString what = QStringLiteral("Swath %1").arg(stored.text(columns[0]));
+    const db::RowEditOutcome outcome = stored.write(*m_app.m_mainDb, typed);
+    switch (outcome.kind) {
+    case db::RowEditOutcome::Kind::Unchanged:
+    case db::RowEditOutcome::Kind::Written:
+        break;
+    case db::RowEditOutcome::Kind::Deleted:
+        ui().messageBox(db::DeletedByAnotherUserMessage(what));
+        FillSwathList();
         return;
-    m_list->SetItemText(row, SW_SWATH, dlg.m_swathName);
-    m_list->SetItemText(row, SW_COMMENT, dlg.m_comment);
+    case db::RowEditOutcome::Kind::ChangedElsewhere:
+        ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome) + QLatin1Char('\n') +
+                        db::NotWrittenText(edits));
+        break;
+    case db::RowEditOutcome::Kind::Failed:
+        ui().messageBox(outcome.message + QLatin1Char('\n') + db::NotWrittenText(edits));
+        break;
+    }
+    // The row shows what the file holds, written or not.
+    db::EditedRow now;
+    if (now.read(*m_app.m_mainDb, QStringLiteral("swathes"), stored.rowid(), columns) ==
+        db::EditedRow::Read::Found) {
+        m_list->SetItemText(row, SW_SWATH, now.text(columns[0]));
+        m_list->SetItemText(row, SW_COMMENT, now.text(columns[1]));
+    }
 }
 
 // Envelop, projection, coordinates ------------------------------------------------------------------

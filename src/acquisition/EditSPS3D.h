@@ -118,7 +118,8 @@ public:
     void OnContractor();
     void OnComment();
     void OnProjectionChanged(int index);
-    // Takes the boxes into the members and ends with IDOK.
+    // Takes the boxes into the members, hands them to m_apply and ends with IDOK; a refused write keeps
+    // the editor open with them.
     void OnOK();
 
     CListCtrlEx* list() const { return m_list; }
@@ -141,6 +142,8 @@ public:
     int m_hasSwathes = 0;
     int m_hasEnvelope = 0;
     int m_sortColumn = -1;
+    // Writes the values taken from the boxes (the 3D projects table's write); false keeps the editor open.
+    std::function<bool()> m_apply;
 
     // ListCtrlOwner
     void getColumnColors(CListCtrlEx& list, int column, CellColors& colors) override;

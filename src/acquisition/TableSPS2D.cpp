@@ -14,6 +14,7 @@
 #include "controls/Listing.h"
 #include "controls/SelectOne.h"
 #include "controls/SelectYear.h"
+#include "db/EditedRow.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "geo/Convert.h"
@@ -217,15 +218,15 @@ void CTableSPS2D::reselect(int row) {
 void CTableSPS2D::OnFilterByCountry() {
     QString rowid;
     QString name = m_lastCountryName;
-    if (acquisition::PickOne(m_app, this, QStringLiteral("Select country!"), QStringLiteral("countries"), QStringLiteral("country"),
-                rowid, name))
+    if (acquisition::PickOne(m_app, this, QStringLiteral("Select country!"), QStringLiteral("countries"),
+                             QStringLiteral("country"), rowid, name))
         ApplyFilter(Sps2DFilter::byCountry(rowid, name));
 }
 
 void CTableSPS2D::OnFilterByProjection() {
     QString rowid, name;
-    if (acquisition::PickOne(m_app, this, QStringLiteral("Select projection system!"), QStringLiteral("projections"),
-                QStringLiteral("projection"), rowid, name))
+    if (acquisition::PickOne(m_app, this, QStringLiteral("Select projection system!"),
+                             QStringLiteral("projections"), QStringLiteral("projection"), rowid, name))
         ApplyFilter(Sps2DFilter::byProjection(rowid, name));
 }
 
@@ -250,51 +251,78 @@ void CTableSPS2D::OnFilterInLineName() {
 void CTableSPS2D::OnUpdate() {
     const int r = firstSelected();
     if (r < 0) return;
-    CListCtrlEx& l = *list();
-    const QString rowid = l.GetCellText(r, AC_ROWID);
-    CEditSPS2D dlg(m_app, this);
-    dlg.m_line = l.GetCellText(r, AC_LINE);
-    dlg.m_countryName = l.GetCellText(r, AC_COUNTRY);
-    dlg.m_contractorName = l.GetCellText(r, AC_CONTRACTOR);
-    dlg.m_projectionName = l.GetCellText(r, AC_PROJECTION);
-    dlg.m_year = l.GetCellText(r, AC_YEAR);
-    dlg.m_instrumentName = l.GetCellText(r, AC_INSTRUMENT);
-    dlg.m_comment = l.GetCellText(r, AC_COMMENT);
-    dlg.m_countryId = m_app.GetCountryId(dlg.m_countryName);
-    dlg.m_contractorId = m_app.GetContractorId(dlg.m_contractorName);
-    dlg.m_projectionId = m_app.GetProjectionId(dlg.m_projectionName);
-    dlg.m_instrumentId = m_app.GetInstrumentId(dlg.m_instrumentName);
-    m_lastCountryName = dlg.m_countryName;
-    const QStringList old = {dlg.m_line, dlg.m_countryName,    dlg.m_contractorName, dlg.m_projectionName,
-                             dlg.m_year, dlg.m_instrumentName, dlg.m_comment};
-    dlg.OnInitDialog();
-    if (ui().runModal(dlg) != platform::IDOK) return;
-    const QStringList now = {dlg.m_line, dlg.m_countryName,    dlg.m_contractorName, dlg.m_projectionName,
-                             dlg.m_year, dlg.m_instrumentName, dlg.m_comment};
-    if (now == old) return;
-
-    const AlineValues values{dlg.m_line,         dlg.m_projectionId, dlg.m_countryId, dlg.m_contractorId,
-                             dlg.m_instrumentId, dlg.m_year,         dlg.m_comment};
-    const platform::Status written = UpdateAline(*m_app.m_mainDb, rowid.toLongLong(), values);
-    if (!written) {
-        ui().messageBox(written.message());
+    const QString rowid = list()->GetCellText(r, AC_ROWID);
+    const QString shownName = list()->GetCellText(r, AC_LINE);
+    // The editor opens on the line as stored now, not as it was when the grid was filled, and writes
+    // back only what the person changed.
+    db::EditedRow stored;
+    const db::EditedRow::Read read =
+        stored.read(*m_app.m_mainDb, QStringLiteral("alines"), rowid.toLongLong(),
+                    {QStringLiteral("line"), QStringLiteral("country_id"), QStringLiteral("contractor_id"),
+                     QStringLiteral("projection_id"), QStringLiteral("year"), QStringLiteral("instrument_id"),
+                     QStringLiteral("comment")});
+    if (read == db::EditedRow::Read::Failed) {
+        ui().messageBox(stored.errorText());
         return;
     }
-    // The row is patched in place; a reload would lose the person's place in the list.
-    const struct {
-        int column;
-        QString text;
-    } cells[] = {{AC_LINE, dlg.m_line},
-                 {AC_COUNTRY, dlg.m_countryName},
-                 {AC_CONTRACTOR, dlg.m_contractorName},
-                 {AC_PROJECTION, dlg.m_projectionName},
-                 {AC_YEAR, dlg.m_year},
-                 {AC_INSTRUMENT, dlg.m_instrumentName},
-                 {AC_COMMENT, dlg.m_comment}};
-    for (const auto& cell : cells)
-        setListedCell(r, cell.column, cell.text);
-    reattachRows();
-    reselect(r);
+    if (read == db::EditedRow::Read::Gone) {
+        ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Acquired line %1").arg(shownName)));
+        RemoveRow(rowid);
+        return;
+    }
+    UpdateRows({rowid});
+    auto text = [&stored](const char* column) { return stored.text(QString::fromLatin1(column)); };
+    CEditSPS2D dlg(m_app, this);
+    dlg.m_line = text("line");
+    dlg.m_countryId = text("country_id");
+    dlg.m_contractorId = text("contractor_id");
+    dlg.m_projectionId = text("projection_id");
+    dlg.m_instrumentId = text("instrument_id");
+    dlg.m_year = text("year");
+    dlg.m_comment = text("comment");
+    dlg.m_countryName = m_app.GetCountryName(dlg.m_countryId);
+    dlg.m_contractorName = m_app.GetContractorName(dlg.m_contractorId);
+    dlg.m_projectionName = m_app.GetProjectionName(dlg.m_projectionId);
+    dlg.m_instrumentName = m_app.GetInstrumentName(dlg.m_instrumentId);
+    m_lastCountryName = dlg.m_countryName;
+    bool deleted = false;
+    dlg.m_apply = [&] {
+        const db::EditedRow::TypedValues typed = {{QStringLiteral("line"), dlg.m_line},
+                                                  {QStringLiteral("country_id"), dlg.m_countryId},
+                                                  {QStringLiteral("contractor_id"), dlg.m_contractorId},
+                                                  {QStringLiteral("projection_id"), dlg.m_projectionId},
+                                                  {QStringLiteral("year"), dlg.m_year},
+                                                  {QStringLiteral("instrument_id"), dlg.m_instrumentId},
+                                                  {QStringLiteral("comment"), dlg.m_comment}};
+        const QString what = QStringLiteral("Acquired line %1").arg(stored.text(QStringLiteral("line")));
+        const db::RowEditOutcome outcome = stored.write(*m_app.m_mainDb, typed);
+        switch (outcome.kind) {
+        case db::RowEditOutcome::Kind::Unchanged:
+        case db::RowEditOutcome::Kind::Written:
+            return true;
+        case db::RowEditOutcome::Kind::Deleted:
+            ui().messageBox(db::DeletedByAnotherUserMessage(what));
+            deleted = true;
+            return true;
+        case db::RowEditOutcome::Kind::ChangedElsewhere:
+            ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome));
+            break;
+        case db::RowEditOutcome::Kind::Failed:
+            ui().messageBox(outcome.message);
+            break;
+        }
+        // The editor keeps the person's values; the grid shows what the file holds.
+        UpdateRows({rowid});
+        return false;
+    };
+    dlg.OnInitDialog();
+    ui().runModal(dlg);
+    if (deleted) {
+        RemoveRow(rowid);
+        return;
+    }
+    // Written or not, the row shows the stored line; a reload would lose the person's place in the list.
+    UpdateRows({rowid});
 }
 
 void CTableSPS2D::OnDelete() {
@@ -494,7 +522,7 @@ void CTableSPS2D::OnSetProjection() {
     if (rows.empty()) return;
     QString rowid, name;
     if (!acquisition::PickOne(m_app, this, QStringLiteral("Select projection system to set selected lines!"),
-                 QStringLiteral("projections"), QStringLiteral("projection"), rowid, name))
+                              QStringLiteral("projections"), QStringLiteral("projection"), rowid, name))
         return;
     setSelected(AlineColumn::Projection, rowid, AC_PROJECTION, name, rows);
 }
@@ -503,8 +531,8 @@ void CTableSPS2D::OnSetContractor() {
     const std::vector<int> rows = list()->GetSelectedRows();
     if (rows.empty()) return;
     QString rowid, name;
-    if (!acquisition::PickOne(m_app, this, QStringLiteral("Select contractor!"), QStringLiteral("contractors"),
-                 QStringLiteral("contractor"), rowid, name))
+    if (!acquisition::PickOne(m_app, this, QStringLiteral("Select contractor!"),
+                              QStringLiteral("contractors"), QStringLiteral("contractor"), rowid, name))
         return;
     setSelected(AlineColumn::Contractor, rowid, AC_CONTRACTOR, name, rows);
 }
@@ -516,8 +544,8 @@ void CTableSPS2D::OnSetCountry() {
         return;
     }
     QString rowid, name;
-    if (!acquisition::PickOne(m_app, this, QStringLiteral("Select country to set selected lines!"), QStringLiteral("countries"),
-                 QStringLiteral("country"), rowid, name))
+    if (!acquisition::PickOne(m_app, this, QStringLiteral("Select country to set selected lines!"),
+                              QStringLiteral("countries"), QStringLiteral("country"), rowid, name))
         return;
     setSelected(AlineColumn::Country, rowid, AC_COUNTRY, name, rows);
 }
@@ -547,7 +575,7 @@ void CTableSPS2D::OnSetInstrument() {
     }
     QString rowid, name;
     if (!acquisition::PickOne(m_app, this, QStringLiteral("Select field instrument to set selected lines!"),
-                 QStringLiteral("instruments"), QStringLiteral("instrument"), rowid, name))
+                              QStringLiteral("instruments"), QStringLiteral("instrument"), rowid, name))
         return;
     setSelected(AlineColumn::Instrument, rowid, AC_INSTRUMENT, name, rows);
 }

@@ -13,6 +13,7 @@
 #include "controls/ListSearch.h"
 #include "controls/SearchByList.h"
 #include "controls/SelectOne.h"
+#include "db/EditedRow.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "platform/Progress.h"
@@ -136,15 +137,15 @@ void CTableSPS3D::buildMenus() {
 
 void CTableSPS3D::OnFilterByCountry() {
     QString rowid, name;
-    if (acquisition::PickOne(m_app, this, QStringLiteral("Select country!"), QStringLiteral("countries"), QStringLiteral("country"),
-                rowid, name))
+    if (acquisition::PickOne(m_app, this, QStringLiteral("Select country!"), QStringLiteral("countries"),
+                             QStringLiteral("country"), rowid, name))
         ApplyFilter(Sps3DFilter::byCountry(rowid, name));
 }
 
 void CTableSPS3D::OnFilterByContractor() {
     QString rowid, name;
     if (acquisition::PickOne(m_app, this, QStringLiteral("Select contractor!"), QStringLiteral("contractors"),
-                QStringLiteral("contractor"), rowid, name))
+                             QStringLiteral("contractor"), rowid, name))
         ApplyFilter(Sps3DFilter::byContractor(rowid, name));
 }
 
@@ -200,48 +201,89 @@ void CTableSPS3D::OnUpdate() {
         ui().messageBox(QStringLiteral("No selected project!"));
         return;
     }
-    const int r = selected.front();
+    const QString rowid = list()->GetCellText(selected.front(), PC_ROWID);
+    const QString shownName = list()->GetCellText(selected.front(), PC_PROJECT);
+    // The editor opens on the project as stored now, not as it was when the grid was filled, and writes
+    // back only what the person changed.
+    db::EditedRow stored;
+    const db::EditedRow::Read read =
+        stored.read(*m_app.m_mainDb, QStringLiteral("aprojects3D"), rowid.toLongLong(),
+                    {QStringLiteral("project"), QStringLiteral("country_id"), QStringLiteral("contractor_id"),
+                     QStringLiteral("projection_id"), QStringLiteral("year"), QStringLiteral("comment")});
+    if (read == db::EditedRow::Read::Failed) {
+        ui().messageBox(stored.errorText());
+        return;
+    }
+    if (read == db::EditedRow::Read::Gone) {
+        ui().messageBox(
+            db::DeletedByAnotherUserMessage(QStringLiteral("3D acquisition project %1").arg(shownName)));
+        RemoveRow(rowid);
+        return;
+    }
+    UpdateRows({rowid});
+    const int r = [&] {
+        for (int row = 0; row < list()->GetItemCount(); ++row)
+            if (list()->GetCellText(row, PC_ROWID) == rowid) return row;
+        return selected.front();
+    }();
     CListCtrlEx& l = *list();
-    const QString rowid = l.GetCellText(r, PC_ROWID);
+    auto text = [&stored](const char* column) { return stored.text(QString::fromLatin1(column)); };
     CEditSPS3D dlg(m_app, this);
     dlg.m_rowid = rowid;
-    dlg.m_project = l.GetCellText(r, PC_PROJECT);
-    dlg.m_countryName = l.GetCellText(r, PC_COUNTRY);
-    dlg.m_contractorName = l.GetCellText(r, PC_CONTRACTOR);
-    dlg.m_projectionName = l.GetCellText(r, PC_PROJECTION);
-    dlg.m_year = l.GetCellText(r, PC_YEAR);
-    dlg.m_comment = l.GetCellText(r, PC_COMMENT);
-    dlg.m_countryId = m_app.GetCountryId(dlg.m_countryName);
-    dlg.m_contractorId = m_app.GetContractorId(dlg.m_contractorName);
-    dlg.m_projectionId = m_app.GetProjectionId(dlg.m_projectionName);
+    dlg.m_project = text("project");
+    dlg.m_countryId = text("country_id");
+    dlg.m_contractorId = text("contractor_id");
+    dlg.m_projectionId = text("projection_id");
+    dlg.m_year = text("year");
+    dlg.m_comment = text("comment");
+    dlg.m_countryName = m_app.GetCountryName(dlg.m_countryId);
+    dlg.m_contractorName = m_app.GetContractorName(dlg.m_contractorId);
+    dlg.m_projectionName = m_app.GetProjectionName(dlg.m_projectionId);
     // The row's counts tell whether the project has swathes and an envelope.
     dlg.m_hasSwathes = l.GetCellText(r, PC_SWATHES).toLongLong() > 0 ? 1 : 0;
     dlg.m_hasEnvelope = l.GetCellText(r, PC_CONTOUR).toLongLong() > 0 ? 1 : 0;
-    const QStringList old = {dlg.m_project,        dlg.m_countryName, dlg.m_contractorName,
-                             dlg.m_projectionName, dlg.m_year,        dlg.m_comment};
+    bool deleted = false;
+    dlg.m_apply = [&] {
+        const db::EditedRow::TypedValues typed = {{QStringLiteral("project"), dlg.m_project},
+                                                  {QStringLiteral("country_id"), dlg.m_countryId},
+                                                  {QStringLiteral("contractor_id"), dlg.m_contractorId},
+                                                  {QStringLiteral("projection_id"), dlg.m_projectionId},
+                                                  {QStringLiteral("year"), dlg.m_year},
+                                                  {QStringLiteral("comment"), dlg.m_comment}};
+        const QString what =
+            QStringLiteral("3D acquisition project %1").arg(stored.text(QStringLiteral("project")));
+        const db::RowEditOutcome outcome = stored.write(*m_app.m_mainDb, typed);
+        switch (outcome.kind) {
+        case db::RowEditOutcome::Kind::Unchanged:
+        case db::RowEditOutcome::Kind::Written:
+            return true;
+        case db::RowEditOutcome::Kind::Deleted:
+            ui().messageBox(db::DeletedByAnotherUserMessage(what));
+            deleted = true;
+            return true;
+        case db::RowEditOutcome::Kind::ChangedElsewhere:
+            ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome));
+            break;
+        case db::RowEditOutcome::Kind::Failed:
+            ui().messageBox(outcome.message);
+            break;
+        }
+        // The editor keeps the person's values; the grid shows what the file holds.
+        UpdateRows({rowid});
+        return false;
+    };
     dlg.OnInitDialog();
     m_app.m_reshowParent = 1;
     hide();
-    const int result = ui().runModal(dlg);
+    ui().runModal(dlg);
     // The editor ends the whole chain when it sent the project to the map.
     if (m_app.m_reshowParent == 1) show();
-    const QStringList now = {dlg.m_project,        dlg.m_countryName, dlg.m_contractorName,
-                             dlg.m_projectionName, dlg.m_year,        dlg.m_comment};
-    if (result == platform::IDOK && now != old &&
-        !m_app.ExecuteMainSql(
-            QStringLiteral("UPDATE aprojects3D SET project=?, country_id=?, contractor_id=?, "
-                           "projection_id=?, year=?, comment=? WHERE rowid=?"),
-            {dlg.m_project, dlg.m_countryId, dlg.m_contractorId, dlg.m_projectionId, dlg.m_year,
-             dlg.m_comment, std::int64_t(rowid.toLongLong())})) {
-        // The cells show what the person chose, as after a written update.
-        const int columns[] = {PC_PROJECT, PC_COUNTRY, PC_CONTRACTOR, PC_PROJECTION, PC_YEAR, PC_COMMENT};
-        for (int i = 0; i < int(std::size(columns)); ++i)
-            setListedCell(r, columns[i], now.at(i));
-        reattachRows();
+    if (deleted) {
+        RemoveRow(rowid);
         return;
     }
     // The editor's commands may have changed the swathes, the envelope and the projection even after
-    // Cancel: the row is read again.
+    // Cancel, and a refused write leaves the row as stored: the row is read again.
     UpdateRows({rowid});
 }
 

@@ -375,6 +375,11 @@ void CTableWindow::ReloadRows() {
 void CTableWindow::UpdateRows(const QStringList& rowids) {
     if (!m_initialised || !m_spec.rowBuilder) return;
     std::unique_ptr<controls::TableRowBuilder> builder = m_spec.rowBuilder(*m_app.m_mainDb);
+    // The builder loads what its rows look up (other processors, counts) as for a fill.
+    QStringList messages;
+    const bool prepared = builder->prepare(messages);
+    showMessages(messages);
+    if (!prepared) return;
     std::vector<QString> cells;
     for (const QString& rowid : rowids) {
         int found = -1;

@@ -155,6 +155,11 @@ void CEditRLine::OnInitDialog() {
             return;
         }
         const lines::LineRecord& r = *record;
+        if (m_storedRow.read(*m_app.m_mainDb, QStringLiteral("lines"), m_rowid.toLongLong(),
+                             lines::regionalLineColumns()) == db::EditedRow::Read::Failed) {
+            ui().messageBox(m_storedRow.errorText());
+            return;
+        }
         m_line = r.line;
         m_projectId = r.projectId;
         m_project = m_app.SelectValue(QStringLiteral("project"), QStringLiteral("projects"),
@@ -164,7 +169,11 @@ void CEditRLine::OnInitDialog() {
         m_processingTypeId = r.processingTypeId;
         m_processingType = m_app.GetProcessingTypeName(m_processingTypeId);
         m_countryId = r.countryId;
+        m_country = m_app.GetCountryName(m_countryId);
         m_clientId = r.clientId;
+        m_client = m_app.GetClientName(m_clientId);
+        // The projection is the caller's (a regional line takes its project's): OK writes it when it
+        // differs from the stored one.
         m_year = r.year;
         m_comment = r.comment;
         m_cdpGap = r.cdpGap;
@@ -442,12 +451,26 @@ void CEditRLine::OnOK() {
     const lines::RegionalLineWrite values{
         m_line,   m_countryId, m_clientId, m_projectId, m_processorId, m_projectionId, m_processingTypeId,
         m_cdpGap, m_firstCdp,  m_lastCdp,  m_year,      m_comment};
-    const platform::Status written = lines::writeRegionalLine(*m_app.m_mainDb, m_rowid, values);
-    if (!written) {
-        ui().messageBox(written.message());
+    const QString what = QStringLiteral("Regional line %1").arg(m_storedRow.text(QStringLiteral("line")));
+    const db::RowEditOutcome outcome = lines::writeRegionalLine(*m_app.m_mainDb, m_storedRow, values);
+    switch (outcome.kind) {
+    case db::RowEditOutcome::Kind::Unchanged:
+    case db::RowEditOutcome::Kind::Written:
+        done(platform::IDOK);
+        return;
+    case db::RowEditOutcome::Kind::Deleted:
+        ui().messageBox(db::DeletedByAnotherUserMessage(what));
+        m_rowDeleted = true;
+        done(platform::IDCANCEL);
+        return;
+    case db::RowEditOutcome::Kind::ChangedElsewhere:
+        // The editor stays open with the person's values; a second OK writes them over the other's.
+        ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome));
+        return;
+    case db::RowEditOutcome::Kind::Failed:
+        ui().messageBox(outcome.message);
         return;
     }
-    done(platform::IDOK);
 }
 
 void CEditRLine::reject() {

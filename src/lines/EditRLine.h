@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/EditedRow.h"
 #include "lines/WellSearch.h"
 
 #include <QDialog>
@@ -150,6 +151,8 @@ public:
     app::View* m_view = nullptr;
     // The line's CDP polyline and the wells' distances from it, made by ComputeWellDistances.
     lines::LineWells m_lineWells;
+    // True after OK found the line deleted by another program (the editor ended with IDCANCEL).
+    bool rowDeleted() const { return m_rowDeleted; }
 
 public slots:
     void reject() override;
@@ -168,6 +171,9 @@ private:
 
     CzelmorApp& m_app;
     bool m_initialised = false;
+    // The line's row as read when the editor opened: OK writes only what differs from it.
+    db::EditedRow m_storedRow;
+    bool m_rowDeleted = false;
     std::map<int, std::function<void()>> m_handlers;
 
     QMenuBar* m_menu = nullptr;

@@ -98,17 +98,30 @@ QStringList componentCells(const RegionalComponent& c, const QString& processorN
     return cells;
 }
 
-platform::Status writeRegionalLine(CSqliteDB& db, const QString& rowid, const RegionalLineWrite& v) {
-    const QString sql = QStringLiteral(
-        "UPDATE lines SET line=?,country_id=?,client_id=?,project_id=?,processor_id=?,projection_id=?,"
-        "processingtype_id=?,cdpgap=?,firstcdp=?,lastcdp=?,year=?,comment=? WHERE rowid=?");
-    Statement statement(db, sql);
-    if (!statement.ok()) return platform::Status::failure(failed(sql, statement.errorText()));
-    // Texts are bound as texts, as the quoted values were: the columns' affinity stores numbers as numbers.
-    statement.bindAll({v.line, v.countryId, v.clientId, v.projectId, v.processorId, v.projectionId,
-                       v.processingTypeId, v.cdpGap, v.firstCdp, v.lastCdp, v.year, v.comment, rowid});
-    if (statement.exec() != 0) return platform::Status::failure(failed(sql, statement.errorText()));
-    return {};
+QStringList regionalLineColumns() {
+    return {QStringLiteral("line"),
+            QStringLiteral("country_id"),
+            QStringLiteral("client_id"),
+            QStringLiteral("project_id"),
+            QStringLiteral("processor_id"),
+            QStringLiteral("projection_id"),
+            QStringLiteral("processingtype_id"),
+            QStringLiteral("cdpgap"),
+            QStringLiteral("firstcdp"),
+            QStringLiteral("lastcdp"),
+            QStringLiteral("year"),
+            QStringLiteral("comment")};
+}
+
+db::RowEditOutcome writeRegionalLine(CSqliteDB& db, db::EditedRow& stored, const RegionalLineWrite& v) {
+    const QStringList columns = regionalLineColumns();
+    const QString values[] = {v.line,         v.countryId,        v.clientId, v.projectId, v.processorId,
+                              v.projectionId, v.processingTypeId, v.cdpGap,   v.firstCdp,  v.lastCdp,
+                              v.year,         v.comment};
+    db::EditedRow::TypedValues typed;
+    for (int i = 0; i < columns.size(); ++i)
+        typed.emplace_back(columns[i], values[i]);
+    return stored.write(db, typed);
 }
 
 platform::Status writeComponentLinks(CSqliteDB& db, const QString& rlineId, const QStringList& componentIds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/EditedRow.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -98,8 +99,12 @@ struct RegionalLineWrite {
     QString year;
     QString comment;
 };
-// Updates the row of rowid with every value bound; "statement\nmessage" on failure.
-platform::Status writeRegionalLine(CSqliteDB& db, const QString& rowid, const RegionalLineWrite& values);
+// The columns of the regional line's row that RegionalLineWrite holds, in its order: what the editor reads
+// when it opens.
+QStringList regionalLineColumns();
+// Writes the values that differ from what stored (read with regionalLineColumns() when the editor opened)
+// showed, and only those: another user's value in a column the person left stays.
+db::RowEditOutcome writeRegionalLine(CSqliteDB& db, db::EditedRow& stored, const RegionalLineWrite& values);
 
 // Rewrites the links of a regional line to the component rowids, in order, and gives every component the
 // component type, in one transaction: a failure rolls everything back and gives "statement\nmessage".

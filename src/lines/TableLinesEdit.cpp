@@ -175,6 +175,7 @@ bool CTableLines::EditRegionalLine() {
     dlg.OnInitDialog();
     const int result = ui().runModal(dlg);
     afterEditor();
+    if (dlg.rowDeleted()) RemoveRow(s.rowid);
     if (result == platform::IDCANCEL) return false;
 
     const int row = rowIndex().value(s.rowid, -1);

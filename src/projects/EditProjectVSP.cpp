@@ -272,10 +272,15 @@ void CEditProjectVSP::ShowSelectedVsp() {
         m_depthInterval = cell(7);
         m_acquisitionComment = cell(8);
     }
+    m_acquisitionRow = db::EditedRow();
+    if (!m_avspRowid.isEmpty())
+        m_acquisitionRow.read(*m_app.m_mainDb, QStringLiteral("avsp"), m_avspRowid.toLongLong(),
+                              {QStringLiteral("comment")});
     m_vspType = m_app.GetOffsetTypeName(m_vspTypeId);
     m_vspSource = m_app.GetSourceTypeName(m_vspSourceId);
 
     clearWell();
+    m_wellRow = db::EditedRow();
     if (!m_wellId.isEmpty()) {
         if (!RunQuery(
                 QStringLiteral("SELECT rowid, well, comment, projection_id, easting, northing, e_bottom, "
@@ -298,6 +303,8 @@ void CEditProjectVSP::ShowSelectedVsp() {
             m_northingBottom = metres(cell(7));
             if (m_eastingBottom == QStringLiteral("0.0")) m_eastingBottom.clear();
             if (m_northingBottom == QStringLiteral("0.0")) m_northingBottom.clear();
+            m_wellRow.read(*m_app.m_mainDb, QStringLiteral("wells"), m_wellId.toLongLong(),
+                           {QStringLiteral("comment")});
         } else {
             // A well that is gone is no well.
             m_wellId.clear();
@@ -361,33 +368,47 @@ void CEditProjectVSP::OnSelectVspAcquisitions() {
     if (ui().runModal(dlg) == platform::IDOK) LoadVspAcquisitions();
 }
 
-void CEditProjectVSP::editComment(const QString& caption, QString& member, int editId, const QString& table,
-                                  const QString& rowid) {
-    if (rowid.isEmpty()) return;
+void CEditProjectVSP::editComment(const QString& caption, QString& member, db::EditedRow& row,
+                                  const QString& what) {
+    if (!row.isRead()) return;
     CComment dlg(this);
     dlg.m_caption = caption;
     dlg.m_comment = member;
     if (ui().runModal(dlg) == platform::IDCANCEL) return;
-    auto* edit = qobject_cast<QPlainTextEdit*>(control(editId));
-    const QString old = member;
-    member = dlg.m_comment;
-    edit->setPlainText(member);
-    // Both tables come from the built-in schema.
-    if (!m_app.ExecuteMainSql(QStringLiteral("UPDATE %1 SET comment=? WHERE rowid=?").arg(table),
-                              {member, rowid})) {
-        member = old;
-        edit->setPlainText(member);
+    const db::EditedRow::TypedValues typed = {{QStringLiteral("comment"), dlg.m_comment}};
+    const std::vector<db::ColumnEdit> edits = row.edits(typed);
+    const db::RowEditOutcome outcome = row.write(*m_app.m_mainDb, typed);
+    switch (outcome.kind) {
+    case db::RowEditOutcome::Kind::Unchanged:
+        return;
+    case db::RowEditOutcome::Kind::Written:
+        member = dlg.m_comment;
+        UpdateData(false);
+        return;
+    case db::RowEditOutcome::Kind::Deleted:
+        ui().messageBox(db::DeletedByAnotherUserMessage(what));
+        LoadVspAcquisitions();
+        return;
+    case db::RowEditOutcome::Kind::ChangedElsewhere:
+        ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome) + QLatin1Char('\n') +
+                        db::NotWrittenText(edits));
+        break;
+    case db::RowEditOutcome::Kind::Failed:
+        ui().messageBox(outcome.message + QLatin1Char('\n') + db::NotWrittenText(edits));
+        break;
     }
+    // The acquisition and its well as the file holds them.
+    ShowSelectedVsp();
 }
 
 void CEditProjectVSP::OnAcquisitionComment() {
     editComment(QStringLiteral("Comment on %1 VSP acquisition project").arg(m_project), m_acquisitionComment,
-                IDC_ACQUISITION_COMMENT, QStringLiteral("avsp"), m_avspRowid);
+                m_acquisitionRow, QStringLiteral("VSP acquisition %1").arg(m_vspCombo->currentText()));
 }
 
 void CEditProjectVSP::OnWellComment() {
-    editComment(QStringLiteral("Comment on %1 well").arg(m_wellName), m_wellComment, IDC_WELL_COMMENT,
-                QStringLiteral("wells"), m_wellId);
+    editComment(QStringLiteral("Comment on %1 well").arg(m_wellName), m_wellComment, m_wellRow,
+                QStringLiteral("Well %1").arg(m_wellName));
 }
 
 void CEditProjectVSP::OnClickedOk() {

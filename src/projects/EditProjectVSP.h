@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/EditedRow.h"
 #include "projects/ProjectFields.h"
 #include "projects/ProjectFieldsDialog.h"
 
@@ -114,9 +115,10 @@ private:
     void clearWell();
     // A stored coordinate as metres with one decimal.
     QString metres(const QString& stored) const;
-    // A comment dialog, then the comment written at once; the old text comes back after a failure.
-    void editComment(const QString& caption, QString& member, int editId, const QString& table,
-                     const QString& rowid);
+    // A comment dialog, then the comment written at once into row (as read when it was shown) when
+    // the person changed it; after a refusal the acquisition and its well show what the file holds and
+    // the message keeps the typed comment. what names the row in messages.
+    void editComment(const QString& caption, QString& member, db::EditedRow& row, const QString& what);
 
     std::unique_ptr<CSqliteDBRecordSet> m_recordSet;
     QMenuBar* m_menuBar = nullptr;
@@ -125,6 +127,9 @@ private:
     QString m_ownProjection;
     QString m_ownProjectionId;
     bool m_initialised = false;
+    // The shown acquisition's and well's rows as read: their comments are written against them.
+    db::EditedRow m_acquisitionRow;
+    db::EditedRow m_wellRow;
 };
 
 namespace projects {

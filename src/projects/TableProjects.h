@@ -2,6 +2,7 @@
 
 #include "controls/TableSpec.h"
 #include "controls/TableWindow.h"
+#include "db/EditedRow.h"
 #include "projects/ProjectFields.h"
 
 namespace app {
@@ -84,10 +85,9 @@ public:
     void OnUpdate();
     // Deletes the first selected project and what hangs on it.
     void OnDelete();
-    // The project of a display row: the shown values from its cells, the ids from its stored row.
+    // The project of a display row: the shown values from its cells, the ids from its stored row, which
+    // is kept as the row the editor opens on.
     projects::ProjectFields LoadRowFields(int row);
-    // Writes a project's values with their ids into its row; false after a failure (shown).
-    bool UpdateRow(const projects::ProjectFields& fields);
 
     // ----- the convex envelopes of the selected 2D projects (or of every listed one) from the SPS receivers
     // of their lines; each project in its own transaction
@@ -118,6 +118,10 @@ protected:
 
 private:
     void buildMenus();
+    // Writes the fields the editor changed (after differs from before) and only those into the row read
+    // by LoadRowFields; says a refusal, a row deleted elsewhere or a column another user changed, and
+    // the grid shows the row as stored.
+    void writeEditedRow(const projects::ProjectFields& before, const projects::ProjectFields& after);
     // Runs CSelectOne on table and column; false when cancelled.
     bool pickOne(const QString& caption, const QString& table, const QString& column, QString& rowid,
                  QString& value);
@@ -126,4 +130,7 @@ private:
     void enableEditCommands();
     void enableMapCommands();
     int displayRowOf(const QString& rowid) const;
+
+    // The stored row the last LoadRowFields read: what an edit is written against.
+    db::EditedRow m_editedRow;
 };

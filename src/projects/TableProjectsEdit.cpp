@@ -36,6 +36,31 @@ int CTableProjects::displayRowOf(const QString& rowid) const {
     return -1;
 }
 
+namespace {
+
+// The columns of a project row an editor hands back, with the field that holds each.
+struct ProjectColumn {
+    const char* column;
+    QString ProjectFields::*field;
+};
+const ProjectColumn kProjectColumns[] = {
+    {"project", &ProjectFields::project},
+    {"country_id", &ProjectFields::countryId},
+    {"projecttype_id", &ProjectFields::projectTypeId},
+    {"client_id", &ProjectFields::clientId},
+    {"projection_id", &ProjectFields::projectionId},
+    {"processor_id", &ProjectFields::leaderId},
+    {"startdate", &ProjectFields::startUnix},
+    {"plandate", &ProjectFields::plannedUnix},
+    {"enddate", &ProjectFields::finishedUnix},
+    {"comment", &ProjectFields::comment},
+    {"projectnumber1", &ProjectFields::typeCode},
+    {"projectnumber2", &ProjectFields::runningNumber},
+    {"reportnumber", &ProjectFields::reportNumber},
+};
+
+} // namespace
+
 ProjectFields CTableProjects::LoadRowFields(int row) {
     auto cell = [this, row](int column) { return list()->GetCellText(row, column); };
     ProjectFields f;
@@ -56,25 +81,24 @@ ProjectFields CTableProjects::LoadRowFields(int row) {
     f.comment = cell(projects::PC_COMMENT);
 
     // The ids come from the stored row: a name may stand for several rows (two clients of one name, one
-    // projection name in two countries).
-    if (m_app.QueryMainSql(
-            QStringLiteral("SELECT country_id, projecttype_id, client_id, projection_id, "
-                           "processor_id, startDate, planDate, endDate FROM projects WHERE rowid=?"),
-            {f.rowid}) &&
-        m_app.m_querySet->GetRowCount() > 0) {
-        const CSqliteDBRecordSet& set = *m_app.m_querySet;
-        auto stored = [&set](int column) { return set.cell(0, column).toString(); };
-        f.countryId = stored(0);
-        f.projectTypeId = stored(1);
-        f.clientId = stored(2);
-        f.projectionId = stored(3);
-        f.leaderId = stored(4);
+    // projection name in two countries). The row is kept: an edit writes against it.
+    QStringList columns;
+    for (const ProjectColumn& c : kProjectColumns)
+        columns << QString::fromLatin1(c.column);
+    if (m_editedRow.read(*m_app.m_mainDb, QStringLiteral("projects"), f.rowid.toLongLong(), columns) ==
+        db::EditedRow::Read::Found) {
+        auto stored = [this](const char* column) { return m_editedRow.text(QString::fromLatin1(column)); };
+        f.countryId = stored("country_id");
+        f.projectTypeId = stored("projecttype_id");
+        f.clientId = stored("client_id");
+        f.projectionId = stored("projection_id");
+        f.leaderId = stored("processor_id");
         auto unixOf = [](const QString& text, const QString& time) {
             return text.isEmpty() || app::IntegerValue(time) == 0 ? QStringLiteral("0") : time;
         };
-        f.startUnix = unixOf(f.startText, stored(5));
-        f.plannedUnix = unixOf(f.plannedText, stored(6));
-        f.finishedUnix = unixOf(f.finishedText, stored(7));
+        f.startUnix = unixOf(f.startText, stored("startdate"));
+        f.plannedUnix = unixOf(f.plannedText, stored("plandate"));
+        f.finishedUnix = unixOf(f.finishedText, stored("enddate"));
     }
     f.clientCountryId = m_app.SelectValue(QStringLiteral("country_id"), QStringLiteral("clients"),
                                           QStringLiteral("rowid"), f.clientId);
@@ -82,16 +106,33 @@ ProjectFields CTableProjects::LoadRowFields(int row) {
     return f;
 }
 
-bool CTableProjects::UpdateRow(const ProjectFields& f) {
-    return m_app.ExecuteMainSql(
-               QStringLiteral(
-                   "UPDATE projects SET\tproject\t\t\t=?,\tcountry_id\t\t=?,\tprojecttype_id\t=?,\t"
-                   "client_id\t\t=?,\tprojection_id\t=?,\tprocessor_id\t=?,\tstartdate\t\t=?,\t"
-                   "plandate\t\t=?,\tenddate\t\t\t=?,\tcomment\t\t\t=?,\tprojectnumber1\t=?,\t"
-                   "projectnumber2\t=?,\treportnumber\t=?\tWHERE rowid\t\t=?"),
-               {f.project, f.countryId, f.projectTypeId, f.clientId, f.projectionId, f.leaderId, f.startUnix,
-                f.plannedUnix, f.finishedUnix, f.comment, f.typeCode, f.runningNumber, f.reportNumber,
-                f.rowid}) != 0;
+void CTableProjects::writeEditedRow(const ProjectFields& before, const ProjectFields& after) {
+    db::EditedRow::TypedValues typed;
+    for (const ProjectColumn& c : kProjectColumns)
+        // A field the editor handed back as it was given is not written: another user's value stays.
+        if (before.*c.field != after.*c.field)
+            typed.emplace_back(QString::fromLatin1(c.column), after.*c.field);
+    const QString what = QStringLiteral("Project %1").arg(before.project);
+    const std::vector<db::ColumnEdit> edits = m_editedRow.edits(typed);
+    const db::RowEditOutcome outcome = m_editedRow.write(*m_app.m_mainDb, typed);
+    switch (outcome.kind) {
+    case db::RowEditOutcome::Kind::Unchanged:
+    case db::RowEditOutcome::Kind::Written:
+        break;
+    case db::RowEditOutcome::Kind::Deleted:
+        ui().messageBox(db::DeletedByAnotherUserMessage(what));
+        RemoveRow(before.rowid);
+        return;
+    case db::RowEditOutcome::Kind::ChangedElsewhere:
+        ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome) + QLatin1Char('\n') +
+                        db::NotWrittenText(edits));
+        break;
+    case db::RowEditOutcome::Kind::Failed:
+        ui().messageBox(outcome.message + QLatin1Char('\n') + db::NotWrittenText(edits));
+        break;
+    }
+    // Written or not, the row shows what the file holds.
+    UpdateRows({before.rowid});
 }
 
 void CTableProjects::OnUpdate() {
@@ -100,7 +141,22 @@ void CTableProjects::OnUpdate() {
         ui().messageBox(QStringLiteral("No selected project!"));
         return;
     }
-    const ProjectFields before = LoadRowFields(selected.front());
+    // The editor opens on the row as stored now, not as it was when the grid was filled.
+    const QString rowid = list()->GetCellText(selected.front(), projects::PC_ROWID);
+    const QString name = list()->GetCellText(selected.front(), projects::PC_PROJECT);
+    UpdateRows({rowid});
+    const int row = displayRowOf(rowid);
+    if (row < 0) return;
+    const ProjectFields before = LoadRowFields(row);
+    if (!m_editedRow.isRead()) {
+        if (!m_editedRow.errorText().isEmpty()) {
+            ui().messageBox(m_editedRow.errorText());
+            return;
+        }
+        ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Project %1").arg(name)));
+        RemoveRow(rowid);
+        return;
+    }
     const ProjectEditors::Entry* editor = ProjectEditors::forTypeCode(before.typeCode);
     if (!editor) return;
 
@@ -131,39 +187,7 @@ void CTableProjects::OnUpdate() {
         UpdateRows({before.rowid});
         return;
     }
-    const int row = displayRowOf(before.rowid);
-    if (row < 0) return;
-    const struct {
-        int column;
-        const QString& was;
-        const QString& now;
-    } values[] = {
-        {projects::PC_PROJECT, before.project, after.project},
-        {projects::PC_COUNTRY, before.countryName, after.countryName},
-        {projects::PC_TYPECODE, before.typeCode, after.typeCode},
-        {projects::PC_PRNUM, before.runningNumber, after.runningNumber},
-        {projects::PC_PROJECTTYPE, before.projectTypeName, after.projectTypeName},
-        {projects::PC_CLIENT, before.clientName, after.clientName},
-        {projects::PC_PROJECTION, before.projectionName, after.projectionName},
-        {projects::PC_LEADER, before.leaderName, after.leaderName},
-        {projects::PC_OTHER_PROCESSORS, before.otherProcessors, after.otherProcessors},
-        {projects::PC_REPORTNUMBER, before.reportNumber, after.reportNumber},
-        {projects::PC_START, before.startText, after.startText},
-        {projects::PC_FINISHED, before.finishedText, after.finishedText},
-        {projects::PC_PLANNED, before.plannedText, after.plannedText},
-        {projects::PC_COMMENT, before.comment, after.comment},
-    };
-    bool changed = false;
-    for (const auto& v : values) {
-        if (v.was == v.now) continue;
-        setListedCell(row, v.column, v.now);
-        if (v.column != projects::PC_OTHER_PROCESSORS) changed = true;
-    }
-    // A name may stay while the row behind it changes.
-    changed = changed || before.countryId != after.countryId || before.clientId != after.clientId ||
-              before.projectionId != after.projectionId || before.leaderId != after.leaderId ||
-              before.projectTypeId != after.projectTypeId;
-    if (changed) UpdateRow(after);
+    writeEditedRow(before, after);
 }
 
 void CTableProjects::OnInsert() {

@@ -2,6 +2,7 @@
 #include "lines/EditRLine.h"
 
 #include "EditRLineFixture.h"
+
 #include "app/Windows.h"
 #include "controls/ColorStatic.h"
 #include "controls/Comment.h"
@@ -9,6 +10,7 @@
 #include "controls/SelectOne.h"
 #include "controls/SelectProject.h"
 #include "controls/SelectYear.h"
+#include "db/RowEdit.h"
 #include "lines/EditLine.h"
 #include "lines/GlobalTableLines.h"
 #include "lines/RegionalLine.h"
@@ -176,6 +178,27 @@ TEST_P(EditRLineTest, FailingUpdateKeepsTheEditorOpen) {
     EXPECT_EQ(pressOk(*dlg), 0);
     EXPECT_EQ(controlText(*dlg, CEditRLine::IDC_LINE), QStringLiteral("R-new"));
     EXPECT_EQ(query(QStringLiteral("SELECT line FROM lines WHERE rowid=10")), QStringLiteral("R"));
+}
+
+TEST_P(EditRLineTest, OkWritesOnlyWhatThePersonChangedAndALineDeletedElsewhereIsSaid) {
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    auto dlg = open(QStringLiteral("10"));
+    // Another program changes the comment and the year while the editor is open; the person renames.
+    support::execOrFail(other, QStringLiteral("UPDATE lines SET comment='theirs', year=2022 WHERE rowid=10"));
+    dlg->findChild<QLineEdit*>(QString::number(CEditRLine::IDC_LINE))->setText(QStringLiteral("R-new"));
+    ASSERT_EQ(pressOk(*dlg), platform::IDOK);
+    EXPECT_EQ(query(QStringLiteral("SELECT line,comment,year FROM lines WHERE rowid=10")),
+              QStringLiteral("R-new|theirs|2022"));
+
+    dlg = open(QStringLiteral("10"));
+    support::execOrFail(other, QStringLiteral("DELETE FROM lines WHERE rowid=10"));
+    dlg->findChild<QLineEdit*>(QString::number(CEditRLine::IDC_LINE))->setText(QStringLiteral("R-newer"));
+    m_ui.expectMessage(db::DeletedByAnotherUserMessage(QStringLiteral("Regional line R-new")));
+    EXPECT_EQ(pressOk(*dlg), platform::IDCANCEL);
+    EXPECT_TRUE(dlg->rowDeleted());
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM lines WHERE rowid=10")), QStringLiteral("0"));
+    other.Close();
 }
 
 TEST_P(EditRLineTest, DoubleClickEditsTheComponent) {

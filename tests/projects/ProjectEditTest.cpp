@@ -137,6 +137,8 @@ TEST_P(ProjectEditTest, OtherProcessorsAloneUpdateOnlyTheCell) {
     countProjectUpdates();
     select(*window, QStringLiteral("2"));
     m_ui.onModal<CEditProject2D>([&](CEditProject2D& dlg) {
+        // The link picker stores the other processors at once; the project row stays.
+        exec(QStringLiteral("INSERT INTO ppLink (project_id,projectnumber,processor_id) VALUES (2,'102',3)"));
         dlg.m_moreProcessors = QStringLiteral("Nagy");
         dlg.OnOkButton();
         return dlg.result();

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "db/RowEdit.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class CSqliteDB;
+
+namespace db {
+
+// One row as an editor opened on it: its columns' stored values, read by rowid from the file, and the texts
+// the editor showed for them. Writing back sends only the columns whose text the person changed, through
+// WriteRowEdit, so what another program stored in the other columns stays.
+class EditedRow {
+public:
+    // A column and the text the person left in it.
+    using TypedValues = std::vector<std::pair<QString, QString>>;
+    enum class Read { Found, Gone, Failed };
+
+    // Reads columns of the row of rowid in table (names from the program's schema).
+    Read read(CSqliteDB& db, const QString& table, std::int64_t rowid, const QStringList& columns);
+    const QString& errorText() const { return m_errorText; }
+    bool isRead() const { return !m_values.empty(); }
+    std::int64_t rowid() const { return m_rowid; }
+
+    // The stored value of column as the editor shows it: the engine's text, NULL as empty.
+    QString text(const QString& column) const;
+    // The edits of typed: the columns whose text differs from the text shown at opening, each written as
+    // a number where the stored value is one and the text reads exactly as a number of that kind.
+    std::vector<ColumnEdit> edits(const TypedValues& typed) const;
+    // Writes edits(typed); once written, they count as the stored values. After ChangedElsewhere the other
+    // program's values count as the stored ones: the person, told which, may write theirs over them with a
+    // second OK.
+    RowEditOutcome write(CSqliteDB& db, const TypedValues& typed);
+
+private:
+    int indexOf(const QString& column) const;
+
+    QString m_table;
+    std::int64_t m_rowid = 0;
+    QStringList m_columns;
+    std::vector<SqlValue> m_values;
+    QStringList m_shown;
+    QString m_errorText;
+};
+
+// The engine's text of a stored value; NULL gives an empty text.
+QString StoredText(const SqlValue& value);
+
+// "Not written: column 'value', ...": the person's values that a refused write did not store, so that
+// the message keeps them.
+QString NotWrittenText(const std::vector<ColumnEdit>& edits);
+
+} // namespace db
