@@ -1,6 +1,7 @@
 #include "lines/LineNameImport.h"
 
 #include "db/Statement.h"
+#include "lines/NewLineRowid.h"
 #include "lines/ProjectReferences.h"
 #include "lines/UkooaFormat.h"
 
@@ -142,13 +143,13 @@ WriteResult LineNameImport::execute(const std::vector<int>& order) {
     WriteResult result;
     if (rows.empty()) return result;
 
-    Transaction transaction(m_db);
+    Transaction transaction(m_db, Transaction::Begin::Immediate);
     if (!transaction.ok())
         return WriteResult{WriteResult::Outcome::Failed,
                            QStringLiteral("BEGIN\n%1").arg(transaction.errorText()), 0};
     Statement insert(m_db,
                      QStringLiteral("INSERT INTO lines (line,country_id,client_id,projection_id,project_id,"
-                                    " year) VALUES(?,?,?,?,?,?)"));
+                                    " year,rowid) VALUES(?,?,?,?,?,?,?)"));
     if (!insert.ok()) return WriteResult{WriteResult::Outcome::Failed, statementFailure(insert), 0};
     // Free-mode lines get the empty text as project and year, as the other windows write them.
     const QString projectId = m_projectId.isEmpty() ? QStringLiteral("") : m_projectId;
@@ -159,7 +160,9 @@ WriteResult LineNameImport::execute(const std::vector<int>& order) {
     for (int r : rows) {
         const QString name = cell(r, ColLine);
         if (inserted.count(name)) continue;
-        insert.bindAll({name, m_countryId, m_clientId, m_projectionId, projectId, year});
+        const platform::Result<std::int64_t> rowid = newLineRowid(m_db);
+        if (!rowid) return WriteResult{WriteResult::Outcome::Failed, rowid.message(), 0};
+        insert.bindAll({name, m_countryId, m_clientId, m_projectionId, projectId, year, *rowid});
         if (insert.exec() != 0) return WriteResult{WriteResult::Outcome::Failed, statementFailure(insert), 0};
         inserted.insert(name);
         inserting.push_back(r);

@@ -2,6 +2,7 @@
 
 #include "app/Numbers.h"
 #include "db/Statement.h"
+#include "lines/NewLineRowid.h"
 
 #include <QByteArray>
 
@@ -63,8 +64,8 @@ platform::Status writeLine(CSqliteDB& db, const QString& rowid, const LineWrite&
         insert
             ? QStringLiteral("INSERT INTO lines (line,country_id,client_id,project_id,processor_id,"
                              "projection_id,processingtype_id,numberofrecords,gfpgap,cdpgap,mingfp,maxgfp,"
-                             "firstcdp,lastcdp,year,stacked_segy,migrated_segy,comment) "
-                             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                             "firstcdp,lastcdp,year,stacked_segy,migrated_segy,comment,rowid) "
+                             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
             : QStringLiteral("UPDATE lines SET line=?,country_id=?,client_id=?,project_id=?,processor_id=?,"
                              "projection_id=?,processingtype_id=?,numberofrecords=?,gfpgap=?,cdpgap=?,"
                              "mingfp=?,maxgfp=?,firstcdp=?,lastcdp=?,year=?,stacked_segy=?,"
@@ -77,11 +78,24 @@ platform::Status writeLine(CSqliteDB& db, const QString& rowid, const LineWrite&
         v.minGfp,       v.maxGfp,           v.firstCdp,        v.lastCdp,   v.year,
         v.stackedSegy,  v.migratedSegy,     v.comment};
     if (!insert) values.emplace_back(rowid);
+    // A new line's id is chosen and taken in one transaction.
+    Transaction transaction(db, Transaction::Begin::Immediate);
+    if (!transaction.ok())
+        return platform::Status::failure(failed(QStringLiteral("BEGIN"), transaction.errorText()));
+    std::int64_t newRowid = 0;
+    if (insert) {
+        const platform::Result<std::int64_t> chosen = newLineRowid(db);
+        if (!chosen) return platform::Status::failure(chosen.message());
+        newRowid = *chosen;
+        values.emplace_back(newRowid);
+    }
     Statement statement(db, sql);
     if (!statement.ok()) return platform::Status::failure(failed(sql, statement.errorText()));
     statement.bindAll(values);
     if (statement.exec() != 0) return platform::Status::failure(failed(sql, statement.errorText()));
-    if (insert && insertedRowid) *insertedRowid = db.LastInsertRowid();
+    if (transaction.commit() != 0)
+        return platform::Status::failure(failed(QStringLiteral("COMMIT"), transaction.errorText()));
+    if (insert && insertedRowid) *insertedRowid = newRowid;
     return {};
 }
 

@@ -44,7 +44,9 @@ platform::Status deleteLine(CSqliteDB& db, const QString& rowid) {
     if (!transaction.ok()) return platform::Status::failure(failed(QStringLiteral("BEGIN"), db.m_errorText));
     const QString lineSql = QStringLiteral("DELETE FROM lines WHERE rowid=?");
     const QString coordsSql = QStringLiteral("DELETE FROM cdpcoords WHERE line_id=?");
-    for (const QString& sql : {lineSql, coordsSql}) {
+    // A link left behind would make the line's regional lines list whatever line takes its id later.
+    const QString linksSql = QStringLiteral("DELETE FROM rlLink2D WHERE line_id=?");
+    for (const QString& sql : {lineSql, coordsSql, linksSql}) {
         Statement statement(db, sql);
         if (!statement.ok() || statement.bindAll({rowid}).exec() != 0)
             return platform::Status::failure(failed(sql, statement.errorText()));

@@ -20,8 +20,8 @@ class Progress;
 
 namespace lines {
 
-// Deletes a processed line and its CDP coordinates in one transaction; "statement\nmessage" on failure,
-// and then nothing is deleted.
+// Deletes a processed line, its CDP coordinates and its regional-line links in one transaction;
+// "statement\nmessage" on failure, and then nothing is deleted.
 platform::Status deleteLine(CSqliteDB& db, const QString& rowid);
 
 // The lines columns the "Set selected" commands write.

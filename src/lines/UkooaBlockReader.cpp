@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
 
 namespace lines {
 
@@ -119,6 +122,53 @@ platform::Status UkooaBlockReader::addFiles(const QStringList& paths, platform::
     m_doneBytes = 0;
     m_percent = 0;
     return result;
+}
+
+void UkooaBlockReader::joinBlocksOfOneName() {
+    std::vector<std::size_t> start(m_blocks.size());
+    std::size_t next = 0;
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+        start[b] = next;
+        next += std::size_t(m_blocks[b].rows);
+    }
+    std::vector<std::vector<std::size_t>> parts;
+    QHash<QString, std::size_t> partsOf;
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+        const auto found = partsOf.constFind(m_blocks[b].name);
+        if (found == partsOf.constEnd()) {
+            partsOf.insert(m_blocks[b].name, parts.size());
+            parts.push_back({b});
+        } else {
+            parts[*found].push_back(b);
+        }
+    }
+    if (parts.size() == m_blocks.size()) return;
+
+    std::vector<UkooaLineBlock> blocks;
+    blocks.reserve(parts.size());
+    std::vector<UkooaCdpRecord> rows;
+    rows.reserve(m_rows.size());
+    for (std::vector<std::size_t>& line : parts) {
+        // Every block holds at least one row: its first row gives its place.
+        std::stable_sort(line.begin(), line.end(), [&](std::size_t a, std::size_t b) {
+            return m_rows[start[a]].cdp < m_rows[start[b]].cdp;
+        });
+        UkooaLineBlock joined;
+        joined.index = int(blocks.size());
+        joined.name = m_blocks[line.front()].name;
+        for (const std::size_t b : line) {
+            for (int i = 0; i < m_blocks[b].rows; ++i) {
+                UkooaCdpRecord row = m_rows[start[b] + std::size_t(i)];
+                if (joined.rows > 0 && row.cdp <= rows.back().cdp) joined.increasing = 0;
+                row.block = joined.index;
+                rows.push_back(row);
+                ++joined.rows;
+            }
+        }
+        blocks.push_back(std::move(joined));
+    }
+    m_blocks = std::move(blocks);
+    m_rows = std::move(rows);
 }
 
 void UkooaBlockReader::clear() {

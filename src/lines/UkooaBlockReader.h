@@ -13,7 +13,8 @@
 namespace lines {
 
 // Reads a selection of CDP-coordinate files into line blocks and rows: blocks of consecutive rows of one
-// name within a file, each with its increasing flag; rows numbered over the whole selection.
+// name within a file, each with its increasing flag; rows numbered over the whole selection. Once the
+// selection is read, the blocks of one name can be joined into one block per line.
 class UkooaBlockReader {
 public:
     // Reads one more file of the selection. A failure (a row without four fields, a field that is not
@@ -27,6 +28,14 @@ public:
     platform::Status addFiles(const QStringList& paths, platform::Progress* progress = nullptr);
     // The last reading ended in the progress window's Cancel.
     bool cancelled() const { return m_cancelled; }
+
+    // Joins the blocks of one name (within a file or from several files) into one block per name, so a line
+    // delivered in parts is one line: the parts follow one another in the order of their first CDP numbers
+    // (parts of one first number in reading order), and the joined block is increasing only when every CDP
+    // number is greater than the one before it over all its parts; a CDP given in two parts, or parts that
+    // overlap, mark it as a decreasing block does. Blocks are numbered again in the order their names first
+    // came; the rows follow their blocks.
+    void joinBlocksOfOneName();
 
     void clear();
     const std::vector<UkooaLineBlock>& blocks() const { return m_blocks; }

@@ -1,7 +1,9 @@
 #include "lines/UkooaImport.h"
 
+#include "db/RowEdit.h"
 #include "db/Statement.h"
 #include "lines/CdpStatistics.h"
+#include "lines/NewLineRowid.h"
 #include "lines/ProjectReferences.h"
 
 #include <QCollator>
@@ -76,6 +78,9 @@ platform::Status UkooaImport::read(const std::function<platform::Status(UkooaBlo
     UkooaBlockReader reader;
     platform::Status status = source(reader);
     if (!status) return status;
+    // A line given in parts (in one file, or in several files read together) is one line: each part
+    // written alone would delete the rows the part before it wrote.
+    reader.joinBlocksOfOneName();
     m_blocks = reader.takeBlocks();
     m_fileRows = reader.takeRows();
 
@@ -144,6 +149,27 @@ platform::Status UkooaImport::lookUp() {
         if (rc != db::SQLITE_DONE) return platform::Status::failure(statementFailure(coords));
         m_table.setCell(r, ColDbCdps, QString::number(stored.size()));
     }
+    return {};
+}
+
+platform::Status UkooaImport::lookUpAgain() {
+    std::vector<char> wasChecked;
+    wasChecked.reserve(m_rows.size());
+    for (int r = 0; r < rowCount(); ++r) {
+        Row& row = m_rows[std::size_t(r)];
+        wasChecked.push_back(row.checked ? 1 : 0);
+        row = Row{row.block, false, false, 0};
+        for (const int c : {ColLineId, ColLines, ColDbCdps, ColSame, ColActivity})
+            m_table.setCell(r, c, QString());
+    }
+    m_dbRows.assign(m_blocks.size(), {});
+    m_dbIsFile.assign(m_blocks.size(), 0);
+    const platform::Status status = lookUp();
+    if (!status) return status;
+    decide();
+    // A row the person cleared stays cleared.
+    for (int r = 0; r < rowCount(); ++r)
+        if (!wasChecked[std::size_t(r)]) setChecked(r, false);
     return {};
 }
 
@@ -260,14 +286,15 @@ WriteResult UkooaImport::write(platform::Progress& progress, const std::vector<i
         return WriteResult{WriteResult::Outcome::Failed, message, 0};
     };
 
-    Transaction transaction(m_db);
+    // Immediate: the lines looked up at the reading are checked under the write lock this write holds.
+    Transaction transaction(m_db, Transaction::Begin::Immediate);
     if (!transaction.ok()) return fail(QStringLiteral("BEGIN\n%1").arg(transaction.errorText()));
 
     Statement updateLine(m_db, QStringLiteral("UPDATE lines SET cdpcoords=?,project_id=?,country_id=?,"
                                               "projection_id=?,client_id=? WHERE rowid=?"));
     Statement deleteCoords(m_db, QStringLiteral("DELETE FROM cdpcoords WHERE line_id=?"));
     Statement insertLine(m_db, QStringLiteral("INSERT INTO lines (line,cdpcoords,project_id,country_id,"
-                                              "projection_id,client_id) VALUES (?,?,?,?,?,?)"));
+                                              "projection_id,client_id,rowid) VALUES (?,?,?,?,?,?,?)"));
     Statement insertCoord(m_db, QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) "
                                                "VALUES (?,?,?,?)"));
     for (const Statement* s : {&updateLine, &deleteCoords, &insertLine, &insertCoord}) {
@@ -294,13 +321,27 @@ WriteResult UkooaImport::write(platform::Progress& progress, const std::vector<i
             updateLine.bindAll(
                 {cell(r, ColDbCdps), projectId, m_countryId, m_projectionId, m_clientId, rowid});
             if (updateLine.exec() != 0) return fail(statementFailure(updateLine));
+            // The line was looked up when the files were read; another user may have deleted it since.
+            // Its coordinates are never written without it: nothing is, and the list shows the file anew.
+            if (m_db.Changes() == 0) {
+                const QString what = QStringLiteral("Line %1 (%2)").arg(cell(r, ColLine)).arg(rowid);
+                transaction.rollback();
+                progress.finish();
+                QString message = db::DeletedByAnotherUserMessage(what) +
+                                  QStringLiteral(".\nNo CDP coordinates are written.");
+                const platform::Status looked = lookUpAgain();
+                if (!looked) message += QStringLiteral("\n") + looked.message();
+                return WriteResult{WriteResult::Outcome::Failed, message, 0};
+            }
             deleteCoords.bind(1, rowid);
             if (deleteCoords.exec() != 0) return fail(statementFailure(deleteCoords));
         } else {
-            insertLine.bindAll(
-                {cell(r, ColLine), cell(r, ColDbCdps), projectId, m_countryId, m_projectionId, m_clientId});
+            const platform::Result<std::int64_t> chosen = newLineRowid(m_db);
+            if (!chosen) return fail(chosen.message());
+            rowid = *chosen;
+            insertLine.bindAll({cell(r, ColLine), cell(r, ColDbCdps), projectId, m_countryId, m_projectionId,
+                                m_clientId, rowid});
             if (insertLine.exec() != 0) return fail(statementFailure(insertLine));
-            rowid = m_db.LastInsertRowid();
         }
         const UkooaLineBlock& block = m_blocks[std::size_t(row.block)];
         const UkooaCdpRecord* first = m_fileRows.data() + m_blockStart[std::size_t(row.block)];

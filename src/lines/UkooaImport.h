@@ -19,10 +19,10 @@ class CSqliteDB;
 
 namespace lines {
 
-// The import of CDP coordinates from CDP-coordinate files: reads the files into line blocks, looks each
-// block's line up, compares it with the stored coordinates, proposes per line what to do, and writes the
-// chosen lines in one transaction. In project mode the lines of one project are meant; in free mode the
-// lines without project of the chosen country and client.
+// The import of CDP coordinates from CDP-coordinate files: reads the files into line blocks (one per line
+// name: the parts of a line are joined), looks each block's line up, compares it with the stored coordinates,
+// proposes per line what to do, and writes the chosen lines in one transaction. In project mode the lines of
+// one project are meant; in free mode the lines without project of the chosen country and client.
 class UkooaImport {
 public:
     enum Column : int {
@@ -78,7 +78,7 @@ public:
     // Forgets everything read (the references changed: what was looked up no longer holds).
     void clear();
 
-    // ----- the list, one row per block, sorted by line name
+    // ----- the list, one row per block (per line name), sorted by line name
     const CellTable& table() const { return m_table; }
     int rowCount() const { return m_table.rowCount(); }
     QString cell(int row, int column) const { return m_table.cell(row, column).toString(); }
@@ -103,7 +103,8 @@ public:
                                           const std::vector<UkooaCdpRecord>& dbRows);
 
     // ----- writing: the checked rows in the given order of rows (all rows in list order when empty),
-    // in one transaction that any failure or a cancel rolls back.
+    // in one transaction that any failure or a cancel rolls back. A line looked up at the reading that
+    // another user deleted since fails the write, which writes nothing and looks every row up again.
     WriteResult write(platform::Progress& progress, const std::vector<int>& order = {});
     static QString progressCaption(int lines);
     // Set once a write has inserted a line.
@@ -124,6 +125,8 @@ private:
 
     platform::Status read(const std::function<platform::Status(UkooaBlockReader&)>& source);
     platform::Status lookUp();
+    // Looks every row up again (a line looked up before is gone), keeping cleared rows cleared.
+    platform::Status lookUpAgain();
     void decide();
     void sortByName();
     void rebuildTable();

@@ -77,10 +77,19 @@ void CSelectSpsColumn::OnOK() {
         if (ui().messageBox(QStringLiteral("Tényleg törölni akarod a %1 mezőt?").arg(name), QString(),
                             platform::MB_YESNO) != platform::IDYES)
             return;
-    } else if (m_operation == sps::SPS_OP_DIVIDE &&
-               sps::DivisorRefused(m_relations, m_columnIndex, m_newValue)) {
-        ui().messageBox(QStringLiteral("Nullával nem lehet osztani!"));
-        return;
+    } else {
+        // The whole text must be the number: nothing is stored from a leading part of it.
+        const platform::Status readable =
+            sps::CheckSpsTypedValue(m_relations, m_columnIndex, m_operation, m_newValue);
+        if (!readable) {
+            ui().messageBox(readable.message());
+            return;
+        }
+        if (m_operation == sps::SPS_OP_DIVIDE &&
+            sps::DivisorRefused(m_relations, m_columnIndex, m_newValue)) {
+            ui().messageBox(QStringLiteral("Nullával nem lehet osztani!"));
+            return;
+        }
     }
     m_columnName = name;
     done(platform::IDOK);

@@ -5,6 +5,7 @@
 #include "db/SpsUnit.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
+#include "lines/NewLineRowid.h"
 #include "platform/Progress.h"
 #include "sps/CleanTextFile.h"
 #include "sps/SpsCheck.h"
@@ -471,16 +472,22 @@ bool SpsImport2D::loadLine(Row& row, Run& run, db::Savepoint& item, const QStrin
         const std::int64_t aline = alineId.toLongLong();
         const QString procAction = row.cells[COL_PROC_ACTION];
         if (procAction == kInsert) {
+            // A new line never takes an id that stored coordinates or regional-line links still refer to.
+            const platform::Result<std::int64_t> rowid = lines::newLineRowid(db);
+            if (!rowid) {
+                message = rowid.message();
+                return false;
+            }
             if (!execute(db,
                          QStringLiteral("INSERT INTO lines (line,country_id,client_id,projection_id,aline_id,"
-                                        "project_id,numberofrecords,mingfp,maxgfp,gfpgap) VALUES "
-                                        "(?,?,?,?,?,?,?,?,?,?)"),
+                                        "project_id,numberofrecords,mingfp,maxgfp,gfpgap,rowid) VALUES "
+                                        "(?,?,?,?,?,?,?,?,?,?,?)"),
                          {line, m_countryId, m_clientId, m_projectionId, aline, m_projectId,
                           std::int64_t(importer.m_numberOfRecords), importer.m_minReceiverPoint,
-                          importer.m_maxReceiverPoint, std::int64_t(importer.m_receiverGap)},
+                          importer.m_maxReceiverPoint, std::int64_t(importer.m_receiverGap), *rowid},
                          message))
                 return false;
-            processedLine = QString::number(db.LastInsertRowid());
+            processedLine = QString::number(*rowid);
         } else if (procAction == kUpdate && !row.cells[COL_LINE_ID].isEmpty()) {
             if (!execute(db,
                          QStringLiteral("UPDATE lines SET aline_id=?,numberofrecords=?,mingfp=?,maxgfp=?,"

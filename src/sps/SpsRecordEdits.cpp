@@ -1,15 +1,14 @@
 #include "sps/SpsRecordEdits.h"
 
-#include "app/Numbers.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
+#include "platform/StrictNumbers.h"
 
 #include <QStringList>
 
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <string>
 
 namespace sps {
 
@@ -53,19 +52,12 @@ constexpr int kPointCode = 3;
 constexpr int kDayOfYear = 12;
 constexpr int kTime = 13;
 
-bool isBlank(char16_t c) {
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-bool isDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
-
 QString outOfRange(double value) {
     return QStringLiteral("%1 does not fit into a 32-bit integer!").arg(value, 0, 'f', 2);
 }
 
 // A computed value as the 32-bit integer a column stores, rounded to the nearest.
-platform::Result<std::int64_t> stored(double value) {
+platform::Result<std::int64_t> storedValue(double value) {
     if (!std::isfinite(value)) return platform::Result<std::int64_t>::failure(outOfRange(value));
     const double r = std::round(value);
     if (r < double(std::numeric_limits<std::int32_t>::min()) ||
@@ -78,6 +70,37 @@ platform::Result<std::int64_t> storedInteger(long long value) {
     if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
         return platform::Result<std::int64_t>::failure(outOfRange(double(value)));
     return std::int64_t(value);
+}
+
+// The typed value an operation works with: for a scaled column the value to store or to add, scaled to the
+// stored units exactly as the text reads; otherwise the number itself. The whole text must be a number,
+// but for a column that stores the text as typed (asText).
+platform::Result<double> typedOperand(const SpsModColumn& column, bool asText, int operation,
+                                      const QString& typed) {
+    const QString text = typed.trimmed();
+    if (asText || (text.isEmpty() && operation == SPS_OP_REPLACE)) return 0.0;
+    QString message;
+    if (column.scale > 1 && (operation == SPS_OP_REPLACE || operation == SPS_OP_ADD)) {
+        const platform::Result<std::int32_t> scaled =
+            platform::readScaledValue(QStringView(text), column.scale);
+        if (scaled) return double(*scaled);
+        message = scaled.message();
+    } else {
+        const platform::Result<double> number = platform::readNumber(text);
+        if (number) return *number;
+        message = number.message();
+    }
+    return platform::Result<double>::failure(
+        QStringLiteral("%1: %2").arg(QString::fromUtf8(column.label), message));
+}
+
+// A value as the file holds it: an empty or NULL cell counts as 0.
+platform::Result<double> storedNumber(QStringView stored) {
+    if (stored.trimmed().isEmpty()) return 0.0;
+    const platform::Result<double> number = platform::readNumber(stored);
+    if (number) return *number;
+    return platform::Result<double>::failure(
+        QStringLiteral("The stored value '%1' is not a number").arg(stored.toString()));
 }
 
 QString fixed(double value, int decimals) {
@@ -115,45 +138,6 @@ const std::vector<QString>& spsOperationTexts() {
     return texts;
 }
 
-double leadingDecimal(QStringView text) {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && isBlank(text[i].unicode()))
-        ++i;
-    std::string number;
-    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        if (text[i] == u'-') number += '-';
-        ++i;
-    }
-    const std::size_t signLength = number.size();
-    while (i < n && isDigit(text[i].unicode()))
-        number += char(text[i++].unicode());
-    if (i < n && text[i] == u'.') {
-        number += '.';
-        ++i;
-        while (i < n && isDigit(text[i].unicode()))
-            number += char(text[i++].unicode());
-    }
-    if (number.size() == signLength || number == "." || number == "-.") return 0.0;
-    // An exponent counts only with a digit after its sign.
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        qsizetype j = i + 1;
-        std::string exponent = "e";
-        if (j < n && (text[j] == u'-' || text[j] == u'+')) exponent += char(text[j++].unicode());
-        if (j < n && isDigit(text[j].unicode())) {
-            while (j < n && isDigit(text[j].unicode()))
-                exponent += char(text[j++].unicode());
-            number += exponent;
-        }
-    }
-    double value = 0.0;
-    const std::from_chars_result r = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (r.ec == std::errc::result_out_of_range)
-        return number[0] == '-' ? -std::numeric_limits<double>::infinity()
-                                : std::numeric_limits<double>::infinity();
-    return r.ec == std::errc() ? value : 0.0;
-}
-
 bool PointOperationRefused(int columnIndex, int operation) {
     if (operation == SPS_OP_REPLACE) return false;
     return columnIndex == kPointCode || columnIndex == kDayOfYear || columnIndex == kTime;
@@ -162,12 +146,27 @@ bool PointOperationRefused(int columnIndex, int operation) {
 bool DivisorRefused(bool relations, int columnIndex, const QString& newValue) {
     const std::span<const SpsModColumn> columns = relations ? relationModColumns() : pointModColumns();
     if (columnIndex < 0 || columnIndex >= int(columns.size())) return false;
-    if (relations && columns[std::size_t(columnIndex)].scale == 1) return app::IntegerValue(newValue) == 0;
-    return leadingDecimal(newValue) == 0.0;
+    // A value that is no number is refused as such, before it is looked at as a divisor.
+    const platform::Result<double> v = platform::readNumber(newValue);
+    if (!v) return false;
+    if (relations && columns[std::size_t(columnIndex)].scale == 1) return std::trunc(*v) == 0.0;
+    return *v == 0.0;
+}
+
+platform::Status CheckSpsTypedValue(bool relations, int columnIndex, int operation, const QString& typed) {
+    const std::span<const SpsModColumn> columns = relations ? relationModColumns() : pointModColumns();
+    if (columnIndex < 0 || columnIndex >= int(columns.size()))
+        return platform::Status::failure(QStringLiteral("No such column"));
+    // The point code is stored as typed; the relations' text columns take whole numbers.
+    const SpsModColumn& column = columns[std::size_t(columnIndex)];
+    const platform::Result<double> operand =
+        typedOperand(column, column.text && !relations, operation, typed);
+    if (!operand) return platform::Status::failure(operand.message());
+    return {};
 }
 
 platform::Result<SpsCellChange> PointColumnChange(int columnIndex, int operation, const QString& newValue,
-                                                  QStringView cell) {
+                                                  QStringView stored) {
     using R = platform::Result<SpsCellChange>;
     if (columnIndex < 0 || columnIndex >= int(std::size(kPointModColumns)))
         return R::failure(QStringLiteral("No such column"));
@@ -181,45 +180,47 @@ platform::Result<SpsCellChange> PointColumnChange(int columnIndex, int operation
         change.shown = newValue;
         return change;
     }
-    const double v = leadingDecimal(newValue);
-    const double n = leadingDecimal(cell);
+    const platform::Result<double> v = typedOperand(column, false, operation, newValue);
+    if (!v) return R::failure(v.message());
+    const platform::Result<double> n = storedNumber(stored);
+    if (!n) return R::failure(n.message());
     if (column.scale > 1) {
-        double value = 0.0;
+        // On the stored units: the typed value to add or store is already scaled.
+        double value = *v;
         switch (operation) {
         case SPS_OP_ADD:
-            value = (n + v) * column.scale;
+            value = *n + *v;
             break;
         case SPS_OP_MULTIPLY:
-            value = n * v * column.scale;
+            value = *n * *v;
             break;
         case SPS_OP_DIVIDE:
-            value = n / v * column.scale;
+            value = *n / *v;
             break;
         default:
-            value = v * column.scale;
             break;
         }
-        const platform::Result<std::int64_t> r = stored(value);
+        const platform::Result<std::int64_t> r = storedValue(value);
         if (!r) return R::failure(r.message());
         change.value = *r;
         change.shown = fixed(double(*r) / column.scale, column.scale == 100 && columnIndex < 2 ? 2 : 1);
         return change;
     }
-    platform::Result<std::int64_t> r = std::int64_t(0);
+    double value = *v;
     switch (operation) {
     case SPS_OP_ADD:
-        r = stored(std::trunc(n + v));
+        value = *n + *v;
         break;
     case SPS_OP_MULTIPLY:
-        r = stored(std::trunc(n * v));
+        value = *n * *v;
         break;
     case SPS_OP_DIVIDE:
-        r = stored(std::trunc(n / v));
+        value = *n / *v;
         break;
     default:
-        r = storedInteger(app::IntegerValue(newValue));
         break;
     }
+    const platform::Result<std::int64_t> r = storedValue(std::trunc(value));
     if (!r) return R::failure(r.message());
     if (columnIndex == kTime) {
         // The time of day: six digits, hhmmss.
@@ -232,32 +233,31 @@ platform::Result<SpsCellChange> PointColumnChange(int columnIndex, int operation
 }
 
 platform::Result<SpsCellChange> RelationColumnChange(int columnIndex, int operation, const QString& newValue,
-                                                     QStringView cell) {
+                                                     QStringView stored) {
     using R = platform::Result<SpsCellChange>;
     if (columnIndex < 0 || columnIndex >= int(std::size(kRelationModColumns)))
         return R::failure(QStringLiteral("No such column"));
     const SpsModColumn& column = kRelationModColumns[columnIndex];
+    const platform::Result<double> v = typedOperand(column, false, operation, newValue);
+    if (!v) return R::failure(v.message());
+    const platform::Result<double> n = storedNumber(stored);
+    if (!n) return R::failure(n.message());
     SpsCellChange change;
     platform::Result<std::int64_t> r = std::int64_t(0);
     if (column.scale > 1) {
-        const double v = leadingDecimal(newValue);
-        const platform::Result<std::int64_t> s = stored(leadingDecimal(cell) * column.scale);
-        if (!s) return R::failure(s.message());
+        // On the stored hundredths: the typed value to add or store is already scaled.
         switch (operation) {
-        case SPS_OP_ADD: {
-            const platform::Result<std::int64_t> added = stored(v * column.scale);
-            if (!added) return R::failure(added.message());
-            r = storedInteger(*s + *added);
+        case SPS_OP_ADD:
+            r = storedValue(*n + *v);
             break;
-        }
         case SPS_OP_MULTIPLY:
-            r = stored(double(*s) * v);
+            r = storedValue(*n * *v);
             break;
         case SPS_OP_DIVIDE:
-            r = stored(double(*s) / v);
+            r = storedValue(*n / *v);
             break;
         default:
-            r = stored(v * column.scale);
+            r = storedValue(*v);
             break;
         }
         if (!r) return R::failure(r.message());
@@ -265,21 +265,24 @@ platform::Result<SpsCellChange> RelationColumnChange(int columnIndex, int operat
         change.shown = fixed(double(*r) / column.scale, 2);
         return change;
     }
-    const long long v = app::IntegerValue(newValue);
-    const long long s = app::IntegerValue(cell);
+    // Whole numbers: the whole parts of the typed and the stored value.
+    const platform::Result<std::int64_t> whole = storedValue(std::trunc(*v));
+    if (!whole) return R::failure(whole.message());
+    const platform::Result<std::int64_t> held = storedValue(std::trunc(*n));
+    if (!held) return R::failure(held.message());
     switch (operation) {
     case SPS_OP_ADD:
-        r = storedInteger(s + v);
+        r = storedInteger(*held + *whole);
         break;
     case SPS_OP_MULTIPLY:
-        r = stored(double(s) * double(v));
+        r = storedValue(double(*held) * double(*whole));
         break;
     case SPS_OP_DIVIDE:
-        if (v == 0) return R::failure(QStringLiteral("Nullával nem lehet osztani!"));
-        r = storedInteger(s / v);
+        if (*whole == 0) return R::failure(QStringLiteral("Nullával nem lehet osztani!"));
+        r = storedInteger(*held / *whole);
         break;
     default:
-        r = storedInteger(v);
+        r = *whole;
         break;
     }
     if (!r) return R::failure(r.message());
@@ -289,6 +292,51 @@ platform::Result<SpsCellChange> RelationColumnChange(int columnIndex, int operat
         change.value = *r;
     change.shown = QString::number(*r);
     return change;
+}
+
+SpsColumnRun
+ChangeSpsColumn(CSqliteDB& db, const QString& table, const QString& column,
+                const std::vector<db::SqlValue>& rowids,
+                const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change) {
+    SpsColumnRun run;
+    const auto fail = [&run](const QString& statement, const QString& error) {
+        run.outcome = SpsWriteOutcome{false, statement, error};
+        run.shown.clear();
+        return run;
+    };
+    // Immediate: the values read are the ones the updates replace.
+    Transaction transaction(db, Transaction::Begin::Immediate);
+    if (!transaction.ok()) return fail(QStringLiteral("BEGIN"), transaction.errorText());
+    const QString readSql = QStringLiteral("SELECT %2 FROM %1 WHERE rowid = ?").arg(table, column);
+    const QString updateSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, column);
+    Statement read(db, readSql);
+    if (!read.ok()) return fail(readSql, read.errorText());
+    Statement update(db, updateSql);
+    if (!update.ok()) return fail(updateSql, update.errorText());
+    for (const db::SqlValue& rowid : rowids) {
+        read.bindAll({rowid});
+        const int rc = read.step();
+        if (rc != db::SQLITE_ROW) {
+            const QString error =
+                rc == db::SQLITE_DONE
+                    ? QStringLiteral("The row is no longer in the file: another user deleted "
+                                     "it. Nothing is written.")
+                    : read.errorText();
+            return fail(spsRenderedSql(readSql, {rowid}), error);
+        }
+        const QString stored = read.columnText(0);
+        read.reset();
+        const platform::Result<SpsCellChange> changed = change(stored);
+        if (!changed) return fail(updateSql, changed.message());
+        const std::vector<db::SqlValue> values = {changed->value, rowid};
+        update.bindAll(values);
+        if (update.exec() != db::SQLITE_OK)
+            return fail(spsRenderedSql(updateSql, values),
+                        update.errorText().isEmpty() ? db.m_errorText : update.errorText());
+        run.shown.push_back(changed->shown);
+    }
+    if (transaction.commit() != db::SQLITE_OK) return fail(QStringLiteral("COMMIT"), transaction.errorText());
+    return run;
 }
 
 SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,

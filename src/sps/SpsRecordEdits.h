@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -31,9 +32,11 @@ std::span<const SpsModColumn> relationModColumns();
 // The operation texts of the dialogs' drop-down list, in operation order.
 const std::vector<QString>& spsOperationTexts();
 
-// A text read as a decimal number from its start: leading blanks, a sign, digits with an optional
-// fraction and exponent; reading stops at the first other character. 0 when there is no number.
-double leadingDecimal(QStringView text);
+// Whether the value typed for an operation on a column can be read: the whole text must be a number (no
+// decimal comma: the record windows take what the point editor takes), and a value to store or add to a
+// scaled column must fit once scaled. The refusal names the field: "easting: '52OOOO.2' is not a number".
+// An empty value to replace with is read as 0; a text column takes any text.
+platform::Status CheckSpsTypedValue(bool relations, int columnIndex, int operation, const QString& typed);
 
 // What one selected row gets: the value bound to its column and the text its cell shows afterwards.
 struct SpsCellChange {
@@ -41,14 +44,15 @@ struct SpsCellChange {
     QString shown;
 };
 
-// The new value of a point column for an operation with the typed value on a cell as the list shows it,
-// or the reason it cannot be stored. Scaled columns are computed in the units shown and stored rounded.
+// The new value of a point column for an operation with the typed value on the value the file holds
+// (stored, as its text), or the reason it cannot be stored. Scaled columns are computed on the stored
+// units, so "add" keeps every stored digit; a result is stored rounded.
 platform::Result<SpsCellChange> PointColumnChange(int columnIndex, int operation, const QString& newValue,
-                                                  QStringView cell);
+                                                  QStringView stored);
 // The same for a relation column: whole numbers on the unscaled columns, the stored hundredths on the
 // scaled ones.
 platform::Result<SpsCellChange> RelationColumnChange(int columnIndex, int operation, const QString& newValue,
-                                                     QStringView cell);
+                                                     QStringView stored);
 // Whether the point window refuses an operation on a column before it writes anything.
 bool PointOperationRefused(int columnIndex, int operation);
 // Whether a value cannot divide: 0, or a whole part of 0 where the column divides by whole numbers.
@@ -61,6 +65,21 @@ struct SpsWriteOutcome {
     QString statement;
     QString error;
 };
+
+// What a column change did: the outcome and, when it succeeded, the text each row's cell shows now.
+struct SpsColumnRun {
+    SpsWriteOutcome outcome;
+    std::vector<QString> shown;
+};
+
+// Changes one column of the rows of rowids in one transaction, each row's new value made by change from
+// the value the file holds, read inside the transaction (never from a cell as the list shows it). A row no
+// longer in the file, a value that cannot be computed or a failing row rolls every row back. Table and
+// column come from the built-in layout.
+SpsColumnRun
+ChangeSpsColumn(CSqliteDB& db, const QString& table, const QString& column,
+                const std::vector<db::SqlValue>& rowids,
+                const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change);
 
 // The statement with its values written in, for the person to read.
 QString spsRenderedSql(const QString& sql, const std::vector<db::SqlValue>& values);

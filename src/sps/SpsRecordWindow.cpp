@@ -157,29 +157,20 @@ std::vector<int> CSpsRecordWindow::selectedOrTold() const {
 }
 
 void CSpsRecordWindow::changeColumnOfRows(
-    const std::vector<int>& selected, int column, int rowidColumn, const QString& sql,
-    const std::function<platform::Result<sps::SpsCellChange>(QStringView)>& change) {
+    const std::vector<int>& selected, int column, int rowidColumn, const QString& table,
+    const QString& dbColumn, const std::function<platform::Result<sps::SpsCellChange>(QStringView)>& change) {
     if (!m_connection) return;
-    const auto* model = qobject_cast<const controls::ListCtrlModel*>(list()->model());
-    std::vector<std::vector<db::SqlValue>> rows;
-    std::vector<QString> shown;
-    for (const int row : selected) {
-        const QString rowid = list()->GetCellText(row, rowidColumn);
-        const platform::Result<sps::SpsCellChange> changed = change(model->cellView(row, column));
-        if (!changed) {
-            showWriteError({false, sql, changed.message()});
-            return;
-        }
-        rows.push_back({changed->value, sps::spsKeyValue(rowid)});
-        shown.push_back(changed->shown);
-    }
-    const sps::SpsWriteOutcome outcome = sps::RunSpsRows(*m_connection, sql, rows);
-    if (!outcome.ok) {
-        showWriteError(outcome);
+    std::vector<db::SqlValue> rowids;
+    rowids.reserve(selected.size());
+    for (const int row : selected)
+        rowids.push_back(sps::spsKeyValue(list()->GetCellText(row, rowidColumn)));
+    const sps::SpsColumnRun run = sps::ChangeSpsColumn(*m_connection, table, dbColumn, rowids, change);
+    if (!run.outcome.ok) {
+        showWriteError(run.outcome);
         return;
     }
     for (std::size_t i = 0; i < selected.size(); ++i)
-        putCell(selected[i], column, shown[i]);
+        putCell(selected[i], column, run.shown[i]);
     showCellChanges();
 }
 

@@ -76,9 +76,10 @@ protected:
     virtual void editRecord() = 0;
     // The display rows selected; none tells the person so.
     std::vector<int> selectedOrTold() const;
-    // Writes the value change makes of each selected row's cell in column with sql (the value, then the
-    // rowid read from rowidColumn) and shows the new cells.
-    void changeColumnOfRows(const std::vector<int>& selected, int column, int rowidColumn, const QString& sql,
+    // Writes to dbColumn of table, for each selected row (its rowid read from rowidColumn), the value change
+    // makes of the value the file holds, and shows the new cells in column.
+    void changeColumnOfRows(const std::vector<int>& selected, int column, int rowidColumn,
+                            const QString& table, const QString& dbColumn,
                             const std::function<platform::Result<sps::SpsCellChange>(QStringView)>& change);
     // Writes the editor fields that differ from before into the row rowid of table, field i being the
     // display column i + 2 whose heading is the stored column, and shows them in the display row. A field

@@ -104,7 +104,21 @@ void CTablePointRecords::OnDeleteSelected() {
         showWriteError(outcome);
         return;
     }
+    // The figures kept with the line or swath were counted from the records before the delete.
+    ui().messageBox(staleFiguresMessage());
     FillList();
+}
+
+QString CTablePointRecords::staleFiguresMessage() const {
+    if (is2D())
+        return QStringLiteral("The figures stored for acquired line %1 (numbers of records, receivers and "
+                              "sources, first and last points) no longer agree with its SPS records. Renew "
+                              "them with Update naturalia -> Selected lines in the acquired lines window.")
+            .arg(m_lineName);
+    return QStringLiteral("The figures stored for swath %1 of project %2 (numbers of records, receivers and "
+                          "sources) no longer agree with its SPS records. Renew them with Update -> Selected "
+                          "swathes in the swathes window.")
+        .arg(m_swathName, m_projectName);
 }
 
 void CTablePointRecords::OnSetFields() {
@@ -118,12 +132,11 @@ void CTablePointRecords::OnSetFields() {
         ui().messageBox(QStringLiteral("Erre az oszlopra nincs értelmezve ez a művelet"));
         return;
     }
-    const QString sql =
-        QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
-            .arg(table(), QString::fromLatin1(sps::pointModColumns()[std::size_t(dlg.m_columnIndex)].column));
-    changeColumnOfRows(selected, dlg.m_columnIndex + 2, sps::PC_ROWID, sql, [&dlg](QStringView cell) {
-        return sps::PointColumnChange(dlg.m_columnIndex, dlg.m_operation, dlg.m_newValue, cell);
-    });
+    const QString column = QString::fromLatin1(sps::pointModColumns()[std::size_t(dlg.m_columnIndex)].column);
+    changeColumnOfRows(
+        selected, dlg.m_columnIndex + 2, sps::PC_ROWID, table(), column, [&dlg](QStringView stored) {
+            return sps::PointColumnChange(dlg.m_columnIndex, dlg.m_operation, dlg.m_newValue, stored);
+        });
 }
 
 void CTablePointRecords::editRecord() {

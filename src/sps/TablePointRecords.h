@@ -25,6 +25,8 @@ public:
     void OnEdit() { editRecord(); }
 
     QString table() const;
+    // What a delete says: the line's or swath's stored figures are out of date, and how to renew them.
+    QString staleFiguresMessage() const;
 
 protected:
     bool fillOwnRows() override;

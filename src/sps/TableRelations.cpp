@@ -63,12 +63,13 @@ void CTableRelations::OnModifyFields() {
     dlg.m_columnIndex = 0;
     dlg.OnInitDialog();
     if (ui().runModal(dlg) != platform::IDOK) return;
-    const QString sql =
-        QStringLiteral("UPDATE relations SET %1 = ? WHERE rowid = ?")
-            .arg(QString::fromLatin1(sps::relationModColumns()[std::size_t(dlg.m_columnIndex)].column));
-    changeColumnOfRows(selected, dlg.m_columnIndex + 2, sps::RC_ROWID, sql, [&dlg](QStringView cell) {
-        return sps::RelationColumnChange(dlg.m_columnIndex, dlg.m_operation, dlg.m_newValue, cell);
-    });
+    const QString column =
+        QString::fromLatin1(sps::relationModColumns()[std::size_t(dlg.m_columnIndex)].column);
+    changeColumnOfRows(selected, dlg.m_columnIndex + 2, sps::RC_ROWID, QStringLiteral("relations"), column,
+                       [&dlg](QStringView stored) {
+                           return sps::RelationColumnChange(dlg.m_columnIndex, dlg.m_operation,
+                                                            dlg.m_newValue, stored);
+                       });
 }
 
 void CTableRelations::editRecord() {

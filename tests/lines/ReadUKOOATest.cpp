@@ -332,3 +332,36 @@ TEST_F(ReadUKOOATest, ProjectLinesWithoutCoordinatesAreReportedAndOpened) {
     ASSERT_EQ(m_ui.startedPrograms().size(), 1u);
     EXPECT_EQ(m_ui.startedPrograms().front().second, QStringList{m_dir.file(reports.front())});
 }
+
+TEST_F(ReadUKOOATest, FilesOfOneLinePickedTogetherWriteOneLineAndALineDeletedMeanwhileIsRefused) {
+    const long long l1 = insertLine(QStringLiteral("L1"), nullptr, 2);
+    support::insertRow(db(), QStringLiteral("INSERT INTO cdpcoords VALUES (?,1,0,0)"), {std::int64_t(l1)});
+    CReadUKOOA dlg(app());
+    openFree(dlg);
+    m_ui.queueOpenFileNames({file("partB.uko", "L1 104 37.5 0\r\nL1 105 50 0\r\n"),
+                             file("partA.uko", "L1 101 0 0\r\nL1 102 12.5 0\r\nL1 103 25 0\r\n")});
+    dlg.OnSelectFiles();
+    CListCtrlEx& list = *dlg.linesList();
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(listRow(list, 0),
+              (QStringList{"L1", "1", "0", "5", "OK", "1", "1", "NO", "Replace coordinates", ""}));
+
+    // Another program deletes the line after the files were read.
+    CSqliteDB other;
+    ASSERT_EQ(other.Open(app().m_seismicDatabase, QString()), 0) << other.m_errorText.toStdString();
+    support::execOrFail(other, QStringLiteral("DELETE FROM lines"));
+    support::execOrFail(other, QStringLiteral("DELETE FROM cdpcoords"));
+    m_ui.expectMessage(QStringLiteral("Line L1 (1) was deleted by another user; the list is refreshed.\n"
+                                      "No CDP coordinates are written."));
+    dlg.OnInsertCoordinates();
+    EXPECT_EQ(linestest::dump(db(), QStringLiteral("SELECT count() FROM cdpcoords")), QStringLiteral("0"));
+    EXPECT_EQ(listRow(list, 0),
+              (QStringList{"L1", "", "0", "5", "OK", "", "", "NO", "Insert line and coordinates", ""}));
+
+    dlg.OnInsertCoordinates();
+    EXPECT_EQ(
+        linestest::dump(db(), QStringLiteral("SELECT rowid,line,cdpcoords,firstcdp,lastcdp FROM lines")),
+        QStringLiteral("1|L1|5|101|105"));
+    EXPECT_EQ(linestest::dump(db(), QStringLiteral("SELECT group_concat(cdpnumber) FROM cdpcoords")),
+              QStringLiteral("101,102,103,104,105"));
+}

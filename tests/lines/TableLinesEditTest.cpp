@@ -6,6 +6,7 @@
 #include "controls/SelectTxtFile.h"
 #include "lines/EditLine.h"
 #include "lines/EditRLine.h"
+#include "lines/LineRecord.h"
 #include "lines/LinesBulkUpdate.h"
 
 #include <QAction>
@@ -207,6 +208,37 @@ TEST_P(TableLinesEdit, DeleteRemovesTheLineAndItsCoordinates) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines  (9/9)"));
     // The row that took its place is selected.
     EXPECT_EQ(window->list()->GetSelectedRows(), std::vector<int>{2});
+}
+
+TEST_P(TableLinesEdit, DeleteRemovesTheRegionalLinksAndANewLineTakesAnIdNoStoredRowRefersTo) {
+    exec(QStringLiteral("INSERT INTO rlLink2D (rline_id,line_id) VALUES (8,10),(8,4),(9,10)"));
+    exec(QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (10,1,1,1)"));
+    auto window = openWindow();
+    select(*window, {"10"});
+    m_ui.expectMessage(QStringLiteral("delete L-10"), platform::IDYES);
+    window->runCommand(CTableLines::ID_EDIT_DELETE);
+    EXPECT_EQ(q(QStringLiteral("SELECT group_concat(rline_id||':'||line_id) FROM rlLink2D")),
+              QStringLiteral("8:4"));
+
+    // A new line inherits nothing of the deleted one, nor of rows another program left behind.
+    const auto insertNew = [&](const QString& name) {
+        lines::LineWrite values;
+        values.line = name;
+        std::int64_t rowid = 0;
+        const platform::Status written = lines::writeLine(db(), QString(), values, &rowid);
+        EXPECT_TRUE(written) << written.message().toStdString();
+        EXPECT_EQ(q(QStringLiteral("SELECT rowid FROM lines WHERE line='%1'").arg(name)),
+                  QString::number(rowid));
+        return rowid;
+    };
+    const std::int64_t first = insertNew(QStringLiteral("NEW-1"));
+    EXPECT_EQ(q(QStringLiteral("SELECT count() FROM rlLink2D WHERE line_id=%1").arg(first)),
+              QStringLiteral("0"));
+    EXPECT_EQ(q(QStringLiteral("SELECT count() FROM cdpcoords WHERE line_id=%1").arg(first)),
+              QStringLiteral("0"));
+    exec(QStringLiteral("INSERT INTO rlLink2D (rline_id,line_id) VALUES (9,20)"));
+    exec(QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (25,1,1,1)"));
+    EXPECT_EQ(insertNew(QStringLiteral("NEW-2")), 26);
 }
 
 TEST_P(TableLinesEdit, AFailedCoordinateDeleteKeepsTheLine) {

@@ -295,3 +295,116 @@ TEST_P(UkooaImportDb, NamesWithQuotesAndDoubleClickComparisonWork) {
               std::vector<int>{1});
     EXPECT_EQ(UkooaImport::differingRows(m_import->fileRowsOfBlock(0), {}), std::vector<int>{});
 }
+
+// A line in parts --------------------------------------------------------------------------------------
+
+struct PartsCase {
+    const char* name;
+    std::vector<QByteArray> files;
+    bool stored; // L1 is stored with three CDPs before the import
+};
+
+class UkooaImportParts : public UkooaImportDb {};
+INSTANTIATE_ON_BOTH_LIBRARIES(UkooaImportParts);
+
+TEST_P(UkooaImportParts, TheBlocksOfOneLineAreJoinedIntoOneLineHoldingEveryCdp) {
+    const QByteArray partA = "L1 101 0 0\nL1 102 12.5 0\nL1 103 25 0\n";
+    const QByteArray partB = "L1 104 37.5 0\nL1 105 50 0\n";
+    const QByteArray interleaved = "L1 101 0 0\nL1 102 12.5 0\nL2 5 1 1\nL1 103 25 0\nL1 104 37.5 0\n"
+                                   "L2 6 2 2\nL1 105 50 0\n";
+    const PartsCase cases[] = {
+        {"two files over a stored line", {partA, partB}, true},
+        {"two files, the later part first, over a stored line", {partB, partA}, true},
+        {"two files, a new line", {partA, partB}, false},
+        {"one file with interleaved blocks over a stored line", {interleaved}, true},
+        {"one file with interleaved blocks, a new line", {interleaved}, false},
+    };
+    for (const PartsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::execOrFail(db(), QStringLiteral("DELETE FROM lines"));
+        support::execOrFail(db(), QStringLiteral("DELETE FROM cdpcoords"));
+        if (c.stored) {
+            const long long l1 = insertLine(QStringLiteral("L1"), nullptr, 1, 1, 1);
+            insertCoords(l1, {{{1, 0, 0}}, {{2, 0, 0}}, {{3, 0, 0}}});
+        }
+        m_import = std::make_unique<UkooaImport>(db());
+        chooseFreeReferences();
+        ASSERT_TRUE(m_import->readContents(c.files));
+        const int l1Row = 0;
+        ASSERT_EQ(m_import->cell(l1Row, Col::ColLine), QStringLiteral("L1"));
+        EXPECT_EQ(m_import->cell(l1Row, Col::ColCdps), QStringLiteral("5"));
+        EXPECT_EQ(m_import->cell(l1Row, Col::ColIncreasing), UkooaImport::kOk);
+        EXPECT_EQ(m_import->cell(l1Row, Col::ColActivity),
+                  c.stored ? UkooaImport::kReplace : UkooaImport::kInsert);
+        EXPECT_EQ(m_import->rowCount(), c.files.size() == 1 ? 2 : 1);
+
+        support::RecordingProgress progress;
+        const WriteResult result = m_import->write(progress);
+        ASSERT_TRUE(result.ok()) << result.message.toStdString();
+        EXPECT_EQ(linestest::dump(db(), QStringLiteral("SELECT count() FROM lines WHERE line='L1'")),
+                  QStringLiteral("1"));
+        EXPECT_EQ(linestest::dump(db(), QStringLiteral("SELECT c.cdpnumber,c.easting FROM cdpcoords c JOIN "
+                                                       "lines l ON l.rowid=c.line_id WHERE l.line='L1' "
+                                                       "ORDER BY c.rowid")),
+                  QStringLiteral("101|0\n102|1250\n103|2500\n104|3750\n105|5000"));
+        EXPECT_EQ(linestest::dump(db(), QStringLiteral("SELECT cdpcoords,firstcdp,lastcdp FROM lines "
+                                                       "WHERE line='L1'")),
+                  QStringLiteral("5|101|105"));
+    }
+}
+
+TEST_P(UkooaImportParts, PartsThatRepeatOrOverlapCdpsAreMarkedAsADecreasingBlockIs) {
+    const std::vector<std::vector<QByteArray>> cases = {
+        {"L1 1 0 0\nL1 2 0 0\n", "L1 2 0 0\nL1 3 0 0\n"},       // CDP 2 in both files
+        {"L1 1 0 0\nL1 3 0 0\n", "L1 2 0 0\nL1 4 0 0\n"},       // overlapping parts
+        {"L1 1 0 0\nL1 2 0 0\nL2 1 0 0\nL1 2 0 0\nL1 3 0 0\n"}, // CDP 2 twice in one file
+    };
+    for (const auto& files : cases) {
+        SCOPED_TRACE(files.front().toStdString());
+        m_import = std::make_unique<UkooaImport>(db());
+        chooseFreeReferences();
+        ASSERT_TRUE(m_import->readContents(files));
+        ASSERT_EQ(m_import->cell(0, Col::ColLine), QStringLiteral("L1"));
+        EXPECT_EQ(m_import->cell(0, Col::ColCdps), QStringLiteral("4"));
+        EXPECT_EQ(m_import->cell(0, Col::ColIncreasing), UkooaImport::kWrong);
+        EXPECT_FALSE(m_import->setChecked(0, true));
+    }
+}
+
+// A line deleted by another user ------------------------------------------------------------------------
+
+TEST_P(UkooaImportDb, ALineDeletedByAnotherUserAfterTheReadingIsRefusedAndNothingIsWritten) {
+    const long long l1 = insertLine(QStringLiteral("L1"), nullptr, 1, 1, 1);
+    insertCoords(l1, {{{1, 0, 0}}, {{2, 0, 0}}});
+    chooseFreeReferences();
+    ASSERT_TRUE(m_import->readContents({kFreeFile}));
+    ASSERT_EQ(m_import->cell(0, Col::ColActivity), UkooaImport::kReplace);
+
+    // Another program deletes the line, but not its coordinates, as an older version did.
+    {
+        std::unique_ptr<CSqliteDB> other = support::createMainDatabase(
+            m_dir.file(QStringLiteral("main.db")), QString(), QString::fromLatin1(GetParam()));
+        support::execOrFail(*other, QStringLiteral("DELETE FROM lines WHERE line='L1'"));
+    }
+    const QString before = state();
+    support::RecordingProgress progress;
+    const WriteResult result = m_import->write(progress);
+    EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
+    EXPECT_EQ(result.message,
+              QStringLiteral("Line L1 (1) was deleted by another user; the list is refreshed.\n"
+                             "No CDP coordinates are written."));
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(progress.finished());
+
+    // The list shows what the file holds now: L1 is to be inserted anew, and its new id is none that
+    // the coordinates left behind refer to.
+    EXPECT_EQ(rowOf(*m_import, 0),
+              (QStringList{"L1", "", "0", "3", "OK", "", "", "NO", "Insert line and coordinates", ""}));
+    support::RecordingProgress again;
+    ASSERT_TRUE(m_import->write(again).ok());
+    EXPECT_EQ(linestest::dump(db(), QStringLiteral("SELECT rowid,line FROM lines ORDER BY rowid")),
+              QStringLiteral("2|L1\n3|L2"));
+    EXPECT_EQ(linestest::dump(db(), kCoordsDump),
+              QStringLiteral("1|1|0|0\n1|2|0|0\n2|10|0|0\n2|11|1250|0\n2|12|2500|0\n3|5|10000|20000\n"
+                             "3|6|10000|21250"));
+}

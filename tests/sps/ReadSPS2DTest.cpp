@@ -519,6 +519,18 @@ TEST_P(ReadSps2D, ANameWithAnApostropheImports) {
               QStringLiteral("70|O'NEIL"));
 }
 
+TEST_P(ReadSps2D, ANewProcessedLineTakesAnIdNoStoredRowRefersTo) {
+    copyTriple(QStringLiteral("O'NEIL.R"), QStringLiteral("O'NEIL.S"), QStringLiteral("O'NEIL.X"));
+    // Rows another program left behind still name lines 40 and 55.
+    exec(QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (40,1,0,0)"));
+    exec(QStringLiteral("INSERT INTO rlLink2D (rline_id,line_id) VALUES (1,55)"));
+    auto dlg = dialog(false);
+    pickFiles(*dlg, {QStringLiteral("O'NEIL.R")});
+    process(*dlg);
+    EXPECT_EQ(query(QStringLiteral("SELECT l.rowid,a.line FROM lines l JOIN alines a ON a.rowid=l.aline_id")),
+              QStringLiteral("56|O'NEIL"));
+}
+
 TEST_P(ReadSps2D, AProjectFixesCountryClientAndProjection) {
     exec(QStringLiteral("UPDATE projects SET projection_id=2,client_id=2 WHERE rowid=10"));
     auto dlg = std::make_unique<CReadSPS2D>(*m_app);

@@ -393,11 +393,16 @@ TEST_P(SpsRecordTables, DeletingSelectedRowsAsksAndReloads) {
     ASSERT_TRUE(w->runCommand(CTablePointRecords::ID_DELETE_SELECTED));
     EXPECT_EQ(w->list()->GetItemCount(), 3);
     m_ui.expectMessage(QStringLiteral("Are you sure you wat to delete 2 row from receivers table?"), IDYES);
+    m_ui.expectMessage(QStringLiteral(
+        "The figures stored for acquired line L5 (numbers of records, receivers and sources, first and last "
+        "points) no longer agree with its SPS records. Renew them with Update naturalia -> Selected lines in "
+        "the acquired lines window."));
     ASSERT_TRUE(w->runCommand(CTablePointRecords::ID_DELETE_SELECTED));
     EXPECT_EQ(column(*w, PC_ROWID), QStringList({"2"}));
     EXPECT_EQ(stored2D(QStringLiteral("SELECT group_concat(rowid) FROM receivers")), QStringLiteral("2,4"));
     select(*w, {0});
     m_ui.expectMessage(QStringLiteral("Are you sure you wat to delete 1 row from receivers table?"), IDYES);
+    m_ui.expectMessage(QStringLiteral("no longer agree with its SPS records"));
     m_ui.expectMessage(QStringLiteral("No records in receivers table"));
     ASSERT_TRUE(w->runCommand(CTablePointRecords::ID_DELETE_SELECTED));
     EXPECT_EQ(w->list()->GetItemCount(), 0);
@@ -432,7 +437,7 @@ TEST_P(SpsRecordTables, AFailingRowRollsBackDeleteAndSetFields) {
     EXPECT_EQ(w->connection()->Execute(QStringLiteral("ROLLBACK")), 0);
 }
 
-TEST_P(SpsRecordTables, SetFieldsComputesInShownUnitsAndStoresRounded) {
+TEST_P(SpsRecordTables, SetFieldsComputesOnTheStoredUnitsAndStoresRounded) {
     struct Case {
         int column;
         int operation;
@@ -449,7 +454,7 @@ TEST_P(SpsRecordTables, SetFieldsComputesInShownUnitsAndStoresRounded) {
         {13, SPS_OP_REPLACE, "120558", "120558", "120558", "hhmmss"},
         {11, SPS_OP_MULTIPLY, "2", "2468", "246.8", "elevation"},
         {5, SPS_OP_DIVIDE, "0.5", "250", "25.0", "point_depth"},
-        {1, SPS_OP_REPLACE, "3,75", "300", "3.00", "point_number"},
+        {1, SPS_OP_REPLACE, "3.75", "375", "3.75", "point_number"},
         {10, SPS_OP_REPLACE, "0.29", "29", "0.3", "northing"},
     };
     threeReceivers();
@@ -474,6 +479,78 @@ TEST_P(SpsRecordTables, SetFieldsComputesInShownUnitsAndStoresRounded) {
     // Rows 2 and 4 (line 6) kept their values.
     EXPECT_EQ(stored2D(QStringLiteral("SELECT easting, line_name FROM receivers WHERE rowid = 2")),
               QStringLiteral("12345679|100"));
+}
+
+TEST_P(SpsRecordTables, SetFieldsComputesFromTheStoredValueNotFromTheShownCell) {
+    threeReceivers();
+    auto w = points2D();
+    ASSERT_EQ(w->list()->GetCellText(0, PC_EASTING), QStringLiteral("123456.8"));
+    const std::tuple<int, const char*, const char*> steps[] = {
+        {SPS_OP_ADD, "10", "12346678"},
+        {SPS_OP_MULTIPLY, "2", "24693356"},
+        {SPS_OP_DIVIDE, "4", "6173339"},
+        {SPS_OP_ADD, "-0.01", "6173338"},
+    };
+    for (const auto& [operation, value, stored] : steps) {
+        select(*w, {0});
+        chooseColumn<CSelectRS>(9, operation, QString::fromLatin1(value));
+        w->OnSetFields();
+        EXPECT_EQ(stored2D(QStringLiteral("SELECT easting FROM receivers WHERE rowid = 1")),
+                  QString::fromLatin1(stored))
+            << value;
+    }
+    EXPECT_EQ(w->list()->GetCellText(0, PC_EASTING), QStringLiteral("61733.4"));
+    // The other rows kept theirs.
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT group_concat(easting) FROM receivers WHERE rowid > 1")),
+              QStringLiteral("12345679,12345680,65000050"));
+}
+
+TEST_P(SpsRecordTables, TypedValuesThatAreNotWhollyANumberAreRefusedNamingTheField) {
+    threeReceivers();
+    insertRelation(sps2D(), 0, 5, Relation{});
+    const QString pointsBefore = stored2D(QStringLiteral("SELECT * FROM receivers ORDER BY rowid"));
+    const QString relationsBefore = stored2D(QStringLiteral("SELECT * FROM relations ORDER BY rowid"));
+    auto w = points2D();
+    auto r = relations2D();
+    struct Case {
+        bool relations;
+        int column;
+        int operation;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, 9, SPS_OP_REPLACE, "123456,78", "easting: '123456,78' is not a number"},
+        {false, 9, SPS_OP_REPLACE, "52OOOO.2", "easting: '52OOOO.2' is not a number"},
+        {false, 9, SPS_OP_ADD, "1O", "easting: '1O' is not a number"},
+        {false, 1, SPS_OP_REPLACE, "101,5", "point number: '101,5' is not a number"},
+        {false, 4, SPS_OP_MULTIPLY, "2x", "static correction: '2x' is not a number"},
+        {true, 8, SPS_OP_REPLACE, "2,400", "to channel: '2,400' is not a number"},
+        {true, 11, SPS_OP_ADD, "1,5", "from receiver: '1,5' is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto refused = [&](auto& d) {
+            d.columnButton(c.column)->setChecked(true);
+            d.operationList()->setCurrentIndex(c.operation);
+            d.valueEdit()->setText(QString::fromLatin1(c.value));
+            m_ui.expectMessage(QString::fromUtf8(c.message));
+            d.OnOK();
+            EXPECT_NE(d.result(), IDOK);
+            return IDCANCEL;
+        };
+        if (c.relations) {
+            select(*r, {0});
+            m_ui.onModal<CSelectRelationsColumn>(refused);
+            r->OnModifyFields();
+        } else {
+            select(*w, {0, 1});
+            m_ui.onModal<CSelectRS>(refused);
+            w->OnSetFields();
+        }
+    }
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT * FROM receivers ORDER BY rowid")), pointsBefore);
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT * FROM relations ORDER BY rowid")), relationsBefore);
 }
 
 TEST_P(SpsRecordTables, SetFieldsRefusesWhatItCannotCompute) {
@@ -680,14 +757,25 @@ TEST(EditSwath, TitleShowsTheSwathPassedInAndAnEmptyNameComesBack) {
     EXPECT_EQ(cancelled.m_swathName, QStringLiteral("S4"));
 }
 
-// Reading a typed value as the column runs do.
-TEST(SpsColumnValues, LeadingDecimalStopsAtTheFirstOtherCharacter) {
-    const std::pair<const char*, double> cases[] = {
-        {"", 0.0},   {"abc", 0.0}, {"  12.5x", 12.5}, {"3,75", 3.0}, {"1,500", 1.0}, {"-0.5", -0.5},
-        {"+2", 2.0}, {".5", 0.5},  {"1e2", 100.0},    {"1e", 1.0},   {"-", 0.0},
+// Reading a typed value as the column runs do: the whole text is the number, or it is refused.
+TEST(SpsColumnValues, ATypedValueIsReadWhollyOrRefusedNamingTheField) {
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"650000.25", SPS_OP_REPLACE, ""},
+        {" -0.5 ", SPS_OP_ADD, ""},
+        {"1e2", SPS_OP_MULTIPLY, ""},
+        {"", SPS_OP_REPLACE, ""},
+        {"3,75", SPS_OP_REPLACE, "easting: '3,75' is not a number"},
+        {"12.5x", SPS_OP_ADD, "easting: '12.5x' is not a number"},
+        {"1,500", SPS_OP_DIVIDE, "easting: '1,500' is not a number"},
+        {"abc", SPS_OP_MULTIPLY, "easting: 'abc' is not a number"},
     };
-    for (const auto& [text, value] : cases)
-        EXPECT_DOUBLE_EQ(leadingDecimal(QString::fromLatin1(text)), value) << text;
+    for (const auto& [text, operation, message] : cases) {
+        const platform::Status status = CheckSpsTypedValue(false, 9, operation, QString::fromLatin1(text));
+        EXPECT_EQ(status.message(), QString::fromLatin1(message)) << text;
+        EXPECT_EQ(bool(status), *message == 0) << text;
+    }
+    // A text column takes any text.
+    EXPECT_TRUE(CheckSpsTypedValue(false, 3, SPS_OP_REPLACE, QStringLiteral("K,L")));
 }
 
 } // namespace
