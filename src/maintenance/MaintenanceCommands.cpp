@@ -87,8 +87,8 @@ void sayWhatWasKept(const SpsFixes& fixes, CheckEnd end, const char* done) {
     const QString none = QStringLiteral("(none)");
     say(formatText(end == CheckEnd::Cancelled
                        ? "Cancelled: %1 of %2 SPS files %3:\n%4\n\nLeft as they were:\n%5"
-                       : "%1 of %2 SPS files %3 before the failure:\n%4\n\nLeft as they "
-                         "were:\n%5",
+                       : "%1 of %2 SPS files %3 before the failure:\n%4\n\n"
+                         "Left as they were:\n%5",
                    {QString::number(kept.size()), total, QString::fromLatin1(done),
                     kept.isEmpty() ? none : kept.join(QLatin1Char('\n')),
                     left.isEmpty() ? none : left.join(QLatin1Char('\n'))}));
