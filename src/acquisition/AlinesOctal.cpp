@@ -1,6 +1,7 @@
 #include "acquisition/AlinesOctal.h"
 
 #include "acquisition/AlinesNaturalia.h"
+#include "db/AppliedFixes.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "sps/SpsLayout.h"
@@ -14,6 +15,28 @@ namespace {
 
 QString failed(const Statement& statement) {
     return QStringLiteral("%1\n%2").arg(statement.renderedSql(), statement.errorText());
+}
+
+// The line's FFIDs in stored order, as the record of a conversion keeps them.
+platform::Result<QString> ffidsInOrder(CSqliteDB& sps, std::int64_t id) {
+    Statement read(sps,
+                   QStringLiteral("SELECT field_record_number FROM relations WHERE id=? ORDER BY rowid"));
+    if (read.ok()) read.bindAll({id});
+    int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+    QStringList ffids;
+    while (read.ok() && (rc = read.step()) == db::SQLITE_ROW)
+        ffids.append(read.columnText(0));
+    if (rc != db::SQLITE_DONE) return platform::Result<QString>::failure(failed(read));
+    return ffids.join(QLatin1Char(','));
+}
+
+// Whether an earlier conversion recorded the line with the FFIDs it holds now. A line whose relations
+// were imported again since holds other FFIDs: its record no longer speaks for it.
+platform::Result<bool> convertedBefore(CSqliteDB& sps, std::int64_t id, const QString& ffids) {
+    const platform::Result<std::optional<QString>> recorded =
+        db::appliedFixes::Recorded(sps, QString::fromLatin1(db::appliedFixes::kOctalFfids), id);
+    if (!recorded) return platform::Result<bool>::failure(recorded.message());
+    return recorded->has_value() && **recorded == ffids;
 }
 
 } // namespace
@@ -30,27 +53,48 @@ platform::Result<bool> LineMayBeOctal(CSqliteDB& sps, std::int64_t id) {
     while (read.ok() && (rc = read.step()) == db::SQLITE_ROW)
         if (IsDecimalFfid(read.columnText(0))) return false;
     if (rc != db::SQLITE_DONE) return platform::Result<bool>::failure(failed(read));
-    return true;
+    const platform::Result<QString> ffids = ffidsInOrder(sps, id);
+    if (!ffids) return platform::Result<bool>::failure(ffids.message());
+    const platform::Result<bool> before = convertedBefore(sps, id, *ffids);
+    if (!before) return before;
+    return !*before;
 }
 
 platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, std::int64_t id) {
     using R = platform::Result<OctalConversion>;
     OctalConversion out;
     {
-        Statement read(sps, QStringLiteral("SELECT rowid, field_record_number FROM relations WHERE id=?"));
+        // The reads and the writes are one transaction: what was read is what is converted and recorded.
+        Transaction line(sps, Transaction::Begin::Immediate);
+        if (!line.ok()) return R::failure(QStringLiteral("sps2D: BEGIN\n%1").arg(sps.m_errorText));
+        Statement read(
+            sps,
+            QStringLiteral("SELECT rowid, field_record_number FROM relations WHERE id=? ORDER BY rowid"));
         if (read.ok()) read.bindAll({id});
         int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
         std::vector<std::int64_t> rowids;
+        QStringList before;
+        QStringList after;
+        bool decimal = false;
         while (read.ok() && (rc = read.step()) == db::SQLITE_ROW) {
             const QString ffid = read.columnText(1);
-            if (IsDecimalFfid(ffid)) return out;
+            if (IsDecimalFfid(ffid)) decimal = true;
+            before.append(ffid);
+            if (decimal) continue;
             out.pairs.emplace_back(ffid, sps::OctalTextToDecimal(ffid.toStdString()));
+            after.append(out.pairs.back().second);
             rowids.push_back(read.columnInt64(0));
         }
         if (rc != db::SQLITE_DONE) return R::failure(failed(read));
+        read.reset();
+        const platform::Result<bool> earlier = convertedBefore(sps, id, before.join(QLatin1Char(',')));
+        if (!earlier) return R::failure(QStringLiteral("sps2D: ") + earlier.message());
+        if (*earlier || decimal) {
+            out.pairs.clear();
+            out.convertedBefore = *earlier;
+            return out;
+        }
         out.converted = true;
-        Transaction line(sps);
-        if (!line.ok()) return R::failure(QStringLiteral("sps2D: BEGIN\n%1").arg(sps.m_errorText));
         Statement update(sps, QStringLiteral("UPDATE relations SET field_record_number=? WHERE rowid=?"));
         if (!update.ok()) return R::failure(QStringLiteral("sps2D: ") + failed(update));
         for (std::size_t i = 0; i < rowids.size(); ++i) {
@@ -58,6 +102,9 @@ platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, std::int64_t 
             // The guard rolls the line back.
             if (update.exec() != 0) return R::failure(QStringLiteral("sps2D: ") + failed(update));
         }
+        const QString recorded = db::appliedFixes::Record(
+            sps, QString::fromLatin1(db::appliedFixes::kOctalFfids), id, after.join(QLatin1Char(',')));
+        if (!recorded.isEmpty()) return R::failure(QStringLiteral("sps2D: ") + recorded);
         if (line.commit() != 0) return R::failure(QStringLiteral("sps2D: COMMIT\n%1").arg(line.errorText()));
     }
     return out;

@@ -213,6 +213,8 @@ void CTableSPS2D::OnConvertOctalFfids() {
                     *report << QString::asprintf("%10s %10s\n", qUtf8Printable(before),
                                                  qUtf8Printable(after));
             first = false;
+        } else if (conversion->convertedBefore) {
+            *report << line << QStringLiteral(" was converted before: left as it is\n");
         }
         if (!progress->step()) break;
     }

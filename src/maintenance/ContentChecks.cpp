@@ -266,11 +266,14 @@ CheckEnd ContentChecks::ListDivisibleGfps() {
         QStringLiteral("SELECT rowid, line, mingfp, maxgfp FROM lines WHERE project_id = ? ORDER BY line");
     const QString update = QStringLiteral("UPDATE lines SET mingfp = ?, maxgfp = ? WHERE rowid = ?");
     CheckEnd end = CheckEnd::Completed;
+    std::size_t checked = 0;
+    long long updated = 0;
     for (const Project& project : projects) {
         if (!progress->step()) {
             end = CheckEnd::Cancelled;
             break;
         }
+        ++checked;
         struct Line {
             std::int64_t rowid;
             QString name;
@@ -310,6 +313,7 @@ CheckEnd ContentChecks::ListDivisibleGfps() {
                 }
                 write(formatText(" Updated to %1-%2",
                                  {QString::number(line.minGfp / 100), QString::number(line.maxGfp / 100)}));
+                ++updated;
             }
             write(QStringLiteral("\n"));
         }
@@ -318,6 +322,12 @@ CheckEnd ContentChecks::ListDivisibleGfps() {
         showStatementError(QStringLiteral("COMMIT"), transaction.errorText());
         write(QString::fromLatin1(text::kRepairsUndone));
         return CheckEnd::Failed;
+    }
+    // A Cancel keeps the updates made so far: the report says how far the list and the fix got.
+    if (end == CheckEnd::Cancelled) {
+        write(formatText("Cancelled: %1 of %2 2D projects were not checked.\n",
+                         {QString::number(projects.size() - checked), QString::number(projects.size())}));
+        if (m_repair) write(formatText("%1 lines were updated.\n", {QString::number(updated)}));
     }
     return end;
 }

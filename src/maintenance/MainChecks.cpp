@@ -32,9 +32,10 @@ private:
 
 // Visits the rows of a check in order: the findings of each row, then one progress step, after which a
 // Cancel ends the visit. Without a progress window only the rows with findings need a visit.
+// After a Cancel, notReached is the number of findings left unvisited.
 template <typename OnFinding>
 CheckEnd visitRows(int rows, const std::vector<MainChecks::Finding>& findings, platform::Progress* progress,
-                   OnFinding onFinding) {
+                   OnFinding onFinding, int* notReached = nullptr) {
     if (!progress) {
         for (const MainChecks::Finding& finding : findings)
             if (!onFinding(finding)) return CheckEnd::Failed;
@@ -44,9 +45,21 @@ CheckEnd visitRows(int rows, const std::vector<MainChecks::Finding>& findings, p
     for (int row = 0; row < rows; ++row) {
         for (; next < findings.size() && findings[next].row == row; ++next)
             if (!onFinding(findings[next])) return CheckEnd::Failed;
-        if (!progress->step()) return CheckEnd::Cancelled;
+        if (!progress->step()) {
+            if (notReached) *notReached = int(findings.size() - next);
+            return CheckEnd::Cancelled;
+        }
     }
     return CheckEnd::Completed;
+}
+
+// The line a cancelled check ends its part of the report with when findings were left unvisited: the
+// report is not the whole list, and those findings were not repaired.
+QString notReachedLine(int notReached, int findings, bool repair) {
+    return formatText(repair
+                          ? "%1 of %2 findings were neither listed nor repaired: the check was cancelled.\n"
+                          : "%1 of %2 findings were not listed: the check was cancelled.\n",
+                      {QString::number(notReached), QString::number(findings)});
 }
 
 } // namespace
@@ -207,21 +220,28 @@ CheckEnd MainChecks::runReferenceCheck(const ReferenceCheckSpec& spec) {
     if (progress.get()) progress.get()->start(caption, 0, rows);
 
     const QString table = name(spec.table);
-    const CheckEnd end = visitRows(rows, findings, progress.get(), [&](const Finding& finding) {
-        const QString column = name(spec.tests[finding.test].column);
-        write(formatText((text::kReferenceMissing),
-                         {table, column, finding.text, name(spec.tests[finding.test].target)}));
-        if (m_repair) {
-            // Every row holding the missing value, and no other, gets the empty reference. A failed reset
-            // leaves its line open and the visit goes on.
-            const QString reset = QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 = ?").arg(table, column);
-            if (!repair(reset, boundValue(finding.value))) return true;
-            write(formatText((text::kReferenceReset), {table, column}));
-        }
-        write(QStringLiteral("\n"));
-        return true;
-    });
-    if (findings.empty()) write(name(spec.success));
+    int notReached = 0;
+    const CheckEnd end = visitRows(
+        rows, findings, progress.get(),
+        [&](const Finding& finding) {
+            const QString column = name(spec.tests[finding.test].column);
+            write(formatText((text::kReferenceMissing),
+                             {table, column, finding.text, name(spec.tests[finding.test].target)}));
+            if (m_repair) {
+                // Every row holding the missing value, and no other, gets the empty reference. A failed reset
+                // leaves its line open and the visit goes on.
+                const QString reset = QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 = ?").arg(table, column);
+                if (!repair(reset, boundValue(finding.value))) return true;
+                write(formatText((text::kReferenceReset), {table, column}));
+            }
+            write(QStringLiteral("\n"));
+            return true;
+        },
+        &notReached);
+    if (end == CheckEnd::Cancelled && notReached > 0)
+        write(notReachedLine(notReached, int(findings.size()), m_repair));
+    else if (findings.empty())
+        write(name(spec.success));
     if (spec.closingLines) write(QStringLiteral("\n\n"));
     return end;
 }
@@ -236,18 +256,25 @@ CheckEnd MainChecks::runDeleteCheck(const DeleteCheckSpec& spec) {
 
     const QString table = name(spec.table);
     const QString column = name(spec.column);
-    const CheckEnd end = visitRows(rows, findings, progress.get(), [&](const Finding& finding) {
-        write(formatText((text::kRowReferenceMissing),
-                         {table, QString::number(finding.rowid), column, finding.text, name(spec.target)}));
-        if (!m_repair) return true;
-        // Every row of the missing value goes with the first finding; a failed delete changes nothing and
-        // ends the check.
-        if (!repair(deleteByValueSql(spec.table, spec.column, finding.value), boundValue(finding.value)))
-            return false;
-        write(formatText((spec.confirmation), {finding.text}));
-        return true;
-    });
-    if (end != CheckEnd::Failed && findings.empty()) write(name(spec.success));
+    int notReached = 0;
+    const CheckEnd end = visitRows(
+        rows, findings, progress.get(),
+        [&](const Finding& finding) {
+            write(formatText((text::kRowReferenceMissing), {table, QString::number(finding.rowid), column,
+                                                            finding.text, name(spec.target)}));
+            if (!m_repair) return true;
+            // Every row of the missing value goes with the first finding; a failed delete changes nothing and
+            // ends the check.
+            if (!repair(deleteByValueSql(spec.table, spec.column, finding.value), boundValue(finding.value)))
+                return false;
+            write(formatText((spec.confirmation), {finding.text}));
+            return true;
+        },
+        &notReached);
+    if (end == CheckEnd::Cancelled && notReached > 0)
+        write(notReachedLine(notReached, int(findings.size()), m_repair));
+    else if (end != CheckEnd::Failed && findings.empty())
+        write(name(spec.success));
     return end;
 }
 
@@ -291,36 +318,43 @@ CheckEnd MainChecks::runLinkCheck(const LinkCheckSpec& spec) {
     }
 
     const QString table = name(spec.table);
-    const CheckEnd end = visitRows(rows, findings, progress.get(), [&](const Finding& finding) {
-        const LinkTest& test = spec.tests[finding.test];
-        const QString shown = test.alignValue ? rightAligned5(finding.text) : finding.text;
-        write(formatText((test.finding), {shown, QString::number(finding.rowid)}));
-        if (m_repair) {
-            const bool done =
-                test.repair == LinkRepair::ByRowid
-                    ? repair(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table), {finding.rowid})
-                    : repair(deleteByValueSql(spec.table, test.column, finding.value),
-                             boundValue(finding.value));
-            if (!done) {
-                if (transaction) {
-                    transaction->rollback();
-                    write(QStringLiteral("\n"));
-                    write(QLatin1String(text::kRepairsUndone));
+    int notReached = 0;
+    const CheckEnd end = visitRows(
+        rows, findings, progress.get(),
+        [&](const Finding& finding) {
+            const LinkTest& test = spec.tests[finding.test];
+            const QString shown = test.alignValue ? rightAligned5(finding.text) : finding.text;
+            write(formatText((test.finding), {shown, QString::number(finding.rowid)}));
+            if (m_repair) {
+                const bool done =
+                    test.repair == LinkRepair::ByRowid
+                        ? repair(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table), {finding.rowid})
+                        : repair(deleteByValueSql(spec.table, test.column, finding.value),
+                                 boundValue(finding.value));
+                if (!done) {
+                    if (transaction) {
+                        transaction->rollback();
+                        write(QStringLiteral("\n"));
+                        write(QLatin1String(text::kRepairsUndone));
+                    }
+                    return false;
                 }
-                return false;
+                write(formatText((test.confirmation), {finding.text}));
             }
-            write(formatText((test.confirmation), {finding.text}));
-        }
-        write(QStringLiteral("\n"));
-        return true;
-    });
+            write(QStringLiteral("\n"));
+            return true;
+        },
+        &notReached);
     if (end == CheckEnd::Failed) return end;
     if (transaction && transaction->commit() != 0) {
         showStatementError(QStringLiteral("COMMIT"), transaction->errorText());
         write(QLatin1String(text::kRepairsUndone));
         return CheckEnd::Failed;
     }
-    if (findings.empty()) write(name(spec.success));
+    if (end == CheckEnd::Cancelled && notReached > 0)
+        write(notReachedLine(notReached, int(findings.size()), m_repair));
+    else if (findings.empty())
+        write(name(spec.success));
     write(QStringLiteral("\n\n"));
     return end;
 }

@@ -77,6 +77,23 @@ bool agreeToFix(const char* question, const std::vector<FixFile>& files) {
     return agree(text);
 }
 
+// What a fix's Commit kept after a Cancel or a failure (the failure's own box came first); nothing after a
+// full run. done says what the fix did to a file ("emptied of their zero values").
+void sayWhatWasKept(const SpsFixes& fixes, CheckEnd end, const char* done) {
+    if (end == CheckEnd::Completed) return;
+    const QStringList& kept = fixes.committed();
+    const QStringList& left = fixes.left();
+    const QString total = QString::number(kept.size() + left.size());
+    const QString none = QStringLiteral("(none)");
+    say(formatText(end == CheckEnd::Cancelled
+                       ? "Cancelled: %1 of %2 SPS files %3:\n%4\n\nLeft as they were:\n%5"
+                       : "%1 of %2 SPS files %3 before the failure:\n%4\n\n"
+                         "Left as they were:\n%5",
+                   {QString::number(kept.size()), total, QString::fromLatin1(done),
+                    kept.isEmpty() ? none : kept.join(QLatin1Char('\n')),
+                    left.isEmpty() ? none : left.join(QLatin1Char('\n'))}));
+}
+
 void listIntervals(QWidget* parent, const char* table, const char* listing, const char* title) {
     CzelmorApp& app = theApp();
     CSelectOne picker(app, parent);
@@ -277,7 +294,11 @@ void MaintenanceCommands::OnEmptyZeroValues(QWidget* parent) {
     if (fixes.PrepareEmptyZeroValues(files) != CheckEnd::Completed) return;
     // On No the prepared changes are rolled back.
     if (!files.empty() && !agreeToFix("Empty the zero values of %1 rows in %2 SPS files?\n%3", files)) return;
-    if (fixes.Commit() != CheckEnd::Failed) say(QStringLiteral("Vége"));
+    const CheckEnd end = fixes.Commit();
+    if (end == CheckEnd::Completed)
+        say(QStringLiteral("Vége"));
+    else
+        sayWhatWasKept(fixes, end, "emptied of their zero values");
 }
 
 void MaintenanceCommands::OnBigFile(QWidget* parent) {
@@ -299,7 +320,7 @@ void MaintenanceCommands::OnSeparateDayOfYear(QWidget* parent) {
     if (fixes.PrepareSeparateDayOfYear(files) != CheckEnd::Completed || files.empty()) return;
     if (!agreeToFix("Split dofy_hhmmss into dayofyear and hhmmss in %1 rows of %2 3D SPS files?\n%3", files))
         return;
-    fixes.Commit();
+    sayWhatWasKept(fixes, fixes.Commit(), "split");
 }
 
 void MaintenanceCommands::OnConvertCoordinatesToReal(QWidget* parent) {
@@ -309,7 +330,7 @@ void MaintenanceCommands::OnConvertCoordinatesToReal(QWidget* parent) {
     if (fixes.PrepareConvertToReal(files) != CheckEnd::Completed || files.empty()) return;
     if (!agreeToFix("Convert the scaled integers of %1 rows in %2 SPS files to real numbers?\n%3", files))
         return;
-    fixes.Commit();
+    sayWhatWasKept(fixes, fixes.Commit(), "converted");
 }
 
 void MaintenanceCommands::OnTruncateWellCoordinates(QWidget* parent) {

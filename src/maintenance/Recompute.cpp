@@ -99,6 +99,12 @@ QString failureMessage(int committed) {
                       {QString::number(committed)});
 }
 
+// The closing text of a run a Cancel stopped: how far it got.
+QString cancelledMessage(int committed, std::size_t lines) {
+    return formatText("Cancelled: %1 of %2 lines updated",
+                      {QString::number(committed), QString::number(lines)});
+}
+
 // The closing text with the lines left out listed under it.
 QString withSkipped(const QString& closing, const QStringList& skipped) {
     if (skipped.isEmpty()) return closing;
@@ -294,8 +300,10 @@ RecomputeOutcome Recompute::CalculateAlinesGfps() {
     if (!batch.commit()) return fail();
     outcome.updated = batch.committed();
     outcome.message =
-        withSkipped(QStringLiteral("Setting alines numberofrecords, tracesperrecord,mingfp,maxgfp,"
-                                   "gfpgap from SPS files is completed."),
+        withSkipped(outcome.end == CheckEnd::Cancelled
+                        ? cancelledMessage(outcome.updated, lines.size())
+                        : QStringLiteral("Setting alines numberofrecords, tracesperrecord,mingfp,maxgfp,"
+                                         "gfpgap from SPS files is completed."),
                     outcome.skipped);
     return outcome;
 }
@@ -383,7 +391,8 @@ RecomputeOutcome Recompute::CalculateLinesCdps() {
     }
     if (!batch.commit()) return fail();
     outcome.updated = batch.committed();
-    outcome.message = QStringLiteral("completed");
+    outcome.message = outcome.end == CheckEnd::Cancelled ? cancelledMessage(outcome.updated, lines.size())
+                                                         : QStringLiteral("completed");
     return outcome;
 }
 

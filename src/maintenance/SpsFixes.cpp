@@ -2,6 +2,7 @@
 
 #include "app/Numbers.h"
 #include "app/zelmorApp.h"
+#include "db/AppliedFixes.h"
 #include "db/SpsBlockWalker.h"
 #include "db/SqliteDB.h"
 #include "maintenance/CheckText.h"
@@ -186,9 +187,18 @@ CheckEnd SpsFixes::prepare(std::vector<FixFile>& files, const QString& title,
 }
 
 CheckEnd SpsFixes::Commit() {
+    m_committed.clear();
+    m_left.clear();
     ProgressGuard progress(m_host.createProgress());
     progress->start(m_title, 0, int(m_pending.size()));
-    for (Pending& pending : m_pending) {
+    // What a Cancel or a failure leaves as it was: the files from next on.
+    const auto leaveFrom = [this](std::size_t next) {
+        for (std::size_t k = next; k < m_pending.size(); ++k)
+            if (m_pending[k].transaction) m_left.append(m_pending[k].name);
+        Discard();
+    };
+    for (std::size_t k = 0; k < m_pending.size(); ++k) {
+        Pending& pending = m_pending[k];
         if (!pending.transaction) continue;
         progress->setMessage(pending.name);
         const int rc = pending.transaction->commit();
@@ -198,13 +208,16 @@ CheckEnd SpsFixes::Commit() {
         pending.db.reset();
         if (rc != 0) {
             // The failed file is rolled back; so is every file after it.
+            m_left.append(pending.name);
             m_host.showError(QStringLiteral("COMMIT\n%1").arg(error));
-            Discard();
+            leaveFrom(k + 1);
             return CheckEnd::Failed;
         }
-        // A Cancel keeps the files committed so far, whole, and rolls the others back.
-        if (!progress->step()) {
-            Discard();
+        m_committed.append(pending.name);
+        // A Cancel keeps the files committed so far, whole, and rolls the others back; after the last file
+        // there is nothing left to keep from it.
+        if (!progress->step() && k + 1 < m_pending.size()) {
+            leaveFrom(k + 1);
             return CheckEnd::Cancelled;
         }
     }
@@ -242,6 +255,15 @@ CheckEnd SpsFixes::PrepareConvertToReal(std::vector<FixFile>& out) {
                                    "instr(easting, '.') > 0 OR instr(point_number, '.') > 0)"),
                     converted))
                 return false;
+            if (converted == 0) {
+                const platform::Result<std::optional<QString>> recorded =
+                    db::appliedFixes::Recorded(db, QString::fromLatin1(db::appliedFixes::kCoordinatesToReal));
+                if (!recorded) {
+                    m_host.showError(recorded.message());
+                    return false;
+                }
+                converted = recorded->has_value() ? 1 : 0;
+            }
             file.skipped = converted != 0;
             // A second division would make every other part of the program misread the values.
             if (file.skipped)
@@ -250,9 +272,15 @@ CheckEnd SpsFixes::PrepareConvertToReal(std::vector<FixFile>& out) {
                                  "SELECT (SELECT count(*) FROM receivers) + (SELECT count(*) FROM sources) + "
                                  "(SELECT count(*) FROM relations)"),
                              file.rows);
-            return run(db, pointsToReal(QStringLiteral("receivers")), file.rows) &&
-                   run(db, pointsToReal(QStringLiteral("sources")), file.rows) &&
-                   run(db, relationsToReal(), file.rows);
+            if (!run(db, pointsToReal(QStringLiteral("receivers")), file.rows) ||
+                !run(db, pointsToReal(QStringLiteral("sources")), file.rows) ||
+                !run(db, relationsToReal(), file.rows))
+                return false;
+            // The record commits with the values: a file is converted and known as converted, or neither.
+            const QString recorded = db::appliedFixes::Record(
+                db, QString::fromLatin1(db::appliedFixes::kCoordinatesToReal), 0, QString::number(file.rows));
+            if (!recorded.isEmpty()) m_host.showError(recorded);
+            return recorded.isEmpty();
         });
 }
 

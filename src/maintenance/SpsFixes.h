@@ -46,10 +46,16 @@ public:
     // Each Prepare lists the files with the rows changed in each; Cancelled and Failed leave nothing open.
     CheckEnd PrepareEmptyZeroValues(std::vector<FixFile>& files);
     CheckEnd PrepareSeparateDayOfYear(std::vector<FixFile>& files);
-    // Files whose easting or point_number already hold a decimal point are listed as skipped, unchanged.
+    // A converted file records its conversion in the same transaction (db::appliedFixes), since a value in
+    // whole metres is an integer before and after; files with that record, or whose easting or
+    // point_number already hold a decimal point (converted before records were kept), are listed as
+    // skipped, unchanged.
     CheckEnd PrepareConvertToReal(std::vector<FixFile>& files);
-    // Keeps the prepared changes, file by file.
+    // Keeps the prepared changes, file by file. After a Cancel or a failure, committed() names the files
+    // kept changed and left() those left as they were.
     CheckEnd Commit();
+    const QStringList& committed() const { return m_committed; }
+    const QStringList& left() const { return m_left; }
     // Rolls back the prepared changes not yet committed.
     void Discard();
 
@@ -95,6 +101,8 @@ private:
     CheckHost& m_host;
     QString m_title;
     std::vector<Pending> m_pending;
+    QStringList m_committed;
+    QStringList m_left;
 };
 
 } // namespace maintenance

@@ -47,7 +47,15 @@ bool WholeFile::commit() {
     if (!m_failed && m_file.error() != QFileDevice::NoError) fail(m_file.errorString());
     // QSaveFile::commit() ignores the failure of its own flush, so the buffer is flushed and checked here,
     // and the data is on disk before the rename makes it the target.
-    if (!m_failed && !m_file.flush()) fail(m_file.errorString());
+    if (!m_failed && !m_file.flush()) {
+        // A short write (a disk that fills inside the buffer) leaves Qt without the system's reason; the
+        // write that failed left it in errno.
+        const int error = errno;
+        const QString reason = m_file.errorString();
+        fail(error != 0 && (reason.isEmpty() || reason == QLatin1String("Unknown error"))
+                 ? QString::fromLocal8Bit(std::strerror(error))
+                 : reason);
+    }
     if (!m_failed && m_file.error() != QFileDevice::NoError) fail(m_file.errorString());
     if (!m_failed) {
         const int fd = m_file.handle();

@@ -360,9 +360,11 @@ private:
                             const std::function<LineSetting(int row)>& valueOf);
     // The gap commands: the text asked, checked and stored in the column.
     void setGapOnSelectedLines(const QString& column, int listColumn);
-    // Writes the CDP coordinates of the selected lines, sorted by name, into file (converted when convert is
-    // given); false after a failed query. Cancel stops after a whole line.
-    bool writeSelectedLineCoordinates(projects::ProjectCdpWriter& writer, controls::ReportFile& file,
+    // Writes the CDP coordinates of the selected lines, sorted by name, a whole line at a time through write
+    // (converted when convert is given); false after a failed query (shown) or when write said false.
+    // Cancel stops after a whole line.
+    bool writeSelectedLineCoordinates(projects::ProjectCdpWriter& writer,
+                                      const std::function<bool(QByteArrayView)>& write,
                                       const CConvert* convert, platform::Progress& progress);
     void selectLine(int row);
     // After a line editor: shows this editor again while the hand-over flag is 1, otherwise closes it with

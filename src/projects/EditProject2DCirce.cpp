@@ -4,7 +4,9 @@
 
 #include "app/zelmorApp.h"
 #include "controls/Listing.h"
+#include "controls/ReplaceQuestion.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 #include "projects/Circe.h"
 
 #include <QBuffer>
@@ -24,29 +26,35 @@ void CEditProject2D::OnConvertCirceToUkooa() {
         return;
     }
     const QString output = projects::CirceOutputPath(input);
+    // The CDP-coordinate file of an earlier conversion may stand there: No keeps it.
+    if (!controls::MayReplace(output)) return;
 
     QFile in(input);
     if (!in.open(QIODevice::ReadOnly)) {
         ui().messageBox(QStringLiteral("%1\n%2").arg(input, in.errorString()));
         return;
     }
-    std::unique_ptr<controls::ReportFile> out =
-        controls::OpenOutputFile(output, controls::FileEncoding::Windows1250);
-    if (!out) return;
-
+    const QByteArray bytes = in.readAll();
+    in.close();
     QBuffer rows;
     rows.open(QIODevice::WriteOnly);
-    const projects::CirceConversion result = projects::ConvertCirceToUkooa(in.readAll(), rows);
-    in.close();
-    // The rows before a stop stay in the file.
-    out->writeRaw(rows.data());
-    const bool written = out->close();
-    if (result.stopped) {
-        ui().messageBox(projects::CirceMissingCdpMessage(result.stopRow));
+    const projects::CirceConversion result = projects::ConvertCirceToUkooa(bytes, rows);
+
+    // Written whole or not at all: a full disk keeps the file that stood there as it was.
+    platform::WholeFile out(output);
+    if (!out.open()) {
+        ui().messageBox(QStringLiteral("%1 megnyitási hiba!\n%2").arg(output, out.reason()));
         return;
     }
+    // The rows before a stop make the file.
+    out.write(rows.data());
+    const bool written = out.commit();
     if (!written) {
-        ui().messageBox(QStringLiteral("%1\nwrite error!").arg(output));
+        ui().messageBox(QStringLiteral("%1\nwrite error!\n%2").arg(output, out.reason()));
+        return;
+    }
+    if (result.stopped) {
+        ui().messageBox(projects::CirceMissingCdpMessage(result.stopRow));
         return;
     }
     controls::OpenInTextEditor(m_app, output);

@@ -6,11 +6,13 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/ListReport.h"
 #include "controls/Listing.h"
+#include "controls/ReplaceQuestion.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "geo/Convert.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 #include "projects/ProjectCdpFiles.h"
 #include "reference/SelectProjection.h"
 
@@ -39,8 +41,8 @@ void CEditProject2D::selectAllLines() {
 }
 
 bool CEditProject2D::writeSelectedLineCoordinates(projects::ProjectCdpWriter& writer,
-                                                  controls::ReportFile& file, const CConvert* convert,
-                                                  platform::Progress& progress) {
+                                                  const std::function<bool(QByteArrayView)>& write,
+                                                  const CConvert* convert, platform::Progress& progress) {
     // By line name, the selection kept.
     m_list->SetSortColumns({LC_LINE + 1});
     const QString sql = QStringLiteral("SELECT cdpnumber,easting,northing FROM cdpcoords WHERE line_id = ?");
@@ -62,9 +64,9 @@ bool CEditProject2D::writeSelectedLineCoordinates(projects::ProjectCdpWriter& wr
             else
                 writer.addRow(select.columnText(0), easting, northing);
         }
-        const std::string bytes = writer.takeBytes();
-        file.writeRaw(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         if (rc != db::SQLITE_DONE) return showError(sql, select.errorText());
+        const std::string bytes = writer.takeBytes();
+        if (!write(QByteArrayView(bytes.data(), qsizetype(bytes.size())))) return false;
         if (!progress.step()) break;
     }
     return true;
@@ -96,8 +98,13 @@ void CEditProject2D::OnCreateUkooaFile() {
     progress->start(QStringLiteral("Creating UKOOA file of %1 lines ...").arg(count), 0, count);
 
     projects::ProjectCdpWriter writer(projects::ProjectCdpWriter::Layout::Ukooa);
-    const bool written =
-        writeSelectedLineCoordinates(writer, *report, converting ? &convert : nullptr, *progress);
+    const bool written = writeSelectedLineCoordinates(
+        writer,
+        [&report](QByteArrayView bytes) {
+            report->writeRaw(bytes);
+            return true;
+        },
+        converting ? &convert : nullptr, *progress);
     report->close();
     progress->finish();
     if (written) controls::ShowListing(m_app, fileName);
@@ -110,21 +117,38 @@ void CEditProject2D::OnCreateUkooaFileOfAll() {
 
 void CEditProject2D::OnCreateCirceFile() {
     const int count = m_list->GetSelectedCount();
-    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
-    progress->start(QStringLiteral("Creating Circé UKOOA file of %1 lines ...").arg(count), 0, count);
     const QString path =
         QDir(m_app.m_workingDirectory).filePath(projects::CirceFileName(m_projectEdit->text()));
-    std::unique_ptr<controls::ReportFile> file =
-        controls::OpenOutputFile(path, controls::FileEncoding::Windows1250);
-    if (!file) {
+    // A Circé file of another selection may stand there: No keeps it.
+    if (!controls::MayReplace(path)) return;
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    progress->start(QStringLiteral("Creating Circé UKOOA file of %1 lines ...").arg(count), 0, count);
+    // The file is written whole or not at all: a full disk, a failed query or Cancel keep the file that
+    // stood there as it was.
+    platform::WholeFile file(path);
+    if (!file.open()) {
         progress->finish();
+        ui().messageBox(QStringLiteral("%1 megnyitási hiba!\n%2").arg(path, file.reason()));
         return;
     }
     projects::ProjectCdpWriter writer(projects::ProjectCdpWriter::Layout::Circe);
-    const bool written = writeSelectedLineCoordinates(writer, *file, nullptr, *progress);
-    file->close();
+    const bool written = writeSelectedLineCoordinates(
+        writer, [&file](QByteArrayView bytes) { return file.write(bytes); }, nullptr, *progress);
+    const bool cancelled = progress->cancelled();
     progress->finish();
-    if (!written) return;
+    if (!written && !file.failed()) {
+        file.cancel();
+        return;
+    }
+    if (cancelled) {
+        file.cancel();
+        ui().messageBox(QStringLiteral("Cancelled: nothing was written to %1.").arg(path));
+        return;
+    }
+    if (!file.commit()) {
+        ui().messageBox(QStringLiteral("%1 file write error!\n%2").arg(path, file.reason()));
+        return;
+    }
     hide();
     controls::OpenInTextEditor(m_app, path);
     show();

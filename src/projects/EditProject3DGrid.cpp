@@ -5,11 +5,13 @@
 #include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/Listing.h"
+#include "controls/ReplaceQuestion.h"
 #include "controls/ReportFile.h"
 #include "controls/SelectTxtFile.h"
 #include "db/SqliteDBRecordSet.h"
 #include "geo/Convert.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 #include "projects/GridFiles.h"
 #include "projects/ProjectValues.h"
 #include "reference/SelectProjection.h"
@@ -36,18 +38,20 @@ bool origoDefined(const CEditProject3D& d) {
     return true;
 }
 
-// Writes a data file of the working directory, its bytes made once it is open, and shows it; a file that
-// cannot be created is named with the system's reason.
+// Writes a data file of the working directory whole, its bytes made once it is open, and shows it. A file
+// of that name is replaced only on Yes; a file that cannot be written is named with the system's reason,
+// and the file that stood there stays as it was.
 void writeDataFile(CzelmorApp& app, const QString& fileName, const std::function<QByteArray()>& bytes) {
     const QString path = QDir(app.m_workingDirectory).filePath(fileName);
-    controls::ReportFile file(path, controls::FileEncoding::Windows1250);
+    if (!controls::MayReplace(path)) return;
+    platform::WholeFile file(path);
     if (!file.open()) {
-        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(path, file.errorString()));
+        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(path, file.reason()));
         return;
     }
-    file.writeRaw(bytes());
-    if (!file.close()) {
-        ui().messageBox(QStringLiteral("%1 file write error!").arg(path));
+    file.write(bytes());
+    if (!file.commit()) {
+        ui().messageBox(QStringLiteral("%1 file write error!\n%2").arg(path, file.reason()));
         return;
     }
     controls::ShowListing(app, fileName);

@@ -14,6 +14,10 @@
 #include <QFile>
 #include <QMenu>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace acquisition;
 
 namespace {
@@ -45,6 +49,37 @@ protected:
     QString cell(const CTableSPS2D& w, const char* rowid, int column) {
         return w.list()->GetCellText(rowOf(w, QString::fromLatin1(rowid)), column);
     }
+};
+
+// A progress window whose n-th step kills the process, as a kill in the middle of a long run does.
+class KillAtStep : public platform::Progress {
+public:
+    explicit KillAtStep(int at) : m_at(at) {}
+    void start(const QString&, int, int) override {}
+    void setPos(int) override {}
+    bool step() override {
+        if (++m_steps >= m_at) ::raise(SIGKILL);
+        return true;
+    }
+    void setMessage(const QString&) override {}
+    bool cancelled() const override { return false; }
+    void finish() override {}
+
+private:
+    int m_at;
+    int m_steps = 0;
+};
+
+// The Ui of a forked child that is killed at the n-th step of its progress window.
+class KillingUi : public support::ScriptedUi {
+public:
+    explicit KillingUi(int at) : m_at(at) { allowUnexpectedMessages(); }
+    std::unique_ptr<platform::Progress> createProgress(QWidget*) override {
+        return std::make_unique<KillAtStep>(m_at);
+    }
+
+private:
+    int m_at;
 };
 
 // Header records with the value field from 0-based column 32.
@@ -202,17 +237,73 @@ TEST_P(TableSPS2DChecksTest, OctalFfidsAreFoundAndConvertedLineByLine) {
         spsQuery(QStringLiteral("3"), QStringLiteral("SELECT field_record_number FROM relations WHERE id=3 "
                                                      "ORDER BY rowid")),
         QStringLiteral("1017\n1018"));
-    // A second run converts a line again while its FFIDs still hold no 8 or 9.
+    // A second run knows the lines it converted, though their FFIDs still hold no 8 or 9.
     EXPECT_TRUE(w->runCommand(CTableSPS2D::ID_SPS_CONVERT_OCTAL));
-    takeReport("Check octal FFIDs in selected lines_*.txt");
+    EXPECT_EQ(from(takeReport("Check octal FFIDs in selected lines_*.txt"), QStringLiteral("decimal")),
+              QStringLiteral("decimal   octal\nPL-1 was converted before: left as it is\n"
+                             "PL-2 was converted before: left as it is\n"));
     EXPECT_EQ(
         spsQuery(QStringLiteral("2"), QStringLiteral("SELECT field_record_number FROM relations WHERE id=2 "
                                                      "ORDER BY rowid")),
-        QStringLiteral("8\n9"));
+        QStringLiteral("10\n11"));
     EXPECT_EQ(
         spsQuery(QStringLiteral("1"), QStringLiteral("SELECT field_record_number FROM relations WHERE id=1 "
                                                      "ORDER BY rowid")),
         QStringLiteral("527\n528"));
+}
+
+TEST_P(TableSPS2DChecksTest, AKilledConversionLeavesTheLinesItConvertedAloneOnTheRerun) {
+    for (const char* id : {"1", "3"})
+        spsExec(id, QStringLiteral("DELETE FROM relations"));
+    spsExec("1",
+            QStringLiteral("INSERT INTO relations (aproject_id,id,field_record_number) VALUES (0,1,'1001'),"
+                           "(0,1,'1002')"));
+    spsExec("2",
+            QStringLiteral("INSERT INTO relations (aproject_id,id,field_record_number) VALUES (0,2,'12'),"
+                           "(0,2,'13')"));
+    spsExec("3",
+            QStringLiteral("INSERT INTO relations (aproject_id,id,field_record_number) VALUES (0,3,'1017'),"
+                           "(0,3,'1020')"));
+    const auto ffids = [this](const char* id) {
+        return spsQuery(QString::fromLatin1(id),
+                        QStringLiteral("SELECT field_record_number FROM relations WHERE id=%1 ORDER BY rowid")
+                            .arg(QString::fromLatin1(id)));
+    };
+    auto w = openWindow();
+    selectOnly(*w, {"1", "2", "3"});
+    // The process is killed after its second line, its listing still in its buffer.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        KillingUi killing(2);
+        w->runCommand(CTableSPS2D::ID_SPS_CONVERT_OCTAL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    // The child added the table of records: this process's connection reads the file's layout again, as
+    // after any other program's change to it.
+    for (const char* id : {"1", "2", "3"})
+        EXPECT_EQ(
+            Statement(sps(QString::fromLatin1(id)), QStringLiteral("SELECT count(*) FROM sqlite_master"))
+                .step(),
+            db::SQLITE_ROW);
+    EXPECT_EQ(ffids("1"), QStringLiteral("513\n514"));
+    EXPECT_EQ(ffids("2"), QStringLiteral("10\n11"));
+    EXPECT_EQ(ffids("3"), QStringLiteral("1017\n1020"));
+    for (const QString& name :
+         QDir(m_dir.path()).entryList({QStringLiteral("Check octal FFIDs in selected lines_*.txt")}))
+        QFile::remove(QDir(m_dir.path()).filePath(name));
+
+    // The re-run converts only the line the kill did not reach: 513 never becomes 331.
+    EXPECT_TRUE(w->runCommand(CTableSPS2D::ID_SPS_CONVERT_OCTAL));
+    EXPECT_EQ(from(takeReport("Check octal FFIDs in selected lines_*.txt"), QStringLiteral("decimal")),
+              QStringLiteral("decimal   octal\nPL-1 was converted before: left as it is\n"
+                             "PL-2 was converted before: left as it is\nX-3\n      1017        527\n"
+                             "      1020        528\n"));
+    EXPECT_EQ(ffids("1"), QStringLiteral("513\n514"));
+    EXPECT_EQ(ffids("2"), QStringLiteral("10\n11"));
+    EXPECT_EQ(ffids("3"), QStringLiteral("527\n528"));
 }
 
 TEST_P(TableSPS2DChecksTest, StrangeNaturaliaChecksEveryLineAndIntegerReceiversTheSelectedOnes) {

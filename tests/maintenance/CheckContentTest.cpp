@@ -299,6 +299,16 @@ TEST_P(CheckContentTest, GfpLimitsDividableBy10000AreListedAndWithRepairDividedB
               (QStringList{"100|500", "100|2500", "10000|0"}));
 }
 
+TEST_P(CheckContentTest, ACancelledGfpFixSaysTheProjectsNotReachedAndTheLinesUpdated) {
+    // Alfold, without lines, is checked; Pannon, with the three lines to fix, is not reached.
+    m_host.cancelWindowAtStep(0, 2);
+    EXPECT_EQ(run(&ContentChecks::ListDivisibleGfps, true, CheckEnd::Cancelled),
+              kDivisibleHeading +
+                  s("Cancelled: 1 of 2 2D projects were not checked.\n0 lines were updated.\n"));
+    EXPECT_EQ(rows("SELECT mingfp, maxgfp FROM lines WHERE xid IN (1,3)"),
+              (QStringList{"10000|50000", "10000|250000"}));
+}
+
 TEST_P(CheckContentTest, FailedUpdateTakesEveryUpdateBack) {
     exec(main(), "CREATE TRIGGER keep_l3 BEFORE UPDATE ON lines WHEN old.xid = 3 BEGIN SELECT RAISE(ABORT, "
                  "'kept'); END");

@@ -402,6 +402,44 @@ TEST_P(DataFixesTest, ScaledIntegersBecomeRealsOnceAndASecondRunLeavesTheFileOut
     EXPECT_TRUE(SpsFixes::FilesList(files, true).startsWith(s("2DSPS_00001_01000.db")));
 }
 
+TEST_P(DataFixesTest, FilesInWholeMetresAreConvertedExactlyOnceAcrossACancelledCommitAndARerun) {
+    const char* names[] = {"2DSPS_00001_01000.db", "2DSPS_01001_02000.db", "3DSPS_00001_00010.db"};
+    // 725000 m and point 101: whole numbers, stored as integers before and after the division.
+    for (const char* name : names)
+        spsFile(name, {"INSERT INTO receivers (id, point_number, easting, northing) VALUES "
+                       "(1, 10100, 72500000, 25000000)"});
+    const auto values = [this](const char* name) {
+        return rowsOf(m_dir.file(s(name)), "SELECT point_number, easting, northing FROM receivers");
+    };
+    app::CommandTable commands;
+    bindCommands(commands);
+    // The commit's window, the second, is cancelled after the first file.
+    m_ui.cancelProgressAtStep(0).cancelProgressAtStep(1);
+    m_ui.expectMessage(s("Convert the scaled integers of 3 rows in 3 SPS files to real numbers?"),
+                       platform::IDYES);
+    m_ui.expectMessage(s("Cancelled: 1 of 3 SPS files converted:\n2DSPS_00001_01000.db\n\nLeft as they "
+                         "were:\n2DSPS_01001_02000.db\n3DSPS_00001_00010.db"));
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_REALXY));
+    EXPECT_EQ(values(names[0]), QStringList{"101|725000|250000"});
+    EXPECT_EQ(values(names[1]), QStringList{"10100|72500000|25000000"});
+    EXPECT_EQ(values(names[2]), QStringList{"10100|72500000|25000000"});
+
+    // The re-run knows the converted file by its record, not by a decimal point it cannot have.
+    m_ui.expectMessage(s("Convert the scaled integers of 2 rows in 2 SPS files to real numbers?\n"
+                         "2DSPS_01001_02000.db: 1 rows\n3DSPS_00001_00010.db: 1 rows\n\n"
+                         "Already converted, left out:\n2DSPS_00001_01000.db: 1 rows"),
+                       platform::IDYES);
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_REALXY));
+    for (const char* name : names)
+        EXPECT_EQ(values(name), QStringList{"101|725000|250000"}) << name;
+
+    // A third run has nothing to convert and changes nothing.
+    m_ui.expectMessage(s("Convert the scaled integers of 0 rows in 0 SPS files"), platform::IDYES);
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_REALXY));
+    for (const char* name : names)
+        EXPECT_EQ(values(name), QStringList{"101|725000|250000"}) << name;
+}
+
 struct BigFileCase {
     const char* last; // the last relation's channels, or null for an empty table
     const char* rpoints;

@@ -100,6 +100,7 @@ TEST_P(FailureTest, CancelInTheLinesCheckKeepsItsRepairsAndTheNextCheckRuns) {
     EXPECT_EQ(text,
               s("\n\nChecking existence of references in 'lines' table\n"
                 "lines.processor_id=9 does not exists in 'processors' table!lines.processor_id resetted\n"
+                "4 of 5 findings were neither listed nor repaired: the check was cancelled.\n"
                 "\n\n"
                 "\n\nChecking existence of references in 'alines' table\n"
                 "alines.contractor_id=5 does not exists in 'contractors' table!alines.contractor_id "
@@ -129,6 +130,7 @@ TEST_P(FailureTest, CancelInALinkCheckCommitsWhatWasRepairedBeforeIt) {
           "rlLink2D.line_id='89' does not exists in 'lines' table. This reference deleted from rlLink2D.\n"
           "rlLink2D.rline_id='88' does not exists in 'lines' table. This reference deleted from rlLink2D.\n"
           "\n"
+          "2 of 4 findings were neither listed nor repaired: the check was cancelled.\n"
           "\n\n"));
     EXPECT_EQ(rows(s("SELECT rline_id, line_id FROM rlLink2D")), (QStringList{"1|1", "90|91"}));
     EXPECT_TRUE(outsideTransaction());

@@ -350,6 +350,16 @@ TEST_P(MainChecksTest, CdpcoordsReportsAMissingLineOnceAndItsRepairDeletesEveryP
     EXPECT_TRUE(progress.finished());
 }
 
+TEST_P(MainChecksTest, ACancelledRepairSaysWhatItLeftUnlistedAndUnrepaired) {
+    // The missing line 70 comes after line 1: Cancel after the first row leaves its finding unvisited.
+    m_host.cancelWindowAtStep(0, 1);
+    EXPECT_EQ(run(&MainChecks::CheckCdpcoordsReferences, true, CheckEnd::Cancelled),
+              s("\n\nChecking existence of references in 'cdpcoords' table\n"
+                "1 of 1 findings were neither listed nor repaired: the check was cancelled.\n"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM cdpcoords WHERE line_id = 70")), QStringList{"4"});
+    EXPECT_TRUE(outsideTransaction());
+}
+
 TEST_P(MainChecksTest, ProgressWindowsShowTheirCaptionsAndOneStepPerRow) {
     run(&MainChecks::CheckLinesReferences, false);
     run(&MainChecks::CheckPpLink, false);

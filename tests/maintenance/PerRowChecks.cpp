@@ -202,6 +202,24 @@ int PerRowChecks::ReportMissingReference(const QString& table, const QString& ro
     return 0;
 }
 
+bool PerRowChecks::Missing(const QString& target, const Cell& value, bool emptyIsSet, bool countLookup) {
+    if (emptyIsSet && value.text.isEmpty()) return false;
+    QStringList cells;
+    const QString lookup = countLookup ? QStringLiteral("SELECT count() FROM %1 WHERE rowid=?").arg(target)
+                                       : QStringLiteral("SELECT rowid FROM %1 WHERE rowid=?").arg(target);
+    if (!Lookup(lookup, {value.text}, cells)) return false;
+    // The reference checks ask whether a row is there; the link checks take rowid 0 as none.
+    if (emptyIsSet) return cells.isEmpty();
+    return (cells.isEmpty() ? 0 : cells.first().toLongLong()) == 0;
+}
+
+void PerRowChecks::WriteNotReached(int notReached, int findings) {
+    write(formatText(m_repair
+                         ? "%1 of %2 findings were neither listed nor repaired: the check was cancelled.\n"
+                         : "%1 of %2 findings were not listed: the check was cancelled.\n",
+                     {QString::number(notReached), QString::number(findings)}));
+}
+
 void PerRowChecks::write(const QString& t) {
     m_report.write(t);
 }
@@ -218,21 +236,29 @@ CheckEnd PerRowChecks::reference(const maintenance::ReferenceCheckSpec& spec) {
     const QString table = name(spec.table);
     if (!QueryRows(QStringLiteral("SELECT rowid, * FROM %1").arg(table))) return CheckEnd::Failed;
     if (window.progress) window.progress->start(name(spec.progressCaption), 0, int(m_rows.size()));
-    bool found = false;
+    int found = 0;
+    int notReached = 0;
     CheckEnd end = CheckEnd::Completed;
-    for (const std::vector<Cell>& row : m_rows) {
+    for (size_t r = 0; r < m_rows.size(); ++r) {
         for (int k = 0; k < spec.testCount; ++k) {
             const maintenance::ReferenceTest& test = spec.tests[k];
-            if (CheckReference(name(test.target), row[size_t(columnIndex(test.column))], table,
+            if (CheckReference(name(test.target), m_rows[r][size_t(columnIndex(test.column))], table,
                                name(test.column)) != 1)
-                found = true;
+                ++found;
         }
         if (window.progress && !window.progress->step()) {
             end = CheckEnd::Cancelled;
+            for (size_t rest = r + 1; rest < m_rows.size(); ++rest)
+                for (int k = 0; k < spec.testCount; ++k)
+                    notReached += Missing(name(spec.tests[k].target),
+                                          m_rows[rest][size_t(columnIndex(spec.tests[k].column))], true);
             break;
         }
     }
-    if (!found) write(name(spec.success));
+    if (notReached > 0)
+        WriteNotReached(notReached, found + notReached);
+    else if (found == 0)
+        write(name(spec.success));
     if (spec.closingLines) write(QStringLiteral("\n\n"));
     return end;
 }
@@ -250,15 +276,17 @@ CheckEnd PerRowChecks::deletion(const maintenance::DeleteCheckSpec& spec) {
         window.progress = m_host.createProgress();
         window.progress->start(name(spec.progressCaption), 0, int(m_rows.size()));
     }
-    bool found = false;
+    int found = 0;
+    int notReached = 0;
     CheckEnd end = CheckEnd::Completed;
     const int index = columnIndex(spec.column);
-    for (const std::vector<Cell>& row : m_rows) {
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const std::vector<Cell>& row = m_rows[r];
         const Cell& value = row[size_t(index)];
         const int result = ReportMissingReference(table, row[0].text, name(spec.target), column, value);
         if (result == 2) return CheckEnd::Failed;
         if (result == 0) {
-            found = true;
+            ++found;
             if (m_repair) {
                 std::vector<db::SqlValue> bound;
                 if (!Execute(deleteByValue(table, column, value.value, bound), bound))
@@ -268,10 +296,15 @@ CheckEnd PerRowChecks::deletion(const maintenance::DeleteCheckSpec& spec) {
         }
         if (window.progress && !window.progress->step()) {
             end = CheckEnd::Cancelled;
+            for (size_t rest = r + 1; rest < m_rows.size(); ++rest)
+                notReached += Missing(name(spec.target), m_rows[rest][size_t(index)], true);
             break;
         }
     }
-    if (!found) write(name(spec.success));
+    if (notReached > 0)
+        WriteNotReached(notReached, found + notReached);
+    else if (found == 0)
+        write(name(spec.success));
     return end;
 }
 
@@ -325,9 +358,11 @@ CheckEnd PerRowChecks::link(const maintenance::LinkCheckSpec& spec) {
         write(QStringLiteral("\n"));
         write(QLatin1String(text::kRepairsUndone));
     };
-    bool found = false;
+    int found = 0;
+    int notReached = 0;
     CheckEnd end = CheckEnd::Completed;
-    for (const std::vector<Cell>& row : m_rows) {
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const std::vector<Cell>& row = m_rows[r];
         for (const maintenance::LinkTest& test : spec.tests) {
             const Cell& value = row[size_t(columnIndex(test.column))];
             QStringList cells;
@@ -341,7 +376,7 @@ CheckEnd PerRowChecks::link(const maintenance::LinkCheckSpec& spec) {
             }
             const long long number = cells.isEmpty() ? 0 : cells.first().toLongLong();
             if (number != 0) continue;
-            found = true;
+            ++found;
             const QString shown = test.alignValue ? maintenance::rightAligned5(value.text) : value.text;
             write(formatText((test.finding), {shown, row[0].text}));
             if (m_repair) {
@@ -363,6 +398,10 @@ CheckEnd PerRowChecks::link(const maintenance::LinkCheckSpec& spec) {
         }
         if (!window.progress->step()) {
             end = CheckEnd::Cancelled;
+            for (size_t rest = r + 1; rest < m_rows.size(); ++rest)
+                for (const maintenance::LinkTest& test : spec.tests)
+                    notReached += Missing(name(test.target), m_rows[rest][size_t(columnIndex(test.column))],
+                                          false, !test.zeroRowidIsMissing);
             break;
         }
     }
@@ -371,7 +410,10 @@ CheckEnd PerRowChecks::link(const maintenance::LinkCheckSpec& spec) {
         write(QLatin1String(text::kRepairsUndone));
         return CheckEnd::Failed;
     }
-    if (!found) write(name(spec.success));
+    if (notReached > 0)
+        WriteNotReached(notReached, found + notReached);
+    else if (found == 0)
+        write(name(spec.success));
     write(QStringLiteral("\n\n"));
     return end;
 }

@@ -67,6 +67,12 @@ private:
     bool Execute(const QString& sql, const std::vector<db::SqlValue>& values);
     // 1 found or unset, 0 missing (reset when repairing); a failed look-up or reset returns 0 as well.
     int CheckReference(const QString& target, const Cell& value, const QString& table, const QString& column);
+    // Whether the row target(value) is missing, read without writing anything: for the reference checks
+    // (emptyIsSet) an empty value never is; for the link checks a rowid 0 or a count() of 0 (countLookup)
+    // is.
+    bool Missing(const QString& target, const Cell& value, bool emptyIsSet, bool countLookup = false);
+    // The line a cancelled check ends with when findings were left unvisited.
+    void WriteNotReached(int notReached, int findings);
     // 1 found or unset, 0 reported missing, 2 the look-up failed.
     int ReportMissingReference(const QString& table, const QString& rowid, const QString& target,
                                const QString& column, const Cell& value);

@@ -122,7 +122,8 @@ TEST_P(RecomputeTest, CancelKeepsExactlyTheWholeLinesDoneBeforeIt) {
     const RecomputeOutcome outcome = run(&Recompute::CalculateAlinesGfps);
     EXPECT_EQ(outcome.end, CheckEnd::Cancelled);
     EXPECT_EQ(outcome.updated, 1500);
-    EXPECT_EQ(outcome.message, kAlinesDone);
+    // Said as a Cancel, with how far it got.
+    EXPECT_EQ(outcome.message, s("Cancelled: 1500 of 3000 lines updated"));
     EXPECT_EQ(rows(main(), "SELECT count(*), min(xid), max(xid) FROM alines WHERE numberofrecords = 1 AND "
                            "tracesperrecord = 240 AND numberofgfps = 1 AND mingfp = 10100 AND maxgfp = 10100 "
                            "AND gfpgap = 0"),
@@ -132,6 +133,17 @@ TEST_P(RecomputeTest, CancelKeepsExactlyTheWholeLinesDoneBeforeIt) {
                    "AND numberofgfps IS NULL AND mingfp IS NULL AND gfpgap IS NULL"),
               QStringList{"1500"});
     EXPECT_TRUE(outsideTransaction(main()));
+}
+
+TEST_P(RecomputeTest, ACancelledCdpRecomputationSaysHowFarItGot) {
+    exec(main(),
+         "INSERT INTO lines (xid, line, cdpcoords) VALUES (1,'L1',9),(2,'L2',9),(3,'L3',9),(4,'L4',9)");
+    m_host.cancelWindowAtStep(0, 3);
+    const RecomputeOutcome outcome = run(&Recompute::CalculateLinesCdps);
+    EXPECT_EQ(outcome.end, CheckEnd::Cancelled);
+    EXPECT_EQ(outcome.message, s("Cancelled: 2 of 4 lines updated"));
+    EXPECT_EQ(rows(main(), "SELECT xid, cdpcoords FROM lines ORDER BY xid"),
+              (QStringList{"1|0", "2|0", "3|9", "4|9"}));
 }
 
 TEST_P(RecomputeTest, AFailingUpdateKeepsEarlierBatchesAndRollsTheCurrentOneBack) {

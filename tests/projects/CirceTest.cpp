@@ -94,7 +94,14 @@ TEST_P(CirceCommandTest, TheConvertedFileReplacesAnOldOneAndOpensInTheTextEditor
     const QString output = m_dir.file(QStringLiteral("p1_circe.ukooa"));
     writeInput(QStringLiteral("p1_circe.ukooa"), QByteArray(5000, 'x'));
     auto dlg = openEditor();
+    // The old file is replaced only on Yes.
+    const QString question = QStringLiteral("%1 already exists.\nReplace it?").arg(output);
     m_ui.queueOpenFileName(input);
+    m_ui.expectMessage(question, platform::IDNO);
+    EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_CIRCE_TO_UKOOA));
+    EXPECT_EQ(projectstest::fileBytes(output), QByteArray(5000, 'x'));
+    m_ui.queueOpenFileName(input);
+    m_ui.expectMessage(question, platform::IDYES);
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_CIRCE_TO_UKOOA));
     const QByteArray bytes = projectstest::fileBytes(output);
     if (qEnvironmentVariableIsSet("ZELMOR_WRITE_GOLDEN")) {
@@ -107,7 +114,7 @@ TEST_P(CirceCommandTest, TheConvertedFileReplacesAnOldOneAndOpensInTheTextEditor
     EXPECT_TRUE(bytes.contains("Gy\xF5r")) << bytes.toStdString();
     ASSERT_EQ(m_ui.startedPrograms().size(), 1u);
     EXPECT_EQ(m_ui.startedPrograms()[0].second, QStringList({output}));
-    EXPECT_TRUE(m_ui.messages().empty());
+    EXPECT_EQ(m_ui.messageTexts(), QStringList({question, question}));
 }
 
 TEST_P(CirceCommandTest, AMissingCdpStopsWithTheRowsBeforeAndOpensNothing) {

@@ -1,4 +1,5 @@
 // The 2D project editor's files: the CDP-coordinate file, the Circé file and the project listing.
+#include "FileSizeLimit.h"
 #include "ProjectsFixture.h"
 
 #include "controls/ColumnsList.h"
@@ -42,6 +43,12 @@ protected:
                             "(301,1001,60000012,12345678),(301,1002,60002512,12345678),"
                             "(302,7,-150,99),(304,2,100,200),(311,5,65000000,23000000)"));
         ASSERT_EQ(app().LoadLookupCaches(), 1);
+    }
+
+    void writeBytes(const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
     }
 
     QStringList files(const QString& pattern) const { return QDir(m_dir.path()).entryList({pattern}); }
@@ -140,10 +147,56 @@ TEST_P(EditProject2DExportsTest, TheCirceFileNamesPointsByLineAndCdpAndReplacesT
     EXPECT_EQ(m_ui.progresses().back()->titles(), QStringList({"Creating Circé UKOOA file of 4 lines ..."}));
 
     exec(QStringLiteral("DELETE FROM cdpcoords WHERE line_id<>304"));
+    m_ui.expectMessage(QStringLiteral("%1 already exists.\nReplace it?").arg(file), platform::IDYES);
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_CIRCE_ALL));
     EXPECT_EQ(projectstest::fileBytes(file),
               QByteArray("Gy\xF5r_2                             1.00           2.00   123\r\n"));
     EXPECT_EQ(files(QStringLiteral("*CIRCE*")).size(), 1);
+}
+
+TEST_P(EditProject2DExportsTest, AnExistingCirceFileStaysOnNoAndOnCancelAtTheFirstLine) {
+    const QString file = path(QStringLiteral("Lambert_CIRCE.txt"));
+    const QByteArray old("OLD_1      1.00      2.00   123\r\n");
+    writeBytes(file, old);
+    auto dlg = openEditor2D(QStringLiteral("30"));
+    const QString question = QStringLiteral("%1 already exists.\nReplace it?").arg(file);
+    m_ui.expectMessage(question, platform::IDNO);
+    EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_CIRCE_ALL));
+    EXPECT_EQ(projectstest::fileBytes(file), old);
+
+    // Yes, then Cancel after the first of the four lines.
+    m_ui.expectMessage(question, platform::IDYES);
+    m_ui.cancelProgressAtStep(1);
+    m_ui.expectMessage(QStringLiteral("Cancelled: nothing was written to %1.").arg(file));
+    EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_CIRCE_ALL));
+    EXPECT_EQ(projectstest::fileBytes(file), old);
+    EXPECT_EQ(files(QStringLiteral("*CIRCE*")), QStringList({"Lambert_CIRCE.txt"}));
+    EXPECT_TRUE(shownFiles().isEmpty());
+}
+
+TEST_P(EditProject2DExportsTest, ADiskFullInTheLastBytesKeepsTheOldCirceFileAndSaysWhy) {
+    auto dlg = openEditor2D(QStringLiteral("30"));
+    EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_CIRCE_ALL));
+    const QString file = path(QStringLiteral("Lambert_CIRCE.txt"));
+    const qint64 size = QFileInfo(file).size();
+    ASSERT_GT(size, 100);
+    const QByteArray old("OLD_1      1.00      2.00   123\r\n");
+    writeBytes(file, old);
+
+    // The disk fills 10 bytes before the file's end: inside the bytes only the last flush writes.
+    const int child = projectstest::RunWithFileSizeLimit(rlim_t(size - 10), [&] {
+        m_ui.allowUnexpectedMessages();
+        m_ui.expectMessage(QStringLiteral("%1 already exists.\nReplace it?").arg(file), platform::IDYES);
+        dlg->RunCommand(CEditProject2D::ID_CIRCE_ALL);
+        const QStringList said = m_ui.messageTexts();
+        if (said.size() != 2) return 1;
+        if (said[1] != QStringLiteral("%1 file write error!\nFile too large").arg(file)) return 2;
+        // Only the first, whole file was shown.
+        return m_ui.startedPrograms().size() == 1 ? 0 : 3;
+    });
+    EXPECT_EQ(child, 0);
+    EXPECT_EQ(projectstest::fileBytes(file), old);
+    EXPECT_EQ(files(QStringLiteral("*CIRCE*")), QStringList({"Lambert_CIRCE.txt"}));
 }
 
 TEST_P(EditProject2DExportsTest, TheProjectListingHasTheProjectBlockAndTheChosenColumns) {

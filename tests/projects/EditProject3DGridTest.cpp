@@ -640,6 +640,15 @@ TEST_P(EditProject3DGridTest, WrittenFilesTakeACleanedProjectNameAndTheHeldField
     EXPECT_EQ(projectstest::fileBytes(path(QStringLiteral("Zala_master_grid.txt"))),
               crlf("'MG1'\t     600000.50\t     200000.25\n'MG2'\t     602500.50\t     200000.25\n"
                    "'MG3'\t     600000.50\t     200500.25\n'MG4'\t     602500.50\t     200500.25\n"));
+    // Written again only on Yes: No keeps the file and shows nothing.
+    const QByteArray zalaGrid = projectstest::fileBytes(path(QStringLiteral("Zala_master_grid.txt")));
+    const int shown = int(shownFiles().size());
+    m_ui.expectMessage(
+        QStringLiteral("%1 already exists.\nReplace it?").arg(path(QStringLiteral("Zala_master_grid.txt"))),
+        platform::IDNO);
+    EXPECT_TRUE(zala->RunCommand(CEditProject3D::ID_CREATE_MASTER_GRID));
+    EXPECT_EQ(projectstest::fileBytes(path(QStringLiteral("Zala_master_grid.txt"))), zalaGrid);
+    EXPECT_EQ(int(shownFiles().size()), shown);
 
     // A working directory that is gone.
     app().m_workingDirectory = path(QStringLiteral("gone"));

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "db/Statement.h"
+#include "platform/Result.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class CSqliteDB;
+
+namespace db {
+
+// The record a data file keeps of the one-time fixes applied to it, so that a re-run after a Cancel or a
+// kill leaves alone what was done. It lives in a table of its own, "applied_fixes" ('fix' TEXT, 'id' INT,
+// 'data' TEXT), which the built-in tables do not know of and every other program that reads the file
+// ignores. A record is written in the same transaction as the fix it records: both stay or neither.
+namespace appliedFixes {
+
+// The fixes that keep a record: the whole file's coordinates turned into real numbers, and the FFIDs of
+// one acquired line (id) turned from octal to decimal.
+inline constexpr const char* kCoordinatesToReal = "coordinates to real";
+inline constexpr const char* kOctalFfids = "octal FFIDs";
+
+// The data recorded for fix on id (0 for a fix of the whole file); none when the fix was not recorded.
+// Fails with "%s\n%s" (statement, engine message).
+platform::Result<std::optional<QString>> Recorded(CSqliteDB& db, const QString& fix, std::int64_t id = 0);
+
+// Records fix on id with its data, in the transaction the caller holds open, replacing an earlier record
+// of the same fix and id. Empty on success, otherwise "%s\n%s".
+QString Record(CSqliteDB& db, const QString& fix, std::int64_t id, const QString& data);
+
+} // namespace appliedFixes
+} // namespace db
