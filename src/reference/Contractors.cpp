@@ -33,6 +33,9 @@ NameTableTexts makeTexts() {
                    QStringLiteral("UPDATE alines SET contractor_id='' WHERE contractor_id=?"),
                    QStringLiteral("UPDATE aprojects3D SET contractor_id='' WHERE contractor_id=?"),
                    QStringLiteral("UPDATE avsp SET contractor_id='' WHERE contractor_id=?")};
+    t.table = QStringLiteral("contractors");
+    t.nameColumn = QStringLiteral("contractor");
+    t.what = QStringLiteral("contractor");
     return t;
 }
 

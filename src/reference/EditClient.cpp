@@ -6,6 +6,7 @@
 #include "controls/SelectOne.h"
 #include "platform/Ui.h"
 #include "reference/EditorForm.h"
+#include "reference/InsertNewRow.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -72,8 +73,9 @@ void CEditClient::OnOK() {
             QStringLiteral("UPDATE clients SET client=?,shortname=?,country_id=? WHERE rowid=?"),
             {name, shortName, m_countryId, m_rowid});
     else
-        ok = m_app.ExecuteMainSql(
-            QStringLiteral("INSERT INTO clients (client,shortname,country_id ) VALUES ( ?,?,?)"),
+        ok = reference::InsertNewRow(
+            m_app, QStringLiteral("clients"),
+            {QStringLiteral("client"), QStringLiteral("shortname"), QStringLiteral("country_id")},
             {name, shortName, m_countryId});
     if (!ok) return;
     m_name = name;

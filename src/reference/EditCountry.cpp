@@ -4,6 +4,7 @@
 #include "app/zelmorApp.h"
 #include "platform/Ui.h"
 #include "reference/EditorForm.h"
+#include "reference/InsertNewRow.h"
 
 #include <QLineEdit>
 
@@ -47,8 +48,9 @@ void CEditCountry::OnOK() {
             QStringLiteral("UPDATE countries SET country=?,country_code=? WHERE rowid=?"),
             {name, code, m_rowid});
     else
-        ok = m_app.ExecuteMainSql(
-            QStringLiteral("INSERT INTO countries ( country, country_code) VALUES ( ?,?)"), {name, code});
+        ok = reference::InsertNewRow(m_app, QStringLiteral("countries"),
+                                     {QStringLiteral("country"), QStringLiteral("country_code")},
+                                     {name, code});
     if (!ok) return;
     m_name = name;
     m_countryCode = code;

@@ -4,6 +4,7 @@
 #include "app/zelmorApp.h"
 #include "platform/Ui.h"
 #include "reference/EditorForm.h"
+#include "reference/InsertNewRow.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -49,8 +50,9 @@ void CEditProcessor::OnOK() {
             m_app.ExecuteMainSql(QStringLiteral("UPDATE processors SET processor=?,initials=? WHERE rowid=?"),
                                  {name, initials, m_rowid});
     else
-        ok = m_app.ExecuteMainSql(
-            QStringLiteral("INSERT INTO processors ( processor, initials ) VALUES ( ?,?)"), {name, initials});
+        ok = reference::InsertNewRow(m_app, QStringLiteral("processors"),
+                                     {QStringLiteral("processor"), QStringLiteral("initials")},
+                                     {name, initials});
     // The box has been shown; the editor stays open with the typed values.
     if (!ok) return;
     m_name = name;

@@ -5,6 +5,7 @@
 #include "controls/ColorStatic.h"
 #include "controls/SelectOne.h"
 #include "platform/Ui.h"
+#include "reference/InsertNewRow.h"
 #include "reference/OkCancel.h"
 
 #include <QGridLayout>
@@ -86,9 +87,9 @@ void CEditProjection::OnOK() {
             QStringLiteral("UPDATE projections SET projection = ?, country_id = ? WHERE rowid = ?"),
             {name, countryId, m_rowid});
     else
-        ok = m_app.ExecuteMainSql(
-            QStringLiteral("INSERT INTO projections ( projection,country_id ) VALUES ( ?,?)"),
-            {name, countryId});
+        ok = reference::InsertNewRow(m_app, QStringLiteral("projections"),
+                                     {QStringLiteral("projection"), QStringLiteral("country_id")},
+                                     {name, countryId});
     if (!ok) return;
     m_projectionName = name;
     m_app.LoadProjections();

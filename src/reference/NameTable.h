@@ -17,6 +17,12 @@ struct NameTableTexts {
     bool rowidFirst = false;
     // Each with the rowid; all or none of them take effect.
     QStringList deleteSql;
+    // Set for a table whose ids other tables keep: a new row takes an id none of them holds
+    // (reference::InsertNewRow into table's nameColumn), and a delete first says how many rows use the
+    // row, naming it as "<name> <what>".
+    QString table;
+    QString nameColumn;
+    QString what;
 };
 
 // A reference window over a table that holds one name per row, typed into the one-line prompt.
