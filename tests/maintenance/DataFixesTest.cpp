@@ -732,6 +732,44 @@ TEST_P(DataFixesTest, EmptyDbThatCannotCommitLeavesTheDatabaseWholeAndRuns) {
     EXPECT_EQ(rows(main(), "SELECT count(*) FROM sqlite_master WHERE name = 'projects'"), QStringList{"1"});
 }
 
+TEST_P(DataFixesTest, EmptyDbWhileAnotherProgramHoldsTheMainDatabaseEmptiesNothing) {
+    exec(main(), "INSERT INTO lines (line) VALUES ('L1')");
+    spsFile("2DSPS_00001_01000.db", {"INSERT INTO receivers (id) VALUES (1)"});
+    spsFile("3DSPS_00001_00010.db", {"INSERT INTO sources (id) VALUES (2)"});
+    // Another program writes to the main database: the SPS files are not emptied without it.
+    CSqliteDB writer(library());
+    ASSERT_EQ(writer.Open(m_app->m_seismicDatabase, mainKey()), 0);
+    exec(writer, "BEGIN IMMEDIATE");
+    main().Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+    app::CommandTable commands;
+    bindCommands(commands);
+    m_ui.onModal<CInfoEmpty>([](CInfoEmpty& d) {
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(s("BEGIN IMMEDIATE\ndatabase is locked\nNothing was emptied."));
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_EMPTY));
+    EXPECT_TRUE(m_ui.exitCodes().empty());
+    exec(writer, "ROLLBACK");
+    EXPECT_EQ(rows(main(), "SELECT line FROM lines"), QStringList{"L1"});
+    EXPECT_EQ(rowsOf(m_dir.file(s("2DSPS_00001_01000.db")), "SELECT count(*) FROM receivers"),
+              QStringList{"1"});
+    EXPECT_EQ(rowsOf(m_dir.file(s("3DSPS_00001_00010.db")), "SELECT count(*) FROM sources"),
+              QStringList{"1"});
+    // Let go, the whole job is done as one.
+    m_ui.onModal<CInfoEmpty>([](CInfoEmpty& d) {
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(s("Az adatbázis üres!"));
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_EMPTY));
+    EXPECT_EQ(rows(main(), "SELECT count(*) FROM sqlite_master WHERE name = 'lines'"), QStringList{"0"});
+    EXPECT_EQ(rowsOf(m_dir.file(s("2DSPS_00001_01000.db")), "SELECT count(*) FROM receivers"),
+              QStringList{"0"});
+    EXPECT_EQ(rowsOf(m_dir.file(s("3DSPS_00001_00010.db")), "SELECT count(*) FROM sources"),
+              QStringList{"0"});
+}
+
 // ---------------------------------------------------------------------------------------- indexes
 
 TEST_P(DataFixesTest, IndexesDropTwiceAndReindexingLaysOutTheOpeningsIndexes) {
