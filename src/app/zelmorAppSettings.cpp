@@ -70,7 +70,8 @@ int CzelmorApp::SelectDatabase(const QString& prompt) {
     QString key = dialog.m_key;
     // The key field opens empty because the key is never shown. Left empty for the same keyed file it keeps
     // the key in use: saving an empty key there would throw away the only copy the program has.
-    if (key.isEmpty() && path == m_seismicDatabase && !m_dbPass.isEmpty() && !ProbeKey(path, QString()).isEmpty())
+    if (key.isEmpty() && path == m_seismicDatabase && !m_dbPass.isEmpty() &&
+        !ProbeKey(path, QString()).isEmpty())
         key = m_dbPass;
     if (!created && path == m_seismicDatabase && key == m_dbPass) return 1;
 
@@ -164,13 +165,24 @@ void CzelmorApp::OnChangePassword() {
         return;
     }
 
+    // After a failure the connection may write with a key the file does not have: it is opened again with
+    // the key the file opens with, and the store is made to hold that key.
     QString message = QStringLiteral("The database key was not changed!\n%1").arg(failure);
-    if (!ProbeKey(m_mainDb->m_fileName, m_dbPass).isEmpty()) {
+    const QString file = m_mainDb->m_fileName;
+    if (ProbeKey(file, m_dbPass).isEmpty()) {
+        OpenMainDatabase(m_seismicDatabase, m_dbPass);
+        const QString where = storeDisagreement(m_dbPass, newKey, RestoreDbPass());
+        message += QLatin1Char('\n') +
+                   (where.isEmpty() ? QStringLiteral("The database still opens with its old key.") : where);
+    } else if (ProbeKey(file, newKey).isEmpty()) {
+        // The file took the new key after all; the store holds it already.
+        m_dbPass = newKey;
+        OpenMainDatabase(m_seismicDatabase, m_dbPass);
+        message = QStringLiteral("The database now opens with the new key; the credential store keeps it.");
+    } else {
         // Neither key opens the file: the new one stays stored, the only other key there is to try.
         message += QStringLiteral("\nThe database opens neither with the new key nor with the old one; the "
                                   "credential store keeps the new key.");
-    } else if (const QString where = storeDisagreement(m_dbPass, newKey, RestoreDbPass()); !where.isEmpty()) {
-        message += QLatin1Char('\n') + where;
     }
     ShowMessage(message);
 }

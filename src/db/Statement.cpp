@@ -3,6 +3,7 @@
 #include "db/Factory.h"
 #include "db/SqliteDBRecordSet.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -220,12 +221,13 @@ bool Statement::bound(int rc) {
 
 Statement& Statement::bind(int index, const SqlValue& value) {
     if (!m_ok) return *this;
-    if (!m_stmt) {
-        if (index < 1) return *this;
+    // The values are kept in both modes: a connection that cannot prepare runs them as literals, and the
+    // text of a failure shows what was bound, not a NULL in each value's place.
+    if (index >= 1) {
         if (size_t(index) > m_values.size()) m_values.resize(size_t(index));
         m_values[size_t(index - 1)] = value;
-        return *this;
     }
+    if (!m_stmt) return *this;
     const SqliteApi* api = m_db.Api();
     if (std::holds_alternative<std::nullptr_t>(value))
         bound(api->bind_null(m_stmt, index));
@@ -401,6 +403,7 @@ QString Statement::columnText(int column) const {
     return QString::fromUtf16(text, bytes / 2);
 }
 
+// What a connection that cannot prepare runs, and what a failure shows on every connection.
 QString Statement::renderedSql() const {
     // Replaces each '?' outside quotes and comments by the literal of its value.
     QString out;
@@ -415,8 +418,18 @@ QString Statement::renderedSql() const {
             out += QStringView(m_sql).mid(i, stop - i);
             i = stop - 1;
         } else if (c == QLatin1Char('?')) {
-            out += next < m_values.size() ? literal(m_values[next]) : QStringLiteral("NULL");
-            ++next;
+            // "?NNN" names its value; a bare '?' takes the one after the largest used so far, as the
+            // engine numbers them. A value never bound is NULL to the engine as well.
+            qsizetype digits = i + 1;
+            while (digits < n && m_sql[digits].isDigit())
+                ++digits;
+            size_t index = next;
+            if (digits > i + 1) {
+                index = size_t(QStringView(m_sql).mid(i + 1, digits - i - 1).toULongLong()) - 1;
+                i = digits - 1;
+            }
+            out += index < m_values.size() ? literal(m_values[index]) : QStringLiteral("NULL");
+            next = std::max(next, index + 1);
         } else {
             out += c;
         }

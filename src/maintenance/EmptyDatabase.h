@@ -8,9 +8,11 @@ class CzelmorApp;
 
 namespace maintenance {
 
-// Empties the main database down to its reference tables: the SPS files first (each in one transaction),
-// then the 21 tables of geophysical data dropped in one transaction. A failure stops with its box and
-// leaves the main database whole.
+// Empties the main database down to its reference tables (the 21 tables of geophysical data dropped) and,
+// when asked, every SPS file, as one unit: the SPS files are attached to the main connection and SQLite's
+// multi-file commit changes all of them or none. More SPS files than one connection attaches are emptied in
+// further units after the first, which holds the main database; a failure there says exactly which files
+// were emptied and which were not.
 class EmptyDatabase {
 public:
     EmptyDatabase(CzelmorApp& app, CheckHost& host);
@@ -20,11 +22,18 @@ public:
     // The SPS tables emptied in every SPS file.
     static const QStringList& SpsTables();
 
-    // True when the main tables are dropped; spsToo empties every SPS file first.
+    // The SPS files emptied in one unit; the engine attaches at most ten files to a connection.
+    static constexpr int kFilesPerUnit = 8;
+
+    // True when everything was emptied; spsToo empties every SPS file as well.
     bool Run(bool spsToo);
 
 private:
-    bool emptySpsFiles();
+    // The SPS files there are to empty, each opened (and so laid out) once; false after a failure shown.
+    bool spsFiles(QStringList& paths);
+    // One unit on the main connection: the SPS tables of files emptied and, with dropMain, the main tables
+    // dropped. The failure text, empty on success.
+    QString emptyUnit(const QStringList& files, bool dropMain);
 
     CzelmorApp& m_app;
     CheckHost& m_host;

@@ -35,6 +35,7 @@ NameTableTexts makeTexts() {
                    QStringLiteral("UPDATE alines SET contractor_id='' WHERE contractor_id=?"),
                    QStringLiteral("UPDATE aprojects3D SET contractor_id='' WHERE contractor_id=?"),
                    QStringLiteral("UPDATE avsp SET contractor_id='' WHERE contractor_id=?")};
+    t.what = QStringLiteral("contractor");
     return t;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Ui.h"
 #include "reference/EditOutcome.h"
 #include "reference/EditorForm.h"
+#include "reference/InsertNewRow.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -116,8 +117,9 @@ void CEditClient::OnOK() {
             if (outcome.kind != db::RowEditOutcome::Kind::Failed) done(platform::IDCANCEL);
             return;
         }
-    } else if (!m_app.ExecuteMainSql(
-                   QStringLiteral("INSERT INTO clients (client,shortname,country_id ) VALUES ( ?,?,?)"),
+    } else if (!reference::InsertNewRow(
+                   m_app, QStringLiteral("clients"),
+                   {QStringLiteral("client"), QStringLiteral("shortname"), QStringLiteral("country_id")},
                    {name, shortName, m_countryId})) {
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/Ui.h"
 #include "reference/EditOutcome.h"
 #include "reference/EditorForm.h"
+#include "reference/InsertNewRow.h"
 
 #include <QLineEdit>
 
@@ -61,9 +62,9 @@ void CEditCountry::OnOK() {
                                        {{QStringLiteral("country"), m_openedName, name},
                                         {QStringLiteral("country_code"), m_openedCode, code}}))
             return;
-    } else if (!m_app.ExecuteMainSql(
-                   QStringLiteral("INSERT INTO countries ( country, country_code) VALUES ( ?,?)"),
-                   {name, code})) {
+    } else if (!reference::InsertNewRow(m_app, QStringLiteral("countries"),
+                                        {QStringLiteral("country"), QStringLiteral("country_code")},
+                                        {name, code})) {
         return;
     }
     m_name = name;

@@ -5,6 +5,7 @@
 #include "platform/Ui.h"
 #include "reference/EditOutcome.h"
 #include "reference/EditorForm.h"
+#include "reference/InsertNewRow.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -63,9 +64,9 @@ void CEditProcessor::OnOK() {
                                        {{QStringLiteral("processor"), m_openedName, name},
                                         {QStringLiteral("initials"), m_openedInitials, initials}}))
             return;
-    } else if (!m_app.ExecuteMainSql(
-                   QStringLiteral("INSERT INTO processors ( processor, initials ) VALUES ( ?,?)"),
-                   {name, initials})) {
+    } else if (!reference::InsertNewRow(m_app, QStringLiteral("processors"),
+                                        {QStringLiteral("processor"), QStringLiteral("initials")},
+                                        {name, initials})) {
         // The box has been shown; the editor stays open with the typed values.
         return;
     }

@@ -6,6 +6,7 @@
 #include "controls/SelectOne.h"
 #include "platform/Ui.h"
 #include "reference/EditOutcome.h"
+#include "reference/InsertNewRow.h"
 #include "reference/OkCancel.h"
 
 #include <QGridLayout>
@@ -102,9 +103,9 @@ void CEditProjection::OnOK() {
                                        {{QStringLiteral("projection"), m_openedName, name},
                                         {QStringLiteral("country_id"), m_openedCountryId, m_countryId}}))
             return;
-    } else if (!m_app.ExecuteMainSql(
-                   QStringLiteral("INSERT INTO projections ( projection,country_id ) VALUES ( ?,?)"),
-                   {name, std::int64_t(m_countryId.toLongLong())})) {
+    } else if (!reference::InsertNewRow(m_app, QStringLiteral("projections"),
+                                        {QStringLiteral("projection"), QStringLiteral("country_id")},
+                                        {name, std::int64_t(m_countryId.toLongLong())})) {
         return;
     }
     m_projectionName = name;

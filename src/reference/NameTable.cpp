@@ -3,8 +3,10 @@
 #include "app/zelmorApp.h"
 #include "controls/GetString.h"
 #include "controls/ListCtrlEx.h"
+#include "db/ReferenceIds.h"
 #include "db/RowEdit.h"
 #include "platform/Ui.h"
+#include "reference/InsertNewRow.h"
 #include "reference/StatementChain.h"
 #include "reference/StoredRow.h"
 
@@ -48,7 +50,10 @@ void CNameTable::EditRow(const QString& caption) {
     const QString text = prompt.m_text;
 
     if (caption.contains(QStringLiteral("Insert"))) {
-        if (!m_app.ExecuteMainSql(m_texts.insertSql, {text})) return;
+        const int inserted = m_texts.table.isEmpty()
+                                 ? m_app.ExecuteMainSql(m_texts.insertSql, {text})
+                                 : reference::InsertNewRow(m_app, m_texts.table, {m_texts.column}, {text});
+        if (!inserted) return;
         FillList();
         selectOnly(findRow(1, text));
         return;
@@ -67,8 +72,19 @@ void CNameTable::OnDelete() {
     if (row < 0) return;
     const QString rowid = cellText(row, 0);
     const QString name = cellText(row, 1);
-    const QString question = m_texts.rowidFirst ? m_texts.deleteQuestion.arg(rowid, name)
-                                                : m_texts.deleteQuestion.arg(name, rowid);
+    QString question = m_texts.rowidFirst ? m_texts.deleteQuestion.arg(rowid, name)
+                                          : m_texts.deleteQuestion.arg(name, rowid);
+    if (!m_texts.what.isEmpty()) {
+        const platform::Result<std::int64_t> users =
+            db::CountReferences(*m_app.m_mainDb, m_texts.table, rowid.toLongLong());
+        if (!users) {
+            ui().messageBox(users.message());
+            return;
+        }
+        if (users.value() > 0)
+            question = QStringLiteral("%1 %2 is referenced in %3 rows.\nStill want to delete it?")
+                           .arg(name, m_texts.what, QString::number(users.value()));
+    }
     if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
     const reference::ChainResult result =
         reference::RunStatementChain(*m_app.m_mainDb, m_texts.deleteSql, {rowid});

@@ -15,12 +15,17 @@ struct NameTableTexts {
     bool rowidFirst = false;
     // Each with the rowid; all or none of them take effect.
     QStringList deleteSql;
-    // The table and its name column, which an update reads when the prompt opens and writes back only
-    // when the person changed the name.
+    // The table, which a new row enters with an id no stored row refers to (reference::InsertNewRow), a
+    // delete counts the rows that use the row of (naming it as "<name> <what>"), and an update reads when
+    // the prompt opens and writes back only when the person changed the name.
     QString table;
+    // Its name column.
     QString column;
     // "%1" the name: how the messages of an update name the row ("Contractor %1").
     QString rowName;
+    // How a delete's question names the kind of row ("contractor"); empty: the table's ids are kept by
+    // no other table and a delete asks as before.
+    QString what;
 };
 
 // A reference window over a table that holds one name per row, typed into the one-line prompt.

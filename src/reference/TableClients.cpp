@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
+#include "db/ReferenceIds.h"
 #include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
@@ -115,10 +116,19 @@ void CTableClients::OnDelete() {
     if (row < 0) return;
     const QString rowid = cellText(row, 0);
     const QString name = cellText(row, 1);
-    if (ui().messageBox(
-            QStringLiteral("Do you really want to delete client %1 (%2) client?").arg(name, rowid), QString(),
-            platform::MB_YESNO) != platform::IDYES)
+    // The projects and lines of the client keep its id: the person is told how many before answering.
+    const platform::Result<std::int64_t> users =
+        db::CountReferences(*m_app.m_mainDb, QStringLiteral("clients"), rowid.toLongLong());
+    if (!users) {
+        ui().messageBox(users.message());
         return;
+    }
+    const QString question =
+        users.value() > 0
+            ? QStringLiteral("%1 client is referenced in %2 rows.\nStill want to delete it?")
+                  .arg(name, QString::number(users.value()))
+            : QStringLiteral("Do you really want to delete client %1 (%2) client?").arg(name, rowid);
+    if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
     if (!m_app.ExecuteMainSql(QStringLiteral("DELETE FROM clients WHERE rowid=?"), {rowid})) return;
     RemoveRowSelectingAbove(row);
 }

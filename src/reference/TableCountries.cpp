@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
+#include "db/ReferenceIds.h"
 #include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
@@ -118,11 +119,23 @@ void CTableCountries::OnDelete() {
                 QString(), platform::MB_YESNO) == platform::IDYES;
     if (!RunQuery(QStringLiteral("SELECT count() FROM projects WHERE country_id=?"), {rowid})) return;
     const int projects = recordSet().GetItem(0).toInt();
-    const QString question =
-        projects > 0
-            ? QStringLiteral("%1 country is referenced in %2 projects.\nDo you really want to delete it?")
-                  .arg(m_name, QString::number(projects))
-            : QStringLiteral("Do you really want to delete country %1 '%2'?").arg(m_name, rowid);
+    // Clients, lines, wells and the other tables keep the country's id too: every row besides the systems
+    // (asked about above) is counted.
+    const platform::Result<std::int64_t> users =
+        db::CountReferences(*m_app.m_mainDb, QStringLiteral("countries"), rowid.toLongLong());
+    if (!users) {
+        ui().messageBox(users.message());
+        return;
+    }
+    const std::int64_t others = users.value() - systems;
+    QString question = QStringLiteral("Do you really want to delete country %1 '%2'?").arg(m_name, rowid);
+    if (others > projects)
+        question = QStringLiteral("%1 country is referenced in %2 rows.\nDo you really want to delete it?")
+                       .arg(m_name, QString::number(others));
+    else if (projects > 0)
+        question =
+            QStringLiteral("%1 country is referenced in %2 projects.\nDo you really want to delete it?")
+                .arg(m_name, QString::number(projects));
     if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
     QStringList statements;
     if (deleteSystems) statements.append(QStringLiteral("DELETE FROM projections WHERE country_id=?"));

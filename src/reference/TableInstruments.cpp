@@ -30,6 +30,7 @@ NameTableTexts makeTexts() {
     t.table = QStringLiteral("instruments");
     t.column = QStringLiteral("instrument");
     t.rowName = QStringLiteral("Instrument %1");
+    t.what = QStringLiteral("instrument");
     t.deleteQuestion = QStringLiteral("Do you really want to delete instrument %1 '%2'?");
     t.deleteSql = {QStringLiteral("DELETE FROM instruments WHERE rowid=?"),
                    QStringLiteral("UPDATE alines SET instrument_id='' WHERE instrument_id=?")};

@@ -30,6 +30,7 @@ NameTableTexts makeTexts() {
     t.table = QStringLiteral("processingtypes");
     t.column = QStringLiteral("processingtype");
     t.rowName = QStringLiteral("Processing type %1");
+    t.what = QStringLiteral("processing type");
     t.deleteQuestion = QStringLiteral("Do you really want to delete processing type: %1 '%2'?");
     t.rowidFirst = true;
     t.deleteSql = {QStringLiteral("DELETE FROM processingtypes WHERE rowid=?")};

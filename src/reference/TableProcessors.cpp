@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
+#include "db/ReferenceIds.h"
 #include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
@@ -89,10 +90,20 @@ void CTableProcessors::OnDelete() {
     m_name = cellText(row, 1);
     if (!RunQuery(QStringLiteral("SELECT count() FROM projects WHERE processor_id=?"), {rowid})) return;
     const int count = recordSet().GetItem(0).toInt();
-    const QString question =
-        count > 0 ? QStringLiteral("%1 processor is referenced in %2 projects.\nStill want to delete it?")
-                        .arg(m_name, QString::number(count))
-                  : QStringLiteral("Do you really want to delete processor %1 (%2) ?").arg(m_name, rowid);
+    // Lines and project numbers keep the processor's id as well: every row that uses it is counted.
+    const platform::Result<std::int64_t> users =
+        db::CountReferences(*m_app.m_mainDb, QStringLiteral("processors"), rowid.toLongLong());
+    if (!users) {
+        ui().messageBox(users.message());
+        return;
+    }
+    QString question = QStringLiteral("Do you really want to delete processor %1 (%2) ?").arg(m_name, rowid);
+    if (users.value() > count)
+        question = QStringLiteral("%1 processor is referenced in %2 rows.\nStill want to delete it?")
+                       .arg(m_name, QString::number(users.value()));
+    else if (count > 0)
+        question = QStringLiteral("%1 processor is referenced in %2 projects.\nStill want to delete it?")
+                       .arg(m_name, QString::number(count));
     if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
     if (!ExecuteWithTwoBoxes(QStringLiteral("DELETE FROM processors WHERE rowid=?"), {rowid})) return;
     RemoveRowSelectingAbove(row);

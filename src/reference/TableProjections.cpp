@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
+#include "db/ReferenceIds.h"
 #include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
@@ -53,10 +54,6 @@ controls::TableSpec makeSpec(CzelmorApp& app) {
     };
     return s;
 }
-
-// Every table whose rows refer to a projection system.
-const char* const kReferringTables[] = {"projects", "lines",   "grids3d", "alines",  "aprojects3D",
-                                        "wells",    "upholes", "permits", "borders", "rivers"};
 
 } // namespace
 
@@ -157,12 +154,14 @@ void CTableProjections::OnDelete() {
     if (row < 0) return;
     const QString rowid = cellText(row, 0);
     const QString name = cellText(row, 2);
-    QStringList counts;
-    for (const char* table : kReferringTables)
-        counts.append(
-            QStringLiteral("(SELECT count() FROM %1 WHERE projection_id=?1)").arg(QLatin1String(table)));
-    if (!RunQuery(QStringLiteral("SELECT ") + counts.join(QLatin1Char('+')), {rowid})) return;
-    const int count = recordSet().GetItem(0).toInt();
+    // Every table whose rows refer to a projection system, counted by the one list of references.
+    const platform::Result<std::int64_t> users =
+        db::CountReferences(*m_app.m_mainDb, QStringLiteral("projections"), rowid.toLongLong());
+    if (!users) {
+        ui().messageBox(users.message());
+        return;
+    }
+    const std::int64_t count = users.value();
     const QString question =
         count > 0 ? QStringLiteral("%1 projection system is referenced in %2 rows.\nStill want to delete it?")
                         .arg(name, QString::number(count))

@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 
+#include <optional>
+
 using namespace apptest;
 using platform::IDCANCEL;
 using platform::IDOK;
@@ -391,6 +393,21 @@ private:
     int m_writesLeft;
 };
 
+// The rows of countries through a fresh connection on the encrypting library, or the failure.
+QString countriesThrough(const QString& path, const QString& key) {
+    CSqliteDB fresh(QString::fromLatin1(kCipher));
+    if (fresh.Open(path, key) != 0) return fresh.m_errorText;
+    CSqliteDBRecordSet rows;
+    if (rows.Query(QStringLiteral("SELECT group_concat(country, ',') FROM (SELECT country FROM countries "
+                                  "ORDER BY rowid)"),
+                   fresh) != CSqliteDBRecordSet::SRS_OK)
+        return rows.m_errorText;
+    const QString names = rows.GetItem(0);
+    if (rows.Query(QStringLiteral("PRAGMA integrity_check"), fresh) != CSqliteDBRecordSet::SRS_OK)
+        return rows.m_errorText;
+    return names + QLatin1Char('|') + rows.GetItem(0);
+}
+
 TEST_F(SettingsCommands, KeyChangeWithSqlcipherReKeysTheFileAndKeepsTheNewKey) {
     const QString oldKey = QStringLiteral("old-key");
     const QString newKey = QStringLiteral("new-Key-2");
@@ -411,8 +428,59 @@ TEST_F(SettingsCommands, KeyChangeWithSqlcipherReKeysTheFileAndKeepsTheNewKey) {
     EXPECT_FALSE(settingsFileBytes().contains(newKey.toUtf8()));
     EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, newKey), QStringLiteral("36"));
     EXPECT_NE(sqlcipherCount(app.m_seismicDatabase, oldKey), QStringLiteral("36"));
-    // The running connection goes on with the new key.
+    // The running connection goes on with the new key, and a fresh one reads what it wrote.
     EXPECT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('x')")), 1);
+    EXPECT_EQ(countriesThrough(app.m_seismicDatabase, newKey), QStringLiteral("x|ok"));
+}
+
+TEST_F(SettingsCommands, KeyChangeWhileAnotherProgramHoldsTheFileChangesNothing) {
+    if (sqlcipherMissing()) GTEST_SKIP() << "SQLCipher is needed to re-key a file";
+    const QString oldKey = QStringLiteral("old-key");
+    const QString newKey = QStringLiteral("new-key");
+    for (const bool writes : {true, false}) {
+        SCOPED_TRACE(writes ? "another program writes" : "another program reads");
+        support::ScriptedUi ui;
+        support::ScriptedCredentialStore store;
+        m_frame.reset();
+        QFile::remove(m_dir.file(QStringLiteral("main.db")));
+        CzelmorApp& app = start(QString::fromLatin1(kCipher), oldKey);
+        store.preset(QStringLiteral("dbPass"), oldKey);
+        ASSERT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('a'), ('b')")),
+                  1);
+
+        CSqliteDB other(QString::fromLatin1(kCipher));
+        ASSERT_EQ(other.Open(app.m_seismicDatabase, oldKey), 0);
+        std::optional<Statement> reading;
+        if (writes) {
+            ASSERT_EQ(other.Execute(QStringLiteral("BEGIN IMMEDIATE")), 0) << other.m_errorText.toStdString();
+        } else {
+            reading.emplace(other, QStringLiteral("SELECT country FROM countries"));
+            ASSERT_EQ(reading->step(), db::SQLITE_ROW) << reading->errorText().toStdString();
+        }
+        answerKey(ui, newKey, newKey);
+        ui.expectMessage(QStringLiteral("The database key was not changed!\nAnother program has the database "
+                                        "file open: database is locked\nThe database still opens with its "
+                                        "old key."));
+        EXPECT_TRUE(run(kChangePassword));
+        const QString told = ui.messageTexts().join(QString());
+        EXPECT_FALSE(told.contains(newKey));
+        EXPECT_FALSE(told.contains(oldKey));
+        reading.reset();
+        if (writes) {
+            EXPECT_EQ(other.Execute(QStringLiteral("ROLLBACK")), 0);
+        }
+        // No lock of the command is left: the other program writes at once.
+        EXPECT_EQ(other.Execute(QStringLiteral("INSERT INTO countries (country) VALUES ('c')")), 0)
+            << other.m_errorText.toStdString();
+        other.Close();
+
+        EXPECT_EQ(app.m_dbPass, oldKey);
+        EXPECT_EQ(store.value(QStringLiteral("dbPass")), oldKey);
+        // The program goes on writing what the file's key reads.
+        ASSERT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('d')")), 1);
+        EXPECT_EQ(countriesThrough(app.m_seismicDatabase, store.value(QStringLiteral("dbPass"))),
+                  QStringLiteral("a,b,c,d|ok"));
+    }
 }
 
 TEST_F(SettingsCommands, KeyChangeThatCannotBeVerifiedSavesNothing) {

@@ -39,7 +39,8 @@ TEST_P(Statements, HostileTextRoundTripsThroughBoundValues) {
         EXPECT_EQ(sel.step(), db::SQLITE_DONE);
         sel.reset();
     }
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM x")), QStringLiteral("5")) << "table x still stands";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM x")), QStringLiteral("5"))
+        << "table x still stands";
 }
 
 TEST_P(Statements, ValuesOfEveryKind) {
@@ -69,6 +70,26 @@ TEST_P(Statements, FailuresReportTheEngineMessage) {
     Statement closed(*m_db, QStringLiteral("SELECT 1"));
     EXPECT_FALSE(closed.ok());
     EXPECT_EQ(closed.errorText(), QStringLiteral("Database not connected"));
+}
+
+TEST_P(Statements, ARefusedStatementShowsTheValuesThatWereBound) {
+    exec(*m_db, QStringLiteral("INSERT INTO x VALUES (1, 'a', 1.0)"));
+    // Another connection holds the file: the update is refused after its values were bound.
+    auto other = open(QStringLiteral("st.db"));
+    exec(*other, QStringLiteral("BEGIN IMMEDIATE"));
+    Statement update(*m_db, QStringLiteral("UPDATE x SET name=?, value=? WHERE rowid=?"));
+    ASSERT_TRUE(update.ok());
+    update.bindAll({QStringLiteral("O'Neil"), 2.5, std::int64_t(1)});
+    EXPECT_EQ(update.exec(), db::SQLITE_BUSY);
+    EXPECT_EQ(update.renderedSql(), QStringLiteral("UPDATE x SET name='O''Neil', value=2.5 WHERE rowid=1"));
+    EXPECT_EQ(update.errorText(), QStringLiteral("database is locked"));
+    exec(*other, QStringLiteral("ROLLBACK"));
+    // Numbered parameters show the value of their number; a statement bound with nothing shows no values.
+    Statement numbered(*m_db, QStringLiteral("SELECT ?2, ?1, ?, ?2"));
+    numbered.bindAll({std::int64_t(7), QStringLiteral("b"), nullptr});
+    EXPECT_EQ(numbered.renderedSql(), QStringLiteral("SELECT 'b', 7, NULL, 'b'"));
+    Statement plain(*m_db, QStringLiteral("SELECT count(*) FROM x"));
+    EXPECT_EQ(plain.renderedSql(), QStringLiteral("SELECT count(*) FROM x"));
 }
 
 TEST_P(Statements, TransactionRollsBackUnlessCommitted) {
@@ -120,7 +141,8 @@ TEST_P(Statements, ReadOnlyModeRunsOnlyOneSelect) {
         EXPECT_EQ(rc == 0, c.allowed) << c.sql << ": " << rs.m_errorText.toStdString();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(name) FROM x")), QStringLiteral("a,b"));
-    EXPECT_EQ(m_db->Execute(QStringLiteral("UPDATE x SET value = 3")), 0) << "the authorizer is removed after";
+    EXPECT_EQ(m_db->Execute(QStringLiteral("UPDATE x SET value = 3")), 0)
+        << "the authorizer is removed after";
 }
 
 TEST(Quoting, LiteralsAndIdentifiers) {
@@ -163,7 +185,8 @@ TEST_P(Statements, ConnectionsWithoutPreparedStatementsGetQuotedLiterals) {
     Statement sel(text, QStringLiteral("SELECT id, name FROM x WHERE name = ? OR name = '?' ORDER BY id"));
     sel.bind(1, kHostile[1]);
     EXPECT_EQ(sel.renderedSql(),
-              QStringLiteral("SELECT id, name FROM x WHERE name = '''; DROP TABLE x; --' OR name = '?' ORDER BY id"));
+              QStringLiteral(
+                  "SELECT id, name FROM x WHERE name = '''; DROP TABLE x; --' OR name = '?' ORDER BY id"));
     // A local set never touches such a connection's handle: it answers "not connected".
     CSqliteDBRecordSet rs;
     EXPECT_EQ(rs.Query(sel), CSqliteDBRecordSet::SRS_NOT_CONNECTED);

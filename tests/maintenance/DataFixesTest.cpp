@@ -770,6 +770,77 @@ TEST_P(DataFixesTest, EmptyDbThatCannotCommitLeavesTheDatabaseWholeAndRuns) {
     EXPECT_EQ(rows(main(), "SELECT count(*) FROM sqlite_master WHERE name = 'projects'"), QStringList{"1"});
 }
 
+TEST_P(DataFixesTest, EmptyDbWhileAnotherProgramHoldsTheMainDatabaseEmptiesNothing) {
+    exec(main(), "INSERT INTO lines (line) VALUES ('L1')");
+    spsFile("2DSPS_00001_01000.db", {"INSERT INTO receivers (id) VALUES (1)"});
+    spsFile("3DSPS_00001_00010.db", {"INSERT INTO sources (id) VALUES (2)"});
+    // Another program writes to the main database: the SPS files are not emptied without it.
+    CSqliteDB writer(library());
+    ASSERT_EQ(writer.Open(m_app->m_seismicDatabase, mainKey()), 0);
+    exec(writer, "BEGIN IMMEDIATE");
+    main().Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+    app::CommandTable commands;
+    bindCommands(commands);
+    m_ui.onModal<CInfoEmpty>([](CInfoEmpty& d) {
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(s("BEGIN IMMEDIATE\ndatabase is locked\nNothing was emptied."));
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_EMPTY));
+    EXPECT_TRUE(m_ui.exitCodes().empty());
+    exec(writer, "ROLLBACK");
+    EXPECT_EQ(rows(main(), "SELECT line FROM lines"), QStringList{"L1"});
+    EXPECT_EQ(rowsOf(m_dir.file(s("2DSPS_00001_01000.db")), "SELECT count(*) FROM receivers"),
+              QStringList{"1"});
+    EXPECT_EQ(rowsOf(m_dir.file(s("3DSPS_00001_00010.db")), "SELECT count(*) FROM sources"),
+              QStringList{"1"});
+    // Let go, the whole job is done as one.
+    m_ui.onModal<CInfoEmpty>([](CInfoEmpty& d) {
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(s("Az adatbázis üres!"));
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_EMPTY));
+    EXPECT_EQ(rows(main(), "SELECT count(*) FROM sqlite_master WHERE name = 'lines'"), QStringList{"0"});
+    EXPECT_EQ(rowsOf(m_dir.file(s("2DSPS_00001_01000.db")), "SELECT count(*) FROM receivers"),
+              QStringList{"0"});
+    EXPECT_EQ(rowsOf(m_dir.file(s("3DSPS_00001_00010.db")), "SELECT count(*) FROM sources"),
+              QStringList{"0"});
+}
+
+TEST_P(DataFixesTest, EmptyDbOfMoreSpsFilesThanOneUnitTakesSaysWhatWasEmptiedAndWhatNot) {
+    exec(main(), "INSERT INTO lines (line) VALUES ('L1')");
+    QStringList paths;
+    const int files = EmptyDatabase::kFilesPerUnit + 2;
+    for (int block = 0; block < files; ++block) {
+        const QString name = QString::asprintf("2DSPS_%05d_%05d.db", block * 1000 + 1, (block + 1) * 1000);
+        paths << m_dir.file(name);
+        // The last file refuses its emptying: the second unit, with the file before it, is undone.
+        spsFile(name.toUtf8().constData(),
+                {"INSERT INTO receivers (id) VALUES (1)",
+                 block == files - 1 ? "CREATE TRIGGER refuse BEFORE DELETE ON receivers BEGIN SELECT "
+                                      "RAISE(ABORT,'refused'); END"
+                                    : "SELECT 1"});
+    }
+    app::CommandTable commands;
+    bindCommands(commands);
+    m_ui.onModal<CInfoEmpty>([](CInfoEmpty& d) {
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(
+        QStringLiteral("refused\nThe main database and these SPS files were emptied:\n%1\nThese "
+                       "SPS files were not emptied:\n%2")
+            .arg(paths.mid(0, files - 2).join(QLatin1Char('\n')),
+                 paths.mid(files - 2).join(QLatin1Char('\n'))));
+    EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_EMPTY));
+    EXPECT_TRUE(m_ui.exitCodes().empty());
+    EXPECT_EQ(rows(main(), "SELECT count(*) FROM sqlite_master WHERE name = 'lines'"), QStringList{"0"});
+    for (int i = 0; i < files; ++i)
+        EXPECT_EQ(rowsOf(paths[i], "SELECT count(*) FROM receivers"), QStringList{i < files - 2 ? "0" : "1"})
+            << i;
+}
+
 // ---------------------------------------------------------------------------------------- indexes
 
 TEST_P(DataFixesTest, IndexesDropTwiceAndReindexingLaysOutTheOpeningsIndexes) {

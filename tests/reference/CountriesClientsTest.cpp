@@ -88,7 +88,8 @@ TEST_P(CountriesClients, TheCountriesListAndAnInsertFollowedByTheProjectionEdito
     EXPECT_EQ(value(QStringLiteral("SELECT country_code FROM countries WHERE country='Románia'")),
               QStringLiteral("RO"));
     EXPECT_EQ(w->cellText(w->selectedRow(), 1), QStringLiteral("Románia"));
-    EXPECT_EQ(app().GetCountryId(QStringLiteral("Románia")), QStringLiteral("4"));
+    // The client Lost keeps country 9, which the table lacks: the new country takes none of its ids.
+    EXPECT_EQ(app().GetCountryId(QStringLiteral("Románia")), QStringLiteral("10"));
 
     // Cancel, and OK without a change: the projection editor still opens, for no country.
     m_ui.onModal<CEditCountry>([](CEditCountry&) { return int(platform::IDCANCEL); });
@@ -134,21 +135,23 @@ TEST_P(CountriesClients, ACountrysDeletionAsksBothQuestionsBeforeDeletingAnythin
                 QStringLiteral("Hungary country is referenced in 2 projections.\nDo you really want to "
                                "delete it?"),
                 c.first)
+            // Besides its two projects the client MOL keeps the country: every row is counted.
             .expectMessage(
-                QStringLiteral("Hungary country is referenced in 2 projects.\nDo you really want to delete "
-                               "it?"),
+                QStringLiteral("Hungary country is referenced in 3 rows.\nDo you really want to delete it?"),
                 c.second);
         w->OnDelete();
         EXPECT_EQ(values(QStringLiteral("SELECT country FROM countries ORDER BY rowid")), c.countries);
         EXPECT_EQ(values(QStringLiteral("SELECT projection FROM projections ORDER BY rowid")), c.projections);
     }
 
-    // A failing country delete keeps the systems too; an unreferenced country gets one question.
+    // A failing country delete keeps the systems too; the client OMV keeps Austria.
     refuse(QStringLiteral("DELETE"), QStringLiteral("countries"));
     auto w = openWindow<CTableCountries>();
     w->selectOnly(w->findRow(1, QStringLiteral("Austria")));
     m_ui.expectMessage(QStringLiteral("Austria country is referenced in 1 projections."), platform::IDYES)
-        .expectMessage(QStringLiteral("Do you really want to delete country Austria '2'?"), platform::IDYES)
+        .expectMessage(
+            QStringLiteral("Austria country is referenced in 1 rows.\nDo you really want to delete it?"),
+            platform::IDYES)
         .expectMessage(QStringLiteral("refused"));
     w->OnDelete();
     EXPECT_EQ(values(QStringLiteral("SELECT projection FROM projections WHERE country_id=2")),
@@ -256,6 +259,28 @@ TEST_P(CountriesClients, AClientUpdateRefreshesTheLinesAnInsertDoesNotAndNamesAr
                        platform::IDNO);
     w->selectOnly(w->findRow(1, QStringLiteral("O'Brien Ltd")));
     w->OnDelete();
+}
+
+TEST_P(CountriesClients, ADeletedClientsIdIsNotGivenToANewClientAndItsUsersAreCounted) {
+    // OMV (2) is used by both projects and two lines; a line from another program keeps client 7.
+    exec(QStringLiteral("UPDATE projects SET client_id=2"));
+    exec(QStringLiteral("INSERT INTO lines (line,client_id) VALUES ('L1',2),('L2',2),('L3',7)"));
+    auto w = openWindow<CTableClients>();
+    w->selectOnly(w->findRow(1, QStringLiteral("OMV")));
+    m_ui.expectMessage(QStringLiteral("OMV client is referenced in 4 rows.\nStill want to delete it?"),
+                       platform::IDYES);
+    w->OnDelete();
+    EXPECT_EQ(values(QStringLiteral("SELECT client FROM clients ORDER BY rowid")),
+              QStringList({"MOL", "Lost"}));
+
+    editClient([](CEditClient& dlg) { dlg.nameEdit()->setText(QStringLiteral("Shell")); });
+    w->OnInsert();
+    EXPECT_EQ(value(QStringLiteral("SELECT rowid FROM clients WHERE client='Shell'")), QStringLiteral("8"));
+    // The projects and lines of the deleted client do not show the new one.
+    EXPECT_EQ(value(QStringLiteral("SELECT count() FROM projects p JOIN clients c ON c.rowid=p.client_id")),
+              QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count() FROM lines l JOIN clients c ON c.rowid=l.client_id")),
+              QStringLiteral("0"));
 }
 
 } // namespace

@@ -106,8 +106,9 @@ TEST_P(NameTables, AContractorsDeletionClearsItsReferencesAllTogetherOrNotAtAll)
     seedReferences();
     refuse(QStringLiteral("UPDATE"), QStringLiteral("avsp"));
     auto w = openWindow<CContractors>();
-    m_ui.expectMessage(QStringLiteral("Do you really want to delete contractor Western '1'?"),
-                       platform::IDYES)
+    m_ui.expectMessage(
+            QStringLiteral("Western contractor is referenced in 3 rows.\nStill want to delete it?"),
+            platform::IDYES)
         .expectMessage(QStringLiteral("UPDATE avsp SET contractor_id='' WHERE contractor_id=?\nrefused"));
     w->OnDelete();
     EXPECT_EQ(values(QStringLiteral("SELECT contractor FROM contractors")), QStringList({"Western", "CGG"}));
@@ -116,8 +117,9 @@ TEST_P(NameTables, AContractorsDeletionClearsItsReferencesAllTogetherOrNotAtAll)
     EXPECT_EQ(w->list()->GetItemCount(), 2);
 
     exec(QStringLiteral("DROP TRIGGER refuse_avsp_UPDATE"));
-    m_ui.expectMessage(QStringLiteral("Do you really want to delete contractor Western '1'?"),
-                       platform::IDYES);
+    m_ui.expectMessage(
+        QStringLiteral("Western contractor is referenced in 3 rows.\nStill want to delete it?"),
+        platform::IDYES);
     w->OnDelete();
     EXPECT_EQ(values(QStringLiteral("SELECT contractor FROM contractors")), QStringList({"CGG"}));
     EXPECT_EQ(values(QStringLiteral("SELECT contractor_id FROM alines")), QStringList({"", "2"}));
@@ -125,6 +127,17 @@ TEST_P(NameTables, AContractorsDeletionClearsItsReferencesAllTogetherOrNotAtAll)
     EXPECT_EQ(values(QStringLiteral("SELECT contractor_id FROM avsp")), QStringList({""}));
     EXPECT_EQ(column(*w, 1), QStringList({"CGG"}));
     EXPECT_EQ(w->selectedRow(), -1);
+}
+
+TEST_P(NameTables, ANewContractorTakesNoIdThatStoredRowsReferTo) {
+    // An acquired line from another program keeps contractor 9, which the table no longer has.
+    exec(QStringLiteral("INSERT INTO alines (line,contractor_id) VALUES ('A9',9)"));
+    auto w = openWindow<CContractors>();
+    answer(QStringLiteral("Insert new contrcator"), QString(), QStringLiteral("Geokinetics"));
+    w->OnInsert();
+    EXPECT_EQ(value(QStringLiteral("SELECT rowid FROM contractors WHERE contractor='Geokinetics'")),
+              QStringLiteral("10"));
+    EXPECT_EQ(w->cellText(w->selectedRow(), 1), QStringLiteral("Geokinetics"));
 }
 
 TEST_P(NameTables, AnInstrumentClearsTheAcquiredLinesOnlyAndAProcessingTypeNothingElse) {
