@@ -2,12 +2,15 @@
 
 #include "app/DialogFields.h"
 #include "platform/Ui.h"
+#include "wells/WellsListing.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 CEditCoordinates::CEditCoordinates(QWidget* parent) : QDialog(parent) {
     setObjectName(QString::number(IDD));
@@ -48,10 +51,24 @@ void CEditCoordinates::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void CEditCoordinates::OnOK() {
+bool CEditCoordinates::tryAccept() {
     m_easting = m_eastingEdit->text();
     m_northing = m_northingEdit->text();
-    done(platform::IDOK);
+    for (const auto& [caption, text, box] : {std::tuple{"easting", &m_easting, m_eastingEdit},
+                                             std::tuple{"northing", &m_northing, m_northingEdit}}) {
+        const platform::Result<std::int64_t> stored =
+            wells::ReadTypedMetres(QString::fromLatin1(caption), *text, m_coordinateFactor, false);
+        if (!stored) {
+            platform::ui().messageBox(stored.message());
+            box->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void CEditCoordinates::OnOK() {
+    if (tryAccept()) done(platform::IDOK);
 }
 
 void CEditCoordinates::reject() {

@@ -15,12 +15,16 @@ public:
 
     // Shows the members; runs when first shown unless the caller ran it already.
     void OnInitDialog();
+    // Ends with IDOK once both coordinates are wholly numbers; otherwise names the box and stays open.
     void OnOK();
+    bool tryAccept();
 
     QLineEdit* edit(int id) const;
 
     QString m_easting;
     QString m_northing;
+    // Stored units per metre, for the check that a typed coordinate fits its column.
+    int m_coordinateFactor = 100;
 
 public slots:
     void reject() override;

@@ -12,6 +12,7 @@
 #include "platform/Ui.h"
 #include "wells/CountryProjection.h"
 #include "wells/UpholeLayers.h"
+#include "wells/WellsListing.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,6 +22,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 using platform::ui;
 
@@ -175,12 +178,16 @@ void CEditUphole::OnOK() {
         ui().messageBox(QStringLiteral("Incomplete data sheet!"));
         return;
     }
-    bool eastingOk = false, northingOk = false;
-    m_easting.trimmed().toDouble(&eastingOk);
-    m_northing.trimmed().toDouble(&northingOk);
-    if (!eastingOk || !northingOk) {
-        ui().messageBox(QStringLiteral("Easting and northing must be numbers!"));
-        return;
+    // Each coordinate wholly a number, or the box is named and the sheet stays open as typed.
+    for (const auto& [caption, text, box] : {std::tuple{"easting", &m_easting, m_eastingEdit},
+                                             std::tuple{"northing", &m_northing, m_northingEdit}}) {
+        const platform::Result<std::int64_t> stored =
+            wells::ReadTypedMetres(QString::fromLatin1(caption), *text, m_app.m_coordinateFactor, false);
+        if (!stored) {
+            ui().messageBox(stored.message());
+            box->setFocus();
+            return;
+        }
     }
     m_projectionId = m_app.GetProjectionId(m_projection);
     done(platform::IDOK);

@@ -40,7 +40,8 @@ public:
     // first shown unless the caller ran it already.
     void OnInitDialog();
     void OnComment();
-    // Refuses an incomplete sheet or coordinates that are not numbers; otherwise ends with IDOK.
+    // Refuses an incomplete sheet, or a coordinate that is not wholly a number (naming it, the sheet open
+    // as typed); otherwise ends with IDOK.
     void OnOK();
     // "Export/Layers": the layers in the list's order into "uphole_id_%s_%I64d.txt".
     void OnExportLayers();

@@ -394,6 +394,7 @@ void CEditVsp::OnInsertOffsetPoint() {
     if (m_rowid.isEmpty()) return;
     const int k = m_coordList->GetItemCount();
     CEditCoordinates dlg(this);
+    dlg.m_coordinateFactor = m_app.m_coordinateFactor;
     dlg.m_easting = k > 0 ? m_coordList->GetCellText(k - 1, 2) : m_eastingTop;
     dlg.m_northing = k > 0 ? m_coordList->GetCellText(k - 1, 3) : m_northingTop;
     dlg.OnInitDialog();
@@ -414,13 +415,16 @@ void CEditVsp::OnInsertOffsetPoint() {
 bool CEditVsp::EditOffsetPoint(int row) {
     if (row < 0 || row >= m_coordList->GetItemCount()) return false;
     CEditCoordinates dlg(this);
-    dlg.m_easting = m_coordList->GetCellText(row, 2);
-    dlg.m_northing = m_coordList->GetCellText(row, 3);
+    dlg.m_coordinateFactor = m_app.m_coordinateFactor;
+    const QString shownEasting = m_coordList->GetCellText(row, 2);
+    const QString shownNorthing = m_coordList->GetCellText(row, 3);
+    dlg.m_easting = shownEasting;
+    dlg.m_northing = shownNorthing;
     dlg.OnInitDialog();
     if (ui().runModal(dlg) != platform::IDOK) return false;
     const wells::WellWriteResult written =
         wells::UpdateOffsetPoint(*m_app.m_mainDb, m_coordList->GetCellText(row, 0), m_rowid, dlg.m_easting,
-                                 dlg.m_northing, m_app.m_coordinateFactor);
+                                 dlg.m_northing, m_app.m_coordinateFactor, shownEasting, shownNorthing);
     if (!written.ok) {
         ui().messageBox(written.error);
         return false;

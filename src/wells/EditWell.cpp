@@ -1,10 +1,10 @@
 #include "wells/EditWell.h"
 
 #include "app/DialogFields.h"
-#include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/ColorStatic.h"
 #include "controls/Comment.h"
+#include "platform/StrictNumbers.h"
 #include "platform/Ui.h"
 #include "wells/CountryProjection.h"
 #include "wells/NearestReports.h"
@@ -140,9 +140,34 @@ void CEditWell::takeBoxes() {
     m_comment = m_commentEdit->toPlainText();
 }
 
-void CEditWell::OnOK() {
+namespace {
+
+// The captions of the coordinate boxes, as a refusal names them.
+const char* const kCoordinateCaptions[4] = {"easting top", "northing top", "easting bottom",
+                                            "northing bottom"};
+
+} // namespace
+
+bool CEditWell::tryAccept() {
     takeBoxes();
-    done(platform::IDOK);
+    // A decimal comma counts as the point here too: the person may press OK without leaving the box.
+    QString* members[4] = {&m_eastingTop, &m_northingTop, &m_eastingBottom, &m_northingBottom};
+    for (int i = 0; i < 4; ++i) {
+        const QString typed = platform::typedNumberText(*members[i]);
+        const platform::Result<std::int64_t> stored = wells::ReadTypedMetres(
+            QString::fromLatin1(kCoordinateCaptions[i]), typed, m_app.m_coordinateFactor, true);
+        if (!stored) {
+            ui().messageBox(stored.message());
+            m_coordinates[i]->setFocus();
+            return false;
+        }
+        *members[i] = typed;
+    }
+    return true;
+}
+
+void CEditWell::OnOK() {
+    if (tryAccept()) done(platform::IDOK);
 }
 
 void CEditWell::reject() {
@@ -160,9 +185,19 @@ void CEditWell::OnComment() {
 }
 
 void CEditWell::ReformatCoordinate(QLineEdit& box) {
-    QString text = box.text();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    const QString formatted = QString::asprintf("%.1f", app::LeadingNumber(text.trimmed()));
+    const QString text = platform::typedNumberText(box.text());
+    // The fixed "%.1f" form where it says the same to the centimetre; finer figures stay as typed, and a
+    // text that is no number stays for OK to refuse.
+    QString formatted = text;
+    const int factor = m_app.m_coordinateFactor;
+    if (text.isEmpty()) {
+        formatted = QStringLiteral("0.0");
+    } else if (const platform::Result<double> value = platform::readNumber(text)) {
+        const QString fixed = QString::asprintf("%.1f", *value);
+        const platform::Result<std::int32_t> typed = platform::readScaledValue(text, factor);
+        const platform::Result<std::int32_t> shown = platform::readScaledValue(fixed, factor);
+        if (typed && shown && *typed == *shown) formatted = fixed;
+    }
     if (box.text() != formatted) box.setText(formatted);
     for (int i = 0; i < 4; ++i) {
         if (m_coordinates[i] != &box) continue;

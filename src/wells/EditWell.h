@@ -41,11 +41,14 @@ public:
     // Shows the members; in update mode the country's projection systems fill the combo. Runs when first
     // shown unless the caller ran it already.
     void OnInitDialog();
-    // Takes the boxes into the members and ends with IDOK.
+    // Takes the boxes into the members and ends with IDOK once each coordinate is wholly a number (a blank
+    // one is 0); otherwise says which box and stays open with what was typed.
     void OnOK();
+    bool tryAccept();
     // CComment on the comment.
     void OnComment();
-    // A coordinate box lost the focus: ',' read as '.', written back as "%.1f" (empty gives 0.0).
+    // A coordinate box lost the focus: a decimal comma read as a point, written back as "%.1f" where that
+    // keeps every typed centimetre (empty gives 0.0); a finer figure or a text that is no number stays.
     void ReformatCoordinate(QLineEdit& edit);
     // "Find nearest 2D line" and "Find nearest 3D inline" (the latter ends the editor as with OK); both
     // only while the head coordinates are given.

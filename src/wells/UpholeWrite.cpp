@@ -1,7 +1,7 @@
 #include "wells/UpholeWrite.h"
 
-#include "app/Numbers.h"
 #include "db/SqliteApi.h"
+#include "platform/StrictNumbers.h"
 #include "reference/StoredRow.h"
 #include "wells/UpholeLayers.h"
 #include "wells/WellsListing.h"
@@ -12,13 +12,19 @@ namespace wells {
 
 namespace {
 
-std::vector<db::SqlValue> rowValues(const UpholeValues& v, int factor) {
-    return {v.name,
-            v.countryId,
-            v.projectionId,
-            MetresToStored(app::LeadingNumber(v.easting.trimmed()), factor),
-            MetresToStored(app::LeadingNumber(v.northing.trimmed()), factor),
-            v.comment};
+// The values to store; a coordinate that is not wholly a number is NULL and refusal says which (the
+// editor refuses such a text before it closes, so this is the last guard).
+std::vector<db::SqlValue> rowValues(const UpholeValues& v, int factor, QString* refusal = nullptr) {
+    auto stored = [factor, refusal](const char* caption, const QString& text) -> db::SqlValue {
+        const platform::Result<std::int64_t> value =
+            ReadTypedMetres(QString::fromLatin1(caption), text, factor, false);
+        if (value) return *value;
+        if (refusal && refusal->isEmpty()) *refusal = value.message();
+        return nullptr;
+    };
+    return {
+        v.name,   v.countryId, v.projectionId, stored("easting", v.easting), stored("northing", v.northing),
+        v.comment};
 }
 
 const char* fieldSql(UpholeField field) {
@@ -41,7 +47,13 @@ WellWriteResult InsertUphole(CSqliteDB& db, const UpholeValues& values, int fact
     WellWriteResult result;
     Statement s(db, QStringLiteral("INSERT INTO upholes (\tuphole,\tcountry_id,\tprojection_id,\teasting,"
                                    "\tnorthing,\tcomment )\tVALUES(?,?,?,?,?,?)"));
-    s.bindAll(rowValues(values, factor));
+    QString refusal;
+    const std::vector<db::SqlValue> row = rowValues(values, factor, &refusal);
+    if (!refusal.isEmpty()) {
+        result.error = refusal;
+        return result;
+    }
+    s.bindAll(row);
     if (!RunWrite(s, result)) return result;
     result.rowid = db.LastInsertRowid();
     result.ok = true;
@@ -66,6 +78,8 @@ std::vector<db::ColumnEdit> UpholeEdits(const reference::StoredRow& stored, cons
         db::SqlValue value = typed[std::size_t(c)];
         // An id is stored as the integer it names.
         if (c == 1 || c == 2) value = reference::IdValue(given.*fields[c]);
+        // A coordinate that is not a number keeps the stored value.
+        if (std::holds_alternative<std::nullptr_t>(value) && (c == 3 || c == 4)) value = before;
         edits.push_back(
             {columns[c], before, reference::EditedValue(shown.*fields[c], given.*fields[c], before, value)});
     }
@@ -114,10 +128,9 @@ WellWriteResult SetUpholesField(CSqliteDB& db, UpholeField field, const db::SqlV
 }
 
 bool ParseYear(const QString& text, std::int64_t& year) {
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (!ok) return false;
-    year = value;
+    const platform::Result<std::int64_t> value = platform::readInteger(text);
+    if (!value) return false;
+    year = *value;
     return true;
 }
 

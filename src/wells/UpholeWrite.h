@@ -22,13 +22,14 @@ struct UpholeValues {
     QString comment;
 };
 
-// Inserts an uphole; the new rowid comes from the connection.
+// Inserts an uphole; the new rowid comes from the connection. A coordinate that is not wholly a number
+// (see ReadTypedMetres) inserts nothing, error naming it.
 WellWriteResult InsertUphole(CSqliteDB& db, const UpholeValues& values, int factor);
 // The columns of `upholes` the uphole editor shows, in the order of UpholeValues.
 QStringList UpholeColumns();
 // The edits of an uphole: for each of UpholeColumns() the stored value, and the value to write, which is
 // the stored one wherever the editor's text is still the one it showed at opening (so another program's
-// value stays), else what the person gave.
+// value stays), else what the person gave; a coordinate that is not wholly a number keeps the stored one.
 std::vector<db::ColumnEdit> UpholeEdits(const reference::StoredRow& stored, const UpholeValues& shown,
                                         const UpholeValues& given, int factor);
 // Writes the changed columns of the uphole of rowid (see db::WriteRowEdit); ok when the edit is in the

@@ -1,6 +1,5 @@
 #include "wells/VspCoords.h"
 
-#include "app/Numbers.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "platform/FileRows.h"
@@ -14,8 +13,9 @@ namespace wells {
 
 namespace {
 
-std::int64_t stored(const QString& metres, int factor) {
-    return MetresToStored(app::LeadingNumber(metres.trimmed()), factor);
+// A typed coordinate in stored units, or the refusal that names it.
+platform::Result<std::int64_t> stored(const char* caption, const QString& metres, int factor) {
+    return ReadTypedMetres(QString::fromLatin1(caption), metres, factor, false);
 }
 
 } // namespace
@@ -38,8 +38,14 @@ bool LoadOffsetPoints(CSqliteDB& db, const QString& vspRowid, int factor, std::v
 WellWriteResult InsertOffsetPoint(CSqliteDB& db, const QString& vspRowid, const QString& easting,
                                   const QString& northing, int factor) {
     WellWriteResult result;
+    const platform::Result<std::int64_t> e = stored("easting", easting, factor);
+    const platform::Result<std::int64_t> n = stored("northing", northing, factor);
+    if (!e || !n) {
+        result.error = !e ? e.message() : n.message();
+        return result;
+    }
     Statement s(db, QStringLiteral("INSERT INTO vspcoords ( vsp_id, easting, northing ) VALUES ( ?, ?, ?)"));
-    s.bindAll({vspRowid.toLongLong(), stored(easting, factor), stored(northing, factor)});
+    s.bindAll({vspRowid.toLongLong(), *e, *n});
     if (!RunWrite(s, result)) return result;
     result.rowid = db.LastInsertRowid();
     result.ok = true;
@@ -47,11 +53,24 @@ WellWriteResult InsertOffsetPoint(CSqliteDB& db, const QString& vspRowid, const 
 }
 
 WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, const QString& vspRowid,
-                                  const QString& easting, const QString& northing, int factor) {
+                                  const QString& easting, const QString& northing, int factor,
+                                  const QString& shownEasting, const QString& shownNorthing) {
     WellWriteResult result;
-    Statement s(db, QStringLiteral("UPDATE vspcoords SET vsp_id=?, easting=?, northing=? WHERE rowid=?"));
-    s.bindAll(
-        {vspRowid.toLongLong(), stored(easting, factor), stored(northing, factor), pointRowid.toLongLong()});
+    const platform::Result<std::int64_t> e = stored("easting", easting, factor);
+    const platform::Result<std::int64_t> n = stored("northing", northing, factor);
+    if (!e || !n) {
+        result.error = !e ? e.message() : n.message();
+        return result;
+    }
+    // A coordinate still as it was shown keeps the stored one (the list shows decimetres).
+    auto given = [](const QString& typed, const QString& shown, std::int64_t value) -> db::SqlValue {
+        if (!shown.isNull() && typed.trimmed() == shown) return nullptr;
+        return value;
+    };
+    Statement s(db, QStringLiteral("UPDATE vspcoords SET vsp_id=?, easting=coalesce(?, easting), "
+                                   "northing=coalesce(?, northing) WHERE rowid=?"));
+    s.bindAll({vspRowid.toLongLong(), given(easting, shownEasting, *e), given(northing, shownNorthing, *n),
+               pointRowid.toLongLong()});
     if (!RunWrite(s, result)) return result;
     result.rowid = pointRowid.toLongLong();
     result.ok = true;

@@ -27,11 +27,16 @@ struct StoredPoint {
 // The offset points of a VSP acquisition in the order they were stored; false with "sql\nerror".
 bool LoadOffsetPoints(CSqliteDB& db, const QString& vspRowid, int factor, std::vector<OffsetPoint>& points,
                       QString& error);
-// Stores a new point of the VSP (metres as text); the new rowid in the result.
+// Stores a new point of the VSP (metres as text, each wholly a number, else the result's error names the
+// coordinate and nothing is written); the new rowid in the result.
 WellWriteResult InsertOffsetPoint(CSqliteDB& db, const QString& vspRowid, const QString& easting,
                                   const QString& northing, int factor);
+// The same for a stored point; a coordinate whose text is still the shown one (when given) keeps its
+// stored value.
 WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, const QString& vspRowid,
-                                  const QString& easting, const QString& northing, int factor);
+                                  const QString& easting, const QString& northing, int factor,
+                                  const QString& shownEasting = QString(),
+                                  const QString& shownNorthing = QString());
 WellWriteResult DeleteOffsetPoint(CSqliteDB& db, const QString& pointRowid);
 WellWriteResult DeleteOffsetPoints(CSqliteDB& db, const QString& vspRowid);
 

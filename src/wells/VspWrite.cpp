@@ -1,6 +1,7 @@
 #include "wells/VspWrite.h"
 
 #include "db/Statement.h"
+#include "platform/StrictNumbers.h"
 #include "reference/StoredRow.h"
 
 #include <vector>
@@ -9,11 +10,14 @@ namespace wells {
 
 namespace {
 
-// A whole number as an integer, an empty text as it was.
+// A whole number as an integer, an empty text as it was; a text that is not wholly an integer is NULL (the
+// editor refuses it before it closes).
 db::SqlValue whole(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return QString();
-    return std::int64_t(trimmed.toLongLong());
+    const platform::Result<std::int64_t> value = platform::readInteger(trimmed);
+    if (!value) return nullptr;
+    return *value;
 }
 
 std::vector<db::SqlValue> rowValues(const VspValues& v) {
@@ -26,10 +30,7 @@ std::vector<db::SqlValue> rowValues(const VspValues& v) {
 
 bool IsWholeOrEmpty(const QString& text) {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return true;
-    bool ok = false;
-    trimmed.toLongLong(&ok);
-    return ok;
+    return trimmed.isEmpty() || platform::readInteger(trimmed).ok();
 }
 
 WellWriteResult InsertVsp(CSqliteDB& db, const VspValues& values) {
@@ -64,8 +65,9 @@ std::vector<db::ColumnEdit> VspEdits(const reference::StoredRow& stored, const V
     for (int c = 0; c < int(columns.size()); ++c) {
         const db::SqlValue& before = stored.values[std::size_t(c)];
         // An id is stored as the integer it names.
-        const db::SqlValue value =
-            c >= 1 && c <= 5 ? reference::IdValue(given.*fields[c]) : typed[std::size_t(c)];
+        db::SqlValue value = c >= 1 && c <= 5 ? reference::IdValue(given.*fields[c]) : typed[std::size_t(c)];
+        // A number field that is not wholly an integer keeps the stored value.
+        if (c >= 6 && c <= 10 && std::holds_alternative<std::nullptr_t>(value)) value = before;
         edits.push_back(
             {columns[c], before, reference::EditedValue(shown.*fields[c], given.*fields[c], before, value)});
     }

@@ -25,7 +25,8 @@ struct VspValues {
     QString comment;
 };
 
-// Whether a text is empty or a whole number (blanks around it allowed).
+// Whether a text is empty or wholly an integer (blanks around it allowed; "125.00" counts as 125), read
+// by the one strict reader.
 bool IsWholeOrEmpty(const QString& text);
 
 // Inserts a VSP acquisition; the new rowid comes from the connection.

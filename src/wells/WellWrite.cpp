@@ -1,6 +1,5 @@
 #include "wells/WellWrite.h"
 
-#include "app/Numbers.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "reference/StoredRow.h"
@@ -36,17 +35,23 @@ bool CommitWrite(Transaction& t, CSqliteDB& db, WellWriteResult& result) {
 
 namespace {
 
-std::vector<db::SqlValue> rowValues(const WellValues& v, int factor) {
-    auto stored = [factor](const QString& text) -> db::SqlValue {
-        return MetresToStored(app::LeadingNumber(text), factor);
+// The values to store; a coordinate that is not wholly a number is NULL and refusal says which (the
+// editor refuses such a text before it closes, so this is the last guard).
+std::vector<db::SqlValue> rowValues(const WellValues& v, int factor, QString* refusal = nullptr) {
+    auto stored = [factor, refusal](const char* caption, const QString& text) -> db::SqlValue {
+        const platform::Result<std::int64_t> value =
+            ReadTypedMetres(QString::fromLatin1(caption), text, factor, true);
+        if (value) return *value;
+        if (refusal && refusal->isEmpty()) *refusal = value.message();
+        return nullptr;
     };
     return {v.name,
             v.countryId,
             v.projectionId,
-            stored(v.eastingTop),
-            stored(v.northingTop),
-            stored(v.eastingBottom),
-            stored(v.northingBottom),
+            stored("easting top", v.eastingTop),
+            stored("northing top", v.northingTop),
+            stored("easting bottom", v.eastingBottom),
+            stored("northing bottom", v.northingBottom),
             v.comment};
 }
 
@@ -84,7 +89,13 @@ WellWriteResult InsertWell(CSqliteDB& db, const WellValues& values, int factor) 
     Statement s(db,
                 QStringLiteral("INSERT INTO wells (\twell,\tcountry_id,\tprojection_id,\teasting,\tnorthing,"
                                "\te_bottom,\tn_bottom,\tcomment )\tVALUES(?,?,?,?,?,?,?,?)"));
-    s.bindAll(rowValues(values, factor));
+    QString refusal;
+    const std::vector<db::SqlValue> row = rowValues(values, factor, &refusal);
+    if (!refusal.isEmpty()) {
+        result.error = refusal;
+        return result;
+    }
+    s.bindAll(row);
     if (!RunWrite(s, result)) return result;
     result.rowid = db.LastInsertRowid();
     result.ok = true;
@@ -122,6 +133,8 @@ std::vector<db::ColumnEdit> WellEdits(const reference::StoredRow& stored, const 
         db::SqlValue value = typed[std::size_t(c)];
         // An id is stored as the integer it names.
         if (c == 1 || c == 2) value = reference::IdValue(given.*fields[c]);
+        // A coordinate that is not a number keeps the stored value.
+        if (std::holds_alternative<std::nullptr_t>(value) && c >= 3 && c <= 6) value = before;
         edits.push_back(
             {columns[c], before, reference::EditedValue(shown.*fields[c], given.*fields[c], before, value)});
     }

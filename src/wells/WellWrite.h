@@ -46,7 +46,8 @@ bool RunWrite(Statement& s, WellWriteResult& result);
 bool BeginWrite(Transaction& t, CSqliteDB& db, WellWriteResult& result);
 bool CommitWrite(Transaction& t, CSqliteDB& db, WellWriteResult& result);
 
-// Inserts a well; the new rowid comes from the connection.
+// Inserts a well; the new rowid comes from the connection. A coordinate that is not wholly a number (a
+// blank one is 0, see ReadTypedMetres) inserts nothing, error naming it.
 WellWriteResult InsertWell(CSqliteDB& db, const WellValues& values, int factor);
 
 // The columns of `wells` the well editor shows, in the order of WellValues.
@@ -58,7 +59,8 @@ WellValues ShownWell(const reference::StoredRow& stored, int factor);
 
 // The edits of a well: for each of WellColumns() the stored value, and the value to write, which is the
 // stored one wherever the editor's text is still the one it showed at opening (so another program's
-// value and a coordinate's centimetres the editor does not show stay), else what the person gave.
+// value and a coordinate's centimetres the editor does not show stay), else what the person gave, a
+// coordinate read exactly as typed (one that is not wholly a number keeps the stored value).
 std::vector<db::ColumnEdit> WellEdits(const reference::StoredRow& stored, const WellValues& shown,
                                       const WellValues& given, int factor);
 

@@ -6,6 +6,7 @@
 #include "controls/ListCtrlDefs.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
+#include "platform/StrictNumbers.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +31,16 @@ std::int64_t MetresToStored(double metres, int factor) {
     if (value >= limit) return std::numeric_limits<std::int64_t>::max();
     if (value <= -limit) return std::numeric_limits<std::int64_t>::min();
     return std::int64_t(value);
+}
+
+platform::Result<std::int64_t> ReadTypedMetres(const QString& caption, const QString& typed, int factor,
+                                               bool blankIsZero) {
+    if (blankIsZero && typed.trimmed().isEmpty()) return std::int64_t(0);
+    const platform::Result<std::int32_t> value = platform::readScaledValue(typed, factor);
+    if (!value)
+        return platform::Result<std::int64_t>::failure(
+            QStringLiteral("%1: %2").arg(caption, value.message()));
+    return std::int64_t(*value);
 }
 
 controls::TableFilter WellsFilter::byCountry(const QString& rowid, const QString& name) {

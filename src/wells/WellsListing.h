@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/TableSpec.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <QStringView>
@@ -47,6 +48,11 @@ QString BottomCell(QStringView stored, int factor);
 // Metres typed by a person or read from a file in stored units: the value times factor, rounded to the
 // nearest integer (limited to 64 bits; NaN gives 0).
 std::int64_t MetresToStored(double metres, int factor);
+// A coordinate a person typed in metres, in stored units: the whole text must be the number (read exactly
+// as it is written, so 650001.23 is 65000123 with factor 100); a blank text is 0 where blankIsZero. A
+// refusal names the field: "<caption>: '52OOOO.2' is not a number".
+platform::Result<std::int64_t> ReadTypedMetres(const QString& caption, const QString& typed, int factor,
+                                               bool blankIsZero);
 
 // One filter of the wells table: the condition over `wells` with quoted literals, its text and index
 // (0 none, 1 substring, 2 country, 3 projection system or with VSP).

@@ -57,7 +57,7 @@ TEST_P(EditUpholeTest, InsertRefusesAnIncompleteSheet) {
     clickCountry(dlg.countryProjection().countryLabel(), "1", "Hungary");
     EXPECT_EQ(dlg.m_projection, QStringLiteral("EOV"));
     dlg.edit(CEditUphole::IDC_NORTHING)->setText(QStringLiteral("north"));
-    m_ui.expectMessage(QStringLiteral("Easting and northing must be numbers!"));
+    m_ui.expectMessage(QStringLiteral("northing: 'north' is not a number"));
     clickOk(dlg);
     EXPECT_EQ(dlg.result(), 0);
     dlg.edit(CEditUphole::IDC_NORTHING)->setText(QStringLiteral("250000"));

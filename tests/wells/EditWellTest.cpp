@@ -49,10 +49,14 @@ TEST_P(EditWellTest, ACommaIsReadAsAPointAndOneProjectionDisablesTheCombo) {
     EXPECT_EQ(dlg.projectionCombo()->count(), 1);
     EXPECT_FALSE(dlg.projectionCombo()->isEnabled());
     QLineEdit& box = *dlg.edit(CEditWell::IDC_EASTING_TOP);
+    // The fixed one-decimal form only where it keeps every centimetre typed.
     box.setText(QStringLiteral("1234,56"));
     dlg.ReformatCoordinate(box);
-    EXPECT_EQ(box.text(), QStringLiteral("1234.6"));
-    EXPECT_EQ(dlg.m_eastingTop, QStringLiteral("1234.6"));
+    EXPECT_EQ(box.text(), QStringLiteral("1234.56"));
+    EXPECT_EQ(dlg.m_eastingTop, QStringLiteral("1234.56"));
+    box.setText(QStringLiteral("1234,50"));
+    dlg.ReformatCoordinate(box);
+    EXPECT_EQ(box.text(), QStringLiteral("1234.5"));
     QLineEdit& empty = *dlg.edit(CEditWell::IDC_EASTING_BOTTOM);
     dlg.ReformatCoordinate(empty);
     EXPECT_EQ(empty.text(), QStringLiteral("0.0"));

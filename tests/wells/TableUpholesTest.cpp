@@ -361,6 +361,39 @@ TEST_P(TableUpholesTest, AnEditWritesOnlyWhatThePersonChangedAndAVanishedUpholeL
     EXPECT_EQ(query(QStringLiteral("SELECT count() FROM upholes")), QStringLiteral("4"));
 }
 
+TEST_P(TableUpholesTest, ATypedCoordinateIsStoredAsTypedOrRefusedNamingItsBox) {
+    // U-2's coordinates as the person types them: centimetres stored exactly; a decimal comma (this
+    // editor turns none into a point) or a letter refused with the box named, nothing written.
+    const struct {
+        int box;
+        const char* typed;
+        const char* message;
+        const char* stored;
+    } cases[] = {
+        {CEditUphole::IDC_EASTING, "650100.23", nullptr, "65010023|24010000"},
+        {CEditUphole::IDC_EASTING, "650100,23", "easting: '650100,23' is not a number", "65010000|24010000"},
+        {CEditUphole::IDC_NORTHING, "24O100", "northing: '24O100' is not a number", "65010000|24010000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        exec(QStringLiteral("UPDATE upholes SET easting=65010000 WHERE xid=2"));
+        auto w = openWindow();
+        selectOnly(*w, {"2"});
+        m_ui.onModal<CEditUphole>([&](CEditUphole& dlg) {
+            dlg.edit(c.box)->setText(QString::fromLatin1(c.typed));
+            if (c.message) m_ui.expectMessage(QString::fromLatin1(c.message));
+            dlg.OnOK();
+            if (!c.message) return dlg.result();
+            EXPECT_EQ(dlg.result(), 0);
+            EXPECT_EQ(dlg.edit(c.box)->text(), QString::fromLatin1(c.typed));
+            return int(platform::IDCANCEL);
+        });
+        w->OnUpdate();
+        EXPECT_EQ(query(QStringLiteral("SELECT easting,northing FROM upholes WHERE xid=2")),
+                  QString::fromLatin1(c.stored));
+    }
+}
+
 TEST_P(TableUpholesTest, AFailingLayerDeleteKeepsTheUphole) {
     exec(QStringLiteral("INSERT INTO uphole_layers (uphole_id,dh,dt,v) VALUES (2,1,1,1000)"));
     auto w = openWindow();

@@ -214,6 +214,55 @@ TEST_P(VspTest, OffsetPointsAreStoredAtOnce) {
     EXPECT_EQ(query(QStringLiteral("SELECT vsp_id FROM vspcoords")), QStringLiteral("2"));
 }
 
+TEST_P(VspTest, ATypedOffsetPointIsStoredAsTypedOrRefusedNamingItsBox) {
+    // A new point of V-1: centimetres stored exactly; a decimal comma or a letter refused with the box
+    // named, the dialog open with what was typed, and no point stored.
+    const struct {
+        const char* easting;
+        const char* northing;
+        const char* message;
+        const char* stored;
+    } cases[] = {
+        {"650003,5", "240003.0", "easting: '650003,5' is not a number", ""},
+        {"650003.5", "24OOO3", "northing: '24OOO3' is not a number", ""},
+        {"650003.27", "240003.01", nullptr, "65000327|24000301"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.easting);
+        auto dlg = openEditor(QStringLiteral("1"));
+        dlg->OnInitDialog();
+        m_ui.onModal<CEditCoordinates>([&](CEditCoordinates& coords) {
+            coords.edit(CEditCoordinates::IDC_EASTING)->setText(QString::fromLatin1(c.easting));
+            coords.edit(CEditCoordinates::IDC_NORTHING)->setText(QString::fromLatin1(c.northing));
+            if (c.message) m_ui.expectMessage(QString::fromLatin1(c.message));
+            coords.OnOK();
+            if (!c.message) return coords.result();
+            EXPECT_EQ(coords.result(), 0);
+            EXPECT_EQ(coords.edit(CEditCoordinates::IDC_EASTING)->text(), QString::fromLatin1(c.easting));
+            return int(platform::IDCANCEL);
+        });
+        dlg->OnInsertOffsetPoint();
+        EXPECT_EQ(query(QStringLiteral("SELECT easting,northing FROM vspcoords WHERE rowid>3")),
+                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(dlg->coordList()->GetItemCount(), c.message ? 2 : 3);
+    }
+
+    // An update of the northing alone keeps the easting's centimetres the list does not show.
+    auto dlg = openEditor(QStringLiteral("1"));
+    dlg->OnInitDialog();
+    dlg->coordList()->clearSelection();
+    dlg->coordList()->SetItemSelected(2, true);
+    coordinates("650003.3", "240003.0", "650003.3", "240004");
+    dlg->OnUpdateOffsetPoint();
+    EXPECT_EQ(query(QStringLiteral("SELECT easting,northing FROM vspcoords WHERE rowid>3")),
+              QStringLiteral("65000327|24000400"));
+    // The insert's wrapper refuses a text that is not a number as the dialog does.
+    const wells::WellWriteResult refused = wells::InsertOffsetPoint(
+        db(), QStringLiteral("1"), QStringLiteral("650003.5"), QStringLiteral("1e"), 100);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, QStringLiteral("northing: '1e' is not a number"));
+}
+
 TEST_P(VspTest, TheFirstPointIsOfferedAtTheWellHead) {
     auto dlg = openEditor(QStringLiteral("3"));
     dlg->m_eastingTop = QStringLiteral("65000000");

@@ -328,6 +328,44 @@ TEST_P(TableWellsTest, AnEditWritesOnlyTheFieldsThePersonChanged) {
     }
 }
 
+TEST_P(TableWellsTest, ATypedCoordinateIsStoredAsTypedOrRefusedNamingItsBox) {
+    // The easting top of well 1: a decimal comma and centimetres are taken as typed, whether the person
+    // leaves the box first or not; a letter or a second comma is refused, the box keeps what was typed and
+    // nothing is written.
+    const struct {
+        const char* typed;
+        bool leaveBox;
+        const char* message;
+        const char* stored;
+    } cases[] = {
+        {"650001.23", true, nullptr, "65000123|24000000"},
+        {"650001,23", false, nullptr, "65000123|24000000"},
+        {"650001,2", true, nullptr, "65000120|24000000"},
+        {"52OOOO.2", true, "easting top: '52OOOO.2' is not a number", "65000000|24000000"},
+        {"650,001,2", false, "easting top: '650,001,2' is not a number", "65000000|24000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        exec(QStringLiteral("UPDATE wells SET easting=65000000 WHERE xid=1"));
+        auto w = openWindow();
+        selectOnly(*w, {"1"});
+        m_ui.onModal<CEditWell>([&](CEditWell& dlg) {
+            QLineEdit& box = *dlg.edit(CEditWell::IDC_EASTING_TOP);
+            box.setText(QString::fromLatin1(c.typed));
+            if (c.leaveBox) dlg.ReformatCoordinate(box);
+            if (c.message) m_ui.expectMessage(QString::fromLatin1(c.message));
+            dlg.OnOK();
+            if (!c.message) return dlg.result();
+            EXPECT_EQ(dlg.result(), 0);
+            EXPECT_EQ(box.text(), QString::fromLatin1(c.typed));
+            return int(platform::IDCANCEL);
+        });
+        w->OnUpdate();
+        EXPECT_EQ(query(QStringLiteral("SELECT easting,northing FROM wells WHERE xid=1")),
+                  QString::fromLatin1(c.stored));
+    }
+}
+
 TEST_P(TableWellsTest, ARefusedOrVanishedEditIsSaidAndTheListShowsTheFile) {
     for (const bool held : {true, false}) {
         SCOPED_TRACE(held ? "another program holds the file" : "another program deleted the well");
