@@ -177,8 +177,7 @@ void CTableSPS2D::OnCheckOctalFfids() {
         if (!progress->step()) break;
     }
     progress->finish();
-    report->close();
-    controls::ShowListing(m_app, name);
+    controls::CloseAndShowListing(m_app, *report, name);
 }
 
 void CTableSPS2D::OnConvertOctalFfids() {
@@ -242,8 +241,7 @@ void CTableSPS2D::OnCheckStrangeNaturalia() {
     }
     for (const QString& row : *rows)
         *report << row;
-    report->close();
-    controls::ShowListing(m_app, name);
+    controls::CloseAndShowListing(m_app, *report, name);
 }
 
 void CTableSPS2D::OnCheckIntegerReceivers() {
@@ -275,8 +273,7 @@ void CTableSPS2D::OnCheckIntegerReceivers() {
         if (!progress->step()) break;
     }
     progress->finish();
-    report->close();
-    controls::ShowListing(m_app, name);
+    controls::CloseAndShowListing(m_app, *report, name);
 }
 
 // Private: attributes from the SPS headers and the reference corrections --------------------------
@@ -329,8 +326,7 @@ void CTableSPS2D::OnHeaderAttribute(int which) {
     for (const QString& row : outcome->rows)
         *report << row;
     *report << QString::asprintf(t.last, outcome->updated, int(rows.size()));
-    report->close();
-    controls::ShowListing(m_app, name);
+    controls::CloseAndShowListing(m_app, *report, name);
 }
 
 void CTableSPS2D::OnCorrectReferences(bool contractors) {

@@ -13,8 +13,10 @@ WholeFile::~WholeFile() {
 }
 
 bool WholeFile::open() {
+    errno = 0;
     if (!m_file.open(QIODevice::WriteOnly)) {
-        fail(m_file.errorString());
+        // The person reads the system's reason as the C library gives it.
+        fail(errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : m_file.errorString());
         return false;
     }
     return true;
@@ -43,16 +45,7 @@ bool WholeFile::commit() {
         if (!m_failed) fail(QStringLiteral("the file is not open"));
         return false;
     }
-    // A failure inside a write through device() shows in the device's error.
-    if (!m_failed && m_file.error() != QFileDevice::NoError) fail(m_file.errorString());
-    // QSaveFile::commit() ignores the failure of its own flush, so the buffer is flushed and checked here,
-    // and the data is on disk before the rename makes it the target.
-    if (!m_failed && !m_file.flush()) fail(m_file.errorString());
-    if (!m_failed && m_file.error() != QFileDevice::NoError) fail(m_file.errorString());
-    if (!m_failed) {
-        const int fd = m_file.handle();
-        if (fd >= 0 && ::fsync(fd) != 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
-    }
+    flush();
     if (m_failed) {
         m_file.cancelWriting();
         // Closes the device and removes the temporary file.
@@ -65,6 +58,24 @@ bool WholeFile::commit() {
     }
     m_committed = true;
     return true;
+}
+
+bool WholeFile::flush() {
+    if (!m_file.isOpen()) {
+        if (!m_failed) fail(QStringLiteral("the file is not open"));
+        return false;
+    }
+    // A failure inside a write through device() shows in the device's error.
+    if (!m_failed && m_file.error() != QFileDevice::NoError) fail(m_file.errorString());
+    // QSaveFile::commit() ignores the failure of its own flush, so the buffer is flushed and checked here,
+    // and the data is on disk before the rename makes it the target.
+    if (!m_failed && !m_file.flush()) fail(m_file.errorString());
+    if (!m_failed && m_file.error() != QFileDevice::NoError) fail(m_file.errorString());
+    if (!m_failed) {
+        const int fd = m_file.handle();
+        if (fd >= 0 && ::fsync(fd) != 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return !m_failed;
 }
 
 void WholeFile::cancel() {

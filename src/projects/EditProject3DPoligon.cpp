@@ -194,8 +194,7 @@ void CEditProject3D::OnListPoligon() {
         text +=
             QStringLiteral("%1 %2\n").arg(m_poligonList->GetCellText(r, 1), m_poligonList->GetCellText(r, 2));
     listing->write(text);
-    listing->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *listing, fileName);
 }
 
 void CEditProject3D::OnCoordinatesOfIlXl() {
@@ -234,8 +233,7 @@ void CEditProject3D::OnCoordinatesOfIlXl() {
                                   point.x, point.y);
     }
     listing->write(text);
-    listing->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *listing, fileName);
 }
 
 void CEditProject3D::OnIlXlOfPoint() {
@@ -263,6 +261,5 @@ void CEditProject3D::OnIlXlOfPoint() {
         QString::asprintf("IL number   : %4d distance: %.1f m\n", found.inlineNumber, found.inlineDistance);
     text += QString::asprintf("XL number   : %4d distance: %.1f m\n", found.xlineNumber, found.xlineDistance);
     listing->write(text);
-    listing->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *listing, fileName);
 }
