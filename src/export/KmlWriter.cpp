@@ -1,6 +1,7 @@
 #include "export/KmlWriter.h"
 
 #include "mapview/ViewState.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QIODevice>

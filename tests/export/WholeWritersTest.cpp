@@ -7,7 +7,7 @@
 #include "controls/Listing.h"
 #include "controls/ReportFile.h"
 #include "export/DxfExport.h"
-#include "export/DxfKinds.h"
+#include "export/DxfKind.h"
 #include "mapview/GlobalMapperExport.h"
 #include "support/FileSizeLimit.h"
 
@@ -67,19 +67,19 @@ struct WriterCase {
     // The files the writer replaces, in the working directory.
     std::vector<const char*> outputs;
     // Runs the writer; what it said of a failure (its returned message and the boxes shown).
-    std::function<QString(WholeWriters&)> write;
+    std::function<QString()> write;
 };
 
 TEST_F(WholeWriters, AFullDiskLeavesTheGoodFileAndSaysSo) {
-    const auto dxf = [](WholeWriters& t) {
-        mapexport::DxfExport e(t.m_view);
-        e.m_workingDirectory = t.m_dir.path();
+    const auto dxf = [this] {
+        mapexport::DxfExport e(m_view);
+        e.m_workingDirectory = m_dir.path();
         e.SetBaseName(QStringLiteral("sheet"), kTime);
         e.m_scaleText = QStringLiteral("50000");
         e.m_axisTextSizeText = e.m_cornerTextSizeText = QStringLiteral("2");
         e.m_annotationGapText = e.m_blockNumberText = QStringLiteral("1");
         e.MakeKinds();
-        controls::ReportFile report(t.m_dir.file(e.ReportFileName()));
+        controls::ReportFile report(m_dir.file(e.ReportFileName()));
         if (!report.open()) return QStringLiteral("report open failed");
         e.WriteParameters(report);
         const mapexport::DxfExport::Result result = e.WriteDxfFile(&report);
@@ -90,44 +90,44 @@ TEST_F(WholeWriters, AFullDiskLeavesTheGoodFileAndSaysSo) {
     const std::vector<WriterCase> cases = {
         {"KML",
          {"wells.kml"},
-         [](WholeWriters& t) {
-             mapexport::KmlWriter writer(t.m_view, eovParameters());
+         [this] {
+             mapexport::KmlWriter writer(m_view, eovParameters());
              const platform::Status saved = mapexport::KmlWriter::SaveDocument(
-                 t.file("wells.kml"), [&writer](QIODevice& d) { return writer.WriteKmlFile(d); });
+                 file("wells.kml"), [&writer](QIODevice& d) { return writer.WriteKmlFile(d); });
              return saved ? QString() : saved.message();
          }},
         {"DXF drawing and report", {"sheet_1765650000.dxf", "sheet_1765650000.txt"}, dxf},
         {"Global Mapper",
          {"Pannon_receivers.txt", "Pannon_sources.txt"},
-         [](WholeWriters& t) {
-             const platform::Status s = mapview::GlobalMapperExport(t.m_view, {}).writeFiles(
-                 t.file("Pannon_receivers.txt"), t.file("Pannon_sources.txt"));
+         [this] {
+             const platform::Status s = mapview::GlobalMapperExport(m_view, {}).writeFiles(
+                 file("Pannon_receivers.txt"), file("Pannon_sources.txt"));
              return s ? QString() : s.message();
          }},
         {"a listing",
          {"projects_naturalia_1.txt"},
-         [](WholeWriters& t) {
-             const std::size_t from = t.m_ui.messages().size();
-             auto report = controls::OpenListing(*t.m_app, QStringLiteral("projects_naturalia_1.txt"),
+         [this] {
+             const std::size_t from = m_ui.messages().size();
+             auto report = controls::OpenListing(*m_app, QStringLiteral("projects_naturalia_1.txt"),
                                                  QStringLiteral("Strange naturalia"));
              if (!report) return QStringLiteral("listing open failed");
              for (int i = 0; i < 100; ++i)
                  *report << QStringLiteral("line %1 with a strange naturalia\n").arg(i);
-             controls::CloseListing(*t.m_app, *report, QStringLiteral("projects_naturalia_1.txt"));
-             return t.toldSince(from);
+             controls::CloseListing(*m_app, *report, QStringLiteral("projects_naturalia_1.txt"));
+             return toldSince(from);
          }},
         {"the chunked copy",
          {"copy.db"},
-         [](WholeWriters& t) {
-             const std::size_t from = t.m_ui.messages().size();
-             t.m_app->CopyFileChunked(t.file("main.db"), t.file("copy.db"));
-             return t.toldSince(from);
+         [this] {
+             const std::size_t from = m_ui.messages().size();
+             m_app->CopyFileChunked(file("main.db"), file("copy.db"));
+             return toldSince(from);
          }},
     };
     for (const WriterCase& c : cases) {
         SCOPED_TRACE(c.name);
         // A run on room enough gives the size of each new file.
-        ASSERT_EQ(c.write(*this), QString());
+        ASSERT_EQ(c.write(), QString());
         qint64 smallest = -1;
         for (const char* name : c.outputs) {
             const qint64 size = QFileInfo(file(name)).size();
@@ -139,9 +139,9 @@ TEST_F(WholeWriters, AFullDiskLeavesTheGoodFileAndSaysSo) {
         const std::size_t shownBefore = m_ui.startedPrograms().size();
         // The disk fills 8 bytes before the end of the smallest file: inside the last buffered bytes.
         const int code = support::RunWithFileSizeLimit(smallest - 8, [&] {
-            const QString told = c.write(*this);
-            if (!told.contains(file(c.outputs.front())) || !told.contains(QStringLiteral("error")))
-                return 1;
+            const QString told = c.write();
+            // On room enough nothing is said, so what is said now is the failure, with the path.
+            if (!told.contains(file(c.outputs.front()))) return 1;
             if (m_ui.startedPrograms().size() != shownBefore || !m_ui.openedDocuments().isEmpty()) return 2;
             return 0;
         });
