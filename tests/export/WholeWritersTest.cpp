@@ -100,8 +100,9 @@ TEST_F(WholeWriters, AFullDiskLeavesTheGoodFileAndSaysSo) {
         {"Global Mapper",
          {"Pannon_receivers.txt", "Pannon_sources.txt"},
          [this] {
-             const platform::Status s = mapview::GlobalMapperExport(m_view, {}).writeFiles(
-                 file("Pannon_receivers.txt"), file("Pannon_sources.txt"));
+             const platform::Status s =
+                 mapview::GlobalMapperExport(m_view, {})
+                     .writeFiles(file("Pannon_receivers.txt"), file("Pannon_sources.txt"));
              return s ? QString() : s.message();
          }},
         {"a listing",

@@ -68,7 +68,8 @@ TEST(WholeFile, WhateverStopsTheWriteTheOldFileStaysAndNoTemporaryFile) {
             if (file.commit()) return 2;
             // The failure is said with the path and the system's reason.
             if (end == End::FullInAWrite && written) return 3;
-            if (!file.errorString().startsWith(path + QStringLiteral(": ")) || file.reason().isEmpty()) return 4;
+            if (!file.errorString().startsWith(path + QStringLiteral(": ")) || file.reason().isEmpty())
+                return 4;
             return 0;
         });
         EXPECT_EQ(code, 0) << int(end);
