@@ -667,8 +667,7 @@ void CEditSPS3D::OnIndexedPointDistances() {
         return;
     }
     *report << listing->text;
-    report->close();
-    controls::ShowListing(m_app, name);
+    controls::CloseAndShowListing(m_app, *report, name);
 }
 
 void CEditSPS3D::SwapSourceLinePoint() {

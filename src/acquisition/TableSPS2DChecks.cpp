@@ -177,8 +177,7 @@ void CTableSPS2D::OnCheckOctalFfids() {
         if (!progress->step()) break;
     }
     progress->finish();
-    report->close();
-    controls::ShowListing(m_app, name);
+    controls::CloseAndShowListing(m_app, *report, name);
 }
 
 void CTableSPS2D::OnConvertOctalFfids() {
@@ -244,8 +243,7 @@ void CTableSPS2D::OnCheckStrangeNaturalia() {
     }
     for (const QString& row : *rows)
         *report << row;
-    report->close();
-    controls::ShowListing(m_app, name);
+    controls::CloseAndShowListing(m_app, *report, name);
 }
 
 void CTableSPS2D::OnCheckIntegerReceivers() {
@@ -277,8 +275,7 @@ void CTableSPS2D::OnCheckIntegerReceivers() {
         if (!progress->step()) break;
     }
     progress->finish();
-    report->close();
-    controls::ShowListing(m_app, name);
+    controls::CloseAndShowListing(m_app, *report, name);
 }
 
 // Private: attributes from the SPS headers and the reference corrections --------------------------
@@ -331,8 +328,7 @@ void CTableSPS2D::OnHeaderAttribute(int which) {
     for (const QString& row : outcome->rows)
         *report << row;
     *report << QString::asprintf(t.last, outcome->updated, int(rows.size()));
-    report->close();
-    controls::ShowListing(m_app, name);
+    controls::CloseAndShowListing(m_app, *report, name);
 }
 
 void CTableSPS2D::OnCorrectReferences(bool contractors) {

@@ -100,9 +100,5 @@ void CTableSPS2D::ListSameLineNames() {
         rows.push_back({l.GetCellText(row, AC_LINE), l.GetCellText(row, AC_ROWID),
                         l.GetCellText(row, AC_COUNTRY), l.GetCellText(row, AC_YEAR)});
     report->write(sameLineNamesText(rows));
-    if (!report->close()) {
-        ui().messageBox(QStringLiteral("%1 write error!").arg(report->path()));
-        return;
-    }
-    controls::ShowListing(m_app, name);
+    controls::CloseAndShowListing(m_app, *report, name);
 }

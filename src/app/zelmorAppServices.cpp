@@ -2,11 +2,11 @@
 #include "app/zelmorApp.h"
 
 #include "app/Numbers.h"
+#include "platform/WholeFile.h"
 
 #include <QDate>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -222,9 +222,10 @@ int CzelmorApp::CopyFileChunked(QString source, QString destination) {
         ShowMessage(QStringLiteral("Couldn't open source file: %1").arg(in.errorString()));
         return 0;
     }
-    // The destination appears only once it is complete; a failed copy leaves no partial file.
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // The destination appears only once it is complete, its last chunk checked like every other; a
+    // failed copy leaves the file that stood there as it was and no partial file.
+    platform::WholeFile out(destination);
+    if (!out.open()) {
         ShowMessage(QStringLiteral("Couldn't open destination file: %1").arg(out.errorString()));
         return 0;
     }
@@ -232,15 +233,14 @@ int CzelmorApp::CopyFileChunked(QString source, QString destination) {
     for (;;) {
         const qint64 got = in.read(m_copyBuffer.data(), kCopyChunk);
         if (got < 0) {
-            out.cancelWriting();
+            out.cancel();
             ShowMessage(QStringLiteral("Couldn't read source file: %1").arg(in.errorString()));
             return 0;
         }
         if (got == 0) break;
-        if (out.write(m_copyBuffer.data(), got) != got) {
-            const QString why = out.errorString();
-            out.cancelWriting();
-            ShowMessage(QStringLiteral("Couldn't write destination file: %1").arg(why));
+        if (!out.write(QByteArrayView(m_copyBuffer.data(), got))) {
+            out.cancel();
+            ShowMessage(QStringLiteral("Couldn't write destination file: %1").arg(out.errorString()));
             return 0;
         }
     }

@@ -137,8 +137,10 @@ void ListSelectedRows(CzelmorApp& app, const QString& baseName, const QString& t
     std::unique_ptr<ReportFile> report = OpenListing(app, fileName, title);
     if (!report) return;
     const bool written = WriteListAsText(*report, list);
-    report->close();
-    if (written) ShowListing(app, fileName);
+    if (written)
+        CloseAndShowListing(app, *report, fileName);
+    else
+        report->close();
 }
 
 void ListAllRows(CzelmorApp& app, const QString& baseName, const QString& title, CListCtrlEx& list) {

@@ -48,10 +48,25 @@ std::unique_ptr<ReportFile> ReopenListing(CzelmorApp& app, const QString& fileNa
     return file;
 }
 
-void CloseListing(CzelmorApp& app, ReportFile& report, const QString& fileName) {
+bool CloseListing(CzelmorApp& app, ReportFile& report, const QString& fileName) {
     report.write(QStringLiteral("\nElapsed time: %1\n").arg(app.GetElapsedTime()));
-    report.close();
+    return CloseAndShowListing(app, report, fileName);
+}
+
+QString ReportWriteError(const ReportFile& report) {
+    return QStringLiteral("%1 file write error!\n%2").arg(report.path(), report.errorString());
+}
+
+bool CloseReport(ReportFile& report) {
+    if (report.close()) return true;
+    platform::ui().messageBox(ReportWriteError(report), QString(), platform::MB_ICONERROR);
+    return false;
+}
+
+bool CloseAndShowListing(CzelmorApp& app, ReportFile& report, const QString& fileName) {
+    if (!CloseReport(report)) return false;
     ShowListing(app, fileName);
+    return true;
 }
 
 void ShowListing(CzelmorApp& app, const QString& fileName) {

@@ -28,8 +28,19 @@ std::unique_ptr<ReportFile> OpenListing(CzelmorApp& app, const QString& fileName
 // Opens the report fileName for appending; null after "%s log reopen error!".
 std::unique_ptr<ReportFile> ReopenListing(CzelmorApp& app, const QString& fileName);
 
-// Writes "\nElapsed time: %s\n", closes the report and shows it in the text editor.
-void CloseListing(CzelmorApp& app, ReportFile& report, const QString& fileName);
+// Writes "\nElapsed time: %s\n", closes the report and shows it in the text editor. A report that could
+// not be written whole is not shown: false after CloseReport's message.
+bool CloseListing(CzelmorApp& app, ReportFile& report, const QString& fileName);
+
+// Closes report; false, after "%1 file write error!\n%2" (the path and the system's reason), when it could
+// not be written whole. The old file under its name then stands as it was.
+bool CloseReport(ReportFile& report);
+
+// The message CloseReport shows for report.
+QString ReportWriteError(const ReportFile& report);
+
+// Closes report and shows it in the text editor only when it was written whole (CloseReport).
+bool CloseAndShowListing(CzelmorApp& app, ReportFile& report, const QString& fileName);
 
 // Opens the report fileName of the working directory in the text editor.
 void ShowListing(CzelmorApp& app, const QString& fileName);

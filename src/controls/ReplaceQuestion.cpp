@@ -12,4 +12,14 @@ bool MayReplace(const QString& path) {
                                      platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
 }
 
+bool MayReplace(const QStringList& paths) {
+    QStringList existing;
+    for (const QString& path : paths)
+        if (QFileInfo::exists(path)) existing.append(path);
+    if (existing.size() <= 1) return existing.isEmpty() || MayReplace(existing.front());
+    return platform::ui().messageBox(
+               QStringLiteral("%1\nalready exist.\nReplace them?").arg(existing.join(QLatin1Char('\n'))),
+               QString(), platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+}
+
 } // namespace controls

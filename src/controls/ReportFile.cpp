@@ -1,40 +1,61 @@
 #include "controls/ReportFile.h"
 
 #include "platform/TextCodec.h"
+#include "platform/WholeFile.h"
 
-#include <cerrno>
-#include <cstring>
+#include <QFile>
+#include <QFileInfo>
 
 namespace controls {
 
-ReportFile::ReportFile(const QString& path, FileEncoding encoding) : m_file(path), m_encoding(encoding) {}
+ReportFile::ReportFile(const QString& path, FileEncoding encoding) : m_path(path), m_encoding(encoding) {}
 
 ReportFile::~ReportFile() {
-    if (m_file.isOpen()) m_file.close();
+    if (isOpen()) close();
 }
 
-bool ReportFile::openWith(QIODevice::OpenMode mode) {
+bool ReportFile::start(bool keepOldContent) {
     m_writeError = false;
-    errno = 0;
-    if (m_file.open(mode)) {
-        m_errorString.clear();
-        return true;
+    m_errorString.clear();
+    m_file = std::make_unique<platform::WholeFile>(m_path);
+    if (!m_file->open()) {
+        m_errorString = m_file->reason();
+        m_file.reset();
+        return false;
     }
-    // The person reads the system's reason, as the C library gives it.
-    m_errorString = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : m_file.errorString();
-    return false;
+    if (!keepOldContent || !QFileInfo::exists(m_path)) return true;
+    // An append cannot be whole in place: the old content goes first into the new file.
+    QFile old(m_path);
+    if (!old.open(QIODevice::ReadOnly)) {
+        m_errorString = old.errorString();
+        m_file->cancel();
+        m_file.reset();
+        return false;
+    }
+    for (;;) {
+        const QByteArray chunk = old.read(1 << 20);
+        if (chunk.isEmpty()) break;
+        if (!m_file->write(chunk)) break;
+    }
+    if (old.error() != QFileDevice::NoError || m_file->failed()) {
+        m_errorString = m_file->failed() ? m_file->reason() : old.errorString();
+        m_file->cancel();
+        m_file.reset();
+        return false;
+    }
+    return true;
 }
 
 bool ReportFile::open() {
-    return openWith(QIODevice::WriteOnly | QIODevice::Truncate);
+    return start(false);
 }
 
 bool ReportFile::openForAppend() {
-    return openWith(QIODevice::WriteOnly | QIODevice::Append);
+    return start(true);
 }
 
 void ReportFile::write(QStringView text) {
-    if (!m_file.isOpen()) return;
+    if (!isOpen()) return;
     QString converted;
     converted.reserve(text.size() + 16);
     for (const QChar c : text) {
@@ -43,19 +64,27 @@ void ReportFile::write(QStringView text) {
     }
     const QByteArray bytes =
         m_encoding == FileEncoding::Windows1250 ? platform::toWindows1250(converted) : converted.toUtf8();
-    if (m_file.write(bytes) != bytes.size()) m_writeError = true;
+    if (!m_file->write(bytes)) m_writeError = true;
 }
 
 void ReportFile::writeRaw(QByteArrayView bytes) {
-    if (!m_file.isOpen()) return;
-    if (m_file.write(bytes.data(), bytes.size()) != bytes.size()) m_writeError = true;
+    if (!isOpen()) return;
+    if (!m_file->write(bytes)) m_writeError = true;
 }
 
 bool ReportFile::close() {
-    if (!m_file.isOpen()) return !m_writeError;
-    if (!m_file.flush()) m_writeError = true;
-    m_file.close();
+    if (!m_file) return !m_writeError;
+    if (!m_file->commit()) {
+        m_writeError = true;
+        m_errorString = m_file->reason();
+    }
+    m_file.reset();
     return !m_writeError;
+}
+
+void ReportFile::discard() {
+    if (m_file) m_file->cancel();
+    m_file.reset();
 }
 
 QString CleanReportFileName(const QString& fileName) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/WholeFile.h"
+
 #include <QByteArrayView>
-#include <QFile>
 #include <QString>
 #include <QStringView>
+
+#include <memory>
 
 namespace controls {
 
@@ -11,22 +14,26 @@ namespace controls {
 // programs take Windows-1250 instead ('?' for a character the code page lacks).
 enum class FileEncoding { Utf8, Windows1250 };
 
+// It is written whole or not at all (platform::WholeFile): until close() the old file stands as it was.
 class ReportFile {
 public:
     explicit ReportFile(const QString& path, FileEncoding encoding = FileEncoding::Utf8);
+    // A report still open is closed, as a report dropped on an early return always was: what was written
+    // so far replaces the old file whole, or the old file stays when that fails.
     ~ReportFile();
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;
 
-    // Creates or empties the file for writing.
+    // Starts the report; the old file is replaced only when close() succeeds.
     bool open();
-    // Opens the file for writing at its end (created when missing).
+    // Starts the report with the old file's content (none when missing), so that what is written goes
+    // after it; the file is still replaced whole at close().
     bool openForAppend();
-    // The C library's text of why the last open failed.
+    // The system's reason why the last open or close failed.
     QString errorString() const { return m_errorString; }
 
-    QString path() const { return m_file.fileName(); }
-    bool isOpen() const { return m_file.isOpen(); }
+    QString path() const { return m_path; }
+    bool isOpen() const { return m_file && m_file->isOpen(); }
 
     void write(QStringView text);
     ReportFile& operator<<(QStringView text) {
@@ -46,14 +53,18 @@ public:
     void writeRaw(QByteArrayView bytes);
     FileEncoding encoding() const { return m_encoding; }
 
-    // Flushes and closes; false when a write failed on the way.
+    // Flushes, syncs and gives the report its name; false, with errorString(), when anything failed on
+    // the way: the old file then stays as it was and no part of the report is left.
     bool close();
     bool hasWriteError() const { return m_writeError; }
+    // Drops what was written: the old file stays as it was (a cancelled data file).
+    void discard();
 
 private:
-    bool openWith(QIODevice::OpenMode mode);
+    bool start(bool keepOldContent);
 
-    QFile m_file;
+    QString m_path;
+    std::unique_ptr<platform::WholeFile> m_file;
     FileEncoding m_encoding = FileEncoding::Utf8;
     QString m_errorString;
     bool m_writeError = false;

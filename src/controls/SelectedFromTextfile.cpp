@@ -87,8 +87,7 @@ void CSelectedFromTextfile::OnExportNotFound() {
     if (!report) return;
     for (int r = 0; r < m_list->GetItemCount(); ++r)
         report->write(QStringLiteral("%1. %2\n").arg(r + 1, 4).arg(m_list->GetCellText(r, 1)));
-    report->close();
-    ShowListing(m_app, fileName);
+    CloseAndShowListing(m_app, *report, fileName);
 }
 
 void CSelectedFromTextfile::OnOK() {

@@ -118,9 +118,11 @@ void CDXF::OnOK() {
     m_export.m_sheet.m_date = m_today();
     const DxfExport::Result result = m_export.WriteDxfFile(report.get());
     *report << "\n\n";
-    report->close();
+    const bool reported = report->close();
     const bool created = result.outcome == DxfExport::Outcome::Created;
     ui.messageBox(result.message, QString(), created ? platform::MB_ICONINFORMATION : platform::MB_ICONERROR);
+    // The drawing stands on its own; its report, not written whole, is said after it.
+    if (!reported) ui.messageBox(controls::ReportWriteError(*report), QString(), platform::MB_ICONERROR);
     setEnabled(true);
     done(platform::IDOK);
 }

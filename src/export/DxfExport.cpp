@@ -5,9 +5,9 @@
 #include "export/DxfLayers.h"
 #include "mapview/ViewState.h"
 #include "platform/Profile.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -236,17 +236,18 @@ void DxfExport::WriteOutline(QIODevice& entities, bool border) {
 }
 
 bool DxfExport::Join(QIODevice& blocks, QIODevice& entities, QString& error) {
-    QSaveFile drawing(DrawingPath());
-    if (!drawing.open(QIODevice::WriteOnly)) {
-        error = errorOf(drawing);
+    platform::WholeFile file(DrawingPath());
+    if (!file.open()) {
+        error = file.reason();
         return false;
     }
+    QIODevice& drawing = file.device();
     m_groups.WriteDxfRaw(drawing, DxfHeader());
     WriteDxfTables(drawing);
     for (QIODevice* part : {&blocks, &entities}) {
         if (!part->seek(0)) {
             error = errorOf(*part);
-            drawing.cancelWriting();
+            file.cancel();
             return false;
         }
         QByteArray chunk;
@@ -257,17 +258,17 @@ bool DxfExport::Join(QIODevice& blocks, QIODevice& entities, QString& error) {
         }
         if (!part->atEnd()) {
             error = errorOf(*part);
-            drawing.cancelWriting();
+            file.cancel();
             return false;
         }
     }
     if (m_groups.failed()) {
         error = m_groups.failureText().isEmpty() ? errorOf(drawing) : m_groups.failureText();
-        drawing.cancelWriting();
+        file.cancel();
         return false;
     }
-    if (!drawing.commit()) {
-        error = errorOf(drawing);
+    if (!file.commit()) {
+        error = file.reason();
         return false;
     }
     return true;

@@ -1,10 +1,10 @@
 #include "export/KmlWriter.h"
 
 #include "mapview/ViewState.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <charconv>
 #include <cstdint>
@@ -187,16 +187,16 @@ QString KmlWriter::KmlPath(const QString& workingDirectory, const QString& fileN
 
 platform::Status KmlWriter::SaveDocument(const QString& path,
                                          const std::function<platform::Status(QIODevice&)>& write) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return platform::Status::failure(QString::fromLatin1(kFileOpenError).arg(path, file.errorString()));
-    const platform::Status written = write(file);
+    platform::WholeFile file(path);
+    if (!file.open())
+        return platform::Status::failure(QString::fromLatin1(kFileOpenError).arg(path, file.reason()));
+    const platform::Status written = write(file.device());
     if (!written) {
-        file.cancelWriting();
+        file.cancel();
         return platform::Status::failure(QString::fromLatin1(kFileWriteError).arg(path, written.message()));
     }
     if (!file.commit())
-        return platform::Status::failure(QString::fromLatin1(kFileWriteError).arg(path, file.errorString()));
+        return platform::Status::failure(QString::fromLatin1(kFileWriteError).arg(path, file.reason()));
     return {};
 }
 

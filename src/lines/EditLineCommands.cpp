@@ -17,10 +17,10 @@
 #include "lines/UkooaWriter.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -76,9 +76,9 @@ void CEditLine::OnCreateUkooaFile() {
     const QString fileName = lines::UkooaWriter::editorFileName(m_lineName);
     const QString path = controls::ListingPath(m_app, fileName);
     // Written whole: a failure leaves no half file behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(path, file.errorString()));
+    platform::WholeFile file(path);
+    if (!file.open()) {
+        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(path, file.reason()));
         return;
     }
     // The rows as the list shows them, in its order.
@@ -93,12 +93,12 @@ void CEditLine::OnCreateUkooaFile() {
                                     lines::kCoordinateFactor);
         rows.push_back(row);
     }
-    lines::UkooaWriter writer(file, lines::UkooaWriter::Layout::Editor);
+    lines::UkooaWriter writer(file.device(), lines::UkooaWriter::Layout::Editor);
     const platform::Status written = writer.writeLine(m_lineName, rows);
+    if (!written) file.cancel();
     if (!written || !file.commit()) {
-        file.cancelWriting();
-        ui().messageBox(QStringLiteral("%1 file open error!\n%2")
-                            .arg(path, written ? file.errorString() : written.message()));
+        ui().messageBox(QStringLiteral("%1 file write error!\n%2")
+                            .arg(path, written ? file.reason() : written.message()));
         return;
     }
     controls::ShowListing(m_app, fileName);
@@ -155,8 +155,7 @@ void CEditLine::OnHeader() {
     }
     for (const QString& line : *headers)
         report->write(line + QLatin1Char('\n'));
-    report->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *report, fileName);
 }
 
 // SEG-Y ---------------------------------------------------------------------------------------------------
@@ -219,7 +218,8 @@ void CEditLine::OnFindNearestWell() {
     requests.m_lineIdsToDisplay.push_back(m_rowid.toLongLong());
     report->write(lines::FormatNearestWellReport(m_lineName, well, record, cdp, m_app.m_coordinateFactor));
     report->write(QStringLiteral("\nElapsed time: %1\n").arg(m_app.GetElapsedTime()));
-    report->close();
+    // A report that could not be written whole is said and not shown; the map still shows the wells.
+    const bool reported = controls::CloseReport(*report);
 
     view->SetSwitch(app::ViewSwitch::WellNames, 1);
     m_app.m_currentProjectionId = m_projectionId;
@@ -227,7 +227,7 @@ void CEditLine::OnFindNearestWell() {
         m_app.m_reshowParent = 0;
         done(platform::IDOK);
     }
-    controls::ShowListing(m_app, fileName);
+    if (reported) controls::ShowListing(m_app, fileName);
 }
 
 void CEditLine::OnFindWellsInDistance() {
@@ -274,7 +274,8 @@ void CEditLine::OnFindWellsInDistance() {
         return;
     }
     report->write(QStringLiteral("\nElapsed time: %1\n").arg(m_app.GetElapsedTime()));
-    report->close();
+    // A report that could not be written whole is said and not shown; the map still shows the wells.
+    const bool reported = controls::CloseReport(*report);
 
     m_app.m_currentProjectionId = m_projectionId;
     requests.m_lineIdsToDisplay.push_back(m_rowid.toLongLong());
@@ -283,7 +284,7 @@ void CEditLine::OnFindWellsInDistance() {
         m_app.m_reshowParent = 0;
         done(platform::IDOK);
     }
-    controls::ShowListing(m_app, fileName);
+    if (reported) controls::ShowListing(m_app, fileName);
 }
 
 // The map -------------------------------------------------------------------------------------------------

@@ -14,10 +14,10 @@
 #include "lines/UkooaRegionalReader.h"
 #include "lines/UkooaWriter.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdint>
 #include <vector>
@@ -65,16 +65,17 @@ void CEditRLine::OnCreateUkooaFile() {
         row.northing = lines::coordinateValue(m_cdpList->GetCellText(r, 3)).value_or(0);
         rows.push_back(std::move(row));
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(path, file.errorString()));
+    platform::WholeFile file(path);
+    if (!file.open()) {
+        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(path, file.reason()));
         return;
     }
-    lines::UkooaWriter writer(file, lines::UkooaWriter::Layout::Editor);
+    lines::UkooaWriter writer(file.device(), lines::UkooaWriter::Layout::Editor);
     const platform::Status written = writer.writeLine(m_line, rows);
+    if (!written) file.cancel();
     if (!written || !file.commit()) {
         ui().messageBox(QStringLiteral("%1 file write error!\n%2")
-                            .arg(path, written ? file.errorString() : written.message()));
+                            .arg(path, written ? file.reason() : written.message()));
         return;
     }
     controls::ShowListing(m_app, QFileInfo(path).fileName());
@@ -134,10 +135,7 @@ void CEditRLine::OnLineCrossings() {
     for (int r = 0; r < components; ++r)
         file.write(m_componentList->GetCellText(r, lines::CC_ROWID) + QLatin1Char('\n'));
     // A hand-over cut short would name fewer lines than the title counts.
-    if (!file.close()) {
-        ui().messageBox(QStringLiteral("%1 file write error!").arg(path));
-        return;
-    }
+    if (!controls::CloseReport(file)) return;
     view->ListLineCrossings(QStringLiteral("Crossings of %1 regional line and %2 contributing lines")
                                 .arg(m_line)
                                 .arg(components));
@@ -228,9 +226,5 @@ void CEditRLine::OnListRegionalLine() {
         return;
     }
     *report << "\n\n";
-    if (!report->close()) {
-        ui().messageBox(QStringLiteral("%1 file write error!").arg(report->path()));
-        return;
-    }
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *report, fileName);
 }

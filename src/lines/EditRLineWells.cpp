@@ -61,10 +61,7 @@ void CEditRLine::OnFindNearestWell() {
     }
     *report << lines::FormatNearestWellReport(m_line, well, record, cdp, kMetreFactor);
     *report << QStringLiteral("\nElapsed time: %1\n").arg(m_app.GetElapsedTime());
-    if (!report->close()) {
-        ui().messageBox(QStringLiteral("%1 file write error!").arg(report->path()));
-        return;
-    }
+    if (!controls::CloseReport(*report)) return;
     m_app.m_currentProjectionId = m_projectionId;
     if (view) {
         view->SetSwitch(app::ViewSwitch::WellNames, 1);
@@ -114,10 +111,7 @@ void CEditRLine::OnFindWellsInDistance() {
         return;
     }
     *report << QStringLiteral("\nElapsed time: %1\n").arg(m_app.GetElapsedTime());
-    if (!report->close()) {
-        ui().messageBox(QStringLiteral("%1 file write error!").arg(report->path()));
-        return;
-    }
+    if (!controls::CloseReport(*report)) return;
     m_app.m_currentProjectionId = m_projectionId;
     if (view) view->requests().m_lineIdsToDisplay.push_back(m_rowid.toLongLong());
     done(platform::IDOK);

@@ -218,11 +218,7 @@ void CReadUKOOA::OnListLinesWithoutCoordinates() {
         m_app, name, QStringLiteral("Lines in project %1 having no UKOOA").arg(m_project));
     if (!report) return;
     report->write(UkooaImport::missingLinesText(*missing));
-    if (!report->close()) {
-        platform::ui().messageBox(QStringLiteral("%1 write error!").arg(report->path()));
-        return;
-    }
-    controls::ShowListing(m_app, name);
+    controls::CloseAndShowListing(m_app, *report, name);
 }
 
 void CReadUKOOA::SetCountry(const QString& id, const QString& name) {

@@ -151,7 +151,8 @@ void CTableLines::OnUpdateYearFromTextFile() {
     for (const QString& missing : updated->notFound)
         report->write(QString::asprintf("%4d. ", ++number) + missing + QLatin1Char('\n'));
     report->write(QStringLiteral("\n%1 lines from %2 are updated").arg(updated->updated).arg(years.rowCount));
-    report->close();
+    // The years are stored whatever became of the report; a report not written whole is not shown.
+    const bool reported = controls::CloseReport(*report);
     // The listed lines show their new year at the next repaint, in their places.
     // One pass over the rows, each rowid looked up among the changed lines by view.
     std::unordered_map<std::u16string_view, const QString*> yearOf;
@@ -165,7 +166,7 @@ void CTableLines::OnUpdateYearFromTextFile() {
         if (it != yearOf.end()) cells.setCell(row, lines::LC_YEAR, *it->second);
     }
     list()->viewport()->update();
-    controls::ShowListing(m_app, name);
+    if (reported) controls::ShowListing(m_app, name);
 }
 
 void CTableLines::OnSetCountryClient() {
@@ -211,6 +212,5 @@ void CTableLines::OnLinkAcquiredLines() {
     }
     reattachRows();
     report->write(QStringLiteral("Number of linked lines: %1\n").arg(linked->links.size()));
-    report->close();
-    controls::ShowListing(m_app, name);
+    controls::CloseAndShowListing(m_app, *report, name);
 }

@@ -5,6 +5,7 @@
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
+#include "controls/Listing.h"
 #include "controls/ReportFile.h"
 #include "lines/LinesListing.h"
 #include "platform/Ui.h"
@@ -42,10 +43,7 @@ void CTableLines::OnCrossingsOfSelectedLines() {
         ++count;
     }
     // A hand-over cut short would name fewer lines than were chosen.
-    if (!file.close()) {
-        ui().messageBox(QStringLiteral("%1 file write error!").arg(path));
-        return;
-    }
+    if (!controls::CloseReport(file)) return;
     app::View* view = app::Windows::view();
     if (!view) return;
     view->ListLineCrossings(QStringLiteral("%1 selected lines").arg(count));

@@ -12,8 +12,7 @@
 #include "lines/ReadUKOOA.h"
 #include "lines/UkooaWriter.h"
 #include "platform/Ui.h"
-
-#include <QSaveFile>
+#include "platform/WholeFile.h"
 
 #include <cmath>
 #include <vector>
@@ -63,18 +62,18 @@ void CTableLines::OnCreateUkooaFile() {
         path = controls::ListingPath(m_app, fileName);
     } while (!controls::MayReplace(path));
     // Written whole or not at all: a failed query leaves no half file behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ui().messageBox(QStringLiteral("%1\n%2").arg(path, file.errorString()), QString(), platform::MB_OK);
+    platform::WholeFile file(path);
+    if (!file.open()) {
+        ui().messageBox(QStringLiteral("%1\n%2").arg(path, file.reason()), QString(), platform::MB_OK);
         return;
     }
-    lines::UkooaWriter writer(file, lines::UkooaWriter::Layout::Table);
+    lines::UkooaWriter writer(file.device(), lines::UkooaWriter::Layout::Table);
     std::vector<lines::UkooaOutRow> cdps;
     for (const int row : selected) {
         const QString rowid = list()->GetCellText(row, lines::LC_ROWID);
         const QString line = list()->GetCellText(row, lines::LC_LINE);
         if (!RunQuery(QStringLiteral("SELECT rowid,* FROM cdpcoords WHERE line_id=?"), {rowid})) {
-            file.cancelWriting();
+            file.cancel();
             return;
         }
         cdps.clear();
@@ -88,14 +87,14 @@ void CTableLines::OnCreateUkooaFile() {
         }
         const platform::Status written = writer.writeLine(line, cdps);
         if (!written) {
-            file.cancelWriting();
+            file.cancel();
             ui().messageBox(QStringLiteral("%1\n%2").arg(path, written.message()), QString(),
                             platform::MB_OK);
             return;
         }
     }
     if (!file.commit()) {
-        ui().messageBox(QStringLiteral("%1\n%2").arg(path, file.errorString()), QString(), platform::MB_OK);
+        ui().messageBox(QStringLiteral("%1\n%2").arg(path, file.reason()), QString(), platform::MB_OK);
         return;
     }
     controls::ShowListing(m_app, fileName);

@@ -24,8 +24,7 @@ void writeLinesReport(CzelmorApp& app, CListCtrlEx& list, const QString& fileNam
     // The list stays sorted by name, as the report reads it.
     list.SetSortColumns({lines::LC_LINE + 1});
     report->write(body());
-    report->close();
-    controls::ShowListing(app, fileName);
+    controls::CloseAndShowListing(app, *report, fileName);
 }
 
 } // namespace

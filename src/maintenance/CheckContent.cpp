@@ -107,7 +107,14 @@ void CCheckContent::OnOK() {
     if (m_sameFirstLast) checks.ListSameFirstLast();
     if (m_divisibleGfps) checks.ListDivisibleGfps();
     if (m_decreasingReceivers) checks.ListDecreasingReceivers();
-    controls::CloseListing(m_app, *report, fileName);
+    // With repairs on, the report is the only record of the rows the checks changed: a report that
+    // could not be written says so plainly.
+    if (!controls::CloseListing(m_app, *report, fileName) && m_action == 1)
+        platform::ui().messageBox(QStringLiteral("%1 could not be written whole. It is the only record of "
+                                                 "what the repairs changed: no record of those changes "
+                                                 "is left.")
+                                      .arg(report->path()),
+                                  QString(), platform::MB_ICONWARNING);
     m_reportName = fileName;
     done(platform::IDOK);
 }

@@ -248,7 +248,14 @@ void CCheckDatabase::OnOK() {
     // Repairs start without a question; the report says so first.
     if (m_action == 1) report->write(QString::fromLatin1(text::kRepairWarning));
     RunChecks(*report);
-    controls::CloseListing(m_app, *report, fileName);
+    // With repairs on, the report is the only record of the rows the checks changed: a report that
+    // could not be written says so plainly.
+    if (!controls::CloseListing(m_app, *report, fileName) && m_action == 1)
+        platform::ui().messageBox(QStringLiteral("%1 could not be written whole. It is the only record of "
+                                                 "what the repairs changed: no record of those changes "
+                                                 "is left.")
+                                      .arg(report->path()),
+                                  QString(), platform::MB_ICONWARNING);
     m_reportName = fileName;
     done(platform::IDOK);
 }

@@ -110,8 +110,7 @@ void listIntervals(QWidget* parent, const char* table, const char* listing, cons
     CommandHost host(parent);
     // The listing is closed and shown also after a failed query.
     MainDataFixes(app, host).ListIntervals(*report, QString::fromLatin1(table), picker.m_rowid);
-    report->close();
-    controls::ShowListing(app, name);
+    controls::CloseAndShowListing(app, *report, name);
 }
 
 // The developer's commands rewrite whole database files: each says which and asks first.
@@ -195,8 +194,7 @@ void MaintenanceCommands::OnCheckSpsVersion(QWidget* parent) {
     if (!report) return;
     CommandHost host(parent);
     RelationChecks(app, host).CheckSpsVersion(*report);
-    report->close();
-    controls::ShowListing(app, name);
+    controls::CloseAndShowListing(app, *report, name);
 }
 
 void MaintenanceCommands::OnCheckOctalFfids(QWidget* parent) {
@@ -210,8 +208,7 @@ void MaintenanceCommands::OnCheckOctalFfids(QWidget* parent) {
     // A scan that ends early still lists what it found.
     RelationChecks(app, host).ScanOctalFfids(false, lines);
     RelationChecks::WriteOctalList(*report, lines);
-    report->close();
-    controls::ShowListing(app, name);
+    controls::CloseAndShowListing(app, *report, name);
 }
 
 void MaintenanceCommands::OnConvertOctalFfids(QWidget* parent) {

@@ -1,7 +1,8 @@
 #include "mapview/BitmapFile.h"
 
-#include <QIODevice>
-#include <QSaveFile>
+#include "platform/WholeFile.h"
+
+#include <QFileDevice>
 
 #include <algorithm>
 #include <cstring>
@@ -84,13 +85,16 @@ QString BitmapFile::Write(QIODevice& device, const PixelRows& rows) {
 
 QString BitmapFile::Save(const QString& path, const PixelRows& rows) {
     if (QString problem = Check(rows); !problem.isEmpty()) return problem;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return QString::fromLatin1(kOpenError);
-    if (QString problem = Write(file, rows); !problem.isEmpty()) {
-        file.cancelWriting();
-        return problem;
+    platform::WholeFile file(path);
+    if (!file.open()) return QString::fromLatin1(kOpenError);
+    if (QString problem = Write(file.device(), rows); !problem.isEmpty()) {
+        const QString reason = file.device().errorString();
+        const bool refused = static_cast<QFileDevice&>(file.device()).error() != QFileDevice::NoError;
+        file.cancel();
+        return refused ? QStringLiteral("%1 file write error!\n%2").arg(path, reason) : problem;
     }
-    if (!file.commit()) return QString::fromLatin1(kOpenError);
+    // The old picture stays when the last bytes do not reach the disk; the person reads why.
+    if (!file.commit()) return QStringLiteral("%1 file write error!\n%2").arg(path, file.reason());
     return QString();
 }
 

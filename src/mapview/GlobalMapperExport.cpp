@@ -1,14 +1,12 @@
 #include "mapview/GlobalMapperExport.h"
 
 #include "platform/TextCodec.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace mapview {
@@ -69,11 +67,6 @@ const QString& lineName(const ViewState& s, const MapSpsPoint& p) {
 
 bool sameLine(const ViewState& s, const MapSpsPoint& a, const MapSpsPoint& b) {
     return a.line_index == b.line_index || lineName(s, a) == lineName(s, b);
-}
-
-QString openFailure(const QString& path, const QFile& file) {
-    const QString reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
-    return QString::fromLatin1(GlobalMapperExport::kOpenError).arg(path, reason);
 }
 
 } // namespace
@@ -159,20 +152,22 @@ QString GlobalMapperExport::SourcesPath(const QString& workingDirectory, const Q
 
 platform::Status GlobalMapperExport::writeFiles(const QString& receiversPath,
                                                 const QString& sourcesPath) const {
-    const auto writeOne = [](const QString& path, const auto& rows) -> platform::Status {
-        QFile file(path);
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return platform::Status::failure(openFailure(path, file));
-        const bool written = rows(file);
-        file.close();
-        if (!written || file.error() != QFileDevice::NoError)
-            return platform::Status::failure(QString::fromLatin1(kOpenError).arg(path, file.errorString()));
-        return platform::Status();
+    // The two files are one export: both are written and synced before either takes its name, so that
+    // a failure leaves both old files as they were.
+    platform::WholeFile receivers(receiversPath);
+    platform::WholeFile sources(sourcesPath);
+    for (platform::WholeFile* file : {&receivers, &sources})
+        if (!file->open())
+            return platform::Status::failure(
+                QString::fromLatin1(kOpenError).arg(file->path(), file->reason()));
+    const auto failed = [](platform::WholeFile& file) {
+        return platform::Status::failure(QString::fromLatin1(kWriteError).arg(file.path(), file.reason()));
     };
-    if (platform::Status s = writeOne(receiversPath, [this](QIODevice& d) { return writeReceivers(d); }); !s)
-        return s;
-    return writeOne(sourcesPath, [this](QIODevice& d) { return writeSources(d); });
+    if (!writeReceivers(receivers.device()) || !receivers.flush()) return failed(receivers);
+    if (!writeSources(sources.device()) || !sources.flush()) return failed(sources);
+    if (!receivers.commit()) return failed(receivers);
+    if (!sources.commit()) return failed(sources);
+    return platform::Status();
 }
 
 } // namespace mapview

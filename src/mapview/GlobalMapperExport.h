@@ -30,6 +30,7 @@ struct GlobalMapperOptions {
 class GlobalMapperExport {
 public:
     static constexpr const char* kOpenError = "%1 file open error!\n%2";
+    static constexpr const char* kWriteError = "%1 file write error!\n%2";
     static constexpr const char* kCreated = "%1\n%2\nfiles are created.";
 
     GlobalMapperExport(const ViewState& state, const GlobalMapperOptions& options);
@@ -44,8 +45,8 @@ public:
     // The typed name without any folder part or characters that cannot stand in a file name.
     static QString PlainName(const QString& outputName);
 
-    // Writes both files; the receivers file stays written when the sources file cannot be opened. Fails
-    // with the open message (path and the system's reason), or with the path and reason of a failed write.
+    // Writes both files whole, or neither: each old file stays as it was when anything fails. Fails with
+    // the open message (path and the system's reason), or with the path and reason of a failed write.
     platform::Status writeFiles(const QString& receiversPath, const QString& sourcesPath) const;
 
 private:

@@ -64,6 +64,5 @@ void CzelmorView::ComputeLineCrossings(const QString& title) {
         std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
         crossings.write(*report, *progress);
     }
-    report->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *report, fileName);
 }

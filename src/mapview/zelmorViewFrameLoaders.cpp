@@ -75,7 +75,7 @@ bool CzelmorView::RunFrameLoader(FrameItem item) {
         }
         changed = loader.changedLists();
         projectsAdded = loader.projectsAdded();
-        if (listing) listing->close();
+        if (listing) controls::CloseReport(*listing);
         if (result == 0) {
             progress.reset();
             ui().messageBox(loader.errorText());

@@ -151,7 +151,8 @@ bool CzelmorView::OnAddWellsFromFile() {
             for (int r = 0; r < m_querySet1->GetRowCount(); ++r)
                 requests.push_back(m_querySet1->cell(r, 0).toLongLong());
         }
-        listing->close();
+        // A listing not written whole is said and not shown.
+        if (!controls::CloseReport(*listing)) missing = false;
     }
     if (missing) controls::ShowListing(m_app, fileName);
     if (requests.empty()) return false;

@@ -8,6 +8,7 @@
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/Listing.h"
+#include "controls/ReplaceQuestion.h"
 #include "mapview/BitmapFile.h"
 #include "mapview/DisplayedNames.h"
 #include "mapview/DisplayedObjects.h"
@@ -15,14 +16,11 @@
 #include "mapview/GlobalMapperExport.h"
 #include "mapview/ObjectsInMemory.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
-
-#include <cerrno>
-#include <cstring>
 
 using platform::ui;
 
@@ -81,11 +79,9 @@ void CzelmorView::OnListDisplayedObjects() {
 void CzelmorView::OnMapCrossings() {
     const QString path =
         QDir(m_app.m_workingDirectory).filePath(QString::fromLatin1(app::kCrossingsHandOverFile));
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        ui().messageBox(
-            openError(path, errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString()));
+    platform::WholeFile file(path);
+    if (!file.open()) {
+        ui().messageBox(openError(path, file.reason()));
         return;
     }
     int count = 0;
@@ -95,8 +91,8 @@ void CzelmorView::OnMapCrossings() {
         rows += QByteArray::number(static_cast<qlonglong>(line.line_id)) + "\r\n";
         ++count;
     }
-    if (file.write(rows) != rows.size() || !file.commit()) {
-        ui().messageBox(openError(path, file.errorString()));
+    if (!file.write(rows) || !file.commit()) {
+        ui().messageBox(QStringLiteral("%1 file write error!\n%2").arg(path, file.reason()));
         return;
     }
     if (count == 0) {
@@ -159,6 +155,8 @@ void CzelmorView::OnGlobalMapperText() {
         mapview::GlobalMapperExport::ReceiversPath(m_app.m_workingDirectory, fields.fileName);
     const QString sources =
         mapview::GlobalMapperExport::SourcesPath(m_app.m_workingDirectory, fields.fileName);
+    // A file there may be a person's own work: one question for the pair, and No keeps both.
+    if (!controls::MayReplace(QStringList{receivers, sources})) return;
     const platform::Status written =
         mapview::GlobalMapperExport(m_state, options).writeFiles(receivers, sources);
     if (!written) {
@@ -177,8 +175,7 @@ void CzelmorView::OnObjectsInMemory(int commandId) {
         controls::OpenListing(m_app, fileName, QString::fromLatin1(listing->title));
     if (!report) return;
     *report << listing->text(m_state);
-    report->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *report, fileName);
 }
 
 void CzelmorView::RegisterOutputCommands() {

@@ -146,8 +146,7 @@ void CzelmorView::WriteProfileListing(const QString& fileName, const QString& ti
     std::unique_ptr<controls::ReportFile> report = controls::OpenListing(m_app, fileName, title);
     if (!report) return;
     *report << text;
-    report->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *report, fileName);
 }
 
 void CzelmorView::OnListElevation() {

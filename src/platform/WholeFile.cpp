@@ -13,8 +13,10 @@ WholeFile::~WholeFile() {
 }
 
 bool WholeFile::open() {
+    errno = 0;
     if (!m_file.open(QIODevice::WriteOnly)) {
-        fail(m_file.errorString());
+        // The person reads the system's reason as the C library gives it.
+        fail(errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : m_file.errorString());
         return false;
     }
     return true;
@@ -43,6 +45,26 @@ bool WholeFile::commit() {
         if (!m_failed) fail(QStringLiteral("the file is not open"));
         return false;
     }
+    flush();
+    if (m_failed) {
+        m_file.cancelWriting();
+        // Closes the device and removes the temporary file.
+        (void)m_file.commit();
+        return false;
+    }
+    if (!m_file.commit()) {
+        fail(m_file.errorString());
+        return false;
+    }
+    m_committed = true;
+    return true;
+}
+
+bool WholeFile::flush() {
+    if (!m_file.isOpen()) {
+        if (!m_failed) fail(QStringLiteral("the file is not open"));
+        return false;
+    }
     // A failure inside a write through device() shows in the device's error.
     if (!m_failed && m_file.error() != QFileDevice::NoError) fail(m_file.errorString());
     // QSaveFile::commit() ignores the failure of its own flush, so the buffer is flushed and checked here,
@@ -61,18 +83,7 @@ bool WholeFile::commit() {
         const int fd = m_file.handle();
         if (fd >= 0 && ::fsync(fd) != 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
     }
-    if (m_failed) {
-        m_file.cancelWriting();
-        // Closes the device and removes the temporary file.
-        (void)m_file.commit();
-        return false;
-    }
-    if (!m_file.commit()) {
-        fail(m_file.errorString());
-        return false;
-    }
-    m_committed = true;
-    return true;
+    return !m_failed;
 }
 
 void WholeFile::cancel() {

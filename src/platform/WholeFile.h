@@ -28,6 +28,10 @@ public:
     // Writes all of bytes; false once anything failed (a failure stays).
     bool write(QByteArrayView bytes);
 
+    // Flushes what is buffered and syncs it to disk, checked, without giving the file its name: several
+    // files that belong together are all on disk before the first takes its name. False with
+    // errorString() on failure; commit() then fails too.
+    bool flush();
     // Flushes, syncs and renames; false with errorString() when any write, the flush, the sync or the
     // rename failed, and the target stays as it was.
     bool commit();

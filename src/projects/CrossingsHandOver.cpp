@@ -1,6 +1,7 @@
 #include "projects/CrossingsHandOver.h"
 
 #include "app/View.h"
+#include "controls/Listing.h"
 #include "controls/ReportFile.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ platform::Status WriteCrossingsHandOver(const QString& path, const QStringList& 
     for (const QString& id : lineIds)
         file.write(id + QLatin1Char('\n'));
     // A hand-over cut short would name fewer lines than were chosen.
-    if (!file.close()) return platform::Status::failure(QStringLiteral("%1 file write error!").arg(path));
+    if (!file.close()) return platform::Status::failure(controls::ReportWriteError(file));
     return {};
 }
 

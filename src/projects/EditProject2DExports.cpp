@@ -105,9 +105,13 @@ void CEditProject2D::OnCreateUkooaFile() {
             return true;
         },
         converting ? &convert : nullptr, *progress);
-    report->close();
     progress->finish();
-    if (written) controls::ShowListing(m_app, fileName);
+    // A cancelled or failed file is not left behind as if it were the project's coordinates.
+    if (!written) {
+        report->discard();
+        return;
+    }
+    controls::CloseAndShowListing(m_app, *report, fileName);
 }
 
 void CEditProject2D::OnCreateUkooaFileOfAll() {
@@ -188,6 +192,8 @@ void CEditProject2D::OnListProject() {
     report->write(projects::FormatProjectBlock(values));
     selectAllLines();
     const bool written = controls::WriteListAsText(*report, *m_list);
-    report->close();
-    if (written) controls::ShowListing(m_app, fileName);
+    if (written)
+        controls::CloseAndShowListing(m_app, *report, fileName);
+    else
+        report->close();
 }

@@ -79,8 +79,7 @@ void CEditProject3D::OnListProjectInfo() {
         listing->close();
         return;
     }
-    listing->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *listing, fileName);
 }
 
 void CEditProject3D::OnListBinGrid() {
@@ -147,6 +146,5 @@ void CEditProject3D::OnListBinGrid() {
     text += QString::asprintf("%10.2f%10.2f\n", maxEasting, maxNorthing);
     text += QString::asprintf("%10.2f%10.2f\n", maxEasting, minNorthing);
     listing->write(text);
-    listing->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *listing, fileName);
 }

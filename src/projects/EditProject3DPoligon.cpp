@@ -217,8 +217,7 @@ void CEditProject3D::OnListPoligon() {
         text +=
             QStringLiteral("%1 %2\n").arg(m_poligonList->GetCellText(r, 1), m_poligonList->GetCellText(r, 2));
     listing->write(text);
-    listing->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *listing, fileName);
 }
 
 void CEditProject3D::OnCoordinatesOfIlXl() {
@@ -257,8 +256,7 @@ void CEditProject3D::OnCoordinatesOfIlXl() {
                                   point.x, point.y);
     }
     listing->write(text);
-    listing->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *listing, fileName);
 }
 
 void CEditProject3D::OnIlXlOfPoint() {
@@ -295,6 +293,5 @@ void CEditProject3D::OnIlXlOfPoint() {
         QString::asprintf("IL number   : %4d distance: %.1f m\n", found.inlineNumber, found.inlineDistance);
     text += QString::asprintf("XL number   : %4d distance: %.1f m\n", found.xlineNumber, found.xlineDistance);
     listing->write(text);
-    listing->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *listing, fileName);
 }

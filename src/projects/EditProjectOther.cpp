@@ -221,8 +221,7 @@ void CEditProjectOther::OnListProject() {
     text += listingLine(QStringLiteral("report number:"), QString::number(report), QStringLiteral("\n\n"));
     text += listingLine(QStringLiteral("comment:"), t[11], QStringLiteral("\n\n\n"));
     listing->write(text);
-    listing->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *listing, fileName);
 }
 
 projects::ProjectFields CEditProjectOther::fields(const projects::ProjectFields& handedIn) const {

@@ -447,8 +447,7 @@ void CEditProjectVSP::OnListProject() {
     text += listingLine(QStringLiteral("Upper depth:"), m_upperDepth, metre);
     text += listingLine(QStringLiteral("Step:"), m_depthInterval, QStringLiteral(" méter\n\n"));
     listing->write(text);
-    listing->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *listing, fileName);
 }
 
 projects::ProjectFields CEditProjectVSP::fields(const projects::ProjectFields& handedIn) const {

@@ -288,8 +288,7 @@ void CTableProjects::ListNaturalia() {
     report->write(naturalia.ListNaturalia(rows, filterText, messages));
     for (const QString& message : messages)
         ui().messageBox(message);
-    report->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *report, fileName);
 }
 
 // Context menu ------------------------------------------------------------------------------------

@@ -1,16 +1,17 @@
 #include "reference/GeoCommands.h"
 
 #include "app/zelmorApp.h"
+#include "controls/ReplaceQuestion.h"
 #include "controls/SelectTxtFile.h"
 #include "platform/FileRows.h"
 #include "platform/Progress.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 #include "reference/GeoFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 using platform::ui;
 
@@ -61,20 +62,28 @@ void ConvertDxfToPointList(CzelmorApp& app, QWidget* parent, PointList kind, con
     QStringList lines;
     if (!readLines(input, lines)) return;
     const QString output = QDir(app.m_workingDirectory).filePath(fileName);
-    QSaveFile out(output);
-    if (!out.open(QIODevice::WriteOnly)) {
-        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(output, out.errorString()));
+    // The list's name is fixed: a list there may be the one in use, so No keeps it.
+    if (!controls::MayReplace(output)) return;
+    platform::WholeFile out(output);
+    if (!out.open()) {
+        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(output, out.reason()));
         return;
     }
     std::unique_ptr<platform::Progress> progress = ui().createProgress(parent);
     progress->start(QStringLiteral("Reading %1 rows from DXF file...").arg(lines.size()), 0,
                     int(lines.size()));
-    const PointListResult result = kind == PointList::Coastline ? WriteCoastlineList(lines, out, *progress)
-                                                                : WriteRiverList(lines, out, *progress);
+    const PointListResult result = kind == PointList::Coastline
+                                       ? WriteCoastlineList(lines, out.device(), *progress)
+                                       : WriteRiverList(lines, out.device(), *progress);
     progress->finish();
-    // After Cancel the rows written so far are kept.
+    // After Cancel the old list stays as it was: a part of a list would read as the whole outline.
+    if (result.cancelled) {
+        out.cancel();
+        ui().messageBox(QStringLiteral("Cancelled: nothing was written to %1.").arg(output));
+        return;
+    }
     if (!out.commit()) {
-        ui().messageBox(QStringLiteral("%1 file open error!\n%2").arg(output, out.errorString()));
+        ui().messageBox(QStringLiteral("%1 file write error!\n%2").arg(output, out.reason()));
         return;
     }
     ui().messageBox(QStringLiteral("%1 points of coordinates are listed in %2 file")

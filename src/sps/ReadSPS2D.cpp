@@ -410,7 +410,7 @@ void CReadSPS2D::CheckSpsFiles() {
     const platform::Status checked = m_import.CheckSpsFiles(&findings);
     for (const QString& finding : findings)
         listing->write(finding);
-    listing->close();
+    controls::CloseReport(*listing);
     fillList();
     if (!checked) {
         ui().messageBox(checked.message());

@@ -378,7 +378,7 @@ void CReadSPS3D::CheckSpsFiles() {
     progress->finish();
     for (CColorStatic* show : m_showLabels)
         show->setEnabled(true);
-    report->close();
+    controls::CloseReport(*report);
     if (passed > 0) {
         m_process->setEnabled(true);
         setWindowTitle(

@@ -36,8 +36,7 @@ bool ListSwathHeaders(CzelmorApp& app, const QString& aprojectId, const QString&
     }
     for (const QString& line : lines)
         *report << line << "\n";
-    report->close();
-    controls::ShowListing(app, fileName);
+    controls::CloseAndShowListing(app, *report, fileName);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "sps/SpsWriter.h"
 
 #include "platform/TextCodec.h"
+#include "platform/WholeFile.h"
 
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
@@ -8,7 +9,6 @@
 #include "geo/Convert.h"
 
 #include <QIODevice>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -385,17 +385,17 @@ int writeRelationRecords(Output& out, Statement& s, const QString& name, int ver
 
 // Runs write into a new file at path that replaces any old one only when write gave 1.
 template <typename Write> int writeFile(const QString& path, QString& message, Write write) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        message = QStringLiteral("%1 file open error!\n%2").arg(path, file.errorString());
+    platform::WholeFile file(path);
+    if (!file.open()) {
+        message = QStringLiteral("%1 file open error!\n%2").arg(path, file.reason());
         return 0;
     }
-    if (!write(file)) {
-        file.cancelWriting();
+    if (!write(file.device())) {
+        file.cancel();
         return 0;
     }
     if (!file.commit()) {
-        message = QStringLiteral("%1 file write error!\n%2").arg(path, file.errorString());
+        message = QStringLiteral("%1 file write error!\n%2").arg(path, file.reason());
         return 0;
     }
     return 1;

@@ -211,8 +211,7 @@ void CEditUphole::OnExportLayers() {
         text += row(m_layers->GetCellText(r, 0), m_layers->GetCellText(r, 1), m_layers->GetCellText(r, 2),
                     m_layers->GetCellText(r, 3));
     report->write(text);
-    report->close();
-    controls::ShowListing(m_app, fileName);
+    controls::CloseAndShowListing(m_app, *report, fileName);
 }
 
 void CEditUphole::reject() {

@@ -47,7 +47,7 @@ void ListNearestLineToWell(CzelmorApp& app, QWidget* parent, const QString& well
         return;
     }
     report->write(FormatNearestLineReport(well.name, point, search.nearest, app.m_coordinateFactor));
-    report->close();
+    const bool reported = controls::CloseReport(*report);
 
     if (view) {
         if (search.nearest.found)
@@ -56,7 +56,7 @@ void ListNearestLineToWell(CzelmorApp& app, QWidget* parent, const QString& well
         view->requests().m_wellIdsToDisplay.push_back(well.rowid.toLongLong());
         view->ReloadDisplayedObjects();
     }
-    controls::ShowListing(app, fileName);
+    if (reported) controls::ShowListing(app, fileName);
     progress->finish();
 }
 

@@ -42,8 +42,7 @@ void WriteReport(CzelmorApp& app, const QString& fileName, const QString& title,
     std::unique_ptr<controls::ReportFile> report = controls::OpenListing(app, fileName, title);
     if (!report) return;
     report->write(body);
-    report->close();
-    controls::ShowListing(app, fileName);
+    controls::CloseAndShowListing(app, *report, fileName);
 }
 
 int SelectOne(CzelmorApp& app, QWidget* parent, const QString& caption, const QString& table,

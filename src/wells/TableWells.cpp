@@ -286,9 +286,9 @@ void CTableWells::OnReadFiveColumns() {
     if (!skipped.isEmpty()) {
         const QString reportName = QStringLiteral("skipped_%1.txt").arg(m_app.GetUnixTimeNow());
         std::unique_ptr<controls::ReportFile> report = controls::OpenListing(m_app, reportName, QString());
-        if (report) {
-            report->write(skipped);
-            report->close();
+        // A report not written whole is said instead of shown.
+        if (report) report->write(skipped);
+        if (report && controls::CloseReport(*report)) {
             const QString reportPath = controls::ListingPath(m_app, reportName);
             CDisplayTextFile shown(this);
             shown.m_path = reportPath;

@@ -13,6 +13,7 @@
 #include "lines/WellSearch.h"
 #include "platform/Progress.h"
 #include "platform/TextCodec.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingView.h"
 
 #include <QAction>
@@ -249,6 +250,30 @@ TEST_P(EditLineCommands, CreateUkooaCleansTheNameAndWorksInALongFolder) {
     m_app->m_workingDirectory = m_dir.file(QStringLiteral("missing"));
     m_ui.expectMessage(QStringLiteral("A_B_coordinates.uko file open error!\n"));
     run(*dlg, CEditLine::ID_UKOOA_CREATE);
+}
+
+TEST_P(EditLineCommands, CreateUkooaOnAFullDiskKeepsTheGoodFileAndOpensNothing) {
+    auto dlg = open(QStringLiteral("1"));
+    run(*dlg, CEditLine::ID_UKOOA_CREATE);
+    const QString path = m_dir.file(QStringLiteral("L1_coordinates.uko"));
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_GT(size, 20);
+    const QByteArray good("L1 101 9.99 9.99\r\n");
+    writeAll(path, good);
+    const std::size_t shown = m_ui.startedPrograms().size();
+    m_ui.allowUnexpectedMessages();
+    // The disk fills inside the last bytes the file buffers.
+    const int code = support::RunWithFileSizeLimit(size - 8, [&] {
+        run(*dlg, CEditLine::ID_UKOOA_CREATE);
+        if (!m_ui.messageTexts()
+                 .join(QLatin1Char('|'))
+                 .contains(path + QStringLiteral(" file write error!\n")))
+            return 1;
+        return m_ui.startedPrograms().size() == shown ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(fileBytes(path), good);
+    EXPECT_EQ(reports(QStringLiteral("L1_coordinates*")), QStringList{QStringLiteral("L1_coordinates.uko")});
 }
 
 TEST_P(EditLineCommands, DeleteCdpCoordinatesAsksAndClearsTheFlagInOneTransaction) {

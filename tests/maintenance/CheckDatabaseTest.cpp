@@ -7,6 +7,7 @@
 #include "controls/ReportFile.h"
 #include "maintenance/CheckDatabase.h"
 #include "maintenance/MaintenanceCommands.h"
+#include "support/FileSizeLimit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -276,6 +277,25 @@ TEST_P(CheckDatabaseTest, ReportThatCannotBeCreatedKeepsTheDialogOpenAndRunsNoth
     EXPECT_EQ(count.columnInt(0), 5);
     d.reject();
     EXPECT_EQ(d.result(), platform::IDCANCEL);
+}
+
+TEST_P(CheckDatabaseTest, ARepairReportThatCannotBeWrittenSaysNoRecordIsLeftAndIsNotOpened) {
+    CCheckDatabase d(*m_app);
+    d.show();
+    click(d, CCheckDatabase::IDC_PERFORM_ACTION);
+    m_ui.allowUnexpectedMessages();
+    // The disk is full: nothing past the first bytes of any file reaches it.
+    const int code = support::RunWithFileSizeLimit(64, [&] {
+        click(d, platform::IDOK);
+        const QString told = m_ui.messageTexts().join(QLatin1Char('|'));
+        if (!told.contains(QStringLiteral(" file write error!\n"))) return 1;
+        if (!told.contains(QStringLiteral("could not be written whole. It is the only record of what the "
+                                          "repairs changed")))
+            return 2;
+        return m_ui.startedPrograms().empty() ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("integrity_*")}, QDir::Files).isEmpty());
 }
 
 TEST_P(CheckDatabaseTest, CommandNeedsTheEditRightAndRunsTheDialog) {

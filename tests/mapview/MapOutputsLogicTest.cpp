@@ -363,14 +363,16 @@ TEST_F(GlobalMapperTest, ThreeDRowsHaveThreeFieldsAndWellsTheirNamesInTheCodePag
     EXPECT_EQ(s[0].fields.at("field_2"), "245000");
 }
 
-TEST_F(GlobalMapperTest, OpenFailureNamesThePathAndReasonAndKeepsTheReceivers) {
+TEST_F(GlobalMapperTest, OpenFailureNamesThePathAndReasonAndWritesNeitherFile) {
     twoLines();
     const QString receivers = m_dir.file(QStringLiteral("r.txt"));
     const QString sources = m_dir.file(QStringLiteral("missing/s.txt"));
     const platform::Status s = GlobalMapperExport(m_state, {}).writeFiles(receivers, sources);
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.message(), sources + QStringLiteral(" file open error!\nNo such file or directory"));
-    EXPECT_TRUE(QFile::exists(receivers));
+    // The pair is one export: the receivers are not written without their sources.
+    EXPECT_FALSE(QFile::exists(receivers));
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(GlobalMapperTest, TypedNamesStayInTheWorkingDirectory) {

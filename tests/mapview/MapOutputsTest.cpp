@@ -441,6 +441,38 @@ TEST_F(MapOutputs, GlobalMapperWaitsForItsParameterDialog) {
     ASSERT_TRUE(run(CzelmorView::IDC_CREATETXTFORKMZ));
 }
 
+TEST_F(MapOutputs, GlobalMapperAsksOnceBeforeReplacingItsFilesAndNoKeepsThem) {
+    requestEveryKind();
+    ASSERT_TRUE(m_view->ReloadDisplayedObjects());
+    app::Windows::provide<app::GlobalMapperFields>([](QWidget*, app::GlobalMapperFields& f) {
+        f.fileName = QStringLiteral("Pannon");
+        return int(platform::IDOK);
+    });
+    const QString receivers = m_dir.file(QStringLiteral("Pannon_receivers.txt"));
+    const QString sources = m_dir.file(QStringLiteral("Pannon_sources.txt"));
+    const QByteArray handEdited("650000.00 245000.00 1.00 my own row\r\n");
+    for (const QString& path : {receivers, sources}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(handEdited);
+    }
+    // One question for the pair; No keeps both as they were and says nothing more.
+    m_ui.expectMessage(receivers + QLatin1Char('\n') + sources +
+                           QStringLiteral("\nalready exist.\nReplace them?"),
+                       platform::IDNO);
+    ASSERT_TRUE(run(CzelmorView::IDC_CREATETXTFORKMZ));
+    EXPECT_EQ(readFile(receivers), handEdited);
+    EXPECT_EQ(readFile(sources), handEdited);
+
+    // One of them there is asked as that one file; Yes writes both.
+    QFile::remove(sources);
+    m_ui.expectMessage(receivers + QStringLiteral(" already exists.\nReplace it?"), platform::IDYES);
+    m_ui.expectMessage(QStringLiteral("files are created."));
+    ASSERT_TRUE(run(CzelmorView::IDC_CREATETXTFORKMZ));
+    EXPECT_NE(readFile(receivers), handEdited);
+    EXPECT_TRUE(QFile::exists(sources));
+}
+
 // ----- objects in memory
 
 TEST_F(MapOutputs, OnlyThePermitsListingIsOpenToOtherUsers) {

@@ -369,10 +369,38 @@ TEST_P(GeoImports, AnOutputThatCannotBeCreatedIsSaidAndNothingWritten) {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("riveres.txt")));
     auto w = projections(QStringLiteral("1"));
     pick(dataPath("lwpolylines.dxf"));
+    m_ui.expectMessage(QStringLiteral("riveres.txt already exists.\nReplace it?"), platform::IDYES);
     m_ui.expectMessage(QDir(m_dir.path()).filePath(QStringLiteral("riveres.txt")) +
                        QStringLiteral(" file open error!\n"));
     w->runCommand(CTableProjections::ID_RIVER_DXFTOTEXT);
     EXPECT_TRUE(QFileInfo(QDir(m_dir.path()).filePath(QStringLiteral("riveres.txt"))).isDir());
+}
+
+TEST_P(GeoImports, APointListThereIsAskedForAndNoOrCancelKeepsIt) {
+    const QString coordinates = QDir(m_dir.path()).filePath(QStringLiteral("coordinates.txt"));
+    const QByteArray good("1 650000.00 200000.00\r\n");
+    {
+        QFile f(coordinates);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(good);
+    }
+    auto countries = openWindow<CTableCountries>();
+    pick(dataPath("coastline_r12.dxf"));
+    m_ui.expectMessage(coordinates + QStringLiteral(" already exists.\nReplace it?"), platform::IDNO);
+    countries->runCommand(CTableCountries::ID_GEOGRAPHY_DXFTORIVERS);
+    EXPECT_EQ(readAll(coordinates), good);
+
+    // Cancel in the progress window: the old list stays and nothing is said as listed.
+    pick(dataPath("coastline_r12.dxf"));
+    m_ui.expectMessage(coordinates + QStringLiteral(" already exists.\nReplace it?"), platform::IDYES);
+    m_ui.cancelProgressAtStep(2);
+    m_ui.expectMessage(QStringLiteral("Cancelled: nothing was written to ") + coordinates);
+    countries->runCommand(CTableCountries::ID_GEOGRAPHY_DXFTORIVERS);
+    EXPECT_EQ(readAll(coordinates), good);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("coordinates*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("coordinates.txt")});
+    for (const QString& text : m_ui.messageTexts())
+        EXPECT_FALSE(text.contains(QStringLiteral("are listed"))) << text.toStdString();
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // layouts, the columns other programs read, the round trip through the format check and the import, and
 // the export run with its dialogs and file list, on real files of both SQLite libraries.
 #include "SpsTestSupport.h"
-#include "support/AppFixture.h"
 #include "platform/TextCodec.h"
+#include "support/AppFixture.h"
 
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
@@ -21,6 +21,7 @@
 #include "sps/SpsOut.h"
 #include "sps/SpsWriter.h"
 #include "support/DbFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/Printers.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -37,6 +38,7 @@
 #include "controls/ListBoxEx.h"
 #include "controls/ListCtrlEx.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <initializer_list>
@@ -513,6 +515,30 @@ TEST_P(SpsExport, AMissingFolderOrMissingRowsWriteNothing) {
     m_ui.expectMessage(QStringLiteral("No records in sources table"));
     run({line(QStringLiteral("L5"), QStringLiteral("1000"))}, 1);
     EXPECT_EQ(m_listed, QStringList{"L5.R"});
+}
+
+TEST_P(SpsExport, AFullDiskLeavesNoFileAndListsNothingAsWritten) {
+    importLine(QStringLiteral("1000"));
+    run({line(QStringLiteral("L5"), QStringLiteral("1000"))}, 1);
+    ASSERT_EQ(m_listed, (QStringList{"L5.R", "L5.S", "L5.X"}));
+    qint64 smallest = -1;
+    for (const QString& name : m_listed) {
+        const qint64 size = QFileInfo(out(name)).size();
+        smallest = smallest < 0 ? size : std::min(smallest, size);
+        QFile::remove(out(name));
+    }
+    ASSERT_GT(smallest, 20);
+    m_listed.clear();
+    m_ui.allowUnexpectedMessages();
+    // The disk fills inside the last bytes the first file buffers.
+    const int code = support::RunWithFileSizeLimit(smallest - 8, [&] {
+        const SpsExportOutcome outcome = run({line(QStringLiteral("L5"), QStringLiteral("1000"))}, 1);
+        if (outcome.written != 0 || !m_listed.isEmpty()) return 1;
+        const QString told = m_ui.messageTexts().join(QLatin1Char('|'));
+        return told.contains(out(QStringLiteral("L5.R")) + QStringLiteral(" file write error!\n")) ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_P(SpsExport, CancelInTheFirstDialogWritesNothing) {
