@@ -143,7 +143,9 @@ TEST_P(NameTables, ANewContractorTakesNoIdThatStoredRowsReferTo) {
 TEST_P(NameTables, AnInstrumentClearsTheAcquiredLinesOnlyAndAProcessingTypeNothingElse) {
     seedReferences();
     auto instruments = openWindow<CTableInstruments>();
-    m_ui.expectMessage(QStringLiteral("Do you really want to delete instrument I1 '1'?"), platform::IDYES);
+    // Used by an acquired line and a 3D acquisition project: the question says so.
+    m_ui.expectMessage(QStringLiteral("I1 instrument is referenced in 2 rows.\nStill want to delete it?"),
+                       platform::IDYES);
     instruments->OnDelete();
     EXPECT_EQ(values(QStringLiteral("SELECT instrument_id FROM alines")), QStringList({"", "2"}));
     EXPECT_EQ(values(QStringLiteral("SELECT instrument_id FROM aprojects3D")), QStringList({"1"}));
@@ -152,8 +154,9 @@ TEST_P(NameTables, AnInstrumentClearsTheAcquiredLinesOnlyAndAProcessingTypeNothi
 
     auto types = openWindow<CTableProcessingTypes>();
     types->selectOnly(1);
-    m_ui.expectMessage(QStringLiteral("Do you really want to delete processing type: 2 'migration'?"),
-                       platform::IDYES);
+    m_ui.expectMessage(
+        QStringLiteral("migration processing type is referenced in 1 rows.\nStill want to delete it?"),
+        platform::IDYES);
     types->OnDelete();
     EXPECT_EQ(values(QStringLiteral("SELECT processingtype FROM processingtypes")),
               QStringList({"stack", "DMO"}));
