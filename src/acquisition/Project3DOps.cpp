@@ -15,20 +15,6 @@ QString failed(const QString& sql, const QString& error) {
     return QStringLiteral("%1\n%2").arg(sql, error);
 }
 
-// A cell as SQLite holds it, so that an exchange writes back exactly what was read.
-db::SqlValue cellValue(const Statement& statement, int column) {
-    switch (statement.columnType(column)) {
-    case db::SQLITE_INTEGER:
-        return statement.columnInt64(column);
-    case db::SQLITE_FLOAT:
-        return statement.columnDouble(column);
-    case db::SQLITE_NULL:
-        return nullptr;
-    default:
-        return statement.columnText(column);
-    }
-}
-
 struct SwapRow {
     std::int64_t rowid = 0;
     db::SqlValue line;
@@ -77,7 +63,7 @@ platform::Result<SwapOutcome> SwapSourceLinePoints(CSqliteDB& spsDb, std::int64_
             select.bindAll({projectId});
             int rc = 0;
             while ((rc = select.step()) == db::SQLITE_ROW)
-                rows.push_back({select.columnInt64(0), cellValue(select, 1), cellValue(select, 2)});
+                rows.push_back({select.columnInt64(0), select.columnValue(1), select.columnValue(2)});
             if (rc != db::SQLITE_DONE) return R::failure(failed(select.renderedSql(), select.errorText()));
         }
         const QString sql = QString::fromLatin1(pass.update);

@@ -26,19 +26,6 @@ bool sameValue(const SqlValue& a, const SqlValue& b) {
     return number(a, x) && number(b, y) && x == y;
 }
 
-SqlValue cellValue(const Statement& s, int column) {
-    switch (s.columnType(column)) {
-    case SQLITE_INTEGER:
-        return s.columnInt64(column);
-    case SQLITE_FLOAT:
-        return s.columnDouble(column);
-    case SQLITE_NULL:
-        return nullptr;
-    default:
-        return s.columnText(column);
-    }
-}
-
 RowEditOutcome failed(const QString& text) {
     RowEditOutcome outcome;
     outcome.kind = RowEditOutcome::Kind::Failed;
@@ -87,7 +74,7 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
     if (rc != SQLITE_ROW)
         return failed(StatementWithValues(select, {rowid}) + QLatin1Char('\n') + read.errorText());
     for (int i = 0; i < int(changed.size()); ++i) {
-        const SqlValue stored = cellValue(read, i);
+        const SqlValue stored = read.columnValue(i);
         if (!sameValue(stored, changed[std::size_t(i)].before) &&
             !sameValue(stored, changed[std::size_t(i)].after)) {
             outcome.otherColumns << changed[std::size_t(i)].column;

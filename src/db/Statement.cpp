@@ -395,6 +395,19 @@ double Statement::remoteDouble(int column) const {
     }
 }
 
+db::SqlValue Statement::columnValue(int column) const {
+    switch (columnType(column)) {
+    case SQLITE_INTEGER:
+        return columnInt64(column);
+    case SQLITE_FLOAT:
+        return columnDouble(column);
+    case SQLITE_NULL:
+        return nullptr;
+    default:
+        return columnText(column);
+    }
+}
+
 QString Statement::columnText(int column) const {
     if (!m_stmt) return remoteText(column).toString();
     const auto* text = static_cast<const char16_t*>(m_db.Api()->column_text16(m_stmt, column));

@@ -81,6 +81,9 @@ public:
         return m_stmt ? m_db.Api()->column_double(m_stmt, column) : remoteDouble(column);
     }
     QString columnText(int column) const;
+    // The cell as the engine holds it: an integer, a real, a text or NULL, so that a value read is
+    // written back or compared exactly.
+    db::SqlValue columnValue(int column) const;
     // The cell as text without a copy, valid until the next step or reset (a null view for NULL).
     QStringView columnTextView(int column) const {
         if (!m_stmt) return remoteText(column);

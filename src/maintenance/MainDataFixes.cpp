@@ -31,19 +31,6 @@ struct Project {
     bool hasProcessor = false;
 };
 
-db::SqlValue value(const Statement& statement, int column) {
-    switch (statement.columnType(column)) {
-    case db::SQLITE_INTEGER:
-        return statement.columnInt64(column);
-    case db::SQLITE_FLOAT:
-        return statement.columnDouble(column);
-    case db::SQLITE_NULL:
-        return nullptr;
-    default:
-        return statement.columnText(column);
-    }
-}
-
 bool isYear(const QString& text) {
     if (text.size() != 4) return false;
     for (const QChar c : text)
@@ -163,8 +150,8 @@ MainDataFixes::YearsOutcome MainDataFixes::SetYearOfLines() {
         Statement query(db, sql);
         int rc = query.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
         while (query.ok() && (rc = query.step()) == db::SQLITE_ROW)
-            projects.push_back(
-                {query.columnInt64(0), query.columnText(1), value(query, 2), !query.columnText(2).isEmpty()});
+            projects.push_back({query.columnInt64(0), query.columnText(1), query.columnValue(2),
+                                !query.columnText(2).isEmpty()});
         if (rc != db::SQLITE_DONE) {
             m_host.showError(QStringLiteral("%1\n%2").arg(sql, query.errorText()));
             return outcome;

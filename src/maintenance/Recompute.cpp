@@ -20,20 +20,6 @@ namespace maintenance {
 
 namespace {
 
-// A value as the stored column gave it, to be written back unchanged.
-db::SqlValue typedValue(const Statement& statement, int column) {
-    switch (statement.columnType(column)) {
-    case db::SQLITE_INTEGER:
-        return statement.columnInt64(column);
-    case db::SQLITE_FLOAT:
-        return statement.columnDouble(column);
-    case db::SQLITE_NULL:
-        return nullptr;
-    default:
-        return statement.columnText(column);
-    }
-}
-
 // The number a "%.Nf" text of value stands for: what a column gets from that text.
 double roundedAs(const char* format, double value) {
     return QString::asprintf(format, value).toDouble();
@@ -426,7 +412,7 @@ RecomputeOutcome Recompute::SetLinesGfpsFromAlines() {
             bool empty = false;
             for (int c = 4; c < 8; ++c) {
                 if (statement.columnText(c).trimmed().isEmpty()) empty = true;
-                row.figures.push_back(typedValue(statement, c));
+                row.figures.push_back(statement.columnValue(c));
             }
             if (empty) {
                 outcome.skipped.append(

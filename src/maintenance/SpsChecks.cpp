@@ -32,19 +32,6 @@ private:
     std::unique_ptr<platform::Progress> m_progress;
 };
 
-db::SqlValue typedValue(const Statement& statement, int column) {
-    switch (statement.columnType(column)) {
-    case db::SQLITE_INTEGER:
-        return statement.columnInt64(column);
-    case db::SQLITE_FLOAT:
-        return statement.columnDouble(column);
-    case db::SQLITE_NULL:
-        return nullptr;
-    default:
-        return statement.columnText(column);
-    }
-}
-
 QString whereValue(const QString& column, const db::SqlValue& value) {
     return std::holds_alternative<std::nullptr_t>(value) ? QStringLiteral("%1 IS NULL").arg(column)
                                                          : QStringLiteral("%1 = ?").arg(column);
@@ -63,7 +50,7 @@ bool SpsChecks::groupedValues(CSqliteDB& db, const QString& sql,
     Statement statement(db, sql);
     int rc = statement.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
     while (statement.ok() && (rc = statement.step()) == db::SQLITE_ROW) {
-        db::SqlValue value = typedValue(statement, 0);
+        db::SqlValue value = statement.columnValue(0);
         values.emplace_back(std::move(value), statement.columnText(0));
     }
     if (rc == db::SQLITE_DONE) return true;
@@ -250,7 +237,7 @@ CheckEnd SpsChecks::CheckSwathesHaveSps() {
         Statement statement(*m_app.m_mainDb, sql);
         int rc = statement.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
         while (statement.ok() && (rc = statement.step()) == db::SQLITE_ROW) {
-            Swath swath{statement.columnInt64(0), typedValue(statement, 1), QString(), QString()};
+            Swath swath{statement.columnInt64(0), statement.columnValue(1), QString(), QString()};
             swath.projectText = statement.columnText(1);
             swath.name = statement.columnText(2);
             swathes.push_back(std::move(swath));

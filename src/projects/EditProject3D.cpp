@@ -53,20 +53,6 @@ std::int32_t int32Of(const QString& text) {
     return static_cast<std::int32_t>(value);
 }
 
-// A stored cell as the engine holds it.
-db::SqlValue storedCell(const Statement& s, int column) {
-    switch (s.columnType(column)) {
-    case db::SQLITE_INTEGER:
-        return s.columnInt64(column);
-    case db::SQLITE_FLOAT:
-        return s.columnDouble(column);
-    case db::SQLITE_NULL:
-        return nullptr;
-    default:
-        return s.columnText(column);
-    }
-}
-
 // A stored value as a number (a text by its leading number, NULL as 0).
 double numberOf(const db::SqlValue& value) {
     if (const auto* i = std::get_if<std::int64_t>(&value)) return double(*i);
@@ -522,7 +508,7 @@ void CEditProject3D::LoadGrid() {
     const bool found = rc == db::SQLITE_ROW;
     m_gridRowid = found ? query.columnInt64(0) : 0;
     for (int c = 0; c < G_COUNT; ++c) {
-        m_gridStored[std::size_t(c)] = found ? storedCell(query, c + 1) : db::SqlValue(nullptr);
+        m_gridStored[std::size_t(c)] = found ? query.columnValue(c + 1) : db::SqlValue(nullptr);
         m_gridShown[std::size_t(c)] = found ? query.columnText(c + 1) : QString();
     }
     const auto number = [this](int c) { return numberOf(m_gridStored[std::size_t(c)]); };
