@@ -27,6 +27,8 @@ public:
     const QString& errorText() const { return m_errorText; }
     bool isRead() const { return !m_values.empty(); }
     std::int64_t rowid() const { return m_rowid; }
+    // The stored values of the columns, in their order (empty until a read found the row).
+    const std::vector<SqlValue>& values() const { return m_values; }
 
     // The stored value of column as the editor shows it: the engine's text, NULL as empty.
     QString text(const QString& column) const;

@@ -89,9 +89,7 @@ void CEditClient::OnOK() {
     bool written = true;
     if (!m_rowid.isEmpty() && !m_stored.found) {
         // The row was gone when the editor opened.
-        ui().messageBox(m_stored.read
-                            ? db::DeletedByAnotherUserMessage(QStringLiteral("Client %1").arg(m_name))
-                            : m_stored.error);
+        ui().messageBox(reference::NotReadMessage(m_stored, QStringLiteral("Client %1").arg(m_name)));
         done(platform::IDCANCEL);
         return;
     }

@@ -30,7 +30,7 @@ bool WriteEditedRow(CSqliteDB& db, QDialog& editor, const StoredRow& stored, con
                     const QString& rowid, const QString& what, const std::vector<EditedField>& fields) {
     if (!stored.found) {
         // The row was gone, or could not be read, when the editor opened.
-        platform::ui().messageBox(stored.read ? db::DeletedByAnotherUserMessage(what) : stored.error);
+        platform::ui().messageBox(NotReadMessage(stored, what));
         editor.done(platform::IDCANCEL);
         return false;
     }

@@ -1,59 +1,37 @@
 #include "reference/StoredRow.h"
 
-#include "db/SqliteApi.h"
-#include "db/SqliteDB.h"
+#include "db/EditedRow.h"
 
 namespace reference {
 
 QString StoredRow::text(int column) const {
     if (column < 0 || column >= int(values.size())) return QString();
     const db::SqlValue& v = values[std::size_t(column)];
-    if (const auto* s = std::get_if<QString>(&v)) return *s;
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return QString::number(*i);
+    // A real in full, that the box shows every digit stored; the other kinds as the engine writes them.
     if (const auto* d = std::get_if<double>(&v)) return QString::number(*d, 'g', 17);
-    return QString();
+    return db::StoredText(v);
 }
 
 StoredRow ReadStoredRow(CSqliteDB& db, const QString& table, std::int64_t rowid, const QStringList& columns) {
     StoredRow row;
-    QStringList quoted;
-    for (const QString& column : columns)
-        quoted << db::quoteIdentifier(column);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
-                            .arg(quoted.join(QStringLiteral(", ")), db::quoteIdentifier(table));
-    Statement read(db, sql);
-    if (!read.ok()) {
-        row.error = QStringLiteral("%1\n%2").arg(sql, read.errorText());
+    db::EditedRow edited;
+    switch (edited.read(db, table, rowid, columns)) {
+    case db::EditedRow::Read::Found:
+        row.found = true;
+        row.values = edited.values();
+        break;
+    case db::EditedRow::Read::Gone:
+        break;
+    case db::EditedRow::Read::Failed:
+        row.error = edited.errorText();
         return row;
-    }
-    read.bindAll({rowid});
-    const int rc = read.step();
-    if (rc == db::SQLITE_DONE) {
-        row.read = true;
-        return row;
-    }
-    if (rc != db::SQLITE_ROW) {
-        row.error = QStringLiteral("%1\n%2").arg(db::StatementWithValues(sql, {rowid}), read.errorText());
-        return row;
-    }
-    for (int c = 0; c < int(columns.size()); ++c) {
-        switch (read.columnType(c)) {
-        case db::SQLITE_INTEGER:
-            row.values.emplace_back(read.columnInt64(c));
-            break;
-        case db::SQLITE_FLOAT:
-            row.values.emplace_back(read.columnDouble(c));
-            break;
-        case db::SQLITE_NULL:
-            row.values.emplace_back(nullptr);
-            break;
-        default:
-            row.values.emplace_back(read.columnText(c));
-        }
     }
     row.read = true;
-    row.found = true;
     return row;
+}
+
+QString NotReadMessage(const StoredRow& stored, const QString& what) {
+    return stored.read ? db::DeletedByAnotherUserMessage(what) : stored.error;
 }
 
 db::SqlValue EditedValue(const QString& shown, const QString& now, const db::SqlValue& stored,

@@ -30,6 +30,10 @@ struct StoredRow {
 // Reads columns of the row of rowid in table (names from the program's schema).
 StoredRow ReadStoredRow(CSqliteDB& db, const QString& table, std::int64_t rowid, const QStringList& columns);
 
+// What an editor says when the row it opens on is not there to edit: that another user deleted it (what
+// names the row), or the statement and the engine's text when it could not be read.
+QString NotReadMessage(const StoredRow& stored, const QString& what);
+
 // The value an edit writes for a field: the stored value when the field still holds the text the editor
 // showed at opening (the person did not change it, so another program's value or a stored precision the
 // box cannot show stays), else given.

@@ -93,9 +93,7 @@ void CTableClients::EditRow(const QString& caption) {
     dlg.m_countryName = m_countryName;
     if (!m_rowid.isEmpty() && !dlg.ReadStored()) {
         // The editor shows the client as the file holds it; a row another program deleted is not edited.
-        ui().messageBox(dlg.m_stored.read
-                            ? db::DeletedByAnotherUserMessage(QStringLiteral("Client %1").arg(m_name))
-                            : dlg.m_stored.error);
+        ui().messageBox(reference::NotReadMessage(dlg.m_stored, QStringLiteral("Client %1").arg(m_name)));
         FillList();
         return;
     }

@@ -82,9 +82,7 @@ void CTableCountries::EditRow(const QString& caption) {
     dlg.m_rowid = m_rowid;
     if (!m_rowid.isEmpty() && !dlg.ReadStored()) {
         // The editor shows the country as the file holds it; a row another program deleted is not edited.
-        ui().messageBox(dlg.m_stored.read
-                            ? db::DeletedByAnotherUserMessage(QStringLiteral("Country %1").arg(m_name))
-                            : dlg.m_stored.error);
+        ui().messageBox(reference::NotReadMessage(dlg.m_stored, QStringLiteral("Country %1").arg(m_name)));
         FillList();
         return;
     }

@@ -65,9 +65,7 @@ void CTableProcessors::EditRow(const QString& caption) {
     if (!m_rowid.isEmpty() && !dlg.ReadStored()) {
         // The editor shows the processor as the file holds it; a row another program deleted is not
         // edited.
-        ui().messageBox(dlg.m_stored.read
-                            ? db::DeletedByAnotherUserMessage(QStringLiteral("Processor %1").arg(m_name))
-                            : dlg.m_stored.error);
+        ui().messageBox(reference::NotReadMessage(dlg.m_stored, QStringLiteral("Processor %1").arg(m_name)));
         FillList();
         return;
     }

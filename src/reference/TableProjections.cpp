@@ -131,9 +131,8 @@ void CTableProjections::EditRow() {
     dlg.m_rowid = m_rowid;
     if (!m_rowid.isEmpty() && !dlg.ReadStored()) {
         // The editor shows the system as the file holds it; a row another program deleted is not edited.
-        ui().messageBox(dlg.m_stored.read ? db::DeletedByAnotherUserMessage(
-                                                QStringLiteral("Projection system %1").arg(m_projectionName))
-                                          : dlg.m_stored.error);
+        ui().messageBox(reference::NotReadMessage(
+            dlg.m_stored, QStringLiteral("Projection system %1").arg(m_projectionName)));
         FillList();
         return;
     }

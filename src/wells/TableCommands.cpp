@@ -94,6 +94,18 @@ void ListInsertedRow(CTableWindow& window, std::int64_t rowid) {
     l.setFocus(Qt::OtherFocusReason);
 }
 
+std::optional<reference::StoredRow> ReadRowToEdit(CSqliteDB& db, CTableWindow& window, const QString& table,
+                                                  const QString& rowid, const QStringList& columns,
+                                                  const QString& what) {
+    reference::StoredRow stored = reference::ReadStoredRow(db, table, rowid.toLongLong(), columns);
+    if (!stored.found) {
+        ui().messageBox(reference::NotReadMessage(stored, what));
+        if (stored.read) window.RemoveRow(rowid);
+        return std::nullopt;
+    }
+    return stored;
+}
+
 QMenu* ShowEditContextMenu(CTableWindow& window, CzelmorApp& app, QMenu* previous, const QPoint& globalPos,
                            int contextMenuId, int updateId, int deleteId) {
     if (!app.m_mayEdit) return previous;

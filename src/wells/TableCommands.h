@@ -1,14 +1,17 @@
 #pragma once
 
 #include "app/DisplayRequests.h"
+#include "reference/StoredRow.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CListCtrlEx;
+class CSqliteDB;
 class CTableWindow;
 class CzelmorApp;
 class QMenu;
@@ -57,6 +60,13 @@ int FirstSelectedRow(CListCtrlEx& list, const QString& noSelectionText);
 // Lists a row just inserted as a reload would show it, alone selected, scrolled into view, the list
 // focused.
 void ListInsertedRow(CTableWindow& window, std::int64_t rowid);
+
+// Reads columns of the listed row of rowid in table as the file holds it now, for an editor to open on.
+// Without it nothing is to be edited: the engine's text is shown, or, when another user deleted the row,
+// that message (what names the row) and the row leaves window's list.
+std::optional<reference::StoredRow> ReadRowToEdit(CSqliteDB& db, CTableWindow& window, const QString& table,
+                                                  const QString& rowid, const QStringList& columns,
+                                                  const QString& what);
 
 // One listed row as the map is asked to show it.
 struct DisplayItem {

@@ -111,18 +111,11 @@ void CTablePermits::OnEdit() {
     // The editor shows the permit as the file holds it now, not as the list was filled.
     const QStringList columns = {QStringLiteral("permit"), QStringLiteral("country_id"),
                                  QStringLiteral("projection_id")};
-    const reference::StoredRow stored =
-        reference::ReadStoredRow(*m_app.m_mainDb, QStringLiteral("permits"), rowid.toLongLong(), columns);
-    if (!stored.read) {
-        ui().messageBox(stored.error);
-        return;
-    }
     const QString what = QStringLiteral("Permit %1").arg(l.GetCellText(r, wells::PC_PERMIT));
-    if (!stored.found) {
-        ui().messageBox(db::DeletedByAnotherUserMessage(what));
-        RemoveRow(rowid);
-        return;
-    }
+    const std::optional<reference::StoredRow> read =
+        wells::ReadRowToEdit(*m_app.m_mainDb, *this, QStringLiteral("permits"), rowid, columns, what);
+    if (!read) return;
+    const reference::StoredRow& stored = *read;
     CEditPermit dlg(m_app, this);
     dlg.m_rowid = rowid;
     dlg.m_permit = stored.text(0);

@@ -150,18 +150,11 @@ void CTableUpholes::OnUpdate() {
     if (r < 0) return;
     const QString rowid = l.GetCellText(r, wells::UC_ROWID);
     // The editor shows the uphole as the file holds it now, not as the list was filled.
-    const reference::StoredRow stored = reference::ReadStoredRow(*m_app.m_mainDb, QStringLiteral("upholes"),
-                                                                 rowid.toLongLong(), wells::UpholeColumns());
-    if (!stored.read) {
-        ui().messageBox(stored.error);
-        return;
-    }
     const QString what = QStringLiteral("Uphole %1").arg(l.GetCellText(r, wells::UC_UPHOLE));
-    if (!stored.found) {
-        ui().messageBox(db::DeletedByAnotherUserMessage(what));
-        RemoveRow(rowid);
-        return;
-    }
+    const std::optional<reference::StoredRow> read = wells::ReadRowToEdit(
+        *m_app.m_mainDb, *this, QStringLiteral("upholes"), rowid, wells::UpholeColumns(), what);
+    if (!read) return;
+    const reference::StoredRow& stored = *read;
     const int factor = m_app.m_coordinateFactor;
     CEditUphole dlg(m_app, this);
     dlg.m_rowid = rowid;

@@ -154,18 +154,11 @@ void CTableVsps::OnUpdate() {
     if (r < 0) return;
     const QString rowid = l.GetCellText(r, wells::VC_ROWID);
     // The editor shows the acquisition as the file holds it now, not as the list was filled.
-    const reference::StoredRow stored = reference::ReadStoredRow(*m_app.m_mainDb, QStringLiteral("avsp"),
-                                                                 rowid.toLongLong(), wells::VspColumns());
-    if (!stored.read) {
-        ui().messageBox(stored.error);
-        return;
-    }
     const QString what = QStringLiteral("VSP %1").arg(l.GetCellText(r, wells::VC_VSP));
-    if (!stored.found) {
-        ui().messageBox(db::DeletedByAnotherUserMessage(what));
-        RemoveRow(rowid);
-        return;
-    }
+    const std::optional<reference::StoredRow> read = wells::ReadRowToEdit(
+        *m_app.m_mainDb, *this, QStringLiteral("avsp"), rowid, wells::VspColumns(), what);
+    if (!read) return;
+    const reference::StoredRow& stored = *read;
     CEditVsp dlg(m_app, this);
     dlg.m_rowid = rowid;
     dlg.m_vspName = stored.text(0);

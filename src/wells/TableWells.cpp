@@ -180,18 +180,11 @@ void CTableWells::OnUpdate() {
     const QString rowid = l.GetCellText(r, wells::WC_ROWID);
     // The editor shows the well as the file holds it now, not as the list was filled (the list shows the
     // coordinates cut to decimetres, and another program may have changed the row since).
-    const reference::StoredRow stored = reference::ReadStoredRow(*m_app.m_mainDb, QStringLiteral("wells"),
-                                                                 rowid.toLongLong(), wells::WellColumns());
-    if (!stored.read) {
-        ui().messageBox(stored.error);
-        return;
-    }
     const QString what = QStringLiteral("Well %1").arg(l.GetCellText(r, wells::WC_WELL));
-    if (!stored.found) {
-        ui().messageBox(db::DeletedByAnotherUserMessage(what));
-        RemoveRow(rowid);
-        return;
-    }
+    const std::optional<reference::StoredRow> read = wells::ReadRowToEdit(
+        *m_app.m_mainDb, *this, QStringLiteral("wells"), rowid, wells::WellColumns(), what);
+    if (!read) return;
+    const reference::StoredRow& stored = *read;
     const wells::WellValues shown = wells::ShownWell(stored, m_app.m_coordinateFactor);
     CEditWell dlg(m_app, this);
     dlg.m_rowid = rowid;

@@ -67,23 +67,10 @@ QStringList UpholeColumns() {
 
 std::vector<db::ColumnEdit> UpholeEdits(const reference::StoredRow& stored, const UpholeValues& shown,
                                         const UpholeValues& given, int factor) {
-    const QStringList columns = UpholeColumns();
-    const QString UpholeValues::*const fields[] = {&UpholeValues::name,         &UpholeValues::countryId,
-                                                   &UpholeValues::projectionId, &UpholeValues::easting,
-                                                   &UpholeValues::northing,     &UpholeValues::comment};
-    const std::vector<db::SqlValue> typed = rowValues(given, factor);
-    std::vector<db::ColumnEdit> edits;
-    for (int c = 0; c < int(columns.size()); ++c) {
-        const db::SqlValue& before = stored.values[std::size_t(c)];
-        db::SqlValue value = typed[std::size_t(c)];
-        // An id is stored as the integer it names.
-        if (c == 1 || c == 2) value = reference::IdValue(given.*fields[c]);
-        // A coordinate that is not a number keeps the stored value.
-        if (std::holds_alternative<std::nullptr_t>(value) && (c == 3 || c == 4)) value = before;
-        edits.push_back(
-            {columns[c], before, reference::EditedValue(shown.*fields[c], given.*fields[c], before, value)});
-    }
-    return edits;
+    const auto texts = [](const UpholeValues& v) {
+        return QStringList{v.name, v.countryId, v.projectionId, v.easting, v.northing, v.comment};
+    };
+    return LocatedRowEdits(stored, UpholeColumns(), texts(shown), texts(given), rowValues(given, factor), 4);
 }
 
 WellWriteResult UpdateUphole(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits) {

@@ -119,26 +119,29 @@ WellValues ShownWell(const reference::StoredRow& stored, int factor) {
             stored.text(7)};
 }
 
-std::vector<db::ColumnEdit> WellEdits(const reference::StoredRow& stored, const WellValues& shown,
-                                      const WellValues& given, int factor) {
-    const QStringList columns = WellColumns();
-    const QString WellValues::*const fields[] = {&WellValues::name,           &WellValues::countryId,
-                                                 &WellValues::projectionId,   &WellValues::eastingTop,
-                                                 &WellValues::northingTop,    &WellValues::eastingBottom,
-                                                 &WellValues::northingBottom, &WellValues::comment};
-    const std::vector<db::SqlValue> typed = rowValues(given, factor);
+std::vector<db::ColumnEdit> LocatedRowEdits(const reference::StoredRow& stored, const QStringList& columns,
+                                            const QStringList& shown, const QStringList& given,
+                                            const std::vector<db::SqlValue>& typed, int lastCoordinate) {
     std::vector<db::ColumnEdit> edits;
     for (int c = 0; c < int(columns.size()); ++c) {
         const db::SqlValue& before = stored.values[std::size_t(c)];
         db::SqlValue value = typed[std::size_t(c)];
         // An id is stored as the integer it names.
-        if (c == 1 || c == 2) value = reference::IdValue(given.*fields[c]);
+        if (c == 1 || c == 2) value = reference::IdValue(given[c]);
         // A coordinate that is not a number keeps the stored value.
-        if (std::holds_alternative<std::nullptr_t>(value) && c >= 3 && c <= 6) value = before;
-        edits.push_back(
-            {columns[c], before, reference::EditedValue(shown.*fields[c], given.*fields[c], before, value)});
+        if (std::holds_alternative<std::nullptr_t>(value) && c >= 3 && c <= lastCoordinate) value = before;
+        edits.push_back({columns[c], before, reference::EditedValue(shown[c], given[c], before, value)});
     }
     return edits;
+}
+
+std::vector<db::ColumnEdit> WellEdits(const reference::StoredRow& stored, const WellValues& shown,
+                                      const WellValues& given, int factor) {
+    const auto texts = [](const WellValues& v) {
+        return QStringList{v.name,        v.countryId,     v.projectionId,   v.eastingTop,
+                           v.northingTop, v.eastingBottom, v.northingBottom, v.comment};
+    };
+    return LocatedRowEdits(stored, WellColumns(), texts(shown), texts(given), rowValues(given, factor), 6);
 }
 
 WellWriteResult UpdateWell(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits,

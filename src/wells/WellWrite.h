@@ -64,6 +64,15 @@ WellValues ShownWell(const reference::StoredRow& stored, int factor);
 std::vector<db::ColumnEdit> WellEdits(const reference::StoredRow& stored, const WellValues& shown,
                                       const WellValues& given, int factor);
 
+// The edits of a located row (well or uphole): columns as stored in stored, the texts the editor showed and
+// the person gave for them, and typed, the values given as they are written. Column 0 is the name, 1 and
+// 2 are the country and projection ids (written as the integers they name), 3 to lastCoordinate are
+// coordinates (one that is not wholly a number keeps the stored value); a field whose text is still the
+// one shown keeps the stored value.
+std::vector<db::ColumnEdit> LocatedRowEdits(const reference::StoredRow& stored, const QStringList& columns,
+                                            const QStringList& shown, const QStringList& given,
+                                            const std::vector<db::SqlValue>& typed, int lastCoordinate);
+
 // Writes the changed columns of the well of rowid (see db::WriteRowEdit), in one IMMEDIATE transaction.
 // With passProjection the projection system also goes to the first project linked to the well's
 // lowest-rowid VSP acquisition, in the same transaction. ok when the edit is in the file; otherwise edit
