@@ -7,19 +7,6 @@ namespace db {
 
 namespace {
 
-SqlValue cellValue(const Statement& s, int column) {
-    switch (s.columnType(column)) {
-    case SQLITE_INTEGER:
-        return s.columnInt64(column);
-    case SQLITE_FLOAT:
-        return s.columnDouble(column);
-    case SQLITE_NULL:
-        return nullptr;
-    default:
-        return s.columnText(column);
-    }
-}
-
 // The typed text in the kind of the stored value where it reads exactly as one; a text otherwise.
 SqlValue typedLike(const QString& typed, const SqlValue& stored) {
     bool ok = false;
@@ -61,7 +48,7 @@ EditedRow::Read EditedRow::read(CSqliteDB& db, const QString& table, std::int64_
         return Read::Failed;
     }
     for (int i = 0; i < columns.size(); ++i) {
-        m_values.push_back(cellValue(statement, i));
+        m_values.push_back(statement.columnValue(i));
         m_shown << StoredText(m_values.back());
     }
     return Read::Found;
