@@ -13,6 +13,7 @@
 #include "controls/Comment.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/Listing.h"
+#include "db/EditOutcomeText.h"
 #include "db/EditedRow.h"
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
@@ -544,21 +545,11 @@ void CEditSPS3D::OnEditSwath() {
     const std::vector<db::ColumnEdit> edits = stored.edits(typed);
     const QString what = QStringLiteral("Swath %1").arg(stored.text(columns[0]));
     const db::RowEditOutcome outcome = stored.write(*m_app.m_mainDb, typed);
-    switch (outcome.kind) {
-    case db::RowEditOutcome::Kind::Unchanged:
-    case db::RowEditOutcome::Kind::Written:
-        break;
-    case db::RowEditOutcome::Kind::Deleted:
-        ui().messageBox(db::DeletedByAnotherUserMessage(what));
+    const QString refused = db::EditOutcomeText(what, outcome, edits);
+    if (!refused.isEmpty()) ui().messageBox(refused);
+    if (outcome.kind == db::RowEditOutcome::Kind::Deleted) {
         FillSwathList();
         return;
-    case db::RowEditOutcome::Kind::ChangedElsewhere:
-        ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome) + QLatin1Char('\n') +
-                        db::NotWrittenText(edits));
-        break;
-    case db::RowEditOutcome::Kind::Failed:
-        ui().messageBox(outcome.message + QLatin1Char('\n') + db::NotWrittenText(edits));
-        break;
     }
     // The row shows what the file holds, written or not.
     db::EditedRow now;

@@ -1,5 +1,6 @@
 #include "acquisition/TableSPS3D.h"
 
+#include "acquisition/AcquiredEdit.h"
 #include "acquisition/AlineWrite.h"
 #include "acquisition/EditSPS3D.h"
 #include "acquisition/Envelope3D.h"
@@ -252,22 +253,7 @@ void CTableSPS3D::OnUpdate() {
                                                   {QStringLiteral("comment"), dlg.m_comment}};
         const QString what =
             QStringLiteral("3D acquisition project %1").arg(stored.text(QStringLiteral("project")));
-        const db::RowEditOutcome outcome = stored.write(*m_app.m_mainDb, typed);
-        switch (outcome.kind) {
-        case db::RowEditOutcome::Kind::Unchanged:
-        case db::RowEditOutcome::Kind::Written:
-            return true;
-        case db::RowEditOutcome::Kind::Deleted:
-            ui().messageBox(db::DeletedByAnotherUserMessage(what));
-            deleted = true;
-            return true;
-        case db::RowEditOutcome::Kind::ChangedElsewhere:
-            ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome));
-            break;
-        case db::RowEditOutcome::Kind::Failed:
-            ui().messageBox(outcome.message);
-            break;
-        }
+        if (WriteAcquiredEdit(*m_app.m_mainDb, stored, typed, what, deleted)) return true;
         // The editor keeps the person's values; the grid shows what the file holds.
         UpdateRows({rowid});
         return false;

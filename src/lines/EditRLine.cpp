@@ -5,6 +5,7 @@
 #include "controls/ChildControl.h"
 #include "controls/ColorStatic.h"
 #include "controls/ListCtrlEx.h"
+#include "db/EditOutcomeText.h"
 #include "db/Statement.h"
 #include "lines/EditLine.h"
 #include "lines/LineEditorParts.h"
@@ -453,24 +454,16 @@ void CEditRLine::OnOK() {
         m_cdpGap, m_firstCdp,  m_lastCdp,  m_year,      m_comment};
     const QString what = QStringLiteral("Regional line %1").arg(m_storedRow.text(QStringLiteral("line")));
     const db::RowEditOutcome outcome = lines::writeRegionalLine(*m_app.m_mainDb, m_storedRow, values);
-    switch (outcome.kind) {
-    case db::RowEditOutcome::Kind::Unchanged:
-    case db::RowEditOutcome::Kind::Written:
+    const QString refused = db::EditOutcomeText(what, outcome);
+    if (!refused.isEmpty()) ui().messageBox(refused);
+    if (outcome.ok()) {
         done(platform::IDOK);
-        return;
-    case db::RowEditOutcome::Kind::Deleted:
-        ui().messageBox(db::DeletedByAnotherUserMessage(what));
+    } else if (outcome.kind == db::RowEditOutcome::Kind::Deleted) {
         m_rowDeleted = true;
         done(platform::IDCANCEL);
-        return;
-    case db::RowEditOutcome::Kind::ChangedElsewhere:
-        // The editor stays open with the person's values; a second OK writes them over the other's.
-        ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome));
-        return;
-    case db::RowEditOutcome::Kind::Failed:
-        ui().messageBox(outcome.message);
-        return;
     }
+    // After another program's change the editor stays open with the person's values; a second OK writes
+    // them over the other's.
 }
 
 void CEditRLine::reject() {

@@ -3,6 +3,7 @@
 #include "app/DialogFields.h"
 #include "app/zelmorApp.h"
 #include "controls/Listing.h"
+#include "maintenance/CheckReport.h"
 #include "maintenance/CheckText.h"
 #include "maintenance/ContentChecks.h"
 #include "platform/Ui.h"
@@ -107,14 +108,7 @@ void CCheckContent::OnOK() {
     if (m_sameFirstLast) checks.ListSameFirstLast();
     if (m_divisibleGfps) checks.ListDivisibleGfps();
     if (m_decreasingReceivers) checks.ListDecreasingReceivers();
-    // With repairs on, the report is the only record of the rows the checks changed: a report that
-    // could not be written says so plainly.
-    if (!controls::CloseListing(m_app, *report, fileName) && m_action == 1)
-        platform::ui().messageBox(QStringLiteral("%1 could not be written whole. It is the only record of "
-                                                 "what the repairs changed: no record of those changes "
-                                                 "is left.")
-                                      .arg(report->path()),
-                                  QString(), platform::MB_ICONWARNING);
+    CloseCheckReport(m_app, *report, fileName, m_action == 1);
     m_reportName = fileName;
     done(platform::IDOK);
 }

@@ -7,6 +7,7 @@
 #include "controls/Comment.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/Listing.h"
+#include "db/EditOutcomeText.h"
 #include "db/Factory.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
@@ -378,24 +379,16 @@ void CEditProjectVSP::editComment(const QString& caption, QString& member, db::E
     const db::EditedRow::TypedValues typed = {{QStringLiteral("comment"), dlg.m_comment}};
     const std::vector<db::ColumnEdit> edits = row.edits(typed);
     const db::RowEditOutcome outcome = row.write(*m_app.m_mainDb, typed);
-    switch (outcome.kind) {
-    case db::RowEditOutcome::Kind::Unchanged:
-        return;
-    case db::RowEditOutcome::Kind::Written:
+    if (outcome.kind == db::RowEditOutcome::Kind::Unchanged) return;
+    if (outcome.kind == db::RowEditOutcome::Kind::Written) {
         member = dlg.m_comment;
         UpdateData(false);
         return;
-    case db::RowEditOutcome::Kind::Deleted:
-        ui().messageBox(db::DeletedByAnotherUserMessage(what));
+    }
+    ui().messageBox(db::EditOutcomeText(what, outcome, edits));
+    if (outcome.kind == db::RowEditOutcome::Kind::Deleted) {
         LoadVspAcquisitions();
         return;
-    case db::RowEditOutcome::Kind::ChangedElsewhere:
-        ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome) + QLatin1Char('\n') +
-                        db::NotWrittenText(edits));
-        break;
-    case db::RowEditOutcome::Kind::Failed:
-        ui().messageBox(outcome.message + QLatin1Char('\n') + db::NotWrittenText(edits));
-        break;
     }
     // The acquisition and its well as the file holds them.
     ShowSelectedVsp();

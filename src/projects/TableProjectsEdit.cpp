@@ -6,6 +6,7 @@
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
+#include "db/EditOutcomeText.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
@@ -115,21 +116,11 @@ void CTableProjects::writeEditedRow(const ProjectFields& before, const ProjectFi
     const QString what = QStringLiteral("Project %1").arg(before.project);
     const std::vector<db::ColumnEdit> edits = m_editedRow.edits(typed);
     const db::RowEditOutcome outcome = m_editedRow.write(*m_app.m_mainDb, typed);
-    switch (outcome.kind) {
-    case db::RowEditOutcome::Kind::Unchanged:
-    case db::RowEditOutcome::Kind::Written:
-        break;
-    case db::RowEditOutcome::Kind::Deleted:
-        ui().messageBox(db::DeletedByAnotherUserMessage(what));
+    const QString refused = db::EditOutcomeText(what, outcome, edits);
+    if (!refused.isEmpty()) ui().messageBox(refused);
+    if (outcome.kind == db::RowEditOutcome::Kind::Deleted) {
         RemoveRow(before.rowid);
         return;
-    case db::RowEditOutcome::Kind::ChangedElsewhere:
-        ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome) + QLatin1Char('\n') +
-                        db::NotWrittenText(edits));
-        break;
-    case db::RowEditOutcome::Kind::Failed:
-        ui().messageBox(outcome.message + QLatin1Char('\n') + db::NotWrittenText(edits));
-        break;
     }
     // Written or not, the row shows what the file holds.
     UpdateRows({before.rowid});

@@ -1,0 +1,20 @@
+#include "acquisition/AcquiredEdit.h"
+
+#include "db/EditOutcomeText.h"
+#include "platform/Ui.h"
+
+namespace acquisition {
+
+bool WriteAcquiredEdit(CSqliteDB& db, db::EditedRow& stored, const db::EditedRow::TypedValues& typed,
+                       const QString& what, bool& deleted) {
+    const db::RowEditOutcome outcome = stored.write(db, typed);
+    const QString refused = db::EditOutcomeText(what, outcome);
+    if (!refused.isEmpty()) platform::ui().messageBox(refused);
+    if (outcome.kind == db::RowEditOutcome::Kind::Deleted) {
+        deleted = true;
+        return true;
+    }
+    return outcome.ok();
+}
+
+} // namespace acquisition

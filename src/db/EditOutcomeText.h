@@ -1,0 +1,22 @@
+#pragma once
+
+#include "db/RowEdit.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace db {
+
+// What an editor tells the person when the write of an edited row was not made: the row was deleted
+// (DeletedByAnotherUserMessage), another program changed it (ChangedByAnotherUserMessage) or the engine
+// refused (its message). Empty when the write was made or nothing was changed. what names the row
+// ("Project P-1").
+QString EditOutcomeText(const QString& what, const RowEditOutcome& outcome);
+
+// The same; a write another program's change or the engine refused also lists notWritten, the person's
+// values it did not store (NotWrittenText), so that the message keeps them.
+QString EditOutcomeText(const QString& what, const RowEditOutcome& outcome,
+                        const std::vector<ColumnEdit>& notWritten);
+
+} // namespace db
