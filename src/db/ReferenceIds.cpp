@@ -44,11 +44,13 @@ const std::vector<IdReference>& ReferencesTo(const QString& table) {
 }
 
 platform::Result<std::int64_t> IdAboveReferences(CSqliteDB& db, const QString& table) {
-    // Only numbers count: a text in an id column refers to no row.
+    // Only numbers count: a text in an id column refers to no row. Numbers sort before every text, so
+    // "< ''" keeps them, and an index on the column (cdpcoords.line_id over millions of rows) answers from
+    // its last entry. A fraction counts by its whole part: the next id is still above it.
     QStringList highest{QStringLiteral("SELECT max(rowid) AS id FROM %1").arg(quoteIdentifier(table))};
     for (const IdReference& r : ReferencesTo(table))
-        highest << QStringLiteral(
-                       "SELECT max(CAST(%1 AS INTEGER)) FROM %2 WHERE typeof(%1) IN ('integer','real')")
+        highest << QStringLiteral("SELECT CAST((SELECT %1 FROM %2 WHERE %1 < '' ORDER BY %1 DESC LIMIT 1) AS "
+                                  "INTEGER)")
                        .arg(quoteIdentifier(r.column), quoteIdentifier(r.table));
     const QString sql =
         QStringLiteral("SELECT max(id) FROM (%1)").arg(highest.join(QStringLiteral(" UNION ALL ")));

@@ -2,6 +2,7 @@
 
 #include "mapview/QueryRows.h"
 
+#include "db/ReferenceIds.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
@@ -18,10 +19,10 @@ const QString kProjectInsertSql = QStringLiteral(
     "year, projection_id) VALUES (?, ?, 1, '2R', ?, ?, ?)");
 // The copy keeps every column but the rowid, the project, the processing type and the SEG-Y names.
 const QString kLineCopySql = QStringLiteral(
-    "INSERT INTO lines (line, aline_id, year, project_id, processor_id, country_id, client_id, "
+    "INSERT INTO lines (rowid, line, aline_id, year, project_id, processor_id, country_id, client_id, "
     "projection_id, "
     "cdpcoords, numberofrecords, numberofgfps, cdpgap, numberofcdps, firstcdp, comment, processingtype_id, "
-    "mingfp, maxgfp, lastcdp, gfpgap, stacked_segy, migrated_segy) SELECT line, aline_id, year, ?, "
+    "mingfp, maxgfp, lastcdp, gfpgap, stacked_segy, migrated_segy) SELECT ?, line, aline_id, year, ?, "
     "processor_id, country_id, client_id, projection_id, cdpcoords, numberofrecords, numberofgfps, cdpgap, "
     "numberofcdps, firstcdp, comment, 3, mingfp, maxgfp, lastcdp, gfpgap, '', '' FROM lines WHERE rowid = ?");
 const QString kCdpCopySql = QStringLiteral(
@@ -32,7 +33,7 @@ const QString kLineDeleteSql = QStringLiteral("DELETE FROM lines WHERE rowid = ?
 const QString kCdpDeleteSql = QStringLiteral("DELETE FROM cdpcoords WHERE line_id = ?");
 const QString kLinksDeleteSql = QStringLiteral("DELETE FROM rlLink2D WHERE line_id = ? OR rline_id = ?");
 const QString kRegionalInsertSql =
-    QStringLiteral("INSERT INTO lines (line, project_id, processingtype_id) VALUES (?, ?, 5)");
+    QStringLiteral("INSERT INTO lines (rowid, line, project_id, processingtype_id) VALUES (?, ?, ?, 5)");
 const QString kRegionalLinesSql =
     QStringLiteral("SELECT rowid FROM lines WHERE project_id = ? AND processingtype_id = 5 ORDER BY rowid");
 const QString kLinkedSql = QStringLiteral("SELECT rowid FROM rlLink2D WHERE rline_id = ? AND line_id = ?");
@@ -145,7 +146,13 @@ RowId RegionalProjects::CreateProject(const ViewState& s, bool fromFrame, const 
 
 int RegionalProjects::CopyLine(RowId source, RowId project, RowId* copy) {
     if (copy) *copy = 0;
-    if (!execute(kLineCopySql, {std::int64_t(project), std::int64_t(source)})) return 0;
+    // A copy takes an id no stored coordinates or regional-line links still refer to.
+    const platform::Result<std::int64_t> id = db::IdAboveReferences(m_db, QStringLiteral("lines"));
+    if (!id) {
+        m_errorText = id.message();
+        return 0;
+    }
+    if (!execute(kLineCopySql, {id.value(), std::int64_t(project), std::int64_t(source)})) return 0;
     // A line deleted since it was shown has nothing to copy.
     if (m_db.Changes() == 0) return 1;
     const RowId newLine = m_db.LastInsertRowid();
@@ -168,7 +175,12 @@ int RegionalProjects::DeleteLine(RowId line) {
 }
 
 RowId RegionalProjects::InsertRegionalLine(RowId project, const QString& name) {
-    if (!execute(kRegionalInsertSql, {name, std::int64_t(project)})) return 0;
+    const platform::Result<std::int64_t> id = db::IdAboveReferences(m_db, QStringLiteral("lines"));
+    if (!id) {
+        m_errorText = id.message();
+        return 0;
+    }
+    if (!execute(kRegionalInsertSql, {id.value(), name, std::int64_t(project)})) return 0;
     return m_db.LastInsertRowid();
 }
 

@@ -7,6 +7,7 @@
 #include "controls/GetString.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/SegyViewers.h"
+#include "db/ReferenceIds.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
 
@@ -62,12 +63,17 @@ void CEditProject2D::OnInsertNewLine() {
     }
 
     // The year of a project number that begins with one.
-    const QString sql = QStringLiteral(
-        "INSERT INTO lines ( line, project_id, country_id, projection_id, client_id, processor_id, year ) "
-        "VALUES ( ?,?,?,?,?,?,? )");
-    if (!m_app.ExecuteMainSql(sql, {name, m_projectId, m_countryId, m_projectionId, m_clientId, m_leaderId,
-                                    m_projectNumber.left(4)}))
+    // The new line takes an id no stored CDP coordinates or regional-line links still refer to.
+    const platform::Result<std::int64_t> inserted = db::InsertAboveReferences(
+        *m_app.m_mainDb, QStringLiteral("lines"),
+        {QStringLiteral("line"), QStringLiteral("project_id"), QStringLiteral("country_id"),
+         QStringLiteral("projection_id"), QStringLiteral("client_id"), QStringLiteral("processor_id"),
+         QStringLiteral("year")},
+        {name, m_projectId, m_countryId, m_projectionId, m_clientId, m_leaderId, m_projectNumber.left(4)});
+    if (!inserted) {
+        ui().messageBox(inserted.message());
         return;
+    }
     LoadLines();
 }
 
