@@ -107,6 +107,16 @@ TEST_P(EditProject2DCommandsTest, AShortProjectNumberIsTheWholeYearAndAnApostrop
     EXPECT_EQ(dlg->list()->GetItemCount(), 2);
 }
 
+TEST_P(EditProject2DCommandsTest, ANewLineTakesNoIdThatLeftoverCoordinatesOrRegionalLinksReferTo) {
+    // A deleted line's coordinates and regional-line link, left behind by another program.
+    exec(QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (5000,1,1,1)"));
+    exec(QStringLiteral("INSERT INTO rlLink2D (rline_id,line_id) VALUES (5100,5001)"));
+    auto dlg = openEditor2D(QStringLiteral("21"));
+    answerName(QStringLiteral("Fresh"));
+    EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_INSERT_NEW_LINE));
+    EXPECT_EQ(stored(QStringLiteral("SELECT rowid FROM lines WHERE line='Fresh'")), QStringLiteral("5101"));
+}
+
 // Imports -------------------------------------------------------------------------------------------
 
 TEST_P(EditProject2DCommandsTest, TheImportsGetTheProjectAndTheListIsReadAgainWhateverTheyGiveBack) {
