@@ -9,6 +9,7 @@
 #include "controls/SelectOne.h"
 #include "controls/TableWindow.h"
 #include "platform/Ui.h"
+#include "reference/EditOutcome.h"
 #include "wells/WellChecks.h"
 
 #include <QAction>
@@ -104,6 +105,18 @@ std::optional<reference::StoredRow> ReadRowToEdit(CSqliteDB& db, CTableWindow& w
         return std::nullopt;
     }
     return stored;
+}
+
+void FinishRowEdit(CTableWindow& window, const db::RowEditOutcome& edit, const QString& rowid,
+                   const QString& what, const QStringList& given) {
+    QStringList quoted;
+    for (const QString& text : given)
+        quoted << db::literal(text);
+    reference::SayEditOutcome(edit, what, quoted);
+    if (edit.kind == db::RowEditOutcome::Kind::Deleted)
+        window.RemoveRow(rowid);
+    else
+        window.UpdateRows({rowid});
 }
 
 QMenu* ShowEditContextMenu(CTableWindow& window, CzelmorApp& app, QMenu* previous, const QPoint& globalPos,

@@ -68,6 +68,12 @@ std::optional<reference::StoredRow> ReadRowToEdit(CSqliteDB& db, CTableWindow& w
                                                   const QString& rowid, const QStringList& columns,
                                                   const QString& what);
 
+// After an edit's write, with the editor closed: says why the edit is not in the file when it is not
+// (the message keeps what the person gave), and shows the row as the file holds it; a row another
+// program deleted leaves the list.
+void FinishRowEdit(CTableWindow& window, const db::RowEditOutcome& edit, const QString& rowid,
+                   const QString& what, const QStringList& given);
+
 // One listed row as the map is asked to show it.
 struct DisplayItem {
     QString projection;

@@ -171,17 +171,11 @@ void CTableUpholes::OnUpdate() {
     const wells::UpholeValues given = valuesOf(dlg);
     const wells::WellWriteResult written =
         wells::UpdateUphole(*m_app.m_mainDb, rowid, wells::UpholeEdits(stored, shown, given, factor));
-    // The editor has closed: a refusal's message keeps what the person gave.
-    QStringList quoted;
-    for (const QString& text :
-         {given.name, dlg.m_country, dlg.m_projection, given.easting, given.northing, given.comment})
-        quoted << db::literal(text);
-    reference::SayEditOutcome(written.edit, what, quoted);
-    // Written or not, the row shows what the file holds; a row another program deleted leaves.
-    if (written.edit.kind == db::RowEditOutcome::Kind::Deleted)
-        RemoveRow(rowid);
-    else
-        UpdateRows({rowid});
+    // The editor has closed: a refusal's message keeps what the person gave, and, written or not, the row
+    // shows what the file holds.
+    wells::FinishRowEdit(
+        *this, written.edit, rowid, what,
+        {given.name, dlg.m_country, dlg.m_projection, given.easting, given.northing, given.comment});
 }
 
 void CTableUpholes::OnDelete() {

@@ -190,18 +190,12 @@ void CTableVsps::OnUpdate() {
     if (fields(before) == fields(after)) return;
     const wells::WellWriteResult written =
         wells::UpdateVsp(*m_app.m_mainDb, rowid, wells::VspEdits(stored, before, after));
-    // The editor has closed: a refusal's message keeps what the person gave.
-    QStringList quoted;
-    for (const QString& text :
-         {after.name, dlg.m_well, dlg.m_country, dlg.m_contractor, dlg.m_typeName, dlg.m_sourceName,
-          after.year, after.offset, after.upperDepth, after.lowerDepth, after.step, after.comment})
-        quoted << db::literal(text);
-    reference::SayEditOutcome(written.edit, what, quoted);
-    // Written or not, the row shows what the file holds; a row another program deleted leaves.
-    if (written.edit.kind == db::RowEditOutcome::Kind::Deleted)
-        RemoveRow(rowid);
-    else
-        UpdateRows({rowid});
+    // The editor has closed: a refusal's message keeps what the person gave, and, written or not, the row
+    // shows what the file holds.
+    wells::FinishRowEdit(*this, written.edit, rowid, what,
+                         {after.name, dlg.m_well, dlg.m_country, dlg.m_contractor, dlg.m_typeName,
+                          dlg.m_sourceName, after.year, after.offset, after.upperDepth, after.lowerDepth,
+                          after.step, after.comment});
 }
 
 void CTableVsps::OnDelete() {

@@ -205,18 +205,11 @@ void CTableWells::OnUpdate() {
         const wells::WellWriteResult written = wells::UpdateWell(
             *m_app.m_mainDb, rowid, wells::WellEdits(stored, shown, given, m_app.m_coordinateFactor),
             dlg.m_projectionId, dlg.m_passProjection);
-        // The editor has closed: a refusal's message keeps what the person gave.
-        QStringList quoted;
-        for (const QString& text :
-             {given.name, dlg.m_country, dlg.m_projection, given.eastingTop, given.northingTop,
-              given.eastingBottom, given.northingBottom, given.comment})
-            quoted << db::literal(text);
-        reference::SayEditOutcome(written.edit, what, quoted);
-        // Written or not, the row shows what the file holds; a row another program deleted leaves.
-        if (written.edit.kind == db::RowEditOutcome::Kind::Deleted)
-            RemoveRow(rowid);
-        else
-            UpdateRows({rowid});
+        // The editor has closed: a refusal's message keeps what the person gave, and, written or not, the row
+        // shows what the file holds.
+        wells::FinishRowEdit(*this, written.edit, rowid, what,
+                             {given.name, dlg.m_country, dlg.m_projection, given.eastingTop,
+                              given.northingTop, given.eastingBottom, given.northingBottom, given.comment});
     }
     // After the 3D inline report the map is to be in front.
     if (dlg.m_inlineListed) done(platform::IDOK);

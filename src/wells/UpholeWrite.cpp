@@ -15,12 +15,8 @@ namespace {
 // The values to store; a coordinate that is not wholly a number is NULL and refusal says which (the
 // editor refuses such a text before it closes, so this is the last guard).
 std::vector<db::SqlValue> rowValues(const UpholeValues& v, int factor, QString* refusal = nullptr) {
-    auto stored = [factor, refusal](const char* caption, const QString& text) -> db::SqlValue {
-        const platform::Result<std::int64_t> value =
-            ReadTypedMetres(QString::fromLatin1(caption), text, factor, false);
-        if (value) return *value;
-        if (refusal && refusal->isEmpty()) *refusal = value.message();
-        return nullptr;
+    auto stored = [factor, refusal](const char* caption, const QString& text) {
+        return StoredTypedMetres(QString::fromLatin1(caption), text, factor, false, refusal);
     };
     return {
         v.name,   v.countryId, v.projectionId, stored("easting", v.easting), stored("northing", v.northing),

@@ -43,6 +43,14 @@ platform::Result<std::int64_t> ReadTypedMetres(const QString& caption, const QSt
     return std::int64_t(*value);
 }
 
+db::SqlValue StoredTypedMetres(const QString& caption, const QString& typed, int factor, bool blankIsZero,
+                               QString* refusal) {
+    const platform::Result<std::int64_t> value = ReadTypedMetres(caption, typed, factor, blankIsZero);
+    if (value) return *value;
+    if (refusal && refusal->isEmpty()) *refusal = value.message();
+    return nullptr;
+}
+
 controls::TableFilter WellsFilter::byCountry(const QString& rowid, const QString& name) {
     return {QStringLiteral("wells.country_id==") + db::quoteLiteral(rowid), QStringLiteral("in %1").arg(name),
             2};

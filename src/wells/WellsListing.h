@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/TableSpec.h"
+#include "db/Statement.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -53,6 +54,10 @@ std::int64_t MetresToStored(double metres, int factor);
 // refusal names the field: "<caption>: '52OOOO.2' is not a number".
 platform::Result<std::int64_t> ReadTypedMetres(const QString& caption, const QString& typed, int factor,
                                                bool blankIsZero);
+// The same as the value to store: NULL for a text that is not wholly a number, whose refusal goes into
+// refusal when that is still empty (the first refusal is the one said).
+db::SqlValue StoredTypedMetres(const QString& caption, const QString& typed, int factor, bool blankIsZero,
+                               QString* refusal);
 
 // One filter of the wells table: the condition over `wells` with quoted literals, its text and index
 // (0 none, 1 substring, 2 country, 3 projection system or with VSP).
