@@ -497,8 +497,12 @@ void CEditVsp::ImportVspCoordinates() {
         return;
     }
     if (!read.header.isEmpty()) ui().messageBox(platform::headerSkippedMessage(dlg.m_path, read.header));
+    const QString passedOver = read.passedOver == 0 ? QString()
+                               : read.passedOver == 1
+                                   ? QStringLiteral("\n1 line was passed over")
+                                   : QStringLiteral("\n%1 lines were passed over").arg(read.passedOver);
     if (read.points.empty()) {
-        ui().messageBox(QStringLiteral("No coordinates were read from %1.").arg(dlg.m_path));
+        ui().messageBox(QStringLiteral("No coordinates were read from %1.").arg(dlg.m_path) + passedOver);
         return;
     }
     const wells::WellWriteResult written = wells::ReplaceOffsetPoints(*m_app.m_mainDb, m_rowid, read.points);
@@ -507,7 +511,7 @@ void CEditVsp::ImportVspCoordinates() {
         return;
     }
     LoadOffsetPoints();
-    ui().messageBox(QStringLiteral("%1 coordinates are inserted").arg(written.rowid));
+    ui().messageBox(QStringLiteral("%1 coordinates are inserted").arg(written.rowid) + passedOver);
 }
 
 void CEditVsp::contextMenu(CListCtrlEx& list, const QPoint& globalPos) {

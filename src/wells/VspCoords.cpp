@@ -97,28 +97,30 @@ VspCoordinatesRead ReadVspCoordinates(const QString& text, int factor, const QSt
     static const QRegularExpression separators(QStringLiteral("[ \\t]+"));
     VspCoordinatesRead read;
     const QStringList lines = platform::splitLines(text);
-    bool first = true;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QStringList fields = lines[i].split(separators, Qt::SkipEmptyParts);
         if (fields.isEmpty()) continue;
-        const auto refuse = [&](const QString& why) {
-            read.refusal = platform::fileLineMessage(fileName, int(i + 1), lines[i], why);
-            read.points.clear();
-            return read;
-        };
-        if (fields.size() != 3)
-            return refuse(QStringLiteral("number of columns is %1 instead of 3").arg(fields.size()));
-        if (first && (fields[0].compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 ||
-                      platform::isHeaderLine(fields, {1, 2}))) {
-            first = false;
+        // A title, an "end" line, a point with its elevation, and the "id easting northing" line that
+        // heads each of two joined files are no points.
+        if (fields.size() != 3 || fields[0] == QLatin1String("id")) {
+            ++read.passedOver;
+            if (read.points.empty() && read.header.isEmpty() && fields.size() == 3) read.header = lines[i];
+            continue;
+        }
+        // Words over the coordinates before the first point are a spreadsheet's header.
+        if (read.points.empty() && read.header.isEmpty() && platform::isHeaderLine(fields, {1, 2})) {
+            ++read.passedOver;
             read.header = lines[i];
             continue;
         }
-        first = false;
         StoredPoint point;
         for (int f = 1; f <= 2; ++f) {
             const platform::Result<std::int32_t> value = platform::readScaledValue(fields[f], factor);
-            if (!value) return refuse(value.message());
+            if (!value) {
+                read.refusal = platform::fileLineMessage(fileName, int(i + 1), lines[i], value.message());
+                read.points.clear();
+                return read;
+            }
             (f == 1 ? point.easting : point.northing) = *value;
         }
         read.points.push_back(point);

@@ -41,14 +41,16 @@ WellWriteResult DeleteOffsetPoint(CSqliteDB& db, const QString& pointRowid);
 WellWriteResult DeleteOffsetPoints(CSqliteDB& db, const QString& vspRowid);
 
 // The points of an offset-coordinates text file: lines of exactly three fields separated by blanks or TABs
-// (id, easting, northing in metres), empty lines passed over. A first line whose first field is "id" or
-// whose coordinates are words is a header: header holds it and it is not read. A line of another field
-// count, or a coordinate that is not wholly a number, refuses the file: refusal names the file and the
-// line, and no point is kept.
+// (id, easting, northing in metres). Empty lines are passed over silently; a line of another field count
+// and a line whose first field is exactly "id" are passed over and counted. Before the first point, a
+// line of three fields whose coordinates are words is a header, passed over and counted too; header holds
+// the first such line. A coordinate of a three-field line that is not wholly a number refuses the file:
+// refusal names the file, the line and the field, and no point is kept.
 struct VspCoordinatesRead {
     std::vector<StoredPoint> points;
     QString refusal;
     QString header;
+    int passedOver = 0;
 };
 VspCoordinatesRead ReadVspCoordinates(const QString& text, int factor, const QString& fileName = QString());
 // Replaces the VSP's points by points in one transaction; the result's rowid holds the number inserted.

@@ -280,16 +280,26 @@ TEST(VspCoordinatesRead, LinesAsATable) {
         const char* points;
         const char* header;
         const char* refusal;
+        int passedOver;
     } cases[] = {
-        {"12  650000.5\t250000.25\n", "65000050,25000025", "", ""},
-        {"id easting northing\r\n1 1 2\r\n", "100,200", "id easting northing", ""},
-        {"SP Easting Northing\n\n1 1 2\n", "100,200", "SP Easting Northing", ""},
-        {"id\teasting\tnorthing\n", "", "id\teasting\tnorthing", ""},
-        // A line that cannot be read refuses the file with its number.
-        {"1 2 3\n\n5 6\n7 8 9\n", "", "", "v.txt\n3. line:\n5 6\nnumber of columns is 2 instead of 3"},
-        {"1 2 3\n2 1,5 3\n", "", "", "v.txt\n2. line:\n2 1,5 3\n'1,5' is not a number"},
-        // Only a first line is a header; the id is not read.
-        {"1 2 3\nid 1 2\n", "200,300;100,200", "", ""},
+        {"12  650000.5\t250000.25\n", "65000050,25000025", "", "", 0},
+        {"id easting northing\r\n1 1 2\r\n", "100,200", "id easting northing", "", 1},
+        {"SP Easting Northing\n\n1 1 2\n", "100,200", "SP Easting Northing", "", 1},
+        {"id\teasting\tnorthing\n", "", "id\teasting\tnorthing", "", 1},
+        // Lines of another field count are passed over, wherever they stand.
+        {"1 2 3\n\n5 6\n7 8 9\n", "200,300;800,900", "", "", 1},
+        // A title, a point with its elevation and an end line.
+        {"Offsets of well W-1\n1 1 2 305.5\n2 3 4\nend\n", "300,400", "", "", 3},
+        // Two files joined: each begins with its id line. A title of three words before the first point
+        // is a header.
+        {"Offsets of W-1\nid easting northing\n1 1 2\nid easting northing\n1 3 4\n", "100,200;300,400",
+         "Offsets of W-1", "", 3},
+        // An id line after the first point is passed over too; only "id" itself marks one.
+        {"1 2 3\nid 1 2\nID 4 5\n", "200,300;400,500", "", "", 1},
+        // A three-field line that is no point refuses the file with its number and field.
+        {"1 2 3\n2 1,5 3\n", "", "", "v.txt\n2. line:\n2 1,5 3\n'1,5' is not a number", 0},
+        {"1 2 3\nSP Easting Northing\n", "", "",
+         "v.txt\n2. line:\nSP Easting Northing\n'Easting' is not a number", 0},
     };
     for (const auto& c : cases) {
         const wells::VspCoordinatesRead read =
@@ -300,6 +310,9 @@ TEST(VspCoordinatesRead, LinesAsATable) {
         EXPECT_EQ(points.join(QLatin1Char(';')), QString::fromLatin1(c.points)) << c.text;
         EXPECT_EQ(read.header, QString::fromLatin1(c.header)) << c.text;
         EXPECT_EQ(read.refusal, QString::fromLatin1(c.refusal)) << c.text;
+        if (read.refusal.isEmpty()) {
+            EXPECT_EQ(read.passedOver, c.passedOver) << c.text;
+        }
     }
 }
 
@@ -309,24 +322,48 @@ TEST_P(VspTest, AFileWithoutAReadablePointKeepsTheStoredPoints) {
     dlg->OnInitDialog();
     const QString twoColumns = writeFile("two.txt", "650010 240010\n650020 240020\n");
     const QString headerOnly = writeFile("header.txt", "SP Easting Northing\r\n\r\n");
-    for (const QString& path : {twoColumns, headerOnly}) {
+    const QString badField = writeFile("bad.txt", "1 650010 240010\n2 650020 north\n");
+    for (const QString& path : {twoColumns, headerOnly, badField}) {
         m_ui.onModal<CSelectTxtFile>([path](CSelectTxtFile& d) {
             d.m_path = path;
             return platform::IDOK;
         });
         if (path == twoColumns) {
             m_ui.expectMessage(
-                path + QStringLiteral("\n1. line:\n650010 240010\nnumber of columns is 2 instead of 3"));
-        } else {
+                QStringLiteral("No coordinates were read from %1.\n2 lines were passed over").arg(path));
+        } else if (path == headerOnly) {
             m_ui.expectMessage(
                 path + QStringLiteral(": its first line is a header, it was not read:\nSP Easting Northing"));
-            m_ui.expectMessage(QStringLiteral("No coordinates were read from %1.").arg(path));
+            m_ui.expectMessage(
+                QStringLiteral("No coordinates were read from %1.\n1 line was passed over").arg(path));
+        } else {
+            m_ui.expectMessage(path + QStringLiteral("\n2. line:\n2 650020 north\n'north' is not a number"));
         }
         dlg->ImportVspCoordinates();
         EXPECT_EQ(query(QStringLiteral("SELECT easting FROM vspcoords WHERE vsp_id=1 ORDER BY rowid")),
                   QStringLiteral("65000100\n65000200"));
         EXPECT_EQ(dlg->coordList()->GetItemCount(), 2);
     }
+}
+
+TEST_P(VspTest, TheFileImportStoresTheThreeFieldLinesAndSaysWhatItPassedOver) {
+    auto dlg = openEditor(QStringLiteral("1"));
+    dlg->m_well = QStringLiteral("W-1");
+    dlg->OnInitDialog();
+    const QString path = writeFile("offsets.txt", "VSP offsets of W-1, surveyed 1998\r\n"
+                                                  "1 650010 240010\r\n"
+                                                  "2 650020 240020 112.5\r\n"
+                                                  "3\t650030\t240030\r\n"
+                                                  "end\r\n");
+    m_ui.onModal<CSelectTxtFile>([path](CSelectTxtFile& d) {
+        d.m_path = path;
+        return platform::IDOK;
+    });
+    m_ui.expectMessage(QStringLiteral("2 coordinates are inserted\n3 lines were passed over"));
+    dlg->ImportVspCoordinates();
+    EXPECT_EQ(query(QStringLiteral("SELECT easting,northing FROM vspcoords WHERE vsp_id=1 ORDER BY rowid")),
+              QStringLiteral("65001000|24001000\n65003000|24003000"));
+    EXPECT_EQ(column(*dlg->coordList(), 2), QStringList({"650010.0", "650030.0"}));
 }
 
 TEST_P(VspTest, TheFileImportReplacesThePointsInOneTransaction) {
@@ -361,7 +398,7 @@ TEST_P(VspTest, TheFileImportReplacesThePointsInOneTransaction) {
     chooseFile();
     m_ui.expectMessage(path +
                        QStringLiteral(": its first line is a header, it was not read:\nid easting northing"));
-    m_ui.expectMessage(QStringLiteral("3 coordinates are inserted"));
+    m_ui.expectMessage(QStringLiteral("3 coordinates are inserted\n1 line was passed over"));
     dlg->ImportVspCoordinates();
     EXPECT_EQ(query(QStringLiteral("SELECT easting FROM vspcoords WHERE vsp_id=1 ORDER BY rowid")),
               QStringLiteral("65001000\n65002000\n65003000"));
