@@ -78,10 +78,22 @@ void CCountryProjection::showStored() {
     m_countryName->setText(m_country);
     if (m_countryId.isEmpty()) return;
     FillProjectionCombo(m_countryId);
-    m_filling = true;
-    controls::SelectComboItem(*m_combo, m_projection);
-    m_filling = false;
+    selectKept(m_projection);
     EnableCombo();
+}
+
+void CCountryProjection::selectKept(const QString& name) {
+    int index = m_combo->findText(name, Qt::MatchExactly);
+    if (index < 0 && !name.isEmpty()) {
+        // A projection system of another country (set on many rows at once, or by another program) is
+        // shown as it is stored; offering only the country's would write one of them at OK.
+        m_combo->insertItem(0, name);
+        index = 0;
+    }
+    if (m_combo->count() == 0) return;
+    m_filling = true;
+    m_combo->setCurrentIndex(index < 0 ? 0 : index);
+    m_filling = false;
 }
 
 bool CCountryProjection::PickCountry() {

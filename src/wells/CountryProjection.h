@@ -30,8 +30,13 @@ public:
     CColorStatic* countryName() const { return m_countryName; }
     QComboBox* combo() const { return m_combo; }
 
-    // Shows the members: the country name, the projection systems of m_countryId with m_projection selected.
+    // Shows the members: the country name, the projection systems of m_countryId with m_projection selected
+    // (kept as an entry of its own when it is not one of the country's, see selectKept).
     void showStored();
+    // Selects the entry equal to name without a projectionChosen; a stored projection system that is not one
+    // of the country's is shown as the first entry, so that it is kept unless another is chosen. An empty
+    // name selects the first entry.
+    void selectKept(const QString& name);
     // The country picker: CSelectOne on "countries"; on a choice the combo is refilled and its first entry
     // becomes the projection system. False when cancelled.
     bool PickCountry();

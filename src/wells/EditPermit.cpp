@@ -60,16 +60,8 @@ bool CEditPermit::FillProjectionCombo(const QString& countryId) {
 
 void CEditPermit::SelectProjection(const QString& name) {
     QComboBox& combo = *m_picker->combo();
-    int index = combo.findText(name, Qt::MatchExactly);
-    if (index < 0 && !name.isEmpty()) {
-        // Kept as it is stored unless the person picks another.
-        combo.insertItem(0, name);
-        index = 0;
-    }
+    m_picker->selectKept(name);
     if (combo.count() == 0) return;
-    combo.blockSignals(true);
-    combo.setCurrentIndex(index < 0 ? 0 : index);
-    combo.blockSignals(false);
     m_projection = combo.currentText();
     m_projectionId = m_app.GetProjectionId(m_projection);
     m_picker->m_projection = m_projection;

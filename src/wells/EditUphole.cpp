@@ -7,7 +7,6 @@
 #include "controls/ListCtrlDefs.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/Listing.h"
-#include "controls/ProjectionCombo.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
 #include "wells/CountryProjection.h"
@@ -106,7 +105,7 @@ bool CEditUphole::FillProjectionCombo(const QString& countryId) {
 }
 
 void CEditUphole::SelectProjection(const QString& name) {
-    controls::SelectComboItem(*m_picker->combo(), name);
+    m_picker->selectKept(name);
 }
 
 void CEditUphole::OnInitDialog() {

@@ -48,7 +48,8 @@ public:
 
     // Fills the combo with a country's projection systems (a single one shown disabled).
     bool FillProjectionCombo(const QString& countryId);
-    // Selects the first entry equal to name, else entry 0; m_projection is not changed.
+    // Selects the entry equal to name, a projection system of another country kept as an entry of its own
+    // (see CCountryProjection::selectKept); m_projection is not changed.
     void SelectProjection(const QString& name);
 
     QLineEdit* edit(int id) const;

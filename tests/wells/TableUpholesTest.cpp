@@ -15,6 +15,7 @@
 #include "wells/EditUphole.h"
 #include "wells/ReadWells.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 #include <climits>
@@ -359,6 +360,48 @@ TEST_P(TableUpholesTest, AnEditWritesOnlyWhatThePersonChangedAndAVanishedUpholeL
     w->OnUpdate();
     EXPECT_EQ(rowOf(*w, QStringLiteral("3")), -1);
     EXPECT_EQ(query(QStringLiteral("SELECT count() FROM upholes")), QStringLiteral("4"));
+}
+
+TEST_P(TableUpholesTest, AProjectionOfAnotherCountryIsShownAndKeptUnlessAnotherIsPicked) {
+    // U-2 lies in Hungary but is stored in France's L2E (a "Set selected" of the country, or another
+    // program).
+    exec(QStringLiteral("INSERT INTO countries (xid,country,country_code) VALUES (3,'France','FR')"));
+    exec(QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES (4,3,'L2E')"));
+    exec(QStringLiteral("UPDATE upholes SET projection_id=4 WHERE xid=2"));
+    ASSERT_EQ(m_app->LoadLookupCaches(), 1);
+    const QString row = QStringLiteral("SELECT uphole,country_id,projection_id,easting,northing,comment FROM "
+                                       "upholes WHERE xid=2");
+    const QString before = query(row);
+    const struct {
+        const char* name;
+        const char* comment;
+        const char* picked;
+        const char* stored;
+    } cases[] = {
+        {"OK without a change", nullptr, nullptr, "U-2|1|4|65010000|24010000|"},
+        {"a comment typed", "typed", nullptr, "U-2|1|4|65010000|24010000|typed"},
+        {"HD72 picked", nullptr, "HD72", "U-2|1|2|65010000|24010000|typed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = openWindow();
+        selectOnly(*w, {"2"});
+        m_ui.onModal<CEditUphole>([&](CEditUphole& dlg) {
+            QComboBox& combo = *dlg.projectionCombo();
+            EXPECT_EQ(combo.currentText(), QStringLiteral("L2E"));
+            EXPECT_TRUE(combo.isEnabled());
+            EXPECT_GE(combo.findText(QStringLiteral("EOV")), 0);
+            if (c.comment) dlg.edit(CEditUphole::IDC_COMMENT)->setText(QString::fromLatin1(c.comment));
+            if (c.picked) combo.setCurrentIndex(combo.findText(QString::fromLatin1(c.picked)));
+            dlg.OnOK();
+            return dlg.result();
+        });
+        w->OnUpdate();
+        EXPECT_EQ(query(row), QString::fromLatin1(c.stored));
+        EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("2")), wells::UC_PROJECTION),
+                  QString::fromLatin1(c.picked ? c.picked : "L2E"));
+    }
+    EXPECT_EQ(before, QStringLiteral("U-2|1|4|65010000|24010000|"));
 }
 
 TEST_P(TableUpholesTest, ATypedCoordinateIsStoredAsTypedOrRefusedNamingItsBox) {
