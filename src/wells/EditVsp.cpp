@@ -162,14 +162,19 @@ CEditVsp::CEditVsp(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(ap
                   {IDC_COMMENT_LABEL, &CEditVsp::OnComment}};
     for (const auto& c : clicks)
         connect(findChild<CColorStatic*>(QString::number(c.id)), &CColorStatic::clicked, this, c.handler);
-    connect(m_type, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_typeId = index < 0 ? QString() : QString::number(index);
-        m_typeName = m_type->itemText(index);
-    });
-    connect(m_source, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_sourceId = index < 0 ? QString() : QString::number(index);
-        m_sourceName = m_source->itemText(index);
-    });
+    // A choice of the person, also of the entry already shown (which may stand for a missing code).
+    const auto chosen = [this](QComboBox* combo, bool& flag, QString& id, QString& name) {
+        const auto take = [this, combo, &flag, &id, &name](int index) {
+            if (m_showingCodes || index < 0) return;
+            flag = true;
+            id = QString::number(index);
+            name = combo->itemText(index);
+        };
+        connect(combo, &QComboBox::currentIndexChanged, this, take);
+        connect(combo, &QComboBox::activated, this, take);
+    };
+    chosen(m_type, m_typeChosen, m_typeId, m_typeName);
+    chosen(m_source, m_sourceChosen, m_sourceId, m_sourceName);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(m_menuBar);
     auto* groups = new QHBoxLayout;
@@ -219,17 +224,24 @@ void CEditVsp::OnInitDialog() {
     m_northingBottom = metres(m_northingBottom, factor, true);
 
     // The type by its code, the source by the beginning of its name; what matches nothing selects nothing.
-    const QString typeId = m_typeId, sourceName = m_sourceName;
-    bool number = false;
-    const int code = typeId.isEmpty() ? 0 : typeId.trimmed().toInt(&number);
-    m_type->setCurrentIndex(typeId.isEmpty() || (number && code >= 0 && code < m_type->count()) ? code : -1);
+    // The stored codes stay as they are (a code the combos lack, or none) until the person picks an entry.
+    const auto codeOf = [](const QString& id, const QComboBox& combo) {
+        bool number = false;
+        const int code = id.isEmpty() ? 0 : id.trimmed().toInt(&number);
+        return id.isEmpty() || (number && code >= 0 && code < combo.count()) ? code : -1;
+    };
     int source = -1;
-    for (int i = 0; i < m_source->count(); ++i)
-        if (m_source->itemText(i).startsWith(sourceName, Qt::CaseInsensitive)) {
-            source = i;
-            break;
-        }
+    if (codeOf(m_sourceId, *m_source) >= 0)
+        for (int i = 0; i < m_source->count(); ++i)
+            if (m_source->itemText(i).startsWith(m_sourceName, Qt::CaseInsensitive)) {
+                source = i;
+                break;
+            }
+    m_showingCodes = true;
+    m_type->setCurrentIndex(codeOf(m_typeId, *m_type));
     m_source->setCurrentIndex(source);
+    m_showingCodes = false;
+    m_typeChosen = m_sourceChosen = false;
     showMembers();
 
     if (!m_app.m_mayEdit)
@@ -283,12 +295,14 @@ void CEditVsp::takeBoxes() {
     m_lowerDepth = edit(IDC_LOWERDEPTH)->text();
     m_step = edit(IDC_STEP)->text();
     m_comment = edit(IDC_COMMENT)->text();
-    // A code that matches no entry stays as it was until an entry is chosen.
-    if (m_type->currentIndex() >= 0) {
+    // A stored code stays as it was until an entry is chosen (a code the combos lack, or none, is not
+    // written over by what they show); a new acquisition takes what they show.
+    const bool fresh = m_rowid.isEmpty();
+    if (m_type->currentIndex() >= 0 && (m_typeChosen || fresh)) {
         m_typeId = QString::number(m_type->currentIndex());
         m_typeName = m_type->currentText();
     }
-    if (m_source->currentIndex() >= 0) {
+    if (m_source->currentIndex() >= 0 && (m_sourceChosen || fresh)) {
         m_sourceId = QString::number(m_source->currentIndex());
         m_sourceName = m_source->currentText();
     }

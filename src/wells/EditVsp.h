@@ -133,4 +133,9 @@ private:
     QComboBox* m_type = nullptr;
     QComboBox* m_source = nullptr;
     bool m_initialised = false;
+    // Set while the opening selects the stored codes, which is no choice of the person.
+    bool m_showingCodes = false;
+    // The person chose an entry: only then does a stored code give way to the combo's.
+    bool m_typeChosen = false;
+    bool m_sourceChosen = false;
 };

@@ -127,6 +127,68 @@ TEST_P(VspTest, TypeCodesRoundTripAndSourcesSelectByTheirBeginning) {
     }
 }
 
+TEST_P(VspTest, UpdateKeepsACodeTheCombosLackOrNoneUnlessAnEntryIsPicked) {
+    exec(QStringLiteral(
+        "INSERT INTO avsp (xid,vsp_name,country_id,contractor_id,well_id,type_id,source_id,year,"
+        "comment) VALUES (5,'V-5',1,1,1,7,9,2003,''),(6,'V-6',1,1,1,NULL,NULL,2004,'')"));
+    const struct {
+        const char* rowid;
+        const char* comment;
+        int type;
+        int source;
+        const char* stored;
+    } cases[] = {
+        {"5", nullptr, -1, -1, "7|9|''"},
+        {"5", "typed", -1, -1, "7|9|'typed'"},
+        {"5", nullptr, 3, -1, "3|9|'typed'"},
+        {"5", nullptr, -1, 2, "3|2|'typed'"},
+        {"6", nullptr, -1, -1, "NULL|NULL|''"},
+        {"6", "typed", -1, -1, "NULL|NULL|'typed'"},
+        {"6", nullptr, -1, 1, "NULL|1|'typed'"},
+        // The entry shown for a missing code, picked: the person gave it.
+        {"6", nullptr, 0, -1, "0|1|'typed'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rowid) + " " + c.stored);
+        auto w = openWindow();
+        selectOnly(*w, {c.rowid});
+        m_ui.onModal<CEditVsp>([&](CEditVsp& dlg) {
+            if (c.comment) dlg.edit(CEditVsp::IDC_COMMENT)->setText(QString::fromLatin1(c.comment));
+            for (const auto& [id, index] : {std::pair{int(CEditVsp::IDC_TYPE), c.type},
+                                            std::pair{int(CEditVsp::IDC_SOURCE), c.source}}) {
+                if (index < 0) continue;
+                QComboBox& combo = *dlg.combo(id);
+                combo.setCurrentIndex(index);
+                emit combo.activated(index);
+            }
+            dlg.OnOK();
+            return dlg.result();
+        });
+        w->OnUpdate();
+        EXPECT_EQ(query(QStringLiteral("SELECT quote(type_id),quote(source_id),quote(comment) FROM avsp "
+                                       "WHERE xid=") +
+                        QString::fromLatin1(c.rowid)),
+                  QString::fromLatin1(c.stored));
+    }
+    // Opening shows what the combos have: nothing for an unknown code, the empty entry for none.
+    const struct {
+        const char* type;
+        const char* source;
+        int shown;
+    } opened[] = {{"7", "9", -1}, {"", "", 0}};
+    for (const auto& o : opened) {
+        auto dlg = openEditor(QStringLiteral("5"));
+        dlg->m_typeId = QString::fromLatin1(o.type);
+        dlg->m_sourceId = QString::fromLatin1(o.source);
+        dlg->OnInitDialog();
+        EXPECT_EQ(dlg->combo(CEditVsp::IDC_TYPE)->currentIndex(), o.shown) << o.type;
+        EXPECT_EQ(dlg->combo(CEditVsp::IDC_SOURCE)->currentIndex(), o.shown) << o.source;
+        dlg->OnOK();
+        EXPECT_EQ(dlg->m_typeId, QString::fromLatin1(o.type));
+        EXPECT_EQ(dlg->m_sourceId, QString::fromLatin1(o.source));
+    }
+}
+
 TEST_P(VspTest, PickingAWellShowsItsPositionInMetres) {
     auto dlg = openEditor(QString());
     dlg->OnInitDialog();
