@@ -42,6 +42,10 @@ CReadPermit::CReadPermit(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_
         return wells::FillCountryProjections(m_app, combo, countryId, m_picker->m_country);
     };
     m_picker->keepChoices(this, {&m_country, &m_countryId, &m_projection, &m_projectionId});
+    // The list compares the file's permits under the country and projection system that Insert writes:
+    // another choice compares them again.
+    connect(m_picker, &CCountryProjection::countryChosen, this, &CReadPermit::CompareAgain);
+    connect(m_picker, &CCountryProjection::projectionChosen, this, &CReadPermit::CompareAgain);
     m_filesLabel = new CColorStatic(QStringLiteral("Select text file containing permits:"), this);
     m_filesLabel->setObjectName(QString::number(IDC_FILES_LABEL));
     m_filesLabel->SetClickable(app.m_colorclick);
@@ -187,13 +191,17 @@ void CReadPermit::ReadFiles(const QStringList& paths) {
         }
         if (!header.isEmpty()) ui().messageBox(platform::headerSkippedMessage(path, header));
     }
+    CompareAndList(std::move(entries));
+}
+
+bool CReadPermit::CompareAndList(std::vector<wells::PermitEntry> entries) {
     std::vector<wells::PermitComparison> compared(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         QString error;
         if (!wells::ComparePermit(*m_app.m_mainDb, m_countryId, m_projectionId, entries[i], compared[i],
                                   error)) {
             ui().messageBox(error);
-            return;
+            return false;
         }
     }
     m_entries = std::move(entries);
@@ -222,6 +230,24 @@ void CReadPermit::ReadFiles(const QStringList& paths) {
         m_list->SetItemSelected(0, true);
         ShowCoordinates(0);
     }
+    updateInsert();
+    return true;
+}
+
+void CReadPermit::CompareAgain() {
+    if (m_entries.empty()) return;
+    // Rows compared under the earlier choice would write into that choice's permits: none stays.
+    if (m_countryId.isEmpty() || m_projectionId.isEmpty() || !CompareAndList(m_entries)) clearList();
+}
+
+void CReadPermit::clearList() {
+    m_entries.clear();
+    m_compared.clear();
+    m_updating = true;
+    m_list->DeleteAllItems();
+    m_updating = false;
+    m_fileCoords->DeleteAllItems();
+    m_dbCoords->DeleteAllItems();
     updateInsert();
 }
 
@@ -282,24 +308,40 @@ void CReadPermit::updateInsert() {
 }
 
 void CReadPermit::OnInsert() {
+    int inserted = 0;
+    int replaced = 0;
+    // What was written, in the country and projection system it was written under.
+    const auto summary = [&] {
+        QStringList done;
+        if (inserted > 0) done.append(QStringLiteral("%1 permits are inserted").arg(inserted));
+        if (replaced > 0)
+            done.append(QStringLiteral("the coordinates of %1 permits are replaced").arg(replaced));
+        QString text = done.join(QStringLiteral(", "));
+        text[0] = text[0].toUpper();
+        return QStringLiteral("%1 (%2, %3)").arg(text, m_country, m_projection);
+    };
     for (int row = 0; row < m_list->GetItemCount(); ++row) {
         if (!m_list->GetCheck(row)) continue;
         const std::size_t index = std::size_t(entryOf(row));
         if (index >= m_entries.size()) continue;
         const wells::PermitEntry& entry = m_entries[index];
-        const wells::WellWriteResult written =
-            wells::WritePermit(*m_app.m_mainDb, m_list->GetCellText(row, RC_PERMIT_ID), entry.name,
-                               m_countryId, m_projectionId, entry.points);
+        const QString permitId = m_list->GetCellText(row, RC_PERMIT_ID);
+        const wells::WellWriteResult written = wells::WritePermit(*m_app.m_mainDb, permitId, entry.name,
+                                                                  m_countryId, m_projectionId, entry.points);
         if (!written.ok) {
-            // The permits written before stay.
-            ui().messageBox(written.error);
+            // The permits written before stay, and are said.
+            ui().messageBox(inserted + replaced > 0 ? written.error + QLatin1Char('\n') + summary()
+                                                    : written.error);
+            updateInsert();
             return;
         }
-        const bool replaced = m_list->GetCellText(row, RC_ACTIVITY) == QLatin1String("replace coordinates");
+        // A stored permit had its coordinates replaced; a new one was inserted.
+        const bool replacing = !permitId.isEmpty();
+        ++(replacing ? replaced : inserted);
         // The row now shows the stored permit, so a second press writes it no more.
         m_updating = true;
         m_list->SetItemText(row, RC_STATUS,
-                            replaced ? QStringLiteral("replaced") : QStringLiteral("inserted"));
+                            replacing ? QStringLiteral("replaced") : QStringLiteral("inserted"));
         m_list->SetItemText(row, RC_PERMIT_ID, QString::number(written.rowid));
         m_list->SetItemText(row, RC_IN_DB, kYes);
         m_list->SetItemText(row, RC_SAME, kYes);
@@ -312,6 +354,7 @@ void CReadPermit::OnInsert() {
         m_updating = false;
     }
     updateInsert();
+    if (inserted + replaced > 0) ui().messageBox(summary());
 }
 
 void CReadPermit::reject() {

@@ -55,9 +55,15 @@ public:
     void OnSelectFiles();
     // Reads the files in order into the list, comparing each permit with the stored one.
     void ReadFiles(const QStringList& paths);
+    // Lists entries, each compared with the stored permit of its name in the chosen country and projection
+    // system; false (the list as it was) after the message of a failed query.
+    bool CompareAndList(std::vector<wells::PermitEntry> entries);
+    // After another country or projection system: the permits read are compared again under it, or the
+    // list is emptied when there is none or the comparison failed.
+    void CompareAgain();
     // Shows the file and stored outlines of a list row.
     void ShowCoordinates(int row);
-    // Writes the checked permits; the dialog stays open.
+    // Writes the checked permits and says how many were inserted and replaced; the dialog stays open.
     void OnInsert();
 
     CListCtrlEx* list() const { return m_list; }
@@ -76,6 +82,8 @@ private:
     // The planned activity of a row after its check box changed, and "Insert" enabled as any row plans one.
     void OnPermitItemChanged(int row);
     void updateInsert();
+    // Empties the permits read and the lists.
+    void clearList();
     // The row's entry index (hidden column).
     int entryOf(int row) const;
 

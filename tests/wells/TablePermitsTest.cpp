@@ -276,6 +276,47 @@ TEST_P(PermitsTest, ReadingComparesWithTheStoredPermit) {
     EXPECT_TRUE(dlg->insertButton()->isEnabled());
 }
 
+TEST_P(PermitsTest, AnotherProjectionOrCountryAfterReadingComparesAgainAndInsertWritesThere) {
+    // "Closed" is stored in Hungary/EOV, "Dot" in Austria/GK; the file holds other outlines of both.
+    auto dlg = openReader();
+    const QString file = writeFile("p.txt", "Closed 5 5\n6 5\n6 6\nDot 7 7\n8 8\n9 7\n");
+    dlg->ReadFiles({file});
+    ASSERT_EQ(dlg->list()->GetItemCount(), 2);
+    EXPECT_EQ(row(*dlg, 0),
+              QStringList({"Closed", "YES", "NO", "replace coordinates", "", "0", "3", "4", "1", "checked"}));
+    EXPECT_EQ(row(*dlg, 1),
+              QStringList({"Dot", "NO", "NO", "insert permit", "", "1", "3", "-1", "", "checked"}));
+    const QString eov =
+        query(QStringLiteral("SELECT * FROM permits_coords WHERE permit_id=1 ORDER BY rowid"));
+
+    // The file is in HD72: Insert makes HD72 permits and leaves the EOV outline alone.
+    QComboBox& combo = *dlg->countryProjection().combo();
+    combo.setCurrentIndex(combo.findText(QStringLiteral("HD72")));
+    EXPECT_EQ(row(*dlg, 0),
+              QStringList({"Closed", "NO", "NO", "insert permit", "", "0", "3", "-1", "", "checked"}));
+    m_ui.expectMessage(QStringLiteral("2 permits are inserted (Hungary, HD72)"));
+    dlg->insertButton()->click();
+    EXPECT_EQ(query(QStringLiteral("SELECT * FROM permits_coords WHERE permit_id=1 ORDER BY rowid")), eov);
+    EXPECT_EQ(query(QStringLiteral("SELECT permit,country_id,projection_id FROM permits WHERE xid>5 ORDER BY "
+                                   "xid")),
+              QStringLiteral("Closed|1|2\nDot|1|2"));
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(easting) FROM permits_coords WHERE permit_id=6")),
+              QStringLiteral("500,600,600,500"));
+    EXPECT_EQ(dlg->list()->GetCellText(0, CReadPermit::RC_STATUS), QStringLiteral("inserted"));
+
+    // Austria after reading: the list compares under Austria and its GK, where Dot is stored.
+    clickCountry(dlg->countryProjection().countryLabel(), "2", "Austria");
+    EXPECT_EQ(row(*dlg, 1),
+              QStringList({"Dot", "YES", "NO", "replace coordinates", "", "1", "3", "0", "4", "checked"}));
+    dlg->list()->SetCheck(0, false);
+    m_ui.expectMessage(QStringLiteral("The coordinates of 1 permits are replaced (Austria, GK)"));
+    dlg->OnInsert();
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(easting) FROM permits_coords WHERE permit_id=4")),
+              QStringLiteral("700,800,900,700"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits")), QStringLiteral("7"));
+    EXPECT_EQ(query(QStringLiteral("SELECT * FROM permits_coords WHERE permit_id=1 ORDER BY rowid")), eov);
+}
+
 TEST_P(PermitsTest, AWrongLineKeepsTheEarlierList) {
     auto dlg = openReader();
     dlg->ReadFiles({writeFile("a.txt", "P1 650000 240000\n650100 240000\n")});
@@ -303,6 +344,8 @@ TEST_P(PermitsTest, InsertWritesClosedRingsOnceAndAFailureKeepsTheOldOutline) {
     exec(QStringLiteral("BEGIN; COMMIT;"));
 
     exec(QStringLiteral("DROP TRIGGER refuse"));
+    m_ui.expectMessage(
+        QStringLiteral("1 permits are inserted, the coordinates of 1 permits are replaced (Hungary, EOV)"));
     dlg->OnInsert();
     EXPECT_EQ(query(QStringLiteral("SELECT easting,northing FROM permits_coords WHERE permit_id="
                                    "(SELECT xid FROM permits WHERE permit='P1') ORDER BY rowid")),
@@ -340,6 +383,7 @@ TEST_P(PermitsTest, APermitIsInsertedAndEditedThroughAClickOnTheCountryLabelOrNa
             QTest::mouseClick(dlg.findChild<CColorStatic*>(QString::number(CReadPermit::IDC_FILES_LABEL)),
                               Qt::LeftButton);
             EXPECT_EQ(dlg.list()->GetItemCount(), 1);
+            m_ui.expectMessage(QStringLiteral("1 permits are inserted (Hungary, EOV)"));
             dlg.insertButton()->click();
             dlg.findChild<QPushButton*>(QString::number(platform::IDCANCEL))->click();
             return dlg.result();
