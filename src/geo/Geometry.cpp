@@ -152,10 +152,10 @@ int SideOfLine(IntPoint from, IntPoint to, IntPoint point) {
     return point.y * c - point.x * s < from.y * c - from.x * s ? 1 : 0;
 }
 
-float PolygonAreaKm2(std::vector<FloatPoint> ring) {
+double RealPolygonAreaKm2(const std::vector<RealPoint>& ring) {
     const std::size_t n = ring.size();
-    if (n < 2) return 0.0f;
-    // Shoelace sum in doubles, relative to the first vertex so that large coordinates keep their precision.
+    if (n < 2) return 0.0;
+    // Shoelace sum relative to the first vertex, so that large coordinates keep their precision.
     const double x0 = ring[0].x;
     const double y0 = ring[0].y;
     double sum = 0.0;
@@ -169,7 +169,15 @@ float PolygonAreaKm2(std::vector<FloatPoint> ring) {
         const double xl = ring[n - 1].x - x0, yl = ring[n - 1].y - y0;
         sum += (0.0 + yl) * (xl - 0.0);
     }
-    return static_cast<float>(std::abs(sum / 2000000.0));
+    return std::abs(sum / 2000000.0);
+}
+
+float PolygonAreaKm2(std::vector<FloatPoint> ring) {
+    std::vector<RealPoint> real;
+    real.reserve(ring.size());
+    for (const FloatPoint& p : ring)
+        real.push_back({p.x, p.y});
+    return static_cast<float>(RealPolygonAreaKm2(real));
 }
 
 } // namespace geo

@@ -36,6 +36,8 @@ void IlXlToEastNorth(int il, int xl, RealPoint& out, const BinGrid& grid);
 int SideOfLine(IntPoint from, IntPoint to, IntPoint point);
 
 // Area of the ring in square kilometres (coordinates in metres), closed or not, in either orientation.
+double RealPolygonAreaKm2(const std::vector<RealPoint>& ring);
+// The same of a ring of single-precision points, in single precision.
 float PolygonAreaKm2(std::vector<FloatPoint> ring);
 
 } // namespace geo

@@ -15,14 +15,15 @@ namespace wells {
 
 namespace {
 
-geo::FloatPoint outlinePoint(const Statement& s, int eastingColumn) {
-    // Stored units are hundredths of a metre.
-    return {float(s.columnDouble(eastingColumn) / 100.0), float(s.columnDouble(eastingColumn + 1) / 100.0)};
+geo::RealPoint outlinePoint(const Statement& s, int eastingColumn) {
+    // Stored units are hundredths of a metre; single precision would lose decimetres at northings of
+    // millions of metres.
+    return {s.columnDouble(eastingColumn) / 100.0, s.columnDouble(eastingColumn + 1) / 100.0};
 }
 
 // Runs a query whose rows hold permit_id (when grouped), easting and northing into outlines.
 bool readOutlines(Statement& s, bool grouped,
-                  std::unordered_map<std::int64_t, std::vector<geo::FloatPoint>>& outlines, QString& error) {
+                  std::unordered_map<std::int64_t, std::vector<geo::RealPoint>>& outlines, QString& error) {
     int rc = s.ok() ? s.step() : -1;
     while (rc == db::SQLITE_ROW) {
         outlines[grouped ? s.columnInt64(0) : 0].push_back(outlinePoint(s, grouped ? 1 : 0));
@@ -35,25 +36,25 @@ bool readOutlines(Statement& s, bool grouped,
 
 } // namespace
 
-bool PermitAreas(CSqliteDB& db, std::unordered_map<std::int64_t, float>& areas, QString& error) {
+bool PermitAreas(CSqliteDB& db, std::unordered_map<std::int64_t, double>& areas, QString& error) {
     // One pass in stored order: permits_coords has no index on permit_id, so a query per permit would scan
     // the whole table each time.
     Statement s(db, QStringLiteral("SELECT permit_id,easting,northing FROM permits_coords ORDER BY rowid"));
-    std::unordered_map<std::int64_t, std::vector<geo::FloatPoint>> outlines;
+    std::unordered_map<std::int64_t, std::vector<geo::RealPoint>> outlines;
     if (!readOutlines(s, true, outlines, error)) return false;
     areas.reserve(outlines.size());
     for (auto& [id, ring] : outlines)
-        areas[id] = geo::PolygonAreaKm2(std::move(ring));
+        areas[id] = geo::RealPolygonAreaKm2(ring);
     return true;
 }
 
-bool PermitArea(CSqliteDB& db, std::int64_t permitId, float& area, QString& error) {
+bool PermitArea(CSqliteDB& db, std::int64_t permitId, double& area, QString& error) {
     Statement s(
         db, QStringLiteral("SELECT easting,northing FROM permits_coords WHERE permit_id =? ORDER BY rowid"));
     s.bindAll({permitId});
-    std::unordered_map<std::int64_t, std::vector<geo::FloatPoint>> outlines;
+    std::unordered_map<std::int64_t, std::vector<geo::RealPoint>> outlines;
     if (!readOutlines(s, false, outlines, error)) return false;
-    area = outlines.empty() ? 0.0f : geo::PolygonAreaKm2(std::move(outlines[0]));
+    area = outlines.empty() ? 0.0 : geo::RealPolygonAreaKm2(outlines[0]);
     return true;
 }
 
@@ -85,7 +86,7 @@ public:
     void appendRow(const CSqliteDBRecordSet& set, int row, std::vector<QString>& cells) override {
         auto text = [&set, row](int column) { return set.cell(row, column).toString(); };
         const QString rowid = text(PQ_ROWID);
-        float area = 0.0f;
+        double area = 0.0;
         if (m_prepared) {
             const auto found = m_areas.find(rowid.toLongLong());
             if (found != m_areas.end()) area = found->second;
@@ -97,13 +98,13 @@ public:
         cells.push_back(text(PQ_PERMIT));
         cells.push_back(m_app.GetCountryName(text(PQ_COUNTRY_ID)));
         cells.push_back(m_app.GetProjectionName(text(PQ_PROJECTION_ID)));
-        cells.push_back(QString::asprintf("%.2f", double(area)));
+        cells.push_back(QString::asprintf("%.2f", area));
     }
 
 private:
     CzelmorApp& m_app;
     CSqliteDB& m_db;
-    std::unordered_map<std::int64_t, float> m_areas;
+    std::unordered_map<std::int64_t, double> m_areas;
     bool m_prepared = false;
 };
 

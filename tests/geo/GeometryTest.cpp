@@ -223,6 +223,19 @@ TEST(Geometry, PolygonAreaOfSquaresAndTriangles) {
     EXPECT_EQ(PolygonAreaKm2({{5, 5}, {500, 5}}), 0.0f);
 }
 
+TEST(Geometry, RealPolygonAreaKeepsTheCentimetresOfNorthingsInMillions) {
+    // A quadrilateral of about 391 km² at northings of 2,000,000 m, to the centimetre: its points in single
+    // precision lie up to 0.125 m off, and the area 0.002 km² off.
+    const std::vector<RealPoint> ring{
+        {650000.32, 2000000.57}, {669552.32, 2000000.57}, {669553.20, 2020001.27}, {650000.67, 2020001.04}};
+    EXPECT_NEAR(RealPolygonAreaKm2(ring), 391.0567380043, 1e-8);
+    std::vector<RealPoint> closed = ring;
+    closed.push_back(ring.front());
+    EXPECT_NEAR(RealPolygonAreaKm2(closed), 391.0567380043, 1e-8);
+    EXPECT_EQ(RealPolygonAreaKm2({}), 0.0);
+    EXPECT_EQ(RealPolygonAreaKm2({{5, 5}}), 0.0);
+}
+
 TEST(Geometry, PolygonAreaOfALargeCircleFarFromTheOrigin) {
     // 2000 vertices on a 500 m circle at Lambert coordinates; floats there are only 0.25 m apart.
     std::vector<FloatPoint> ring;

@@ -137,6 +137,24 @@ TEST_P(PermitsTest, AreasOfClosedOpenEmptyAndSinglePointOutlines) {
     EXPECT_EQ(w->searchEdit(), nullptr);
 }
 
+TEST_P(PermitsTest, AnAreaAtNorthingsInMillionsIsExactToTheFourthDecimal) {
+    // 391.056738 km²; in single precision the points lie up to 0.125 m off and the area reads 391.05.
+    exec(QStringLiteral("INSERT INTO permits (xid,permit,country_id,projection_id) VALUES (6,'Far',1,1)"));
+    exec(QStringLiteral("INSERT INTO permits_coords (permit_id,easting,northing) VALUES "
+                        "(6,65000032,200000057),(6,66955232,200000057),(6,66955320,202000127),"
+                        "(6,65000067,202000104),(6,65000032,200000057)"));
+    std::unordered_map<std::int64_t, double> areas;
+    QString error;
+    ASSERT_TRUE(wells::PermitAreas(db(), areas, error)) << error.toStdString();
+    EXPECT_NEAR(areas[6], 391.0567, 0.00005);
+    double one = 0.0;
+    ASSERT_TRUE(wells::PermitArea(db(), 6, one, error)) << error.toStdString();
+    EXPECT_NEAR(one, 391.0567, 0.00005);
+    auto w = openWindow();
+    EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("6")), wells::PC_SQKM),
+              QStringLiteral("391.06"));
+}
+
 TEST_P(PermitsTest, AProjectionFilterReplacesACountryFilter) {
     auto w = openWindow();
     pick("countries", "2", "Austria");
