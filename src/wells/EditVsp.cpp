@@ -163,18 +163,18 @@ CEditVsp::CEditVsp(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(ap
     for (const auto& c : clicks)
         connect(findChild<CColorStatic*>(QString::number(c.id)), &CColorStatic::clicked, this, c.handler);
     // A choice of the person, also of the entry already shown (which may stand for a missing code).
-    const auto chosen = [this](QComboBox* combo, bool& flag, QString& id, QString& name) {
-        const auto take = [this, combo, &flag, &id, &name](int index) {
+    const auto chosen = [this](QComboBox* combo, bool* flag, QString* id, QString* name) {
+        const auto take = [this, combo, flag, id, name](int index) {
             if (m_showingCodes || index < 0) return;
-            flag = true;
-            id = QString::number(index);
-            name = combo->itemText(index);
+            *flag = true;
+            *id = QString::number(index);
+            *name = combo->itemText(index);
         };
         connect(combo, &QComboBox::currentIndexChanged, this, take);
         connect(combo, &QComboBox::activated, this, take);
     };
-    chosen(m_type, m_typeChosen, m_typeId, m_typeName);
-    chosen(m_source, m_sourceChosen, m_sourceId, m_sourceName);
+    chosen(m_type, &m_typeChosen, &m_typeId, &m_typeName);
+    chosen(m_source, &m_sourceChosen, &m_sourceId, &m_sourceName);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(m_menuBar);
     auto* groups = new QHBoxLayout;

@@ -333,6 +333,14 @@ TEST_P(PermitsTest, AnotherProjectionOrCountryAfterReadingComparesAgainAndInsert
               QStringLiteral("700,800,900,700"));
     EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits")), QStringLiteral("7"));
     EXPECT_EQ(query(QStringLiteral("SELECT * FROM permits_coords WHERE permit_id=1 ORDER BY rowid")), eov);
+
+    // A comparison that cannot be made under the new choice leaves no row of the old one to write.
+    exec(QStringLiteral("ALTER TABLE permits RENAME TO permits_elsewhere"));
+    m_ui.expectMessage(QStringLiteral("no such table: permits"));
+    clickCountry(dlg->countryProjection().countryLabel(), "1", "Hungary");
+    EXPECT_EQ(dlg->list()->GetItemCount(), 0);
+    EXPECT_EQ(dlg->fileCoords()->GetItemCount(), 0);
+    EXPECT_FALSE(dlg->insertButton()->isEnabled());
 }
 
 TEST_P(PermitsTest, AWrongLineKeepsTheEarlierList) {
