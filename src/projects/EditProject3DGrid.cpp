@@ -60,11 +60,13 @@ void writeDataFile(CzelmorApp& app, const QString& fileName, const std::function
 
 // The corners of the poligon's ranges on the held grid; none, after saying why, when no inline or xline
 // direction would follow from them (the master grid could not be read back).
-std::optional<std::array<geo::RealPoint, 4>> directedCorners(const std::array<projects::GridCorner, 4>& corners,
-                                                             const geo::BinGrid& grid, const QString& done) {
+std::optional<std::array<geo::RealPoint, 4>>
+directedCorners(const std::array<projects::GridCorner, 4>& corners, const geo::BinGrid& grid,
+                const QString& done) {
     QString refusal = projects::NoRangeRefusal(corners, done);
     const std::array<geo::RealPoint, 4> points = projects::CornerPoints(corners, grid);
-    if (refusal.isEmpty()) refusal = projects::NoDirectionRefusal(points, grid.ilBinSize, grid.xlBinSize, done);
+    if (refusal.isEmpty())
+        refusal = projects::NoDirectionRefusal(points, grid.ilBinSize, grid.xlBinSize, done);
     if (!refusal.isEmpty()) {
         ui().messageBox(refusal);
         return std::nullopt;
@@ -279,9 +281,8 @@ void CEditProject3D::OnCreateMasterGrid() {
     // The file's centimetres must still give both directions (bins of a few centimetres would not).
     const QByteArray bytes = projects::FormatMasterGrid(*points);
     const geo::BinGrid grid = binGrid();
-    const QString unreadable = projects::NoDirectionRefusal(projects::ReadMasterGrid(bytes).corners,
-                                                            grid.ilBinSize, grid.xlBinSize,
-                                                            QStringLiteral("created"));
+    const QString unreadable = projects::NoDirectionRefusal(
+        projects::ReadMasterGrid(bytes).corners, grid.ilBinSize, grid.xlBinSize, QStringLiteral("created"));
     if (!unreadable.isEmpty()) {
         ui().messageBox(unreadable);
         return;

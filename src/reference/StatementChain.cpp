@@ -36,7 +36,8 @@ QStringList ClearReferencesSql(const QString& table) {
     // The names come from the built-in list of referring columns, never from data.
     QStringList statements;
     for (const db::IdReference& reference : db::ReferencesTo(table))
-        statements.append(QStringLiteral("UPDATE %1 SET %2='' WHERE %2=?").arg(reference.table, reference.column));
+        statements.append(
+            QStringLiteral("UPDATE %1 SET %2='' WHERE %2=?").arg(reference.table, reference.column));
     return statements;
 }
 

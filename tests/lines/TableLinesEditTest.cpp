@@ -523,7 +523,8 @@ TEST_P(TableLinesEdit, AfterLinkingTheSameLinesStaySelectedAndSetSelectedChanges
     const std::pair<const char*, Qt::KeyboardModifiers> picks[] = {
         {"10", Qt::NoModifier}, {"1", Qt::ControlModifier}, {"8", Qt::ControlModifier}};
     for (const auto& [rowid, modifiers] : picks) {
-        const QModelIndex index = list.model()->index(displayRow(*window, QString::fromLatin1(rowid)), LC_LINE);
+        const QModelIndex index =
+            list.model()->index(displayRow(*window, QString::fromLatin1(rowid)), LC_LINE);
         list.scrollTo(index);
         QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, list.visualRect(index).center());
     }

@@ -438,11 +438,13 @@ TEST_P(EditProject3DGridTest, AMasterGridGivingNoDirectionIsRefusedAndTheGridSta
     const std::pair<const char*, QString> refused[] = {
         // P2 at P1.
         {"P1 650000.3 250000.7\nP2 650000.3 250000.7\nP3 652000.3 250000.7\nP4 652000.3 251000.7\n",
-         QStringLiteral("P2 is the same point as P1") + QString::fromLatin1(tail).arg(QLatin1String("inline"))},
+         QStringLiteral("P2 is the same point as P1") +
+             QString::fromLatin1(tail).arg(QLatin1String("inline"))},
         // As written for a poligon of a single inline: MG3 = MG1 and MG4 = MG2.
         {"'MG1'\t     600000.50\t     200000.25\r\n'MG2'\t     602500.50\t     200000.25\r\n"
          "'MG3'\t     600000.50\t     200000.25\r\n'MG4'\t     602500.50\t     200000.25\r\n",
-         QStringLiteral("P3 is the same point as P1") + QString::fromLatin1(tail).arg(QLatin1String("xline"))},
+         QStringLiteral("P3 is the same point as P1") +
+             QString::fromLatin1(tail).arg(QLatin1String("xline"))},
         // Nearer than an in-line bin of 25 m.
         {"P1 650000.3 250000.7\nP2 650010.3 250000.7\nP3 650000.3 251000.7\nP4 1 1\n",
          QStringLiteral("P2 lies 10.00 m from P1, nearer than a bin of 25.00 m") +
@@ -677,8 +679,8 @@ TEST_P(EditProject3DGridTest, WrittenFilesTakeACleanedProjectNameAndTheHeldField
     dlg->m_origoEasting = QStringLiteral("600000.5");
     dlg->m_origoNorthing = QStringLiteral("200000.25");
     // Without a poligon every corner would be the origin: no file is written.
-    m_ui.expectMessage(QStringLiteral(
-        "The inline or xline range of the poligon is 0, the master grid can not be created!"));
+    m_ui.expectMessage(
+        QStringLiteral("The inline or xline range of the poligon is 0, the master grid can not be created!"));
     EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_CREATE_MASTER_GRID));
     EXPECT_EQ(files(), QStringList({"main.db"}));
     // The held ranges and bin sizes; the edits are not read back.

@@ -157,7 +157,8 @@ TEST_P(EditProject3DPoligonTest, ALibriGdCardWithoutAPointKeepsTheStoredPoligon)
         m_ui.expectMessage(QStringLiteral("No poligon points were read from %1.").arg(path));
         EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_READ_LIBRI_GD));
         m_ui.verify();
-        EXPECT_EQ(m_ui.messages().back().text, QStringLiteral("No poligon points were read from %1.").arg(path));
+        EXPECT_EQ(m_ui.messages().back().text,
+                  QStringLiteral("No poligon points were read from %1.").arg(path));
         EXPECT_EQ(vertices(), kOld);
         EXPECT_EQ(dlg->poligonList()->GetItemCount(), 5);
     }
