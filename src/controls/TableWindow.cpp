@@ -597,7 +597,7 @@ void CTableWindow::reattachRows() {
     QString current;
     if (sameRows) {
         for (const int row : m_list->GetSelectedRows())
-            selected.insert(rowidAt(row));
+            if (const QString rowid = rowidAt(row); !rowid.isEmpty()) selected.insert(rowid);
         const QModelIndex index = m_list->currentIndex();
         if (index.isValid()) current = rowidAt(index.row());
     }

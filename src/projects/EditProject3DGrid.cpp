@@ -148,7 +148,7 @@ void CEditProject3D::OnReadMasterGrid() {
             return;
         }
     const auto& p = read->corners;
-    // A corner at P1 (or within a bin of it) gives an angle of 0 that no grid has: the grid stays.
+    // A corner at P1 (or within a bin of it) gives no direction, only an angle of 0: the grid stays.
     const geo::BinGrid held = binGrid();
     const QString refusal =
         projects::NoDirectionRefusal(p, held.ilBinSize, held.xlBinSize, QStringLiteral("read"));
