@@ -321,6 +321,12 @@ bool CListCtrlEx::IsItemSelected(int row) const {
     return selectionModel() && row >= 0 && row < m_model->rows() && selectionModel()->isRowSelected(row, {});
 }
 
+void CListCtrlEx::SelectRows(std::vector<int> rows) {
+    const int n = m_model->rows();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [n](int r) { return r < 0 || r >= n; }), rows.end());
+    selectRows(std::move(rows));
+}
+
 void CListCtrlEx::selectRows(std::vector<int> rows) {
     if (rows.empty() || m_model->columns() == 0) return;
     std::sort(rows.begin(), rows.end());

@@ -97,6 +97,8 @@ public:
     std::vector<int> GetSelectedRows() const;
     int GetSelectedCount() const;
     bool SetItemSelected(int row, bool selected);
+    // Adds the display rows to the selection, neighbouring rows as one range each.
+    void SelectRows(std::vector<int> rows);
     bool IsItemSelected(int row) const;
     // Scrolls the row into view; false outside the rows.
     bool EnsureVisible(int row);

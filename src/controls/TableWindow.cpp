@@ -583,7 +583,41 @@ void CTableWindow::showCells(CellTable* cells) {
 }
 
 void CTableWindow::reattachRows() {
+    // Attaching lays the rows out in data order and keeps the selection by place, which the sort would
+    // then carry to other rows: the selection is taken by rowid before and given back by rowid after.
+    // While no row was taken out, the list's data rows still name the rows they showed.
+    const int stored = m_rows.rowCount();
+    const bool sameRows = stored >= m_list->GetItemCount();
+    const int idColumn = m_spec.rowidColumn;
+    const auto rowidAt = [&](int row) {
+        const int data = m_list->GetDataRow(row);
+        return data >= 0 && data < stored ? m_rows.cell(data, idColumn).toString() : QString();
+    };
+    QSet<QString> selected;
+    QString current;
+    if (sameRows) {
+        for (const int row : m_list->GetSelectedRows())
+            if (const QString rowid = rowidAt(row); !rowid.isEmpty()) selected.insert(rowid);
+        const QModelIndex index = m_list->currentIndex();
+        if (index.isValid()) current = rowidAt(index.row());
+    }
+    const int currentColumn = std::max(m_list->currentIndex().column(), 0);
     m_list->SetCellData(&m_rows);
+    controls::UnselectAllRows(*m_list);
+    if (!selected.isEmpty() || !current.isEmpty()) {
+        // Just attached: display rows are data rows.
+        std::vector<int> rows;
+        int currentRow = -1;
+        for (int row = 0; row < m_list->GetItemCount(); ++row) {
+            const QStringView rowid = m_rows.cell(row, idColumn);
+            if (selected.contains(rowid.toString())) rows.push_back(row);
+            if (currentRow < 0 && !current.isEmpty() && rowid == current) currentRow = row;
+        }
+        m_list->SelectRows(std::move(rows));
+        if (currentRow >= 0)
+            m_list->selectionModel()->setCurrentIndex(m_list->model()->index(currentRow, currentColumn),
+                                                      QItemSelectionModel::NoUpdate);
+    }
     m_list->ReapplySort();
 }
 

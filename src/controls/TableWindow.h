@@ -172,7 +172,8 @@ protected:
     // Runs after the first fill of the opening; false leaves the list unsorted and unselected.
     virtual bool firstFillDone();
     // For a window's own changes of its rows in place: the rows, then attached to the list again with the
-    // sort re-applied.
+    // sort re-applied. The selected rows and the current row stay with their rowids wherever the sort puts
+    // them; after rows were taken out nothing stays selected (the window selects what it means to).
     PackedCellTable& editableRows() { return m_rows; }
     void reattachRows();
     // The counts after the window removed rows itself; the caption follows.

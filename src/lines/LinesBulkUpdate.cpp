@@ -13,6 +13,7 @@
 #include <array>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace lines {
 
@@ -44,11 +45,14 @@ platform::Status deleteLine(CSqliteDB& db, const QString& rowid) {
     if (!transaction.ok()) return platform::Status::failure(failed(QStringLiteral("BEGIN"), db.m_errorText));
     const QString lineSql = QStringLiteral("DELETE FROM lines WHERE rowid=?");
     const QString coordsSql = QStringLiteral("DELETE FROM cdpcoords WHERE line_id=?");
-    // A link left behind would make the line's regional lines list whatever line takes its id later.
-    const QString linksSql = QStringLiteral("DELETE FROM rlLink2D WHERE line_id=?");
-    for (const QString& sql : {lineSql, coordsSql, linksSql}) {
+    // A link left behind would make whatever line takes the id later a member of the deleted line's
+    // regional lines, or a regional line of its members: both sides of the links go.
+    const QString linksSql = QStringLiteral("DELETE FROM rlLink2D WHERE line_id=? OR rline_id=?");
+    const std::pair<QString, std::vector<db::SqlValue>> statements[] = {
+        {lineSql, {rowid}}, {coordsSql, {rowid}}, {linksSql, {rowid, rowid}}};
+    for (const auto& [sql, values] : statements) {
         Statement statement(db, sql);
-        if (!statement.ok() || statement.bindAll({rowid}).exec() != 0)
+        if (!statement.ok() || statement.bindAll(values).exec() != 0)
             return platform::Status::failure(failed(sql, statement.errorText()));
     }
     if (transaction.commit() != 0)
@@ -145,6 +149,8 @@ platform::Result<YearUpdate> updateYears(CSqliteDB& db, const YearFile& file, pl
     if (!update.ok()) return failure<YearUpdate>(updateSql, update.errorText());
     YearUpdate result;
     result.changed.reserve(file.entries.size());
+    // A name given twice writes its line twice; the count is of lines, each counted once.
+    std::unordered_set<std::int64_t> written;
     for (const auto& [name, year] : file.entries) {
         // A Cancel keeps the rows done before it.
         if (!progress.step()) {
@@ -158,7 +164,7 @@ platform::Result<YearUpdate> updateYears(CSqliteDB& db, const YearFile& file, pl
         } else {
             if (update.bindAll({year, *rowid}).exec() != 0)
                 return failure<YearUpdate>(updateSql, update.errorText());
-            ++result.updated;
+            if (written.insert(*rowid).second) ++result.updated;
             result.changed.emplace_back(QString::number(*rowid), year);
         }
     }

@@ -20,7 +20,8 @@ class Progress;
 
 namespace lines {
 
-// Deletes a processed line, its CDP coordinates and its regional-line links in one transaction;
+// Deletes a line of the lines table, its CDP coordinates and every rlLink2D row naming it (as a member of
+// regional lines, or as the regional line of its members) in one transaction;
 // "statement\nmessage" on failure, and then nothing is deleted.
 platform::Status deleteLine(CSqliteDB& db, const QString& rowid);
 
@@ -43,6 +44,7 @@ YearFile parseYearFile(const QByteArray& bytes);
 
 // What "Update year from text file" did.
 struct YearUpdate {
+    // Lines given a year, each once however often the file names it.
     int updated = 0;
     bool cancelled = false;
     // Names with no line of country 1, in file order.

@@ -87,11 +87,16 @@ void CTableLines::OnUpdateLine() {
     if (!rewritten) return;
     reattachRows();
     l.SetSortColumns({sortColumn() + 1});
-    controls::UnselectAllRows(l);
-    if (row < l.GetItemCount()) {
-        l.SetItemSelected(row, true);
-        l.selectionModel()->setCurrentIndex(l.model()->index(row, 0), QItemSelectionModel::NoUpdate);
-        l.EnsureVisible(row);
+    // The edited line stays the one selected wherever the sort put it (a deleted one leaves the row
+    // selected that took its place).
+    int edited = -1;
+    for (int r = 0; r < l.GetItemCount() && edited < 0; ++r)
+        if (l.GetCellText(r, lines::LC_ROWID) == m_selected.rowid) edited = r;
+    if (edited >= 0) {
+        controls::UnselectAllRows(l);
+        l.SetItemSelected(edited, true);
+        l.selectionModel()->setCurrentIndex(l.model()->index(edited, 0), QItemSelectionModel::NoUpdate);
+        l.EnsureVisible(edited);
     }
     l.setFocus();
 }

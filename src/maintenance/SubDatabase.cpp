@@ -58,7 +58,9 @@ const std::vector<QString>& SubDatabase::MainDeletes() {
         QStringLiteral("DELETE FROM ppLink WHERE project_id NOT IN (SELECT rowid FROM projects) "),
         QStringLiteral("DELETE FROM link3Dpps WHERE project_id NOT IN (SELECT rowid FROM projects)"),
         QStringLiteral("DELETE FROM ppLinkVSP WHERE project_id NOT IN (SELECT rowid FROM projects) "),
-        QStringLiteral("DELETE FROM rlLink2D WHERE line_id NOT IN (SELECT rowid FROM lines) "),
+        // A link goes with either of its lines: a regional line of another country takes its member links.
+        QStringLiteral("DELETE FROM rlLink2D WHERE line_id NOT IN (SELECT rowid FROM lines) OR rline_id NOT IN "
+                       "(SELECT rowid FROM lines)"),
         QStringLiteral("DELETE FROM swathes WHERE aproject_id NOT IN (SELECT rowid FROM aprojects3D)")};
     return deletes;
 }

@@ -19,6 +19,7 @@
 #include <QDir>
 
 #include <functional>
+#include <optional>
 
 using platform::ui;
 
@@ -55,6 +56,22 @@ void writeDataFile(CzelmorApp& app, const QString& fileName, const std::function
         return;
     }
     controls::ShowListing(app, fileName);
+}
+
+// The corners of the poligon's ranges on the held grid; none, after saying why, when no inline or xline
+// direction would follow from them (the master grid could not be read back).
+std::optional<std::array<geo::RealPoint, 4>>
+directedCorners(const std::array<projects::GridCorner, 4>& corners, const geo::BinGrid& grid,
+                const QString& done) {
+    QString refusal = projects::NoRangeRefusal(corners, done);
+    const std::array<geo::RealPoint, 4> points = projects::CornerPoints(corners, grid);
+    if (refusal.isEmpty())
+        refusal = projects::NoDirectionRefusal(points, grid.ilBinSize, grid.xlBinSize, done);
+    if (!refusal.isEmpty()) {
+        ui().messageBox(refusal);
+        return std::nullopt;
+    }
+    return points;
 }
 
 } // namespace
@@ -131,6 +148,14 @@ void CEditProject3D::OnReadMasterGrid() {
             return;
         }
     const auto& p = read->corners;
+    // A corner at P1 (or within a bin of it) gives no direction, only an angle of 0: the grid stays.
+    const geo::BinGrid held = binGrid();
+    const QString refusal =
+        projects::NoDirectionRefusal(p, held.ilBinSize, held.xlBinSize, QStringLiteral("read"));
+    if (!refusal.isEmpty()) {
+        ui().messageBox(QStringLiteral("%1\n%2").arg(pick.m_path, refusal));
+        return;
+    }
     m_origoEasting = QString::asprintf("%12.1f", p[0].x);
     m_origoNorthing = QString::asprintf("%12.1f", p[0].y);
     m_ilAngle = QString::asprintf("%f", projects::GridAngle(p[0], p[1]));
@@ -199,11 +224,9 @@ void CEditProject3D::OnConvertMasterGrid() {
     const std::array<projects::GridCorner, 4> corners =
         projects::GridCorners(m_minInline, m_maxInline, m_minXline, m_maxXline);
     // Coinciding corners give no direction.
-    if (corners[3].inline_ == 0 || corners[3].xline == 0) {
-        ui().messageBox(QStringLiteral(
-            "The inline or xline range of the poligon is 0, the master grid can not be converted!"));
-        return;
-    }
+    const std::optional<std::array<geo::RealPoint, 4>> directed =
+        directedCorners(corners, binGrid(), QStringLiteral("converted"));
+    if (!directed) return;
     if (!chooseTargetZone(source, target, rowid)) return;
     CConvert convert;
     convert.SelectZones(source, target);
@@ -212,7 +235,7 @@ void CEditProject3D::OnConvertMasterGrid() {
     std::unique_ptr<controls::ReportFile> report = controls::OpenListing(m_app, fileName, QString());
     if (!report) return;
 
-    const std::array<geo::RealPoint, 4> points = projects::CornerPoints(corners, binGrid());
+    const std::array<geo::RealPoint, 4>& points = *directed;
     std::array<geo::RealPoint, 4> converted = points;
     for (int c = 0; c < 4; ++c) {
         convert.ConvertPoint(converted[c].x, converted[c].y);
@@ -249,9 +272,20 @@ void CEditProject3D::OnCreateLibriGr() {
 
 void CEditProject3D::OnCreateMasterGrid() {
     if (!origoDefined(*this) || !gridFieldsValid(false)) return;
-    // The fields as they are held; the controls are not read back.
-    const std::array<geo::RealPoint, 4> points = projects::CornerPoints(
-        projects::GridCorners(m_minInline, m_maxInline, m_minXline, m_maxXline), binGrid());
-    writeDataFile(m_app, projects::MasterGridFileName(m_project),
-                  [&points] { return projects::FormatMasterGrid(points); });
+    // The fields as they are held; the controls are not read back. Corners that give no direction make a
+    // file that "Read master grid file" refuses: none is written.
+    const std::optional<std::array<geo::RealPoint, 4>> points =
+        directedCorners(projects::GridCorners(m_minInline, m_maxInline, m_minXline, m_maxXline), binGrid(),
+                        QStringLiteral("created"));
+    if (!points) return;
+    // The file's centimetres must still give both directions (bins of a few centimetres would not).
+    const QByteArray bytes = projects::FormatMasterGrid(*points);
+    const geo::BinGrid grid = binGrid();
+    const QString unreadable = projects::NoDirectionRefusal(
+        projects::ReadMasterGrid(bytes).corners, grid.ilBinSize, grid.xlBinSize, QStringLiteral("created"));
+    if (!unreadable.isEmpty()) {
+        ui().messageBox(unreadable);
+        return;
+    }
+    writeDataFile(m_app, projects::MasterGridFileName(m_project), [&bytes] { return bytes; });
 }

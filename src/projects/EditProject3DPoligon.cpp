@@ -38,6 +38,12 @@ std::optional<QByteArray> readChosenFile(const QString& path) {
     return file.readAll();
 }
 
+// A file that gives no point keeps the stored poligon: says so and gives false.
+bool pointsRead(bool any, const QString& path) {
+    if (!any) ui().messageBox(QStringLiteral("No poligon points were read from %1.").arg(path));
+    return any;
+}
+
 bool written(const std::optional<poligon3d::WriteFailure>& failure) {
     if (!failure) return true;
     ui().messageBox(QStringLiteral("%1\n%2").arg(failure->sql, failure->error));
@@ -92,6 +98,7 @@ void CEditProject3D::OnReadLibriGd() {
     // The texts are bound as they stand; the columns' affinity stores numbers as numbers.
     for (const projects::libriGd::Point& point : projects::libriGd::ParsePoints(*bytes))
         rows.emplace_back(point.inlineText, point.xlineText);
+    if (!pointsRead(!rows.empty(), dlg.m_path)) return;
     if (!written(poligon3d::ReplaceVertices(*m_app.m_mainDb, m_rowid, rows))) return;
     poligonChanged(true);
     UpdateData(false);
@@ -119,11 +126,7 @@ void CEditProject3D::OnReadPoligonText() {
         return;
     }
     if (!read.header.isEmpty()) ui().messageBox(platform::headerSkippedMessage(dlg.m_path, read.header));
-    // A file that gives no vertex keeps the stored poligon.
-    if (read.vertices.empty()) {
-        ui().messageBox(QStringLiteral("No poligon points were read from %1.").arg(dlg.m_path));
-        return;
-    }
+    if (!pointsRead(!read.vertices.empty(), dlg.m_path)) return;
     std::vector<std::pair<db::SqlValue, db::SqlValue>> rows;
     for (const poligon3d::Vertex& vertex : read.vertices)
         rows.emplace_back(vertex.il, vertex.xl);

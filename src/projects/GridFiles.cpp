@@ -264,6 +264,38 @@ double GridAngle(const geo::RealPoint& from, const geo::RealPoint& to) {
     return angle;
 }
 
+QString NoRangeRefusal(const std::array<GridCorner, 4>& corners, const QString& done) {
+    if (corners[3].inline_ != 0 && corners[3].xline != 0) return QString();
+    return QStringLiteral("The inline or xline range of the poligon is 0, the master grid can not be %1!")
+        .arg(done);
+}
+
+QString NoDirectionRefusal(const std::array<geo::RealPoint, 4>& corners, double ilBinSize, double xlBinSize,
+                           const QString& done) {
+    // Each coordinate of a master grid file is rounded to the centimetre: two corners one bin apart may
+    // come that much nearer.
+    constexpr double kRounding = 0.02;
+    const struct {
+        int corner;
+        const char* direction;
+        double binSize;
+    } sides[] = {{1, "inline", ilBinSize}, {2, "xline", xlBinSize}};
+    for (const auto& side : sides) {
+        const geo::RealPoint& p = corners[std::size_t(side.corner)];
+        const double distance = std::hypot(p.x - corners[0].x, p.y - corners[0].y);
+        QString where;
+        if (distance == 0.0)
+            where = QStringLiteral("P%1 is the same point as P1").arg(side.corner + 1);
+        else if (distance < side.binSize - kRounding)
+            where = QString::asprintf("P%d lies %.2f m from P1, nearer than a bin of %.2f m", side.corner + 1,
+                                      distance, side.binSize);
+        if (!where.isEmpty())
+            return QStringLiteral("%1: no %2 direction follows, the master grid can not be %3!")
+                .arg(where, QLatin1String(side.direction), done);
+    }
+    return QString();
+}
+
 QString ConversionReportName(const QString& project, const QString& zone, std::int64_t unixTime) {
     QString name = project;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));

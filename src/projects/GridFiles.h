@@ -96,6 +96,17 @@ std::array<geo::RealPoint, 4> CornerPoints(const std::array<GridCorner, 4>& corn
 // The direction from one point to another, counter-clockwise from east, from 0 up to 6.283185307.
 double GridAngle(const geo::RealPoint& from, const geo::RealPoint& to);
 
+// "The inline or xline range of the poligon is 0, the master grid can not be <done>!" when either range of
+// the corners is 0 (no poligon, or a poligon of one inline or xline), else empty.
+QString NoRangeRefusal(const std::array<GridCorner, 4>& corners, const QString& done);
+
+// Why no direction follows from P1 to P2 (the inline direction, P2 one in-line bin away per xline) or to P3
+// (the xline direction, one xline bin per inline): the corner is P1 itself, or nearer to it than one bin
+// less the centimetres a master grid file rounds to. The message ends "the master grid can not be <done>!";
+// empty when both directions follow.
+QString NoDirectionRefusal(const std::array<geo::RealPoint, 4>& corners, double ilBinSize, double xlBinSize,
+                           const QString& done);
+
 // "%s mastergrid_%s_%I64d" of the project name ('/' as '_'), the target zone and the Unix time.
 QString ConversionReportName(const QString& project, const QString& zone, std::int64_t unixTime);
 

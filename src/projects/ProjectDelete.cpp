@@ -86,10 +86,12 @@ ProjectDeleteResult DeleteProject(CSqliteDB& db, const QString& projectId, const
             }
         }
         progress.finish();
-        // rlLink2D has no index: one pass over it for all the project's lines, not one per line.
+        // rlLink2D has no index: one pass over it for all the project's lines, not one per line. The links
+        // of the project's regional lines go with them as well as those of its processed lines.
         const QString rest[] = {
             QStringLiteral(
-                "DELETE FROM rlLink2D WHERE line_id IN (SELECT rowid FROM lines WHERE project_id=?)"),
+                "DELETE FROM rlLink2D WHERE line_id IN (SELECT rowid FROM lines WHERE project_id=?1) "
+                "OR rline_id IN (SELECT rowid FROM lines WHERE project_id=?1)"),
             QStringLiteral("DELETE FROM lines WHERE project_id=?"),
         };
         for (const QString& sql : rest)

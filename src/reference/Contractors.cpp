@@ -31,10 +31,8 @@ NameTableTexts makeTexts() {
     t.column = QStringLiteral("contractor");
     t.rowName = QStringLiteral("Contractor %1");
     t.deleteQuestion = QStringLiteral("Do you really want to delete contractor %1 '%2'?");
-    t.deleteSql = {QStringLiteral("DELETE FROM contractors WHERE rowid=?"),
-                   QStringLiteral("UPDATE alines SET contractor_id='' WHERE contractor_id=?"),
-                   QStringLiteral("UPDATE aprojects3D SET contractor_id='' WHERE contractor_id=?"),
-                   QStringLiteral("UPDATE avsp SET contractor_id='' WHERE contractor_id=?")};
+    t.deleteSql = {QStringLiteral("DELETE FROM contractors WHERE rowid=?")};
+    t.clearsReferences = true;
     t.what = QStringLiteral("contractor");
     return t;
 }

@@ -86,8 +86,9 @@ void CNameTable::OnDelete() {
                            .arg(name, m_texts.what, QString::number(users.value()));
     }
     if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-    const reference::ChainResult result =
-        reference::RunStatementChain(*m_app.m_mainDb, m_texts.deleteSql, {rowid});
+    QStringList statements = m_texts.deleteSql;
+    if (m_texts.clearsReferences) statements += reference::ClearReferencesSql(m_texts.table);
+    const reference::ChainResult result = reference::RunStatementChain(*m_app.m_mainDb, statements, {rowid});
     if (!result.ok) {
         ui().messageBox(QStringLiteral("%1\n%2").arg(result.failedSql, result.errorText));
         return;

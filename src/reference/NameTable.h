@@ -15,6 +15,9 @@ struct NameTableTexts {
     bool rowidFirst = false;
     // Each with the rowid; all or none of them take effect.
     QStringList deleteSql;
+    // The delete also clears, with the statements above, every column that refers to the row (the columns
+    // the delete's question counts), so that no row keeps the deleted id.
+    bool clearsReferences = false;
     // The table, which a new row enters with an id no stored row refers to (reference::InsertNewRow), a
     // delete counts the rows that use the row of (naming it as "<name> <what>"), and an update reads when
     // the prompt opens and writes back only when the person changed the name.

@@ -1,5 +1,6 @@
 #include "reference/StatementChain.h"
 
+#include "db/ReferenceIds.h"
 #include "db/SqliteDB.h"
 
 namespace reference {
@@ -29,6 +30,15 @@ ChainResult RunStatementChain(CSqliteDB& db, const QStringList& statements,
     }
     result.ok = true;
     return result;
+}
+
+QStringList ClearReferencesSql(const QString& table) {
+    // The names come from the built-in list of referring columns, never from data.
+    QStringList statements;
+    for (const db::IdReference& reference : db::ReferencesTo(table))
+        statements.append(
+            QStringLiteral("UPDATE %1 SET %2='' WHERE %2=?").arg(reference.table, reference.column));
+    return statements;
 }
 
 } // namespace reference

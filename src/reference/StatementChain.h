@@ -23,4 +23,8 @@ struct ChainResult {
 ChainResult RunStatementChain(CSqliteDB& db, const QStringList& statements,
                               const std::vector<db::SqlValue>& values);
 
+// The statements that clear every column referring to a row of table (db::ReferencesTo), each binding
+// the row's id once: "UPDATE <table> SET <column>='' WHERE <column>=?".
+QStringList ClearReferencesSql(const QString& table);
+
 } // namespace reference

@@ -32,8 +32,8 @@ NameTableTexts makeTexts() {
     t.rowName = QStringLiteral("Instrument %1");
     t.what = QStringLiteral("instrument");
     t.deleteQuestion = QStringLiteral("Do you really want to delete instrument %1 '%2'?");
-    t.deleteSql = {QStringLiteral("DELETE FROM instruments WHERE rowid=?"),
-                   QStringLiteral("UPDATE alines SET instrument_id='' WHERE instrument_id=?")};
+    t.deleteSql = {QStringLiteral("DELETE FROM instruments WHERE rowid=?")};
+    t.clearsReferences = true;
     return t;
 }
 

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -102,10 +103,12 @@ TEST_P(TableLinesEdit, AfterTheLineEditorTheRowEqualsARefill) {
     auto fresh = openWindow();
     EXPECT_EQ(rowOf(*window, QStringLiteral("1")), rowOf(*fresh, QStringLiteral("1")));
     EXPECT_EQ(cell(*window, "1", lines::LC_MINGFP), QStringLiteral("12345"));
-    // Sorted again on the marked column; the row at the old display index is selected.
-    EXPECT_EQ(window->list()->GetCellText(window->list()->GetItemCount() - 1, LC_LINE),
-              QStringLiteral("Z-01"));
-    EXPECT_EQ(window->list()->GetSelectedRows(), std::vector<int>{displayed});
+    // Sorted again on the marked column; the edited line moved and is still the one selected.
+    const int last = window->list()->GetItemCount() - 1;
+    EXPECT_EQ(window->list()->GetCellText(last, LC_LINE), QStringLiteral("Z-01"));
+    EXPECT_NE(displayed, last);
+    EXPECT_EQ(window->list()->GetSelectedRows(), std::vector<int>{last});
+    EXPECT_EQ(window->list()->currentIndex().row(), last);
 
     // An untouched OK rewrites the row the same way.
     select(*window, {"5"});
@@ -239,6 +242,22 @@ TEST_P(TableLinesEdit, DeleteRemovesTheRegionalLinksAndANewLineTakesAnIdNoStored
     exec(QStringLiteral("INSERT INTO rlLink2D (rline_id,line_id) VALUES (9,20)"));
     exec(QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (25,1,1,1)"));
     EXPECT_EQ(insertNew(QStringLiteral("NEW-2")), 26);
+}
+
+TEST_P(TableLinesEdit, ARegionalLineDeletedTakesItsMemberLinks) {
+    exec(QStringLiteral("INSERT INTO processingtypes (xid,processingtype) VALUES (5,'regional line')"));
+    exec(QStringLiteral("UPDATE lines SET processingtype_id=5 WHERE rowid=9"));
+    exec(QStringLiteral("INSERT INTO rlLink2D (rline_id,line_id) VALUES (9,1),(9,3),(8,4),(2,9)"));
+    ASSERT_EQ(app().LoadLookupCaches(), 1);
+    auto window = openWindow();
+    select(*window, {"9"});
+    m_ui.expectMessage(QStringLiteral("delete L-09"), platform::IDYES);
+    window->runCommand(CTableLines::ID_EDIT_DELETE);
+    EXPECT_EQ(q(QStringLiteral("SELECT count() FROM lines WHERE rowid=9")), QStringLiteral("0"));
+    // Neither as the regional line of its members nor as a member is it named any more.
+    EXPECT_EQ(q(QStringLiteral("SELECT group_concat(rline_id||':'||line_id) FROM rlLink2D")),
+              QStringLiteral("8:4"));
+    EXPECT_EQ(displayRow(*window, QStringLiteral("9")), -1);
 }
 
 TEST_P(TableLinesEdit, AFailedCoordinateDeleteKeepsTheLine) {
@@ -438,6 +457,23 @@ TEST_P(TableLinesEdit, YearFileUpdatesTheFirstHungarianLineOfEachName) {
         m_ui.progresses().back()->titles().contains(QStringLiteral("Updateing year of processing...")));
 }
 
+TEST_P(TableLinesEdit, YearFileCountsALineNamedTwiceOnce) {
+    const QString path = m_dir.file(QStringLiteral("years.txt"));
+    linestest::writeAll(path, "L-01 2001\nL-03 2003\nL-01 2011\n");
+    auto window = openWindow();
+    m_ui.onModal<CSelectTxtFile>([path](CSelectTxtFile& dlg) {
+        dlg.m_path = path;
+        return int(platform::IDOK);
+    });
+    window->runCommand(CTableLines::ID_EDIT_UPDATEYEARFROMTEXTFILE);
+    // The later row of the name holds.
+    EXPECT_EQ(q(QStringLiteral("SELECT group_concat(year) FROM lines WHERE rowid IN (1,3)")),
+              QStringLiteral("2011,2003"));
+    EXPECT_EQ(cell(*window, "1", LC_YEAR), QStringLiteral("2011"));
+    const QString report = reportText(QStringLiteral("insert year_"));
+    EXPECT_TRUE(report.endsWith(QStringLiteral("2 lines from 3 are updated"))) << report.toStdString();
+}
+
 TEST_P(TableLinesEdit, YearFileCancelKeepsTheRowsBefore) {
     const QString path = m_dir.file(QStringLiteral("years.txt"));
     linestest::writeAll(path, "L-01 2001\nL-03 2003\nL-04 2004\nL-05 2005\n");
@@ -471,6 +507,53 @@ TEST_P(TableLinesEdit, LinkTakesOnlyTheOneAcquiredLineOfTheName) {
     EXPECT_TRUE(report.contains(QStringLiteral("O'Brien-7 linked to O'Brien-7\nNumber of linked lines: 2\n")))
         << report.toStdString();
     EXPECT_FALSE(report.contains(QStringLiteral("L-03 linked")));
+}
+
+TEST_P(TableLinesEdit, AfterLinkingTheSameLinesStaySelectedAndSetSelectedChangesOnlyThem) {
+    exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (2,'L-02'),(3,'L-03'),(5,'L-05'),(9,'L-09')"));
+    auto window = openWindow();
+    window->show();
+    CListCtrlEx& list = *window->list();
+    // Sorted by the "aline" heading.
+    const QRect heading(list.horizontalHeader()->sectionViewportPosition(LC_ALINE), 0,
+                        list.columnWidth(LC_ALINE), list.horizontalHeader()->height());
+    QTest::mouseClick(list.horizontalHeader()->viewport(), Qt::LeftButton, {}, heading.center());
+    ASSERT_EQ(list.GetSortColumns(), std::vector<int>{LC_ALINE + 1});
+    // L-10, L-01 and L-08 picked with the mouse, the first by a plain click.
+    const std::pair<const char*, Qt::KeyboardModifiers> picks[] = {
+        {"10", Qt::NoModifier}, {"1", Qt::ControlModifier}, {"8", Qt::ControlModifier}};
+    for (const auto& [rowid, modifiers] : picks) {
+        const QModelIndex index =
+            list.model()->index(displayRow(*window, QString::fromLatin1(rowid)), LC_LINE);
+        list.scrollTo(index);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, list.visualRect(index).center());
+    }
+    const auto selectedLines = [&list] {
+        QStringList names;
+        for (const int row : list.GetSelectedRows())
+            names.append(list.GetCellText(row, LC_LINE));
+        names.sort();
+        return names;
+    };
+    ASSERT_EQ(selectedLines(), (QStringList{"L-01", "L-08", "L-10"}));
+
+    // Four lines take an acquired line and move in the sort.
+    window->runCommand(CTableLines::ID_EDIT_LINKACQUIREDLINES);
+    ASSERT_EQ(q(QStringLiteral("SELECT group_concat(rowid) FROM lines WHERE aline_id IN (2,3,5,9)")),
+              QStringLiteral("2,3,5,8,9"));
+    EXPECT_EQ(list.GetCellText(list.GetItemCount() - 1, LC_ALINE), QStringLiteral("L-09"));
+    EXPECT_EQ(selectedLines(), (QStringList{"L-01", "L-08", "L-10"}));
+    EXPECT_EQ(list.GetCellText(list.currentIndex().row(), LC_LINE), QStringLiteral("L-08"));
+
+    m_ui.onModal<CSelectOne>([](CSelectOne& pick) {
+        pick.m_rowid.clear();
+        pick.m_value.clear();
+        return int(platform::IDOK);
+    });
+    ASSERT_TRUE(window->runCommand(CTableLines::ID_SET_CLIENT));
+    EXPECT_EQ(q(QStringLiteral("SELECT group_concat(rowid) FROM lines WHERE client_id=''")),
+              QStringLiteral("1,8,10"));
+    EXPECT_EQ(selectedLines(), (QStringList{"L-01", "L-08", "L-10"}));
 }
 
 TEST_P(TableLinesEdit, LinkOverAnEmptyListReportsZeroAndAFailureRollsBack) {

@@ -113,6 +113,8 @@ protected:
         exec(main(), "INSERT INTO lines (xid, line, project_id, country_id) VALUES (1, 'L1', 1, 1), "
                      "(2, 'L2', 2, 2), (3, 'L3', 3, NULL)");
         exec(main(), "INSERT INTO cdpcoords (line_id, cdpnumber) VALUES (1, 1), (2, 1), (2, 2), (3, 1)");
+        // L2 of the other country as a regional line of L1, and as a member of L3.
+        exec(main(), "INSERT INTO rlLink2D (rline_id, line_id) VALUES (2, 1), (3, 1), (3, 2)");
         exec(main(), "INSERT INTO contoures2D (project_id, easting) VALUES (1, 1), (2, 2)");
         exec(main(), "INSERT INTO grids3d (project_id) VALUES (1), (2)");
         exec(main(), "INSERT INTO poligons3d (project_id) VALUES (1), (2)");
@@ -164,6 +166,7 @@ TEST_P(SubDatabaseTest, TheHungarianCopyKeepsOnlyCountryOneAndBecomesTheDatabase
     EXPECT_EQ(rows(db, "SELECT client FROM clients"), QStringList{"C1"});
     EXPECT_EQ(rows(db, "SELECT line FROM lines ORDER BY xid"), (QStringList{"L1", "L3"}));
     EXPECT_EQ(rows(db, "SELECT line_id FROM cdpcoords ORDER BY line_id"), (QStringList{"1", "3"}));
+    EXPECT_EQ(rows(db, "SELECT rline_id || ':' || line_id FROM rlLink2D"), QStringList{"3:1"});
     for (const char* sql : {"SELECT project_id FROM contoures2D", "SELECT project_id FROM grids3d",
                             "SELECT project_id FROM poligons3d", "SELECT project_id FROM ppLink",
                             "SELECT project_id FROM link3Dpps"})

@@ -430,6 +430,67 @@ TEST_P(EditProject3DGridTest, AMasterGridOfTheWrongCornersIsRefused) {
     }
 }
 
+TEST_P(EditProject3DGridTest, AMasterGridGivingNoDirectionIsRefusedAndTheGridStays) {
+    auto dlg = openEditor();
+    const QString before = grid();
+    const QString shown = members(*dlg);
+    const char* tail = ": no %1 direction follows, the master grid can not be read!";
+    const std::pair<const char*, QString> refused[] = {
+        // P2 at P1.
+        {"P1 650000.3 250000.7\nP2 650000.3 250000.7\nP3 652000.3 250000.7\nP4 652000.3 251000.7\n",
+         QStringLiteral("P2 is the same point as P1") +
+             QString::fromLatin1(tail).arg(QLatin1String("inline"))},
+        // As written for a poligon of a single inline: MG3 = MG1 and MG4 = MG2.
+        {"'MG1'\t     600000.50\t     200000.25\r\n'MG2'\t     602500.50\t     200000.25\r\n"
+         "'MG3'\t     600000.50\t     200000.25\r\n'MG4'\t     602500.50\t     200000.25\r\n",
+         QStringLiteral("P3 is the same point as P1") +
+             QString::fromLatin1(tail).arg(QLatin1String("xline"))},
+        // Nearer than an in-line bin of 25 m.
+        {"P1 650000.3 250000.7\nP2 650010.3 250000.7\nP3 650000.3 251000.7\nP4 1 1\n",
+         QStringLiteral("P2 lies 10.00 m from P1, nearer than a bin of 25.00 m") +
+             QString::fromLatin1(tail).arg(QLatin1String("inline"))},
+    };
+    for (const auto& [file, message] : refused) {
+        SCOPED_TRACE(file);
+        const QString name = writeFile("flat.txt", file);
+        answerMasterGrid(name);
+        m_ui.expectMessage(name + QLatin1Char('\n') + message);
+        EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_READ_MASTER_GRID));
+        m_ui.verify();
+        EXPECT_EQ(m_ui.messages().back().text, name + QLatin1Char('\n') + message);
+        EXPECT_EQ(members(*dlg), shown);
+        EXPECT_EQ(edits(*dlg), shown);
+        EXPECT_EQ(grid(), before);
+    }
+    // One xline bin of 12.5 m, its centimetres rounded, still gives the direction.
+    answerMasterGrid(writeFile("one.txt", "P1 650000.3 250000.7\nP2 650000.3 251000.7\n"
+                                          "P3 650012.79 250000.7\nP4 1 1\n"));
+    EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_READ_MASTER_GRID));
+    EXPECT_EQ(members(*dlg), QStringLiteral("1.570796|0.000000|    650000.3|    250000.7|25.00|12.50"));
+}
+
+TEST_P(EditProject3DGridTest, NoMasterGridIsCreatedOrConvertedFromCornersThatGiveNoDirection) {
+    // Zala's ranges on bins of 0 m: every corner is the origin.
+    auto zala = openEditor();
+    zala->m_xlBinSize = QStringLiteral("0");
+    const QString zalaGrid = grid();
+    m_ui.expectMessage(QStringLiteral(
+        "P3 is the same point as P1: no xline direction follows, the master grid can not be created!"));
+    EXPECT_TRUE(zala->RunCommand(CEditProject3D::ID_CREATE_MASTER_GRID));
+    // Asked before the zone, so nothing is converted either.
+    m_ui.expectMessage(QStringLiteral(
+        "P3 is the same point as P1: no xline direction follows, the master grid can not be converted!"));
+    EXPECT_TRUE(zala->RunCommand(CEditProject3D::ID_CONVERT_MASTER_GRID));
+    // Bins of a centimetre vanish in the file's rounding.
+    zala->m_xlBinSize = QStringLiteral("0.0001");
+    m_ui.expectMessage(QStringLiteral(
+        "P3 is the same point as P1: no xline direction follows, the master grid can not be created!"));
+    EXPECT_TRUE(zala->RunCommand(CEditProject3D::ID_CREATE_MASTER_GRID));
+    EXPECT_EQ(files(), QStringList({"main.db"}));
+    EXPECT_EQ(grid(), zalaGrid);
+    EXPECT_TRUE(m_ui.startedPrograms().empty());
+}
+
 // Reference values from PROJ 9.1.1 (zones L1, L2, L2E, L3, L4 are EPSG 27561, 27562, 27572, 27563, 27564),
 // one line per case:
 //   echo "X Y" | cs2cs -f %.4f EPSG:<from> EPSG:<to>
@@ -549,6 +610,8 @@ TEST_P(EditProject3DGridTest, AConversionWithoutTheTargetZoneOrWithoutRangesOrTo
     hajdu->m_maxInline = QStringLiteral("5");
     hajdu->m_minXline = QStringLiteral("1");
     hajdu->m_maxXline = QStringLiteral("5");
+    hajdu->m_ilBinSize = QStringLiteral("25");
+    hajdu->m_xlBinSize = QStringLiteral("25");
     const QString before = grid(4);
     for (const int id : {CEditProject3D::ID_CONVERT_ORIGO, CEditProject3D::ID_CONVERT_MASTER_GRID}) {
         answerZone("L2", 1, 3);
@@ -615,12 +678,23 @@ TEST_P(EditProject3DGridTest, WrittenFilesTakeACleanedProjectNameAndTheHeldField
     dlg->m_project = QStringLiteral("A/B");
     dlg->m_origoEasting = QStringLiteral("600000.5");
     dlg->m_origoNorthing = QStringLiteral("200000.25");
-    // Without a poligon every corner is the origin; the edits are not read back.
+    // Without a poligon every corner would be the origin: no file is written.
+    m_ui.expectMessage(
+        QStringLiteral("The inline or xline range of the poligon is 0, the master grid can not be created!"));
+    EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_CREATE_MASTER_GRID));
+    EXPECT_EQ(files(), QStringList({"main.db"}));
+    // The held ranges and bin sizes; the edits are not read back.
+    dlg->m_minInline = QStringLiteral("1");
+    dlg->m_maxInline = QStringLiteral("3");
+    dlg->m_minXline = QStringLiteral("1");
+    dlg->m_maxXline = QStringLiteral("5");
+    dlg->m_ilBinSize = QStringLiteral("25");
+    dlg->m_xlBinSize = QStringLiteral("12.5");
     setEdit(*dlg, CEditProject3D::IDC_ORIGO_EASTING, QStringLiteral("1"));
     EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_CREATE_MASTER_GRID));
     EXPECT_EQ(projectstest::fileBytes(path(QStringLiteral("A_B_master_grid.txt"))),
-              crlf("'MG1'\t     600000.50\t     200000.25\n'MG2'\t     600000.50\t     200000.25\n"
-                   "'MG3'\t     600000.50\t     200000.25\n'MG4'\t     600000.50\t     200000.25\n"));
+              crlf("'MG1'\t     600000.50\t     200000.25\n'MG2'\t     600100.50\t     200000.25\n"
+                   "'MG3'\t     600000.50\t     200025.25\n'MG4'\t     600100.50\t     200025.25\n"));
 
     // LIBRI GR reads the edits first.
     setEdit(*dlg, CEditProject3D::IDC_ORIGO_EASTING, QStringLiteral("700000.126"));

@@ -146,6 +146,24 @@ TEST_P(EditProject3DPoligonTest, ALibriGdCardGivesItsPointsAndItsTextsStayData) 
     EXPECT_EQ(q(QStringLiteral("SELECT count() FROM projects")), QStringLiteral("11"));
 }
 
+TEST_P(EditProject3DPoligonTest, ALibriGdCardWithoutAPointKeepsTheStoredPoligon) {
+    auto dlg = openEditor();
+    // Points separated by a blank, a header alone, nothing at all.
+    const char* cards[] = {"* LIBRI GD  1\nX3042 Y1880\nX2725 Y1215\n", "* LIBRI GD  1\r\n", ""};
+    for (const char* card : cards) {
+        SCOPED_TRACE(card);
+        const QString path = writeFile(QStringLiteral("empty.lgd"), card);
+        chooseFile(QStringLiteral("Select *.lgd text file containing poligon for project Zala"), "lgd", path);
+        m_ui.expectMessage(QStringLiteral("No poligon points were read from %1.").arg(path));
+        EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_READ_LIBRI_GD));
+        m_ui.verify();
+        EXPECT_EQ(m_ui.messages().back().text,
+                  QStringLiteral("No poligon points were read from %1.").arg(path));
+        EXPECT_EQ(vertices(), kOld);
+        EXPECT_EQ(dlg->poligonList()->GetItemCount(), 5);
+    }
+}
+
 TEST_P(EditProject3DPoligonTest, TheRangesRectangleChecksItsTextsAndKeepsTheOldPoligonOnARefusal) {
     auto dlg = openEditor();
     // Cancel at the ranges: the old vertices stay.

@@ -242,13 +242,13 @@ struct DeleteCase {
 TEST_P(ProjectEditTest, DeleteRemovesWhatHangsOnTheProjectWhateverItsCode) {
     const DeleteCase cases[] = {
         {"2", platform::IDYES, "0|0|0|0|0|0|0|0|1|1"},
-        {"2", platform::IDNO, "0|0|0|0|0|0|0|2|3|2"},
+        {"2", platform::IDNO, "0|0|0|0|0|0|0|2|3|3"},
         {"2R", platform::IDYES, "0|0|0|0|0|0|0|0|1|1"},
-        {"3", 0, "0|0|0|0|0|0|0|2|3|2"},
-        {"X3", 0, "0|0|0|0|0|0|0|2|3|2"},
+        {"3", 0, "0|0|0|0|0|0|0|2|3|3"},
+        {"X3", 0, "0|0|0|0|0|0|0|2|3|3"},
         {"3D2", platform::IDYES, "0|0|0|0|0|0|0|0|1|1"},
-        {"V", 0, "0|0|0|0|0|0|0|2|3|2"},
-        {"", 0, "0|0|0|0|0|0|0|2|3|2"},
+        {"V", 0, "0|0|0|0|0|0|0|2|3|3"},
+        {"", 0, "0|0|0|0|0|0|0|2|3|3"},
     };
     for (const DeleteCase& c : cases) {
         SCOPED_TRACE(c.code);
@@ -265,7 +265,8 @@ TEST_P(ProjectEditTest, DeleteRemovesWhatHangsOnTheProjectWhateverItsCode) {
             "INSERT INTO contoures2D VALUES (1,0,0);"
             "INSERT INTO lines (xid,line,project_id) VALUES (1,'a',1),(2,'b',1),(3,'c',2);"
             "INSERT INTO cdpcoords (line_id) VALUES (1),(2),(3);"
-            "INSERT INTO rlLink2D VALUES (3,1),(3,3)"));
+            // Line a is a member of c's regional line, and a regional line itself with c as member.
+            "INSERT INTO rlLink2D VALUES (3,1),(3,3),(1,3)"));
         auto window = openWindow();
         select(*window, QStringLiteral("1"));
         m_ui.expectMessage(QStringLiteral("Really want to delete Pannon '1' project?"), platform::IDYES);

@@ -140,7 +140,7 @@ TEST_P(NameTables, ANewContractorTakesNoIdThatStoredRowsReferTo) {
     EXPECT_EQ(w->cellText(w->selectedRow(), 1), QStringLiteral("Geokinetics"));
 }
 
-TEST_P(NameTables, AnInstrumentClearsTheAcquiredLinesOnlyAndAProcessingTypeNothingElse) {
+TEST_P(NameTables, AnInstrumentClearsEveryColumnItWasCountedInAndAProcessingTypeNothingElse) {
     seedReferences();
     auto instruments = openWindow<CTableInstruments>();
     // Used by an acquired line and a 3D acquisition project: the question says so.
@@ -148,7 +148,10 @@ TEST_P(NameTables, AnInstrumentClearsTheAcquiredLinesOnlyAndAProcessingTypeNothi
                        platform::IDYES);
     instruments->OnDelete();
     EXPECT_EQ(values(QStringLiteral("SELECT instrument_id FROM alines")), QStringList({"", "2"}));
-    EXPECT_EQ(values(QStringLiteral("SELECT instrument_id FROM aprojects3D")), QStringList({"1"}));
+    // No 3D acquisition project keeps its id either.
+    EXPECT_EQ(values(QStringLiteral("SELECT instrument_id FROM aprojects3D")), QStringList({""}));
+    EXPECT_EQ(value(QStringLiteral("SELECT count() FROM aprojects3D WHERE instrument_id=1")),
+              QStringLiteral("0"));
     EXPECT_EQ(instruments->windowTitle(), QStringLiteral("Instruments (10)"));
     EXPECT_EQ(column(*instruments, 0).mid(0, 2), QStringList({"10", "2"}));
 
