@@ -156,12 +156,18 @@ void CzelmorApp::OnChangePassword() {
     // with the new key: some builds report success on a file they did not encrypt.
     m_mainDb->m_errorText.clear();
     QString failure;
-    if (m_mainDb->Rekey(newKey) != 0)
+    // A change that went through may leave a note (a file that could not go back into WAL mode).
+    QString note;
+    if (m_mainDb->Rekey(newKey) != 0) {
         failure = m_mainDb->m_errorText.isEmpty() ? m_mainDb->EngineMessage() : m_mainDb->m_errorText;
-    else
+    } else {
+        note = m_mainDb->m_errorText;
         failure = ProbeKey(m_mainDb->m_fileName, newKey);
+    }
     if (failure.isEmpty()) {
         m_dbPass = newKey;
+        const QString changed = QStringLiteral("The database key is changed.");
+        ShowMessage(note.isEmpty() ? changed : changed + QLatin1Char('\n') + note);
         return;
     }
 

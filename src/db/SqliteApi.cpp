@@ -85,6 +85,7 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString& path) {
     resolve(h, "sqlite3_backup_step", api->backup_step);
     resolve(h, "sqlite3_backup_finish", api->backup_finish);
     resolve(h, "sqlite3_errstr", api->errstr);
+    resolve(h, "sqlite3_errcode", api->errcode);
     resolve(h, "sqlite3_backup_remaining", api->backup_remaining);
     resolve(h, "sqlite3_backup_pagecount", api->backup_pagecount);
     resolve(h, "sqlite3_file_control", api->file_control);

@@ -21,6 +21,7 @@ enum : int {
     SQLITE_LOCKED = 6,
     SQLITE_MISUSE = 21,
     SQLITE_INTERRUPT = 9,
+    SQLITE_NOTADB = 26,
     SQLITE_ROW = 100,
     SQLITE_DONE = 101,
 };
@@ -126,6 +127,9 @@ struct SqliteApi {
     int (*file_control)(sqlite3*, const char*, int, void*) = nullptr;
     // Optional: the engine's text for a result code, for a failure whose connection text says nothing.
     const char* (*errstr)(int) = nullptr;
+    // Optional: the result code of the connection's last failure, which tells a file whose key changed
+    // meanwhile from other failures.
+    int (*errcode)(sqlite3*) = nullptr;
     bool backupSupported() const {
         return column_text && bind_text && backup_init && backup_step && backup_finish && backup_remaining &&
                backup_pagecount && file_control;

@@ -75,6 +75,7 @@ int CSqliteDB::Open(const QString& file, const QString& key, int flags) {
     // a trigger stored in the file: no connection of the program allows it, whatever the library's build.
     if (m_api->db_config) m_api->db_config(m_db, db::SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     m_state |= SDB_STATE_OPEN;
+    m_fileReadWithKey = false;
     m_fileName = file;
     m_openSerial = ++g_lastOpenSerial;
     return 0;
@@ -91,8 +92,9 @@ int CSqliteDB::Execute(const QString& sql) {
     }
     char* message = nullptr;
     const int rc = m_api->exec(m_db, WideToUtf8(sql).constData(), nullptr, nullptr, &message);
-    m_errorText = Utf8ToWide(message);
+    m_errorText = rc == db::SQLITE_OK ? Utf8ToWide(message) : Explained(rc, Utf8ToWide(message));
     if (message) m_api->free(message);
+    if (rc == db::SQLITE_OK) m_fileReadWithKey = true;
     return rc;
 }
 
@@ -104,12 +106,13 @@ int CSqliteDB::Close() {
     }
     m_state &= ~unsigned(SDB_STATE_OPEN);
     m_openSerial = 0;
+    m_fileReadWithKey = false;
     return 0;
 }
 
 // Re-keys the file with the file taken for this connection alone, waiting up to db::kLockWaitMs for other
-// programs to let go; no lock is left when it returns. SQLITE_BUSY, with the reason in m_errorText, when the
-// file could not be had: then nothing was re-keyed.
+// programs to let go; no lock is left when it returns, and the file keeps its journal mode. SQLITE_BUSY, with
+// the reason in m_errorText, when the file could not be had: then nothing was re-keyed.
 int CSqliteDB::Rekey(const QString& newKey) {
     if (!IsOpen()) return 1;
     if (!m_encryptionSupported) {
@@ -126,9 +129,13 @@ int CSqliteDB::Rekey(const QString& newKey) {
 
     // The re-key rewrites every page in a write transaction of its own and reports success whether that
     // transaction could be had or not; a refused one leaves the connection writing with the new key over
-    // a file that keeps the old one. So the file is taken first, and kept: an exclusive transaction (waiting
-    // for other programs to let go) committed in exclusive locking mode keeps its lock after the commit, and
-    // the re-key runs under it, where no other program can hold, read or change the file.
+    // a file that keeps the old one. In WAL mode it writes the new pages into the log, where the file
+    // keeps its old key and the next write leaves it unreadable with either key. So a file in WAL leaves
+    // it first, which needs the file to itself (while another program has it open, nothing is done). Then
+    // the file is taken and kept: an exclusive transaction (waiting for other programs to let go) committed
+    // in exclusive locking mode keeps its lock after the commit, and the re-key runs under it on the
+    // rollback journal, where no other program can hold, read or change the file. A file that was in WAL
+    // goes back into it before the lock is let go.
     int waitBefore = 0;
     m_api->exec(
         m_db, "PRAGMA busy_timeout",
@@ -138,31 +145,82 @@ int CSqliteDB::Rekey(const QString& newKey) {
         },
         &waitBefore, nullptr);
     m_api->busy_timeout(m_db, db::kLockWaitMs);
-    const auto giveBack = [this, waitBefore] {
-        // Back to normal locking: the lock goes at the end of the next read.
-        const QString kept = m_errorText;
+    const auto refuse = [this, waitBefore](int rc, const QString& text) {
+        m_api->busy_timeout(m_db, waitBefore);
+        m_errorText = text;
+        return rc;
+    };
+    const auto held = [this](int rc, const QString& engine) {
+        return rc == db::SQLITE_BUSY || rc == db::SQLITE_LOCKED ? anotherProgramHolds(engine) : engine;
+    };
+
+    // The journal mode is known only once the file was read.
+    if (const int rc = Execute(QStringLiteral("SELECT count(*) FROM sqlite_master")); rc != db::SQLITE_OK)
+        return refuse(rc, held(rc, m_errorText));
+    const bool wal = db::JournalMode(*this) == QLatin1String("wal");
+    // Back into WAL while this connection still holds the file (or once it can be had again after a
+    // refusal); empty, or what could not be done.
+    const auto backToWal = [this, wal]() -> QString {
+        if (!wal) return QString();
+        if (Execute(QStringLiteral("PRAGMA main.journal_mode = WAL")) == db::SQLITE_OK &&
+            db::JournalMode(*this) == QLatin1String("wal"))
+            return QString();
+        const QString engine = m_errorText.isEmpty() ? EngineMessage() : m_errorText;
+        return QStringLiteral("The file could not be put back into WAL mode and stays on a rollback journal: %1")
+            .arg(engine);
+    };
+    const auto withNote = [](const QString& text, const QString& note) {
+        return note.isEmpty() ? text : text.isEmpty() ? note : text + QLatin1Char('\n') + note;
+    };
+    if (wal) {
+        if (const platform::Status left = db::UseRollbackJournal(*this, QStringLiteral("main"), db::kLockWaitMs);
+            !left) {
+            const QString engine = EngineMessage();
+            const int code = m_api->errcode ? m_api->errcode(m_db) & 0xff : db::SQLITE_BUSY;
+            if (code != db::SQLITE_BUSY && code != db::SQLITE_LOCKED)
+                return refuse(db::SQLITE_ERROR,
+                              QStringLiteral("The file cannot be taken out of WAL mode: %1").arg(engine));
+            return refuse(db::SQLITE_BUSY,
+                          anotherProgramHolds(engine) +
+                              QStringLiteral("\nA file in WAL mode is re-keyed only while no other program has "
+                                             "it open; close it there and try again."));
+        }
+    }
+
+    if (const int rc = Execute(QStringLiteral("BEGIN EXCLUSIVE")); rc != db::SQLITE_OK) {
+        const QString engine = m_errorText.isEmpty() ? EngineMessage() : m_errorText;
+        return refuse(db::SQLITE_BUSY, withNote(held(rc, engine), backToWal()));
+    }
+    // Another program may have put the file back into WAL before the lock was had: the page rewrite is
+    // sound only on a rollback journal.
+    if (!db::IsRollbackJournal(db::JournalMode(*this))) {
+        Execute(QStringLiteral("ROLLBACK"));
+        return refuse(db::SQLITE_BUSY,
+                      anotherProgramHolds(QStringLiteral("it was put into WAL mode meanwhile")) +
+                          QStringLiteral("\nA file in WAL mode is re-keyed only while no other program has it "
+                                         "open; close it there and try again."));
+    }
+    const auto giveBack = [this, waitBefore, &backToWal] {
+        // Back to normal locking: the lock goes at the end of the next transaction, which is the return
+        // into WAL where the file was in it.
         Execute(QStringLiteral("PRAGMA locking_mode=NORMAL"));
+        const QString note = backToWal();
         Execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         m_api->busy_timeout(m_db, waitBefore);
-        m_errorText = kept;
+        return note;
     };
-    if (Execute(QStringLiteral("BEGIN EXCLUSIVE")) != db::SQLITE_OK) {
-        const QString engine = m_errorText.isEmpty() ? EngineMessage() : m_errorText;
-        m_api->busy_timeout(m_db, waitBefore);
-        m_errorText = anotherProgramHolds(engine);
-        return db::SQLITE_BUSY;
-    }
     if (Execute(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) != db::SQLITE_OK ||
         Execute(QStringLiteral("COMMIT")) != db::SQLITE_OK) {
         const QString engine = m_errorText;
         Execute(QStringLiteral("ROLLBACK"));
-        m_errorText = engine;
-        giveBack();
+        const QString note = giveBack();
+        m_errorText = withNote(engine, note);
         return db::SQLITE_ERROR;
     }
     const int rc = m_api->rekey(m_db, utf8.constData(), int(utf8.size()));
-    if (rc != db::SQLITE_OK) m_errorText = EngineMessage();
-    giveBack();
+    const QString engine = rc != db::SQLITE_OK ? EngineMessage() : QString();
+    const QString note = giveBack();
+    m_errorText = withNote(engine, note);
     return rc;
 }
 
@@ -181,5 +239,19 @@ long long CSqliteDB::LastInsertRowid() const {
 
 QString CSqliteDB::EngineMessage() const {
     if (!m_api || !m_db) return QString();
-    return fromUtf16(m_api->errmsg16(m_db));
+    const int code = m_api->errcode ? m_api->errcode(m_db) : db::SQLITE_ERROR;
+    return Explained(code, fromUtf16(m_api->errmsg16(m_db)));
+}
+
+QString CSqliteDB::KeyChangedElsewhereMessage(const QString& engineText) {
+    return QStringLiteral("The database key was changed by another program. Start the program again with the "
+                          "new key.\n%1")
+        .arg(engineText);
+}
+
+QString CSqliteDB::Explained(int code, const QString& engineText) const {
+    // A file this connection has read refuses its key only when another program re-keyed it: every
+    // statement fails from now on, and only a start with the new key helps.
+    if ((code & 0xff) == db::SQLITE_NOTADB && m_fileReadWithKey) return KeyChangedElsewhereMessage(engineText);
+    return engineText;
 }

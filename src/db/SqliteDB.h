@@ -33,6 +33,7 @@ public:
     // Runs one or more statements; the engine's result code, or 1 when no database is open.
     virtual int Execute(const QString& sql);
     virtual int Close();
+    // Changes the file's key; 0 on success (a note may stay in m_errorText), else the failure with its text.
     virtual int Rekey(const QString& newKey);
     virtual QString GetLibVersion();
     // Whether statements can be prepared and bound on this connection (the networked one cannot).
@@ -47,8 +48,10 @@ public:
     // Rows changed by the last statement, and the rowid of the last insert.
     virtual int Changes() const;
     virtual long long LastInsertRowid() const;
-    // The engine's current message for this connection.
+    // The engine's current message for this connection. Where the file no longer opens with the key it
+    // opened with (another program changed the key), the message says so and asks for a restart.
     QString EngineMessage() const;
+    static QString KeyChangedElsewhereMessage(const QString& engineText);
 
     sqlite3* m_db = nullptr;
     QString m_fileName;
@@ -63,8 +66,14 @@ public:
     // Unique in the process for every successful Open; 0 while closed. Tells a reopened connection
     // from one that stayed on the same file.
     unsigned long long m_openSerial = 0;
+    // Set once a statement has run on the file since Open: the file opened with the connection's key, so a
+    // later "file is encrypted or is not a database" means another program changed the key meanwhile.
+    bool m_fileReadWithKey = false;
 
 private:
+    // The engine's text of a failure with the given result code, told as EngineMessage tells it.
+    QString Explained(int code, const QString& engineText) const;
+
     QString m_libraryPath;
     std::shared_ptr<const db::SqliteApi> m_api;
 };

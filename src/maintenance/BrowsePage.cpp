@@ -35,7 +35,7 @@ bool BrowsePage::skip(long long rows) {
         const int rc = api->step(m_statement);
         if (rc == db::SQLITE_ROW) continue;
         if (rc != db::SQLITE_DONE) {
-            m_error = QString::fromUtf8(api->errmsg(m_db.m_db));
+            m_error = m_db.EngineMessage();
             finish();
             return false;
         }
@@ -68,7 +68,7 @@ void BrowsePage::readBlock() const {
                 block->append(columnText(*api, m_statement, c));
             continue;
         }
-        if (m_statement && rc != db::SQLITE_DONE) m_error = QString::fromUtf8(api->errmsg(m_db.m_db));
+        if (m_statement && rc != db::SQLITE_DONE) m_error = m_db.EngineMessage();
         finish();
         for (int c = 0; c < m_columns; ++c)
             block->append(QStringView());

@@ -297,7 +297,7 @@ QString BrowseSql::engineMessage() const {
     if (m_guard.refusedChange) return RootMessage();
     if (!m_guard.refusedFunction.isEmpty()) return FunctionMessage(m_guard.refusedFunction);
     if (m_guard.refusedReading) return ReadingMessage();
-    return api && api->errmsg && m_db.m_db ? QString::fromUtf8(api->errmsg(m_db.m_db)) : m_db.m_errorText;
+    return api && m_db.m_db ? m_db.EngineMessage() : m_db.m_errorText;
 }
 
 // One statement of a text, prepared under the browser's guard.

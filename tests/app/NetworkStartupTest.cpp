@@ -159,6 +159,7 @@ TEST_F(NetworkStartup, KeyChangeRekeysOnTheServerAndProbesThereWithTheNewKey) {
         d.accept();
         return d.result();
     });
+    m_ui.expectMessage(QStringLiteral("The database key is changed."));
     app.OnChangePassword();
     EXPECT_EQ(store().value(QString::fromLatin1(CzelmorApp::kDbPassName)), QStringLiteral("új kulcs"));
     const auto requests = m_peer->requests();

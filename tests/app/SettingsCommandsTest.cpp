@@ -9,6 +9,7 @@
 #include "app/SelectDatabase.h"
 #include "app/SetSystemVariables.h"
 #include "app/Windows.h"
+#include "db/DatabaseFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -421,8 +422,9 @@ TEST_F(SettingsCommands, KeyChangeWithSqlcipherReKeysTheFileAndKeepsTheNewKey) {
         d.accept();
         return d.result();
     });
+    m_ui.expectMessage(QStringLiteral("The database key is changed."));
     EXPECT_TRUE(run(kChangePassword));
-    EXPECT_TRUE(m_ui.messages().empty());
+    EXPECT_EQ(m_ui.messageTexts(), QStringList{QStringLiteral("The database key is changed.")});
     EXPECT_EQ(app.m_dbPass, newKey);
     EXPECT_EQ(store().value(QStringLiteral("dbPass")), newKey);
     EXPECT_FALSE(settingsFileBytes().contains(newKey.toUtf8()));
@@ -433,54 +435,116 @@ TEST_F(SettingsCommands, KeyChangeWithSqlcipherReKeysTheFileAndKeepsTheNewKey) {
     EXPECT_EQ(countriesThrough(app.m_seismicDatabase, newKey), QStringLiteral("x|ok"));
 }
 
-TEST_F(SettingsCommands, KeyChangeWhileAnotherProgramHoldsTheFileChangesNothing) {
+TEST_F(SettingsCommands, KeyChangeWithAnotherProgramOnTheFileNeverCorruptsItInEitherJournalMode) {
     if (sqlcipherMissing()) GTEST_SKIP() << "SQLCipher is needed to re-key a file";
     const QString oldKey = QStringLiteral("old-key");
     const QString newKey = QStringLiteral("new-key");
-    for (const bool writes : {true, false}) {
-        SCOPED_TRACE(writes ? "another program writes" : "another program reads");
+    enum class Other { None, Idle, Reads, Writes };
+    struct Case {
+        const char* journal;
+        Other other;
+        // The one message the command shows.
+        const char* told;
+    };
+    const char* const changed = "The database key is changed.";
+    const char* const locked = "The database key was not changed!\nAnother program has the database file open: "
+                               "database is locked\nThe database still opens with its old key.";
+    const char* const walLocked =
+        "The database key was not changed!\nAnother program has the database file open: database is locked\nA "
+        "file in WAL mode is re-keyed only while no other program has it open; close it there and try "
+        "again.\nThe database still opens with its old key.";
+    const Case cases[] = {
+        {"delete", Other::None, changed},
+        // Holding no lock, the other program is not seen: the file is re-keyed under it.
+        {"delete", Other::Idle, changed},
+        {"delete", Other::Reads, locked},
+        {"delete", Other::Writes, locked},
+        {"wal", Other::None, changed},
+        {"wal", Other::Idle, walLocked},
+        {"wal", Other::Reads, walLocked},
+        {"wal", Other::Writes, walLocked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.journal) + " " + std::to_string(int(c.other)));
         support::ScriptedUi ui;
         support::ScriptedCredentialStore store;
         m_frame.reset();
-        QFile::remove(m_dir.file(QStringLiteral("main.db")));
+        db::RemoveDatabaseFile(m_dir.file(QStringLiteral("main.db")));
         CzelmorApp& app = start(QString::fromLatin1(kCipher), oldKey);
         store.preset(QStringLiteral("dbPass"), oldKey);
+        const QString journal = QString::fromLatin1(c.journal);
+        ASSERT_EQ(app.ExecuteMainSql(QStringLiteral("PRAGMA main.journal_mode = %1").arg(journal)), 1);
+        ASSERT_EQ(db::JournalMode(*app.m_mainDb), journal);
         ASSERT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('a'), ('b')")),
                   1);
 
-        CSqliteDB other(QString::fromLatin1(kCipher));
-        ASSERT_EQ(other.Open(app.m_seismicDatabase, oldKey), 0);
+        std::optional<CSqliteDB> other;
         std::optional<Statement> reading;
-        if (writes) {
-            ASSERT_EQ(other.Execute(QStringLiteral("BEGIN IMMEDIATE")), 0) << other.m_errorText.toStdString();
-        } else {
-            reading.emplace(other, QStringLiteral("SELECT country FROM countries"));
+        if (c.other != Other::None) {
+            other.emplace(QString::fromLatin1(kCipher));
+            ASSERT_EQ(other->Open(app.m_seismicDatabase, oldKey), 0);
+            ASSERT_EQ(other->Execute(QStringLiteral("SELECT count(*) FROM countries")), 0);
+        }
+        if (c.other == Other::Writes) {
+            ASSERT_EQ(other->Execute(QStringLiteral("BEGIN IMMEDIATE")), 0) << other->m_errorText.toStdString();
+        } else if (c.other == Other::Reads) {
+            reading.emplace(*other, QStringLiteral("SELECT country FROM countries"));
             ASSERT_EQ(reading->step(), db::SQLITE_ROW) << reading->errorText().toStdString();
         }
         answerKey(ui, newKey, newKey);
-        ui.expectMessage(QStringLiteral("The database key was not changed!\nAnother program has the database "
-                                        "file open: database is locked\nThe database still opens with its "
-                                        "old key."));
+        ui.expectMessage(QString::fromLatin1(c.told));
         EXPECT_TRUE(run(kChangePassword));
-        const QString told = ui.messageTexts().join(QString());
-        EXPECT_FALSE(told.contains(newKey));
-        EXPECT_FALSE(told.contains(oldKey));
-        reading.reset();
-        if (writes) {
-            EXPECT_EQ(other.Execute(QStringLiteral("ROLLBACK")), 0);
-        }
-        // No lock of the command is left: the other program writes at once.
-        EXPECT_EQ(other.Execute(QStringLiteral("INSERT INTO countries (country) VALUES ('c')")), 0)
-            << other.m_errorText.toStdString();
-        other.Close();
+        EXPECT_EQ(ui.messageTexts(), QStringList{QString::fromLatin1(c.told)});
+        const bool rekeyed = c.told == changed;
+        const QString key = rekeyed ? newKey : oldKey;
+        EXPECT_EQ(app.m_dbPass, key);
+        EXPECT_EQ(store.value(QStringLiteral("dbPass")), key) << "the store holds the key the file opens with";
 
-        EXPECT_EQ(app.m_dbPass, oldKey);
-        EXPECT_EQ(store.value(QStringLiteral("dbPass")), oldKey);
-        // The program goes on writing what the file's key reads.
+        reading.reset();
+        if (c.other == Other::Writes) {
+            EXPECT_EQ(other->Execute(QStringLiteral("ROLLBACK")), 0);
+        }
+        if (other) {
+            const int wrote = other->Execute(QStringLiteral("INSERT INTO countries (country) VALUES ('c')"));
+            if (rekeyed) {
+                // The other copy is told why its statements fail from now on.
+                EXPECT_NE(wrote, 0);
+                EXPECT_EQ(other->m_errorText, CSqliteDB::KeyChangedElsewhereMessage(QStringLiteral(
+                                                  "file is encrypted or is not a database")));
+            } else {
+                // No lock of the command is left: the other program writes at once.
+                EXPECT_EQ(wrote, 0) << other->m_errorText.toStdString();
+            }
+            other.reset();
+        }
+        // The program goes on writing what the file's key reads, in the journal mode the file had.
         ASSERT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('d')")), 1);
+        EXPECT_EQ(db::JournalMode(*app.m_mainDb), journal);
+        const bool otherWrote = c.other != Other::None && !rekeyed;
         EXPECT_EQ(countriesThrough(app.m_seismicDatabase, store.value(QStringLiteral("dbPass"))),
-                  QStringLiteral("a,b,c,d|ok"));
+                  QLatin1String(otherWrote ? "a,b,c,d|ok" : "a,b,d|ok"));
+        EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, key), QStringLiteral("36"));
+        EXPECT_NE(sqlcipherCount(app.m_seismicDatabase, rekeyed ? oldKey : newKey), QStringLiteral("36"));
     }
+}
+
+TEST_F(SettingsCommands, AKeyChangedByAnotherProgramIsSaidWithTheRestartItNeeds) {
+    if (sqlcipherMissing()) GTEST_SKIP() << "SQLCipher is needed to re-key a file";
+    CzelmorApp& app = start(QString::fromLatin1(kCipher), QStringLiteral("old-key"));
+    {
+        CSqliteDB changer(QString::fromLatin1(kCipher));
+        ASSERT_EQ(changer.Open(app.m_seismicDatabase, QStringLiteral("old-key")), 0);
+        ASSERT_EQ(changer.Rekey(QStringLiteral("new-key")), 0) << changer.m_errorText.toStdString();
+    }
+    const QString insert = QStringLiteral("INSERT INTO countries (country) VALUES ('x')");
+    m_ui.expectMessage(QStringLiteral("The database key was changed by another program. Start the program "
+                                      "again with the new key."));
+    EXPECT_EQ(app.ExecuteMainSql(insert), 0);
+    EXPECT_EQ(m_ui.messageTexts(),
+              QStringList{insert + QStringLiteral("\nThe database key was changed by another program. Start the "
+                                                  "program again with the new key.\nfile is encrypted or is not "
+                                                  "a database")});
+    EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, QStringLiteral("new-key")), QStringLiteral("36"));
 }
 
 TEST_F(SettingsCommands, KeyChangeThatCannotBeVerifiedSavesNothing) {

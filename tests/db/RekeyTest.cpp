@@ -1,0 +1,195 @@
+// The key change on the encrypting library while another connection has the file open, in WAL mode and on
+// a rollback journal: the file is re-keyed whole or not at all, is never left unreadable, and keeps no
+// lock; a connection that meets the new key afterwards is told what happened.
+#include "DbTestSupport.h"
+
+#include "db/DatabaseFile.h"
+#include "db/Statement.h"
+
+#include <optional>
+
+using namespace dbtest;
+
+namespace {
+
+const QString kOldKey = QStringLiteral("old key");
+const QString kNewKey = QStringLiteral("new key");
+
+QString cipher() {
+    return QString::fromLatin1(kCipher);
+}
+
+// The rows of t and the integrity check as a fresh connection with key finds them ("a,b|ok"), or the
+// failure.
+QString rowsThrough(const QString& path, const QString& key) {
+    CSqliteDB fresh(cipher());
+    if (fresh.Open(path, key) != 0) return fresh.m_errorText;
+    CSqliteDBRecordSet rs;
+    if (rs.Query(QStringLiteral("SELECT group_concat(a, ',') FROM (SELECT a FROM t ORDER BY rowid)"), fresh) !=
+        CSqliteDBRecordSet::SRS_OK)
+        return rs.m_errorText;
+    const QString rows = rs.GetItem(0);
+    if (rs.Query(QStringLiteral("PRAGMA integrity_check"), fresh) != CSqliteDBRecordSet::SRS_OK)
+        return rs.m_errorText;
+    return rows + QLatin1Char('|') + rs.GetItem(0);
+}
+
+// A keyed file with two rows in t, in the given journal mode.
+void makeKeyedFile(const QString& path, const QString& journalMode) {
+    db::RemoveDatabaseFile(path);
+    CSqliteDB maker(cipher());
+    ASSERT_EQ(maker.Open(path, kOldKey), 0);
+    ASSERT_EQ(maker.Execute(QStringLiteral("PRAGMA journal_mode = %1; CREATE TABLE t (a TEXT); "
+                                           "INSERT INTO t VALUES ('a'), ('b')")
+                                .arg(journalMode)),
+              0)
+        << maker.m_errorText.toStdString();
+    ASSERT_EQ(db::JournalMode(maker), journalMode);
+}
+
+const QString kKeyChangedElsewhere =
+    QStringLiteral("The database key was changed by another program. Start the program again with the new "
+                   "key.\nfile is encrypted or is not a database");
+
+TEST(KeyChange, AnotherConnectionIdleOrReadingInEitherJournalModeNeverCorruptsTheFile) {
+    enum class Other { None, Idle, Reading };
+    struct Case {
+        const char* journal;
+        Other other;
+        // Whether the key is changed; otherwise the text of the refusal.
+        bool rekeyed;
+        const char* refusal;
+    };
+    const char* const walRefusal =
+        "Another program has the database file open: database is locked\nA file in WAL mode is re-keyed only "
+        "while no other program has it open; close it there and try again.";
+    const char* const lockedRefusal = "Another program has the database file open: database is locked";
+    const Case cases[] = {
+        {"wal", Other::None, true, ""},
+        {"wal", Other::Idle, false, walRefusal},
+        {"wal", Other::Reading, false, walRefusal},
+        {"delete", Other::None, true, ""},
+        // An idle connection on a rollback journal holds no lock and cannot be seen: it meets the new key.
+        {"delete", Other::Idle, true, ""},
+        {"delete", Other::Reading, false, lockedRefusal},
+    };
+    support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("keyed.db"));
+    for (const Case& c : cases) {
+        const char* otherName = c.other == Other::None ? "alone" : c.other == Other::Idle ? "idle" : "reading";
+        SCOPED_TRACE(std::string(c.journal) + ", other connection " + otherName);
+        const QString journal = QString::fromLatin1(c.journal);
+        makeKeyedFile(path, journal);
+
+        CSqliteDB program(cipher());
+        ASSERT_EQ(program.Open(path, kOldKey), 0);
+        ASSERT_EQ(program.Execute(QStringLiteral("SELECT count(*) FROM t")), 0);
+        std::optional<CSqliteDB> other;
+        std::optional<Statement> reading;
+        if (c.other != Other::None) {
+            other.emplace(cipher());
+            ASSERT_EQ(other->Open(path, kOldKey), 0);
+            ASSERT_EQ(other->Execute(QStringLiteral("SELECT count(*) FROM t")), 0);
+            if (c.other == Other::Reading) {
+                reading.emplace(*other, QStringLiteral("SELECT a FROM t"));
+                ASSERT_EQ(reading->step(), db::SQLITE_ROW) << reading->errorText().toStdString();
+            }
+        }
+
+        program.m_errorText.clear();
+        const int rc = program.Rekey(kNewKey);
+        if (c.rekeyed) {
+            EXPECT_EQ(rc, 0) << program.m_errorText.toStdString();
+            EXPECT_TRUE(program.m_errorText.isEmpty()) << program.m_errorText.toStdString();
+        } else {
+            EXPECT_NE(rc, 0);
+            EXPECT_EQ(program.m_errorText, QString::fromLatin1(c.refusal));
+        }
+        const QString key = c.rekeyed ? kNewKey : kOldKey;
+
+        reading.reset();
+        if (other) {
+            const int wrote = other->Execute(QStringLiteral("INSERT INTO t VALUES ('o')"));
+            if (c.rekeyed) {
+                EXPECT_NE(wrote, 0);
+                EXPECT_EQ(other->m_errorText, kKeyChangedElsewhere);
+            } else {
+                // No lock of the key change is left: the other connection writes at once.
+                EXPECT_EQ(wrote, 0) << other->m_errorText.toStdString();
+            }
+            other.reset();
+        }
+        // The program goes on writing, and what it writes is read with the key it holds.
+        EXPECT_EQ(program.Execute(QStringLiteral("INSERT INTO t VALUES ('p')")), 0)
+            << program.m_errorText.toStdString();
+        const QString expected = QLatin1String(c.rekeyed || c.other == Other::None ? "a,b,p|ok" : "a,b,o,p|ok");
+        EXPECT_EQ(rowsThrough(path, key), expected);
+        EXPECT_EQ(db::JournalMode(program), journal) << "the journal mode is as before";
+        // No lock is left: a fresh connection writes at once while the program's connection stays open.
+        {
+            CSqliteDB fresh(cipher());
+            ASSERT_EQ(fresh.Open(path, key), 0);
+            EXPECT_EQ(fresh.Execute(QStringLiteral("INSERT INTO t VALUES ('f')")), 0)
+                << fresh.m_errorText.toStdString();
+            EXPECT_EQ(db::JournalMode(fresh), journal);
+        }
+        EXPECT_EQ(program.Close(), 0);
+        EXPECT_EQ(rowsThrough(path, key), QString(expected).replace(QStringLiteral("|"), QStringLiteral(",f|")));
+        EXPECT_EQ(rowsThrough(path, c.rekeyed ? kOldKey : kNewKey),
+                  QStringLiteral("file is encrypted or is not a database"))
+            << "the other key does not open the file";
+        // The command-line tool of the encrypting library agrees.
+        const ToolRun tool = runTool(QStringLiteral("sqlcipher"), {path},
+                                     QStringLiteral("PRAGMA key = '%1';\nPRAGMA integrity_check;\n").arg(key));
+        EXPECT_EQ(tool.out.trimmed(), QStringLiteral("ok")) << tool.err.toStdString();
+    }
+}
+
+TEST(KeyChange, AConnectionThatMeetsAKeyChangedElsewhereIsToldToStartAgain) {
+    enum class Run { Execute, Statement, RecordSet };
+    support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("keyed.db"));
+    for (const Run run : {Run::Execute, Run::Statement, Run::RecordSet}) {
+        SCOPED_TRACE(int(run));
+        makeKeyedFile(path, QStringLiteral("delete"));
+        // The first statement of each: the one that read the file before its key changed, or the one that
+        // meets the change.
+        const auto statementFails = [run](CSqliteDB& connection) -> QString {
+            const QString sql = QStringLiteral("SELECT a FROM t");
+            switch (run) {
+            case Run::Execute:
+                return connection.Execute(sql) == db::SQLITE_OK ? QString() : connection.m_errorText;
+            case Run::Statement: {
+                Statement statement(connection, sql);
+                if (!statement.ok()) return statement.errorText();
+                return statement.exec() == db::SQLITE_OK ? QString() : statement.errorText();
+            }
+            case Run::RecordSet: {
+                CSqliteDBRecordSet rs;
+                return rs.Query(sql, connection) == CSqliteDBRecordSet::SRS_OK ? QString() : rs.m_errorText;
+            }
+            }
+            return QStringLiteral("?");
+        };
+
+        CSqliteDB first(cipher());
+        ASSERT_EQ(first.Open(path, kOldKey), 0);
+        ASSERT_EQ(statementFails(first), QString());
+        // Never read: a wrong key at opening is the engine's text alone.
+        CSqliteDB wrongFromTheStart(cipher());
+        ASSERT_EQ(wrongFromTheStart.Open(path, kNewKey), 0);
+        EXPECT_EQ(statementFails(wrongFromTheStart), QStringLiteral("file is encrypted or is not a database"));
+
+        {
+            CSqliteDB changer(cipher());
+            ASSERT_EQ(changer.Open(path, kOldKey), 0);
+            ASSERT_EQ(changer.Rekey(kNewKey), 0) << changer.m_errorText.toStdString();
+        }
+        EXPECT_EQ(statementFails(first), kKeyChangedElsewhere);
+        // The connection that now has the right key reads the file.
+        EXPECT_EQ(statementFails(wrongFromTheStart), QString());
+        EXPECT_EQ(rowsThrough(path, kNewKey), QStringLiteral("a,b|ok"));
+    }
+}
+
+} // namespace
