@@ -8,7 +8,10 @@ namespace acquisition {
 bool WriteAcquiredEdit(CSqliteDB& db, db::EditedRow& stored, const db::EditedRow::TypedValues& typed,
                        const QString& what, bool& deleted) {
     const db::RowEditOutcome outcome = stored.write(db, typed);
-    const QString refused = db::EditOutcomeText(what, outcome);
+    // A refusal says what the editor had already written itself.
+    const QString refused = outcome.kind == db::RowEditOutcome::Kind::ChangedElsewhere
+                                ? db::ChangedByAnotherUserMessage(what, outcome, stored.ownWrites())
+                                : db::EditOutcomeText(what, outcome);
     if (!refused.isEmpty()) platform::ui().messageBox(refused);
     if (outcome.kind == db::RowEditOutcome::Kind::Deleted) {
         deleted = true;

@@ -631,6 +631,7 @@ void CEditSPS3D::ConvertProjectProjection() {
         return;
     }
     if (converted->cancelled) return;
+    m_writtenAtOnce.emplace_back(QStringLiteral("projection_id"), targetId);
     m_projectionName = targetName;
     m_projectionId = targetId;
     const int index = m_projection->findText(targetName, Qt::MatchExactly);

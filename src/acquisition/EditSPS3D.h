@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 class CColorStatic;
 class CListCtrlEx;
@@ -144,6 +146,9 @@ public:
     int m_sortColumn = -1;
     // Writes the values taken from the boxes (the 3D projects table's write); false keeps the editor open.
     std::function<bool()> m_apply;
+    // What the editor wrote into the project row at once (column, value): the projection a conversion
+    // set. The write behind m_apply counts it as part of this edit.
+    std::vector<std::pair<QString, QString>> m_writtenAtOnce;
 
     // ListCtrlOwner
     void getColumnColors(CListCtrlEx& list, int column, CellColors& colors) override;

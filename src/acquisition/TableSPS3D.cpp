@@ -253,6 +253,10 @@ void CTableSPS3D::OnUpdate() {
                                                   {QStringLiteral("comment"), dlg.m_comment}};
         const QString what =
             QStringLiteral("3D acquisition project %1").arg(stored.text(QStringLiteral("project")));
+        // What the editor wrote itself is part of this edit, not another user's change.
+        for (const auto& [column, value] : dlg.m_writtenAtOnce)
+            stored.wrote(column, value);
+        dlg.m_writtenAtOnce.clear();
         if (WriteAcquiredEdit(*m_app.m_mainDb, stored, typed, what, deleted)) return true;
         // The editor keeps the person's values; the grid shows what the file holds.
         UpdateRows({rowid});

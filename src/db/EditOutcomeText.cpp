@@ -22,11 +22,12 @@ QString EditOutcomeText(const QString& what, const RowEditOutcome& outcome) {
 }
 
 QString EditOutcomeText(const QString& what, const RowEditOutcome& outcome,
-                        const std::vector<ColumnEdit>& notWritten) {
+                        const std::vector<ColumnEdit>& notWritten, const std::vector<ColumnEdit>& ownWrites) {
+    if (outcome.kind == RowEditOutcome::Kind::ChangedElsewhere)
+        return ChangedByAnotherUserMessage(what, outcome, ownWrites) + QLatin1Char('\n') +
+               NotWrittenText(notWritten);
     const QString text = EditOutcomeText(what, outcome);
-    if (outcome.kind == RowEditOutcome::Kind::ChangedElsewhere ||
-        outcome.kind == RowEditOutcome::Kind::Failed)
-        return text + QLatin1Char('\n') + NotWrittenText(notWritten);
+    if (outcome.kind == RowEditOutcome::Kind::Failed) return text + QLatin1Char('\n') + NotWrittenText(notWritten);
     return text;
 }
 

@@ -15,8 +15,10 @@ namespace db {
 QString EditOutcomeText(const QString& what, const RowEditOutcome& outcome);
 
 // The same; a write another program's change or the engine refused also lists notWritten, the person's
-// values it did not store (NotWrittenText), so that the message keeps them.
+// values it did not store (NotWrittenText), so that the message keeps them. ownWrites are the columns the
+// editor had already written itself (EditedRow::ownWrites): the message says they are stored.
 QString EditOutcomeText(const QString& what, const RowEditOutcome& outcome,
-                        const std::vector<ColumnEdit>& notWritten);
+                        const std::vector<ColumnEdit>& notWritten,
+                        const std::vector<ColumnEdit>& ownWrites = {});
 
 } // namespace db

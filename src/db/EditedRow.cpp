@@ -5,23 +5,6 @@
 
 namespace db {
 
-namespace {
-
-// The typed text in the kind of the stored value where it reads exactly as one; a text otherwise.
-SqlValue typedLike(const QString& typed, const SqlValue& stored) {
-    bool ok = false;
-    if (std::holds_alternative<std::int64_t>(stored)) {
-        const qlonglong v = typed.toLongLong(&ok);
-        if (ok) return std::int64_t(v);
-    } else if (std::holds_alternative<double>(stored)) {
-        const double v = typed.toDouble(&ok);
-        if (ok) return v;
-    }
-    return typed;
-}
-
-} // namespace
-
 EditedRow::Read EditedRow::read(CSqliteDB& db, const QString& table, std::int64_t rowid,
                                 const QStringList& columns) {
     m_table = table;
@@ -29,6 +12,7 @@ EditedRow::Read EditedRow::read(CSqliteDB& db, const QString& table, std::int64_
     m_columns = columns;
     m_values.clear();
     m_shown.clear();
+    m_ownWrites.clear();
     m_errorText.clear();
     QStringList quoted;
     for (const QString& c : columns)
@@ -68,8 +52,8 @@ std::vector<ColumnEdit> EditedRow::edits(const TypedValues& typed) const {
     for (const auto& [column, value] : typed) {
         const int i = indexOf(column);
         if (i < 0 || i >= int(m_values.size()) || value == m_shown[i]) continue;
-        const SqlValue& stored = m_values[std::size_t(i)];
-        edits.push_back({column, stored, typedLike(value, stored)});
+        // The column turns the text into what it stores (WriteRowEdit).
+        edits.push_back({column, m_values[std::size_t(i)], value});
     }
     return edits;
 }
@@ -79,8 +63,9 @@ RowEditOutcome EditedRow::write(CSqliteDB& db, const TypedValues& typed) {
     const RowEditOutcome outcome = WriteRowEdit(db, m_table, m_rowid, written);
     if (outcome.kind == RowEditOutcome::Kind::Written)
         // The row now holds the person's values: a later edit in the same editor is written against them.
-        for (const ColumnEdit& e : written) {
+        for (const ColumnEdit& e : outcome.changed) {
             const int i = indexOf(e.column);
+            if (i < 0) continue;
             m_values[std::size_t(i)] = e.after;
             m_shown[i] = StoredText(e.after);
         }
@@ -92,18 +77,12 @@ RowEditOutcome EditedRow::write(CSqliteDB& db, const TypedValues& typed) {
     return outcome;
 }
 
-QString StoredText(const SqlValue& value) {
-    if (const auto* i = std::get_if<std::int64_t>(&value)) return QString::number(*i);
-    if (const auto* d = std::get_if<double>(&value)) {
-        // As the engine writes a real: 15 significant digits, and a point even for a whole number.
-        QString text = QString::number(*d, 'g', 15);
-        if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&
-            !text.contains(QLatin1Char('n')))
-            text += QStringLiteral(".0");
-        return text;
-    }
-    if (const auto* s = std::get_if<QString>(&value)) return *s;
-    return QString();
+void EditedRow::wrote(const QString& column, const SqlValue& value) {
+    const int i = indexOf(column);
+    if (i < 0 || i >= int(m_values.size())) return;
+    m_ownWrites.push_back({column, m_values[std::size_t(i)], value});
+    m_values[std::size_t(i)] = value;
+    m_shown[i] = StoredText(value);
 }
 
 QString NotWrittenText(const std::vector<ColumnEdit>& edits) {

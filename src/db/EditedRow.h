@@ -32,13 +32,20 @@ public:
 
     // The stored value of column as the editor shows it: the engine's text, NULL as empty.
     QString text(const QString& column) const;
-    // The edits of typed: the columns whose text differs from the text shown at opening, each written as
-    // a number where the stored value is one and the text reads exactly as a number of that kind.
+    // The edits of typed: the columns whose text differs from the text shown at opening (or written by the
+    // editor since), each given as typed; the column turns it into what it stores.
     std::vector<ColumnEdit> edits(const TypedValues& typed) const;
     // Writes edits(typed); once written, they count as the stored values. After ChangedElsewhere the other
     // program's values count as the stored ones: the person, told which, may write theirs over them with a
     // second OK.
     RowEditOutcome write(CSqliteDB& db, const TypedValues& typed);
+
+    // A value the editor wrote to column itself while it was open (a picker that writes at once): it is
+    // part of this edit, not another user's change, so the row is compared against it from now on, and a
+    // refusal says that it is stored (ownWrites).
+    void wrote(const QString& column, const SqlValue& value);
+    // What wrote() recorded since the row was read: each column with its value before and the one written.
+    const std::vector<ColumnEdit>& ownWrites() const { return m_ownWrites; }
 
 private:
     int indexOf(const QString& column) const;
@@ -48,11 +55,9 @@ private:
     QStringList m_columns;
     std::vector<SqlValue> m_values;
     QStringList m_shown;
+    std::vector<ColumnEdit> m_ownWrites;
     QString m_errorText;
 };
-
-// The engine's text of a stored value; NULL gives an empty text.
-QString StoredText(const SqlValue& value);
 
 // "Not written: column 'value', ...": the person's values that a refused write did not store, so that
 // the message keeps them.

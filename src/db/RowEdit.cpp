@@ -35,21 +35,35 @@ RowEditOutcome failed(const QString& text) {
 
 } // namespace
 
-std::vector<ColumnEdit> ChangedColumns(const std::vector<ColumnEdit>& edits) {
+std::vector<ColumnEdit> ChangedColumns(const std::vector<ColumnEdit>& edits,
+                                       const std::vector<Affinity>& affinities) {
     std::vector<ColumnEdit> changed;
-    for (const ColumnEdit& e : edits)
-        if (!sameValue(e.before, e.after)) changed.push_back(e);
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const Affinity affinity = i < affinities.size() ? affinities[i] : Affinity::Blob;
+        ColumnEdit stored{edits[i].column, StoredAs(edits[i].before, affinity),
+                          StoredAs(edits[i].after, affinity)};
+        if (!sameValue(stored.before, stored.after)) changed.push_back(std::move(stored));
+    }
     return changed;
 }
 
 RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t rowid,
                             const std::vector<ColumnEdit>& edits, bool ownTransaction) {
-    const std::vector<ColumnEdit> changed = ChangedColumns(edits);
     RowEditOutcome outcome;
-    if (changed.empty()) {
-        outcome.kind = RowEditOutcome::Kind::Unchanged;
-        return outcome;
-    }
+    outcome.kind = RowEditOutcome::Kind::Unchanged;
+    // Values given exactly as they were read need no look at the schema.
+    bool given = false;
+    for (const ColumnEdit& e : edits)
+        given = given || !sameValue(e.before, e.after);
+    if (!given) return outcome;
+    QStringList names;
+    for (const ColumnEdit& e : edits)
+        names << e.column;
+    const platform::Result<std::vector<Affinity>> affinities = ColumnAffinities(db, table, names);
+    if (!affinities) return failed(affinities.message());
+    const std::vector<ColumnEdit> changed = ChangedColumns(edits, *affinities);
+    outcome.changed = changed;
+    if (changed.empty()) return outcome;
     std::unique_ptr<Transaction> transaction;
     if (ownTransaction) {
         // IMMEDIATE: the checks and the write see one state of the file, and two programs never wait on
@@ -114,14 +128,22 @@ QString DeletedByAnotherUserMessage(const QString& what) {
     return QStringLiteral("%1 was deleted by another user; the list is refreshed").arg(what);
 }
 
-QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& outcome) {
+QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& outcome,
+                                    const std::vector<ColumnEdit>& ownWrites) {
     QStringList parts;
     for (int i = 0; i < outcome.otherColumns.size(); ++i)
         parts << QStringLiteral("%1 is now %2")
                      .arg(outcome.otherColumns[i], literal(outcome.otherValues[std::size_t(i)]));
-    return QStringLiteral("Another user changed %1 since it was read: %2.\nNothing was written; the list is "
-                          "refreshed.")
-        .arg(what, parts.join(QStringLiteral(", ")));
+    QString written = QStringLiteral("Nothing was written");
+    if (!ownWrites.empty()) {
+        QStringList own;
+        for (const ColumnEdit& e : ownWrites)
+            own << QStringLiteral("%1 %2").arg(e.column, literal(e.after));
+        written = QStringLiteral("What the editor wrote at once is stored (%1); nothing else was written")
+                      .arg(own.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("Another user changed %1 since it was read: %2.\n%3; the list is refreshed.")
+        .arg(what, parts.join(QStringLiteral(", ")), written);
 }
 
 QString StatementWithValues(const QString& sql, const std::vector<SqlValue>& values) {

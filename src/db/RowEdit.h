@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ColumnAffinity.h"
 #include "db/Statement.h"
 
 #include <QString>
@@ -13,7 +14,8 @@ class CSqliteDB;
 namespace db {
 
 // One column an editor changed: the value the editor was filled with (as stored, read from the file when
-// the editor opened) and the value the person gave it, both in the stored form.
+// the editor opened, or as the editor itself wrote it since) and the value the person gave it; the column
+// turns both into what it stores before they are compared or written.
 struct ColumnEdit {
     QString column;
     SqlValue before;
@@ -35,15 +37,22 @@ struct RowEditOutcome {
     std::vector<SqlValue> otherValues;
     // The engine's message with the refused statement and its bound values (Failed).
     QString message;
+    // The columns whose value changed, before and after as the columns store them: what was written
+    // (Written), or would have been.
+    std::vector<ColumnEdit> changed;
     bool ok() const { return kind == Kind::Written || kind == Kind::Unchanged; }
 };
 
-// The edits among edits whose value changed (before and after differ).
-std::vector<ColumnEdit> ChangedColumns(const std::vector<ColumnEdit>& edits);
+// The edits among edits whose value changed once each column's affinity (in the order of edits) has made
+// before and after what the column stores: '2' and 2 are one value in an INTEGER column, '02' and '2'
+// two in a TEXT column, NULL and '' two everywhere. The edits come back in that stored form.
+std::vector<ColumnEdit> ChangedColumns(const std::vector<ColumnEdit>& edits,
+                                       const std::vector<Affinity>& affinities);
 
 // Writes the columns of edits whose value changed, and only those, to the row of rowid in table, in one
 // transaction that first checks that the row is still there and that each changed column still holds
-// the value the editor was filled with. A column the person did not change is never written, so what
+// the value the editor was filled with (or already the one given). Values are compared and written as the
+// file's columns store them (ChangedColumns). A column the person did not change is never written, so what
 // another program stored there stays. Nothing is written unless every check holds. Table and column names
 // come from the program's schema; they are quoted. Inside a transaction the caller already holds, pass
 // ownTransaction false.
@@ -54,9 +63,11 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
 // deleted says. what names the row ("Well W-1").
 QString DeletedByAnotherUserMessage(const QString& what);
 
-// "Another user changed %1 of %2 since it was read: ...; nothing was written." with each column and the
-// value the file now holds.
-QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& outcome);
+// "Another user changed %1 since it was read: ...; nothing was written." with each column and the value
+// the file now holds. When the editor had already written some columns itself (ownWrites: a picker that
+// writes at once), the message says that those are stored and only the rest was not written.
+QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& outcome,
+                                    const std::vector<ColumnEdit>& ownWrites = {});
 
 // A statement's text with the values it had bound, for a failure's message: "sql\n(values: 1, 'x')".
 // Never NULL in place of a value that was bound.

@@ -781,6 +781,7 @@ void CEditProject2D::OnPickClient() {
     if (!m_app.ExecuteMainSql(QStringLiteral("UPDATE projects SET client_id=? WHERE rowid=?"),
                               {dlg.m_rowid, m_projectId}))
         return;
+    m_writtenAtOnce.emplace_back(QStringLiteral("client_id"), dlg.m_rowid);
     m_clientName = dlg.m_value;
     m_clientId = dlg.m_rowid;
     setStatic(IDC_CLIENT, m_clientName);
@@ -797,13 +798,21 @@ void CEditProject2D::OnPickCountry() {
     if (!m_app.ExecuteMainSql(QStringLiteral("UPDATE projects SET country_id=? WHERE rowid=?"),
                               {dlg.m_rowid, m_projectId}))
         return;
+    m_writtenAtOnce.emplace_back(QStringLiteral("country_id"), dlg.m_rowid);
     m_countryName = dlg.m_value;
     m_countryId = dlg.m_rowid;
     setStatic(IDC_COUNTRY, m_countryName);
-    // The projection follows the new country's first one, name and id alike.
+    // The projection follows the new country's first one, name and id alike, in the row too: whatever
+    // becomes of OK, the row never holds the new country with the old country's projection.
+    const QString projectionBefore = m_projectionId;
     if (!m_countryId.isEmpty() &&
         controls::FillProjectionCombo(m_app, *m_projectionCombo, m_countryId, m_countryName))
         OnProjectionChange();
+    if (m_projectionId == projectionBefore) return;
+    if (!m_app.ExecuteMainSql(QStringLiteral("UPDATE projects SET projection_id=? WHERE rowid=?"),
+                              {m_projectionId, m_projectId}))
+        return;
+    m_writtenAtOnce.emplace_back(QStringLiteral("projection_id"), m_projectionId);
 }
 
 void CEditProject2D::OnPickLeader() {
@@ -1003,6 +1012,7 @@ projects::ProjectFields CEditProject2D::fields() const {
     f.plannedUnix = unixOf(m_planDateText, m_planDate);
     f.finishedUnix = unixOf(m_endDateText, m_endDate);
     f.comment = m_comment;
+    f.writtenAtOnce = m_writtenAtOnce;
     return f;
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CColorStatic;
@@ -308,6 +309,8 @@ public:
     QString m_planDateText;
     QString m_endDateText;
     QString m_reportNumber;
+    // What the pickers wrote into the project row at once (column, value), handed back with fields().
+    std::vector<std::pair<QString, QString>> m_writtenAtOnce;
     QString m_comment;
     QString m_lineCountText;
     QString m_recordsText;

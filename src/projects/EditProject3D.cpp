@@ -772,6 +772,9 @@ int CEditProject3D::SaveGrid(bool readControls) {
         // What is stored now, and the texts that stand for it.
         for (int c = 0; c < G_COUNT; ++c) {
             m_gridStored[std::size_t(c)] = edits[std::size_t(c)].after;
+            // A written value as its column stores it.
+            for (const db::ColumnEdit& e : outcome.changed)
+                if (e.column == edits[std::size_t(c)].column) m_gridStored[std::size_t(c)] = e.after;
             if (c != G_PROJECTION) m_gridShown[std::size_t(c)] = gridText(c);
         }
         m_gridShown[G_PROJECTION] = textOf(m_gridStored[G_PROJECTION]);

@@ -192,11 +192,27 @@ void CEditProjectOther::OnClickedOk() {
         "projecttype_id\t=?,\t\t\tclient_id\t\t=?,\t\t\tprocessor_id\t=?,\t\t\tstartdate\t\t=?,\t\t\t"
         "plandate\t\t=?,\t\t\tenddate\t\t\t=?,\t\t\tcomment\t\t\t=?,\t\t\tprojectnumber1\t=?,\t\t\t"
         "projectnumber2\t=?,\t\t\treportnumber\t=?\t\t\tWHERE rowid\t\t=?");
-    if (!m_app.ExecuteMainSql(sql, {texts[0], m_countryId, m_projectionId, m_projectTypeId, m_clientId,
-                                    m_processorId, m_startDate, m_planDate, m_endDate, texts[11], texts[5],
-                                    texts[6], texts[10], m_rowid}))
-        return;
+    // In the order of the statement's columns.
+    const std::vector<std::pair<QString, QString>> row = {{QStringLiteral("project"), texts[0]},
+                                                          {QStringLiteral("country_id"), m_countryId},
+                                                          {QStringLiteral("projection_id"), m_projectionId},
+                                                          {QStringLiteral("projecttype_id"), m_projectTypeId},
+                                                          {QStringLiteral("client_id"), m_clientId},
+                                                          {QStringLiteral("processor_id"), m_processorId},
+                                                          {QStringLiteral("startdate"), m_startDate},
+                                                          {QStringLiteral("plandate"), m_planDate},
+                                                          {QStringLiteral("enddate"), m_endDate},
+                                                          {QStringLiteral("comment"), texts[11]},
+                                                          {QStringLiteral("projectnumber1"), texts[5]},
+                                                          {QStringLiteral("projectnumber2"), texts[6]},
+                                                          {QStringLiteral("reportnumber"), texts[10]}};
+    std::vector<db::SqlValue> values;
+    for (const auto& column : row)
+        values.emplace_back(column.second);
+    values.emplace_back(m_rowid);
+    if (!m_app.ExecuteMainSql(sql, values)) return;
     m_written = true;
+    m_writtenRow = row;
     done(platform::IDOK);
 }
 
@@ -252,6 +268,8 @@ projects::ProjectFields CEditProjectOther::fields(const projects::ProjectFields&
     f.comment = m_comment;
     // The projection the row holds after OK: the stored one, or a new country's first once written.
     if (m_written) {
+        // The row holds this edit already: the projects window writes nothing more of it.
+        f.writtenAtOnce = m_writtenRow;
         f.projectionId = m_projectionId;
         f.projectionName = m_app.GetProjectionName(m_projectionId);
     }

@@ -67,6 +67,8 @@ private:
     Stored m_stored;
     bool m_initialised = false;
     bool m_written = false;
+    // The columns OK wrote, with their values.
+    std::vector<std::pair<QString, QString>> m_writtenRow;
 };
 
 namespace projects {

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace projects {
 
 // One project as the projects window hands it to an editor and reads it back: the fourteen shown values
@@ -37,6 +40,10 @@ struct ProjectFields {
     QString comment;
     // A project just inserted (its row empty): the editor keeps the preset runningNumber.
     bool isNew = false;
+    // The columns the editor wrote into the project row itself while it ran (pickers that write at once,
+    // an editor that writes its row on OK), each with the value written: they are part of this edit, not
+    // another user's change.
+    std::vector<std::pair<QString, QString>> writtenAtOnce;
 };
 
 } // namespace projects

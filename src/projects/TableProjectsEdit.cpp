@@ -108,6 +108,10 @@ ProjectFields CTableProjects::LoadRowFields(int row) {
 }
 
 void CTableProjects::writeEditedRow(const ProjectFields& before, const ProjectFields& after) {
+    // What the editor wrote itself is part of this edit: the row is compared against it, and only what
+    // the person changed besides is written now.
+    for (const auto& [column, value] : after.writtenAtOnce)
+        m_editedRow.wrote(column, value);
     db::EditedRow::TypedValues typed;
     for (const ProjectColumn& c : kProjectColumns)
         // A field the editor handed back as it was given is not written: another user's value stays.
@@ -116,7 +120,7 @@ void CTableProjects::writeEditedRow(const ProjectFields& before, const ProjectFi
     const QString what = QStringLiteral("Project %1").arg(before.project);
     const std::vector<db::ColumnEdit> edits = m_editedRow.edits(typed);
     const db::RowEditOutcome outcome = m_editedRow.write(*m_app.m_mainDb, typed);
-    const QString refused = db::EditOutcomeText(what, outcome, edits);
+    const QString refused = db::EditOutcomeText(what, outcome, edits, m_editedRow.ownWrites());
     if (!refused.isEmpty()) ui().messageBox(refused);
     if (outcome.kind == db::RowEditOutcome::Kind::Deleted) {
         RemoveRow(before.rowid);

@@ -584,6 +584,29 @@ TEST_P(EditSPS3DTest, ConvertingL2ToL2EMovesEveryNorthingByTheZonesDifference) {
     EXPECT_EQ(spsDump(QStringLiteral("SELECT northing FROM receivers")), converted);
 }
 
+TEST_P(EditSPS3DTest, AConversionIsPartOfTheEditAndAProjectionPickedAfterItIsStored) {
+    auto w = openTable();
+    w->list()->clearSelection();
+    w->list()->SetItemSelected(rowOf(*w, QStringLiteral("1")), true);
+    m_ui.onModal<CEditSPS3D>([this](CEditSPS3D& d) {
+        // The conversion writes the project's projection (L2E) at once.
+        m_ui.onModal<CConvertProjection>([](CConvertProjection& c) {
+            c.m_outputZone = geo::LZ_L2E;
+            return int(IDOK);
+        });
+        d.ConvertProjectProjection();
+        EXPECT_EQ(query(QStringLiteral("SELECT projection_id FROM aprojects3D WHERE rowid=1")),
+                  QStringLiteral("4"));
+        // Then the person picks the projection the project had when the editor opened.
+        d.projectionCombo()->setCurrentIndex(d.projectionCombo()->findText(QStringLiteral("L2")));
+        d.OnOK();
+        return int(IDOK);
+    });
+    w->OnUpdate();
+    EXPECT_EQ(query(QStringLiteral("SELECT projection_id FROM aprojects3D WHERE rowid=1")),
+              QStringLiteral("3"));
+}
+
 TEST_P(EditSPS3DTest, AnL1ToL3PointAgreesWithProjAndOtherProjectionsAreRefused) {
     // PROJ 9.1.1: echo "780000 180000" | cs2cs -f %.4f EPSG:27561 EPSG:27563 gives 780767.1739 780793.6407.
     exec(QStringLiteral("UPDATE aprojects3D SET projection_id=5 WHERE rowid=1"));

@@ -1,0 +1,147 @@
+// Writing an edited row compares and writes values as the file's columns store them: a text '2' given to
+// an INTEGER column is the integer 2 the file holds, NULL and '' stay two values, a TEXT column keeps '02'
+// apart from '2'; on both libraries.
+#include "DbTestSupport.h"
+
+#include "db/ColumnAffinity.h"
+#include "db/RowEdit.h"
+#include "db/Statement.h"
+
+namespace {
+
+using db::SqlValue;
+using Kind = db::RowEditOutcome::Kind;
+
+class RowEdits : public dbtest::OnBothLibraries {
+protected:
+    void SetUp() override {
+        m_db = open(QStringLiteral("edits.db"));
+        exec(*m_db, QStringLiteral("CREATE TABLE t (i INT, r REAL, s TEXT, n NUMERIC, b)"));
+    }
+    void TearDown() override { m_db->Close(); }
+
+    SqlValue cell(const QString& column) {
+        Statement read(*m_db, QStringLiteral("SELECT %1 FROM t WHERE rowid=1").arg(column));
+        EXPECT_EQ(read.step(), db::SQLITE_ROW);
+        return read.columnValue(0);
+    }
+    void put(const QString& column, const SqlValue& value) {
+        Statement write(*m_db, QStringLiteral("UPDATE t SET %1=? WHERE rowid=1").arg(column));
+        write.bindAll({value});
+        ASSERT_EQ(write.exec(), 0) << write.errorText().toStdString();
+    }
+
+    std::unique_ptr<CSqliteDB> m_db;
+};
+INSTANTIATE_ON_BOTH_LIBRARIES(RowEdits);
+
+QString shown(const SqlValue& v) {
+    if (std::holds_alternative<std::nullptr_t>(v)) return QStringLiteral("NULL");
+    if (std::holds_alternative<std::int64_t>(v)) return QStringLiteral("integer ") + db::literal(v);
+    if (const auto* d = std::get_if<double>(&v)) return QStringLiteral("real ") + QString::number(*d, 'g', 17);
+    return QStringLiteral("text ") + db::literal(v);
+}
+
+} // namespace
+
+TEST_P(RowEdits, EveryValueIsStoredAsTheEngineStoresItInEachKindOfColumn) {
+    const SqlValue values[] = {QStringLiteral("2"),   QStringLiteral(" 2 "),  QStringLiteral("02"),
+                               QStringLiteral("2.0"), QStringLiteral("2.5"),  QStringLiteral("1e3"),
+                               QStringLiteral(".5"),  QStringLiteral("1."),   QStringLiteral("+3"),
+                               QStringLiteral("-0"),  QStringLiteral("abc"),  QString(),
+                               QStringLiteral("0x10"), QStringLiteral("1e"),  QStringLiteral("2 2"),
+                               QStringLiteral("9223372036854775808"),           nullptr,
+                               std::int64_t(2),       2.0,                    2.5,
+                               std::int64_t(-7),      1e20,                   1.5e-5,
+                               1e300,                 -0.25};
+    exec(*m_db, QStringLiteral("INSERT INTO t DEFAULT VALUES"));
+    for (const char* column : {"i", "r", "s", "n", "b"}) {
+        const db::Affinity affinity =
+            db::ColumnAffinities(*m_db, QStringLiteral("t"), {QString::fromLatin1(column)}).value().front();
+        for (const SqlValue& value : values) {
+            SCOPED_TRACE(std::string(column) + " " + shown(value).toStdString());
+            put(QString::fromLatin1(column), value);
+            EXPECT_EQ(shown(db::StoredAs(value, affinity)), shown(cell(QString::fromLatin1(column))));
+        }
+    }
+}
+
+TEST_P(RowEdits, ValuesAreComparedAndWrittenAsTheColumnStoresThem) {
+    struct Case {
+        const char* name;
+        const char* column;
+        SqlValue stored;    // what the file held when the editor read the row
+        SqlValue meanwhile; // what the file holds at OK (the editor's own picker, or another program)
+        SqlValue given;
+        Kind kind;
+        const char* after; // the stored value afterwards, as shown()
+    };
+    const SqlValue same = QStringLiteral("<as read>");
+    const Case cases[] = {
+        {"'2' typed over 2", "i", std::int64_t(2), same, QStringLiteral("2"), Kind::Unchanged, "integer 2"},
+        {"'2.0' typed over 2", "i", std::int64_t(2), same, QStringLiteral("2.0"), Kind::Unchanged, "integer 2"},
+        {"'02' typed over 2", "i", std::int64_t(2), same, QStringLiteral("02"), Kind::Unchanged, "integer 2"},
+        {"'2' over '' where 2 was written meanwhile", "i", QString(), std::int64_t(2), QStringLiteral("2"),
+         Kind::Written, "integer 2"},
+        {"'2' over NULL where 2 was written meanwhile", "i", nullptr, std::int64_t(2), QStringLiteral("2"),
+         Kind::Written, "integer 2"},
+        {"'2' typed over ''", "i", QString(), same, QStringLiteral("2"), Kind::Written, "integer 2"},
+        {"'' given over NULL", "i", nullptr, same, QString(), Kind::Written, "text ''"},
+        {"NULL given over ''", "i", QString(), same, nullptr, Kind::Written, "NULL"},
+        {"'3' where another program wrote 5", "i", std::int64_t(2), std::int64_t(5), QStringLiteral("3"),
+         Kind::ChangedElsewhere, "integer 5"},
+        {"'2' over 2.0 in a REAL column", "r", 2.0, same, QStringLiteral("2"), Kind::Unchanged, "real 2"},
+        {"2 over 2.0 in a REAL column", "r", 2.0, same, std::int64_t(2), Kind::Unchanged, "real 2"},
+        {"'2.5' in a REAL column", "r", 2.0, same, QStringLiteral("2.5"), Kind::Written, "real 2.5"},
+        {"2 over '2' in a TEXT column", "s", QStringLiteral("2"), same, std::int64_t(2), Kind::Unchanged,
+         "text '2'"},
+        {"'02' over '2' in a TEXT column", "s", QStringLiteral("2"), same, QStringLiteral("02"), Kind::Written,
+         "text '02'"},
+        {"'x' over '02' that another program made '2'", "s", QStringLiteral("02"), QStringLiteral("2"),
+         QStringLiteral("x"), Kind::ChangedElsewhere, "text '2'"},
+        {"'2.0' over 2 in a NUMERIC column", "n", std::int64_t(2), same, QStringLiteral("2.0"),
+         Kind::Unchanged, "integer 2"},
+        {"'2.5' in a NUMERIC column", "n", std::int64_t(2), same, QStringLiteral("2.5"), Kind::Written,
+         "real 2.5"},
+        {"'2' over 2 in a column of no type", "b", std::int64_t(2), same, QStringLiteral("2"), Kind::Written,
+         "text '2'"},
+    };
+    exec(*m_db, QStringLiteral("INSERT INTO t DEFAULT VALUES"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString column = QString::fromLatin1(c.column);
+        put(column, c.stored);
+        const SqlValue read = cell(column);
+        if (c.meanwhile != same) put(column, c.meanwhile);
+        const db::RowEditOutcome outcome = db::WriteRowEdit(*m_db, QStringLiteral("t"), 1, {{column, read, c.given}});
+        EXPECT_EQ(outcome.kind, c.kind) << outcome.message.toStdString();
+        EXPECT_EQ(shown(cell(column)), QString::fromLatin1(c.after));
+        if (c.kind == Kind::ChangedElsewhere) {
+            // Only the column another program changed is named, with what the file holds.
+            EXPECT_EQ(outcome.otherColumns, QStringList{column});
+            ASSERT_EQ(outcome.otherValues.size(), 1u);
+            EXPECT_EQ(shown(outcome.otherValues.front()), QString::fromLatin1(c.after));
+        }
+        if (c.kind == Kind::Written) {
+            // What was written is handed back as the column stores it.
+            ASSERT_EQ(outcome.changed.size(), 1u);
+            EXPECT_EQ(shown(outcome.changed.front().after), QString::fromLatin1(c.after));
+        }
+    }
+}
+
+TEST_P(RowEdits, ChangedColumnsFollowEachColumnsAffinity) {
+    using db::Affinity;
+    const std::vector<db::ColumnEdit> edits = {
+        {QStringLiteral("i"), std::int64_t(2), QStringLiteral("2")},
+        {QStringLiteral("s"), QStringLiteral("2"), QStringLiteral("02")},
+        {QStringLiteral("n"), nullptr, QString()},
+        {QStringLiteral("r"), 2.0, QStringLiteral("2")},
+    };
+    const std::vector<db::ColumnEdit> changed =
+        db::ChangedColumns(edits, {Affinity::Integer, Affinity::Text, Affinity::Numeric, Affinity::Real});
+    QStringList names;
+    for (const db::ColumnEdit& e : changed)
+        names << e.column;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("s"), QStringLiteral("n")}));
+}
