@@ -200,7 +200,7 @@ void CTableSPS2D::OnConvertOctalFfids() {
                       QStringLiteral("The SPS database of %1 is not open").arg(line));
         if (!conversion) {
             progress->finish();
-            report->close();
+            controls::CloseReport(*report);
             ui().messageBox(conversion.message());
             return;
         }
@@ -218,7 +218,8 @@ void CTableSPS2D::OnConvertOctalFfids() {
         if (!progress->step()) break;
     }
     progress->finish();
-    report->close();
+    // A listing that could not be written whole is said; the lines stay converted and recorded.
+    controls::CloseReport(*report);
 }
 
 // Strange naturalia and integer receivers ---------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "app/EnableRules.h"
 #include "app/SpsTableCheckFields.h"
 #include "controls/GetString.h"
+#include "support/KillingUi.h"
 
 #include <QDate>
 #include <QDir>
@@ -49,37 +50,6 @@ protected:
     QString cell(const CTableSPS2D& w, const char* rowid, int column) {
         return w.list()->GetCellText(rowOf(w, QString::fromLatin1(rowid)), column);
     }
-};
-
-// A progress window whose n-th step kills the process, as a kill in the middle of a long run does.
-class KillAtStep : public platform::Progress {
-public:
-    explicit KillAtStep(int at) : m_at(at) {}
-    void start(const QString&, int, int) override {}
-    void setPos(int) override {}
-    bool step() override {
-        if (++m_steps >= m_at) ::raise(SIGKILL);
-        return true;
-    }
-    void setMessage(const QString&) override {}
-    bool cancelled() const override { return false; }
-    void finish() override {}
-
-private:
-    int m_at;
-    int m_steps = 0;
-};
-
-// The Ui of a forked child that is killed at the n-th step of its progress window.
-class KillingUi : public support::ScriptedUi {
-public:
-    explicit KillingUi(int at) : m_at(at) { allowUnexpectedMessages(); }
-    std::unique_ptr<platform::Progress> createProgress(QWidget*) override {
-        return std::make_unique<KillAtStep>(m_at);
-    }
-
-private:
-    int m_at;
 };
 
 // Header records with the value field from 0-based column 32.
@@ -274,7 +244,7 @@ TEST_P(TableSPS2DChecksTest, AKilledConversionLeavesTheLinesItConvertedAloneOnTh
     // The process is killed after its second line, its listing still in its buffer.
     const pid_t pid = ::fork();
     if (pid == 0) {
-        KillingUi killing(2);
+        support::KillingUi killing(2);
         w->runCommand(CTableSPS2D::ID_SPS_CONVERT_OCTAL);
         _exit(1);
     }
