@@ -147,6 +147,32 @@ TEST_P(TableSPS2DChecksTest, UpdateNaturaliaListsTheDifferencesAndWritesTheRecou
     EXPECT_EQ(cell(*again, "4", AC_CHECK), QStringLiteral("#rec:12!=2 gfpgap:24!=25 "));
 }
 
+TEST_P(TableSPS2DChecksTest, ARecountOverAMissingSpsFileKeepsTheStoredFiguresAndNamesTheFile) {
+    if (!separated()) GTEST_SKIP() << "only separated SPS files can be missing one by one";
+    // Line 1001 belongs to a block whose file is not there (moved without it, a share not mounted).
+    exec(QStringLiteral("INSERT INTO alines (xid,line,numberofrecords,numberofsources,numberofgfps,"
+                        "tracesperrecord) VALUES (1001,'M-1001',50,50,200,200)"));
+    const QString missingFile = m_dir.file(QStringLiteral("2DSPS_01001_02000.db"));
+    ASSERT_FALSE(QFile::exists(missingFile));
+    const QString figures = QStringLiteral(
+        "SELECT numberofrecords,numberofsources,numberofgfps,tracesperrecord FROM alines WHERE rowid=1001");
+    for (const int command : {int(CTableSPS2D::ID_NATURALIA_SELECTED), int(CTableSPS2D::ID_NATURALIA_ALL)}) {
+        auto w = openWindow();
+        w->OnFilterUnfiltered();
+        selectOnly(*w, {"1001", "3"});
+        m_ui.expectMessage(QStringLiteral(
+            "Not updated, left as they were:\nM-1001: SPS file missing (2DSPS_01001_02000.db)"));
+        EXPECT_TRUE(w->runCommand(command));
+        EXPECT_EQ(query(figures), QStringLiteral("50|50|200|200")) << command;
+        EXPECT_EQ(cell(*w, "1001", AC_RECORDS), QStringLiteral("50")) << command;
+        EXPECT_FALSE(QFile::exists(missingFile)) << command;
+        // The line whose file is there is recounted all the same.
+        EXPECT_EQ(query(QStringLiteral("SELECT numberofsources FROM alines WHERE rowid=3")),
+                  QStringLiteral("1"))
+            << command;
+    }
+}
+
 TEST_P(TableSPS2DChecksTest, MissingRelationsOrFirstIndexReceiversAreNamed) {
     // Line 2: a receiver but no relation; line 4: relations and receivers of index 2 only.
     insertPoint(sps(QStringLiteral("2")), QStringLiteral("receivers"), 2, 10000, 0, 0);

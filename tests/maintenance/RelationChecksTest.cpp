@@ -189,12 +189,14 @@ TEST_P(RelationChecksTest, AKilledConversionLeavesTheLinesItConvertedAloneOnTheR
     // A (1001, 1002) and B (12, 13) become 513, 514 and 10, 11: FFIDs without an 8 or a 9, which a
     // conversion without a record would take for octal again.
     exec(main(), "INSERT INTO alines (xid, line) VALUES (1,'A'),(2,'B'),(3,'C')");
-    spsFile("2DSPS_00001_01000.db",
-            {"INSERT INTO relations (id, field_record_number) VALUES (1,1001),(1,1002),(2,12),(3,1017),(2,13),"
-             "(3,1020),(1,'')"});
+    spsFile(
+        "2DSPS_00001_01000.db",
+        {"INSERT INTO relations (id, field_record_number) VALUES (1,1001),(1,1002),(2,12),(3,1017),(2,13),"
+         "(3,1020),(1,'')"});
     const auto ffids = [this] {
-        return rows(*open("2DSPS_00001_01000.db"), "SELECT id, field_record_number FROM relations ORDER BY id, "
-                                                   "rowid");
+        return rows(*open("2DSPS_00001_01000.db"),
+                    "SELECT id, field_record_number FROM relations ORDER BY id, "
+                    "rowid");
     };
     // The child is killed in the conversion (its second progress window) after its second line.
     const pid_t pid = ::fork();
@@ -226,8 +228,8 @@ TEST_P(RelationChecksTest, AKilledConversionLeavesTheLinesItConvertedAloneOnTheR
 
     // The check lists no converted line as octal, and the acquired-lines window's repair knows them too.
     EXPECT_TRUE(commands().execute(34298));
-    EXPECT_TRUE(reportStartingWith(s("Check octal FFIDs_"))
-                    .endsWith(s("The following lines have octal FFIDs:\n\n")));
+    EXPECT_TRUE(
+        reportStartingWith(s("Check octal FFIDs_")).endsWith(s("The following lines have octal FFIDs:\n\n")));
     auto sps = open("2DSPS_00001_01000.db");
     for (const std::int64_t id : {1, 2, 3}) {
         const platform::Result<acquisition::OctalConversion> again = acquisition::ConvertLineFfids(*sps, id);
