@@ -1,11 +1,11 @@
 // The envelope of a 3D acquisition project with 1,000,000 receivers on 1,000 lines in an on-disk 3D SPS
 // file: reading the line ends and writing the polygon, measured against one plain prepared scan of the
 // same receivers (step, column_int64) in the same run.
-#include "acquisition/Envelope3D.h"
 #include "db/Schema.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
+#include "sps/Envelope3D.h"
 #include "support/BenchSupport.h"
 
 #include <QCoreApplication>
@@ -76,7 +76,7 @@ void BM_PlainReceiverScan(benchmark::State& state) {
 
 void BM_BuildEnvelope(benchmark::State& state) {
     for (auto _ : state) {
-        const auto built = acquisition::BuildEnvelope(*g_main, *g_sps, kProject);
+        const auto built = sps::BuildEnvelope(*g_main, *g_sps, kProject);
         if (!built || built->vertices != 2 * kLines + 1) {
             state.SkipWithError("no envelope");
             break;

@@ -45,6 +45,12 @@ bool IsDecimalFfid(const QString& ffid) {
     return ffid.contains(QLatin1Char('8')) || ffid.contains(QLatin1Char('9'));
 }
 
+platform::Result<bool> LineConvertedBefore(CSqliteDB& sps, std::int64_t id) {
+    const platform::Result<QString> ffids = ffidsInOrder(sps, id);
+    if (!ffids) return platform::Result<bool>::failure(ffids.message());
+    return convertedBefore(sps, id, *ffids);
+}
+
 platform::Result<bool> LineMayBeOctal(CSqliteDB& sps, std::int64_t id) {
     Statement read(sps, QStringLiteral("SELECT field_record_number FROM relations WHERE id=? GROUP BY "
                                        "field_record_number"));
@@ -53,14 +59,23 @@ platform::Result<bool> LineMayBeOctal(CSqliteDB& sps, std::int64_t id) {
     while (read.ok() && (rc = read.step()) == db::SQLITE_ROW)
         if (IsDecimalFfid(read.columnText(0))) return false;
     if (rc != db::SQLITE_DONE) return platform::Result<bool>::failure(failed(read));
-    const platform::Result<QString> ffids = ffidsInOrder(sps, id);
-    if (!ffids) return platform::Result<bool>::failure(ffids.message());
-    const platform::Result<bool> before = convertedBefore(sps, id, *ffids);
+    const platform::Result<bool> before = LineConvertedBefore(sps, id);
     if (!before) return before;
     return !*before;
 }
 
-platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, std::int64_t id) {
+bool OctalFfidValue(const QString& text, std::int64_t& value) {
+    const QString trimmed = text.trimmed();
+    // Ten octal digits stay below 2^30, so the value always fits.
+    if (trimmed.isEmpty() || trimmed.size() > 10) return false;
+    for (const QChar c : trimmed)
+        if (c < QLatin1Char('0') || c > QLatin1Char('7')) return false;
+    const QByteArray digits = trimmed.toLatin1();
+    value = sps::OctalTextToDecimal(std::string_view(digits.constData(), size_t(digits.size()))).toLongLong();
+    return true;
+}
+
+platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, std::int64_t id, OctalRule rule) {
     using R = platform::Result<OctalConversion>;
     OctalConversion out;
     {
@@ -76,22 +91,39 @@ platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, std::int64_t 
         QStringList before;
         QStringList after;
         bool decimal = false;
+        bool refused = false;
         while (read.ok() && (rc = read.step()) == db::SQLITE_ROW) {
             const QString ffid = read.columnText(1);
             if (IsDecimalFfid(ffid)) decimal = true;
             before.append(ffid);
-            if (decimal) continue;
-            out.pairs.emplace_back(ffid, sps::OctalTextToDecimal(ffid.toStdString()));
-            after.append(out.pairs.back().second);
+            if (decimal || refused) continue;
+            QString converted;
+            if (rule == OctalRule::EveryFfid) {
+                converted = sps::OctalTextToDecimal(ffid.toStdString());
+            } else if (ffid.trimmed().isEmpty()) {
+                // An empty FFID stays as it is; the record keeps it in its place.
+                after.append(ffid);
+                continue;
+            } else {
+                std::int64_t value = 0;
+                if (!OctalFfidValue(ffid, value)) {
+                    refused = true;
+                    continue;
+                }
+                converted = QString::number(value);
+            }
+            out.pairs.emplace_back(ffid, converted);
+            after.append(converted);
             rowids.push_back(read.columnInt64(0));
         }
         if (rc != db::SQLITE_DONE) return R::failure(failed(read));
         read.reset();
         const platform::Result<bool> earlier = convertedBefore(sps, id, before.join(QLatin1Char(',')));
         if (!earlier) return R::failure(QStringLiteral("sps2D: ") + earlier.message());
-        if (*earlier || decimal) {
+        if (*earlier || decimal || refused) {
             out.pairs.clear();
             out.convertedBefore = *earlier;
+            out.notConvertible = !*earlier && !decimal && refused;
             return out;
         }
         out.converted = true;

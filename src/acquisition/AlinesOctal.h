@@ -22,18 +22,39 @@ bool IsDecimalFfid(const QString& ffid);
 // "%s\n%s" (statement, engine message).
 platform::Result<bool> LineMayBeOctal(CSqliteDB& sps, std::int64_t id);
 
+// Whether the line's FFIDs are the ones an earlier conversion recorded: the line was converted before and
+// a conversion leaves it as it is. Fails with "%s\n%s" (statement, engine message).
+platform::Result<bool> LineConvertedBefore(CSqliteDB& sps, std::int64_t id);
+
+// The decimal value of an FFID of at most ten octal digits (blanks around it allowed); false for any other
+// text.
+bool OctalFfidValue(const QString& text, std::int64_t& value);
+
+// Which FFIDs of a line a conversion rewrites.
+enum class OctalRule {
+    // Every FFID, each character read as an octal digit (the acquired-lines window's repair).
+    EveryFfid,
+    // Empty FFIDs stay as they are; every other FFID must be an octal number of at most ten digits
+    // (OctalFfidValue), or the whole line is left as it is (the Maintenance repair).
+    OctalDigitsOnly,
+};
+
 // What the conversion did to one line.
 struct OctalConversion {
-    bool converted = false;                         // false: a decimal FFID kept the line as it was
+    bool converted = false;                         // false: the line was left as it was
     bool convertedBefore = false;                   // an earlier run converted the line: left as it is
+    bool notConvertible = false;                    // an FFID the rule does not take: left as it is
     std::vector<std::pair<QString, QString>> pairs; // (old, new) of every relation row converted
 };
 
 // Rewrites the FFIDs of a possibly octal line from octal to decimal in one transaction of its own, which
 // also records the converted FFIDs in the file (db::appliedFixes), so that a re-run after a Cancel or a
 // kill leaves a converted line alone (1001 becomes 513 once, never 331); a line whose FFIDs are still the
-// recorded ones counts as converted before. A failure rolls the line back and reads "sps2D: %s\n%s".
-platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, std::int64_t id);
+// recorded ones counts as converted before. Both repairs of octal FFIDs convert through it, so either one
+// knows the lines the other converted. A line with a decimal FFID (an 8 or a 9) is left as it is. A
+// failure rolls the line back and reads "sps2D: %s\n%s".
+platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, std::int64_t id,
+                                                   OctalRule rule = OctalRule::EveryFfid);
 
 // Whether a receiver of the line has a point number that is not whole (stored value / 100).
 platform::Result<bool> LineHasFractionalReceivers(CSqliteDB& sps, std::int64_t id);

@@ -1,7 +1,6 @@
 #include "acquisition/EditSPS3D.h"
 
 #include "acquisition/AlineWrite.h"
-#include "acquisition/Envelope3D.h"
 #include "acquisition/PickOne.h"
 #include "acquisition/Project3DOps.h"
 #include "app/DialogFields.h"
@@ -13,20 +12,21 @@
 #include "controls/Comment.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/Listing.h"
-#include "db/EditOutcomeText.h"
-#include "db/EditedRow.h"
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "geo/Convert.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
 #include "reference/ConvertProjection.h"
+#include "sps/AcquisitionStatistics.h"
 #include "sps/CheckSPSTables.h"
 #include "sps/EditSwath.h"
+#include "sps/Envelope3D.h"
 #include "sps/ReadSPS3D.h"
 #include "sps/Registration.h"
 #include "sps/SpsExportRun.h"
 #include "sps/SpsHeaderListing.h"
+#include "sps/SwathEdit.h"
 
 #include <QAction>
 #include <QCollator>
@@ -47,6 +47,8 @@
 
 using platform::ui;
 using namespace acquisition;
+using sps::BuildEnvelope;
+using sps::EnvelopeOutcome;
 
 namespace {
 
@@ -518,51 +520,34 @@ void CEditSPS3D::OnCheckSpsTables() {
 
 void CEditSPS3D::OnEditSwath() {
     const int row = firstSelected(QString());
-    const auto cell = [&](int column) { return row < 0 ? QString() : m_list->GetCellText(row, column); };
-    // The swath as stored now: only what the person changes is written back.
-    db::EditedRow stored;
-    const QStringList columns = {QStringLiteral("swath"), QStringLiteral("comment")};
-    if (row >= 0) {
-        const db::EditedRow::Read read =
-            stored.read(*m_app.m_mainDb, QStringLiteral("swathes"), cell(SW_ROWID).toLongLong(), columns);
-        if (read == db::EditedRow::Read::Failed) {
-            ui().messageBox(stored.errorText());
-            return;
-        }
-        if (read == db::EditedRow::Read::Gone) {
-            ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Swath %1").arg(cell(SW_SWATH))));
-            FillSwathList();
-            return;
-        }
+    if (row < 0) {
+        // Without a selected swath the editor shows nothing to write.
+        CEditSwath dlg(this);
+        dlg.m_projectName = m_project;
+        dlg.OnInitDialog();
+        ui().runModal(dlg);
+        return;
     }
-    CEditSwath dlg(this);
-    dlg.m_projectName = m_project;
-    dlg.m_swathName = row < 0 ? QString() : stored.text(columns[0]);
-    dlg.m_comment = row < 0 ? QString() : stored.text(columns[1]);
-    dlg.OnInitDialog();
-    if (ui().runModal(dlg) != platform::IDOK || row < 0) return;
-    const db::EditedRow::TypedValues typed = {{columns[0], dlg.m_swathName}, {columns[1], dlg.m_comment}};
-    const std::vector<db::ColumnEdit> edits = stored.edits(typed);
-    const QString what = QStringLiteral("Swath %1").arg(stored.text(columns[0]));
-    const db::RowEditOutcome outcome = stored.write(*m_app.m_mainDb, typed);
-    const QString refused = db::EditOutcomeText(what, outcome, edits);
-    if (!refused.isEmpty()) ui().messageBox(refused);
-    if (outcome.kind == db::RowEditOutcome::Kind::Deleted) {
+    const sps::SwathEdit edit =
+        sps::EditSwathRow(*m_app.m_mainDb, this, m_project, m_list->GetCellText(row, SW_ROWID).toLongLong(),
+                          m_list->GetCellText(row, SW_SWATH));
+    if (edit.end == sps::SwathEdit::End::Deleted) {
         FillSwathList();
         return;
     }
-    // The row shows what the file holds, written or not.
-    db::EditedRow now;
-    if (now.read(*m_app.m_mainDb, QStringLiteral("swathes"), stored.rowid(), columns) ==
-        db::EditedRow::Read::Found) {
-        m_list->SetItemText(row, SW_SWATH, now.text(columns[0]));
-        m_list->SetItemText(row, SW_COMMENT, now.text(columns[1]));
-    }
+    if (edit.end != sps::SwathEdit::End::Done) return;
+    m_list->SetItemText(row, SW_SWATH, edit.swath);
+    m_list->SetItemText(row, SW_COMMENT, edit.comment);
 }
 
 // Envelop, projection, coordinates ------------------------------------------------------------------
 
 void CEditSPS3D::CreateEnvelope3D() {
+    // A missing SPS file is not created: the project keeps its stored envelope.
+    if (const QString file = m_app.MissingSpsFile(db::SpsKind::ThreeD, m_rowid); !file.isEmpty()) {
+        ui().messageBox(sps::LeftAsTheyWere({sps::MissingSpsFileEntry(m_project, file)}));
+        return;
+    }
     CSqliteDB* sps = spsDatabase();
     if (!sps) return;
     const std::int64_t project = m_rowid.toLongLong();

@@ -90,6 +90,7 @@ void CTableSPS2D::UpdateNaturalia(const std::vector<int>& rows) {
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(QStringLiteral("Updateing acquired lines naturalia"), 0, int(rows.size()));
     QString error;
+    QStringList missing;
     {
         // Each line is one UPDATE; the lines written before a Cancel or a failure are committed.
         Transaction transaction(main);
@@ -100,6 +101,12 @@ void CTableSPS2D::UpdateNaturalia(const std::vector<int>& rows) {
         }
         for (const int row : rows) {
             const QString rowid = l.GetCellText(row, AC_ROWID);
+            // A missing SPS file is not created: the line keeps its stored figures, and the box says so.
+            if (const QString file = m_app.MissingSpsFile(db::SpsKind::TwoD, rowid); !file.isEmpty()) {
+                missing.append(sps::MissingSpsFileEntry(l.GetCellText(row, AC_LINE), file));
+                if (!progress->step()) break;
+                continue;
+            }
             CSqliteDB* sps = lineSps(rowid);
             if (!sps) {
                 error = QStringLiteral("The SPS database of %1 is not open").arg(l.GetCellText(row, AC_LINE));
@@ -135,7 +142,11 @@ void CTableSPS2D::UpdateNaturalia(const std::vector<int>& rows) {
     }
     reattachRows();
     progress->finish();
-    ui().messageBox(error.isEmpty() ? QStringLiteral("Update is completed") : error);
+    const QString left = sps::LeftAsTheyWere(missing);
+    if (!error.isEmpty())
+        ui().messageBox(left.isEmpty() ? error : error + QStringLiteral("\n\n") + left);
+    else
+        ui().messageBox(left.isEmpty() ? QStringLiteral("Update is completed") : left);
 }
 
 // Octal FFIDs -------------------------------------------------------------------------------------
@@ -200,7 +211,7 @@ void CTableSPS2D::OnConvertOctalFfids() {
                       QStringLiteral("The SPS database of %1 is not open").arg(line));
         if (!conversion) {
             progress->finish();
-            report->close();
+            controls::CloseReport(*report);
             ui().messageBox(conversion.message());
             return;
         }
@@ -218,7 +229,8 @@ void CTableSPS2D::OnConvertOctalFfids() {
         if (!progress->step()) break;
     }
     progress->finish();
-    report->close();
+    // A listing that could not be written whole is said; the lines stay converted and recorded.
+    controls::CloseReport(*report);
 }
 
 // Strange naturalia and integer receivers ---------------------------------------------------------

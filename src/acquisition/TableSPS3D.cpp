@@ -3,7 +3,6 @@
 #include "acquisition/AcquiredEdit.h"
 #include "acquisition/AlineWrite.h"
 #include "acquisition/EditSPS3D.h"
-#include "acquisition/Envelope3D.h"
 #include "acquisition/PickOne.h"
 #include "acquisition/Sps3DListing.h"
 #include "app/SpsTableCheckFields.h"
@@ -19,6 +18,8 @@
 #include "db/SqliteDB.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
+#include "sps/AcquisitionStatistics.h"
+#include "sps/Envelope3D.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -29,6 +30,8 @@
 
 using platform::ui;
 using namespace acquisition;
+using sps::BuildEnvelope;
+using sps::EnvelopeOutcome;
 
 namespace {
 
@@ -341,21 +344,29 @@ void CTableSPS3D::OnCreateEnvelopes() {
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(QStringLiteral("Creating envelop of %1 3D acquisition projects").arg(k), 0, k);
     QStringList failed;
+    QStringList missing;
     for (const int row : selected) {
         // Projects without swathes have no receivers to build from.
         if (l.GetCellText(row, PC_SWATHES).toLongLong() == 0) continue;
         const QString rowid = l.GetCellText(row, PC_ROWID);
         const QString project = l.GetCellText(row, PC_PROJECT);
+        // A missing SPS file is not created: the project keeps its stored envelope, and the box says so.
+        if (const QString file = m_app.MissingSpsFile(db::SpsKind::ThreeD, rowid); !file.isEmpty()) {
+            missing.append(sps::MissingSpsFileEntry(project, file));
+            l.EnsureVisible(row);
+            if (!progress->step()) break;
+            continue;
+        }
         m_app.SwitchSps3DDatabase(rowid);
         platform::Result<EnvelopeOutcome> built = platform::Result<EnvelopeOutcome>::failure(
             QStringLiteral("The 3D SPS database of %1 is not open.").arg(project));
         if (m_app.m_sps3DDb && m_app.m_sps3DDb->IsOpen())
             built = BuildEnvelope(*m_app.m_mainDb, *m_app.m_sps3DDb, rowid.toLongLong());
         if (!built) ui().messageBox(built.message());
-        if (built && built->vertices > 0)
-            setListedCell(row, PC_CONTOUR, QStringLiteral("YES"));
-        else
-            failed.append(project);
+        // The cell holds the stored vertex count, as the listing fills it: a polygon written, or none
+        // any more. A failed write keeps the old polygon and its count.
+        if (built) setListedCell(row, PC_CONTOUR, QString::number(built->vertices));
+        if (!built || built->vertices == 0) failed.append(project);
         l.EnsureVisible(row);
         if (!progress->step()) break;
     }
@@ -366,6 +377,7 @@ void CTableSPS3D::OnCreateEnvelopes() {
         ui().messageBox(QStringLiteral("No envelope for %1 projects: %2")
                             .arg(failed.size())
                             .arg(failed.join(QStringLiteral(", "))));
+    if (!missing.isEmpty()) ui().messageBox(sps::LeftAsTheyWere(missing));
 }
 
 // Listings ----------------------------------------------------------------------------------------

@@ -116,6 +116,11 @@ public:
     // word, and the failure, naming the file, comes back. United mode has nothing to switch: success.
     platform::Status TrySwitchSps2DDatabase(const QString& id);
     platform::Status TrySwitchSps3DDatabase(const QString& id);
+    // The name of the block file of the id when it is not there (separated mode, files on this machine):
+    // a command that only reads rows of an SPS file - a recount of stored figures - must not create it,
+    // and leaves what it would have computed as it was. Empty when the file exists, in united mode, over
+    // the network (the server holds the files) and for an id that names no block.
+    QString MissingSpsFile(db::SpsKind kind, const QString& id) const;
     // Separated mode only, and only when the block file exists.
     int OpenExistingSps2DDatabase(int id);
     int OpenExistingSps3DDatabase(int id);

@@ -225,6 +225,15 @@ int CzelmorApp::SwitchSps3DDatabase(const QString& id) {
     return SwitchSps(SpsKind::ThreeD, id);
 }
 
+QString CzelmorApp::MissingSpsFile(SpsKind kind, const QString& id) const {
+    if (m_separated == 0 || m_networkMode != 0) return QString();
+    const platform::Result<int> parsed = db::ParseSpsId(id);
+    // A bad id is refused, and said, by the switch itself.
+    if (!parsed) return QString();
+    const QString name = db::SpsBlockFileName(kind, *parsed);
+    return QFileInfo::exists(QDir(m_dbDirectory).filePath(name)) ? QString() : name;
+}
+
 int CzelmorApp::OpenExistingSps(SpsKind kind, int id) {
     if (m_separated == 0) return 0;
     if (id <= 0) {

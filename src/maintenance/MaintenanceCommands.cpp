@@ -217,17 +217,19 @@ void MaintenanceCommands::OnConvertOctalFfids(QWidget* parent) {
     RelationChecks checks(app, host);
     std::vector<OctalLine> lines;
     if (checks.ScanOctalFfids(true, lines) != CheckEnd::Completed) return;
-    const QString question = formatText(
-        "Convert the FFIDs of %1 lines from octal to decimal? A second conversion converts them again.",
-        {QString::number(RelationChecks::ConvertibleCount(lines))});
+    QString question = formatText("Convert the FFIDs of %1 lines from octal to decimal?",
+                                  {QString::number(RelationChecks::ConvertibleCount(lines))});
+    if (const int before = RelationChecks::ConvertedBeforeCount(lines); before > 0)
+        question += formatText(" %1 lines converted before are left as they are.", {QString::number(before)});
+    question += QStringLiteral(" A converted line is recorded in its SPS file and never converted again.");
     if (platform::ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
     const QString name = reportName("Convert octal FFIDs");
     std::unique_ptr<controls::ReportFile> report =
         controls::OpenListing(app, name, QStringLiteral("Convert octal FFIDs"));
     if (!report) return;
+    // A Cancel or a failure still lists what was done; the listing is written whole or not at all.
     checks.ConvertOctalFfids(*report, lines);
-    report->close();
-    controls::ShowListing(app, name);
+    controls::CloseAndShowListing(app, *report, name);
 }
 
 void MaintenanceCommands::OnListMissingPoints(QWidget* parent) {

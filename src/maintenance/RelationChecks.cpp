@@ -1,5 +1,6 @@
 #include "maintenance/RelationChecks.h"
 
+#include "acquisition/AlinesOctal.h"
 #include "app/zelmorApp.h"
 #include "controls/ReportFile.h"
 #include "db/SpsBlockWalker.h"
@@ -7,7 +8,6 @@
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
 #include "maintenance/ProgressGuard.h"
-#include "sps/SpsLayout.h"
 
 #include <climits>
 
@@ -196,21 +196,17 @@ CheckEnd RelationChecks::CheckSpsVersion3D(controls::ReportFile& report) {
 
 // ----- octal FFIDs
 
-bool RelationChecks::OctalFfidValue(const QString& text, std::int64_t& value) {
-    const QString trimmed = text.trimmed();
-    // Ten octal digits stay below 2^30, so the value always fits.
-    if (trimmed.isEmpty() || trimmed.size() > 10) return false;
-    for (const QChar c : trimmed)
-        if (c < QLatin1Char('0') || c > QLatin1Char('7')) return false;
-    const QByteArray digits = trimmed.toLatin1();
-    value = sps::OctalTextToDecimal(std::string_view(digits.constData(), size_t(digits.size()))).toLongLong();
-    return true;
-}
-
 int RelationChecks::ConvertibleCount(const std::vector<OctalLine>& lines) {
     int count = 0;
     for (const OctalLine& line : lines)
-        if (line.ffids > 0 && line.convertible) ++count;
+        if (line.ffids > 0 && line.convertible && !line.convertedBefore) ++count;
+    return count;
+}
+
+int RelationChecks::ConvertedBeforeCount(const std::vector<OctalLine>& lines) {
+    int count = 0;
+    for (const OctalLine& line : lines)
+        if (line.convertedBefore) ++count;
     return count;
 }
 
@@ -275,11 +271,21 @@ CheckEnd RelationChecks::ScanOctalFfids(bool convert, std::vector<OctalLine>& li
                 }
                 ++line.ffids;
                 std::int64_t value = 0;
-                if (!ffid.trimmed().isEmpty() && !OctalFfidValue(ffid, value)) line.convertible = false;
+                if (!ffid.trimmed().isEmpty() && !acquisition::OctalFfidValue(ffid, value))
+                    line.convertible = false;
             }
             if (rc != db::SQLITE_ROW && rc != db::SQLITE_DONE) {
                 showStatementError(ffidSql, ffids.errorText());
                 return CheckEnd::Failed;
+            }
+            if (octal && line.ffids > 0) {
+                const platform::Result<bool> before =
+                    acquisition::LineConvertedBefore(*m_app.m_sps2DDb, aline.rowid);
+                if (!before) {
+                    m_host.showError(before.message());
+                    return CheckEnd::Failed;
+                }
+                line.convertedBefore = *before;
             }
         } else if (failed) {
             return CheckEnd::Failed;
@@ -292,7 +298,7 @@ CheckEnd RelationChecks::ScanOctalFfids(bool convert, std::vector<OctalLine>& li
 void RelationChecks::WriteOctalList(controls::ReportFile& report, const std::vector<OctalLine>& lines) {
     report.write(u"The following lines have octal FFIDs:\n\n");
     for (const OctalLine& line : lines)
-        report.write(line.name + QLatin1Char('\n'));
+        if (!line.convertedBefore) report.write(line.name + QLatin1Char('\n'));
 }
 
 CheckEnd RelationChecks::ConvertOctalFfids(controls::ReportFile& report,
@@ -300,61 +306,34 @@ CheckEnd RelationChecks::ConvertOctalFfids(controls::ReportFile& report,
     report.write(u"The octal FFIDs of the following lines are converted to decimal:\n\n");
     ProgressGuard progress(m_host.createProgress());
     progress->start(QStringLiteral("Convert octal FFIDs..."), 0, int(lines.size()));
-    const QString rowsSql =
-        QStringLiteral("SELECT rowid, field_record_number FROM relations WHERE id = ? ORDER BY rowid");
-    const QString updateSql = QStringLiteral("UPDATE relations SET field_record_number = ? WHERE rowid = ?");
+    const QString before = QStringLiteral("%1 was converted before: left as it is\n");
+    const QString notConverted = QStringLiteral("%1 not converted\n");
     for (const OctalLine& line : lines) {
-        if (line.ffids > 0 && !line.convertible) {
-            report.write(formatText("%1 not converted\n", {line.name}));
-        } else {
+        if (line.convertedBefore) {
+            report.write(before.arg(line.name));
+        } else if (line.ffids > 0 && !line.convertible) {
+            report.write(notConverted.arg(line.name));
+        } else if (line.ffids == 0) {
+            // Nothing to convert: listed, as the scan found it.
             report.write(line.name + QLatin1Char('\n'));
-        }
-        if (line.ffids > 0 && line.convertible) {
+        } else {
             bool failed = false;
             if (!openLineFile(line.rowid, failed)) return CheckEnd::Failed;
-            CSqliteDB& sps = *m_app.m_sps2DDb;
-            std::vector<std::pair<std::int64_t, std::int64_t>> changes;
-            {
-                Statement rows(sps, rowsSql);
-                if (rows.ok()) rows.bind(1, line.rowid);
-                int rc = rows.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
-                bool convertible = true;
-                while (rows.ok() && (rc = rows.step()) == db::SQLITE_ROW) {
-                    const QString ffid = rows.columnText(1);
-                    if (ffid.trimmed().isEmpty()) continue;
-                    std::int64_t value = 0;
-                    if (!OctalFfidValue(ffid, value)) convertible = false;
-                    changes.emplace_back(rows.columnInt64(0), value);
-                }
-                if (rc != db::SQLITE_DONE) {
-                    m_host.showError(QStringLiteral("sps2D: %1\n%2").arg(rowsSql, rows.errorText()));
-                    return CheckEnd::Failed;
-                }
-                // The rows changed since the scan: the line stays whole.
-                if (!convertible) continue;
-            }
-            Transaction transaction(sps);
-            if (!transaction.ok()) {
-                m_host.showError(QStringLiteral("sps2D: BEGIN\n%1").arg(transaction.errorText()));
+            // The same recorded unit as the acquired-lines window's repair: what either converted, the
+            // other leaves alone.
+            const platform::Result<acquisition::OctalConversion> conversion = acquisition::ConvertLineFfids(
+                *m_app.m_sps2DDb, line.rowid, acquisition::OctalRule::OctalDigitsOnly);
+            if (!conversion) {
+                m_host.showError(conversion.message());
                 return CheckEnd::Failed;
             }
-            Statement update(sps, updateSql);
-            if (!update.ok()) {
-                m_host.showError(QStringLiteral("sps2D: %1\n%2").arg(updateSql, update.errorText()));
-                return CheckEnd::Failed;
-            }
-            for (const auto& [rowid, value] : changes) {
-                update.reset();
-                update.bindAll({value, rowid});
-                if (update.exec() != 0) {
-                    m_host.showError(QStringLiteral("sps2D: %1\n%2").arg(updateSql, update.errorText()));
-                    return CheckEnd::Failed;
-                }
-            }
-            if (transaction.commit() != 0) {
-                m_host.showError(QStringLiteral("sps2D: COMMIT\n%1").arg(transaction.errorText()));
-                return CheckEnd::Failed;
-            }
+            // The rows may have changed since the scan: the listing says what the conversion did.
+            if (conversion->converted)
+                report.write(line.name + QLatin1Char('\n'));
+            else if (conversion->convertedBefore)
+                report.write(before.arg(line.name));
+            else
+                report.write(notConverted.arg(line.name));
         }
         if (!progress->step()) return CheckEnd::Cancelled;
     }

@@ -24,6 +24,9 @@ struct OctalLine {
     int ffids = 0;
     // Every non-empty FFID is at most ten octal digits, so the line can be converted.
     bool convertible = true;
+    // An earlier conversion (of either repair) recorded the line with the FFIDs it holds: they are
+    // decimal already, and a conversion leaves them as they are.
+    bool convertedBefore = false;
 };
 
 // The checks of relation records that an SPS import stored wrongly: blanks inside FFIDs or source point
@@ -41,19 +44,19 @@ public:
     CheckEnd CheckSpsVersion3D(controls::ReportFile& report);
 
     // The acquired lines, in line-name order, whose non-empty FFIDs hold no digit 8 or 9 (a line without
-    // relations among them). Cancelled or Failed when the scan did not reach the end (lines then holds
-    // what it found).
+    // relations among them), the lines an earlier conversion recorded marked as such. Cancelled or Failed
+    // when the scan did not reach the end (lines then holds what it found).
     CheckEnd ScanOctalFfids(bool convert, std::vector<OctalLine>& lines);
     // Lines whose FFIDs a conversion changes.
     static int ConvertibleCount(const std::vector<OctalLine>& lines);
-    // Writes the check listing's body.
+    // Lines a conversion leaves alone because an earlier one converted them.
+    static int ConvertedBeforeCount(const std::vector<OctalLine>& lines);
+    // Writes the check listing's body: the lines converted before are decimal and not listed.
     static void WriteOctalList(controls::ReportFile& report, const std::vector<OctalLine>& lines);
-    // Writes the conversion listing and converts every convertible line, each in one transaction.
+    // Writes the conversion listing and converts every convertible line through the one recorded
+    // conversion of a line (acquisition::ConvertLineFfids), each in a transaction of its own, so that a
+    // re-run after a Cancel or a kill leaves the converted lines alone and lists them as such.
     CheckEnd ConvertOctalFfids(controls::ReportFile& report, const std::vector<OctalLine>& lines);
-
-    // The decimal value of an FFID of at most ten octal digits (blanks around it allowed); false for any
-    // other text.
-    static bool OctalFfidValue(const QString& text, std::int64_t& value);
 
 private:
     // Opens the block file of an acquired line unless it is open; false when it does not exist or could not

@@ -24,6 +24,9 @@ platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, co
         const QString error = run(sql, deletion.mainValues);
         if (!error.isEmpty()) return platform::Status::failure(error);
     }
+    if (deletion.renew)
+        if (const QString error = deletion.renew(mainDb); !error.isEmpty())
+            return platform::Status::failure(error);
     return unit.commit();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class CSqliteDB;
@@ -21,6 +22,9 @@ struct SpsDeletion {
     // Statements on the main database, each run with mainValues.
     QStringList mainStatements;
     std::vector<db::SqlValue> mainValues;
+    // Run last inside the unit (the SPS file attached as db::SpsUnit::schema()), for what was computed
+    // from the rows deleted; empty on success, otherwise the message, and nothing is deleted.
+    std::function<QString(CSqliteDB& mainDb)> renew = {};
 };
 
 // Runs deletion on spsFile (the owner's SPS database, opened and checked by the caller) and the main

@@ -10,18 +10,22 @@
 #include "controls/ListSearch.h"
 #include "controls/Listing.h"
 #include "controls/SearchByList.h"
+#include "db/SpsUnit.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "platform/Ui.h"
+#include "sps/AcquisitionStatistics.h"
 #include "sps/CheckSPSTables.h"
 #include "sps/EditSwath.h"
+#include "sps/Envelope3D.h"
 #include "sps/Registration.h"
 #include "sps/SpsDelete.h"
 #include "sps/SpsExportRun.h"
 #include "sps/SpsHeaderListing.h"
 #include "sps/SpsRecordEdits.h"
+#include "sps/SwathEdit.h"
 
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -114,18 +118,24 @@ int CTableSwathes::firstSelected(const QString& message) const {
 
 void CTableSwathes::OnEditSwath() {
     const int row = firstSelected(QString());
-    const auto cell = [&](int column) { return row < 0 ? QString() : list()->GetCellText(row, column); };
-    CEditSwath dlg(this);
-    dlg.m_projectName = cell(SW_PROJECT);
-    dlg.m_swathName = cell(SW_SWATH);
-    dlg.m_comment = cell(SW_COMMENT);
-    dlg.OnInitDialog();
-    if (ui().runModal(dlg) != platform::IDOK || row < 0) return;
-    if (m_app.ExecuteMainSql(QStringLiteral("UPDATE swathes SET swath = ?, comment = ? WHERE rowid = ?"),
-                             {dlg.m_swathName, dlg.m_comment, spsKeyValue(cell(SW_ROWID))}) == 0)
+    if (row < 0) {
+        // Without a selected swath the editor shows nothing to write.
+        CEditSwath dlg(this);
+        dlg.OnInitDialog();
+        ui().runModal(dlg);
         return;
-    setListedCell(row, SW_SWATH, dlg.m_swathName);
-    setListedCell(row, SW_COMMENT, dlg.m_comment);
+    }
+    const SwathEdit edit =
+        EditSwathRow(*m_app.m_mainDb, this, list()->GetCellText(row, SW_PROJECT),
+                     list()->GetCellText(row, SW_ROWID).toLongLong(), list()->GetCellText(row, SW_SWATH));
+    if (edit.end == SwathEdit::End::Deleted) {
+        RemoveRow(list()->GetCellText(row, SW_ROWID));
+        return;
+    }
+    if (edit.end != SwathEdit::End::Done) return;
+    // The row shows what the file holds, written or not.
+    setListedCell(row, SW_SWATH, edit.swath);
+    setListedCell(row, SW_COMMENT, edit.comment);
 }
 
 void CTableSwathes::OnDelete() {
@@ -149,18 +159,34 @@ void CTableSwathes::OnDelete() {
     m_app.SwitchSps3DDatabase(aprojectId);
     CSqliteDB* spsDb = m_app.m_sps3DDb.get();
     if (!spsDb || !spsDb->IsOpen()) return;
+    // The project's envelope was computed from the receivers deleted here: it is renewed from those left
+    // in the same unit, so that it never outlines a swath that is gone.
+    EnvelopeRenewal renewal;
+    const auto renewEnvelope = [&](CSqliteDB& mainDb) {
+        const platform::Result<EnvelopeRenewal> renewed =
+            RenewEnvelope(mainDb, aprojectId.toLongLong(), db::SpsUnit::schema());
+        if (!renewed) return renewed.message();
+        renewal = *renewed;
+        return QString();
+    };
     const platform::Status deleted =
         DeleteWithSpsRows(*m_app.m_mainDb, spsDb->m_fileName,
                           {QStringLiteral("aproject_id = ? AND id = ?"),
                            {spsKeyValue(aprojectId), spsKeyValue(rowid)},
                            {QStringLiteral("DELETE FROM swathes WHERE rowid = ?"),
                             QStringLiteral("DELETE FROM link3Dpps WHERE swath_id = ?")},
-                           {spsKeyValue(rowid)}});
+                           {spsKeyValue(rowid)},
+                           renewEnvelope});
     if (!deleted) {
         ui().messageBox(deleted.message());
         return;
     }
     RemoveRow(rowid);
+    if (renewal.stored && renewal.vertices == 0)
+        ui().messageBox(
+            QStringLiteral(
+                "Project %1 has no receiver line left with a point not coded KL: its envelope is deleted.")
+                .arg(project));
 }
 
 // SPS ---------------------------------------------------------------------------------------------
@@ -267,6 +293,7 @@ void CTableSwathes::CheckNaturalia(SwathCheckMode mode, const std::vector<int>& 
         "UPDATE swathes SET numberofffids = ?, numberofreceivers = ?, numberofsources = ?, numberofrl = ?, "
         "tracesperrecord = ?, gfpgap = ? WHERE rowid = ?");
     int done = 0;
+    QStringList missing;
     bool noted = false;
     bool failed = false;
     for (const int row : rows) {
@@ -279,6 +306,16 @@ void CTableSwathes::CheckNaturalia(SwathCheckMode mode, const std::vector<int>& 
         const SwathFigures shown{shownValue(SW_FFIDS),   shownValue(SW_TRACES), shownValue(SW_RECEIVERS),
                                  shownValue(SW_SOURCES), shownValue(SW_GAP),    shownValue(SW_LINES)};
         setListedCell(row, SW_CHECK, QString());
+        // A missing SPS file is not created: the swath keeps its stored figures, and the box says so.
+        if (const QString file = m_app.MissingSpsFile(db::SpsKind::ThreeD, aprojectId); !file.isEmpty()) {
+            missing.append(
+                MissingSpsFileEntry(QStringLiteral("%1-%2").arg(list()->GetCellText(row, SW_PROJECT),
+                                                                list()->GetCellText(row, SW_SWATH)),
+                                    file));
+            ++done;
+            if (!progress->step()) break;
+            continue;
+        }
         m_app.SwitchSps3DDatabase(aprojectId);
         CSqliteDB* spsDb = m_app.m_sps3DDb.get();
         if (!spsDb) {
@@ -332,7 +369,10 @@ void CTableSwathes::CheckNaturalia(SwathCheckMode mode, const std::vector<int>& 
     }
     progress->finish();
     if (failed) return;
-    if (update)
+    if (!missing.isEmpty())
+        ui().messageBox(update ? LeftAsTheyWere(missing)
+                               : QStringLiteral("Not checked:\n") + missing.join(QLatin1Char('\n')));
+    else if (update)
         ui().messageBox(QStringLiteral("Update is completed"));
     else if (cancelled)
         ui().messageBox(

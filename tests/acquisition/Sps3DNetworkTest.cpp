@@ -2,8 +2,8 @@
 // server what they give on a local file, with codes and numbers that are texts, empty or NULL.
 #include "AcquisitionTestSupport.h"
 
-#include "acquisition/Envelope3D.h"
 #include "acquisition/Project3DOps.h"
+#include "sps/Envelope3D.h"
 #include "support/DbFixture.h"
 #include "support/NetworkedFile.h"
 #include "support/ScriptedUi.h"
@@ -29,10 +29,10 @@ protected:
     support::TempDir m_dir;
 };
 
-QString lineEnds(const platform::Result<acquisition::ReceiverEnds>& ends) {
+QString lineEnds(const platform::Result<sps::ReceiverEnds>& ends) {
     if (!ends) return QStringLiteral("failed: ") + ends.message();
     QStringList out;
-    for (const acquisition::ReceiverLineEnds& l : ends->lines)
+    for (const sps::ReceiverLineEnds& l : ends->lines)
         out.append(QStringLiteral("%1: %2,%3 - %4,%5")
                        .arg(l.line)
                        .arg(l.first.easting)
@@ -54,12 +54,12 @@ TEST_P(Sps3DNetwork, LineEndsLeaveOutTheSameKlPoints) {
     {
         CSqliteDB db(library());
         ASSERT_EQ(db.Open(path, QString()), 0) << db.m_errorText.toStdString();
-        local = lineEnds(acquisition::ReadReceiverLineEnds(db, 7, nullptr));
+        local = lineEnds(sps::ReadReceiverLineEnds(db, 7, nullptr));
     }
     EXPECT_EQ(local, QStringLiteral("100: 10,10 - 20,20\n200: 2,2 - 8,8"));
     support::NetworkedFile remote(path, library());
     ASSERT_TRUE(remote.connected()) << remote.errorText();
-    EXPECT_EQ(lineEnds(acquisition::ReadReceiverLineEnds(remote.db(), 7, nullptr)), local);
+    EXPECT_EQ(lineEnds(sps::ReadReceiverLineEnds(remote.db(), 7, nullptr)), local);
 }
 
 TEST_P(Sps3DNetwork, TheExchangeWritesBackWhatItReadAsLocally) {

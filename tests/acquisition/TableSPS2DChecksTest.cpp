@@ -8,6 +8,7 @@
 #include "app/EnableRules.h"
 #include "app/SpsTableCheckFields.h"
 #include "controls/GetString.h"
+#include "support/KillingUi.h"
 
 #include <QDate>
 #include <QDir>
@@ -49,37 +50,6 @@ protected:
     QString cell(const CTableSPS2D& w, const char* rowid, int column) {
         return w.list()->GetCellText(rowOf(w, QString::fromLatin1(rowid)), column);
     }
-};
-
-// A progress window whose n-th step kills the process, as a kill in the middle of a long run does.
-class KillAtStep : public platform::Progress {
-public:
-    explicit KillAtStep(int at) : m_at(at) {}
-    void start(const QString&, int, int) override {}
-    void setPos(int) override {}
-    bool step() override {
-        if (++m_steps >= m_at) ::raise(SIGKILL);
-        return true;
-    }
-    void setMessage(const QString&) override {}
-    bool cancelled() const override { return false; }
-    void finish() override {}
-
-private:
-    int m_at;
-    int m_steps = 0;
-};
-
-// The Ui of a forked child that is killed at the n-th step of its progress window.
-class KillingUi : public support::ScriptedUi {
-public:
-    explicit KillingUi(int at) : m_at(at) { allowUnexpectedMessages(); }
-    std::unique_ptr<platform::Progress> createProgress(QWidget*) override {
-        return std::make_unique<KillAtStep>(m_at);
-    }
-
-private:
-    int m_at;
 };
 
 // Header records with the value field from 0-based column 32.
@@ -175,6 +145,32 @@ TEST_P(TableSPS2DChecksTest, UpdateNaturaliaListsTheDifferencesAndWritesTheRecou
     m_ui.expectMessage(QStringLiteral("Update is completed"));
     EXPECT_TRUE(again->runCommand(CTableSPS2D::ID_NATURALIA_SELECTED));
     EXPECT_EQ(cell(*again, "4", AC_CHECK), QStringLiteral("#rec:12!=2 gfpgap:24!=25 "));
+}
+
+TEST_P(TableSPS2DChecksTest, ARecountOverAMissingSpsFileKeepsTheStoredFiguresAndNamesTheFile) {
+    if (!separated()) GTEST_SKIP() << "only separated SPS files can be missing one by one";
+    // Line 1001 belongs to a block whose file is not there (moved without it, a share not mounted).
+    exec(QStringLiteral("INSERT INTO alines (xid,line,numberofrecords,numberofsources,numberofgfps,"
+                        "tracesperrecord) VALUES (1001,'M-1001',50,50,200,200)"));
+    const QString missingFile = m_dir.file(QStringLiteral("2DSPS_01001_02000.db"));
+    ASSERT_FALSE(QFile::exists(missingFile));
+    const QString figures = QStringLiteral(
+        "SELECT numberofrecords,numberofsources,numberofgfps,tracesperrecord FROM alines WHERE rowid=1001");
+    for (const int command : {int(CTableSPS2D::ID_NATURALIA_SELECTED), int(CTableSPS2D::ID_NATURALIA_ALL)}) {
+        auto w = openWindow();
+        w->OnFilterUnfiltered();
+        selectOnly(*w, {"1001", "3"});
+        m_ui.expectMessage(QStringLiteral(
+            "Not updated, left as they were:\nM-1001: SPS file missing (2DSPS_01001_02000.db)"));
+        EXPECT_TRUE(w->runCommand(command));
+        EXPECT_EQ(query(figures), QStringLiteral("50|50|200|200")) << command;
+        EXPECT_EQ(cell(*w, "1001", AC_RECORDS), QStringLiteral("50")) << command;
+        EXPECT_FALSE(QFile::exists(missingFile)) << command;
+        // The line whose file is there is recounted all the same.
+        EXPECT_EQ(query(QStringLiteral("SELECT numberofsources FROM alines WHERE rowid=3")),
+                  QStringLiteral("1"))
+            << command;
+    }
 }
 
 TEST_P(TableSPS2DChecksTest, MissingRelationsOrFirstIndexReceiversAreNamed) {
@@ -274,7 +270,7 @@ TEST_P(TableSPS2DChecksTest, AKilledConversionLeavesTheLinesItConvertedAloneOnTh
     // The process is killed after its second line, its listing still in its buffer.
     const pid_t pid = ::fork();
     if (pid == 0) {
-        KillingUi killing(2);
+        support::KillingUi killing(2);
         w->runCommand(CTableSPS2D::ID_SPS_CONVERT_OCTAL);
         _exit(1);
     }

@@ -3,12 +3,12 @@
 // mode.
 #include "AcquisitionTestSupport.h"
 
-#include "acquisition/Envelope3D.h"
 #include "acquisition/GlobalTableSps3D.h"
 #include "acquisition/Sps3DListing.h"
 #include "acquisition/TableSPS3D.h"
 #include "app/SpsTableCheckFields.h"
 #include "controls/Filter.h"
+#include "sps/Envelope3D.h"
 #include "support/MenuBarCheck.h"
 
 #include <QAction>
@@ -20,6 +20,10 @@ using acqtest::RecordingView;
 using platform::IDCANCEL;
 using platform::IDOK;
 using platform::IDYES;
+using sps::BuildEnvelope;
+using sps::EnvelopePolygon;
+using sps::EnvelopeVertex;
+using sps::ReadReceiverLineEnds;
 
 namespace {
 
@@ -266,9 +270,27 @@ TEST_P(TableSPS3DTest, CreatingEnvelopesMarksOnlyWrittenPolygons) {
     select3(*w, {"1"});
     m_ui.expectMessage(QStringLiteral("Creating envelop of 3D acquisition projects is finished!"));
     EXPECT_TRUE(w->runCommand(CTableSPS3D::ID_ENVELOPE_SELECTED));
-    EXPECT_EQ(w->list()->GetCellText(rowOf3(*w, QStringLiteral("1")), PC_CONTOUR), QStringLiteral("YES"));
+    EXPECT_EQ(w->list()->GetCellText(rowOf3(*w, QStringLiteral("1")), PC_CONTOUR), QStringLiteral("7"));
     EXPECT_EQ(query(QStringLiteral("SELECT count() FROM contoures3D WHERE project_id=1")),
               QStringLiteral("7"));
+}
+
+TEST_P(TableSPS3DTest, TheContourCellShowsTheVerticesStoredAfterEnvelopSelected) {
+    // Beta's receivers are all coded KL: its old 4-vertex envelope goes and none is written.
+    for (int i = 0; i < 4; ++i)
+        exec(QStringLiteral("INSERT INTO contoures3D VALUES (2,%1,%1)").arg(i));
+    auto w = open3D();
+    ASSERT_EQ(w->list()->GetCellText(rowOf3(*w, QStringLiteral("2")), PC_CONTOUR), QStringLiteral("4"));
+    select3(*w, {"2"});
+    m_ui.expectMessage(QStringLiteral("Creating envelop of 3D acquisition projects is finished!"));
+    m_ui.expectMessage(QStringLiteral("No envelope for 1 projects: Beta"));
+    EXPECT_TRUE(w->runCommand(CTableSPS3D::ID_ENVELOPE_SELECTED));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM contoures3D WHERE project_id=2")),
+              QStringLiteral("0"));
+    EXPECT_EQ(w->list()->GetCellText(rowOf3(*w, QStringLiteral("2")), PC_CONTOUR), QStringLiteral("0"));
+    // The cell is what a fresh listing shows.
+    auto fresh = open3D();
+    EXPECT_EQ(column3(*w, PC_CONTOUR), column3(*fresh, PC_CONTOUR));
 }
 
 TEST_P(TableSPS3DTest, DisplaySpsRequestsTheSwathesOfAcceptedProjects) {

@@ -3,11 +3,17 @@
 // whole, and the question before a conversion; on both SQLite builds.
 #include "MaintenanceTestSupport.h"
 
+#include "acquisition/AlinesOctal.h"
 #include "app/CommandTable.h"
 #include "maintenance/MaintenanceCommands.h"
 #include "maintenance/RelationChecks.h"
+#include "support/KillingUi.h"
 
 #include <QDir>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using maintenance::CheckEnd;
 using maintenance::OctalLine;
@@ -140,12 +146,12 @@ TEST(OctalFfid, OnlyTextsOfAtMostTenOctalDigitsConvert) {
         {"17", 15}, {"100", 64}, {"0127", 87}, {" 7 ", 7}, {"7777777777", 1073741823}};
     for (const auto& [text, value] : good) {
         std::int64_t converted = -1;
-        EXPECT_TRUE(RelationChecks::OctalFfidValue(QString::fromLatin1(text), converted)) << text;
+        EXPECT_TRUE(acquisition::OctalFfidValue(QString::fromLatin1(text), converted)) << text;
         EXPECT_EQ(converted, value) << text;
     }
     for (const char* text : {"12.5", "-7", "1a", "18", "1 2", "", "17777777777"}) {
         std::int64_t converted = -1;
-        EXPECT_FALSE(RelationChecks::OctalFfidValue(QString::fromLatin1(text), converted)) << text;
+        EXPECT_FALSE(acquisition::OctalFfidValue(QString::fromLatin1(text), converted)) << text;
     }
 }
 
@@ -153,8 +159,8 @@ TEST_P(RelationChecksTest, ConversionAsksFirstAndLeavesLinesWithOtherCharactersW
     octalLines();
     const QStringList before =
         rows(*open("2DSPS_00001_01000.db"), "SELECT id, field_record_number FROM relations ORDER BY rowid");
-    const QString question =
-        s("Convert the FFIDs of 2 lines from octal to decimal? A second conversion converts them again.");
+    const QString question = s("Convert the FFIDs of 2 lines from octal to decimal? A converted line is "
+                               "recorded in its SPS file and never converted again.");
     m_ui.expectMessage(question, platform::IDNO);
     EXPECT_TRUE(commands().execute(34313));
     EXPECT_EQ(
@@ -177,6 +183,60 @@ TEST_P(RelationChecksTest, ConversionAsksFirstAndLeavesLinesWithOtherCharactersW
               masked(header + s("The octal FFIDs of the following lines are converted to decimal:\n\n"
                                 "A\nC\nD not converted\nE not converted\nF\n")));
     EXPECT_TRUE(m_ui.messageTexts().size() == 2);
+}
+
+TEST_P(RelationChecksTest, AKilledConversionLeavesTheLinesItConvertedAloneOnTheRerun) {
+    // A (1001, 1002) and B (12, 13) become 513, 514 and 10, 11: FFIDs without an 8 or a 9, which a
+    // conversion without a record would take for octal again.
+    exec(main(), "INSERT INTO alines (xid, line) VALUES (1,'A'),(2,'B'),(3,'C')");
+    spsFile(
+        "2DSPS_00001_01000.db",
+        {"INSERT INTO relations (id, field_record_number) VALUES (1,1001),(1,1002),(2,12),(3,1017),(2,13),"
+         "(3,1020),(1,'')"});
+    const auto ffids = [this] {
+        return rows(*open("2DSPS_00001_01000.db"),
+                    "SELECT id, field_record_number FROM relations ORDER BY id, "
+                    "rowid");
+    };
+    // The child is killed in the conversion (its second progress window) after its second line.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        support::KillingUi killing(2, 2);
+        killing.expectMessage(s("Convert the FFIDs of 3 lines"), platform::IDYES);
+        commands().execute(34313);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(ffids(), (QStringList{"1|513", "1|514", "1|", "2|10", "2|11", "3|1017", "3|1020"}));
+    // The listing of the killed run was never given its name.
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({s("Convert octal FFIDs_*")}, QDir::Files).isEmpty());
+
+    // The re-run says what it leaves alone and converts only the line the kill did not reach.
+    m_ui.expectMessage(s("Convert the FFIDs of 1 lines from octal to decimal? 2 lines converted before are "
+                         "left as they are. A converted line is recorded in its SPS file and never converted "
+                         "again."),
+                       platform::IDYES);
+    EXPECT_TRUE(commands().execute(34313));
+    EXPECT_EQ(ffids(), (QStringList{"1|513", "1|514", "1|", "2|10", "2|11", "3|527", "3|528"}));
+    const QString report = reportStartingWith(s("Convert octal FFIDs_"));
+    EXPECT_TRUE(report.endsWith(s("The octal FFIDs of the following lines are converted to decimal:\n\n"
+                                  "A was converted before: left as it is\n"
+                                  "B was converted before: left as it is\nC\n")))
+        << report.toStdString();
+
+    // The check lists no converted line as octal, and the acquired-lines window's repair knows them too.
+    EXPECT_TRUE(commands().execute(34298));
+    EXPECT_TRUE(
+        reportStartingWith(s("Check octal FFIDs_")).endsWith(s("The following lines have octal FFIDs:\n\n")));
+    auto sps = open("2DSPS_00001_01000.db");
+    for (const std::int64_t id : {1, 2, 3}) {
+        const platform::Result<acquisition::OctalConversion> again = acquisition::ConvertLineFfids(*sps, id);
+        ASSERT_TRUE(again) << again.message().toStdString();
+        EXPECT_TRUE(again->convertedBefore) << id;
+    }
+    EXPECT_EQ(ffids(), (QStringList{"1|513", "1|514", "1|", "2|10", "2|11", "3|527", "3|528"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, RelationChecksTest, ::testing::Values(kCipher, kPlain), libraryName);

@@ -11,6 +11,7 @@
 #include "controls/ListCtrlEx.h"
 #include "db/SqliteDB.h"
 #include "sps/EditSwath.h"
+#include "sps/Envelope3D.h"
 #include "sps/Registration.h"
 #include "sps/SPSParam1.h"
 #include "sps/ShowFiles.h"
@@ -233,6 +234,75 @@ TEST_P(SwathesTable, TheEditorStoresNameAndComment) {
     EXPECT_EQ(w->list()->GetCellText(0, SW_SWATH), QString());
 }
 
+TEST_P(SwathesTable, AnUntouchedOkLeavesTheRowAsStored) {
+    exec(QStringLiteral("INSERT INTO swathes (xid,aproject_id,swath,comment) VALUES (1,7,'A',NULL)"));
+    auto w = open();
+    // Another program renames the swath after the list was read: an untouched OK writes nothing over it.
+    exec(QStringLiteral("UPDATE swathes SET swath='B' WHERE rowid=1"));
+    m_ui.onModal<CEditSwath>([](CEditSwath& d) {
+        d.OnOK();
+        return d.result();
+    });
+    EXPECT_TRUE(w->runCommand(CTableSwathes::ID_EDIT_SWATH));
+    EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT swath, comment IS NULL FROM swathes")),
+              QStringLiteral("B|1"));
+    EXPECT_EQ(w->list()->GetCellText(0, SW_SWATH), QStringLiteral("B"));
+    // A changed comment is written alone.
+    m_ui.onModal<CEditSwath>([this](CEditSwath& d) {
+        exec(QStringLiteral("UPDATE swathes SET swath='C' WHERE rowid=1"));
+        d.commentEdit()->setText(QStringLiteral("note"));
+        d.OnOK();
+        return d.result();
+    });
+    EXPECT_TRUE(w->runCommand(CTableSwathes::ID_EDIT_SWATH));
+    EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT swath, comment FROM swathes")),
+              QStringLiteral("C|note"));
+    EXPECT_EQ(w->list()->GetCellText(0, SW_SWATH), QStringLiteral("C"));
+}
+
+TEST_P(SwathesTable, DeletingTheNorthernSwathRenewsTheEnvelopeFromTheReceiversLeft) {
+    // Swath 1 in the south (northing 100,000-105,000 m), swath 2 in the north (up to 111,000 m); the
+    // stored envelope outlines both.
+    exec(QStringLiteral("INSERT INTO swathes (xid,aproject_id,swath) VALUES (1,7,'South'),(2,7,'North')"));
+    const auto receiver = [this](std::int64_t swath, std::int64_t line, std::int64_t point,
+                                 std::int64_t easting, std::int64_t northing) {
+        support::insertRow(
+            sps3D(),
+            QStringLiteral("INSERT INTO receivers (aproject_id,id,line_name,point_number,"
+                           "point_index,point_code,easting,northing) VALUES (7,?,?,?,1,'G1',?,?)"),
+            {swath, line, point, easting, northing});
+    };
+    receiver(1, 10, 100, 50000000, 10000000);
+    receiver(1, 10, 200, 51000000, 10000000);
+    receiver(1, 20, 100, 50000000, 10500000);
+    receiver(1, 20, 200, 51000000, 10500000);
+    receiver(2, 30, 100, 50000000, 11000000);
+    receiver(2, 30, 200, 51000000, 11100000);
+    ASSERT_TRUE(sps::BuildEnvelope(*m_app->m_mainDb, sps3D(), 7));
+    const QString envelope =
+        QStringLiteral("SELECT easting, northing FROM contoures3D WHERE project_id=7 ORDER BY rowid");
+    ASSERT_EQ(cli(mainFile(), QStringLiteral("SELECT max(northing) FROM contoures3D")),
+              QStringLiteral("11100000"));
+    auto w = open();
+    emit w->list()->horizontalHeader()->sectionClicked(SW_ROWID);
+    w->list()->clearSelection();
+    w->list()->SetItemSelected(1, true);
+    ASSERT_EQ(w->list()->GetCellText(1, SW_SWATH), QStringLiteral("North"));
+    m_ui.expectMessage(QStringLiteral("Do you really want to delete swath P7-North?"), IDYES);
+    EXPECT_TRUE(w->runCommand(CTableSwathes::ID_EDIT_DELETE));
+    EXPECT_EQ(cli(mainFile(), envelope),
+              QStringLiteral("50000000|10000000\n50000000|10500000\n51000000|10500000\n51000000|10000000\n"
+                             "50000000|10000000"));
+
+    // The last swath deleted leaves no receiver: the envelope goes, and the box says so.
+    w->list()->clearSelection();
+    w->list()->SetItemSelected(0, true);
+    m_ui.expectMessage(QStringLiteral("Do you really want to delete swath P7-South?"), IDYES);
+    m_ui.expectMessage(QStringLiteral("its envelope is deleted"));
+    EXPECT_TRUE(w->runCommand(CTableSwathes::ID_EDIT_DELETE));
+    EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT count(*) FROM contoures3D")), QStringLiteral("0"));
+}
+
 TEST_P(SwathesTable, DeletingASwathTakesItsSpsRowsAndLinks) {
     const QString first = importedSwath(QStringLiteral("01"));
     const QString second = importedSwath(QStringLiteral("02"));
@@ -409,6 +479,31 @@ TEST_P(SwathesTable, TheRecountNotesEveryDifferenceAndTheUpdateStoresIt) {
             v)
             << cases[i].name;
     }
+}
+
+TEST_P(SwathesTable, ARecountOverAMissingSpsFileKeepsTheStoredFiguresAndNamesTheFile) {
+    if (!separated()) GTEST_SKIP() << "only separated SPS files can be missing one by one";
+    // Project 11's block file is not there; project 7's is.
+    exec(QStringLiteral("INSERT INTO aprojects3D (xid,project) VALUES (11,'P11')"));
+    exec(QStringLiteral("INSERT INTO swathes (xid,aproject_id,swath,numberofffids,numberofsources,"
+                        "numberofreceivers,numberofrl,tracesperrecord,gfpgap) VALUES (1,7,'A',9,9,9,9,9,9),"
+                        "(2,11,'B',50,50,200,4,200,25)"));
+    Relation r;
+    insertRelation(sps3D(), 7, 1, r);
+    const QString missingFile = m_dir.file(QStringLiteral("3DSPS_00011_00020.db"));
+    ASSERT_FALSE(QFile::exists(missingFile));
+    auto w = open();
+    const QString named = QStringLiteral("P11-B: SPS file missing (3DSPS_00011_00020.db)");
+    m_ui.expectMessage(QStringLiteral("Not updated, left as they were:\n") + named);
+    EXPECT_TRUE(w->runCommand(CTableSwathes::ID_UPDATE_ALL));
+    EXPECT_EQ(stored(QStringLiteral("2")), QStringLiteral("50|50|200|4|200|25"));
+    EXPECT_NE(stored(QStringLiteral("1")), QStringLiteral("9|9|9|9|9|9"));
+    EXPECT_FALSE(QFile::exists(missingFile));
+    // The check of the swath reads no rows either.
+    w->list()->selectAll();
+    m_ui.expectMessage(QStringLiteral("Not checked:\n") + named);
+    w->OnCheckSelected();
+    EXPECT_FALSE(QFile::exists(missingFile));
 }
 
 TEST_P(SwathesTable, ACancelOrAFailureKeepsTheSwathesDoneBeforeIt) {

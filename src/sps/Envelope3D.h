@@ -13,7 +13,7 @@ namespace platform {
 class Progress;
 }
 
-namespace acquisition {
+namespace sps {
 
 // One vertex of an envelope, in stored units.
 struct EnvelopeVertex {
@@ -38,8 +38,10 @@ struct ReceiverEnds {
     std::vector<ReceiverLineEnds> lines;
     bool cancelled = false;
 };
+// schema is where spsDb reaches the SPS tables ("sps" inside a unit with the main database).
 platform::Result<ReceiverEnds> ReadReceiverLineEnds(CSqliteDB& spsDb, std::int64_t projectId,
-                                                    platform::Progress* progress = nullptr);
+                                                    platform::Progress* progress = nullptr,
+                                                    const QString& schema = QStringLiteral("main"));
 
 // The closed polygon of the ends: the first ends from the first line to the last, the last ends back
 // from the last line to the first, then the first vertex again; empty without lines.
@@ -49,6 +51,18 @@ std::vector<EnvelopeVertex> EnvelopePolygon(const std::vector<ReceiverLineEnds>&
 // failure keeps the old polygon. An empty polygon deletes the old one.
 platform::Status WriteEnvelope(CSqliteDB& mainDb, std::int64_t projectId,
                                const std::vector<EnvelopeVertex>& polygon);
+
+// What RenewEnvelope did.
+struct EnvelopeRenewal {
+    bool stored = false; // the project had an envelope to renew
+    int vertices = 0;    // vertices written (0 with stored: no receiver line is left, the envelope is gone)
+};
+// Renews a stored envelope of the project from the receivers its SPS file holds now, inside the
+// transaction the caller holds open on mainDb (with the SPS file attached as schema), so that it changes
+// with the rows it was computed from: after a swath is deleted it outlines only the receivers left. A
+// project without a stored envelope gets none. Fails with "%s\n%s" (statement, engine message).
+platform::Result<EnvelopeRenewal> RenewEnvelope(CSqliteDB& mainDb, std::int64_t projectId,
+                                                const QString& schema);
 
 // What BuildEnvelope did.
 struct EnvelopeOutcome {
@@ -61,4 +75,4 @@ struct EnvelopeOutcome {
 platform::Result<EnvelopeOutcome> BuildEnvelope(CSqliteDB& mainDb, CSqliteDB& spsDb, std::int64_t projectId,
                                                 platform::Progress* progress = nullptr);
 
-} // namespace acquisition
+} // namespace sps

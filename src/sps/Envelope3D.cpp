@@ -1,4 +1,4 @@
-#include "acquisition/Envelope3D.h"
+#include "sps/Envelope3D.h"
 
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
@@ -7,7 +7,7 @@
 #include <limits>
 #include <map>
 
-namespace acquisition {
+namespace sps {
 
 namespace {
 
@@ -18,12 +18,14 @@ QString failed(const QString& sql, const QString& error) {
 } // namespace
 
 platform::Result<ReceiverEnds> ReadReceiverLineEnds(CSqliteDB& spsDb, std::int64_t projectId,
-                                                    platform::Progress* progress) {
+                                                    platform::Progress* progress, const QString& schema) {
     using R = platform::Result<ReceiverEnds>;
     // One scan in storage order, which is rowid order: among equal point numbers the earlier row wins.
     // The lines are ordered afterwards, so the scan needs no sort of its own.
-    const QString sql = QStringLiteral(
-        "SELECT line_name,point_number,easting,northing,point_code FROM receivers WHERE aproject_id=?");
+    const QString sql =
+        QStringLiteral(
+            "SELECT line_name,point_number,easting,northing,point_code FROM %1.receivers WHERE aproject_id=?")
+            .arg(schema);
     Statement statement(spsDb, sql);
     if (!statement.ok()) return R::failure(failed(sql, statement.errorText()));
     statement.bindAll({projectId});
@@ -79,11 +81,11 @@ std::vector<EnvelopeVertex> EnvelopePolygon(const std::vector<ReceiverLineEnds>&
     return polygon;
 }
 
-platform::Status WriteEnvelope(CSqliteDB& mainDb, std::int64_t projectId,
-                               const std::vector<EnvelopeVertex>& polygon) {
-    Transaction transaction(mainDb);
-    if (!transaction.ok())
-        return platform::Status::failure(failed(QStringLiteral("BEGIN"), mainDb.m_errorText));
+namespace {
+
+// Replaces the project's rows of contoures3D by the polygon, in the transaction the caller holds open.
+platform::Status replaceEnvelopeRows(CSqliteDB& mainDb, std::int64_t projectId,
+                                     const std::vector<EnvelopeVertex>& polygon) {
     const QString deleteSql = QStringLiteral("DELETE FROM contoures3D WHERE project_id=?");
     Statement remove(mainDb, deleteSql);
     if (!remove.ok() || remove.bindAll({projectId}).exec() != 0)
@@ -97,6 +99,18 @@ platform::Status WriteEnvelope(CSqliteDB& mainDb, std::int64_t projectId,
         if (insert.exec() != 0)
             return platform::Status::failure(failed(insert.renderedSql(), insert.errorText()));
     }
+    return {};
+}
+
+} // namespace
+
+platform::Status WriteEnvelope(CSqliteDB& mainDb, std::int64_t projectId,
+                               const std::vector<EnvelopeVertex>& polygon) {
+    Transaction transaction(mainDb);
+    if (!transaction.ok())
+        return platform::Status::failure(failed(QStringLiteral("BEGIN"), mainDb.m_errorText));
+    if (platform::Status replaced = replaceEnvelopeRows(mainDb, projectId, polygon); !replaced)
+        return replaced;
     if (transaction.commit() != 0)
         return platform::Status::failure(failed(QStringLiteral("COMMIT"), mainDb.m_errorText));
     return {};
@@ -119,4 +133,25 @@ platform::Result<EnvelopeOutcome> BuildEnvelope(CSqliteDB& mainDb, CSqliteDB& sp
     return outcome;
 }
 
-} // namespace acquisition
+platform::Result<EnvelopeRenewal> RenewEnvelope(CSqliteDB& mainDb, std::int64_t projectId,
+                                                const QString& schema) {
+    using R = platform::Result<EnvelopeRenewal>;
+    EnvelopeRenewal renewal;
+    {
+        const QString sql = QStringLiteral("SELECT count(*) FROM main.contoures3D WHERE project_id=?");
+        Statement count(mainDb, sql);
+        if (!count.ok() || count.bindAll({projectId}).step() != db::SQLITE_ROW)
+            return R::failure(failed(sql, count.errorText()));
+        renewal.stored = count.columnInt64(0) > 0;
+    }
+    if (!renewal.stored) return renewal;
+    const platform::Result<ReceiverEnds> ends = ReadReceiverLineEnds(mainDb, projectId, nullptr, schema);
+    if (!ends) return R::failure(ends.message());
+    const std::vector<EnvelopeVertex> polygon = EnvelopePolygon(ends->lines);
+    const platform::Status replaced = replaceEnvelopeRows(mainDb, projectId, polygon);
+    if (!replaced) return R::failure(replaced.message());
+    renewal.vertices = int(polygon.size());
+    return renewal;
+}
+
+} // namespace sps
