@@ -3,6 +3,7 @@
 #include "acquisition/AlineWrite.h"
 #include "acquisition/PickOne.h"
 #include "acquisition/Project3DOps.h"
+#include "app/MissingSpsFiles.h"
 #include "app/DialogFields.h"
 #include "app/EditorRequests.h"
 #include "app/View.h"
@@ -545,7 +546,7 @@ void CEditSPS3D::OnEditSwath() {
 void CEditSPS3D::CreateEnvelope3D() {
     // A missing SPS file is not created: the project keeps its stored envelope.
     if (const QString file = m_app.MissingSpsFile(db::SpsKind::ThreeD, m_rowid); !file.isEmpty()) {
-        ui().messageBox(sps::LeftAsTheyWere({sps::MissingSpsFileEntry(m_project, file)}));
+        ui().messageBox(app::LeftAsTheyWere({app::MissingSpsFileEntry(m_project, file)}));
         return;
     }
     CSqliteDB* sps = spsDatabase();

@@ -5,6 +5,7 @@
 #include "acquisition/AlinesOctal.h"
 #include "acquisition/Sps2DListing.h"
 #include "acquisition/TableSPS2D.h"
+#include "app/MissingSpsFiles.h"
 #include "app/SpsTableCheckFields.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
@@ -103,7 +104,7 @@ void CTableSPS2D::UpdateNaturalia(const std::vector<int>& rows) {
             const QString rowid = l.GetCellText(row, AC_ROWID);
             // A missing SPS file is not created: the line keeps its stored figures, and the box says so.
             if (const QString file = m_app.MissingSpsFile(db::SpsKind::TwoD, rowid); !file.isEmpty()) {
-                missing.append(sps::MissingSpsFileEntry(l.GetCellText(row, AC_LINE), file));
+                missing.append(app::MissingSpsFileEntry(l.GetCellText(row, AC_LINE), file));
                 if (!progress->step()) break;
                 continue;
             }
@@ -142,7 +143,7 @@ void CTableSPS2D::UpdateNaturalia(const std::vector<int>& rows) {
     }
     reattachRows();
     progress->finish();
-    const QString left = sps::LeftAsTheyWere(missing);
+    const QString left = app::LeftAsTheyWere(missing);
     if (!error.isEmpty())
         ui().messageBox(left.isEmpty() ? error : error + QStringLiteral("\n\n") + left);
     else

@@ -5,6 +5,7 @@
 #include "acquisition/EditSPS3D.h"
 #include "acquisition/PickOne.h"
 #include "acquisition/Sps3DListing.h"
+#include "app/MissingSpsFiles.h"
 #include "app/SpsTableCheckFields.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
@@ -352,7 +353,7 @@ void CTableSPS3D::OnCreateEnvelopes() {
         const QString project = l.GetCellText(row, PC_PROJECT);
         // A missing SPS file is not created: the project keeps its stored envelope, and the box says so.
         if (const QString file = m_app.MissingSpsFile(db::SpsKind::ThreeD, rowid); !file.isEmpty()) {
-            missing.append(sps::MissingSpsFileEntry(project, file));
+            missing.append(app::MissingSpsFileEntry(project, file));
             l.EnsureVisible(row);
             if (!progress->step()) break;
             continue;
@@ -377,7 +378,7 @@ void CTableSPS3D::OnCreateEnvelopes() {
         ui().messageBox(QStringLiteral("No envelope for %1 projects: %2")
                             .arg(failed.size())
                             .arg(failed.join(QStringLiteral(", "))));
-    if (!missing.isEmpty()) ui().messageBox(sps::LeftAsTheyWere(missing));
+    if (!missing.isEmpty()) ui().messageBox(app::LeftAsTheyWere(missing));
 }
 
 // Listings ----------------------------------------------------------------------------------------

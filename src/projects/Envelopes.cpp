@@ -1,5 +1,6 @@
 #include "projects/Envelopes.h"
 
+#include "app/MissingSpsFiles.h"
 #include "app/zelmorApp.h"
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
@@ -28,19 +29,48 @@ platform::Status AppendReceivers(CSqliteDB& sps, std::int64_t alineId, bool skip
     return {};
 }
 
-platform::Status AppendLineReceivers(CzelmorApp& app, const QString& lineId, bool skipKl,
-                                     std::vector<geo::IntPoint>& points) {
-    const QString sql = QStringLiteral("SELECT aline_id FROM lines WHERE rowid=?");
+namespace {
+
+// The line's name and the ids of its acquired lines.
+platform::Status ReadLineAlines(CzelmorApp& app, const QString& lineId, QString& line, QStringList& alineIds) {
+    const QString sql = QStringLiteral("SELECT line, aline_id FROM lines WHERE rowid=?");
     Statement select(*app.m_mainDb, sql);
     if (!select.ok()) return platform::Status::failure(sql + QLatin1Char('\n') + select.errorText());
     select.bind(1, lineId);
-    QStringList alineIds;
     int rc = 0;
-    while ((rc = select.step()) == db::SQLITE_ROW)
-        alineIds.append(select.columnText(0));
+    while ((rc = select.step()) == db::SQLITE_ROW) {
+        line = select.columnText(0);
+        const QString alineId = select.columnText(1);
+        if (!alineId.isEmpty() && alineId.toLongLong() != 0) alineIds.append(alineId);
+    }
     if (rc != db::SQLITE_DONE) return platform::Status::failure(sql + QLatin1Char('\n') + select.errorText());
+    return {};
+}
+
+} // namespace
+
+platform::Result<std::vector<MissingLineFile>> MissingLineSpsFiles(CzelmorApp& app, const QStringList& lineIds) {
+    std::vector<MissingLineFile> missing;
+    for (const QString& lineId : lineIds) {
+        QString line;
+        QStringList alineIds;
+        if (platform::Status read = ReadLineAlines(app, lineId, line, alineIds); !read)
+            return platform::Result<std::vector<MissingLineFile>>::failure(read.message());
+        for (const QString& alineId : alineIds)
+            if (const QString file = app.MissingSpsFile(db::SpsKind::TwoD, alineId); !file.isEmpty())
+                missing.push_back(MissingLineFile{line, file});
+    }
+    return missing;
+}
+
+platform::Status AppendLineReceivers(CzelmorApp& app, const QString& lineId, bool skipKl,
+                                     std::vector<geo::IntPoint>& points) {
+    QString line;
+    QStringList alineIds;
+    if (platform::Status read = ReadLineAlines(app, lineId, line, alineIds); !read) return read;
     for (const QString& alineId : alineIds) {
-        if (alineId.isEmpty() || alineId.toLongLong() == 0) continue;
+        if (const QString file = app.MissingSpsFile(db::SpsKind::TwoD, alineId); !file.isEmpty())
+            return platform::Status::failure(app::LeftAsTheyWere({app::MissingSpsFileEntry(line, file)}));
         app.SwitchSps2DDatabase(alineId);
         if (!app.m_sps2DDb || !app.m_sps2DDb->IsOpen()) continue;
         if (platform::Status read = AppendReceivers(*app.m_sps2DDb, alineId.toLongLong(), skipKl, points);

@@ -4,6 +4,7 @@
 #include "platform/Result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -28,8 +29,19 @@ QString EnvelopeReceiversSql();
 platform::Status AppendReceivers(CSqliteDB& sps, std::int64_t alineId, bool skipKl,
                                  std::vector<geo::IntPoint>& points);
 
+// A processed line whose acquired line's SPS file is not there: the line's name and the missing file.
+struct MissingLineFile {
+    QString line;
+    QString file;
+};
+
+// The lines among lineIds (processed lines' rowids) whose SPS file is missing. An outline computed without
+// their receivers would be wrong, and opening them would create empty files that hide the missing ones.
+platform::Result<std::vector<MissingLineFile>> MissingLineSpsFiles(CzelmorApp& app, const QStringList& lineIds);
+
 // Appends the receivers of the acquired line of the processed line lineId, from the SPS database that
-// holds it. A line without an acquired line adds nothing.
+// holds it. A line without an acquired line adds nothing; a line whose SPS file is missing is refused,
+// naming the file, and no file is created.
 platform::Status AppendLineReceivers(CzelmorApp& app, const QString& lineId, bool skipKl,
                                      std::vector<geo::IntPoint>& points);
 

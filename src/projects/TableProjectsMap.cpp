@@ -2,6 +2,7 @@
 // and their objects on the map, reached through app::View.
 #include "projects/TableProjects.h"
 
+#include "app/MissingSpsFiles.h"
 #include "app/View.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
@@ -80,6 +81,7 @@ void CTableProjects::CreateSpsEnvelopes() {
     }
     CHull hull;
     platform::NullProgress hullProgress;
+    QStringList leftAsTheyWere;
     // The message that ends the command, shown once the finished projects are committed.
     const auto createEnvelopes = [&]() -> QString {
         for (const int row : selected) {
@@ -94,6 +96,16 @@ void CTableProjects::CreateSpsEnvelopes() {
             QStringList lineIds;
             for (int r = 0; r < recordSet().GetRowCount(); ++r)
                 lineIds.append(recordSet().cell(r, 0).toString());
+            // A project with a line whose SPS file is missing keeps its stored envelope, and is named.
+            const auto missing = projects::MissingLineSpsFiles(m_app, lineIds);
+            if (!missing) return missing.message();
+            if (!missing->empty()) {
+                for (const projects::MissingLineFile& m : *missing)
+                    leftAsTheyWere.append(app::MissingSpsFileEntry(
+                        QStringLiteral("%1, line %2").arg(list()->GetCellText(row, projects::PC_PROJECT), m.line),
+                        m.file));
+                continue;
+            }
             std::vector<geo::IntPoint> points;
             for (const QString& lineId : lineIds)
                 if (const platform::Status read = projects::AppendLineReceivers(m_app, lineId, true, points);
@@ -114,6 +126,7 @@ void CTableProjects::CreateSpsEnvelopes() {
     progress->finish();
     if (!message.isEmpty()) ui().messageBox(message);
     if (committed != 0) ui().messageBox(QStringLiteral("COMMIT\n%1").arg(transaction.errorText()));
+    if (!leftAsTheyWere.isEmpty()) ui().messageBox(app::LeftAsTheyWere(leftAsTheyWere));
 }
 
 void CTableProjects::OnCreateAllSpsEnvelopes() {

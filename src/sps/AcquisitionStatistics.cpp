@@ -141,13 +141,4 @@ platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, co
     return f;
 }
 
-QString MissingSpsFileEntry(const QString& name, const QString& file) {
-    return QStringLiteral("%1: SPS file missing (%2)").arg(name, file);
-}
-
-QString LeftAsTheyWere(const QStringList& entries) {
-    if (entries.isEmpty()) return QString();
-    return QStringLiteral("Not updated, left as they were:\n") + entries.join(QLatin1Char('\n'));
-}
-
 } // namespace sps

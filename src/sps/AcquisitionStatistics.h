@@ -36,10 +36,5 @@ platform::Result<AcquisitionFigures>
 ComputeAcquisitionFigures(CSqliteDB& db, const QString& aprojectId, const QString& id,
                           int coordinateFactor = 100, const QString& schema = QStringLiteral("main"));
 
-// A recount never creates a missing SPS file: the line or swath keeps its stored figures. One entry of the
-// closing box for it ("name: SPS file missing (file)"), and the box's text for the entries of a run
-// (empty when there are none).
-QString MissingSpsFileEntry(const QString& name, const QString& file);
-QString LeftAsTheyWere(const QStringList& entries);
 
 } // namespace sps

@@ -1,5 +1,6 @@
 #include "sps/TableSwathes.h"
 
+#include "app/MissingSpsFiles.h"
 #include "app/EditorRequests.h"
 #include "app/Numbers.h"
 #include "app/View.h"
@@ -309,7 +310,7 @@ void CTableSwathes::CheckNaturalia(SwathCheckMode mode, const std::vector<int>& 
         // A missing SPS file is not created: the swath keeps its stored figures, and the box says so.
         if (const QString file = m_app.MissingSpsFile(db::SpsKind::ThreeD, aprojectId); !file.isEmpty()) {
             missing.append(
-                MissingSpsFileEntry(QStringLiteral("%1-%2").arg(list()->GetCellText(row, SW_PROJECT),
+                app::MissingSpsFileEntry(QStringLiteral("%1-%2").arg(list()->GetCellText(row, SW_PROJECT),
                                                                 list()->GetCellText(row, SW_SWATH)),
                                     file));
             ++done;
@@ -370,7 +371,7 @@ void CTableSwathes::CheckNaturalia(SwathCheckMode mode, const std::vector<int>& 
     progress->finish();
     if (failed) return;
     if (!missing.isEmpty())
-        ui().messageBox(update ? LeftAsTheyWere(missing)
+        ui().messageBox(update ? app::LeftAsTheyWere(missing)
                                : QStringLiteral("Not checked:\n") + missing.join(QLatin1Char('\n')));
     else if (update)
         ui().messageBox(QStringLiteral("Update is completed"));

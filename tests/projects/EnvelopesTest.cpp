@@ -8,6 +8,8 @@
 #include "support/NetworkedFile.h"
 #include "support/TempDir.h"
 
+#include <QFile>
+
 using projectstest::ProjectsTest;
 
 namespace {
@@ -128,6 +130,34 @@ TEST_P(EnvelopesTest, AllProjectsSkipsOtherTypesAndKeepsEveryRowSelected) {
     app().m_mayEdit = 0;
     EXPECT_FALSE(window->runCommand(CTableProjects::ID_ENVELOP_ALL));
     EXPECT_FALSE(openEditor2D(QStringLiteral("40"))->RunCommand(CEditProject2D::ID_CONVEX_ENVELOPE));
+}
+
+TEST_P(EnvelopesTest, ALineWhoseSpsFileIsMissingKeepsTheStoredEnvelopeAndNamesTheFile) {
+    useLayout(true);
+    // E4's acquired line lies in a block whose file is not there (moved without it, a share not mounted).
+    exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1500,'A1500')"));
+    exec(QStringLiteral("INSERT INTO lines (xid,line,project_id,aline_id) VALUES (404,'E4',40,1500)"));
+    const QString missingFile = m_dir.file(QStringLiteral("2DSPS_01001_02000.db"));
+    ASSERT_FALSE(QFile::exists(missingFile));
+
+    auto window = openWindow();
+    m_ui.expectMessage(QStringLiteral(
+        "Not updated, left as they were:\nEnvelope, line E4: SPS file missing (2DSPS_01001_02000.db)"));
+    EXPECT_TRUE(window->runCommand(CTableProjects::ID_ENVELOP_ALL));
+    EXPECT_EQ(envelope(40), QStringLiteral("1,1 2,2"));
+    EXPECT_FALSE(QFile::exists(missingFile));
+
+    auto dlg = openEditor2D(QStringLiteral("40"));
+    m_ui.expectMessage(
+        QStringLiteral("Not updated, left as they were:\nE4: SPS file missing (2DSPS_01001_02000.db)"));
+    dlg->OnCreateConvexEnvelope();
+    EXPECT_EQ(envelope(40), QStringLiteral("1,1 2,2"));
+    EXPECT_FALSE(QFile::exists(missingFile));
+
+    // Without that line the project gets its outline.
+    exec(QStringLiteral("UPDATE lines SET aline_id=NULL WHERE xid=404"));
+    dlg->OnCreateConvexEnvelope();
+    EXPECT_EQ(envelope(40).split(QLatin1Char(' ')).size(), 4);
 }
 
 TEST_P(EnvelopesTest, AFailingThirdInsertOrACancelKeepsTheOldEnvelope) {
