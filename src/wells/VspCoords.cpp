@@ -94,12 +94,11 @@ WellWriteResult DeleteOffsetPoints(CSqliteDB& db, const QString& vspRowid) {
 }
 
 VspCoordinatesRead ReadVspCoordinates(const QString& text, int factor, const QString& fileName) {
-    static const QRegularExpression separators(QStringLiteral("[ \\t]+"));
     VspCoordinatesRead read;
     const QStringList lines = platform::splitLines(text);
     bool first = true;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringList fields = lines[i].split(separators, Qt::SkipEmptyParts);
+        const QStringList fields = platform::splitFields(lines[i], u" \t");
         if (fields.isEmpty()) continue;
         const auto refuse = [&](const QString& why) {
             read.refusal = platform::fileLineMessage(fileName, int(i + 1), lines[i], why);
