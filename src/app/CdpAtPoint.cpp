@@ -44,6 +44,18 @@ int FindCdpOnPolyline(const std::vector<CdpPoint>& points, int px, int py) {
     return -1;
 }
 
+int CdpAtNearestPoint(const std::vector<CdpPoint>& points, const geo::PolylineFoot& nearest) {
+    if (nearest.beyond || nearest.segment < 0 || std::size_t(nearest.segment) + 1 >= points.size()) return -1;
+    const double c1 = points[std::size_t(nearest.segment)].cdp;
+    const double c2 = points[std::size_t(nearest.segment) + 1].cdp;
+    if (nearest.along <= 0.0) return int(c1);
+    if (nearest.along >= 1.0) return int(c2);
+    // A hair's rounding of along must not take a whole CDP off a value that is exact.
+    const double cdp = c1 + nearest.along * (c2 - c1);
+    const double nearestWhole = std::round(cdp);
+    return int(std::fabs(cdp - nearestWhole) < 1e-6 ? nearestWhole : std::trunc(cdp));
+}
+
 } // namespace app
 
 int CzelmorApp::FindCdpAtPoint(const QString& lineRowid, int x, int y) {

@@ -3,6 +3,7 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/ListSearch.h"
 #include "controls/SelectTxtFile.h"
+#include "platform/FileRows.h"
 #include "platform/Strings.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
@@ -113,7 +114,8 @@ int SelectRowsFromTextFile(CzelmorApp& app, CListCtrlEx& list, int column, const
     QStringList skipped;
     for (const QString& line : lines) {
         if (line.isEmpty()) continue;
-        if (SplitString(fields, line, QLatin1Char(' '), 0) != 1) {
+        fields = platform::splitFields(line, u" ");
+        if (fields.size() != 1) {
             if (!fields.isEmpty()) skipped.append(line.trimmed());
             continue;
         }

@@ -94,21 +94,53 @@ double PointSegmentDistanceD(const RealPoint& point, const RealPoint& start, con
     return std::min(distance(point.x, point.y, start.x, start.y), distance(point.x, point.y, end.x, end.y));
 }
 
-double NearestPolylineSegment(const std::vector<IntPoint>& polyline, IntPoint point, IntPoint& foot,
-                              IntPoint& segmentStart, IntPoint& segmentEnd) {
-    double best = 2147483647.0;
-    for (std::size_t i = 0; i + 1 < polyline.size(); ++i) {
-        IntPoint f;
-        int inside = 0;
-        const double d = PointSegmentDistance(point, polyline[i], polyline[i + 1], f, inside);
-        if (d < best) {
-            best = d;
-            foot = f;
-            segmentStart = polyline[i];
-            segmentEnd = polyline[i + 1];
+void WeighPolylineSegment(PolylineFoot& nearest, IntPoint point, int segment, IntPoint start, IntPoint end) {
+    IntPoint foot;
+    int inside = 0;
+    const double d = PointSegmentDistance(point, start, end, foot, inside);
+    if (!(d < nearest.distance)) return;
+    nearest.distance = d;
+    nearest.segment = segment;
+    nearest.segmentStart = start;
+    nearest.segmentEnd = end;
+    nearest.foot = foot;
+    const double dx = double(end.x) - start.x;
+    const double dy = double(end.y) - start.y;
+    const double len2 = dx * dx + dy * dy;
+    nearest.along =
+        len2 == 0.0 ? 0.0 : ((double(point.x) - start.x) * dx + (double(point.y) - start.y) * dy) / len2;
+    nearest.beyond = false;
+}
+
+void SettlePolylineFoot(PolylineFoot& nearest, int segments) {
+    if (nearest.segment < 0) return;
+    // Before the start of a segment: its start is the nearest point, unless it is the line's first point.
+    if (nearest.along < 0.0) {
+        if (nearest.segment == 0) {
+            nearest.beyond = true;
+            return;
         }
+        nearest.foot = nearest.segmentStart;
+        nearest.along = 0.0;
+    } else if (nearest.along > 1.0) {
+        if (nearest.segment == segments - 1) {
+            nearest.beyond = true;
+            return;
+        }
+        nearest.foot = nearest.segmentEnd;
+        nearest.along = 1.0;
+    } else if (nearest.segmentStart == nearest.segmentEnd) {
+        nearest.foot = nearest.segmentStart;
     }
-    return best;
+}
+
+PolylineFoot NearestPolylinePoint(const std::vector<IntPoint>& polyline, IntPoint point) {
+    PolylineFoot nearest;
+    const int segments = polyline.size() < 2 ? 0 : int(polyline.size() - 1);
+    for (int i = 0; i < segments; ++i)
+        WeighPolylineSegment(nearest, point, i, polyline[std::size_t(i)], polyline[std::size_t(i) + 1]);
+    SettlePolylineFoot(nearest, segments);
+    return nearest;
 }
 
 int PointInPolygon(const RealPoint& point, const RealPoint* vertices, int count) {

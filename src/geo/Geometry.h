@@ -21,10 +21,29 @@ double PointSegmentDistance(IntPoint point, IntPoint start, IntPoint end, IntPoi
 double PointSegmentDistanceD(const RealPoint& point, const RealPoint& start, const RealPoint& end,
                              RealPoint& foot, int& inside);
 
-// Smallest PointSegmentDistance from point to the polyline's segments, with that segment's foot and ends
-// (the earlier segment on ties). Fewer than two points give 2147483647.0 and leave the outputs alone.
-double NearestPolylineSegment(const std::vector<IntPoint>& polyline, IntPoint point, IntPoint& foot,
-                              IntPoint& segmentStart, IntPoint& segmentEnd);
+// The point of a polyline nearest to a point, found by weighing its segments in order (the earlier segment
+// on ties, the distance as PointSegmentDistance gives it).
+struct PolylineFoot {
+    double distance = 2147483647.0;
+    // The index of the nearest segment's first point; -1 before any segment was weighed.
+    int segment = -1;
+    IntPoint segmentStart;
+    IntPoint segmentEnd;
+    // The nearest point on the line: the foot of the perpendicular where it falls on the segment, else the
+    // segment's nearer end. Only beyond the first or the last point of the whole line (beyond set) is it
+    // the foot on the extension of the end segment.
+    IntPoint foot;
+    // Where the nearest point lies on the segment, 0 at its start and 1 at its end (beyond the line's first
+    // or last point, the untruncated position on the extension).
+    double along = 0.0;
+    bool beyond = false;
+};
+// Weighs one more segment of the polyline (segment is the index of its first point).
+void WeighPolylineSegment(PolylineFoot& nearest, IntPoint point, int segment, IntPoint start, IntPoint end);
+// After the last segment was weighed (segments: how many the polyline has): moves the foot onto the line.
+void SettlePolylineFoot(PolylineFoot& nearest, int segments);
+// Both in one: the nearest point of the polyline (segment -1 with fewer than two points).
+PolylineFoot NearestPolylinePoint(const std::vector<IntPoint>& polyline, IntPoint point);
 
 // Even-odd crossing test; the vertex list may repeat its first vertex at the end.
 int PointInPolygon(const RealPoint& point, const RealPoint* vertices, int count);

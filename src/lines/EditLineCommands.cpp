@@ -212,7 +212,7 @@ void CEditLine::OnFindNearestWell() {
     // Records and wells stand in the same order.
     const lines::WellRow well = m_wells[std::size_t(nearest)];
     m_wellDistances.clear();
-    const int cdp = app::FindCdpOnPolyline(m_polyline, record.foot.x, record.foot.y);
+    const int cdp = app::CdpAtNearestPoint(m_polyline, record.nearest);
 
     requests.m_wellIdsToDisplay.push_back(record.wellRowid);
     requests.m_lineIdsToDisplay.push_back(m_rowid.toLongLong());
@@ -263,7 +263,7 @@ void CEditLine::OnFindWellsInDistance() {
     for (std::size_t i = 0; i < m_wellDistances.size(); ++i) {
         const lines::WellDistance& record = m_wellDistances[i];
         if (record.distance / factor >= width) continue;
-        const int cdp = app::FindCdpOnPolyline(m_polyline, record.foot.x, record.foot.y);
+        const int cdp = app::CdpAtNearestPoint(m_polyline, record.nearest);
         requests.m_wellIdsToDisplay.push_back(record.wellRowid);
         report->write(lines::FormatWellStripRow(++written, m_wells[i], lines::SignedMetres(record, factor),
                                                 cdp, factor, kWellNameWidth));

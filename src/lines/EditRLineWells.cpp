@@ -52,7 +52,7 @@ void CEditRLine::OnFindNearestWell() {
     // Records and wells stand in the same order.
     const lines::WellRow well = m_lineWells.wells[std::size_t(nearest)];
     m_lineWells.distances.clear();
-    const int cdp = app::FindCdpOnPolyline(m_lineWells.polyline, record.foot.x, record.foot.y);
+    const int cdp = app::CdpAtNearestPoint(m_lineWells.polyline, record.nearest);
 
     app::View* view = app::Windows::view();
     if (view) {
@@ -99,7 +99,7 @@ void CEditRLine::OnFindWellsInDistance() {
     for (std::size_t i = 0; i < m_lineWells.distances.size(); ++i) {
         const lines::WellDistance& record = m_lineWells.distances[i];
         if (record.distance / kMetreFactor >= limit) continue;
-        const int cdp = app::FindCdpOnPolyline(m_lineWells.polyline, record.foot.x, record.foot.y);
+        const int cdp = app::CdpAtNearestPoint(m_lineWells.polyline, record.nearest);
         if (view) view->requests().m_wellIdsToDisplay.push_back(record.wellRowid);
         *report << lines::FormatWellStripRow(++listed, m_lineWells.wells[i],
                                              lines::SignedMetres(record, kMetreFactor), cdp, kMetreFactor,

@@ -4,6 +4,7 @@
 #include "lines/NewLineRowid.h"
 #include "lines/ProjectReferences.h"
 #include "lines/UkooaFormat.h"
+#include "platform/FileRows.h"
 
 #include <QFile>
 
@@ -43,11 +44,9 @@ QStringList LineNameImport::namesOf(QByteArrayView bytes, QStringList* cut) {
     forEachRow(bytes, [&](std::string_view row) {
         const QString text = decoder.decode(row).trimmed();
         if (text.isEmpty()) return true;
-        qsizetype end = 0;
-        while (end < text.size() && !isFieldSeparator(text[end]))
-            ++end;
-        names.append(text.left(end));
-        if (cut && end < text.size()) cut->append(QStringLiteral("%1 \u2192 %2").arg(text, names.back()));
+        const QStringList fields = platform::splitFields(text, u" \t");
+        names.append(fields.front());
+        if (cut && fields.size() > 1) cut->append(QStringLiteral("%1 \u2192 %2").arg(text, names.back()));
         return true;
     });
     return names;

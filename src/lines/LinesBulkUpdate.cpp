@@ -3,6 +3,7 @@
 #include "app/Numbers.h"
 #include "db/SqliteApi.h"
 #include "platform/Progress.h"
+#include "platform/FileRows.h"
 #include "platform/Strings.h"
 #include "platform/TextCodec.h"
 
@@ -110,9 +111,10 @@ YearFile parseYearFile(const QByteArray& bytes) {
     YearFile file;
     const QStringList rows = platform::splitLines(platform::decodeText(bytes));
     file.rowCount = int(rows.size());
-    QStringList words;
-    for (const QString& row : rows)
-        if (SplitString(words, row, QLatin1Char(' '), 0) == 2) file.entries.emplace_back(words[0], words[1]);
+    for (const QString& row : rows) {
+        const QStringList words = platform::splitFields(row, u" ");
+        if (words.size() == 2) file.entries.emplace_back(words[0], words[1]);
+    }
     return file;
 }
 

@@ -73,8 +73,11 @@ std::vector<WellDistance> ComputeWellDistances(const std::vector<geo::IntPoint>&
                                              inside);
             record.segmentStart = record.segmentEnd = polyline.front();
         } else {
-            best = geo::NearestPolylineSegment(polyline, well.point, record.foot, record.segmentStart,
-                                               record.segmentEnd);
+            record.nearest = geo::NearestPolylinePoint(polyline, well.point);
+            best = record.nearest.distance;
+            record.foot = record.nearest.foot;
+            record.segmentStart = record.nearest.segmentStart;
+            record.segmentEnd = record.nearest.segmentEnd;
         }
         record.distance = std::int64_t(std::trunc(best));
         records.push_back(record);

@@ -35,6 +35,8 @@ struct WellDistance {
     geo::IntPoint segmentStart;
     geo::IntPoint segmentEnd;
     geo::IntPoint well;
+    // Where the nearest point lies on the line, for its CDP (app::CdpAtNearestPoint).
+    geo::PolylineFoot nearest;
 };
 
 // The CDP points of a line in stored order: "%s\n%s" of the query and its error on failure.

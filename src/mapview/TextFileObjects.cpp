@@ -1,5 +1,6 @@
 #include "mapview/TextFileObjects.h"
 
+#include "platform/FileRows.h"
 #include "platform/StrictNumbers.h"
 #include "platform/TextCodec.h"
 
@@ -17,10 +18,7 @@ bool ReadRows(const QString& path, QStringList& rows) {
 }
 
 QStringList Columns(const QString& row) {
-    QString text = row;
-    for (const QChar c : {QLatin1Char('\t'), QLatin1Char(','), QLatin1Char(';')})
-        text.replace(c, QLatin1Char(' '));
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return platform::splitFields(row, u"\t,; ");
 }
 
 bool ParseUphole(const QString& row, int factor, MapUphole& uphole, int& columns, QString& refusal) {

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class CDisplayedObjects;
@@ -285,8 +286,9 @@ public:
     // copies) or from the drawn lines touching the frame; it becomes current. False when nothing was made.
     bool OnCreateRegionalProjectFromScreen();
     bool OnCreateRegionalProjectFromFrame();
-    // Deletes the switched-off lines of the current regional project and copies the drawn lines whose names
-    // it lacks; false when it was rolled back.
+    // Deletes the switched-off lines of the current regional project, after asking (naming how many lines
+    // and regional lines go), and copies the drawn lines whose names it lacks; false when the person said
+    // No or it was rolled back.
     bool OnUpdateRegionalProject();
     // Marks the shown lines of the current regional project that belong to a regional line.
     void MarkAssignedLines();
@@ -299,7 +301,8 @@ public:
     bool OnDeleteSelectedLinesFromRegionalLines();
     bool OnAddClickedLineToRegionalLine();
     bool OnRemoveClickedLineFromRegionalLines();
-    // Switch lines off or on by selection and membership, and refill the CDP line lists.
+    // Switch lines off or on by selection and membership, and refill the CDP line lists. A regional line is a
+    // member of itself.
     void OnRemoveSelectedLines();
     void OnRemoveNonselectedLines();
     void OnRemoveLinesNotInRegionals();
@@ -426,6 +429,9 @@ private:
     // The regional line to link to or show: the one made at once when the project has none and
     // createWhenNone, else the one chosen from the project's. 0 when none.
     mapview::RowId ChooseRegionalLine(bool createWhenNone);
+    // The rowids of the current regional project's regional lines (none without a current project); false
+    // after a failed query, which is said.
+    bool RegionalLineIds(std::unordered_set<mapview::RowId>& ids);
     // Links (or, regional 0, unlinks) the lines of vL at these indexes in one transaction.
     bool LinkLines(const std::vector<std::size_t>& lines, mapview::RowId regional);
     // After a change of draw flags: the CDP line lists and the map.

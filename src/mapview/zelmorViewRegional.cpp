@@ -11,6 +11,8 @@
 #include "platform/Progress.h"
 #include "platform/Ui.h"
 
+#include <unordered_set>
+
 using mapview::RegionalProjects;
 using mapview::RowId;
 using platform::ui;
@@ -95,6 +97,26 @@ bool CzelmorView::OnUpdateRegionalProject() {
     RegionalProjects regional(db);
     const RowId project = m_state.m_regionalProjectId.toLongLong();
     const mapview::ViewState& s = m_state;
+    // Nothing is deleted that the person did not agree to: a line switched off by mistake stays.
+    std::unordered_set<RowId> regionalLines;
+    if (!RegionalLineIds(regionalLines)) return false;
+    int lines = 0;
+    int regionals = 0;
+    for (const mapview::MapLine2D& line : s.vL)
+        if (line.project_id == project && !line.draw)
+            ++(regionalLines.count(line.line_id) != 0 ? regionals : lines);
+    if (lines + regionals > 0) {
+        const QString question =
+            QStringLiteral(
+                "Updating the %1 project deletes its lines switched off on the screen, with their CDP "
+                "coordinates and links: %2 lines and %3 regional lines.\nDelete them?")
+                .arg(m_app.m_regionalProject)
+                .arg(lines)
+                .arg(regionals);
+        if (ui().messageBox(question, QString(), platform::MB_YESNO | platform::MB_ICONQUESTION) !=
+            platform::IDYES)
+            return false;
+    }
     Transaction transaction(db);
     if (!transaction.ok()) {
         ui().messageBox(db.m_errorText);

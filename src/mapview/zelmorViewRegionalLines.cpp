@@ -133,9 +133,24 @@ void CzelmorView::OnRemoveNonselectedLines() {
     ShowDrawFlags(false);
 }
 
+bool CzelmorView::RegionalLineIds(std::unordered_set<RowId>& ids) {
+    ids.clear();
+    if (m_state.m_regionalProjectId.isEmpty()) return true;
+    RegionalProjects regional(*m_app.m_mainDb);
+    std::vector<RowId> lines;
+    if (!regional.RegionalLines(m_state.m_regionalProjectId.toLongLong(), lines)) {
+        ui().messageBox(regional.errorText());
+        return false;
+    }
+    ids.insert(lines.begin(), lines.end());
+    return true;
+}
+
 void CzelmorView::OnRemoveLinesNotInRegionals() {
+    std::unordered_set<RowId> regionalLines;
+    if (!RegionalLineIds(regionalLines)) return;
     for (mapview::MapLine2D& l : m_state.vL)
-        if (!l.assigned) l.draw = 0;
+        if (!l.assigned && regionalLines.count(l.line_id) == 0) l.draw = 0;
     ShowDrawFlags(false);
 }
 
@@ -161,8 +176,10 @@ bool CzelmorView::OnDisplayRegionalLine() {
 }
 
 void CzelmorView::OnDisplayAllRegionalLines() {
+    std::unordered_set<RowId> regionalLines;
+    if (!RegionalLineIds(regionalLines)) return;
     for (mapview::MapLine2D& l : m_state.vL)
-        l.draw = l.assigned;
+        l.draw = l.assigned || regionalLines.count(l.line_id) != 0 ? 1 : 0;
     ShowDrawFlags(false);
 }
 

@@ -53,10 +53,8 @@ struct LineState {
     std::int64_t lineId = 0;
     geo::IntPoint last;
     bool hasPoint = false;
-    double best = 2147483647.0;
-    geo::IntPoint foot;
-    geo::IntPoint start;
-    geo::IntPoint end;
+    int segments = 0;
+    geo::PolylineFoot nearest;
 };
 
 } // namespace
@@ -113,17 +111,8 @@ NearestLineSearch FindNearestLine(CSqliteDB& db, const QString& projectionId, ge
         }
         if (!cached) continue;
         const geo::IntPoint p{points.columnInt(1), points.columnInt(2)};
-        if (cached->hasPoint) {
-            geo::IntPoint foot;
-            int inside = 0;
-            const double d = geo::PointSegmentDistance(well, cached->last, p, foot, inside);
-            if (d < cached->best) {
-                cached->best = d;
-                cached->foot = foot;
-                cached->start = cached->last;
-                cached->end = p;
-            }
-        }
+        if (cached->hasPoint)
+            geo::WeighPolylineSegment(cached->nearest, well, cached->segments++, cached->last, p);
         cached->last = p;
         cached->hasPoint = true;
     }
@@ -132,17 +121,20 @@ NearestLineSearch FindNearestLine(CSqliteDB& db, const QString& projectionId, ge
     // The first line at the smallest distance, in the order of the lines query.
     NearestLine& best = search.nearest;
     double bestDistance = 2147483647.0;
+    geo::PolylineFoot bestFoot;
     for (std::size_t i = 0; i < states.size(); ++i) {
         if (!seen[i]) continue;
-        const int distance = int(std::trunc(states[i].best));
+        geo::SettlePolylineFoot(states[i].nearest, states[i].segments);
+        const int distance = int(std::trunc(states[i].nearest.distance));
         if (double(distance) < bestDistance) {
             bestDistance = double(distance);
+            bestFoot = states[i].nearest;
             best.found = true;
             best.lineRowid = QString::number(states[i].lineId);
             best.distance = distance;
-            best.foot = states[i].foot;
-            best.segmentStart = states[i].start;
-            best.segmentEnd = states[i].end;
+            best.foot = bestFoot.foot;
+            best.segmentStart = bestFoot.segmentStart;
+            best.segmentEnd = bestFoot.segmentEnd;
         }
     }
     if (!best.found) return search;
@@ -161,7 +153,7 @@ NearestLineSearch FindNearestLine(CSqliteDB& db, const QString& projectionId, ge
     while ((rc = cdps.step()) == db::SQLITE_ROW)
         polyline.push_back({cdps.columnInt(0), cdps.columnInt(1), cdps.columnInt(2)});
     if (rc != db::SQLITE_DONE) return fail(cdps);
-    best.cdp = app::FindCdpOnPolyline(polyline, best.foot.x, best.foot.y);
+    best.cdp = app::CdpAtNearestPoint(polyline, bestFoot);
     const int right = geo::SideOfLine(best.segmentStart, best.segmentEnd, well);
     best.signedDistance = right ? -best.distance : best.distance;
     return search;

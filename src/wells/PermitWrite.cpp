@@ -39,7 +39,6 @@ WellWriteResult DeletePermits(CSqliteDB& db, const std::vector<std::int64_t>& ro
 bool ReadPermitText(const QString& text, int factor, const QString& fileName,
                     std::vector<PermitEntry>& entries, QString& message, QString& header) {
     static const QRegularExpression lineEnds(QStringLiteral("\\r\\n|\\n|\\r"));
-    static const QRegularExpression blanks(QStringLiteral(" +"));
     // The entries of the earlier files stay as they are when this one is refused.
     std::vector<PermitEntry> read = entries;
     const QStringList lines = text.split(lineEnds);
@@ -48,7 +47,7 @@ bool ReadPermitText(const QString& text, int factor, const QString& fileName,
         QString row = lines[i].trimmed();
         if (row.isEmpty() || row.startsWith(QLatin1Char('*'))) continue;
         row.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        const QStringList fields = row.split(blanks, Qt::SkipEmptyParts);
+        const QStringList fields = platform::splitFields(row, u" ");
         if (fields.size() != 3 && fields.size() != 2) {
             message = QStringLiteral("Wrong line:\n%1\nline should contain 3 or 2 columns!(%2)")
                           .arg(row)

@@ -159,6 +159,7 @@ void CReadWells::ReadFile(const QString& path) {
         return;
     }
     if (!read.header.isEmpty()) ui().messageBox(platform::headerSkippedMessage(path, read.header));
+    if (!read.repeated.isEmpty()) ui().messageBox(wells::RepeatedNamesMessage(path, read.repeated));
     for (const wells::ReadRow& row : read.rows) {
         wells::ComparedRow compared;
         QString error;

@@ -9,6 +9,7 @@
 #include "controls/Listing.h"
 #include "controls/SearchByList.h"
 #include "db/RowEdit.h"
+#include "platform/FileRows.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
 #include "reference/EditOutcome.h"
@@ -261,12 +262,13 @@ void CTableWells::OnReadFiveColumns() {
         ui().messageBox(imported.error);
         return;
     }
+    if (!imported.header.isEmpty()) ui().messageBox(platform::headerSkippedMessage(path, imported.header));
     if (imported.wrongFieldCount)
         ui().messageBox(
             QStringLiteral("Number of columns is %1 instead of 5.").arg(imported.wrongFieldCount));
     QString summary = QStringLiteral("%1 wells are inserted into database from %2 wells in the text file.")
                           .arg(imported.inserted)
-                          .arg(imported.lines);
+                          .arg(imported.wells);
     // The report is made from what the import found, so that it never stands with its header alone.
     const QString skipped = wells::FormatSkipped(imported);
     if (!skipped.isEmpty()) {

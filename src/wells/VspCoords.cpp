@@ -94,11 +94,10 @@ WellWriteResult DeleteOffsetPoints(CSqliteDB& db, const QString& vspRowid) {
 }
 
 VspCoordinatesRead ReadVspCoordinates(const QString& text, int factor, const QString& fileName) {
-    static const QRegularExpression separators(QStringLiteral("[ \\t]+"));
     VspCoordinatesRead read;
     const QStringList lines = platform::splitLines(text);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringList fields = lines[i].split(separators, Qt::SkipEmptyParts);
+        const QStringList fields = platform::splitFields(lines[i], u" \t");
         if (fields.isEmpty()) continue;
         // A title, an "end" line, a point with its elevation, and the "id easting northing" line that
         // heads each of two joined files are no points.

@@ -8,6 +8,8 @@
 #include "platform/TextCodec.h"
 #include "wells/WellsListing.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace wells {
@@ -27,22 +29,19 @@ QString failure(const Statement& s) {
                                         s.errorText().isEmpty() ? s.db().m_errorText : s.errorText());
 }
 
-QStringList fieldsOf(QString line, bool semicolons) {
-    line.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    if (semicolons) line.replace(QLatin1Char(';'), QLatin1Char(' '));
-    return line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
 } // namespace
 
 ThreeColumnRead ReadThreeColumns(const QString& text, int factor, const QString& fileName) {
     ThreeColumnRead read;
     const QStringList lines = platform::splitLines(text);
     bool first = true;
+    // Where each name's row stands, and the lines that gave it.
+    QHash<QString, std::size_t> rowOf;
+    std::vector<QList<int>> linesOf;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (line.isEmpty()) continue;
-        const QStringList fields = fieldsOf(line, true);
+        const QStringList fields = platform::splitFields(line, u"\t; ");
         if (fields.size() != 3) {
             read.stopped = true;
             read.badLine = line;
@@ -71,9 +70,31 @@ ThreeColumnRead ReadThreeColumns(const QString& text, int factor, const QString&
         // The list shows metres with one decimal; what is written is the stored value above.
         row.easting = MetresCell(QString::number(row.storedEasting), factor);
         row.northing = MetresCell(QString::number(row.storedNorthing), factor);
+        // One well is one row: a later line of the same name corrects the earlier one.
+        const auto known = rowOf.constFind(row.name);
+        if (known != rowOf.constEnd()) {
+            read.rows[*known] = row;
+            linesOf[*known].append(int(i + 1));
+            continue;
+        }
+        rowOf.insert(row.name, read.rows.size());
+        linesOf.push_back({int(i + 1)});
         read.rows.push_back(row);
     }
+    for (std::size_t r = 0; r < read.rows.size(); ++r) {
+        if (linesOf[r].size() < 2) continue;
+        QStringList numbers;
+        for (const int n : linesOf[r])
+            numbers.append(QString::number(n));
+        read.repeated.append(
+            QStringLiteral("%1: lines %2").arg(read.rows[r].name, numbers.join(QStringLiteral(", "))));
+    }
     return read;
+}
+
+QString RepeatedNamesMessage(const QString& fileName, const QStringList& repeated) {
+    return QStringLiteral("%1: a name given on more than one line is read from its last line:\n%2")
+        .arg(fileName, repeated.join(QLatin1Char('\n')));
 }
 
 bool CompareRow(CSqliteDB& db, ImportMode mode, const QString& projectionId, const ReadRow& row, int factor,
@@ -200,6 +221,29 @@ FiveColumnImport ImportFiveColumns(CSqliteDB& db, const QString& text, const Nam
     FiveColumnImport result;
     const QStringList lines = platform::splitLines(text);
     result.lines = int(lines.size());
+    // The lines read, their header and the last line of every well are known before anything is written,
+    // so that a well named twice is written once, from its later line.
+    std::vector<QStringList> fieldsOf(std::size_t(lines.size()));
+    qsizetype end = lines.size();
+    qsizetype headerAt = -1;
+    QHash<QString, qsizetype> lastLineOf;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty()) continue;
+        QStringList& fields = fieldsOf[std::size_t(i)];
+        fields = platform::splitFields(lines[i], u"\t");
+        if (fields.size() != 5) {
+            end = i;
+            break;
+        }
+        for (QString& field : fields)
+            field = field.trimmed();
+        if (headerAt < 0 && lastLineOf.isEmpty() && platform::isHeaderLine(fields, {3, 4})) {
+            headerAt = i;
+            continue;
+        }
+        lastLineOf.insert(fields[0], i);
+    }
+    result.wells = int(lastLineOf.size());
     progress.start(QStringLiteral("Reading wells of %1 lines...").arg(result.lines), 0, result.lines);
     auto fail = [&result](const Statement& s) {
         result.ok = false;
@@ -219,20 +263,27 @@ FiveColumnImport ImportFiveColumns(CSqliteDB& db, const QString& text, const Nam
         result.error = QStringLiteral("BEGIN\n%1").arg(db.m_errorText);
         return result;
     }
-    for (const QString& line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
         if (!progress.step()) {
             result.cancelled = true;
             break;
         }
         ++result.linesRead;
         if (line.isEmpty()) continue;
-        QStringList fields = line.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
-        if (fields.size() != 5) {
+        const QStringList& fields = fieldsOf[std::size_t(i)];
+        if (i == end) {
             result.wrongFieldCount = int(fields.size());
             break;
         }
-        for (QString& field : fields)
-            field = field.trimmed();
+        if (i == headerAt) {
+            result.header = line;
+            continue;
+        }
+        if (lastLineOf.value(fields[0]) != i) {
+            result.superseded.append(line);
+            continue;
+        }
         exists.reset();
         exists.bindAll({fields[0]});
         if (exists.step() != db::SQLITE_ROW) return fail(exists);
@@ -278,6 +329,13 @@ QString FormatSkipped(const FiveColumnImport& import) {
             QStringLiteral("The following wells were not inserted into database as they already exist.\n\n");
         for (const QString& name : import.existing)
             out += name + QLatin1Char('\n');
+    }
+    if (!import.superseded.isEmpty()) {
+        if (!out.isEmpty()) out += QLatin1Char('\n');
+        out += QStringLiteral("The following lines were not read: a later line of the file gives the same "
+                              "well.\n\n");
+        for (const QString& line : import.superseded)
+            out += line + QLatin1Char('\n');
     }
     if (!import.refused.empty()) {
         if (!out.isEmpty()) out += QLatin1Char('\n');

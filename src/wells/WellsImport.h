@@ -31,12 +31,15 @@ struct ReadRow {
 };
 
 // The rows of a three-column file up to its first line of another field count (TAB and ';' read as
-// blanks; empty lines skipped). stopped tells whether such a line ended the reading. Every coordinate is
-// read strictly: a field that is not wholly a number refuses the file (refusal names the file, the line
-// and the field, and no row is kept). A first line whose coordinates are words is a header: header holds
-// it and it is not read.
+// blanks; empty lines skipped; a field in double quotes is the text inside). stopped tells whether such a
+// line ended the reading. Every coordinate is read strictly: a field that is not wholly a number refuses
+// the file (refusal names the file, the line and the field, and no row is kept). A first line whose
+// coordinates are words is a header: header holds it and it is not read. A name on more than one line is
+// one row, read from its last line, where its first line stood; repeated says so.
 struct ThreeColumnRead {
     std::vector<ReadRow> rows;
+    // "<name>: lines 2, 5" for every name given on more than one line.
+    QStringList repeated;
     bool stopped = false;
     QString badLine;
     int fieldCount = 0;
@@ -44,6 +47,8 @@ struct ThreeColumnRead {
     QString header;
 };
 ThreeColumnRead ReadThreeColumns(const QString& text, int factor, const QString& fileName = QString());
+// "<file>: a name given on more than one line is read from its last line:\n<repeated, one a line>"
+QString RepeatedNamesMessage(const QString& fileName, const QStringList& repeated);
 
 // A read row beside the stored rows of the same name in the projection system.
 struct ComparedRow {
@@ -81,14 +86,22 @@ struct RefusedRow {
 };
 
 // The five-column wells import: name, country, projection system, easting and northing (stored units),
-// TAB separated. Names already stored, and rows whose country, projection system or coordinates are
-// unknown, are skipped. A line of another field count ends the reading; the rows before it are kept.
-// A failed statement keeps nothing.
+// TAB separated, a field in double quotes the text inside. Names already stored, and rows whose country,
+// projection system or coordinates are unknown, are skipped. A line of another field count ends the
+// reading; the rows before it are kept. A first line whose coordinates are words is a header and is not
+// read. A well named on more than one line is read from its last line only. A failed statement keeps
+// nothing.
 struct FiveColumnImport {
     bool ok = true;
     QString error;
     // Lines of the file, empty ones included.
     int lines = 0;
+    // The wells the file names before a line of another field count: each name once, the header not.
+    int wells = 0;
+    // The header line passed over, or empty.
+    QString header;
+    // Lines passed over because a later line names the same well.
+    QStringList superseded;
     // Lines taken from the file before a Cancel or a line of another field count ended the reading.
     int linesRead = 0;
     int inserted = 0;

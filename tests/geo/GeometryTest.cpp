@@ -123,26 +123,47 @@ TEST(Geometry, PointSegmentDistanceDTruncatesTheFootButMeasuresToTheRealEnds) {
     EXPECT_DOUBLE_EQ(d, 12.5 - 10.4);
 }
 
-TEST(Geometry, NearestPolylineSegment) {
-    IntPoint foot{-1, -1}, s{-1, -1}, e{-1, -1};
-    EXPECT_EQ(NearestPolylineSegment({}, {0, 0}, foot, s, e), 2147483647.0);
-    EXPECT_EQ(NearestPolylineSegment({{1, 1}}, {0, 0}, foot, s, e), 2147483647.0);
-    EXPECT_EQ(foot, (IntPoint{-1, -1}));
-    EXPECT_EQ(s, (IntPoint{-1, -1}));
+TEST(Geometry, NearestPolylinePoint) {
+    EXPECT_EQ(NearestPolylinePoint({}, {0, 0}).distance, 2147483647.0);
+    EXPECT_EQ(NearestPolylinePoint({{1, 1}}, {0, 0}).segment, -1);
 
     // Two segments at the same distance: the first one is reported.
     const std::vector<IntPoint> hat{{0, 0}, {10, 10}, {20, 0}};
-    EXPECT_DOUBLE_EQ(NearestPolylineSegment(hat, {10, 0}, foot, s, e), std::sqrt(50.0));
-    EXPECT_EQ(s, (IntPoint{0, 0}));
-    EXPECT_EQ(e, (IntPoint{10, 10}));
-    EXPECT_EQ(foot, (IntPoint{5, 5}));
+    PolylineFoot f = NearestPolylinePoint(hat, {10, 0});
+    EXPECT_DOUBLE_EQ(f.distance, std::sqrt(50.0));
+    EXPECT_EQ(f.segment, 0);
+    EXPECT_EQ(f.segmentStart, (IntPoint{0, 0}));
+    EXPECT_EQ(f.segmentEnd, (IntPoint{10, 10}));
+    EXPECT_EQ(f.foot, (IntPoint{5, 5}));
+    EXPECT_DOUBLE_EQ(f.along, 0.5);
+    EXPECT_FALSE(f.beyond);
 
-    // The nearer, later segment wins.
+    const struct {
+        IntPoint point;
+        int segment;
+        IntPoint foot;
+        double along;
+        bool beyond;
+    } cases[] = {
+        // The nearer, later segment wins.
+        {{150, 97}, 2, {150, 100}, 0.5, false},
+        // Outside the bend at (100, 0): the bend itself, on the earlier segment, never its extension.
+        {{200, -100}, 0, {100, 0}, 1.0, false},
+        {{141, -1}, 0, {100, 0}, 1.0, false},
+        // Inside the bend at (100, 100) the perpendicular falls on a segment.
+        {{90, 95}, 1, {100, 95}, 0.95, false},
+        // Beyond the first and the last point of the whole line: the foot on the extension.
+        {{-50, 10}, 0, {-50, 0}, -0.5, true},
+        {{250, 120}, 2, {250, 100}, 1.5, true},
+    };
     const std::vector<IntPoint> line{{0, 0}, {100, 0}, {100, 100}, {200, 100}};
-    EXPECT_DOUBLE_EQ(NearestPolylineSegment(line, {150, 97}, foot, s, e), 3.0);
-    EXPECT_EQ(s, (IntPoint{100, 100}));
-    EXPECT_EQ(e, (IntPoint{200, 100}));
-    EXPECT_EQ(foot, (IntPoint{150, 100}));
+    for (const auto& c : cases) {
+        f = NearestPolylinePoint(line, c.point);
+        EXPECT_EQ(f.segment, c.segment) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(f.foot, c.foot) << c.point.x << "," << c.point.y;
+        EXPECT_DOUBLE_EQ(f.along, c.along) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(f.beyond, c.beyond) << c.point.x << "," << c.point.y;
+    }
 }
 
 TEST(Geometry, PointInPolygonWithAndWithoutClosingVertex) {

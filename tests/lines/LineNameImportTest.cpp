@@ -18,6 +18,11 @@ TEST(LineNameImport, FirstWordOfEachNonEmptyRowEndedByABlankOrTab) {
     EXPECT_EQ(LineNameImport::namesOf("HU 87-12\nHU-88\n  L8\t2019  \n", &cut),
               (QStringList{"HU", "HU-88", "L8"}));
     EXPECT_EQ(cut, (QStringList{QStringLiteral("HU 87-12 \u2192 HU"), QStringLiteral("L8\t2019 \u2192 L8")}));
+    // A quoted name is its text, blank and all; a name is never kept with its quotes.
+    cut.clear();
+    EXPECT_EQ(LineNameImport::namesOf("\"HU 87-12\"\r\n\"HU-88\"\r\n\"Q \"\"1\"\"\"\r\n", &cut),
+              (QStringList{"HU 87-12", "HU-88", "Q \"1\""}));
+    EXPECT_TRUE(cut.isEmpty());
 }
 
 class LineNameImportDb : public linestest::LinesDbTest {

@@ -60,6 +60,16 @@ protected:
 
 // Update ------------------------------------------------------------------------------------------------
 
+TEST(YearFile, AQuotedLineNameIsItsText) {
+    const lines::YearFile file =
+        lines::parseYearFile("\"HU-87 12\" 1987\r\n\"L-1\" \"1990\"\r\nL-2 1991\r\n");
+    EXPECT_EQ(file.rowCount, 3);
+    ASSERT_EQ(file.entries.size(), 3u);
+    EXPECT_EQ(file.entries[0], std::make_pair(QStringLiteral("HU-87 12"), QStringLiteral("1987")));
+    EXPECT_EQ(file.entries[1], std::make_pair(QStringLiteral("L-1"), QStringLiteral("1990")));
+    EXPECT_EQ(file.entries[2], std::make_pair(QStringLiteral("L-2"), QStringLiteral("1991")));
+}
+
 TEST_P(TableLinesEdit, UpdateOpensTheEditorByTheExactTypeName) {
     exec(QStringLiteral("INSERT INTO processingtypes (xid,processingtype) VALUES (5,'regional line'),"
                         "(6,'Regional line'),(7,'regional lines')"));

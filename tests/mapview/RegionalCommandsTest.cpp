@@ -161,6 +161,10 @@ TEST_F(RegionalCommands, UpdateDropsSwitchedOffCopiesAndCopiesNewNames) {
     ASSERT_TRUE(display({20, 10}));
     for (MapLine2D& l : s.vL)
         if (l.line_id == dropped) l.draw = 0;
+    m_ui.expectMessage(QStringLiteral("Updating the R project deletes its lines switched off on the screen, "
+                                      "with their CDP coordinates and links: 1 lines and 0 regional lines.\n"
+                                      "Delete them?"),
+                       platform::IDYES);
     ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
 
     Statement names(db(), QStringLiteral("SELECT line FROM lines WHERE project_id = ? ORDER BY rowid"));
@@ -188,9 +192,77 @@ TEST_F(RegionalCommands, FailedUpdateRollsBack) {
     exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON cdpcoords BEGIN SELECT RAISE(ABORT, 'refused'); "
         "END"));
+    m_ui.expectMessage(QStringLiteral("1 lines and 0 regional lines"), platform::IDYES);
     m_ui.expectMessage(QStringLiteral("refused"));
     EXPECT_FALSE(m_view->OnUpdateRegionalProject());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM lines")), lines);
+}
+
+TEST_F(RegionalCommands, ARegionalLineIsItsOwnMemberAndTheUpdateAsksBeforeItDeletes) {
+    show({10, 12});
+    name(QStringLiteral("R"));
+    ASSERT_TRUE(m_view->OnCreateRegionalProjectFromScreen());
+    const RowId project = regionalId();
+    ViewState& s = m_view->state();
+    ASSERT_EQ(s.vL.size(), 2u);
+    const RowId copyOf10 = s.vL[0].line_id;
+    const RowId copyOf12 = s.vL[1].line_id;
+    // The regional line RL, linked to the copy of L-10, with CDPs of its own, on the screen.
+    s.vL[0].type = LINE_TYPE_SELECTED;
+    m_ui.onModal<CGetString>([](CGetString& d) {
+        d.m_text = QStringLiteral("RL");
+        return platform::IDOK;
+    });
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_ADD_SELECTED));
+    const RowId rl =
+        count(QStringLiteral("SELECT rowid FROM lines WHERE project_id = %1 AND processingtype_id = 5")
+                  .arg(project));
+    ASSERT_GT(rl, 0);
+    addCdps(rl, {{1, 65000000, 24500000}, {2, 65020000, 24510000}});
+    ASSERT_TRUE(display({rl}));
+    ASSERT_EQ(s.vL.size(), 3u);
+    const auto drawn = [&s](RowId id) {
+        for (const MapLine2D& l : s.vL)
+            if (l.line_id == id) return int(l.draw);
+        return -1;
+    };
+
+    // Not belonging to regionals: the copy of L-12 goes off the screen, RL and its member stay.
+    ASSERT_TRUE(run(CzelmorView::ID_REMOVE_NOT_REGIONAL));
+    EXPECT_EQ(drawn(rl), 1);
+    EXPECT_EQ(drawn(copyOf10), 1);
+    EXPECT_EQ(drawn(copyOf12), 0);
+    // Display all regional lines shows RL too.
+    ASSERT_TRUE(run(CzelmorView::ID_DISPLAY_ALL_REGIONAL));
+    EXPECT_EQ(drawn(rl), 1);
+
+    // RL switched off by hand as well: the update names what it would delete, and No deletes nothing.
+    for (MapLine2D& l : s.vL)
+        if (l.line_id == rl) l.draw = 0;
+    const std::int64_t lines = count(QStringLiteral("SELECT count(*) FROM lines"));
+    const std::int64_t cdps = count(QStringLiteral("SELECT count(*) FROM cdpcoords"));
+    m_ui.expectMessage(QStringLiteral("Updating the R project deletes its lines switched off on the screen, "
+                                      "with their CDP coordinates and links: 1 lines and 1 regional lines.\n"
+                                      "Delete them?"),
+                       platform::IDNO);
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM lines")), lines);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM cdpcoords")), cdps);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM rlLink2D WHERE rline_id = %1").arg(rl)), 1);
+
+    // RL back on the screen: Yes deletes the copy of L-12 only.
+    for (MapLine2D& l : s.vL)
+        if (l.line_id == rl) l.draw = 1;
+    m_ui.expectMessage(QStringLiteral(": 1 lines and 0 regional lines."), platform::IDYES);
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM lines WHERE rowid = %1").arg(copyOf12)), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT count(*) FROM lines WHERE rowid IN (%1, %2)").arg(rl).arg(copyOf10)), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM cdpcoords WHERE line_id = %1").arg(rl)), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM rlLink2D WHERE rline_id = %1 AND line_id = %2")
+                        .arg(rl)
+                        .arg(copyOf10)),
+              1);
 }
 
 TEST_F(RegionalCommands, ReloadMarksTheLinkedLines) {

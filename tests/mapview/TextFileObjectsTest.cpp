@@ -16,6 +16,9 @@ namespace {
 TEST(TextFileRows, ColumnsSplitAtBlanksTabsCommasAndSemicolons) {
     EXPECT_EQ(textfile::Columns(QStringLiteral("L12\t100,,250 ;x")), (QStringList{"L12", "100", "250", "x"}));
     EXPECT_TRUE(textfile::Columns(QStringLiteral(" ,;\t")).isEmpty());
+    // A spreadsheet's quoted text cell is its text, separators inside it included.
+    EXPECT_EQ(textfile::Columns(QStringLiteral("\"U 7\",\"650000.25\",240000.5")),
+              (QStringList{"U 7", "650000.25", "240000.5"}));
 }
 
 TEST(TextFileRows, UpholeCoordinatesAreRoundedStoredUnits) {

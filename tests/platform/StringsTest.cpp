@@ -1,4 +1,5 @@
 #include "platform/Strings.h"
+#include "platform/FileRows.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,37 @@ TEST(SplitString, KeepsEmptyPiecesOnlyWhenAsked) {
         EXPECT_EQ(parts, c.parts) << c.text << " keep " << c.keepEmpty;
         EXPECT_EQ(n, c.parts.size()) << c.text;
     }
+}
+
+TEST(SplitFields, AQuotedFieldIsItsText) {
+    struct Case {
+        const char* line;
+        const char* separators;
+        QStringList fields;
+    };
+    const Case cases[] = {
+        // Spreadsheets quote text cells; the quotes are no part of the text.
+        {R"("CSV-C1";650000.25;230000.75)", "; \t", {"CSV-C1", "650000.25", "230000.75"}},
+        {R"("Well";"Easting";"Northing")", "; \t", {"Well", "Easting", "Northing"}},
+        // "" inside a quoted field is one quote; separators inside it belong to it.
+        {R"("CSV ""Q"" 1";1;2)", "; \t", {"CSV \"Q\" 1", "1", "2"}},
+        {"\"A;B\",1,2", ",", {"A;B", "1", "2"}},
+        {"\"\"\t1", "\t", {"", "1"}},
+        // Blanks around a quoted field, where blanks do not separate.
+        {" \"New 1\" \tHungary", "\t", {"New 1", "Hungary"}},
+        // A quote that does not enclose a whole field is an ordinary character.
+        {R"(5"pipe 1 2)", " ", {"5\"pipe", "1", "2"}},
+        {R"("open 1 2)", " ", {"\"open", "1", "2"}},
+        {R"("a"b 1)", " ", {"\"a\"b", "1"}},
+        {R"(x "a b)", " ", {"x", "\"a", "b"}},
+        // Runs of separators are one cut, and nothing empty is kept.
+        {"  W-1\t650000.1 ;250000.4  ", "; \t", {"W-1", "650000.1", "250000.4"}},
+        {"", " ", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::splitFields(QString::fromUtf8(c.line), QString::fromLatin1(c.separators)),
+                  c.fields)
+            << c.line;
 }
 
 TEST(FormatThousands, GroupsOfThree) {

@@ -2,8 +2,11 @@
 #include "wells/NearestReports.h"
 
 #include "WellsTestSupport.h"
+#include "lines/WellSearch.h"
 #include "platform/Progress.h"
 
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QWidget>
 
 #include <array>
@@ -124,6 +127,139 @@ TEST_P(NearestLinesTest, AFootOnANorthSouthSegmentGetsItsCdp) {
     ASSERT_TRUE(found.nearest.found);
     EXPECT_EQ(found.nearest.foot, (geo::IntPoint{65000000, 24050000}));
     EXPECT_EQ(found.nearest.cdp, 1050);
+}
+
+TEST_P(NearestLinesTest, AWellNearestToABendGetsTheBendAndItsCdp) {
+    // East to the bend at CDP 41, then north; the well 100 m east and 100 m south of the bend.
+    addLine(1, "BEND", 1, {{1, 65000000, 25000000}, {41, 65040000, 25000000}, {81, 65040000, 25040000}});
+    const auto found = search(1, 65050000, 24990000);
+    ASSERT_TRUE(found.nearest.found);
+    EXPECT_EQ(found.nearest.distance, 14142);
+    EXPECT_EQ(found.nearest.foot, (geo::IntPoint{65040000, 25000000}));
+    EXPECT_EQ(found.nearest.cdp, 41);
+    const QString report =
+        wells::FormatNearestLineReport(QStringLiteral("W"), {65050000, 24990000}, found.nearest, 100);
+    EXPECT_TRUE(report.contains(QStringLiteral("nearest.x   : 650400"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("CDP         : 41\n"))) << report.toStdString();
+    // Beyond the line's first point the foot stays on the extension, and the CDP says "outside".
+    const auto outside = search(1, 64990000, 25001000);
+    EXPECT_EQ(outside.nearest.foot, (geo::IntPoint{64990000, 25000000}));
+    EXPECT_EQ(outside.nearest.cdp, -1);
+
+    // The strips and the nearest well of a line (regional lines included) measure the same way.
+    platform::NullProgress progress;
+    const std::vector<app::CdpPoint> points{
+        {1, 65000000, 25000000}, {41, 65040000, 25000000}, {81, 65040000, 25040000}};
+    const auto records = lines::ComputeWellDistances(
+        {{65000000, 25000000}, {65040000, 25000000}, {65040000, 25040000}},
+        {{1, QStringLiteral("W"), {65050000, 24990000}}, {2, QStringLiteral("X"), {64990000, 25001000}}},
+        progress);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].foot, (geo::IntPoint{65040000, 25000000}));
+    EXPECT_EQ(app::CdpAtNearestPoint(points, records[0].nearest), 41);
+    EXPECT_EQ(app::CdpAtNearestPoint(points, records[1].nearest), -1);
+}
+
+// Random lines with bends and wells around them: the nearest point and its CDP agree with shapely.
+TEST(NearestPoint, AgreesWithShapelyOnRandomLinesWithBends) {
+    QRandomGenerator random(20261215);
+    struct Case {
+        std::vector<geo::IntPoint> line;
+        std::vector<app::CdpPoint> cdps;
+        std::vector<double> cumulative;
+        std::vector<geo::IntPoint> wells;
+    };
+    std::vector<Case> cases(150);
+    QString input;
+    for (Case& c : cases) {
+        const int vertices = 3 + int(random.bounded(6));
+        geo::IntPoint p{65000000 + int(random.bounded(1000000)), 25000000 + int(random.bounded(1000000))};
+        double heading = random.bounded(6.283);
+        double along = 0.0;
+        int cdp = 100 + int(random.bounded(1000));
+        for (int v = 0; v < vertices; ++v) {
+            if (v > 0) {
+                heading += random.bounded(2.4) - 1.2;
+                const double length = 50000.0 + random.bounded(400000.0);
+                const geo::IntPoint q{p.x + int(std::lround(length * std::cos(heading))),
+                                      p.y + int(std::lround(length * std::sin(heading)))};
+                const double real = std::hypot(double(q.x) - p.x, double(q.y) - p.y);
+                along += real;
+                cdp += int(std::lround(real / 1250.0));
+                p = q;
+            }
+            c.line.push_back(p);
+            c.cdps.push_back({cdp, p.x, p.y});
+            c.cumulative.push_back(along);
+        }
+        input += QStringLiteral("P");
+        for (const geo::IntPoint& v : c.line)
+            input += QStringLiteral(" %1 %2").arg(v.x).arg(v.y);
+        input += QLatin1Char('\n');
+        for (int w = 0; w < 12; ++w) {
+            // Some wells about a vertex, the others anywhere around the line.
+            const geo::IntPoint& at = c.line[std::size_t(random.bounded(int(c.line.size())))];
+            const int spread = w % 2 ? 30000 : 300000;
+            const geo::IntPoint well{at.x + int(random.bounded(2 * spread)) - spread,
+                                     at.y + int(random.bounded(2 * spread)) - spread};
+            c.wells.push_back(well);
+            input += QStringLiteral("W %1 %2\n").arg(well.x).arg(well.y);
+        }
+    }
+    QProcess python;
+    python.start(QStringLiteral(ZELMOR_PYTHON3), {QStringLiteral(ZELMOR_NEAREST_SCRIPT)});
+    ASSERT_TRUE(python.waitForStarted()) << "python3 with shapely is needed (Debian python3-shapely)";
+    python.write(input.toUtf8());
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList rows = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));
+
+    int row = 0;
+    int atVertex = 0;
+    int outside = 0;
+    for (const Case& c : cases) {
+        for (const geo::IntPoint& well : c.wells) {
+            const QStringList v = rows[row++].split(QLatin1Char(' '));
+            ASSERT_EQ(v.size(), 4);
+            const double distance = v[0].toDouble();
+            const double x = v[1].toDouble(), y = v[2].toDouble(), along = v[3].toDouble();
+            SCOPED_TRACE(testing::Message() << "well " << well.x << "," << well.y);
+            const geo::PolylineFoot nearest = geo::NearestPolylinePoint(c.line, well);
+            // The distance is taken to the foot in whole units.
+            EXPECT_NEAR(nearest.distance, distance, 2.0);
+            const int cdp = app::CdpAtNearestPoint(c.cdps, nearest);
+            // Beyond the first or last point the line has no CDP there.
+            const double total = c.cumulative.back();
+            const auto beyond = [&](std::size_t a, std::size_t b) {
+                return (double(well.x) - c.line[a].x) * (double(c.line[b].x) - c.line[a].x) +
+                           (double(well.y) - c.line[a].y) * (double(c.line[b].y) - c.line[a].y) <
+                       0.0;
+            };
+            const std::size_t n = c.line.size();
+            if ((along < 1e-3 && beyond(0, 1)) || (std::fabs(along - total) < 1e-3 && beyond(n - 1, n - 2))) {
+                EXPECT_TRUE(nearest.beyond);
+                EXPECT_EQ(cdp, -1);
+                ++outside;
+                continue;
+            }
+            EXPECT_FALSE(nearest.beyond);
+            EXPECT_NEAR(nearest.foot.x, x, 2.0);
+            EXPECT_NEAR(nearest.foot.y, y, 2.0);
+            // The CDP of shapely's point, interpolated on its segment.
+            std::size_t s = 0;
+            while (s + 2 < n && along > c.cumulative[s + 1])
+                ++s;
+            const double t = (along - c.cumulative[s]) / (c.cumulative[s + 1] - c.cumulative[s]);
+            const double expected = c.cdps[s].cdp + t * (c.cdps[s + 1].cdp - c.cdps[s].cdp);
+            EXPECT_NEAR(cdp, expected, 1.0);
+            EXPECT_NE(cdp, -1);
+            if (nearest.along == 0.0 || nearest.along == 1.0) ++atVertex;
+        }
+    }
+    // The data hold wells nearest to a bend, and wells beyond the ends.
+    EXPECT_GT(atVertex, 50);
+    EXPECT_GT(outside, 10);
 }
 
 TEST_P(NearestLinesTest, TheReportShowsTheLineAndTheWellOnTheMap) {

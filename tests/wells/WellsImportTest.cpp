@@ -128,11 +128,17 @@ TEST_P(WellsImportTest, AnExcelFileIsRefusedWithItsLineOrReadPastItsHeader) {
 TEST_P(WellsImportTest, AReimportThatAgreesChangesNothingAndUpdatesCountTheWellsChanged) {
     exec(QStringLiteral("UPDATE wells SET easting=65012346, northing=25045678 WHERE xid=1"));
     auto dlg = openReader();
-    dlg->ReadFile(writeFile("w.txt", "Same 650123.46 250456.78\nTwin 650003 250004\nTwin 650003 250004\n"));
-    ASSERT_EQ(dlg->list()->GetItemCount(), 3);
+    const QString path =
+        writeFile("w.txt", "Same 650123.46 250456.78\nTwin 650003 250004\nTwin 650003 250004\n");
+    m_ui.expectMessage(
+        path +
+        QStringLiteral(": a name given on more than one line is read from its last line:\nTwin: lines 2, 3"));
+    dlg->ReadFile(path);
+    ASSERT_EQ(dlg->list()->GetItemCount(), 2);
     EXPECT_EQ(dlg->list()->GetCellText(0, 5), QStringLiteral("0"));
     EXPECT_FALSE(dlg->list()->GetCheck(0));
-    // Ticked anyway, the agreeing row writes nothing; the name given twice moves its well once.
+    // Ticked anyway, the agreeing row writes nothing; the name given twice is one row and moves its well
+    // once.
     dlg->list()->SetCheck(0, true);
     m_ui.expectMessage(QStringLiteral("1 wells are updated"));
     dlg->OnOK();
@@ -206,7 +212,7 @@ TEST_P(WellsImportTest, FiveColumnsImportSkipsAndReports) {
                            "\"Nowhere\"\r\n")));
         return platform::IDOK;
     });
-    m_ui.expectMessage(QStringLiteral("2 wells are inserted into database from 7 wells in the text file."));
+    m_ui.expectMessage(QStringLiteral("2 wells are inserted into database from 4 wells in the text file."));
     table->OnReadFiveColumns();
     EXPECT_EQ(
         query(QStringLiteral("SELECT well,country_id,projection_id,easting,northing FROM wells WHERE xid>4 "
@@ -330,6 +336,111 @@ TEST_P(WellsImportTest, AFailingFiveColumnsInsertKeepsNothing) {
     // The transaction is closed: a new one can begin.
     EXPECT_EQ(db().Execute(QStringLiteral("BEGIN")), 0);
     db().Execute(QStringLiteral("ROLLBACK"));
+}
+
+TEST_P(WellsImportTest, QuotedNamesAreStoredWithoutTheirQuotesAndMatchTheUnquotedOnes) {
+    auto dlg = openReader();
+    // A spreadsheet's "quote all text cells": the header, the names and even numbers in quotes.
+    const QString quoted = writeFile("quoted.csv", "\"Well\";\"Easting\";\"Northing\"\r\n"
+                                                   "\"CSV-C1\";650000.25;230000.75\r\n"
+                                                   "\"CSV \"\"Q\"\" 2\";\"650100\";230100\r\n");
+    m_ui.expectMessage(quoted + QStringLiteral(": its first line is a header, it was not read:\n"
+                                               "\"Well\";\"Easting\";\"Northing\""));
+    dlg->ReadFile(quoted);
+    ASSERT_EQ(dlg->list()->GetItemCount(), 2);
+    EXPECT_EQ(row(*dlg, 1), QStringList({"2", "", "CSV \"Q\" 2", "650100.0", "230100.0", "", "", "checked"}));
+    m_ui.expectMessage(QStringLiteral("2 wells are inserted"));
+    dlg->OnOK();
+
+    // The same wells from an unquoted file are the stored ones, at the same place.
+    auto again = openReader();
+    again->ReadFile(writeFile("plain.csv", "CSV-C1;650000.25;230000.75\r\n"));
+    EXPECT_EQ(row(*again, 0),
+              QStringList({"1", "5", "CSV-C1", "650000.3", "230000.8", "0",
+                           "1 well exists with the same name in the database.", "unchecked"}));
+    m_ui.expectMessage(QStringLiteral("No well are inserted or updated"));
+    again->OnOK();
+
+    // The five-column import reads quoted fields the same way.
+    auto table = std::make_unique<CTableWells>(app());
+    table->OnInitDialog();
+    m_ui.queueOpenFileName(writeFile("five.txt", "\"CSV-C1\"\t\"Hungary\"\t\"EOV\"\t1\t2\r\n"
+                                                 "\"Q5\"\t\"Hungary\"\t\"EOV\"\t65000000\t23000000\r\n"));
+    m_ui.onModal<CDisplayTextFile>([](CDisplayTextFile&) { return platform::IDOK; });
+    m_ui.expectMessage(QStringLiteral("1 wells are inserted into database from 2 wells in the text file."));
+    table->OnReadFiveColumns();
+    EXPECT_EQ(query(QStringLiteral("SELECT well,count() FROM wells WHERE xid>4 GROUP BY well ORDER BY well")),
+              QStringLiteral("CSV \"Q\" 2|1\nCSV-C1|1\nQ5|1"));
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT count() FROM wells WHERE well LIKE '%\"CSV%' OR well LIKE '%Q5\"%'")),
+        QStringLiteral("0"));
+}
+
+TEST_P(WellsImportTest, AWellNamedTwiceIsOneRowFromItsLaterLineAndTheCountsAreOfWells) {
+    exec(QStringLiteral(
+        "INSERT INTO wells (xid,well,country_id,projection_id,easting,northing,e_bottom,n_bottom) "
+        "VALUES (5,'W-1',1,1,65000000,25000000,0,0)"));
+    auto dlg = openReader();
+    // A corrected line appended for W-1, and a new well W-9 given twice.
+    const QString path = writeFile("w.txt", "W-1 650000 250000\nW-9 651000 251000\nW-1 650010 250020\n"
+                                            "W-9 651000 251000\n");
+    m_ui.expectMessage(path + QStringLiteral(": a name given on more than one line is read from its last "
+                                             "line:\nW-1: lines 1, 3\nW-9: lines 2, 4"));
+    dlg->ReadFile(path);
+    ASSERT_EQ(dlg->list()->GetItemCount(), 2);
+    EXPECT_EQ(row(*dlg, 0), QStringList({"1", "5", "W-1", "650010.0", "250020.0", "22.4",
+                                         "1 well exists with the same name in the database.", "checked"}));
+    EXPECT_EQ(row(*dlg, 1), QStringList({"2", "", "W-9", "651000.0", "251000.0", "", "", "checked"}));
+    m_ui.expectMessage(QStringLiteral("1 well are inserted, 1 wells are updated"));
+    dlg->OnOK();
+    EXPECT_EQ(query(QStringLiteral("SELECT well,easting,northing FROM wells WHERE well IN ('W-1','W-9') "
+                                   "ORDER BY well")),
+              QStringLiteral("W-1|65001000|25002000\nW-9|65100000|25100000"));
+}
+
+TEST_P(WellsImportTest, FiveColumnsPassesTheHeaderOverAndCountsWellsNotLines) {
+    const struct {
+        const char* text;
+        const char* summary;
+        const char* stored;
+        const char* report; // the report's text after its first lines, or none
+    } cases[] = {
+        // An Excel tab file: a header and two wells.
+        {"Well\tCountry\tProjection\tEasting\tNorthing\r\nA\tHungary\tEOV\t1\t2\r\nB\tHungary\tEOV\t3\t4\r\n",
+         "2 wells are inserted into database from 2 wells in the text file.", "A|1|2\nB|3|4", nullptr},
+        // A well named twice is written once, from its later line; the earlier line is reported.
+        {"A\tHungary\tEOV\t1\t2\r\nB\tHungary\tEOV\t3\t4\r\nA\tHungary\tEOV\t5\t6\r\n",
+         "2 wells are inserted into database from 2 wells in the text file.", "A|5|6\nB|3|4",
+         "The following lines were not read: a later line of the file gives the same well.\r\n\r\n"
+         "A\tHungary\tEOV\t1\t2\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        exec(QStringLiteral("DELETE FROM wells WHERE xid>4"));
+        auto table = std::make_unique<CTableWells>(app());
+        table->OnInitDialog();
+        const QString path = writeFile("five.txt", c.text);
+        m_ui.queueOpenFileName(path);
+        const bool header = QByteArray(c.text).startsWith("Well");
+        if (header) {
+            m_ui.expectMessage(path + QStringLiteral(": its first line is a header, it was not read:\n"
+                                                     "Well\tCountry\tProjection\tEasting\tNorthing"));
+        }
+        QString shown;
+        if (c.report) {
+            m_ui.onModal<CDisplayTextFile>([&shown](CDisplayTextFile& dlg) {
+                shown = QString::fromUtf8(readAll(dlg.m_path));
+                return platform::IDOK;
+            });
+        }
+        m_ui.expectMessage(QString::fromUtf8(c.summary));
+        table->OnReadFiveColumns();
+        EXPECT_EQ(query(QStringLiteral("SELECT well,easting,northing FROM wells WHERE xid>4 ORDER BY well")),
+                  QString::fromUtf8(c.stored));
+        if (c.report) {
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(c.report))) << shown.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_WELLS_ON_BOTH_LIBRARIES(WellsImportTest);
