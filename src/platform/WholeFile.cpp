@@ -37,7 +37,9 @@ QString groupName(gid_t gid) {
 // system's reason (a QFileDevice says "Unknown error" when the disk fills inside its buffer).
 class WholeFile::Sink : public QIODevice {
 public:
-    explicit Sink(WholeFile& owner) : m_owner(owner) { QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    explicit Sink(WholeFile& owner) : m_owner(owner) {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
     bool isSequential() const override { return true; }
 
 protected:
@@ -90,7 +92,8 @@ bool WholeFile::open() {
     if (!m_file.open(QIODevice::WriteOnly)) {
         const int error = errno;
         // A folder that refuses a new file may still let its existing file be written.
-        if (exists && S_ISREG(old.st_mode) && (error == EACCES || error == EPERM) && openInPlace()) return true;
+        if (exists && S_ISREG(old.st_mode) && (error == EACCES || error == EPERM) && openInPlace())
+            return true;
         // The person reads the system's reason as the C library gives it.
         fail(error != 0 ? systemText(error) : m_file.errorString());
         return false;
@@ -113,8 +116,9 @@ bool WholeFile::openInPlace() {
     if (fd < 0) return false;
     m_way = Way::InPlace;
     m_fd = fd;
-    m_notice = QStringLiteral("%1 was written in place: its folder does not allow a new file to be made beside it.")
-                   .arg(m_path);
+    m_notice =
+        QStringLiteral("%1 was written in place: its folder does not allow a new file to be made beside it.")
+            .arg(m_path);
     return true;
 }
 
@@ -125,9 +129,10 @@ void WholeFile::keepOwnership(int mode, unsigned uid, unsigned gid) {
     const bool root = ::geteuid() == 0;
     if (made.st_gid != gid || (root && made.st_uid != uid)) {
         if (::fchown(m_fd, root ? uid_t(uid) : uid_t(-1), gid_t(gid)) != 0 && made.st_gid != gid)
-            m_notice = QStringLiteral("%1 now belongs to the group %2 instead of %3: this user may not give a "
-                                      "file the group %3.")
-                           .arg(m_path, groupName(made.st_gid), groupName(gid));
+            m_notice =
+                QStringLiteral("%1 now belongs to the group %2 instead of %3: this user may not give a "
+                               "file the group %3.")
+                    .arg(m_path, groupName(made.st_gid), groupName(gid));
     }
     // A change of owner clears the set-id bits; the old file's mode is given again after it.
     (void)::fchmod(m_fd, mode_t(mode));

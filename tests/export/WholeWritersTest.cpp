@@ -141,7 +141,8 @@ TEST_F(WholeWriters, AFullDiskLeavesTheGoodFileAndSaysSo) {
             smallest = smallest < 0 ? size : std::min(smallest, size);
             writeGood(file(name));
         }
-        for (const char* name : c.fresh) ASSERT_TRUE(QFile::remove(file(name))) << name;
+        for (const char* name : c.fresh)
+            ASSERT_TRUE(QFile::remove(file(name))) << name;
         const QStringList before = files();
         const std::size_t shownBefore = m_ui.startedPrograms().size();
         // The disk fills 8 bytes before the end of the smallest file: inside the last buffered bytes.

@@ -257,8 +257,9 @@ TEST(WholeFile, AFifoIsWrittenDirectlyAndStaysAFifo) {
     EXPECT_TRUE(written);
     EXPECT_EQ(received, sent);
     EXPECT_TRUE(S_ISFIFO(statOf(path).st_mode));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("pipe")});
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("pipe")});
 }
 
 // A device takes the bytes and stays a device (as root a replacement would have been a regular file).
