@@ -7,6 +7,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/Profile.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -44,11 +45,19 @@ CzelmorApp::CzelmorApp() : m_defaultTextEditor(QStringLiteral("/usr/bin/xdg-open
     CreateDatabaseObjects();
     // The Private commands follow the built-in developer name until the settings are read.
     app::setDeveloperUserName(app::defaultDeveloperUserName());
+    // A file written otherwise than asked (its group changed, written in place) is said by whichever
+    // command wrote it.
+    platform::WholeFile::setNoticeHandler([](const QString& notice) {
+        platform::ui().messageBox(notice, QString(), platform::MB_OK | platform::MB_ICONWARNING);
+    });
     g_app = this;
 }
 
 CzelmorApp::~CzelmorApp() {
-    if (g_app == this) g_app = nullptr;
+    if (g_app == this) {
+        g_app = nullptr;
+        platform::WholeFile::setNoticeHandler({});
+    }
 }
 
 void CzelmorApp::CreateDatabaseObjects() {

@@ -11,10 +11,12 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace mapexport {
 
@@ -22,10 +24,38 @@ using namespace DxfLayerNames;
 
 namespace {
 
+// A part file whose failed write or flush says the system's reason: a QFileDevice that fills the disk
+// inside its buffer is left with "Unknown error", while the write that failed left the reason in errno.
+class PartFile : public QTemporaryFile {
+public:
+    using QTemporaryFile::QTemporaryFile;
+    bool seek(qint64 pos) override {
+        // The buffered bytes reach the disk before the part is read back.
+        errno = 0;
+        if (!flush()) {
+            keepReason(errno);
+            return false;
+        }
+        return QTemporaryFile::seek(pos);
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override {
+        errno = 0;
+        const qint64 written = QTemporaryFile::writeData(data, size);
+        if (written != size) keepReason(errno);
+        return written;
+    }
+
+private:
+    void keepReason(int error) {
+        if (error != 0) setErrorString(QString::fromLocal8Bit(std::strerror(error)));
+    }
+};
+
 std::unique_ptr<QIODevice> openTemporaryPart(const QString& name, QString& error) {
     // Parts live in the system's temporary folder and go away with their object, whatever happens.
-    auto file =
-        std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(name + QStringLiteral(".XXXXXX")));
+    auto file = std::make_unique<PartFile>(QDir(QDir::tempPath()).filePath(name + QStringLiteral(".XXXXXX")));
     if (!file->open()) {
         error = file->errorString();
         return nullptr;
@@ -275,6 +305,15 @@ bool DxfExport::Join(QIODevice& blocks, QIODevice& entities, QString& error) {
 }
 
 DxfExport::Result DxfExport::WriteDxfFile(controls::ReportFile* report) {
+    const Result result = WriteDrawing(report);
+    // The report describes the drawing: when the drawing could not be written none is left (an older
+    // report under its name keeps its place). A refused window or a part that cannot be opened keeps
+    // the report of the parameters, which says what was asked.
+    if (report && result.outcome == Outcome::WriteFailed) report->discard();
+    return result;
+}
+
+DxfExport::Result DxfExport::WriteDrawing(controls::ReportFile* report) {
     Result result;
     result.drawingPath = DrawingPath();
     const QString clean = CleanDrawingName(m_baseName);

@@ -75,7 +75,7 @@ public:
     // The general part of the report and each drawn kind's section, converting the page's texts.
     void WriteParameters(controls::ReportFile& report);
     // Writes the drawing; the report gets the window lines. Saves the block number when the drawing
-    // is complete.
+    // is complete. When the drawing cannot be written, the report is dropped (an older one stays).
     Result WriteDxfFile(controls::ReportFile* report);
 
     // "<block name>-<number>", and the number goes on.
@@ -114,6 +114,7 @@ public:
     PartOpener m_openPart;
 
 private:
+    Result WriteDrawing(controls::ReportFile* report);
     void WriteCloud(QIODevice& entities);
     void WriteOutline(QIODevice& entities, bool border);
     bool Join(QIODevice& blocks, QIODevice& entities, QString& error);

@@ -2,6 +2,7 @@
 
 #include "mapview/DisplayedNames.h"
 #include "mapview/ViewState.h"
+#include "platform/Strings.h"
 
 #include <algorithm>
 
@@ -53,7 +54,7 @@ QString KmlDialogLogic::PlainFileName(const QString& text) {
 }
 
 QString KmlDialogLogic::WithKmlEnding(const QString& name) {
-    return name.endsWith(QLatin1String(".kml"), Qt::CaseSensitive) ? name : name + QStringLiteral(".kml");
+    return WithExtension(name, u".kml");
 }
 
 } // namespace mapexport

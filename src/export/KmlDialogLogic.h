@@ -27,8 +27,8 @@ public:
     // the last '/' or '\', control characters replaced by '_'; empty when nothing follows the last
     // separator.
     static QString PlainFileName(const QString& text);
-    // The tabbed dialog's ending rule: ".kml" is appended unless the name already ends in it
-    // (compared case-sensitively).
+    // The KML dialogs' ending rule: ".kml" is appended unless the name already ends in it, in either
+    // case.
     static QString WithKmlEnding(const QString& name);
 };
 

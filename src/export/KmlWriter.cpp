@@ -1,5 +1,6 @@
 #include "export/KmlWriter.h"
 
+#include "export/KmlDialogLogic.h"
 #include "mapview/ViewState.h"
 #include "platform/WholeFile.h"
 
@@ -182,7 +183,7 @@ KmlWriter::KmlWriter(const mapview::ViewState& view, const KmlParameters& parame
 KmlWriter::~KmlWriter() = default;
 
 QString KmlWriter::KmlPath(const QString& workingDirectory, const QString& fileName) {
-    return QDir(workingDirectory).filePath(fileName + QStringLiteral(".kml"));
+    return QDir(workingDirectory).filePath(KmlDialogLogic::WithKmlEnding(fileName));
 }
 
 platform::Status KmlWriter::SaveDocument(const QString& path,

@@ -45,7 +45,7 @@ public:
     // The head and style block and the closing tags, without placemarks.
     platform::Status WriteStyleDocument(QIODevice& device);
 
-    // "<name>.kml" in the working directory (a name ending in ".kml" gets the extension once more).
+    // "<name>.kml" in the working directory (a name ending in ".kml", in either case, keeps its one).
     static QString KmlPath(const QString& workingDirectory, const QString& fileName);
     // Writes a document to path through a temporary file that takes the name only when complete.
     // Fails with "<path> file open error!\n<reason>" or "<path> file write error!\n<reason>".

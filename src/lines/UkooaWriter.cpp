@@ -1,6 +1,7 @@
 #include "lines/UkooaWriter.h"
 
 #include "lines/UkooaFormat.h"
+#include "platform/Strings.h"
 #include "platform/TextCodec.h"
 
 #include <QIODevice>
@@ -50,7 +51,7 @@ QString UkooaWriter::regionalFileName(const QString& line) {
 }
 
 QString UkooaWriter::tableFileName(const QString& name) {
-    return plainFileName(name) + QStringLiteral(".ukooa");
+    return WithExtension(plainFileName(name), u".ukooa");
 }
 
 } // namespace lines

@@ -2,8 +2,6 @@
 
 #include "platform/WholeFile.h"
 
-#include <QFileDevice>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -88,8 +86,8 @@ QString BitmapFile::Save(const QString& path, const PixelRows& rows) {
     platform::WholeFile file(path);
     if (!file.open()) return QString::fromLatin1(kOpenError);
     if (QString problem = Write(file.device(), rows); !problem.isEmpty()) {
-        const QString reason = file.device().errorString();
-        const bool refused = static_cast<QFileDevice&>(file.device()).error() != QFileDevice::NoError;
+        const QString reason = file.reason();
+        const bool refused = file.failed();
         file.cancel();
         return refused ? QStringLiteral("%1 file write error!\n%2").arg(path, reason) : problem;
     }

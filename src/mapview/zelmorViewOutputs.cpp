@@ -129,11 +129,14 @@ void CzelmorView::OnCreateBitmap() {
         ui().messageBox(problem);
         return;
     }
+    // The chooser does not ask about replacing: the name it gives may still get its ".bmp", and the
+    // question is about the file really written.
     QString path =
-        ui().saveFileName(this, QString(), QDir(m_app.m_workingDirectory).filePath(QStringLiteral(".bmp")),
-                          QStringLiteral("Bitmap f\u00e1jl (*.bmp *.BMP);;All Files (*)"));
+        ui().chooseFileName(this, QString(), QDir(m_app.m_workingDirectory).filePath(QStringLiteral(".bmp")),
+                            QStringLiteral("Bitmap f\u00e1jl (*.bmp *.BMP);;All Files (*)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
+    if (!controls::MayReplace(path)) return;
     if (const QString problem = mapview::BitmapFile::Save(path, rows); !problem.isEmpty()) {
         ui().messageBox(problem);
         return;

@@ -1,5 +1,7 @@
 #include "platform/StrictNumbers.h"
 
+#include "platform/TextCodec.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -31,8 +33,20 @@ std::string_view asciiOf(QStringView field, std::vector<char>& buffer) {
     return std::string_view(buffer.data(), buffer.size());
 }
 
+// A refused field is quoted as it stands in the file: its bytes read as the file's text is read (UTF-8,
+// else Windows-1250), so that a character beyond ASCII in it shows as itself.
 QString shownText(std::string_view text) {
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    return decodeText(QByteArrayView(text.data(), qsizetype(text.size())));
+}
+
+// A refused field as typed or read, without the blanks the readers pass over (and only those: a no-break
+// space is part of the field and is shown).
+QString shownField(QStringView field) {
+    while (!field.isEmpty() && field.front().unicode() < 0x80 && isBlank(char(field.front().unicode())))
+        field = field.mid(1);
+    while (!field.isEmpty() && field.back().unicode() < 0x80 && isBlank(char(field.back().unicode())))
+        field.chop(1);
+    return field.toString();
 }
 
 } // namespace
@@ -70,10 +84,12 @@ QString notANumberMessage(QStringView field) {
     return QStringLiteral("'%1' is not a number").arg(field.toString());
 }
 
-Result<std::int32_t> readScaledValue(std::string_view field, int factor) {
+namespace {
+
+// The scaled value of the trimmed ASCII text; the refusals quote shown.
+Result<std::int32_t> scaledValue(std::string_view text, int factor, const QString& shown) {
     using R = Result<std::int32_t>;
-    const std::string_view text = trimmed(field);
-    if (text.empty() || !isDecimalNumber(text)) return R::failure(notANumberMessage(shownText(text)));
+    if (text.empty() || !isDecimalNumber(text)) return R::failure(notANumberMessage(shown));
     int decimals = 0;
     for (int f = factor; f > 1; f /= 10)
         ++decimals;
@@ -127,7 +143,7 @@ Result<std::int32_t> readScaledValue(std::string_view field, int factor) {
     const auto refuse = [&] {
         return R::failure(QStringLiteral("%1 does not fit: times %2 it must lie between -2147483648 and "
                                          "2147483647")
-                              .arg(shownText(text))
+                              .arg(shown)
                               .arg(factor));
     };
     if (whole > 10) return refuse();
@@ -140,16 +156,23 @@ Result<std::int32_t> readScaledValue(std::string_view field, int factor) {
     return negative ? std::int32_t(-std::int64_t(scaled)) : std::int32_t(scaled);
 }
 
+} // namespace
+
+Result<std::int32_t> readScaledValue(std::string_view field, int factor) {
+    const std::string_view text = trimmed(field);
+    return scaledValue(text, factor, shownText(text));
+}
+
 Result<std::int32_t> readScaledValue(QStringView field, int factor) {
     std::vector<char> buffer;
-    return readScaledValue(asciiOf(field, buffer), factor);
+    return scaledValue(trimmed(asciiOf(field, buffer)), factor, shownField(field));
 }
 
 Result<double> readNumber(QStringView field) {
     std::vector<char> buffer;
     const std::string_view text = trimmed(asciiOf(field, buffer));
     if (text.empty() || !isDecimalNumber(text))
-        return Result<double>::failure(notANumberMessage(field.trimmed()));
+        return Result<double>::failure(notANumberMessage(shownField(field)));
     // from_chars takes no leading '+'.
     const std::string_view digits = text.front() == '+' ? text.substr(1) : text;
     double value = 0.0;
@@ -157,10 +180,10 @@ Result<double> readNumber(QStringView field) {
     if (r.ec == std::errc::result_out_of_range) {
         const auto e = digits.find_first_of("eE");
         if (e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-') return 0.0;
-        return Result<double>::failure(QStringLiteral("%1 does not fit").arg(field.trimmed().toString()));
+        return Result<double>::failure(QStringLiteral("%1 does not fit").arg(shownField(field)));
     }
     if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || !std::isfinite(value))
-        return Result<double>::failure(notANumberMessage(field.trimmed()));
+        return Result<double>::failure(notANumberMessage(shownField(field)));
     return value;
 }
 
@@ -203,7 +226,7 @@ Result<std::int64_t> integerOf(std::string_view text, const QString& shown) {
 
 Result<std::int64_t> readInteger(QStringView field) {
     std::vector<char> buffer;
-    return integerOf(trimmed(asciiOf(field, buffer)), field.trimmed().toString());
+    return integerOf(trimmed(asciiOf(field, buffer)), shownField(field));
 }
 
 Result<std::int64_t> readInteger(std::string_view field) {

@@ -49,6 +49,10 @@ void SplitPath(const QString& path, QString& drive, QString& directory, QString&
     }
 }
 
+QString WithExtension(const QString& name, QStringView extension) {
+    return name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension.toString();
+}
+
 int MonthNumber(QStringView text) {
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

@@ -18,6 +18,10 @@ QString FormatThousands(std::int64_t value);
 // A file name without a dot gives the whole file name as name and an empty extension.
 void SplitPath(const QString& path, QString& drive, QString& directory, QString& name, QString& extension);
 
+// name with extension (".kml") at its end: added unless name already ends in it, in either case ("a.KML"
+// stays), so that a typed name that carries the extension is the file written.
+QString WithExtension(const QString& name, QStringView extension);
+
 // 1..12 for "Jan".."Dec" (exact case), 13 for anything else.
 int MonthNumber(QStringView text);
 

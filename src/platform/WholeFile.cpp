@@ -1,99 +1,263 @@
 #include "platform/WholeFile.h"
 
+#include <QFile>
+#include <QIODevice>
+
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
+namespace {
+
+// Bytes gathered before they go to the disk in one write.
+constexpr qsizetype kChunk = 1 << 16;
+
+WholeFile::NoticeHandler& noticeHandler() {
+    static WholeFile::NoticeHandler handler;
+    return handler;
+}
+
+QString systemText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString groupName(gid_t gid) {
+    if (const group* g = ::getgrgid(gid)) return QString::fromLocal8Bit(g->gr_name);
+    return QString::number(gid);
+}
+
+} // namespace
+
+// The device the writers see: every write goes through WholeFile::write, so a failure carries the
+// system's reason (a QFileDevice says "Unknown error" when the disk fills inside its buffer).
+class WholeFile::Sink : public QIODevice {
+public:
+    explicit Sink(WholeFile& owner) : m_owner(owner) {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (!m_owner.write(QByteArrayView(data, qsizetype(size)))) {
+            setErrorString(m_owner.reason());
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    WholeFile& m_owner;
+};
+
 WholeFile::WholeFile(const QString& path) : m_path(path), m_file(path) {}
 
 WholeFile::~WholeFile() {
-    if (m_file.isOpen() && !m_committed) m_file.cancelWriting();
+    if (isOpen() && !m_committed) cancel();
+}
+
+WholeFile::NoticeHandler WholeFile::setNoticeHandler(NoticeHandler handler) {
+    NoticeHandler old = std::move(noticeHandler());
+    noticeHandler() = std::move(handler);
+    return old;
+}
+
+QIODevice& WholeFile::device() {
+    if (!m_sink) m_sink = std::make_unique<Sink>(*this);
+    return *m_sink;
 }
 
 bool WholeFile::open() {
+    const QByteArray name = QFile::encodeName(m_path);
+    struct stat old {};
+    const bool exists = ::stat(name.constData(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+        // A device or a FIFO takes the bytes where it is; a regular file in its place would end what it
+        // is for. A FIFO's open waits for its reader, as any writer's does.
+        m_way = Way::Direct;
+        m_fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+        if (m_fd < 0) {
+            failWithErrno(errno);
+            return false;
+        }
+        return true;
+    }
     errno = 0;
     if (!m_file.open(QIODevice::WriteOnly)) {
+        const int error = errno;
+        // A folder that refuses a new file may still let its existing file be written.
+        if (exists && S_ISREG(old.st_mode) && (error == EACCES || error == EPERM) && openInPlace())
+            return true;
         // The person reads the system's reason as the C library gives it.
-        fail(errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : m_file.errorString());
+        fail(error != 0 ? systemText(error) : m_file.errorString());
         return false;
     }
+    m_way = Way::Replace;
+    m_fd = m_file.handle();
+    if (m_fd < 0) {
+        m_file.cancelWriting();
+        (void)m_file.commit();
+        fail(QStringLiteral("the file is not open"));
+        return false;
+    }
+    if (exists && S_ISREG(old.st_mode)) keepOwnership(int(old.st_mode & 07777), old.st_uid, old.st_gid);
     return true;
+}
+
+bool WholeFile::openInPlace() {
+    const QByteArray name = QFile::encodeName(m_path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    m_way = Way::InPlace;
+    m_fd = fd;
+    m_notice =
+        QStringLiteral("%1 was written in place: its folder does not allow a new file to be made beside it.")
+            .arg(m_path);
+    return true;
+}
+
+void WholeFile::keepOwnership(int mode, unsigned uid, unsigned gid) {
+    struct stat made {};
+    if (::fstat(m_fd, &made) != 0) return;
+    // Only root may give a file another owner; anyone may give it a group they belong to.
+    const bool root = ::geteuid() == 0;
+    if (made.st_gid != gid || (root && made.st_uid != uid)) {
+        if (::fchown(m_fd, root ? uid_t(uid) : uid_t(-1), gid_t(gid)) != 0 && made.st_gid != gid)
+            m_notice =
+                QStringLiteral("%1 now belongs to the group %2 instead of %3: this user may not give a "
+                               "file the group %3.")
+                    .arg(m_path, groupName(made.st_gid), groupName(gid));
+    }
+    // A change of owner clears the set-id bits; the old file's mode is given again after it.
+    (void)::fchmod(m_fd, mode_t(mode));
 }
 
 bool WholeFile::write(QByteArrayView bytes) {
     if (m_failed) return false;
-    if (!m_file.isOpen()) {
+    if (!isOpen()) {
         fail(QStringLiteral("the file is not open"));
         return false;
     }
+    m_buffer.append(bytes.data(), bytes.size());
+    // A file written in place is written only at commit(), so that a writer's failure or Cancel leaves it
+    // as it was.
+    if (m_way != Way::InPlace && m_buffer.size() >= kChunk) return drain();
+    return true;
+}
+
+bool WholeFile::drain() {
     qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = m_file.write(bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            fail(m_file.errorString());
+    while (done < m_buffer.size()) {
+        const ssize_t n = ::write(m_fd, m_buffer.constData() + done, std::size_t(m_buffer.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failWithErrno(errno);
+            m_buffer.clear();
             return false;
         }
         done += qsizetype(n);
+    }
+    m_buffer.clear();
+    return true;
+}
+
+bool WholeFile::flush() {
+    if (!isOpen()) {
+        if (!m_failed) fail(QStringLiteral("the file is not open"));
+        return false;
+    }
+    if (m_failed) return false;
+    if (m_way == Way::InPlace) {
+        // Room for the new content is taken before the first old byte is overwritten, where the file
+        // system can reserve it: a full disk then leaves the old file as it was.
+        const qsizetype size = m_buffer.size();
+        if (size > 0 && ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 && errno != EOPNOTSUPP &&
+            errno != ENOSYS) {
+            failWithErrno(errno);
+            return false;
+        }
+        if (::lseek(m_fd, 0, SEEK_SET) < 0) {
+            failWithErrno(errno);
+            return false;
+        }
+        const bool written = drain() && ::ftruncate(m_fd, off_t(size)) == 0;
+        if (!written) {
+            if (!m_failed) failWithErrno(errno);
+            m_reason += QStringLiteral("; %1 was written in place and is now incomplete").arg(m_path);
+            return false;
+        }
+    } else if (!drain()) {
+        return false;
+    }
+    // A device or a FIFO has nothing to sync.
+    if (m_way != Way::Direct && ::fsync(m_fd) != 0) {
+        failWithErrno(errno);
+        if (m_way == Way::InPlace)
+            m_reason += QStringLiteral("; %1 was written in place and may be incomplete").arg(m_path);
+        return false;
     }
     return true;
 }
 
 bool WholeFile::commit() {
-    if (!m_file.isOpen()) {
+    if (!isOpen()) {
         if (!m_failed) fail(QStringLiteral("the file is not open"));
         return false;
     }
     flush();
     if (m_failed) {
-        m_file.cancelWriting();
-        // Closes the device and removes the temporary file.
-        (void)m_file.commit();
+        cancel();
         return false;
     }
-    if (!m_file.commit()) {
-        fail(m_file.errorString());
-        return false;
+    if (m_way == Way::Replace) {
+        m_fd = -1;
+        if (!m_file.commit()) {
+            fail(m_file.errorString());
+            return false;
+        }
+    } else {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0) {
+            failWithErrno(errno);
+            return false;
+        }
     }
     m_committed = true;
+    if (!m_notice.isEmpty() && noticeHandler()) noticeHandler()(m_notice);
     return true;
 }
 
-bool WholeFile::flush() {
-    if (!m_file.isOpen()) {
-        if (!m_failed) fail(QStringLiteral("the file is not open"));
-        return false;
-    }
-    // A failure inside a write through device() shows in the device's error.
-    if (!m_failed && m_file.error() != QFileDevice::NoError) fail(m_file.errorString());
-    // QSaveFile::commit() ignores the failure of its own flush, so the buffer is flushed and checked here,
-    // and the data is on disk before the rename makes it the target.
-    if (!m_failed && !m_file.flush()) {
-        // A short write (a disk that fills inside the buffer) leaves Qt without the system's reason; the
-        // write that failed left it in errno.
-        const int error = errno;
-        const QString reason = m_file.errorString();
-        fail(error != 0 && (reason.isEmpty() || reason == QLatin1String("Unknown error"))
-                 ? QString::fromLocal8Bit(std::strerror(error))
-                 : reason);
-    }
-    if (!m_failed && m_file.error() != QFileDevice::NoError) fail(m_file.errorString());
-    if (!m_failed) {
-        const int fd = m_file.handle();
-        if (fd >= 0 && ::fsync(fd) != 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    return !m_failed;
+void WholeFile::cancel() {
+    if (!isOpen()) return;
+    m_buffer.clear();
+    closeTarget();
 }
 
-void WholeFile::cancel() {
-    if (!m_file.isOpen()) return;
-    m_file.cancelWriting();
-    (void)m_file.commit();
+void WholeFile::closeTarget() {
+    const int fd = m_fd;
+    m_fd = -1;
+    if (m_way == Way::Replace) {
+        m_file.cancelWriting();
+        // Closes the device and removes the temporary file.
+        (void)m_file.commit();
+    } else {
+        (void)::close(fd);
+    }
 }
 
 QString WholeFile::errorString() const {
     return QStringLiteral("%1: %2").arg(m_path, m_reason);
+}
+
+void WholeFile::failWithErrno(int error) {
+    fail(error != 0 ? systemText(error) : QString());
 }
 
 void WholeFile::fail(const QString& reason) {

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QSaveFile>
 #include <QString>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
 
 namespace platform {
 
@@ -11,6 +17,12 @@ namespace platform {
 // target's name. Anything short of a successful commit (a failed write, a full disk, Cancel, the object
 // going away, a kill) leaves the file that stood at the target byte-identical and no file under its name
 // that was not written whole; after a failure or Cancel no temporary file stays behind either.
+//
+// The new file keeps the old one's mode, group and (where the system allows it: as root) owner; when
+// the group cannot be kept, notice() says so. Two targets are not replaced but written where they are:
+// one that is not a regular file (a device such as /dev/null, a FIFO) is written directly, and an
+// existing file whose folder refuses a new file beside it is written in place (notice() says so: a
+// failure in the last write can then leave it incomplete, and the reason says that too).
 class WholeFile {
 public:
     explicit WholeFile(const QString& path);
@@ -18,12 +30,14 @@ public:
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
 
-    // Creates the temporary file; false with errorString() when it cannot be made.
+    // Creates the temporary file (or opens the target where it is written directly); false with
+    // errorString() when it cannot be made.
     bool open();
-    bool isOpen() const { return m_file.isOpen(); }
+    bool isOpen() const { return m_fd >= 0; }
 
-    // The device the writers write to. What goes wrong in a write through it is seen by commit().
-    QIODevice& device() { return m_file; }
+    // The device the writers write to. A failed write through it fails this file too, and the device's
+    // errorString() is the system's reason.
+    QIODevice& device();
 
     // Writes all of bytes; false once anything failed (a failure stays).
     bool write(QByteArrayView bytes);
@@ -33,7 +47,7 @@ public:
     // errorString() on failure; commit() then fails too.
     bool flush();
     // Flushes, syncs and renames; false with errorString() when any write, the flush, the sync or the
-    // rename failed, and the target stays as it was.
+    // rename failed, and the target stays as it was. A notice is handed to the notice handler.
     bool commit();
     // Drops what was written; the target stays as it was.
     void cancel();
@@ -45,14 +59,37 @@ public:
     QString reason() const { return m_reason; }
     QString path() const { return m_path; }
 
+    // What the person should know of a file written otherwise as asked: its group changed, or it was
+    // written in place. Empty when there is nothing to say.
+    QString notice() const { return m_notice; }
+
+    // Who shows a notice of a committed file to the person (the program installs one that shows it in a
+    // message box); none by default. Returns the handler it replaces.
+    using NoticeHandler = std::function<void(const QString&)>;
+    static NoticeHandler setNoticeHandler(NoticeHandler handler);
+
 private:
+    class Sink;
+    enum class Way { Replace, InPlace, Direct };
+
+    bool openInPlace();
+    void keepOwnership(int mode, unsigned uid, unsigned gid);
+    bool drain();
+    void closeTarget();
     void fail(const QString& reason);
+    void failWithErrno(int error);
 
     QString m_path;
     QSaveFile m_file;
+    std::unique_ptr<Sink> m_sink;
+    Way m_way = Way::Replace;
+    // The descriptor written: the temporary file's (QSaveFile's own) or the target's.
+    int m_fd = -1;
+    QByteArray m_buffer;
     bool m_failed = false;
     bool m_committed = false;
     QString m_reason;
+    QString m_notice;
 };
 
 } // namespace platform

@@ -286,8 +286,8 @@ TEST_F(CreateKMLTest, FoldersTypedIntoTheNameAreDropped) {
             ->setText(QStringLiteral("../elsewhere\\sub/evil.kml"));
         return pressOk(d);
     });
-    // The name keeps its ".kml" and gets the extension once more, as names always do here.
-    EXPECT_EQ(kmlFiles(), QStringList{QStringLiteral("evil.kml.kml")});
+    // The name keeps its ".kml" and gets no second one.
+    EXPECT_EQ(kmlFiles(), QStringList{QStringLiteral("evil.kml")});
     EXPECT_FALSE(QFile::exists(QDir(m_dir.path()).filePath(QStringLiteral("../elsewhere"))));
 }
 

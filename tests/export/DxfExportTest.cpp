@@ -350,7 +350,8 @@ TEST_F(DxfDriverTest, RefusedBytesGiveAWriteErrorAndNoDrawing) {
             run.result.message.startsWith(m_dir.file(QStringLiteral("sheet_1765650000.dxf")) +
                                           QStringLiteral(" file write error!\nNo space left on device")))
             << run.result.message.toStdString();
-        EXPECT_EQ(files(), QStringList{"sheet_1765650000.txt"});
+        // No drawing, and no report of a drawing that was never written.
+        EXPECT_EQ(files(), QStringList{});
         EXPECT_FALSE(QSettings(QStringLiteral("zelmor"), QStringLiteral("zelmor"))
                          .contains("Settings/unique_block_number"));
     }

@@ -91,11 +91,11 @@ TEST_F(KMLTest, NoToTheQuestionLeavesTheDialogOpenAndUnchanged) {
     EXPECT_EQ(m_ui.messages().front().flags, unsigned(platform::MB_YESNO | platform::MB_ICONQUESTION));
 }
 
-TEST_F(KMLTest, KmlEndingIsAddedOnlyWhenMissingAndComparedCaseSensitively) {
+TEST_F(KMLTest, KmlEndingIsAddedOnlyWhenMissingInEitherCase) {
     const std::pair<const char*, const char*> cases[] = {
         {"single.kml", "single.kml"},
         {"plain", "plain.kml"},
-        {"upper.KML", "upper.KML.kml"},
+        {"upper.KML", "upper.KML"},
         {"sub/dir/leaf", "leaf.kml"},
     };
     for (const auto& [typed, written] : cases) {

@@ -471,11 +471,13 @@ TEST(KmlWriter, ThreeDimensionalOutlinesInlinesAndXlinesFollowTheStep) {
                      "styleC", "cPointStyle", "cPointStyleEnd", "cLineStyle", "cLineStyle4", "pLineStyle4"}));
 }
 
-TEST(KmlWriter, KmlPathIsInTheWorkingDirectoryAndKeepsAKmlEndingTwice) {
+TEST(KmlWriter, KmlPathIsInTheWorkingDirectoryWithOneKmlEnding) {
     EXPECT_EQ(mapexport::KmlWriter::KmlPath(QStringLiteral("/w"), QStringLiteral("a")),
               QStringLiteral("/w/a.kml"));
     EXPECT_EQ(mapexport::KmlWriter::KmlPath(QStringLiteral("/w"), QStringLiteral("a.kml")),
-              QStringLiteral("/w/a.kml.kml"));
+              QStringLiteral("/w/a.kml"));
+    EXPECT_EQ(mapexport::KmlWriter::KmlPath(QStringLiteral("/w"), QStringLiteral("a.KmL")),
+              QStringLiteral("/w/a.KmL"));
 }
 
 TEST(KmlWriter, UnsupportedProjectionWritesNothing) {

@@ -15,6 +15,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using namespace exporttest;
@@ -68,6 +70,8 @@ struct WriterCase {
     std::vector<const char*> outputs;
     // Runs the writer; what it said of a failure (its returned message and the boxes shown).
     std::function<QString()> write;
+    // Files the writer makes beside its outputs that were not there before: a failed write leaves none.
+    std::vector<const char*> fresh = {};
 };
 
 TEST_F(WholeWriters, AFullDiskLeavesTheGoodFileAndSaysSo) {
@@ -97,6 +101,7 @@ TEST_F(WholeWriters, AFullDiskLeavesTheGoodFileAndSaysSo) {
              return saved ? QString() : saved.message();
          }},
         {"DXF drawing and report", {"sheet_1765650000.dxf", "sheet_1765650000.txt"}, dxf},
+        {"DXF drawing with a new report", {"sheet_1765650000.dxf"}, dxf, {"sheet_1765650000.txt"}},
         {"Global Mapper",
          {"Pannon_receivers.txt", "Pannon_sources.txt"},
          [this] {
@@ -136,6 +141,8 @@ TEST_F(WholeWriters, AFullDiskLeavesTheGoodFileAndSaysSo) {
             smallest = smallest < 0 ? size : std::min(smallest, size);
             writeGood(file(name));
         }
+        for (const char* name : c.fresh)
+            ASSERT_TRUE(QFile::remove(file(name))) << name;
         const QStringList before = files();
         const std::size_t shownBefore = m_ui.startedPrograms().size();
         // The disk fills 8 bytes before the end of the smallest file: inside the last buffered bytes.
@@ -144,6 +151,9 @@ TEST_F(WholeWriters, AFullDiskLeavesTheGoodFileAndSaysSo) {
             // On room enough nothing is said, so what is said now is the failure, with the path.
             if (!told.contains(file(c.outputs.front()))) return 1;
             if (m_ui.startedPrograms().size() != shownBefore || !m_ui.openedDocuments().isEmpty()) return 2;
+            // The system's reason, never a stand-in: the limit fails a write with EFBIG.
+            if (told.contains(QStringLiteral("Unknown error"))) return 3;
+            if (!told.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) return 4;
             return 0;
         });
         EXPECT_EQ(code, 0);

@@ -58,6 +58,9 @@ TEST(UkooaWriter, FileNamesFollowTheirPatternsWithNamesCleaned) {
     EXPECT_EQ(UkooaWriter::editorFileName(QStringLiteral("L1")), QStringLiteral("L1_coordinates.uko"));
     EXPECT_EQ(UkooaWriter::regionalFileName(QStringLiteral("L1")), QStringLiteral("L1_coordinates.txt"));
     EXPECT_EQ(UkooaWriter::tableFileName(QStringLiteral("north")), QStringLiteral("north.ukooa"));
+    // A typed name that carries the extension gets no second one.
+    EXPECT_EQ(UkooaWriter::tableFileName(QStringLiteral("north.ukooa")), QStringLiteral("north.ukooa"));
+    EXPECT_EQ(UkooaWriter::tableFileName(QStringLiteral("north.UKOOA")), QStringLiteral("north.UKOOA"));
     EXPECT_EQ(UkooaWriter::editorFileName(QStringLiteral("../a\\b")),
               QStringLiteral(".._a_b_coordinates.uko"));
 }

@@ -406,6 +406,39 @@ TEST_F(MapOutputs, BitmapCancelWritesNothingAndAnUnwritableFolderSaysSo) {
     EXPECT_TRUE(m_ui.openedDocuments().isEmpty());
 }
 
+// The ".bmp" goes on before the question: a typed "mapshot" over an earlier mapshot.bmp is asked about,
+// No keeps the earlier picture byte-identical, Yes replaces it; a name typed with ".BMP" gets no second.
+TEST_F(MapOutputs, BitmapAsksBeforeReplacingTheFileReallyWritten) {
+    showFrame();
+    ASSERT_TRUE(display({10}));
+    const QString path = m_dir.file(QStringLiteral("mapshot.bmp"));
+    const QByteArray earlier("an earlier picture");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(earlier), earlier.size());
+    }
+    const QString question = QStringLiteral("%1 already exists.\nReplace it?").arg(path);
+    m_ui.queueSaveFileName(m_dir.file(QStringLiteral("mapshot")));
+    m_ui.expectMessage(question, platform::IDNO);
+    ASSERT_TRUE(run(CzelmorView::IDC_CREATEBITMAP));
+    EXPECT_EQ(readFile(path), earlier);
+    EXPECT_TRUE(m_ui.openedDocuments().isEmpty());
+
+    m_ui.queueSaveFileName(m_dir.file(QStringLiteral("mapshot")));
+    m_ui.expectMessage(question, platform::IDYES);
+    ASSERT_TRUE(run(CzelmorView::IDC_CREATEBITMAP));
+    EXPECT_TRUE(readFile(path).startsWith("BM"));
+    EXPECT_EQ(m_ui.openedDocuments(), QStringList{path});
+
+    const QString upper = m_dir.file(QStringLiteral("upper.BMP"));
+    m_ui.queueSaveFileName(upper);
+    ASSERT_TRUE(run(CzelmorView::IDC_CREATEBITMAP));
+    EXPECT_TRUE(readFile(upper).startsWith("BM"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.bmp"), QStringLiteral("*.BMP")}, QDir::Files),
+              (QStringList{QStringLiteral("mapshot.bmp"), QStringLiteral("upper.BMP")}));
+}
+
 // ----- Global Mapper
 
 TEST_F(MapOutputs, GlobalMapperWaitsForItsParameterDialog) {

@@ -1,5 +1,6 @@
 #include "platform/StrictNumbers.h"
 #include "platform/FileRows.h"
+#include "platform/TextCodec.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,32 @@ TEST(StrictNumbers, NumbersIntegersAndTypedText) {
     for (const auto& [text, expected] : typed)
         EXPECT_EQ(platform::typedNumberText(QString::fromLatin1(text)), QString::fromLatin1(expected))
             << text;
+}
+
+// A refusal quotes the field as it stands in the file, a character beyond ASCII included: a no-break
+// space after the number, from a UTF-8 file and from a Windows-1250 one, read from the bytes and from
+// the decoded text.
+TEST(StrictNumbers, ARefusalQuotesTheFieldWithItsNonAsciiCharacters) {
+    const QString expected = QStringLiteral("'650000.5\u00A0' is not a number");
+    const QString expectedWord = QStringLiteral("'Győr' is not a number");
+    for (const QByteArray& bytes : {QByteArray("650000.5\xC2\xA0"), QByteArray("650000.5\xA0")}) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const std::string_view raw(bytes.constData(), std::size_t(bytes.size()));
+        EXPECT_EQ(outcome(platform::readScaledValue(raw, 100)), QStringLiteral("refused: ") + expected);
+        EXPECT_EQ(outcome(platform::readInteger(raw)), QStringLiteral("refused: ") + expected);
+        const QString text = platform::decodeText(bytes);
+        EXPECT_EQ(outcome(platform::readScaledValue(text, 100)), QStringLiteral("refused: ") + expected);
+        EXPECT_EQ(outcome(platform::readNumber(text)), QStringLiteral("refused: ") + expected);
+        // The blanks around a field are still passed over.
+        EXPECT_EQ(outcome(platform::readInteger(QStringLiteral(" \t") + text + QStringLiteral(" "))),
+                  QStringLiteral("refused: ") + expected);
+    }
+    for (const QByteArray& bytes : {QByteArray("Gy\xC5\x91r"), QByteArray("Gy\xF5r")}) {
+        const std::string_view raw(bytes.constData(), std::size_t(bytes.size()));
+        EXPECT_EQ(outcome(platform::readScaledValue(raw, 1)), QStringLiteral("refused: ") + expectedWord);
+        EXPECT_EQ(outcome(platform::readNumber(platform::decodeText(bytes))),
+                  QStringLiteral("refused: ") + expectedWord);
+    }
 }
 
 TEST(FileRows, HeadersAreWordsWhereTheNumbersBelong) {

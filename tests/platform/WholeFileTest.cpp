@@ -8,6 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 using platform::WholeFile;
@@ -84,6 +94,182 @@ TEST(WholeFile, AFolderThatCannotTakeTheFileIsSaidAtOpen) {
     EXPECT_FALSE(file.open());
     EXPECT_EQ(file.reason(), QStringLiteral("No such file or directory"));
     EXPECT_FALSE(file.commit());
+}
+
+// The user "nobody" and a group it is not in (the first of "users", "staff", "adm" the system has).
+struct Stranger {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    gid_t otherGroup = 0;
+};
+
+// Why the ownership tests cannot run here, or empty.
+QString strangerMissing(Stranger& s) {
+    if (::geteuid() != 0) return QStringLiteral("giving a file another owner needs root");
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) return QStringLiteral("no user \"nobody\"");
+    s.uid = nobody->pw_uid;
+    s.gid = nobody->pw_gid;
+    for (const char* name : {"users", "staff", "adm"})
+        if (const group* g = ::getgrnam(name); g && g->gr_gid != 0 && g->gr_gid != s.gid) {
+            s.otherGroup = g->gr_gid;
+            return QString();
+        }
+    return QStringLiteral("no group other than root's and nobody's");
+}
+
+// Runs body in a forked child as the user uid with the groups given (the first the primary one); the
+// child's result as its exit code, -1 when it did not end normally.
+int runAs(uid_t uid, std::vector<gid_t> groups, const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(groups.front()) != 0 ||
+            ::setuid(uid) != 0)
+            ::_exit(254);
+        ::_exit(body() & 0xff);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+void chmodPath(const QString& path, mode_t mode) {
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+void chownPath(const QString& path, uid_t uid, gid_t gid) {
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, gid), 0);
+}
+
+bool rewrite(const QString& path, const QByteArray& bytes, QString* notice = nullptr) {
+    WholeFile file(path);
+    const bool done = file.open() && file.write(bytes) && file.commit();
+    if (notice) *notice = file.notice();
+    return done;
+}
+
+// A colleague's file in a shared folder: group-writable, without the set-group-id bit.
+TEST(WholeFile, ARewrittenFileKeepsItsOwnerGroupAndMode) {
+    Stranger s;
+    if (const QString why = strangerMissing(s); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    support::TempDir dir;
+    chmodPath(dir.path(), 0775);
+    const QString path = dir.file(QStringLiteral("mastergrid.txt"));
+    writeAll(path, kOld);
+    chownPath(path, s.uid, s.otherGroup);
+    chmodPath(path, 0660);
+    QString notice;
+    ASSERT_TRUE(rewrite(path, "new\r\n", &notice));
+    const struct stat st = statOf(path);
+    EXPECT_EQ(st.st_uid, s.uid);
+    EXPECT_EQ(st.st_gid, s.otherGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(notice, QString());
+    EXPECT_EQ(readAll(path), QByteArray("new\r\n"));
+}
+
+// A member of the folder's group rewrites a colleague's file: the group stays, nothing to say. Someone
+// outside the group gets the file with their own group, and is told.
+TEST(WholeFile, AGroupThatCannotBeKeptIsSaid) {
+    Stranger s;
+    if (const QString why = strangerMissing(s); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    for (const bool member : {true, false}) {
+        SCOPED_TRACE(member ? "a member of the group" : "not a member");
+        support::TempDir dir;
+        chmodPath(dir.path(), 0777);
+        const QString path = dir.file(QStringLiteral("circe.txt"));
+        writeAll(path, kOld);
+        chownPath(path, 0, s.otherGroup);
+        chmodPath(path, 0666);
+        std::vector<gid_t> groups{s.gid};
+        if (member) groups.push_back(s.otherGroup);
+        const int code = runAs(s.uid, groups, [&] {
+            QString notice;
+            if (!rewrite(path, "new\r\n", &notice)) return 1;
+            const QString other = QString::fromLocal8Bit(::getgrgid(s.otherGroup)->gr_name);
+            if (member != notice.isEmpty()) return 2;
+            if (!member && !(notice.contains(path) && notice.contains(other))) return 3;
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(readAll(path), QByteArray("new\r\n"));
+        EXPECT_EQ(statOf(path).st_gid, member ? s.otherGroup : s.gid);
+        EXPECT_EQ(statOf(path).st_mode & 07777, 0666u);
+    }
+}
+
+// A folder where the user may write the file but not make one: the file is written in place and the
+// person is told; a Cancel there leaves it as it was; a file that may not be written is refused.
+TEST(WholeFile, AFolderThatRefusesANewFileGetsTheFileWrittenInPlace) {
+    Stranger s;
+    if (const QString why = strangerMissing(s); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    support::TempDir dir;
+    chmodPath(dir.path(), 0755);
+    const QString path = dir.file(QStringLiteral("listing.txt"));
+    const QString locked = dir.file(QStringLiteral("locked.txt"));
+    writeAll(path, kOld);
+    writeAll(locked, kOld);
+    chmodPath(path, 0666);
+    chmodPath(locked, 0644);
+    const int code = runAs(s.uid, {s.gid}, [&] {
+        {
+            WholeFile file(path);
+            if (!file.open() || !file.write("half")) return 1;
+            file.cancel();
+        }
+        if (readAll(path) != kOld) return 2;
+        QString notice;
+        if (!rewrite(path, "new\r\n", &notice)) return 3;
+        if (!notice.contains(path) || !notice.contains(QStringLiteral("in place"))) return 4;
+        WholeFile refused(locked);
+        if (refused.open() || refused.reason() != QStringLiteral("Permission denied")) return 5;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readAll(path), QByteArray("new\r\n"));
+    EXPECT_EQ(statOf(path).st_uid, 0u);
+    EXPECT_EQ(readAll(locked), kOld);
+    EXPECT_EQ(filesIn(dir), (QStringList{QStringLiteral("listing.txt"), QStringLiteral("locked.txt")}));
+}
+
+// A FIFO takes the bytes as they are written and stays a FIFO.
+TEST(WholeFile, AFifoIsWrittenDirectlyAndStaysAFifo) {
+    support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] {
+        QFile fifo(path);
+        if (fifo.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) received = fifo.readAll();
+    });
+    const QByteArray sent = QByteArray(100000, 'k') + "end\r\n";
+    const bool written = rewrite(path, sent);
+    reader.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(received, sent);
+    EXPECT_TRUE(S_ISFIFO(statOf(path).st_mode));
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("pipe")});
+}
+
+// A device takes the bytes and stays a device (as root a replacement would have been a regular file).
+TEST(WholeFile, ADeviceIsWrittenDirectlyAndStaysADevice) {
+    const QString path = QStringLiteral("/dev/null");
+    ASSERT_TRUE(S_ISCHR(statOf(path).st_mode));
+    QString notice;
+    EXPECT_TRUE(rewrite(path, QByteArray(70000, 'n'), &notice));
+    EXPECT_TRUE(S_ISCHR(statOf(path).st_mode));
+    EXPECT_EQ(notice, QString());
 }
 
 } // namespace
