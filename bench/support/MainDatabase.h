@@ -12,7 +12,7 @@
 
 namespace benchsupport {
 
-// Gives the open database db the built-in layout of a main database. A layout that cannot be made ends
+// Gives the open database db the built-in layout of a main database, with the indexes the opening makes. A layout that cannot be made ends
 // the program.
 inline void layOutMainDatabase(CSqliteDB& db) {
     QString message;
@@ -22,6 +22,7 @@ inline void layOutMainDatabase(CSqliteDB& db) {
     }
     for (const char* statement : schema::MainExtraStatements())
         db.Execute(QString::fromLatin1(statement));
+    schema::CreateMainIndexes(db);
 }
 
 // Replaces file with an empty main database of the built-in layout and opens it in db. A database that

@@ -1,6 +1,7 @@
 #include "acquisition/AlinesHeaders.h"
 
 #include "acquisition/AlinesNaturalia.h"
+#include "db/ReferenceIds.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "platform/Strings.h"
@@ -35,8 +36,15 @@ std::optional<std::int64_t> referenceId(CSqliteDB& main, const QString& table, c
             error = failed(find);
             return std::nullopt;
         }
-        if (pass == 0 &&
-            !run(main, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, column), {name}, error))
+        if (pass > 0) break;
+        // An id no stored row of a deleted reference row refers to.
+        const platform::Result<std::int64_t> id = db::IdAboveReferences(main, table);
+        if (!id) {
+            error = id.message();
+            return std::nullopt;
+        }
+        if (!run(main, QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (?, ?)").arg(table, column),
+                 {id.value(), name}, error))
             return std::nullopt;
     }
     error = QStringLiteral("%1 '%2' is missing after its insert").arg(column, name);

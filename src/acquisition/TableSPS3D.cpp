@@ -15,6 +15,7 @@
 #include "controls/SearchByList.h"
 #include "controls/SelectOne.h"
 #include "db/EditedRow.h"
+#include "db/ReferenceIds.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "platform/Progress.h"
@@ -182,15 +183,18 @@ void CTableSPS3D::OnInsert() {
     CEditSPS3D dlg(m_app, this);
     dlg.OnInitDialog();
     if (ui().runModal(dlg) != platform::IDOK) return;
-    if (!m_app.ExecuteMainSql(
-            QStringLiteral(
-                "INSERT INTO aprojects3D ( project,country_id,contractor_id,projection_id,year,comment ) "
-                "VALUES( ?,?,?,?,?,? )"),
-            {dlg.m_project, dlg.m_countryId, dlg.m_contractorId, dlg.m_projectionId, dlg.m_year,
-             dlg.m_comment}))
+    // An id no swath of a deleted project refers to.
+    const platform::Result<std::int64_t> inserted = db::InsertAboveReferences(
+        *m_app.m_mainDb, QStringLiteral("aprojects3D"),
+        {QStringLiteral("project"), QStringLiteral("country_id"), QStringLiteral("contractor_id"),
+         QStringLiteral("projection_id"), QStringLiteral("year"), QStringLiteral("comment")},
+        {dlg.m_project, dlg.m_countryId, dlg.m_contractorId, dlg.m_projectionId, dlg.m_year, dlg.m_comment});
+    if (!inserted) {
+        ui().messageBox(inserted.message());
         return;
+    }
     // The new row as a reload shows it, selected and scrolled into view.
-    const int row = AppendRow(QString::number(m_app.m_mainDb->LastInsertRowid()));
+    const int row = AppendRow(QString::number(inserted.value()));
     CListCtrlEx& l = *list();
     l.clearSelection();
     if (row >= 0) {

@@ -92,6 +92,7 @@ Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, c
 
     for (const char* statement : schema::MainExtraStatements())
         if (Status s = execute(connection, QString::fromLatin1(statement)); !s) return s;
+    schema::CreateMainIndexes(connection);
     return Status();
 }
 

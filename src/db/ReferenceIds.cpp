@@ -1,5 +1,6 @@
 #include "db/ReferenceIds.h"
 
+#include "db/Schema.h"
 #include "db/Statement.h"
 
 #include <algorithm>
@@ -33,14 +34,36 @@ const std::vector<IdReference>& ReferencesTo(const QString& table) {
         r[QStringLiteral("contractors")] = columns("contractor_id", {"alines", "aprojects3D", "avsp"});
         r[QStringLiteral("instruments")] = columns("instrument_id", {"alines", "aprojects3D"});
         r[QStringLiteral("processingtypes")] = columns("processingtype_id", {"lines"});
+        r[QStringLiteral("projecttypes")] = columns("projecttype_id", {"projects", "projectcodes"});
+        r[QStringLiteral("groups")] = columns("group_id", {"users"});
+        r[QStringLiteral("projects")] =
+            columns("project_id", {"ppLink", "lines", "grids3d", "poligons3d", "link3Dpps", "ppLinkVSP",
+                                   "contoures2D", "contoures3D"});
         std::vector<IdReference> lines = columns("line_id", {"cdpcoords", "rlLink2D"});
         lines.push_back({QStringLiteral("rlLink2D"), QStringLiteral("rline_id")});
         r[QStringLiteral("lines")] = lines;
+        r[QStringLiteral("alines")] = columns("aline_id", {"lines"});
+        r[QStringLiteral("wells")] = columns("well_id", {"avsp"});
+        r[QStringLiteral("upholes")] = columns("uphole_id", {"uphole_layers"});
+        r[QStringLiteral("avsp")] = {{QStringLiteral("vspcoords"), QStringLiteral("vsp_id")},
+                                     {QStringLiteral("ppLinkVSP"), QStringLiteral("avsp_id")}};
+        r[QStringLiteral("aprojects3D")] = columns("aproject_id", {"swathes"});
+        r[QStringLiteral("swathes")] = columns("swath_id", {"link3Dpps"});
+        r[QStringLiteral("permits")] = columns("permit_id", {"permits_coords"});
         return r;
     }();
     static const std::vector<IdReference> none;
     const auto it = references.find(table);
     return it == references.end() ? none : it->second;
+}
+
+QStringList ReferenceIndexStatements() {
+    QStringList statements;
+    for (const SchemaTable& table : schema::MainSchema())
+        for (const IdReference& r : ReferencesTo(table.tableName()))
+            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%2)").arg(r.table, r.column);
+    statements.removeDuplicates();
+    return statements;
 }
 
 platform::Result<std::int64_t> IdAboveReferences(CSqliteDB& db, const QString& table) {

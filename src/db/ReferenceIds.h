@@ -12,9 +12,10 @@
 
 class CSqliteDB;
 
-// The ids other tables keep of a table's rows. Rows of the reference tables and lines are deleted without
-// their users (the reference check reports those), so a new row must not take an id that stored rows still
-// point at: it would take over their references.
+// The ids other tables keep of a table's rows. Rows are deleted without their users (the reference check
+// reports those; deletes of other programs and the country sub-database leave them too), and the engine
+// hands a freed rowid out again, so a new row must not take an id that stored rows still point at: it
+// would take over their references (an old uphole's layers, a deleted VSP's offset points).
 namespace db {
 
 // One column of another table that holds ids of a table's rows.
@@ -25,6 +26,11 @@ struct IdReference {
 
 // The columns that refer to rows of table; empty for a table nobody refers to.
 const std::vector<IdReference>& ReferencesTo(const QString& table);
+
+// One index per referring column of the main layout ("CREATE INDEX IF NOT EXISTS table_column ON table
+// (column)"): the highest id a column holds is then read from the index's last entry, and a new row's id
+// costs no scan however many rows refer.
+QStringList ReferenceIndexStatements();
 
 // An id above the table's own ids and above every id the other tables hold for it: the id to insert a new
 // row with (explicitly, as the engine would otherwise reuse a freed one). Call it inside the write

@@ -1,6 +1,7 @@
 #include "db/Schema.h"
 
 #include "db/Factory.h"
+#include "db/ReferenceIds.h"
 #include "db/Statement.h"
 #include "platform/Strings.h"
 
@@ -135,6 +136,11 @@ constexpr const char* kMainExtra[] = {
     "CREATE INDEX IF NOT EXISTS lines_country_id ON lines (country_id )",
     "CREATE INDEX IF NOT EXISTS alines_xid ON alines ( xid )",
     "CREATE INDEX IF NOT EXISTS contoures2D_project_id ON contoures2D (project_id )"};
+// A file's lines are looked up by name, mostly with the country and client they are compared under: the
+// name first, so that a look-up by name alone uses it too.
+constexpr const char* kNameIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS lines_line ON lines (line, country_id, client_id)",
+    "CREATE INDEX IF NOT EXISTS alines_line ON alines (line, country_id)"};
 // Every import and statistic of a line or swath selects its rows by id.
 constexpr const char* kSps2D[] = {"CREATE INDEX IF NOT EXISTS receivers_id ON receivers ( id )",
                                   "CREATE INDEX IF NOT EXISTS sources_id ON sources ( id )",
@@ -165,6 +171,30 @@ const SchemaTable* findSpsTable(QStringView name) { return find(kSps, name); }
 std::span<const char* const> MainExtraStatements() { return kMainExtra; }
 std::span<const char* const> Sps2DIndexStatements() { return kSps2D; }
 std::span<const char* const> Sps3DIndexStatements() { return kSps3D; }
+
+QStringList MainIndexStatements() {
+    QStringList statements = db::ReferenceIndexStatements();
+    for (const char* statement : kNameIndexes)
+        statements << QString::fromLatin1(statement);
+    return statements;
+}
+
+void CreateMainIndexes(CSqliteDB& db) {
+    const QString kept = db.m_errorText;
+    {
+        Transaction transaction(db);
+        if (transaction.ok()) {
+            // Once they exist, one call checks them all. Otherwise one at a time: a statement that fails (the
+            // file is read-only or locked, or holds a table of that name) leaves the others to be made.
+            const QStringList statements = MainIndexStatements();
+            if (db.Execute(statements.join(QLatin1Char(';'))) != db::SQLITE_OK)
+                for (const QString& statement : statements)
+                    db.Execute(statement);
+            transaction.commit();
+        }
+    }
+    db.m_errorText = kept;
+}
 
 QString CreateStatement(const SchemaTable& table) {
     QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(table.tableName());

@@ -32,6 +32,14 @@ const SchemaTable* findSpsTable(QStringView name);
 
 // Run after the main layout is checked, in this order.
 std::span<const char* const> MainExtraStatements();
+// The indexes that keep look-ups from growing with the file: one on every column that holds ids of another
+// table's rows (db::ReferenceIndexStatements), and one on the names lines and acquired lines are looked up
+// by (with the country and client an import compares under). Run after MainExtraStatements.
+QStringList MainIndexStatements();
+// Creates the indexes of MainIndexStatements that the file lacks, in one transaction. A file this
+// connection cannot write (read-only, or another program holds its write lock) keeps opening without
+// them: every query gives the same answers, only slower, and a later opening makes them.
+void CreateMainIndexes(CSqliteDB& db);
 // Run after the SPS layout of a 2D or a 3D SPS file is checked.
 std::span<const char* const> Sps2DIndexStatements();
 std::span<const char* const> Sps3DIndexStatements();

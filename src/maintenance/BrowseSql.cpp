@@ -111,13 +111,19 @@ int statementEnd(const QByteArray& sql, int offset) {
 }
 
 // The names a statement of the program's opening makes ("CREATE ... IF NOT EXISTS name").
-QStringList namesMadeBy(std::span<const char* const> statements) {
+QStringList namesMadeBy(const QStringList& statements) {
     static const QRegularExpression made(QStringLiteral("IF NOT EXISTS\\s+(\\w+)"));
     QStringList names;
-    for (const char* statement : statements)
-        if (const QRegularExpressionMatch match = made.match(QLatin1String(statement)); match.hasMatch())
+    for (const QString& statement : statements)
+        if (const QRegularExpressionMatch match = made.match(statement); match.hasMatch())
             names.append(match.captured(1).toLower());
     return names;
+}
+QStringList namesMadeBy(std::span<const char* const> statements) {
+    QStringList texts;
+    for (const char* statement : statements)
+        texts.append(QString::fromLatin1(statement));
+    return namesMadeBy(texts);
 }
 
 // The first n lines of text, or its last n lines.
@@ -458,6 +464,7 @@ BrowseSql::BrowseSql(CSqliteDB& db, bool root, DatabaseFile::Kind kind)
     // makes it fail.
     if (main) {
         m_guard.programNames += namesMadeBy(schema::MainExtraStatements());
+        m_guard.programNames += namesMadeBy(schema::MainIndexStatements());
     } else {
         m_guard.programNames += namesMadeBy(schema::Sps2DIndexStatements());
         m_guard.programNames += namesMadeBy(schema::Sps3DIndexStatements());

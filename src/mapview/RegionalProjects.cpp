@@ -15,8 +15,8 @@ const QString kLargestNumberSql = QStringLiteral(
     "SELECT max(projectnumber2) FROM projects WHERE projectnumber2 > ? AND projectnumber2 < ?");
 const QString kCountrySql = QStringLiteral("SELECT country_id FROM projections WHERE rowid = ?");
 const QString kProjectInsertSql = QStringLiteral(
-    "INSERT INTO projects (project, country_id, projecttype_id, projectnumber1, projectnumber2, "
-    "year, projection_id) VALUES (?, ?, 1, '2R', ?, ?, ?)");
+    "INSERT INTO projects (rowid, project, country_id, projecttype_id, projectnumber1, projectnumber2, "
+    "year, projection_id) VALUES (?, ?, ?, 1, '2R', ?, ?, ?)");
 // The copy keeps every column but the rowid, the project, the processing type and the SEG-Y names.
 const QString kLineCopySql = QStringLiteral(
     "INSERT INTO lines (rowid, line, aline_id, year, project_id, processor_id, country_id, client_id, "
@@ -28,7 +28,8 @@ const QString kLineCopySql = QStringLiteral(
 const QString kCdpCopySql = QStringLiteral(
     "INSERT INTO cdpcoords (line_id, cdpnumber, easting, northing) SELECT ?, cdpnumber, easting, "
     "northing FROM cdpcoords WHERE line_id = ? ORDER BY rowid");
-const QString kLineNamedSql = QStringLiteral("SELECT rowid FROM lines WHERE line = ? AND project_id = ?");
+// By the name's index: the "+" keeps the engine from walking every line of the project instead.
+const QString kLineNamedSql = QStringLiteral("SELECT rowid FROM lines WHERE line = ? AND +project_id = ?");
 const QString kLineDeleteSql = QStringLiteral("DELETE FROM lines WHERE rowid = ?");
 const QString kCdpDeleteSql = QStringLiteral("DELETE FROM cdpcoords WHERE line_id = ?");
 const QString kLinksDeleteSql = QStringLiteral("DELETE FROM rlLink2D WHERE line_id = ? OR rline_id = ?");
@@ -98,7 +99,14 @@ RowId RegionalProjects::InsertProject(const QString& name, const QString& countr
     const db::SqlValue countryValue = country.isEmpty() ? db::SqlValue(nullptr) : db::SqlValue(country);
     const db::SqlValue projectionValue =
         projection.isEmpty() ? db::SqlValue(nullptr) : db::SqlValue(projection);
-    if (!execute(kProjectInsertSql, {name, countryValue, number, std::int64_t(year), projectionValue}))
+    // An id no line, link or outline of a deleted project refers to.
+    const platform::Result<std::int64_t> id = db::IdAboveReferences(m_db, QStringLiteral("projects"));
+    if (!id) {
+        m_errorText = id.message();
+        return 0;
+    }
+    if (!execute(kProjectInsertSql,
+                 {id.value(), name, countryValue, number, std::int64_t(year), projectionValue}))
         return 0;
     return m_db.LastInsertRowid();
 }

@@ -7,6 +7,7 @@
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "db/EditOutcomeText.h"
+#include "db/ReferenceIds.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
@@ -192,9 +193,14 @@ void CTableProjects::OnInsert() {
     const long long next =
         (recordSet().GetRowCount() > 0 ? app::IntegerValue(recordSet().cell(0, 0)) : 0) + 1;
     CSqliteDB& db = *m_app.m_mainDb;
-    if (!m_app.ExecuteMainSql(QStringLiteral("INSERT INTO projects DEFAULT VALUES"))) return;
-    // The row this connection inserted, whatever other processes or triggers inserted meanwhile.
-    const QString rowid = QString::number(db.LastInsertRowid());
+    // An id no stored line, link or outline of a deleted project refers to.
+    const platform::Result<std::int64_t> inserted =
+        db::InsertAboveReferences(db, QStringLiteral("projects"), {}, {});
+    if (!inserted) {
+        ui().messageBox(inserted.message());
+        return;
+    }
+    const QString rowid = QString::number(inserted.value());
 
     ProjectFields fields;
     fields.rowid = rowid;

@@ -1,6 +1,7 @@
 #include "sps/SpsImport2D.h"
 
 #include "app/zelmorApp.h"
+#include "db/ReferenceIds.h"
 #include "db/SpsBlocks.h"
 #include "db/SpsUnit.h"
 #include "db/SqliteDB.h"
@@ -385,11 +386,17 @@ bool SpsImport2D::processRow(Row& row, Run& run, platform::Progress& engineProgr
     CSqliteDB& db = *m_app.m_mainDb;
     const QString& line = row.cells[COL_LINE];
     const bool inserted = action == kInsert;
-    // A new line's block is known from its id, which the engine gives the next row of alines.
-    const auto found =
-        inserted ? rowids(db, QStringLiteral("SELECT coalesce(max(rowid),0)+1 FROM alines"), {})
-                 : rowids(db, QStringLiteral("SELECT rowid FROM alines WHERE line=? AND country_id=?"),
-                          {line, m_countryId});
+    // A new line's block is known from its id: one above every acquired line and every id stored rows
+    // refer to (the processed lines of a deleted one).
+    platform::Result<QStringList> found = QStringList();
+    if (inserted) {
+        const platform::Result<std::int64_t> next = db::IdAboveReferences(db, QStringLiteral("alines"));
+        found = next ? platform::Result<QStringList>(QStringList{QString::number(next.value())})
+                     : platform::Result<QStringList>::failure(next.message());
+    } else {
+        found = rowids(db, QStringLiteral("SELECT rowid FROM alines WHERE line=? AND country_id=?"),
+                       {line, m_countryId});
+    }
     if (!found) {
         message = found.message();
         return false;
@@ -421,11 +428,16 @@ bool SpsImport2D::processRow(Row& row, Run& run, platform::Progress& engineProgr
             return false;
         }
         if (inserted) {
+            const platform::Result<std::int64_t> next = db::IdAboveReferences(db, QStringLiteral("alines"));
+            if (!next) {
+                message = next.message();
+                return false;
+            }
             if (!execute(db,
                          QStringLiteral(
-                             "INSERT INTO alines ( line, country_id,contractor_id,projection_id) VALUES "
-                             "(?,?,?,?)"),
-                         {line, m_countryId, m_contractorId, m_projectionId}, message))
+                             "INSERT INTO alines ( rowid, line, country_id,contractor_id,projection_id) VALUES "
+                             "(?,?,?,?,?)"),
+                         {next.value(), line, m_countryId, m_contractorId, m_projectionId}, message))
                 return false;
             alineId = QString::number(db.LastInsertRowid());
             if (!holdsBlockOf(run, alineId)) continue;

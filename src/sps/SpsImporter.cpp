@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/Listing.h"
+#include "db/ReferenceIds.h"
 #include "platform/Progress.h"
 #include "sps/SpsLoaders.h"
 
@@ -196,8 +197,15 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
         if (m_mainSet->GetRowCount() > 0) {
             m_id = m_mainSet->cell(0, 0).toString();
         } else {
-            if (!ExecuteMainSql(QStringLiteral("INSERT INTO swathes ( aproject_id, swath ) VALUES ( ?,? )"),
-                                {m_aprojectId, m_swathName}))
+            // An id no project link of a deleted swath refers to.
+            const platform::Result<std::int64_t> id = db::IdAboveReferences(mainDb(), QStringLiteral("swathes"));
+            if (!id) {
+                m_message = id.message();
+                return Outcome::Failed;
+            }
+            if (!ExecuteMainSql(
+                    QStringLiteral("INSERT INTO swathes ( rowid, aproject_id, swath ) VALUES ( ?,?,? )"),
+                    {id.value(), m_aprojectId, m_swathName}))
                 return Outcome::Failed;
             m_id = QString::number(mainDb().LastInsertRowid());
         }

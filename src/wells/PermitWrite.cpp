@@ -1,5 +1,6 @@
 #include "wells/PermitWrite.h"
 
+#include "db/ReferenceIds.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "platform/FileRows.h"
@@ -132,9 +133,14 @@ WellWriteResult WritePermit(CSqliteDB& db, const QString& permitId, const QStrin
     if (!BeginWrite(t, db, result)) return result;
     std::int64_t id = permitId.toLongLong();
     if (permitId.isEmpty()) {
-        Statement insert(
-            db, QStringLiteral("INSERT INTO permits (permit,country_id,projection_id) VALUES ( ?,?,? )"));
-        insert.bindAll({name, countryId, projectionId});
+        const platform::Result<std::int64_t> above = db::IdAboveReferences(db, QStringLiteral("permits"));
+        if (!above) {
+            result.error = above.message();
+            return result;
+        }
+        Statement insert(db, QStringLiteral("INSERT INTO permits (rowid,permit,country_id,projection_id) "
+                                            "VALUES ( ?,?,?,? )"));
+        insert.bindAll({above.value(), name, countryId, projectionId});
         if (!RunWrite(insert, result)) return result;
         id = db.LastInsertRowid();
     }

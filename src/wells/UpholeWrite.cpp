@@ -1,5 +1,6 @@
 #include "wells/UpholeWrite.h"
 
+#include "db/ReferenceIds.h"
 #include "db/SqliteApi.h"
 #include "platform/StrictNumbers.h"
 #include "reference/StoredRow.h"
@@ -41,17 +42,20 @@ const char* fieldSql(UpholeField field) {
 
 WellWriteResult InsertUphole(CSqliteDB& db, const UpholeValues& values, int factor) {
     WellWriteResult result;
-    Statement s(db, QStringLiteral("INSERT INTO upholes (\tuphole,\tcountry_id,\tprojection_id,\teasting,"
-                                   "\tnorthing,\tcomment )\tVALUES(?,?,?,?,?,?)"));
     QString refusal;
     const std::vector<db::SqlValue> row = rowValues(values, factor, &refusal);
     if (!refusal.isEmpty()) {
         result.error = refusal;
         return result;
     }
-    s.bindAll(row);
-    if (!RunWrite(s, result)) return result;
-    result.rowid = db.LastInsertRowid();
+    // Layers left by a deleted uphole keep their id from the new one.
+    const platform::Result<std::int64_t> id =
+        db::InsertAboveReferences(db, QStringLiteral("upholes"), UpholeColumns(), row);
+    if (!id) {
+        result.error = id.message();
+        return result;
+    }
+    result.rowid = id.value();
     result.ok = true;
     return result;
 }

@@ -1,5 +1,6 @@
 #include "wells/VspWrite.h"
 
+#include "db/ReferenceIds.h"
 #include "db/Statement.h"
 #include "platform/StrictNumbers.h"
 #include "reference/StoredRow.h"
@@ -35,13 +36,14 @@ bool IsWholeOrEmpty(const QString& text) {
 
 WellWriteResult InsertVsp(CSqliteDB& db, const VspValues& values) {
     WellWriteResult result;
-    Statement s(
-        db, QStringLiteral("INSERT INTO avsp (\tvsp_name,\twell_id,\tcountry_id,\tcontractor_id,\ttype_id,"
-                           "\tsource_id,\tyear,\toffset,\tupperdepth,\tlowerdepth,\tdepthinterval,\tcomment )"
-                           "\tVALUES(?,?,?,?,?,?,?,?,?,?,?,?)"));
-    s.bindAll(rowValues(values));
-    if (!RunWrite(s, result)) return result;
-    result.rowid = db.LastInsertRowid();
+    // Offset points and project links left by a deleted VSP keep their id from the new one.
+    const platform::Result<std::int64_t> id =
+        db::InsertAboveReferences(db, QStringLiteral("avsp"), VspColumns(), rowValues(values));
+    if (!id) {
+        result.error = id.message();
+        return result;
+    }
+    result.rowid = id.value();
     result.ok = true;
     return result;
 }

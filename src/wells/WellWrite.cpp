@@ -1,5 +1,6 @@
 #include "wells/WellWrite.h"
 
+#include "db/ReferenceIds.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "reference/StoredRow.h"
@@ -82,18 +83,20 @@ bool passProjectionOn(CSqliteDB& db, const QString& rowid, const QString& projec
 
 WellWriteResult InsertWell(CSqliteDB& db, const WellValues& values, int factor) {
     WellWriteResult result;
-    Statement s(db,
-                QStringLiteral("INSERT INTO wells (\twell,\tcountry_id,\tprojection_id,\teasting,\tnorthing,"
-                               "\te_bottom,\tn_bottom,\tcomment )\tVALUES(?,?,?,?,?,?,?,?)"));
     QString refusal;
     const std::vector<db::SqlValue> row = rowValues(values, factor, &refusal);
     if (!refusal.isEmpty()) {
         result.error = refusal;
         return result;
     }
-    s.bindAll(row);
-    if (!RunWrite(s, result)) return result;
-    result.rowid = db.LastInsertRowid();
+    // VSPs of a deleted well keep their well id from the new one.
+    const platform::Result<std::int64_t> id =
+        db::InsertAboveReferences(db, QStringLiteral("wells"), WellColumns(), row);
+    if (!id) {
+        result.error = id.message();
+        return result;
+    }
+    result.rowid = id.value();
     result.ok = true;
     return result;
 }

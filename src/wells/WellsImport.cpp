@@ -1,5 +1,6 @@
 #include "wells/WellsImport.h"
 
+#include "db/ReferenceIds.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "platform/FileRows.h"
@@ -153,8 +154,10 @@ ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& cou
     Statement update(db, QStringLiteral("UPDATE %1 SET easting=?, northing=? WHERE rowid=? AND "
                                         "(easting IS NOT ? OR northing IS NOT ?)")
                              .arg(ImportTable(mode)));
-    Statement insert(db, QStringLiteral("INSERT INTO %1 (%2, country_id, projection_id, easting, northing ) "
-                                        "\t\t\t\tVALUES (?,?,?,?,? )")
+    // A new row takes an id no stored row refers to (the layers of a deleted uphole, the VSPs of a
+    // deleted well).
+    Statement insert(db, QStringLiteral("INSERT INTO %1 (rowid, %2, country_id, projection_id, easting, "
+                                        "northing ) \t\t\t\tVALUES (?,?,?,?,?,? )")
                              .arg(ImportTable(mode), ImportNameColumn(mode)));
     if (!update.ok()) {
         result.error = failure(update);
@@ -174,9 +177,15 @@ ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& cou
         const std::int64_t e = row.row.storedEasting;
         const std::int64_t n = row.row.storedNorthing;
         Statement& s = row.distance.isEmpty() ? insert : update;
-        if (row.distance.isEmpty())
-            insert.bindAll({row.row.name, countryId, projectionId, e, n});
-        else
+        if (row.distance.isEmpty()) {
+            const platform::Result<std::int64_t> id = db::IdAboveReferences(db, ImportTable(mode));
+            if (!id) {
+                result.error = id.message();
+                result.inserted = result.updated = 0;
+                return result;
+            }
+            insert.bindAll({id.value(), row.row.name, countryId, projectionId, e, n});
+        } else
             update.bindAll({e, n, row.rowid.toLongLong(), e, n});
         if (s.exec() != 0) {
             result.error = failure(s);
@@ -253,8 +262,8 @@ FiveColumnImport ImportFiveColumns(CSqliteDB& db, const QString& text, const Nam
     };
     Statement exists(db, QStringLiteral("SELECT count() FROM wells WHERE well=?"));
     Statement insert(db,
-                     QStringLiteral("INSERT INTO wells (well, country_id, projection_id, easting, northing) "
-                                    "\t\t\tVALUES (?,?,?,?,?)"));
+                     QStringLiteral("INSERT INTO wells (rowid, well, country_id, projection_id, easting, "
+                                    "northing) \t\t\tVALUES (?,?,?,?,?,?)"));
     if (!exists.ok()) return fail(exists);
     if (!insert.ok()) return fail(insert);
     Transaction t(db);
@@ -310,7 +319,14 @@ FiveColumnImport ImportFiveColumns(CSqliteDB& db, const QString& text, const Nam
             result.refused.push_back({line, reasons.join(QStringLiteral("; "))});
             continue;
         }
-        insert.bindAll({fields[0], country, projection, e, n});
+        const platform::Result<std::int64_t> id = db::IdAboveReferences(db, QStringLiteral("wells"));
+        if (!id) {
+            result.ok = false;
+            result.error = id.message();
+            result.inserted = 0;
+            return result;
+        }
+        insert.bindAll({id.value(), fields[0], country, projection, e, n});
         if (insert.exec() != 0) return fail(insert);
         ++result.inserted;
     }

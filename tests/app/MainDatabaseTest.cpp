@@ -37,8 +37,16 @@ TEST_P(MainDatabase, OpensAndPreparesAFullDatabase) {
     EXPECT_EQ(tempTables(), QStringList{QStringLiteral("receiverlist")});
     // The listing of the file stays in the schema-listing set.
     EXPECT_EQ(app().m_masterSet->GetRowCount(), 36);
-    EXPECT_EQ(namesOf(path, "index"),
-              QStringLiteral("alines_xid\ncdpcoords_line_id\ncontoures2D_project_id\nlines_country_id"));
+    // The built-in indexes, one on every column that refers to another table's rows, and those of the names.
+    QStringList indexes = {QStringLiteral("alines_xid"), QStringLiteral("cdpcoords_line_id"),
+                           QStringLiteral("contoures2D_project_id"), QStringLiteral("lines_country_id")};
+    for (const QString& statement : schema::MainIndexStatements())
+        indexes << statement.section(QLatin1Char(' '), 5, 5);
+    indexes.removeDuplicates();
+    indexes.sort();
+    EXPECT_GT(indexes.size(), 40);
+    EXPECT_TRUE(indexes.contains(QStringLiteral("rlLink2D_rline_id")));
+    EXPECT_EQ(namesOf(path, "index"), indexes.join(QLatin1Char('\n')));
 }
 
 TEST_P(MainDatabase, MissingFileFailsInTheEngineAndIsNotCreated) {

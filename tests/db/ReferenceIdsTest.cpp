@@ -26,12 +26,56 @@ protected:
 };
 INSTANTIATE_ON_BOTH_LIBRARIES(ReferenceIds);
 
+// Every column of the layout that holds ids of another table's rows is known to the id helper: a column
+// named "..._id" is either among the references of the table it names, or one of the few that hold no row
+// id at all. A new column of either kind fails here until it is placed.
+TEST(ReferenceIdsLayout, EveryReferringColumnOfTheLayoutIsCovered) {
+    // Columns that end in "_id" but hold no id of a stored row.
+    const QStringList noRow = {
+        QStringLiteral("clients.clienttype_id"),  // no table of client types exists
+        QStringLiteral("avsp.type_id"),           // the index of the offset type in its fixed list
+        QStringLiteral("avsp.source_id"),         // the index of the source in its fixed list
+        QStringLiteral("borders.interval_id"),    // the number of a closed piece of the border
+        QStringLiteral("rivers.interval_id"),     // the river's number in its file
+        QStringLiteral("rivers.river_id")};       // the point's serial number in its river
+    QStringList covered;
+    for (const SchemaTable& table : schema::MainSchema())
+        for (const db::IdReference& r : db::ReferencesTo(table.tableName())) {
+            const QString name = r.table + QLatin1Char('.') + r.column;
+            EXPECT_FALSE(covered.contains(name)) << name.toStdString() << " refers to two tables";
+            covered << name;
+            const SchemaTable* referring = schema::findMainTable(r.table);
+            ASSERT_NE(referring, nullptr) << name.toStdString();
+            bool found = false;
+            for (int c = 0; c < referring->count; ++c)
+                found = found || referring->columnName(c) == r.column;
+            EXPECT_TRUE(found) << name.toStdString() << " is no column of the layout";
+        }
+    int referring = 0;
+    for (const SchemaTable& table : schema::MainSchema())
+        for (int c = 0; c < table.count; ++c) {
+            const QString column = table.columnName(c);
+            if (!column.endsWith(QStringLiteral("_id"))) continue;
+            const QString name = table.tableName() + QLatin1Char('.') + column;
+            if (noRow.contains(name)) {
+                EXPECT_FALSE(covered.contains(name)) << name.toStdString();
+                continue;
+            }
+            ++referring;
+            EXPECT_TRUE(covered.contains(name)) << name.toStdString() << " is not among the references";
+        }
+    EXPECT_EQ(referring, int(covered.size()));
+    // The ones a deleted uphole, VSP, well, permit, project or swath leaves behind.
+    for (const char* name : {"uphole_layers.uphole_id", "vspcoords.vsp_id", "ppLinkVSP.avsp_id", "avsp.well_id",
+                             "permits_coords.permit_id", "lines.project_id", "link3Dpps.swath_id"})
+        EXPECT_TRUE(covered.contains(QString::fromLatin1(name))) << name;
+}
+
 TEST_P(ReferenceIds, EveryReferringColumnKeepsItsIdFromANewRow) {
-    const char* const tables[] = {"countries",   "clients",     "processors",      "projections",
-                                  "contractors", "instruments", "processingtypes", "lines"};
-    for (const char* name : tables) {
-        const QString table = QString::fromLatin1(name);
-        SCOPED_TRACE(name);
+    for (const SchemaTable& layout : schema::MainSchema()) {
+        const QString table = layout.tableName();
+        if (db::ReferencesTo(table).empty()) continue;
+        SCOPED_TRACE(table.toStdString());
         makeFile(table + QStringLiteral(".db"));
         exec(*m_db, QStringLiteral("INSERT INTO %1 (rowid) VALUES (3)").arg(table));
         ASSERT_FALSE(db::ReferencesTo(table).empty());

@@ -326,6 +326,32 @@ TEST_P(TableUpholesTest, InsertUpdateAndDeleteWithItsLayers) {
     w->OnDelete();
 }
 
+// Another program deleted the last uphole and left its layers: a new uphole takes an id they do not refer
+// to, and the layers check finds none for it.
+TEST_P(TableUpholesTest, ANewUpholeAfterItsRowWasDeletedElsewhereInheritsNoLayers) {
+    exec(QStringLiteral("INSERT INTO uphole_layers (uphole_id,dh,dt,v) VALUES (5,1,1,1000),(5,2,1,2000),"
+                        "(5,3,1,3000),(7,1,1,1)"));
+    exec(QStringLiteral("DELETE FROM upholes WHERE xid=5"));
+    auto w = openWindow();
+    m_ui.onModal<CEditUphole>([this](CEditUphole& dlg) {
+        dlg.edit(CEditUphole::IDC_UPHOLE)->setText(QStringLiteral("New"));
+        clickCountry(dlg.countryProjection().countryName(), "1", "Hungary");
+        dlg.edit(CEditUphole::IDC_EASTING)->setText(QStringLiteral("650000"));
+        dlg.edit(CEditUphole::IDC_NORTHING)->setText(QStringLiteral("240000"));
+        dlg.OnOK();
+        return dlg.result();
+    });
+    w->OnInsert();
+    // Above the layers of 5 and of 7.
+    ASSERT_EQ(query(QStringLiteral("SELECT xid FROM upholes WHERE uphole='New'")), QStringLiteral("8"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM uphole_layers WHERE uphole_id=8")), QStringLiteral("0"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM uphole_layers WHERE uphole_id=5")), QStringLiteral("3"));
+    const wells::LayersCheckResult checked = wells::CheckUpholeLayers(*app().m_mainDb, {8});
+    ASSERT_TRUE(checked.ok) << checked.error.toStdString();
+    ASSERT_EQ(checked.verdicts.size(), 1u);
+    EXPECT_EQ(checked.verdicts.front().layers, 0);
+}
+
 TEST_P(TableUpholesTest, AnEditWritesOnlyWhatThePersonChangedAndAVanishedUpholeLeavesTheList) {
     auto w = openWindow();
     // Another program changes the comment and the easting of U-2 after the list was filled.

@@ -653,6 +653,28 @@ TEST_P(VspTest, ANewVspAfterDeletingTheLastShowsNoPoints) {
     EXPECT_EQ(dlg->coordList()->GetItemCount(), 0);
 }
 
+// Another program (or the country sub-database) deleted the last VSP and left its offset points and its
+// project link: a new VSP takes an id none of them refers to.
+TEST_P(VspTest, ANewVspAfterItsRowWasDeletedElsewhereInheritsNoPointsNorLinks) {
+    exec(QStringLiteral("INSERT INTO vspcoords (vsp_id,easting,northing) VALUES (4,5,6),(4,7,8)"));
+    exec(QStringLiteral("INSERT INTO ppLinkVSP (project_id,avsp_id) VALUES (9,4),(9,6)"));
+    exec(QStringLiteral("DELETE FROM avsp WHERE xid=4"));
+    auto w = openWindow();
+    m_ui.onModal<CEditVsp>([](CEditVsp& dlg) {
+        dlg.edit(CEditVsp::IDC_VSP_NAME)->setText(QStringLiteral("Reborn"));
+        dlg.OnOK();
+        return dlg.result();
+    });
+    w->OnInsert();
+    // Above the points of 4 and the link of 6.
+    ASSERT_EQ(query(QStringLiteral("SELECT xid FROM avsp WHERE vsp_name='Reborn'")), QStringLiteral("7"));
+    auto dlg = openEditor(QStringLiteral("7"));
+    dlg->OnInitDialog();
+    EXPECT_EQ(dlg->coordList()->GetItemCount(), 0);
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM vspcoords WHERE vsp_id=4")), QStringLiteral("2"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM ppLinkVSP WHERE avsp_id=7")), QStringLiteral("0"));
+}
+
 TEST_P(VspTest, DisplayPassesOverRowsWithoutAWellAndCancelRequestsNothing) {
     support::RecordingView view;
     app::Windows::setView(&view);
