@@ -1,6 +1,5 @@
 #include "wells/UpholeWrite.h"
 
-#include "db/ReferenceIds.h"
 #include "db/SqliteApi.h"
 #include "platform/StrictNumbers.h"
 #include "reference/StoredRow.h"
@@ -41,23 +40,10 @@ const char* fieldSql(UpholeField field) {
 } // namespace
 
 WellWriteResult InsertUphole(CSqliteDB& db, const UpholeValues& values, int factor) {
-    WellWriteResult result;
     QString refusal;
     const std::vector<db::SqlValue> row = rowValues(values, factor, &refusal);
-    if (!refusal.isEmpty()) {
-        result.error = refusal;
-        return result;
-    }
     // Layers left by a deleted uphole keep their id from the new one.
-    const platform::Result<std::int64_t> id =
-        db::InsertAboveReferences(db, QStringLiteral("upholes"), UpholeColumns(), row);
-    if (!id) {
-        result.error = id.message();
-        return result;
-    }
-    result.rowid = id.value();
-    result.ok = true;
-    return result;
+    return InsertLocatedRow(db, QStringLiteral("upholes"), UpholeColumns(), row, refusal);
 }
 
 QStringList UpholeColumns() {

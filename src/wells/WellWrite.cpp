@@ -34,6 +34,23 @@ bool CommitWrite(Transaction& t, CSqliteDB& db, WellWriteResult& result) {
     return false;
 }
 
+WellWriteResult InsertLocatedRow(CSqliteDB& db, const QString& table, const QStringList& columns,
+                                 const std::vector<db::SqlValue>& row, const QString& refusal) {
+    WellWriteResult result;
+    if (!refusal.isEmpty()) {
+        result.error = refusal;
+        return result;
+    }
+    const platform::Result<std::int64_t> id = db::InsertAboveReferences(db, table, columns, row);
+    if (!id) {
+        result.error = id.message();
+        return result;
+    }
+    result.rowid = id.value();
+    result.ok = true;
+    return result;
+}
+
 namespace {
 
 // The values to store; a coordinate that is not wholly a number is NULL and refusal says which (the
@@ -82,23 +99,10 @@ bool passProjectionOn(CSqliteDB& db, const QString& rowid, const QString& projec
 } // namespace
 
 WellWriteResult InsertWell(CSqliteDB& db, const WellValues& values, int factor) {
-    WellWriteResult result;
     QString refusal;
     const std::vector<db::SqlValue> row = rowValues(values, factor, &refusal);
-    if (!refusal.isEmpty()) {
-        result.error = refusal;
-        return result;
-    }
     // VSPs of a deleted well keep their well id from the new one.
-    const platform::Result<std::int64_t> id =
-        db::InsertAboveReferences(db, QStringLiteral("wells"), WellColumns(), row);
-    if (!id) {
-        result.error = id.message();
-        return result;
-    }
-    result.rowid = id.value();
-    result.ok = true;
-    return result;
+    return InsertLocatedRow(db, QStringLiteral("wells"), WellColumns(), row, refusal);
 }
 
 QStringList WellColumns() {

@@ -45,6 +45,10 @@ QString WriteFailure(const Statement& s);
 bool RunWrite(Statement& s, WellWriteResult& result);
 bool BeginWrite(Transaction& t, CSqliteDB& db, WellWriteResult& result);
 bool CommitWrite(Transaction& t, CSqliteDB& db, WellWriteResult& result);
+// Inserts a row of a located table (wells, upholes) with an id no stored row still refers to, so rows a
+// deleted one left behind are not taken over; refusal, when not empty, inserts nothing and is the error.
+WellWriteResult InsertLocatedRow(CSqliteDB& db, const QString& table, const QStringList& columns,
+                                 const std::vector<db::SqlValue>& row, const QString& refusal);
 
 // Inserts a well; the new rowid comes from the connection. A coordinate that is not wholly a number (a
 // blank one is 0, see ReadTypedMetres) inserts nothing, error naming it.
