@@ -1,6 +1,5 @@
 #include "wells/VspWrite.h"
 
-#include "db/ReferenceIds.h"
 #include "db/Statement.h"
 #include "platform/StrictNumbers.h"
 #include "reference/StoredRow.h"
@@ -35,17 +34,8 @@ bool IsWholeOrEmpty(const QString& text) {
 }
 
 WellWriteResult InsertVsp(CSqliteDB& db, const VspValues& values) {
-    WellWriteResult result;
     // Offset points and project links left by a deleted VSP keep their id from the new one.
-    const platform::Result<std::int64_t> id =
-        db::InsertAboveReferences(db, QStringLiteral("avsp"), VspColumns(), rowValues(values));
-    if (!id) {
-        result.error = id.message();
-        return result;
-    }
-    result.rowid = id.value();
-    result.ok = true;
-    return result;
+    return InsertLocatedRow(db, QStringLiteral("avsp"), VspColumns(), rowValues(values), QString());
 }
 
 QStringList VspColumns() {

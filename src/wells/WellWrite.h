@@ -45,7 +45,7 @@ QString WriteFailure(const Statement& s);
 bool RunWrite(Statement& s, WellWriteResult& result);
 bool BeginWrite(Transaction& t, CSqliteDB& db, WellWriteResult& result);
 bool CommitWrite(Transaction& t, CSqliteDB& db, WellWriteResult& result);
-// Inserts a row of a located table (wells, upholes) with an id no stored row still refers to, so rows a
+// Inserts a row of a located table (wells, upholes, VSPs) with an id no stored row still refers to, so rows a
 // deleted one left behind are not taken over; refusal, when not empty, inserts nothing and is the error.
 WellWriteResult InsertLocatedRow(CSqliteDB& db, const QString& table, const QStringList& columns,
                                  const std::vector<db::SqlValue>& row, const QString& refusal);
