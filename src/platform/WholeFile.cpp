@@ -176,17 +176,25 @@ bool WholeFile::flush() {
     if (m_way == Way::InPlace) {
         // Room for the new content is taken before the first old byte is overwritten, where the file
         // system can reserve it: a full disk then leaves the old file as it was.
-        const qsizetype size = m_buffer.size();
-        if (size > 0 && ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 && errno != EOPNOTSUPP &&
-            errno != ENOSYS) {
-            failWithErrno(errno);
-            return false;
+        // A second flush (files that belong together, then the commit) goes on where the first ended.
+        if (!m_inPlaceStarted) {
+            const qsizetype size = m_buffer.size();
+            if (size > 0 && ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 &&
+                errno != EOPNOTSUPP && errno != ENOSYS) {
+                failWithErrno(errno);
+                return false;
+            }
+            if (::lseek(m_fd, 0, SEEK_SET) < 0) {
+                failWithErrno(errno);
+                return false;
+            }
+            m_inPlaceStarted = true;
         }
-        if (::lseek(m_fd, 0, SEEK_SET) < 0) {
-            failWithErrno(errno);
-            return false;
+        bool written = drain();
+        if (written) {
+            const off_t end = ::lseek(m_fd, 0, SEEK_CUR);
+            written = end >= 0 && ::ftruncate(m_fd, end) == 0;
         }
-        const bool written = drain() && ::ftruncate(m_fd, off_t(size)) == 0;
         if (!written) {
             if (!m_failed) failWithErrno(errno);
             m_reason += QStringLiteral("; %1 was written in place and is now incomplete").arg(m_path);

@@ -86,6 +86,8 @@ private:
     // The descriptor written: the temporary file's (QSaveFile's own) or the target's.
     int m_fd = -1;
     QByteArray m_buffer;
+    // Written in place: the old content has been overwritten from the start (a later flush appends).
+    bool m_inPlaceStarted = false;
     bool m_failed = false;
     bool m_committed = false;
     QString m_reason;

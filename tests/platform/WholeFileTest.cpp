@@ -232,10 +232,16 @@ TEST(WholeFile, AFolderThatRefusesANewFileGetsTheFileWrittenInPlace) {
         if (!notice.contains(path) || !notice.contains(QStringLiteral("in place"))) return 4;
         WholeFile refused(locked);
         if (refused.open() || refused.reason() != QStringLiteral("Permission denied")) return 5;
+        // Files that belong together are flushed before the first is committed: the commit's own flush
+        // then keeps what the first wrote and adds what came after it.
+        WholeFile pair(path);
+        if (!pair.open() || !pair.write("paired") || !pair.flush() || !pair.write(" tail\r\n") ||
+            !pair.commit())
+            return 6;
         return 0;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(readAll(path), QByteArray("new\r\n"));
+    EXPECT_EQ(readAll(path), QByteArray("paired tail\r\n"));
     EXPECT_EQ(statOf(path).st_uid, 0u);
     EXPECT_EQ(readAll(locked), kOld);
     EXPECT_EQ(filesIn(dir), (QStringList{QStringLiteral("listing.txt"), QStringLiteral("locked.txt")}));
