@@ -194,7 +194,7 @@ void CReadPermit::ReadFiles(const QStringList& paths) {
     CompareAndList(std::move(entries));
 }
 
-bool CReadPermit::CompareAndList(std::vector<wells::PermitEntry> entries) {
+bool CReadPermit::CompareAndList(std::vector<wells::PermitEntry> entries, std::vector<bool> unticked) {
     std::vector<wells::PermitComparison> compared(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         QString error;
@@ -206,6 +206,8 @@ bool CReadPermit::CompareAndList(std::vector<wells::PermitEntry> entries) {
     }
     m_entries = std::move(entries);
     m_compared = std::move(compared);
+    m_unticked = std::move(unticked);
+    m_unticked.resize(m_entries.size(), false);
     m_updating = true;
     m_list->DeleteAllItems();
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
@@ -213,7 +215,8 @@ bool CReadPermit::CompareAndList(std::vector<wells::PermitEntry> entries) {
         const wells::PermitComparison& c = m_compared[i];
         const QString inDb = c.inDb() ? kYes : kNo;
         const QString same = c.same(entry) ? kYes : kNo;
-        const QString activity = plannedActivity(inDb, same);
+        // A row the person unticked plans nothing, whatever it would do now.
+        const QString activity = m_unticked[i] ? kNothing : plannedActivity(inDb, same);
         const int item = m_list->InsertItem(int(i), entry.name);
         m_list->SetItemText(item, RC_IN_DB, inDb);
         m_list->SetItemText(item, RC_SAME, same);
@@ -237,12 +240,14 @@ bool CReadPermit::CompareAndList(std::vector<wells::PermitEntry> entries) {
 void CReadPermit::CompareAgain() {
     if (m_entries.empty()) return;
     // Rows compared under the earlier choice would write into that choice's permits: none stays.
-    if (m_countryId.isEmpty() || m_projectionId.isEmpty() || !CompareAndList(m_entries)) clearList();
+    if (m_countryId.isEmpty() || m_projectionId.isEmpty() || !CompareAndList(m_entries, m_unticked))
+        clearList();
 }
 
 void CReadPermit::clearList() {
     m_entries.clear();
     m_compared.clear();
+    m_unticked.clear();
     m_updating = true;
     m_list->DeleteAllItems();
     m_updating = false;
@@ -286,6 +291,9 @@ void CReadPermit::ShowCoordinates(int row) {
 
 void CReadPermit::OnPermitItemChanged(int row) {
     if (row < 0 || row >= m_list->GetItemCount()) return;
+    // The person's tick outlives a comparison under another country or projection system.
+    const std::size_t index = std::size_t(entryOf(row));
+    if (index < m_unticked.size()) m_unticked[index] = !m_list->GetCheck(row);
     m_updating = true;
     if (m_list->GetCheck(row)) {
         const QString activity =

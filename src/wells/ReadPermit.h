@@ -56,10 +56,11 @@ public:
     // Reads the files in order into the list, comparing each permit with the stored one.
     void ReadFiles(const QStringList& paths);
     // Lists entries, each compared with the stored permit of its name in the chosen country and projection
-    // system; false (the list as it was) after the message of a failed query.
-    bool CompareAndList(std::vector<wells::PermitEntry> entries);
-    // After another country or projection system: the permits read are compared again under it, or the
-    // list is emptied when there is none or the comparison failed.
+    // system; false (the list as it was) after the message of a failed query. A row with something to do is
+    // ticked unless unticked (by entry index) says the person unticked it.
+    bool CompareAndList(std::vector<wells::PermitEntry> entries, std::vector<bool> unticked = {});
+    // After another country or projection system: the permits read are compared again under it, keeping
+    // the rows the person unticked, or the list is emptied when there is none or the comparison failed.
     void CompareAgain();
     // Shows the file and stored outlines of a list row.
     void ShowCoordinates(int row);
@@ -97,6 +98,9 @@ private:
     QPushButton* m_insert = nullptr;
     std::vector<wells::PermitEntry> m_entries;
     std::vector<wells::PermitComparison> m_compared;
+    // By entry index: the person unticked the row. It holds under every country and projection system until
+    // the person ticks the row again or reads files again.
+    std::vector<bool> m_unticked;
     // The country and projection system as the picker last reported them.
     QString m_country;
     QString m_countryId;

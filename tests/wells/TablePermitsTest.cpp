@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 using namespace wellstest;
 
@@ -111,6 +113,27 @@ protected:
         clickCountry(dlg->countryProjection().countryLabel(), "1", "Hungary");
         EXPECT_EQ(dlg->countryProjection().m_projection, QStringLiteral("EOV"));
         return dlg;
+    }
+    static QStringList rowNamed(const CReadPermit& dlg, const char* name) {
+        for (int r = 0; r < dlg.list()->GetItemCount(); ++r)
+            if (dlg.list()->GetCellText(r, CReadPermit::RC_PERMIT) == QLatin1String(name)) return row(dlg, r);
+        return {};
+    }
+    // Clicks the check box of the row of that name as the person does.
+    static void clickCheckBox(CListCtrlEx& list, const char* name) {
+        int r = 0;
+        while (r < list.GetItemCount() && list.GetCellText(r, CReadPermit::RC_PERMIT) != QLatin1String(name))
+            ++r;
+        ASSERT_LT(r, list.GetItemCount()) << name;
+        const QModelIndex index = list.model()->index(r, 0);
+        list.scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(&list);
+        option.rect = list.visualRect(index);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = list.GetCellText(r, 0);
+        const QRect box = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
     }
     static QStringList row(const CReadPermit& dlg, int r) {
         QStringList cells;
@@ -341,6 +364,76 @@ TEST_P(PermitsTest, AnotherProjectionOrCountryAfterReadingComparesAgainAndInsert
     EXPECT_EQ(dlg->list()->GetItemCount(), 0);
     EXPECT_EQ(dlg->fileCoords()->GetItemCount(), 0);
     EXPECT_FALSE(dlg->insertButton()->isEnabled());
+}
+
+TEST_P(PermitsTest, ARowThePersonUntickedStaysUntickedUnderAnotherProjection) {
+    // Draft and Keep are new in EOV; Closed is stored there with these very points, so it has nothing to do.
+    const QByteArray file =
+        "Closed 1000 1000\n1000 0\n0 0\n0 1000\nDraft 1 1\n2 2\n3 1\nKeep 5 5\n6 6\n7 5\n";
+    const struct {
+        const char* name;
+        bool storedInHd72; // Draft and Keep are stored in HD72 with other outlines
+        const char* draft;
+        const char* keep;
+        const char* said;
+    } cases[] = {
+        {"nothing stored in HD72", false, "NO", "insert permit", "2 permits are inserted (Hungary, HD72)"},
+        {"stored in HD72", true, "YES", "replace coordinates",
+         "1 permits are inserted, the coordinates of 1 permits are replaced (Hungary, HD72)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM permits WHERE xid>5; DELETE FROM permits_coords WHERE permit_id>5"));
+        if (c.storedInHd72) {
+            exec(QStringLiteral("INSERT INTO permits (xid,permit,country_id,projection_id) VALUES "
+                                "(6,'Draft',1,2),(7,'Keep',1,2)"));
+            exec(QStringLiteral("INSERT INTO permits_coords (permit_id,easting,northing) VALUES "
+                                "(6,9,9),(6,8,9),(6,9,9),(7,9,9),(7,8,9),(7,9,9)"));
+        }
+        const QString draftOutline =
+            query(QStringLiteral("SELECT * FROM permits_coords WHERE permit_id IN (SELECT xid FROM permits "
+                                 "WHERE permit='Draft') ORDER BY rowid"));
+        auto dlg = openReader();
+        dlg->show();
+        m_ui.queueOpenFileNames({writeFile("p.txt", file)});
+        QTest::mouseClick(dlg->findChild<CColorStatic*>(QString::number(CReadPermit::IDC_FILES_LABEL)),
+                          Qt::LeftButton);
+        ASSERT_EQ(dlg->list()->GetItemCount(), 3);
+        EXPECT_EQ(rowNamed(*dlg, "Draft"),
+                  QStringList({"Draft", "NO", "NO", "insert permit", "", "1", "3", "-1", "", "checked"}));
+        clickCheckBox(*dlg->list(), "Draft");
+        EXPECT_EQ(rowNamed(*dlg, "Draft"),
+                  QStringList({"Draft", "NO", "NO", "nothing", "", "1", "3", "-1", "", "unchecked"}));
+
+        QComboBox& combo = *dlg->countryProjection().combo();
+        combo.setCurrentIndex(combo.findText(QStringLiteral("HD72")));
+        // The unticked row stays unticked whatever it would now do; the others show their new action.
+        EXPECT_EQ(rowNamed(*dlg, "Draft").mid(0, 4), QStringList({"Draft", c.draft, "NO", "nothing"}));
+        EXPECT_EQ(rowNamed(*dlg, "Draft").back(), QStringLiteral("unchecked"));
+        EXPECT_EQ(rowNamed(*dlg, "Keep").mid(0, 4), QStringList({"Keep", c.draft, "NO", c.keep}));
+        EXPECT_EQ(rowNamed(*dlg, "Keep").back(), QStringLiteral("checked"));
+        // A row that had nothing to do in EOV is new in HD72 and ticked as any new permit.
+        EXPECT_EQ(rowNamed(*dlg, "Closed").mid(0, 4), QStringList({"Closed", "NO", "NO", "insert permit"}));
+        EXPECT_EQ(rowNamed(*dlg, "Closed").back(), QStringLiteral("checked"));
+
+        m_ui.expectMessage(QString::fromLatin1(c.said));
+        dlg->insertButton()->click();
+        EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits WHERE permit='Draft'")),
+                  QLatin1String(c.storedInHd72 ? "1" : "0"));
+        EXPECT_EQ(query(QStringLiteral("SELECT * FROM permits_coords WHERE permit_id IN (SELECT xid FROM "
+                                       "permits WHERE permit='Draft') ORDER BY rowid")),
+                  draftOutline);
+        EXPECT_EQ(query(QStringLiteral("SELECT group_concat(easting) FROM permits_coords WHERE permit_id="
+                                       "(SELECT xid FROM permits WHERE permit='Keep' AND projection_id=2)")),
+                  QStringLiteral("500,600,700,500"));
+        EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits WHERE permit='Closed'")),
+                  QStringLiteral("2"));
+
+        // Back in EOV the person's choice still holds.
+        combo.setCurrentIndex(combo.findText(QStringLiteral("EOV")));
+        EXPECT_EQ(rowNamed(*dlg, "Draft"),
+                  QStringList({"Draft", "NO", "NO", "nothing", "", "1", "3", "-1", "", "unchecked"}));
+    }
 }
 
 TEST_P(PermitsTest, AWrongLineKeepsTheEarlierList) {
