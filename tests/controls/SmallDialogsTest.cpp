@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -271,7 +273,17 @@ TEST(DisplayTextFileDialog, ShowsTheLinesInFileOrder) {
     ASSERT_EQ(dlg.lines()->count(), 3);
     EXPECT_EQ(dlg.lines()->item(0)->text(), QStringLiteral("zeta  1"));
     EXPECT_EQ(dlg.lines()->item(1)->text(), QStringLiteral("alpha 22"));
-    EXPECT_TRUE(QFontInfo(dlg.lines()->font()).fixedPitch());
+    // The columns line up: a fixed-pitch font is asked for, and the font the desktop gives for it draws
+    // narrow and wide letters equally wide (whatever flags that font carries).
+    const QFont font = dlg.lines()->font();
+    EXPECT_TRUE(font.fixedPitch());
+    const QFontMetrics metrics(font);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")),
+              metrics.horizontalAdvance(QStringLiteral("MMMM")))
+        << QFontInfo(font).family().toStdString();
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("....")),
+              metrics.horizontalAdvance(QStringLiteral("WWWW")))
+        << QFontInfo(font).family().toStdString();
     EXPECT_EQ(button(dlg, IDCANCEL)->text(), QStringLiteral("OK"));
     EXPECT_EQ(runReally(dlg, [](QDialog& d) { button(d, IDCANCEL)->click(); }), IDCANCEL);
 }
