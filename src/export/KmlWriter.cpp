@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace mapexport {
 
@@ -161,7 +162,7 @@ namespace {
 const char* const kKmlStart =
     "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\">\n";
 
-// A text key and an int key compare the same way; the first entry always starts a line.
+// The key of the line a run of points belongs to; the first entry always starts a line.
 template <typename Key> struct LineKey {
     Key value{};
     bool set = false;
@@ -466,23 +467,26 @@ void KmlWriter::WriteReceivers2D() {
     m_out->put("\t<Folder><name>receiver points</name>\n");
     const char* lineStyle =
         m_parameters.m_receiverDisplay == KML_DISPLAY_LINE_AND_POINTS ? "rLineStyle" : "rLineStyle4";
-    LineKey<QString> previous;
+    // A run of points is one stored line (its index in the list): two lines of one name stay apart.
+    LineKey<int> previous;
+    QString name;
     m_points.clear();
     for (const mapview::MapSpsPoint& p : v.vR2D) {
         if (!inRange(p.line_index, v.vAL.size())) continue;
         const mapview::MapSpsLine2D& line = v.vAL[std::size_t(p.line_index)];
         if (!line.draw || !v.m_show2DReceivers) continue;
-        if (previous.differs(line.line)) {
-            WriteLineFolder(previous.value, m_parameters.m_receiverDisplay, m_parameters.m_receiverInterval,
-                            lineStyle, "rPointStyle", "rPointStyleEnd");
+        if (previous.differs(p.line_index)) {
+            WriteLineFolder(name, m_parameters.m_receiverDisplay, m_parameters.m_receiverInterval, lineStyle,
+                            "rPointStyle", "rPointStyleEnd");
             m_points.clear();
-            previous.value = line.line;
+            previous.value = p.line_index;
             previous.set = true;
+            name = line.line;
         }
         addPoint(p.easting, p.northing, p.pointNumber / 100);
     }
-    WriteLineFolder(previous.value, m_parameters.m_receiverDisplay, m_parameters.m_receiverInterval,
-                    lineStyle, "rPointStyle", "rPointStyleEnd");
+    WriteLineFolder(name, m_parameters.m_receiverDisplay, m_parameters.m_receiverInterval, lineStyle,
+                    "rPointStyle", "rPointStyleEnd");
     m_points.clear();
     m_out->put("\t</Folder>\n");
 }
@@ -494,22 +498,24 @@ void KmlWriter::WriteSources2D() {
     m_out->put("\t<Folder><name>source points</name>\n");
     const char* lineStyle =
         m_parameters.m_sourceDisplay == KML_DISPLAY_LINE_AND_POINTS ? "sLineStyle" : "sLineStyle4";
-    LineKey<QString> previous;
+    LineKey<int> previous;
+    QString name;
     m_points.clear();
     for (const mapview::MapSpsPoint& p : v.vS2D) {
         if (!inRange(p.line_index, v.vAL.size())) continue;
         const mapview::MapSpsLine2D& line = v.vAL[std::size_t(p.line_index)];
         if (!line.draw) continue;
-        if (previous.differs(line.line)) {
-            WriteLineFolder(previous.value, m_parameters.m_sourceDisplay, m_parameters.m_sourceInterval,
-                            lineStyle, "sPointStyle", "sPointStyleEnd");
+        if (previous.differs(p.line_index)) {
+            WriteLineFolder(name, m_parameters.m_sourceDisplay, m_parameters.m_sourceInterval, lineStyle,
+                            "sPointStyle", "sPointStyleEnd");
             m_points.clear();
-            previous.value = line.line;
+            previous.value = p.line_index;
             previous.set = true;
+            name = line.line;
         }
         addPoint(p.easting, p.northing, p.pointNumber / 100);
     }
-    WriteLineFolder(previous.value, m_parameters.m_sourceDisplay, m_parameters.m_sourceInterval, lineStyle,
+    WriteLineFolder(name, m_parameters.m_sourceDisplay, m_parameters.m_sourceInterval, lineStyle,
                     "sPointStyle", "sPointStyleEnd");
     m_points.clear();
     m_out->put("\t</Folder>\n");
@@ -529,29 +535,27 @@ void KmlWriter::WriteCdpPoints2D() {
     m_out->put("\t<Folder><name>CDP points</name>\n");
     const char* lineStyle =
         m_parameters.m_cdpDisplay == KML_DISPLAY_LINE_AND_POINTS ? "cLineStyle" : "cLineStyle4";
-    // Lines follow each other in the list, so the key changes only where a new line begins.
-    int previousIndex = -1;
-    QString previousName;
-    bool started = false;
+    // A line's CDPs follow each other in the list; a run is one stored line (its index in the list), so
+    // the same line reprocessed in two projects gives two traces, each with its own ends.
+    LineKey<int> previous;
+    QString name;
     m_points.clear();
     for (const mapview::MapCdpPoint& p : v.vC) {
         if (!inRange(p.vL_index, v.vL.size())) continue;
         const mapview::MapLine2D& line = v.vL[std::size_t(p.vL_index)];
         if (!line.draw) continue;
-        if (p.vL_index != previousIndex) {
-            previousIndex = p.vL_index;
-            if (!started || line.linename != previousName) {
-                WriteLineFolder(previousName, m_parameters.m_cdpDisplay, m_parameters.m_cdpInterval,
-                                lineStyle, "cPointStyle", "cPointStyleEnd");
-                m_points.clear();
-                previousName = line.linename;
-                started = true;
-            }
+        if (previous.differs(p.vL_index)) {
+            WriteLineFolder(name, m_parameters.m_cdpDisplay, m_parameters.m_cdpInterval, lineStyle,
+                            "cPointStyle", "cPointStyleEnd");
+            m_points.clear();
+            previous.value = p.vL_index;
+            previous.set = true;
+            name = line.linename;
         }
         addPoint(p.easting, p.northing, p.cdpnumber);
     }
-    WriteLineFolder(previousName, m_parameters.m_cdpDisplay, m_parameters.m_cdpInterval, lineStyle,
-                    "cPointStyle", "cPointStyleEnd");
+    WriteLineFolder(name, m_parameters.m_cdpDisplay, m_parameters.m_cdpInterval, lineStyle, "cPointStyle",
+                    "cPointStyleEnd");
     m_points.clear();
     m_out->put("\t</Folder>\n");
 }
@@ -563,13 +567,14 @@ void KmlWriter::WriteReceivers3D() {
     m_out->put("\t<Folder><name>3D receiver points</name>\n");
     const char* lineStyle =
         m_parameters.m_receiverDisplay == KML_DISPLAY_LINE_AND_POINTS ? "rLineStyle" : "rLineStyle4";
-    LineKey<int> previous;
+    // A line is one line number of one swath: swaths that share a line number stay apart.
+    LineKey<std::pair<int, int>> previous;
     m_points.clear();
     for (const mapview::MapSpsPoint& p : v.m_receivers3D) {
-        const int key = p.lineNumber / 100;
+        const std::pair<int, int> key(p.line_index, p.lineNumber / 100);
         if (previous.differs(key)) {
             if (previous.set)
-                WriteLineFolder(QString::number(previous.value), m_parameters.m_receiverDisplay,
+                WriteLineFolder(QString::number(previous.value.second), m_parameters.m_receiverDisplay,
                                 m_parameters.m_receiverInterval, lineStyle, "rPointStyle", "rPointStyleEnd");
             m_points.clear();
             previous.value = key;
@@ -578,7 +583,7 @@ void KmlWriter::WriteReceivers3D() {
         addPoint(p.easting, p.northing, p.pointNumber / 100);
     }
     if (previous.set)
-        WriteLineFolder(QString::number(previous.value), m_parameters.m_receiverDisplay,
+        WriteLineFolder(QString::number(previous.value.second), m_parameters.m_receiverDisplay,
                         m_parameters.m_receiverInterval, lineStyle, "rPointStyle", "rPointStyleEnd");
     m_points.clear();
     m_out->put("\t</Folder>\n");
@@ -591,13 +596,14 @@ void KmlWriter::WriteSources3D() {
     m_out->put("\t<Folder><name>3D source points</name>\n");
     const char* lineStyle =
         m_parameters.m_sourceDisplay == KML_DISPLAY_LINE_AND_POINTS ? "sLineStyle" : "sLineStyle4";
-    LineKey<int> previous;
+    // A line is one line number of one swath: swaths that share a line number stay apart.
+    LineKey<std::pair<int, int>> previous;
     m_points.clear();
     for (const mapview::MapSpsPoint& p : v.m_sources3D) {
-        const int key = p.lineNumber / 100;
+        const std::pair<int, int> key(p.line_index, p.lineNumber / 100);
         if (previous.differs(key)) {
             if (previous.set)
-                WriteLineFolder(QString::number(previous.value), m_parameters.m_sourceDisplay,
+                WriteLineFolder(QString::number(previous.value.second), m_parameters.m_sourceDisplay,
                                 m_parameters.m_sourceInterval, lineStyle, "sPointStyle", "sPointStyleEnd");
             m_points.clear();
             previous.value = key;
@@ -606,7 +612,7 @@ void KmlWriter::WriteSources3D() {
         addPoint(p.easting, p.northing, p.pointNumber / 100);
     }
     if (previous.set)
-        WriteLineFolder(QString::number(previous.value), m_parameters.m_sourceDisplay,
+        WriteLineFolder(QString::number(previous.value.second), m_parameters.m_sourceDisplay,
                         m_parameters.m_sourceInterval, lineStyle, "sPointStyle", "sPointStyleEnd");
     m_points.clear();
     m_out->put("\t</Folder>\n");

@@ -441,7 +441,8 @@ private:
     // "Do you want to select according to client?": the chosen client's rowid, or "" for every client.
     QString SelectClientFilter();
     // The text file picker; rows holds the file's non-empty rows. False when cancelled or unreadable.
-    bool ChooseTextFile(const QString& caption, const QString& description, QStringList& rows);
+    bool ChooseTextFile(const QString& caption, const QString& description, QStringList& rows,
+                        QList<int>* lineNumbers = nullptr);
     // Asks for a country and takes its first projection; false (with the message none) when it has none.
     bool AskOutlineCountry(QString& country, QString& projectionId, const char* none);
     void ActivateSpreadTab();

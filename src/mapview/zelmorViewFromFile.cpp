@@ -10,7 +10,7 @@
 #include "lines/SelectAline.h"
 #include "lines/SelectLine.h"
 #include "mapview/TextFileObjects.h"
-#include "platform/StrictNumbers.h"
+#include "platform/FileRows.h"
 #include "platform/Ui.h"
 #include "reference/SelectCountry.h"
 
@@ -26,12 +26,13 @@ const char* const kWellsByNameSql =
 
 } // namespace
 
-bool CzelmorView::ChooseTextFile(const QString& caption, const QString& description, QStringList& rows) {
+bool CzelmorView::ChooseTextFile(const QString& caption, const QString& description, QStringList& rows,
+                                 QList<int>* lineNumbers) {
     CSelectTxtFile dlg(m_app, this);
     dlg.m_caption = caption;
     dlg.m_description = description;
     if (ui().runModal(dlg) != platform::IDOK) return false;
-    if (!textfile::ReadRows(dlg.m_path, rows)) {
+    if (!textfile::ReadRows(dlg.m_path, rows, lineNumbers)) {
         ui().messageBox(QStringLiteral("Cannot open %1").arg(dlg.m_path));
         return false;
     }
@@ -75,28 +76,24 @@ bool CzelmorView::OnAdd2DSpsLinesFromFile() {
     std::vector<app::SpsLineRequest>& requests = m_state.m_spsLinesToDisplay;
     requests.clear();
     QStringList rows;
+    QList<int> lineNumbers;
     if (!ChooseTextFile(
             QStringLiteral("Select file containing 2D SPS line names to display!"),
             QStringLiteral("File should conatain 3 columns separated by spaces or tabs:\nline_name "
                            "firstgfp lastgfp"),
-            rows))
+            rows, &lineNumbers))
         return false;
-    for (const QString& row : rows) {
-        const QStringList columns = textfile::Columns(row);
-        if (columns.size() != 3) {
-            ui().messageBox(textfile::ColumnCountMessage(row, int(columns.size())));
-            requests.clear();
-            return false;
-        }
-        // GFP numbers are stored times 100; a field that is not wholly a number refuses the file.
-        const platform::Result<std::int32_t> first = platform::readScaledValue(columns[1], 100);
-        const platform::Result<std::int32_t> last = platform::readScaledValue(columns[2], 100);
-        if (!first || !last) {
-            ui().messageBox(QStringLiteral("%1\n%2").arg(row, (!first ? first : last).message()));
-            requests.clear();
-            return false;
-        }
-        if (!RunQuery1(QString::fromLatin1(kAlinesByNameSql), {columns[0]})) {
+    // GFP numbers are stored times 100. The whole file is read before any line is looked up, so that a
+    // file refused at a later row asks nothing first.
+    const textfile::NumberRows read = textfile::ReadNumberRows(rows, lineNumbers, 100, m_chosenTextFile);
+    if (!read.refusal.isEmpty()) {
+        ui().messageBox(read.refusal);
+        return false;
+    }
+    if (!read.header.isEmpty())
+        ui().messageBox(platform::headerSkippedMessage(m_chosenTextFile, read.header));
+    for (const textfile::NumberRow& row : read.rows) {
+        if (!RunQuery1(QString::fromLatin1(kAlinesByNameSql), {row.name})) {
             requests.clear();
             return false;
         }
@@ -107,11 +104,11 @@ bool CzelmorView::OnAdd2DSpsLinesFromFile() {
             rowid = m_querySet1->GetItem(0).toLongLong();
         } else {
             CSelectAline dlg(m_app, this);
-            dlg.m_line = columns[0];
+            dlg.m_line = row.name;
             if (ui().runModal(dlg) != platform::IDOK) continue;
             rowid = dlg.m_rowid.toLongLong();
         }
-        requests.push_back(app::SpsLineRequest{0, rowid, *first, *last});
+        requests.push_back(app::SpsLineRequest{0, rowid, row.first, row.second});
     }
     if (requests.empty()) return false;
     return ReloadDisplayedObjects();
@@ -162,23 +159,24 @@ bool CzelmorView::OnAddWellsFromFile() {
 
 bool CzelmorView::OnAddUpholesFromFile() {
     QStringList rows;
+    QList<int> lineNumbers;
     if (!ChooseTextFile(
             QStringLiteral("Select file containing upholes to display!"),
             QStringLiteral("File should conatain one uphole per row.\nOne row has 3 columns separated "
                            "by spaces or tabs:\nname easting northing"),
-            rows))
+            rows, &lineNumbers))
         return false;
-    for (const QString& row : rows) {
-        mapview::MapUphole uphole;
-        int columns = 0;
-        QString refusal;
-        if (!textfile::ParseUphole(row, m_state.m_coordinateFactor, uphole, columns, refusal)) {
-            ui().messageBox(refusal.isEmpty() ? textfile::ColumnCountMessage(row, columns)
-                                              : QStringLiteral("%1\n%2").arg(row, refusal));
-            return false;
-        }
-        m_state.m_upholes.push_back(uphole);
+    const textfile::NumberRows read =
+        textfile::ReadNumberRows(rows, lineNumbers, m_state.m_coordinateFactor, m_chosenTextFile);
+    // The rows before a refused one stay in the list; the view is then neither switched nor redrawn.
+    for (const textfile::NumberRow& row : read.rows)
+        m_state.m_upholes.push_back(textfile::UpholeOf(row));
+    if (!read.refusal.isEmpty()) {
+        ui().messageBox(read.refusal);
+        return false;
     }
+    if (!read.header.isEmpty())
+        ui().messageBox(platform::headerSkippedMessage(m_chosenTextFile, read.header));
     m_state.m_showUpholes = 1;
     InvalidateMap();
     UpdateCommandStates();

@@ -146,6 +146,53 @@ TEST_F(KmlCommandsTest, DrawnLinesEnableGoogleEarthWhichWritesThemFromTheView) {
     commands().action(34379)->trigger();
 }
 
+TEST_F(KmlCommandsTest, OneLineReprocessedInTwoProjectsIsTwoLinesInTheDocument) {
+    // PD-7/89 in both projects: 80 CDPs each, the second 100 m north of the first.
+    CSqliteDB& db = *m_app->m_mainDb;
+    support::execOrFail(db, QStringLiteral("INSERT INTO lines (xid,line,project_id,country_id,client_id,"
+                                           "projection_id,cdpcoords,processingtype_id) VALUES "
+                                           "(20,'PD-7/89',1,1,1,1,80,1),(21,'PD-7/89',2,1,1,1,80,1)"));
+    QStringList cdps;
+    for (int line : {20, 21})
+        for (int cdp = 1; cdp <= 80; ++cdp)
+            cdps << QStringLiteral("(%1,%2,%3,%4)")
+                        .arg(line)
+                        .arg(cdp)
+                        .arg(65000000 + 1250 * cdp)
+                        .arg(24500000 + (line - 20) * 10000);
+    support::execOrFail(db, QStringLiteral("INSERT INTO cdpcoords VALUES ") + cdps.join(u','));
+    start();
+    m_view->requests().m_lineIdsToDisplay = {20, 21};
+    ASSERT_TRUE(m_view->ReloadDisplayedObjects());
+    m_view->resize(800, 600);
+    m_view->grab();
+    ASSERT_EQ(m_view->state().vL.size(), 2u);
+
+    m_ui.onModal<mapexport::CCreateKML>([](mapexport::CCreateKML& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("33303"))->setText(QStringLiteral("twins"));
+        d.OnOK();
+        return d.result();
+    });
+    commands().action(34377)->trigger();
+    const QString path = m_dir.file(QStringLiteral("twins.kml"));
+    ASSERT_EQ(m_ui.openedDocuments(), QStringList{path});
+    ASSERT_TRUE(validKml(path));
+    const QByteArray bytes = readFile(path);
+    const std::vector<QStringList> traces = lineStrings(bytes);
+    ASSERT_EQ(traces.size(), 2u);
+    EXPECT_EQ(traces[0].size(), 80);
+    EXPECT_EQ(traces[1].size(), 80);
+    EXPECT_EQ(placemarkNames(bytes),
+              (QStringList{"trace", "PD-7/89-1", "PD-7/89-80", "trace", "PD-7/89-1", "PD-7/89-80"}));
+    // Read back: each line is a layer of its own with its trace and its two ends.
+    const std::vector<std::pair<QString, int>> layers = ogrLayers(path);
+    const std::vector<std::pair<QString, int>> expected = {
+        {"2D lines", 0},   {"CDP points", 0},   {"PD-7/89", 1},
+        {"end points", 2}, {"PD-7/89 (#2)", 1}, {"end points (#2)", 2},
+    };
+    EXPECT_EQ(layers, expected);
+}
+
 TEST_F(KmlCommandsTest, RuleFollowsTheViewsCountersAndLists) {
     start();
     mapview::ViewState& state = m_view->state();

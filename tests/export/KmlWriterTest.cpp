@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include <cmath>
+#include <functional>
 
 using namespace exporttest;
 using mapexport::KmlParameters;
@@ -348,6 +349,76 @@ TEST(KmlWriter, SplitReceiverLineGivesTwoFoldersOfTheSameName) {
               (QStringList{"trace", "A-1", "A-2", "trace", "B-1", "B-2", "trace", "A-3", "A-4"}));
     EXPECT_EQ(folderNames(bytes).count(QStringLiteral("A")), 2);
 }
+
+// Two stored lines of one name side by side in the lists (the same line reprocessed in two projects, two
+// swaths sharing a line number): every kind keeps them apart, each with its own trace and ends.
+struct TwinLinesCase {
+    const char* what;
+    const char* folder; // the kind's folder
+    QString name;       // of both lines
+    std::function<void(mapview::ViewState&)> seed;
+};
+
+void PrintTo(const TwinLinesCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class KmlTwinLines : public ::testing::TestWithParam<TwinLinesCase> {};
+
+TEST_P(KmlTwinLines, LinesOfOneNameStayApartEachWithItsEnds) {
+    const TwinLinesCase& c = GetParam();
+    support::TempDir dir;
+    mapview::ViewState v = emptyView();
+    v.m_show2DReceivers = v.m_show2DSources = v.m_drawnReceivers2D = v.m_drawnSources2D = 1;
+    v.m_show3DReceivers = v.m_show3DSources = v.m_drawnReceivers3D = v.m_drawnSources3D = 1;
+    c.seed(v);
+    const QByteArray bytes = writeDocument(v, eovParameters());
+    saveAndValidate(dir, QStringLiteral("twins.kml"), bytes);
+    const std::vector<QStringList> traces = lineStrings(bytes);
+    ASSERT_EQ(traces.size(), 2u);
+    EXPECT_EQ(traces[0].size(), 4);
+    EXPECT_EQ(traces[1].size(), 4);
+    // 100 m apart: the two traces share no point.
+    for (const QString& point : traces[0])
+        EXPECT_FALSE(traces[1].contains(point)) << point.toStdString();
+    const QString first = c.name + QStringLiteral("-1"), last = c.name + QStringLiteral("-4");
+    EXPECT_EQ(placemarkNames(bytes), (QStringList{"trace", first, last, "trace", first, last}));
+    EXPECT_EQ(folderNames(bytes).count(c.name), 2);
+    EXPECT_TRUE(folderNames(bytes).contains(QString::fromLatin1(c.folder)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, KmlTwinLines,
+    ::testing::Values(TwinLinesCase{"cdp", "CDP points", QStringLiteral("PD-7/89"),
+                                    [](mapview::ViewState& v) {
+                                        addCdpLine(v, QStringLiteral("PD-7/89"), 1, 4);
+                                        addCdpLine(v, QStringLiteral("PD-7/89"), 1, 4);
+                                    }},
+                      TwinLinesCase{"receivers2D", "receiver points", QStringLiteral("A-1"),
+                                    [](mapview::ViewState& v) {
+                                        const int a = addSpsLine(v, QStringLiteral("A-1"));
+                                        const int b = addSpsLine(v, QStringLiteral("A-1"));
+                                        addSpsPoints(v.vR2D, a, 1, 1, 4);
+                                        addSpsPoints(v.vR2D, b, 3, 1, 4);
+                                    }},
+                      TwinLinesCase{"sources2D", "source points", QStringLiteral("A-1"),
+                                    [](mapview::ViewState& v) {
+                                        const int a = addSpsLine(v, QStringLiteral("A-1"));
+                                        const int b = addSpsLine(v, QStringLiteral("A-1"));
+                                        addSpsPoints(v.vS2D, a, 1, 1, 4);
+                                        addSpsPoints(v.vS2D, b, 3, 1, 4);
+                                    }},
+                      TwinLinesCase{"receivers3D", "3D receiver points", QStringLiteral("1010"),
+                                    [](mapview::ViewState& v) {
+                                        addSpsPoints(v.m_receivers3D, 0, 1010, 1, 4);
+                                        addSpsPoints(v.m_receivers3D, 1, 1010, 1, 4, {650000.0, 200100.0});
+                                    }},
+                      TwinLinesCase{"sources3D", "3D source points", QStringLiteral("2010"),
+                                    [](mapview::ViewState& v) {
+                                        addSpsPoints(v.m_sources3D, 0, 2010, 1, 4);
+                                        addSpsPoints(v.m_sources3D, 1, 2010, 1, 4, {650000.0, 200100.0});
+                                    }}),
+    [](const ::testing::TestParamInfo<TwinLinesCase>& info) { return std::string(info.param.what); });
 
 TEST(KmlWriter, ThreeDimensionalLinesAreKeyedByLineNumberAndLabelledByPoint) {
     mapview::ViewState v = emptyView();

@@ -22,26 +22,96 @@ TEST(TextFileRows, ColumnsSplitAtBlanksTabsCommasAndSemicolons) {
 }
 
 TEST(TextFileRows, UpholeCoordinatesAreRoundedStoredUnits) {
-    MapUphole u;
-    int columns = 0;
-    QString refusal;
-    ASSERT_TRUE(textfile::ParseUphole(QStringLiteral("U-7 650000.25 240000.5"), 100, u, columns, refusal));
+    const textfile::NumberRows read = textfile::ReadNumberRows(
+        {QStringLiteral("U-7 650000.25 240000.5"), QStringLiteral("U-8 0.29 1")}, {1, 2}, 100, QString());
+    EXPECT_TRUE(read.refusal.isEmpty());
+    EXPECT_TRUE(read.header.isEmpty());
+    ASSERT_EQ(read.rows.size(), 2u);
+    const MapUphole u = textfile::UpholeOf(read.rows[0]);
     EXPECT_EQ(u.uphole, QStringLiteral("U-7"));
     EXPECT_EQ(u.easting, 65000025);
     EXPECT_EQ(u.northing, 24000050);
     EXPECT_EQ(u.draw, 1);
     EXPECT_EQ(u.uphole_id, 0);
-    ASSERT_TRUE(textfile::ParseUphole(QStringLiteral("U-8 0.29 1"), 100, u, columns, refusal));
-    EXPECT_EQ(u.easting, 29);
-    EXPECT_FALSE(textfile::ParseUphole(QStringLiteral("U-9 1 2 3"), 100, u, columns, refusal));
-    EXPECT_EQ(columns, 4);
-    EXPECT_TRUE(refusal.isEmpty());
-    // A word where a coordinate belongs is refused, never taken as 0.
-    EXPECT_FALSE(textfile::ParseUphole(QStringLiteral("Uphole Easting Northing"), 100, u, columns, refusal));
-    EXPECT_EQ(refusal, QStringLiteral("'Easting' is not a number"));
+    EXPECT_EQ(read.rows[1].first, 29);
     EXPECT_EQ(textfile::ColumnCountMessage(QStringLiteral("U-9 1 2 3"), 4),
               QStringLiteral("U-9 1 2 3\nNumber of columns 4 instead of 3."));
 }
+
+// What the reader of "name number number" files keeps and refuses.
+struct NumberRowsCase {
+    const char* what;
+    QStringList rows;
+    QList<int> lineNumbers;
+    std::vector<int> firsts; // of the rows read
+    QString header;
+    QString refusal;
+};
+
+void PrintTo(const NumberRowsCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class NumberRowsRead : public ::testing::TestWithParam<NumberRowsCase> {};
+
+TEST_P(NumberRowsRead, FirstRowOfWordsIsAHeaderAndAnyOtherFaultStopsTheReading) {
+    const NumberRowsCase& c = GetParam();
+    const textfile::NumberRows read =
+        textfile::ReadNumberRows(c.rows, c.lineNumbers, 100, QStringLiteral("f.txt"));
+    std::vector<int> firsts;
+    for (const textfile::NumberRow& row : read.rows)
+        firsts.push_back(row.first);
+    EXPECT_EQ(firsts, c.firsts);
+    EXPECT_EQ(read.header, c.header);
+    EXPECT_EQ(read.refusal, c.refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberRowsRead,
+    ::testing::Values(
+        NumberRowsCase{"plain", {"A 1 2", "B 3 4"}, {1, 2}, {100, 300}, {}, {}},
+        NumberRowsCase{
+            "header", {"line;firstgfp;lastgfp", "A;1;2"}, {1, 2}, {100}, "line;firstgfp;lastgfp", {}},
+        NumberRowsCase{"quotedHeader",
+                       {"\"name\",\"X(m)\",\"Y(m)\"", "A,1,2"},
+                       {1, 3},
+                       {100},
+                       "\"name\",\"X(m)\",\"Y(m)\"",
+                       {}},
+        // A word where a number belongs, anywhere but in the first row, names the file, line and field.
+        NumberRowsCase{"laterWords",
+                       {"A 1 2", "line firstgfp lastgfp"},
+                       {1, 4},
+                       {100},
+                       {},
+                       "f.txt\n4. line:\nline firstgfp lastgfp\n'firstgfp' is not a number"},
+        NumberRowsCase{"wordAfterHeader",
+                       {"name easting northing", "U-1 1 2", "U-2 1 north"},
+                       {1, 2, 3},
+                       {100},
+                       "name easting northing",
+                       "f.txt\n3. line:\nU-2 1 north\n'north' is not a number"},
+        // A first row with a word and a number is no header but a bad row.
+        NumberRowsCase{"halfHeader",
+                       {"U-1 easting 2"},
+                       {1},
+                       {},
+                       {},
+                       "f.txt\n1. line:\nU-1 easting 2\n'easting' is not a number"},
+        // A decimal comma splits the number: the row has too many columns.
+        NumberRowsCase{"decimalComma",
+                       {"U-1 650000,25 240000"},
+                       {1},
+                       {},
+                       {},
+                       "U-1 650000,25 240000\nNumber of columns 4 instead of 3."},
+        NumberRowsCase{"columns",
+                       {"A 1 2", "B 1 2 3"},
+                       {1, 2},
+                       {100},
+                       {},
+                       "B 1 2 3\nNumber of columns 4 instead of 3."}),
+    [](const ::testing::TestParamInfo<NumberRowsCase>& info) { return std::string(info.param.what); });
 
 class FromFile : public mapviewtest::EveryKindFixture {
 protected:
@@ -111,6 +181,68 @@ TEST_F(FromFile, AcquiredLineRowRequestsItsGfpRange) {
     EXPECT_FALSE(m_view->OnAdd2DSpsLinesFromFile());
     EXPECT_TRUE(m_view->requests().m_spsLinesToDisplay.empty());
     EXPECT_EQ(m_view->state().vR2D.size(), 3u);
+}
+
+TEST_F(FromFile, AcquiredLinesFileWithAHeaderRowShowsItsRowsAndSaysTheHeader) {
+    united();
+    exec(QStringLiteral("INSERT INTO alines (xid, line) VALUES (12, 'L12')"));
+    for (const int point : {9900, 10000, 20000, 25000, 25100})
+        addPoint(*m_app->m_sps2DDb, "receivers", 12, point, "G1", 65000000 + point, 24500000);
+    chooseFile("sps.txt", "line;firstgfp;lastgfp\r\nL12;100;250\r\n");
+    const QString path = m_dir.file(QStringLiteral("sps.txt"));
+    m_ui.expectMessage(path + QStringLiteral(": its first line is a header, it was not read:\n"
+                                             "line;firstgfp;lastgfp"));
+    ASSERT_TRUE(run(CzelmorView::ID_ADD_2DSPS));
+    std::vector<int> points;
+    for (const MapSpsPoint& p : m_view->state().vR2D)
+        points.push_back(p.pointNumber);
+    EXPECT_EQ(points, (std::vector<int>{10000, 20000, 25000}));
+
+    // Only the first row can be a header: a word further down refuses the file, naming line and field,
+    // before any line is looked up; a decimal comma splits a number and is refused naming the row.
+    struct Refused {
+        const char* content;
+        QString message;
+    };
+    const QString later = m_dir.file(QStringLiteral("later.txt"));
+    const Refused cases[] = {
+        {"line first last\nL12 100 250\n\nL12 first 250\n",
+         later + QStringLiteral("\n4. line:\nL12 first 250\n'first' is not a number")},
+        {"L12 100 250\nline firstgfp lastgfp\n",
+         later + QStringLiteral("\n2. line:\nline firstgfp lastgfp\n'firstgfp' is not a number")},
+        {"line first last\nL12 100,5 250\n",
+         QStringLiteral("L12 100,5 250\nNumber of columns 4 instead of 3.")},
+    };
+    for (const Refused& c : cases) {
+        chooseFile("later.txt", c.content);
+        m_ui.expectMessage(c.message);
+        EXPECT_FALSE(m_view->OnAdd2DSpsLinesFromFile()) << c.content;
+        EXPECT_TRUE(m_view->requests().m_spsLinesToDisplay.empty());
+        EXPECT_EQ(m_view->state().vR2D.size(), 3u);
+    }
+}
+
+TEST_F(FromFile, UpholesFileWithAHeaderRowShowsItsRowsAndSaysTheHeader) {
+    chooseFile("upholes.txt",
+               "\"name\",\"easting\",\"northing\"\nU-1,650000.25,240000.5\nU-2,650001,240001\n");
+    const QString path = m_dir.file(QStringLiteral("upholes.txt"));
+    m_ui.expectMessage(path + QStringLiteral(": its first line is a header, it was not read:\n"
+                                             "\"name\",\"easting\",\"northing\""));
+    ASSERT_TRUE(run(CzelmorView::ID_BUTTON_UPHOLE));
+    const ViewState& s = m_view->state();
+    ASSERT_EQ(s.m_upholes.size(), 2u);
+    EXPECT_EQ(s.m_upholes[0].uphole, QStringLiteral("U-1"));
+    EXPECT_EQ(s.m_upholes[0].easting, 65000025);
+    EXPECT_EQ(s.m_upholes[0].northing, 24000050);
+    EXPECT_EQ(s.m_showUpholes, 1);
+
+    // A word in a later row stops the reading there, naming the file, the line and the field.
+    chooseFile("upholes2.txt", "name easting northing\nU-3 650002 240002\nU-4 650003 north\n");
+    const QString second = m_dir.file(QStringLiteral("upholes2.txt"));
+    m_ui.expectMessage(second + QStringLiteral("\n3. line:\nU-4 650003 north\n'north' is not a number"));
+    EXPECT_FALSE(m_view->OnAddUpholesFromFile());
+    ASSERT_EQ(s.m_upholes.size(), 3u);
+    EXPECT_EQ(s.m_upholes[2].uphole, QStringLiteral("U-3"));
 }
 
 TEST_F(FromFile, WellsListTheMissingNames) {
