@@ -1,6 +1,7 @@
 #include "maintenance/SeparateSps.h"
 
 #include "app/zelmorApp.h"
+#include "db/AppliedFixes.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
@@ -218,6 +219,10 @@ SpsMoveOutcome SeparateSps::Run() {
                 if (rc != 0) failure = QStringLiteral("%1\n%2").arg(insert, statement.errorText());
                 moved[t] = source.Changes();
             }
+            // A line's record of applied fixes moves with its rows, so a fix is never applied twice.
+            if (!cancelled && failure.isEmpty())
+                failure = db::appliedFixes::CarryIntoBlock(source, QStringLiteral("main"),
+                                                           QStringLiteral("tgt"), first, last);
             if (cancelled || !failure.isEmpty()) {
                 transaction.rollback();
             } else if (transaction.commit() != 0) {

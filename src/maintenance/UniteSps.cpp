@@ -1,6 +1,7 @@
 #include "maintenance/UniteSps.h"
 
 #include "app/zelmorApp.h"
+#include "db/AppliedFixes.h"
 #include "db/SpsBlockWalker.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -117,6 +118,8 @@ SpsMoveOutcome UniteSps::Run() {
             QStringList sourceTables;
             if (!SpsMove::tables(target, QStringLiteral("src"), sourceTables, error)) return Moved::Failed;
             for (const QString& table : sourceTables) {
+                // The records of applied fixes follow the rows below, as records of the united file.
+                if (table == QLatin1String(db::appliedFixes::kTable)) continue;
                 const QString quoted = db::quoteIdentifier(table);
                 if (!targetTables.contains(table)) {
                     // A table only this block has is made as it stands there.
@@ -159,6 +162,10 @@ SpsMoveOutcome UniteSps::Run() {
                     return Moved::Failed;
                 }
             }
+            // A line's record of applied fixes moves with its rows, so a fix is never applied twice.
+            error = db::appliedFixes::CarryIntoUnited(target, QStringLiteral("src"), QStringLiteral("main"),
+                                                      file.first);
+            if (!error.isEmpty()) return Moved::Failed;
             if (transaction.commit() != 0) {
                 error = QStringLiteral("COMMIT\n%1").arg(transaction.errorText());
                 return Moved::Failed;

@@ -16,9 +16,10 @@ struct SpsMoveOutcome {
 };
 
 // Builds the united SPS file of one kind in the working directory from every existing block file: a copy of
-// the first block file, emptied and vacuumed, filled inside SQLite one block file per transaction. It is
-// built under the name "<united>.part" and renamed over the united file only when every block's rows
-// arrived, so a failure or Cancel leaves an existing united file as it was. The mode does not change.
+// the first block file, emptied and vacuumed, filled inside SQLite one block file per transaction, the
+// records of the fixes applied to its rows with them (db::appliedFixes). It is built under the name
+// "<united>.part" and renamed over the united file only when every block's rows arrived, so a failure or
+// Cancel leaves an existing united file as it was. The mode does not change.
 class UniteSps {
 public:
     // windowPerFile: one progress window per block file with its statements on the message line.

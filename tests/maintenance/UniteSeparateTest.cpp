@@ -4,10 +4,13 @@
 // SQLite builds, with the sqlite3 program as witness.
 #include "MaintenanceTestSupport.h"
 
+#include "acquisition/AlinesOctal.h"
 #include "app/CommandTable.h"
 #include "db/TextEncoding.h"
 #include "maintenance/MaintenanceCommands.h"
+#include "maintenance/RelationChecks.h"
 #include "maintenance/SeparateSps.h"
+#include "maintenance/SpsFixes.h"
 #include "maintenance/UniteSps.h"
 
 #include <QCryptographicHash>
@@ -517,5 +520,140 @@ TEST_P(UniteSeparateTest, FilesOfAnotherTextEncodingAreRewrittenIntoTheMainDatab
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, UniteSeparateTest, ::testing::Values(kCipher, kPlain), libraryName);
+
+// Lines A (id 1, FFIDs 1001 1002 1003) and B (id 2500, FFIDs 12 13): after one conversion 513 514 515
+// and 10 11, FFIDs without an 8 or a 9 that only the record of the conversion keeps from a second one.
+const char* const kOctalRelations =
+    "INSERT INTO relations (id, field_record_number) VALUES (1, 1001), (1, 1002), (2500, 12), (1, 1003), "
+    "(2500, 13)";
+
+class ConversionRecordTest : public UniteSeparateTest {
+protected:
+    void SetUp() override {
+        UniteSeparateTest::SetUp();
+        exec(main(), "INSERT INTO alines (xid, line) VALUES (1, 'A'), (2500, 'B')");
+    }
+    // The Maintenance repair of octal FFIDs over the SPS files of the mode; the lines of its listing.
+    QString convertOctal() {
+        maintenance::RelationChecks checks(*m_app, m_host);
+        std::vector<maintenance::OctalLine> lines;
+        EXPECT_EQ(checks.ScanOctalFfids(true, lines), CheckEnd::Completed);
+        const QString path = m_dir.file(QStringLiteral("octal-%1.txt").arg(++m_reports));
+        {
+            controls::ReportFile file(path);
+            EXPECT_TRUE(file.open());
+            EXPECT_EQ(checks.ConvertOctalFfids(file, lines), CheckEnd::Completed);
+            EXPECT_TRUE(file.close());
+        }
+        const QString heading = s("The octal FFIDs of the following lines are converted to decimal:\n\n");
+        const QString text = readReport(path);
+        EXPECT_TRUE(text.startsWith(heading)) << text.toStdString();
+        return text.mid(heading.size());
+    }
+    QString ffids(const QString& path, int id) {
+        return witness(path, s("SELECT group_concat(field_record_number) FROM (SELECT field_record_number "
+                               "FROM relations WHERE id = %1 ORDER BY rowid)")
+                                 .arg(id));
+    }
+    // Both repairs find every line converted before, and the FFIDs are the once-converted ones.
+    void convertedOnce(const QString& fileOfA, const QString& fileOfB) {
+        EXPECT_EQ(convertOctal(), s("A was converted before: left as it is\n"
+                                    "B was converted before: left as it is\n"));
+        for (const auto& [path, id] : {std::pair{fileOfA, 1}, std::pair{fileOfB, 2500}}) {
+            CSqliteDB sps(library());
+            ASSERT_EQ(sps.Open(path, QString()), 0);
+            const platform::Result<acquisition::OctalConversion> again =
+                acquisition::ConvertLineFfids(sps, id);
+            ASSERT_TRUE(again) << again.message().toStdString();
+            EXPECT_TRUE(again->convertedBefore) << id;
+            EXPECT_FALSE(again->converted) << id;
+        }
+        EXPECT_EQ(ffids(fileOfA, 1), s("513,514,515"));
+        EXPECT_EQ(ffids(fileOfB, 2500), s("10,11"));
+    }
+};
+
+TEST_P(ConversionRecordTest, LinesConvertedInTheUnitedFileStayConvertedOnceAfterSeparating) {
+    block("sps2D.db", {kOctalRelations});
+    m_app->m_separated = 0;
+    ASSERT_TRUE(m_app->OpenSps2DDatabase(dbFile("sps2D.db")));
+    EXPECT_EQ(convertOctal(), s("A\nB\n"));
+    EXPECT_EQ(ffids(dbFile("sps2D.db"), 1), s("513,514,515"));
+
+    EXPECT_EQ(separate(db::SpsKind::TwoD).message, s("2D SPS united database is separated!"));
+    EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(QLatin1Char('\n')).toStdString();
+    m_app->m_sps2DDb->Close();
+    m_app->m_separated = 1;
+    QFile::remove(dbFile("sps2D.db"));
+    convertedOnce(dbFile("2DSPS_00001_01000.db"), dbFile("2DSPS_02001_03000.db"));
+}
+
+TEST_P(ConversionRecordTest, LinesConvertedInBlockFilesStayConvertedOnceAfterUniting) {
+    block("2DSPS_00001_01000.db", {kOctalRelations, "DELETE FROM relations WHERE id = 2500"});
+    block("2DSPS_02001_03000.db", {kOctalRelations, "DELETE FROM relations WHERE id = 1"});
+    EXPECT_EQ(convertOctal(), s("A\nB\n"));
+    m_app->m_sps2DDb->Close();
+
+    EXPECT_EQ(unite(db::SpsKind::TwoD).message, s("SPS2D databases are united."));
+    EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(QLatin1Char('\n')).toStdString();
+    toUnitedMode({"2DSPS_00001_01000.db", "2DSPS_02001_03000.db"}, "sps2D.db");
+    ASSERT_TRUE(m_app->OpenSps2DDatabase(dbFile("sps2D.db")));
+    convertedOnce(dbFile("sps2D.db"), dbFile("sps2D.db"));
+}
+
+// The record of a block file's coordinates turned into real numbers stays with that block's rows through
+// uniting and separating: the block converted before is skipped, the other is converted, each once.
+TEST_P(ConversionRecordTest, ABlocksCoordinatesConvertedToRealStayConvertedOnceThroughUniteAndSeparate) {
+    const char* const wholeMetres =
+        "INSERT INTO receivers (id, point_number, easting, northing) VALUES (%1, 10100, 72500000, 25000000)";
+    const auto values = [this](const char* name) {
+        return witness(dbFile(name), s("SELECT point_number || '|' || easting FROM receivers"));
+    };
+    const auto toReal = [this](std::vector<std::pair<QString, bool>> expected) {
+        maintenance::SpsFixes fixes(*m_app, m_host);
+        std::vector<maintenance::FixFile> files;
+        ASSERT_EQ(fixes.PrepareConvertToReal(files), CheckEnd::Completed);
+        std::vector<std::pair<QString, bool>> skipped;
+        for (const maintenance::FixFile& file : files)
+            skipped.emplace_back(file.name, file.skipped);
+        EXPECT_EQ(skipped, expected);
+        EXPECT_EQ(fixes.Commit(), CheckEnd::Completed);
+    };
+    block("2DSPS_00001_01000.db", {s(wholeMetres).arg(5).toUtf8().constData()});
+    toReal({{s("2DSPS_00001_01000.db"), false}});
+    block("2DSPS_02001_03000.db", {s(wholeMetres).arg(2500).toUtf8().constData()});
+    EXPECT_EQ(values("2DSPS_00001_01000.db"), s("101|725000"));
+
+    EXPECT_EQ(unite(db::SpsKind::TwoD).message, s("SPS2D databases are united."));
+    toUnitedMode({"2DSPS_00001_01000.db", "2DSPS_02001_03000.db"}, "sps2D.db");
+    EXPECT_EQ(separate(db::SpsKind::TwoD).message, s("2D SPS united database is separated!"));
+    m_app->m_sps2DDb->Close();
+    m_app->m_separated = 1;
+    QFile::remove(dbFile("sps2D.db"));
+    toReal({{s("2DSPS_00001_01000.db"), true}, {s("2DSPS_02001_03000.db"), false}});
+    EXPECT_EQ(values("2DSPS_00001_01000.db"), s("101|725000"));
+    EXPECT_EQ(values("2DSPS_02001_03000.db"), s("101|725000"));
+}
+
+// A record the block file refuses rolls the block's rows back with it, and the united file keeps both.
+TEST_P(ConversionRecordTest, ARecordThatCannotBeCarriedLeavesItsBlockWithoutTheRows) {
+    block("sps2D.db", {kOctalRelations});
+    m_app->m_separated = 0;
+    ASSERT_TRUE(m_app->OpenSps2DDatabase(dbFile("sps2D.db")));
+    EXPECT_EQ(convertOctal(), s("A\nB\n"));
+    block("2DSPS_02001_03000.db",
+          {"CREATE TABLE applied_fixes ('fix' TEXT, 'id' INT, 'data' TEXT)",
+           "CREATE TRIGGER refuse BEFORE INSERT ON applied_fixes BEGIN SELECT RAISE(ABORT, 'refused "
+           "record'); END"});
+    const QByteArray before = digest(dbFile("sps2D.db"));
+    const SpsMoveOutcome outcome = separate(db::SpsKind::TwoD);
+    EXPECT_EQ(outcome.end, CheckEnd::Failed);
+    ASSERT_EQ(m_host.errors().size(), 1);
+    EXPECT_TRUE(m_host.errors()[0].contains(s("refused record"))) << m_host.errors()[0].toStdString();
+    EXPECT_EQ(witness(dbFile("2DSPS_02001_03000.db"), s("SELECT count(*) FROM relations")), s("0"));
+    EXPECT_EQ(digest(dbFile("sps2D.db")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, ConversionRecordTest, ::testing::Values(kCipher, kPlain), libraryName);
 
 } // namespace
