@@ -9,6 +9,7 @@
 #include "db/SqliteDBRecordSet.h"
 #include "lines/SelectAline.h"
 #include "lines/SelectLine.h"
+#include "mapview/DisplayLoader.h"
 #include "mapview/TextFileObjects.h"
 #include "platform/StrictNumbers.h"
 #include "platform/Ui.h"
@@ -168,6 +169,7 @@ bool CzelmorView::OnAddUpholesFromFile() {
                            "by spaces or tabs:\nname easting northing"),
             rows))
         return false;
+    bool complete = true;
     for (const QString& row : rows) {
         mapview::MapUphole uphole;
         int columns = 0;
@@ -175,14 +177,16 @@ bool CzelmorView::OnAddUpholesFromFile() {
         if (!textfile::ParseUphole(row, m_state.m_coordinateFactor, uphole, columns, refusal)) {
             ui().messageBox(refusal.isEmpty() ? textfile::ColumnCountMessage(row, columns)
                                               : QStringLiteral("%1\n%2").arg(row, refusal));
-            return false;
+            complete = false;
+            break;
         }
         m_state.m_upholes.push_back(uphole);
     }
-    m_state.m_showUpholes = 1;
+    if (complete) m_state.m_showUpholes = 1;
+    // The rows read before a refused one stay on the map and are counted and listed with the others.
+    ObjectsChanged(mapview::kListUpholes);
     InvalidateMap();
-    UpdateCommandStates();
-    return true;
+    return complete;
 }
 
 void CzelmorView::RegisterFromFileCommands() {

@@ -6,16 +6,20 @@
 #include "controls/ListHeader.h"
 #include "mapview/BitmapFile.h"
 #include "mapview/DisplayedObjects.h"
+#include "mapview/DisplayedObjectsLists.h"
 #include "mapview/ObjectsInMemory.h"
 #include "support/SettingGuard.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace mapview;
 
@@ -244,6 +248,100 @@ TEST_F(MapOutputs, NotificationForARowThatNoLongerExistsChangesNothing) {
     ASSERT_EQ(row, 1);
     list(CDisplayedObjects::IDC_2DLINES)->SetCheck(row, false);
     EXPECT_EQ(m_view->state().vL[0].draw, 1);
+}
+
+// The lines of a crossing report take the place of the shown ones, by either command; the dialog's rows and
+// the ribbon's entries are filled again, so each names the line it switches.
+TEST_F(MapOutputs, CrossingsReloadEveryListOverTheLines) {
+    exec(
+        QStringLiteral("INSERT INTO lines "
+                       "(xid,line,project_id,country_id,client_id,projection_id,cdpcoords,processingtype_id) "
+                       "VALUES (30,'L-30',3,1,1,1,2,1),(31,'L-31',3,1,1,1,2,1)"));
+    addCdps(30, {{1, 65000000, 24540000}, {2, 65020000, 24540000}});
+    addCdps(31, {{1, 65000000, 24550000}, {2, 65020000, 24550000}});
+    const QString on = DrawnMark(true) + QLatin1Char(' ');
+    const QString off = DrawnMark(false) + QLatin1Char(' ');
+    const auto hidden = [this] {
+        QStringList names;
+        for (const MapLine2D& l : m_view->state().vL)
+            if (!l.draw) names << l.linename;
+        return names;
+    };
+    const auto entries = [this] {
+        QStringList texts;
+        QComboBox* combo = m_view->DisplayedCombo(ID_COMBO_2DCDPLINES);
+        for (int i = 0; combo && i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    };
+    const auto choose = [this](int index) {
+        m_view->DisplayedCombo(ID_COMBO_2DCDPLINES)->setCurrentIndex(index);
+        return run(ID_COMBO_2DCDPLINES);
+    };
+    const auto tick = [this](const char* line, bool on) {
+        const int row = rowOf(CDisplayedObjects::IDC_2DLINES, line);
+        ASSERT_GE(row, 0) << line;
+        list(CDisplayedObjects::IDC_2DLINES)->SetCheck(row, on);
+    };
+
+    struct Case {
+        const char* command;
+        std::function<void()> crossings;
+    };
+    const Case cases[] = {
+        {"Crossings of displayed lines", [this] { ASSERT_TRUE(run(CzelmorView::ID_MAP_CROSSINGS)); }},
+        {"Crossings of selected lines",
+         [this] {
+             ASSERT_TRUE(app::Windows::open(app::GlobalTable::Lines, m_frame.get()));
+             CTableLines* table = lines::GlobalTableLines::instance().window();
+             ASSERT_NE(table, nullptr);
+             mapviewtest::selectLines(*table, {"L-10", "L-30", "L-31"});
+             ASSERT_TRUE(table->runCommand(CTableLines::ID_CROSSINGS_SELECTED));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        m_view->OnClearScreen();
+        ASSERT_TRUE(display({10, 12, 30, 31}));
+        ASSERT_TRUE(run(CzelmorView::ID_DISPLAYEDOBJECTS));
+        tick("L-12", false);
+        ASSERT_EQ(hidden(), QStringList{"L-12"});
+        c.crossings();
+
+        using R = std::vector<std::pair<QString, bool>>;
+        EXPECT_EQ(hidden(), QStringList());
+        EXPECT_EQ(rows(CDisplayedObjects::IDC_2DLINES), (R{{"L-10", true}, {"L-30", true}, {"L-31", true}}));
+        EXPECT_EQ(list(CDisplayedObjects::IDC_2DLINES)->GetColumnHeading(1),
+                  QStringLiteral("2D CDP lines (3)"));
+        EXPECT_EQ(entries(),
+                  (QStringList{"switch off all 3 CDP lines", on + "L-10", on + "L-30", on + "L-31"}));
+
+        for (const char* line : {"L-10", "L-30", "L-31"}) {
+            SCOPED_TRACE(line);
+            tick(line, false);
+            EXPECT_EQ(hidden(), QStringList{line});
+            EXPECT_TRUE(entries().contains(off + line));
+            tick(line, true);
+            EXPECT_EQ(hidden(), QStringList());
+
+            const int entry = int(entries().indexOf(on + line));
+            ASSERT_GT(entry, 0);
+            ASSERT_TRUE(choose(entry));
+            EXPECT_EQ(hidden(), QStringList{line});
+            EXPECT_FALSE(
+                list(CDisplayedObjects::IDC_2DLINES)->GetCheck(rowOf(CDisplayedObjects::IDC_2DLINES, line)));
+            ASSERT_TRUE(choose(entry));
+            EXPECT_EQ(hidden(), QStringList());
+        }
+
+        // The next report hands over what the dialog shows drawn.
+        tick("L-30", false);
+        ASSERT_TRUE(run(CzelmorView::ID_MAP_CROSSINGS));
+        EXPECT_EQ(readFile(m_dir.file(QStringLiteral("coords2D.txt"))), QByteArray("10\r\n31\r\n"));
+        EXPECT_EQ(rows(CDisplayedObjects::IDC_2DLINES), (R{{"L-10", true}, {"L-31", true}}));
+        EXPECT_EQ(list(CDisplayedObjects::IDC_2DLINES)->GetColumnHeading(1),
+                  QStringLiteral("2D CDP lines (2)"));
+    }
 }
 
 // ----- grid, report and crossings
