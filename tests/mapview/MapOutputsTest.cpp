@@ -344,6 +344,75 @@ TEST_F(MapOutputs, CrossingsReloadEveryListOverTheLines) {
     }
 }
 
+// What the frame box adds shows in the open dialog and on the ribbon, headings and counts included.
+TEST_F(MapOutputs, ObjectsAddedIntoTheFrameShowInTheDialog) {
+    showFrame();
+    ASSERT_TRUE(display({12}));
+    m_view->grab();
+    m_app->m_currentProjectionId = QStringLiteral("1");
+    exec(QStringLiteral("INSERT INTO wells (xid, well, projection_id, easting, northing) VALUES "
+                        "(1, 'W-1', 1, 65010000, 24520000)"));
+    exec(QStringLiteral("INSERT INTO upholes (xid, uphole, projection_id, easting, northing) VALUES "
+                        "(1, 'U-1', 1, 65010000, 24520000), (2, 'U-2', 1, 65011000, 24520000)"));
+    exec(QStringLiteral("INSERT INTO permits (xid, permit, projection_id) VALUES (1, 'P-1', 1)"));
+    exec(
+        QStringLiteral("INSERT INTO permits_coords VALUES (1, 65008000, 24519000), (1, 65012000, 24521000)"));
+    ASSERT_TRUE(run(CzelmorView::ID_DISPLAYEDOBJECTS));
+
+    const QString on = DrawnMark(true) + QLatin1Char(' ');
+    struct Case {
+        int item;
+        int list;
+        QString heading;
+        QStringList rows;
+        int combo;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {CzelmorView::FRAME_ITEM_WELLS,
+         CDisplayedObjects::IDC_WELLSFRAME,
+         "wells frame (1)",
+         {"W-1"},
+         ID_COMBO_WELLSFRAME,
+         {"switch off 1 wells", on + "W-1"}},
+        {CzelmorView::FRAME_ITEM_UPHOLES,
+         CDisplayedObjects::IDC_UPHOLES,
+         "upholes (2)",
+         {"U-1", "U-2"},
+         ID_COMBO_UPHOLES,
+         {"switch off 2 upholes", on + "U-1", on + "U-2"}},
+        {CzelmorView::FRAME_ITEM_PERMITS, CDisplayedObjects::IDC_PERMITS, "permits (1)", {"P-1"}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading.toStdString());
+        m_view->frameCombo()->setCurrentIndex(c.item);
+        ASSERT_TRUE(run(CzelmorView::ID_COMBO_FRAME));
+        EXPECT_EQ(list(c.list)->GetColumnHeading(1), c.heading);
+        QStringList names;
+        for (const auto& row : rows(c.list))
+            names << row.first;
+        EXPECT_EQ(names, c.rows);
+        if (c.combo == 0) continue;
+        QStringList entries;
+        for (int i = 0; i < m_view->DisplayedCombo(c.combo)->count(); ++i)
+            entries << m_view->DisplayedCombo(c.combo)->itemText(i);
+        EXPECT_EQ(entries, c.entries);
+    }
+}
+
+// The commands that switch lines on and off by selection show the switches in the open dialog.
+TEST_F(MapOutputs, LineSwitchCommandsShowInTheDialog) {
+    ASSERT_TRUE(display({10, 12}));
+    ASSERT_TRUE(run(CzelmorView::ID_DISPLAYEDOBJECTS));
+    list(CDisplayedObjects::IDC_2DLINES)->SetCheck(rowOf(CDisplayedObjects::IDC_2DLINES, "L-10"), false);
+    ASSERT_TRUE(run(CzelmorView::ID_DISPLAY_ALL_LINES));
+    using R = std::vector<std::pair<QString, bool>>;
+    EXPECT_EQ(rows(CDisplayedObjects::IDC_2DLINES), (R{{"L-10", true}, {"L-12", true}}));
+    m_view->state().ToggleLine(0);
+    ASSERT_TRUE(run(CzelmorView::ID_REMOVE_SELECTED_LINES));
+    EXPECT_EQ(rows(CDisplayedObjects::IDC_2DLINES), (R{{"L-10", false}, {"L-12", true}}));
+}
+
 // ----- grid, report and crossings
 
 TEST_F(MapOutputs, GridCommandFlipsTheGridWhileSomethingIsShown) {
