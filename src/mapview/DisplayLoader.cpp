@@ -76,7 +76,9 @@ ReloadResult DisplayLoader::ReloadDisplayedObjects() {
     };
     ReloadResult r;
     m_projectsWithoutGrid.clear();
-    m_changedLists = 0;
+    // The windows append to the 3D SPS projects (or empty them) themselves, before they ask for a reload;
+    // the swathes are listed under their projects' names.
+    m_changedLists = kListSpsProjects3D | kListSwathes;
     const auto finishNotices = [this, &r] {
         r.changedLists = m_changedLists;
         if (!m_projectsWithoutGrid.isEmpty())
@@ -124,9 +126,20 @@ ReloadResult DisplayLoader::ReloadDisplayedObjects() {
     return r;
 }
 
+int DisplayLoader::ReplaceCdpLines() {
+    m_state.vP2D.clear();
+    m_state.vL.clear();
+    m_state.vC.clear();
+    m_state.m_selectedCdpCount = 0;
+    m_changedLists |= kListProjects2D | kListLines2D | kListProjects2DInFrame | kListLines2DInFrame;
+    return LoadCdpLines();
+}
+
 int DisplayLoader::LoadCdpLines() {
     std::vector<RowId>& ids = m_state.m_lineIdsToDisplay;
     if (ids.empty()) return 1;
+    // Set before the first record: what a failure leaves appended is told as well.
+    m_changedLists |= kListProjects2D | kListLines2D;
     // The rows are stepped straight from the engine; a connection that only runs text reads results.
     if (!m_db.CanPrepare()) return LoadCdpLinesAsResults();
 
@@ -230,7 +243,6 @@ int DisplayLoader::LoadCdpLines() {
     }
 
     ids.clear();
-    m_changedLists |= kListProjects2D | kListLines2D;
     return 1;
 }
 
@@ -305,7 +317,6 @@ int DisplayLoader::LoadCdpLinesAsResults() {
                                              toInt32(cellInt64(cdpSet->cell(r, 2))), type});
     }
     ids.clear();
-    m_changedLists |= kListProjects2D | kListLines2D;
     return 1;
 }
 

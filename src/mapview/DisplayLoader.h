@@ -36,7 +36,8 @@ struct ReloadResult {
     unsigned changedLists = 0;
 };
 
-// Lists of the displayed-objects dialog, as bits of ReloadResult::changedLists.
+// The display lists that the displayed-objects dialog and the ribbon's lists point into, as bits of
+// ReloadResult::changedLists: a loader sets the bit of every list it touched, also when it failed half-way.
 enum DisplayedList : unsigned {
     kListProjects2D = 1u << 0,
     kListLines2D = 1u << 1,
@@ -51,6 +52,10 @@ enum DisplayedList : unsigned {
     kListLines2DInFrame = 1u << 10,
     kListPoligons3DInFrame = 1u << 11,
     kListWellsInFrame = 1u << 12,
+    kListUpholes = 1u << 13,
+    kListPermits = 1u << 14,
+    kListEnvelopes2D = 1u << 15,
+    kListAll = (1u << 16) - 1,
 };
 
 class SpsConnections;
@@ -86,6 +91,9 @@ public:
     // Each returns 1 on success (also with an empty request list) and 0 when a query failed, with the
     // message in errorText(). The CDP-line loader reads m_lineIdsToDisplay and empties it when done.
     int LoadCdpLines();
+    // Empties the processed-line lists (projects, lines and CDPs, in the frame or not) and loads the
+    // requested lines in their place.
+    int ReplaceCdpLines();
     // The other kinds, in the reload's order. Each reads its request list under a progress window of its
     // own, appends, and at the end empties the list and sets the kind's switches; a failed query keeps
     // the list and the switches.

@@ -37,6 +37,7 @@ struct Vertex {
 int DisplayLoader::Load3DProjects() {
     std::vector<std::int64_t>& ids = m_state.m_projectIdsToDisplay3D;
     if (ids.empty()) return 1;
+    m_changedLists |= kListPoligons3D;
     startProgress(QStringLiteral("Loading %1 3D processing projects...").arg(ids.size()), ids.size());
     ProgressFinisher finisher(m_progress);
 
@@ -138,7 +139,6 @@ int DisplayLoader::Load3DProjects() {
     }
 
     ids.clear();
-    m_changedLists |= kListPoligons3D;
     return 1;
 }
 

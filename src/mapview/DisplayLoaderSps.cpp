@@ -116,6 +116,7 @@ int lookUp(Statement& st, const db::SqlValue& key) {
 int DisplayLoader::Load2DSpsLines() {
     std::vector<MapSpsLineRequest>& requests = m_state.m_spsLinesToDisplay;
     if (requests.empty()) return 1;
+    m_changedLists |= kListSpsProjects2D | kListSpsLines2D;
     startProgress(QStringLiteral("Reading SPS coordinates of %1 lines...").arg(requests.size()),
                   requests.size());
     ProgressFinisher finisher(m_progress);
@@ -245,13 +246,13 @@ int DisplayLoader::Load2DSpsLines() {
         m_state.m_show2DReceivers = 1;
         m_state.m_show2DSources = 1;
     }
-    m_changedLists |= kListSpsProjects2D | kListSpsLines2D;
     return 1;
 }
 
 int DisplayLoader::Load2DEnvelopes() {
     std::vector<std::int64_t>& ids = m_state.m_envelopeProjectIdsToDisplay2D;
     if (ids.empty()) return 1;
+    m_changedLists |= kListEnvelopes2D;
     startProgress(QStringLiteral("Reading 2D contoures"), ids.size());
     ProgressFinisher finisher(m_progress);
 
@@ -293,6 +294,7 @@ int DisplayLoader::Load2DEnvelopes() {
 int DisplayLoader::Load3DSpsSwathes() {
     std::vector<MapSwath>& requests = m_state.m_swathesToDisplay;
     if (requests.empty()) return 1;
+    m_changedLists |= kListSpsProjects3D | kListSwathes;
     startProgress(QStringLiteral("Reading SPS coordinates of %1 swathes...").arg(requests.size()),
                   requests.size());
     ProgressFinisher finisher(m_progress);
@@ -352,13 +354,13 @@ int DisplayLoader::Load3DSpsSwathes() {
     requests.clear();
     if (!m_state.m_receivers3D.empty()) m_state.m_show3DReceivers = 1;
     if (!m_state.m_sources3D.empty()) m_state.m_show3DSources = 1;
-    m_changedLists |= kListSpsProjects3D | kListSwathes;
     return 1;
 }
 
 int DisplayLoader::Load3DEnvelopes() {
     std::vector<MapSpsProject3D>& requests = m_state.m_envelopeProjectsToDisplay3D;
     if (requests.empty()) return 1;
+    m_changedLists |= kListEnvelopes3D;
     startProgress(QStringLiteral("Creating envelopes of %1 projects").arg(requests.size()), requests.size());
     ProgressFinisher finisher(m_progress);
 
@@ -384,7 +386,6 @@ int DisplayLoader::Load3DEnvelopes() {
 
     requests.clear();
     m_state.m_show3DEnvelopes = 1;
-    m_changedLists |= kListEnvelopes3D;
     return 1;
 }
 

@@ -59,6 +59,7 @@ int readPointsOf(CSqliteDB& db, const QString& sql, PointsByOwner& wanted, QStri
 int DisplayLoader::LoadWells() {
     std::vector<std::int64_t>& ids = m_state.m_wellIdsToDisplay;
     if (ids.empty()) return 1;
+    m_changedLists |= kListWells;
     startProgress(QStringLiteral("Reading well's coordinates of %1 wells...").arg(ids.size()), ids.size());
     ProgressFinisher finisher(m_progress);
 
@@ -123,13 +124,13 @@ int DisplayLoader::LoadWells() {
 
     ids.clear();
     m_state.m_showWells = 1;
-    m_changedLists |= kListWells;
     return 1;
 }
 
 int DisplayLoader::LoadUpholes() {
     std::vector<std::int64_t>& ids = m_state.m_upholeIdsToDisplay;
     if (ids.empty()) return 1;
+    m_changedLists |= kListUpholes;
     startProgress(QStringLiteral("Reading uphole's coordinates of %1 uphole...").arg(ids.size()), ids.size());
     ProgressFinisher finisher(m_progress);
 
@@ -170,6 +171,7 @@ int DisplayLoader::LoadUpholes() {
 int DisplayLoader::LoadPermits() {
     std::vector<std::int64_t>& ids = m_state.m_permitIdsToDisplay;
     if (ids.empty()) return 1;
+    m_changedLists |= kListPermits;
     startProgress(QStringLiteral("Reading permit's coordinates ..."), ids.size());
     ProgressFinisher finisher(m_progress);
 

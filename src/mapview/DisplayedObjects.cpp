@@ -21,25 +21,26 @@ enum : int { COL_CHECK = 0, COL_TEXT = 1, COL_INDEX = 2, COL_PROJECT = 3 };
 struct ListSpec {
     int id;
     const char* header;
+    unsigned displayList; // the mapview::DisplayedList its rows name records of
 };
 
 // Headers in the order of CDisplayedObjects::kListIds.
 constexpr ListSpec kListSpecs[] = {
-    {CDisplayedObjects::IDC_2DPROJECTS, "2D projects CDP (%1)"},
-    {CDisplayedObjects::IDC_2DLINES, "2D CDP lines (%1)"},
-    {CDisplayedObjects::IDC_2DSPSPROJECTS, "2D projects SPS (%1)"},
-    {CDisplayedObjects::IDC_2DSPSLINES, "2D SPS lines (%1)"},
-    {CDisplayedObjects::IDC_2DPROJECTSFRAME, "2D projects frame(%1)"},
-    {CDisplayedObjects::IDC_2DLINESFRAME, "2D lines frame(%1)"},
-    {CDisplayedObjects::IDC_3DPOLIGONS, "3D poligons (%1)"},
-    {CDisplayedObjects::IDC_3DPOLIGONSFRAME, "3D poligons frame(%1)"},
-    {CDisplayedObjects::IDC_3DSPS, "3D SPS (%1)"},
-    {CDisplayedObjects::IDC_SWATHES, "SPS swathes (%1)"},
-    {CDisplayedObjects::IDC_3DENVELOPES, "3D SPS envelopes(%1)"},
-    {CDisplayedObjects::IDC_WELLS, "wells (%1)"},
-    {CDisplayedObjects::IDC_WELLSFRAME, "wells frame (%1)"},
-    {CDisplayedObjects::IDC_UPHOLES, "upholes (%1)"},
-    {CDisplayedObjects::IDC_PERMITS, "permits (%1)"},
+    {CDisplayedObjects::IDC_2DPROJECTS, "2D projects CDP (%1)", mapview::kListProjects2D},
+    {CDisplayedObjects::IDC_2DLINES, "2D CDP lines (%1)", mapview::kListLines2D},
+    {CDisplayedObjects::IDC_2DSPSPROJECTS, "2D projects SPS (%1)", mapview::kListSpsProjects2D},
+    {CDisplayedObjects::IDC_2DSPSLINES, "2D SPS lines (%1)", mapview::kListSpsLines2D},
+    {CDisplayedObjects::IDC_2DPROJECTSFRAME, "2D projects frame(%1)", mapview::kListProjects2DInFrame},
+    {CDisplayedObjects::IDC_2DLINESFRAME, "2D lines frame(%1)", mapview::kListLines2DInFrame},
+    {CDisplayedObjects::IDC_3DPOLIGONS, "3D poligons (%1)", mapview::kListPoligons3D},
+    {CDisplayedObjects::IDC_3DPOLIGONSFRAME, "3D poligons frame(%1)", mapview::kListPoligons3DInFrame},
+    {CDisplayedObjects::IDC_3DSPS, "3D SPS (%1)", mapview::kListSpsProjects3D},
+    {CDisplayedObjects::IDC_SWATHES, "SPS swathes (%1)", mapview::kListSwathes},
+    {CDisplayedObjects::IDC_3DENVELOPES, "3D SPS envelopes(%1)", mapview::kListEnvelopes3D},
+    {CDisplayedObjects::IDC_WELLS, "wells (%1)", mapview::kListWells},
+    {CDisplayedObjects::IDC_WELLSFRAME, "wells frame (%1)", mapview::kListWellsInFrame},
+    {CDisplayedObjects::IDC_UPHOLES, "upholes (%1)", mapview::kListUpholes},
+    {CDisplayedObjects::IDC_PERMITS, "permits (%1)", mapview::kListPermits},
 };
 
 struct ButtonSpec {
@@ -73,8 +74,9 @@ template <class List> bool inside(const List& list, int index) {
 } // namespace
 
 CDisplayedObjects::CDisplayedObjects(mapview::ViewState& state, int listedUpholes,
-                                     std::function<void()> repaint, QWidget* parent)
-    : QDialog(parent), m_state(state), m_listedUpholes(listedUpholes), m_repaint(std::move(repaint)) {
+                                     std::function<void(unsigned lists)> drawFlagsChanged, QWidget* parent)
+    : QDialog(parent), m_state(state), m_listedUpholes(listedUpholes),
+      m_drawFlagsChanged(std::move(drawFlagsChanged)) {
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("Displayed objects"));
     setModal(false);
@@ -351,21 +353,18 @@ void CDisplayedObjects::FillPermits() {
     Fill(IDC_PERMITS);
 }
 
+unsigned CDisplayedObjects::DisplayListOf(int id) {
+    const int k = slotOf(kListIds, id);
+    return k < 0 ? 0u : kListSpecs[k].displayList;
+}
+
 void CDisplayedObjects::RefillChanged(unsigned lists) {
-    using namespace mapview;
-    if (lists & kListProjects2D) Fill2DProjects();
-    if (lists & kListLines2D) Fill2DLines();
-    if (lists & kListSpsProjects2D) Fill2DSpsProjects();
-    if (lists & kListSpsLines2D) Fill2DSpsLines();
-    if (lists & kListProjects2DInFrame) Fill2DProjectsInFrame();
-    if (lists & kListLines2DInFrame) Fill2DLinesInFrame();
-    if (lists & kListPoligons3D) Fill3DProjects();
-    if (lists & kListPoligons3DInFrame) Fill3DProjectsInFrame();
-    if (lists & kListSpsProjects3D) Fill3DSpsProjects();
-    if (lists & kListSwathes) FillSwathes();
-    if (lists & kListEnvelopes3D) Fill3DEnvelopes();
-    if (lists & kListWells) FillWells();
-    if (lists & kListWellsInFrame) FillWellsInFrame();
+    // A row keeps the index of its record: every list over a changed display list is filled again, so
+    // that no row names a record that moved or went.
+    for (const ListSpec& spec : kListSpecs)
+        if (lists & spec.displayList) Fill(spec.id);
+    // The loaders switch kinds of points on.
+    RefreshButtons();
 }
 
 void CDisplayedObjects::CheckChanged(int id, int firstRow, int lastRow) {
@@ -379,7 +378,7 @@ void CDisplayedObjects::CheckChanged(int id, int firstRow, int lastRow) {
         // A row left from before the list changed names nothing.
         if (ok && SetDrawFlag(id, index, l->GetCheck(row))) changed = true;
     }
-    if (changed && m_repaint) m_repaint();
+    if (changed && m_drawFlagsChanged) m_drawFlagsChanged(DisplayListOf(id));
 }
 
 int* CDisplayedObjects::Switch(int id) const {
@@ -419,7 +418,7 @@ void CDisplayedObjects::OnButton(int id) {
     if (!member) return;
     *member = *member ? 0 : 1;
     RefreshButtons();
-    if (m_repaint) m_repaint();
+    if (m_drawFlagsChanged) m_drawFlagsChanged(0);
 }
 
 void CDisplayedObjects::RefreshButtons() {

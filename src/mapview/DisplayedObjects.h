@@ -61,9 +61,11 @@ public:
                                                        IDC_UPHOLESBUTTON, IDC_WELLSBUTTON, IDC_WELLSINFRAME};
     static constexpr const char* kFillingTitle = "Filling displayed object's names...";
 
-    // listedUpholes: how many upholes the uphole list shows; repaint redraws the map.
-    CDisplayedObjects(mapview::ViewState& state, int listedUpholes, std::function<void()> repaint,
-                      QWidget* parent = nullptr);
+    // listedUpholes: how many upholes the uphole list shows; drawFlagsChanged is told after a tick or a
+    // button changed what is drawn, with the display list whose draw flags changed (mapview::DisplayedList
+    // bits; 0 for a button's switch).
+    CDisplayedObjects(mapview::ViewState& state, int listedUpholes,
+                      std::function<void(unsigned lists)> drawFlagsChanged, QWidget* parent = nullptr);
     ~CDisplayedObjects() override;
 
     // Sets up the lists and fills all fifteen under a progress window, then shows the switches.
@@ -84,8 +86,11 @@ public:
     void FillWellsInFrame();
     void FillUpholes();
     void FillPermits();
-    // Refills the lists the loaders changed (mapview::DisplayedList bits).
+    // Refills the lists over the display lists that changed (mapview::DisplayedList bits), headings
+    // included, and shows the switches.
     void RefillChanged(unsigned lists);
+    // The display list (a mapview::DisplayedList bit) whose records a list's rows name; 0 for other ids.
+    static unsigned DisplayListOf(int id);
 
     // A kind button's click: flips the view's switch and shows it.
     void OnButton(int id);
@@ -112,7 +117,7 @@ private:
 
     mapview::ViewState& m_state;
     int m_listedUpholes;
-    std::function<void()> m_repaint;
+    std::function<void(unsigned lists)> m_drawFlagsChanged;
     QString m_text;
     int m_filling = 0;
     std::array<CListCtrlEx*, 15> m_lists{};

@@ -252,6 +252,12 @@ std::vector<ComboEntry> DisplayedObjectsEntries(const ViewState& state, int comb
     return result;
 }
 
+bool HasDisplayedObjects(const ViewState& state, int comboId) {
+    bool any = false;
+    forEachCovered(state, comboId, [&any](const auto&, int) { any = true; });
+    return any;
+}
+
 bool DisplayedObjectsEnabled(const ViewState& s, int comboId) {
     switch (comboId) {
     case ID_COMBO_2DCDPPROJECTS:

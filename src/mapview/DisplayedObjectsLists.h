@@ -76,6 +76,9 @@ QString DrawnMark(bool drawn);
 std::vector<ComboEntry> DisplayedObjectsEntries(const ViewState& state, int comboId,
                                                 const ListedCounts& listed);
 
+// Whether the list has a record to name (all of its kind on its side of the in-frame split).
+bool HasDisplayedObjects(const ViewState& state, int comboId);
+
 // Whether the list's command is enabled.
 bool DisplayedObjectsEnabled(const ViewState& state, int comboId);
 

@@ -40,6 +40,16 @@ int clampToInt(std::int64_t v) {
 
 } // namespace
 
+void ViewState::CountObjects() {
+    m_projects3DCount = m_projects3DInFrameCount = 0;
+    for (const MapProject3D& p : m_projects3D)
+        ++(p.inFrame != 0 ? m_projects3DInFrameCount : m_projects3DCount);
+    m_wellCount = m_wellsInFrameCount = 0;
+    for (const MapWell& w : m_wells)
+        ++(w.inFrame != 0 ? m_wellsInFrameCount : m_wellCount);
+    m_upholeCount = int(std::min<std::size_t>(m_upholes.size(), INT_MAX));
+}
+
 void ViewState::ResetDisplayLists() {
     m_frameSet = 0;
     m_showGrid = 0;

@@ -187,6 +187,9 @@ struct ViewState : app::DisplayRequests {
     // Empties every display list and request list and puts the switches, counters and annotation
     // settings back to their start values (the frame, zoom window and mode are left alone).
     void ResetDisplayLists();
+    // Counts the loaded objects from the display lists, whatever loaded them: the 3D projects and the wells
+    // outside and inside the frame, and the upholes.
+    void CountObjects();
     // The annotation defaults: which names and numbers are written and at what steps.
     void AnnotationDefaults();
     // Every name and number on (steps of 50, none for the 3D SPS points; the inline step is kept).

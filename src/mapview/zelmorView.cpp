@@ -197,10 +197,10 @@ bool CzelmorView::ReloadDisplayedObjects() {
         [](const QString& text) { platform::ui().messageBox(text, QString(), platform::MB_OKCANCEL); });
     const mapview::ReloadResult r = loader.ReloadDisplayedObjects();
     progress.reset();
-    if (r.changedLists != 0) emit displayListsChanged(r.changedLists);
+    // Also after a failure: what the loaders appended before it stays on the map.
+    ObjectsChanged(r.changedLists);
     for (const QString& notice : r.notices)
         platform::ui().messageBox(notice);
-    SyncShowChecks();
     if (r.result == 0) {
         if (r.clearCurrentProjection) m_app.m_currentProjectionId.clear();
         // A failed display leaves no requests behind for the next window's display to load.
@@ -209,7 +209,6 @@ bool CzelmorView::ReloadDisplayedObjects() {
         return false;
     }
     MarkAssignedLines();
-    RefillDisplayedCombos();
     InvalidateMap();
     UpdateCommandStates();
     return true;

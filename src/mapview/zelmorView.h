@@ -204,6 +204,11 @@ public:
     void FillUpholesCombo();
     // Refills the list of a combo id; its header first, entry 0 selected.
     void FillDisplayedCombo(int comboId);
+    // Every path that adds, removes or replaces the map's objects, or switches their draw flags, ends here
+    // with the display lists it touched (mapview::DisplayedList bits): the counts are taken from the lists
+    // again, and the displayed-objects dialog's lists and headings and the ribbon's lists over those
+    // display lists are filled again, so that every row and entry names the record it points to.
+    void ObjectsChanged(unsigned lists);
     // The list's command: the chosen entry flips its object (the header all of them), then redraw.
     void OnChooseDisplayedObject(int comboId);
     // A check box's command: flips its show switch and redraws.
@@ -434,8 +439,8 @@ private:
     bool RegionalLineIds(std::unordered_set<mapview::RowId>& ids);
     // Links (or, regional 0, unlinks) the lines of vL at these indexes in one transaction.
     bool LinkLines(const std::vector<std::size_t>& lines, mapview::RowId regional);
-    // After a change of draw flags: the CDP line lists and the map.
-    void ShowDrawFlags(bool bothLists);
+    // After a change of the lines' draw flags: the lists over the lines, and the map.
+    void ShowDrawFlags();
     // The frame loaders' common steps around the loader of item.
     bool RunFrameLoader(FrameItem item);
     // "Do you want to select according to client?": the chosen client's rowid, or "" for every client.
@@ -449,8 +454,9 @@ private:
     void WriteProfileListing(const QString& fileName, const QString& title, const QString& text);
     // Clear screen's end of the dialog.
     void DestroyDisplayedObjects();
-    // The reload's refill of the displayed-objects lists, each under its condition.
-    void RefillDisplayedCombos();
+    // Refills the ribbon's lists over these display lists (mapview::DisplayedList bits); a list with no
+    // record to name is left empty.
+    void RefillDisplayedCombos(unsigned lists);
     // The check boxes show their switches.
     void SyncShowChecks();
     template <typename T> T* RibbonElement(int id) const;

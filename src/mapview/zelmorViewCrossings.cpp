@@ -24,23 +24,21 @@ void CzelmorView::ListLineCrossings(const QString& title) {
     m_state.m_lineIdsToDisplay.assign(ids->begin(), ids->end());
 
     // The chosen lines take the place of the processed lines shown so far.
-    m_state.vP2D.clear();
-    m_state.vL.clear();
-    m_state.vC.clear();
-    m_state.m_selectedCdpCount = 0;
     m_clickedLine = -1;
     int loaded = 0;
     QString loadError;
+    unsigned changed = 0;
     {
         std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
         mapview::DisplayLoader loader(m_state, *m_app.m_mainDb, *progress);
-        loaded = loader.LoadCdpLines();
+        loaded = loader.ReplaceCdpLines();
         loadError = loader.errorText();
+        changed = loader.changedLists();
     }
     m_state.m_lineIdsToDisplay.clear();
+    ObjectsChanged(changed);
     // Not redrawn now: the next paint draws the lists as they are.
     m_backBufferValid = false;
-    UpdateCommandStates();
 
     // A report that left out the lines a failed query did not read would look complete.
     if (loaded == 0) {

@@ -6,6 +6,7 @@
 #include "controls/Listing.h"
 #include "controls/ReportFile.h"
 #include "controls/SelectOne.h"
+#include "mapview/DisplayLoader.h"
 #include "mapview/FrameLoader.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
@@ -14,6 +15,29 @@
 
 using mapview::FrameLoader;
 using platform::ui;
+
+namespace {
+
+// The display lists the loader of an item appends to.
+unsigned FrameItemLists(int item) {
+    switch (item) {
+    case CzelmorView::FRAME_ITEM_LINES:
+        return mapview::kListProjects2DInFrame | mapview::kListLines2DInFrame;
+    case CzelmorView::FRAME_ITEM_POLIGONS:
+        return mapview::kListPoligons3DInFrame;
+    case CzelmorView::FRAME_ITEM_WELLS:
+    case CzelmorView::FRAME_ITEM_VSPS:
+        return mapview::kListWellsInFrame;
+    case CzelmorView::FRAME_ITEM_UPHOLES:
+        return mapview::kListUpholes;
+    case CzelmorView::FRAME_ITEM_PERMITS:
+        return mapview::kListPermits;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
 
 QString CzelmorView::SelectClientFilter() {
     if (ui().messageBox(QStringLiteral("Do you want to select according to client?"), QString(),
@@ -48,7 +72,6 @@ bool CzelmorView::RunFrameLoader(FrameItem item) {
 
     int result = 0;
     unsigned changed = 0;
-    int projectsAdded = 0;
     {
         std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
         FrameLoader loader(m_state, *m_app.m_mainDb, *progress);
@@ -74,38 +97,18 @@ bool CzelmorView::RunFrameLoader(FrameItem item) {
             break;
         }
         changed = loader.changedLists();
-        projectsAdded = loader.projectsAdded();
         if (listing) controls::CloseReport(*listing);
         if (result == 0) {
             progress.reset();
             ui().messageBox(loader.errorText());
         }
     }
+    // What a loader appended before it stopped stays on the map, so its lists are told in any case.
+    ObjectsChanged(changed | FrameItemLists(item));
     // A failed 3D outline or permit read does not finish its loader.
     if (result == 0 && (item == FRAME_ITEM_POLIGONS || item == FRAME_ITEM_PERMITS)) return false;
 
-    switch (item) {
-    case FRAME_ITEM_LINES:
-        Fill2DProjectsInFrameCombo();
-        FillCdpLinesInFrameCombo();
-        break;
-    case FRAME_ITEM_POLIGONS:
-        if (projectsAdded != 0) Fill3DProjectsInFrameCombo();
-        break;
-    case FRAME_ITEM_WELLS:
-    case FRAME_ITEM_VSPS:
-        FillWellsInFrameCombo();
-        break;
-    case FRAME_ITEM_UPHOLES:
-        FillUpholesCombo();
-        break;
-    case FRAME_ITEM_PERMITS:
-        break;
-    }
-    if (changed != 0) emit displayListsChanged(changed);
-    SyncShowChecks();
     InvalidateMap();
-    UpdateCommandStates();
     return result != 0;
 }
 

@@ -9,6 +9,7 @@
 #include "db/SqliteDBRecordSet.h"
 #include "lines/SelectAline.h"
 #include "lines/SelectLine.h"
+#include "mapview/DisplayLoader.h"
 #include "mapview/TextFileObjects.h"
 #include "platform/FileRows.h"
 #include "platform/Ui.h"
@@ -168,19 +169,20 @@ bool CzelmorView::OnAddUpholesFromFile() {
         return false;
     const textfile::NumberRows read =
         textfile::ReadNumberRows(rows, lineNumbers, m_state.m_coordinateFactor, m_chosenTextFile);
-    // The rows before a refused one stay in the list; the view is then neither switched nor redrawn.
     for (const textfile::NumberRow& row : read.rows)
         m_state.m_upholes.push_back(textfile::UpholeOf(row));
-    if (!read.refusal.isEmpty()) {
+    const bool complete = read.refusal.isEmpty();
+    if (!complete) {
         ui().messageBox(read.refusal);
-        return false;
+    } else {
+        if (!read.header.isEmpty())
+            ui().messageBox(platform::headerSkippedMessage(m_chosenTextFile, read.header));
+        m_state.m_showUpholes = 1;
     }
-    if (!read.header.isEmpty())
-        ui().messageBox(platform::headerSkippedMessage(m_chosenTextFile, read.header));
-    m_state.m_showUpholes = 1;
+    // The rows read before a refused one stay on the map and are counted and listed with the others.
+    ObjectsChanged(mapview::kListUpholes);
     InvalidateMap();
-    UpdateCommandStates();
-    return true;
+    return complete;
 }
 
 void CzelmorView::RegisterFromFileCommands() {

@@ -3,10 +3,11 @@
 
 #include "app/CommandTable.h"
 #include "app/zelmorApp.h"
+#include "mapview/DisplayLoader.h"
 #include "mapview/DisplayedObjectsLists.h"
 #include "mapview/IlXlDensity.h"
-#include "mapview/SelectPoligon.h"
 #include "mapview/IlXlDensityDialog.h"
+#include "mapview/SelectPoligon.h"
 #include "platform/Ui.h"
 
 #include <QAction>
@@ -18,6 +19,45 @@ namespace {
 
 constexpr int ID_SET_DENSITY_ALL = 34288;
 constexpr int ID_SET_DENSITY_SELECTED = 34286;
+
+// The display list whose records a ribbon list names.
+unsigned DisplayListOfCombo(int comboId) {
+    using namespace mapview;
+    switch (comboId) {
+    case ID_COMBO_2DCDPPROJECTS:
+        return kListProjects2D;
+    case ID_COMBO_2DCDPLINES:
+        return kListLines2D;
+    case ID_COMBO_2DPROJECTSFRAME:
+        return kListProjects2DInFrame;
+    case ID_COMBO_CDPLINESFRAME:
+        return kListLines2DInFrame;
+    case ID_COMBO_2DSPSPROJECTS:
+        return kListSpsProjects2D;
+    case ID_COMBO_2DSPSLINES:
+        return kListSpsLines2D;
+    case ID_COMBO_2DCONTOURES:
+        return kListEnvelopes2D;
+    case ID_COMBO_3DCDPPROJECTS:
+        return kListPoligons3D;
+    case ID_COMBO_POLIGONSFRAME:
+        return kListPoligons3DInFrame;
+    case ID_COMBO_3DSPSPROJECTS:
+        return kListSpsProjects3D;
+    case ID_COMBO_3DSWATHES:
+        return kListSwathes;
+    case ID_COMBO_3DCONTOURES:
+        return kListEnvelopes3D;
+    case ID_COMBO_WELLS:
+        return kListWells;
+    case ID_COMBO_WELLSFRAME:
+        return kListWellsInFrame;
+    case ID_COMBO_UPHOLES:
+        return kListUpholes;
+    default:
+        return 0;
+    }
+}
 
 } // namespace
 
@@ -83,22 +123,25 @@ void CzelmorView::FillUpholesCombo() {
     FillDisplayedCombo(mapview::ID_COMBO_UPHOLES);
 }
 
-void CzelmorView::RefillDisplayedCombos() {
-    const mapview::ViewState& s = m_state;
-    if (!s.vP2D.empty()) Fill2DProjectsCombo();
-    if (!s.vL.empty()) FillCdpLinesCombo();
-    if (!s.vP2DSPS.empty()) Fill2DSpsProjectsCombo();
-    if (!s.vAL.empty()) FillSpsLinesCombo();
-    Fill2DProjectsInFrameCombo();
-    FillCdpLinesInFrameCombo();
-    if (!s.m_projects3D.empty()) Fill3DProjectsCombo();
-    if (s.m_wellCount != 0) FillWellsCombo();
-    if (s.m_wellsInFrameCount != 0) FillWellsInFrameCombo();
-    if (s.m_upholeCount != 0) FillUpholesCombo();
-    if (!s.m_spsProjects3D.empty()) Fill3DSpsProjectsCombo();
-    if (!s.m_swathes.empty()) FillSwathesCombo();
-    if (!s.m_envelopeProjects3D.empty()) Fill3DContoursCombo();
-    if (!s.m_envelopeProjects2D.empty()) Fill2DContoursCombo();
+void CzelmorView::RefillDisplayedCombos(unsigned lists) {
+    for (const int comboId : mapview::kDisplayedObjectsCombos) {
+        if ((lists & DisplayListOfCombo(comboId)) == 0) continue;
+        if (mapview::HasDisplayedObjects(m_state, comboId)) {
+            FillDisplayedCombo(comboId);
+        } else if (QComboBox* combo = DisplayedCombo(comboId)) {
+            combo->clear();
+        }
+    }
+}
+
+void CzelmorView::ObjectsChanged(unsigned lists) {
+    m_state.CountObjects();
+    // The dialog, while it exists, listens.
+    emit displayListsChanged(lists);
+    RefillDisplayedCombos(lists);
+    // The loaders switch kinds of points on.
+    SyncShowChecks();
+    UpdateCommandStates();
 }
 
 void CzelmorView::OnChooseDisplayedObject(int comboId) {
@@ -107,8 +150,10 @@ void CzelmorView::OnChooseDisplayedObject(int comboId) {
     const int index = combo->currentIndex();
     if (index < 0) return;
     mapview::ChooseDisplayedObject(m_state, comboId, index, combo->itemData(index).toInt());
+    unsigned lists = 0;
     for (const int id : mapview::ListsToRefillAfterChoice(comboId))
-        FillDisplayedCombo(id);
+        lists |= DisplayListOfCombo(id);
+    ObjectsChanged(lists);
     InvalidateMap();
 }
 

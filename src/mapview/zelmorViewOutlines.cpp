@@ -91,8 +91,9 @@ bool CzelmorView::DisplayOutline(bool rivers) {
         m_state.m_frame.setNull();
     }
     m_state.m_viewMode = mapview::VIEW_MODE_MAP;
+    // No list names outline points; the switch shows on the dialog's button and the ribbon's check box.
+    ObjectsChanged(0);
     InvalidateMap();
-    UpdateCommandStates();
     return true;
 }
 

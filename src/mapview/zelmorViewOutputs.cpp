@@ -10,6 +10,7 @@
 #include "controls/Listing.h"
 #include "controls/ReplaceQuestion.h"
 #include "mapview/BitmapFile.h"
+#include "mapview/DisplayLoader.h"
 #include "mapview/DisplayedNames.h"
 #include "mapview/DisplayedObjects.h"
 #include "mapview/DisplayedObjectsReport.h"
@@ -43,8 +44,13 @@ void CzelmorView::OnDisplayGrid() {
 
 void CzelmorView::OnDisplayedObjects() {
     if (m_state.m_displayedObjectsClosed != 0 || !m_displayedObjects) {
+        // A tick changes draw flags only: the ribbon's entries show them again, the dialog's rows stay.
         auto* dialog = new CDisplayedObjects(
-            m_state, m_app.m_listedUpholes, [this] { InvalidateMap(); },
+            m_state, m_app.m_listedUpholes,
+            [this](unsigned lists) {
+                RefillDisplayedCombos(lists);
+                InvalidateMap();
+            },
             m_mainFrame ? static_cast<QWidget*>(m_mainFrame) : this);
         // A dialog of its own window, over the main window.
         dialog->setWindowFlag(Qt::Window, true);
@@ -52,6 +58,9 @@ void CzelmorView::OnDisplayedObjects() {
         connect(this, &CzelmorView::displayListsChanged, dialog, &CDisplayedObjects::RefillChanged);
         dialog->OnInitDialog();
         m_state.m_displayedObjectsClosed = 0;
+    } else {
+        // Shown again, it shows the map as it is now.
+        m_displayedObjects->RefillChanged(mapview::kListAll);
     }
     m_displayedObjects->showNormal();
     m_displayedObjects->raise();

@@ -8,6 +8,7 @@
 #include "controls/SegyViewers.h"
 #include "controls/SelectOne.h"
 #include "db/Statement.h"
+#include "mapview/DisplayLoader.h"
 #include "mapview/RegionalProjects.h"
 #include "platform/Ui.h"
 
@@ -111,11 +112,10 @@ bool CzelmorView::OnRemoveClickedLineFromRegionalLines() {
     return LinkLines({std::size_t(m_clickedLine)}, 0);
 }
 
-void CzelmorView::ShowDrawFlags(bool bothLists) {
-    FillCdpLinesCombo();
-    if (bothLists) FillCdpLinesInFrameCombo();
+void CzelmorView::ShowDrawFlags() {
+    // The commands go over every line, in the frame or not.
+    ObjectsChanged(mapview::kListLines2D | mapview::kListLines2DInFrame);
     InvalidateMap();
-    UpdateCommandStates();
 }
 
 void CzelmorView::OnRemoveSelectedLines() {
@@ -124,13 +124,13 @@ void CzelmorView::OnRemoveSelectedLines() {
         if (p.type == mapview::LINE_TYPE_SELECTED && p.vL_index >= 0 && std::size_t(p.vL_index) < s.vL.size())
             s.vL[std::size_t(p.vL_index)].draw = 0;
     s.m_selectedCdpCount = 0;
-    ShowDrawFlags(true);
+    ShowDrawFlags();
 }
 
 void CzelmorView::OnRemoveNonselectedLines() {
     for (mapview::MapLine2D& l : m_state.vL)
         if (l.type != mapview::LINE_TYPE_SELECTED) l.draw = 0;
-    ShowDrawFlags(false);
+    ShowDrawFlags();
 }
 
 bool CzelmorView::RegionalLineIds(std::unordered_set<RowId>& ids) {
@@ -151,13 +151,13 @@ void CzelmorView::OnRemoveLinesNotInRegionals() {
     if (!RegionalLineIds(regionalLines)) return;
     for (mapview::MapLine2D& l : m_state.vL)
         if (!l.assigned && regionalLines.count(l.line_id) == 0) l.draw = 0;
-    ShowDrawFlags(false);
+    ShowDrawFlags();
 }
 
 void CzelmorView::OnDisplayAllLines() {
     for (mapview::MapLine2D& l : m_state.vL)
         l.draw = 1;
-    ShowDrawFlags(false);
+    ShowDrawFlags();
 }
 
 bool CzelmorView::OnDisplayRegionalLine() {
@@ -171,7 +171,7 @@ bool CzelmorView::OnDisplayRegionalLine() {
     }
     for (mapview::MapLine2D& l : m_state.vL)
         l.draw = members.count(l.line_id) != 0 ? 1 : 0;
-    ShowDrawFlags(false);
+    ShowDrawFlags();
     return true;
 }
 
@@ -180,18 +180,18 @@ void CzelmorView::OnDisplayAllRegionalLines() {
     if (!RegionalLineIds(regionalLines)) return;
     for (mapview::MapLine2D& l : m_state.vL)
         l.draw = l.assigned || regionalLines.count(l.line_id) != 0 ? 1 : 0;
-    ShowDrawFlags(false);
+    ShowDrawFlags();
 }
 
 void CzelmorView::OnRemoveClickedLine() {
     if (m_clickedLine < 0 || std::size_t(m_clickedLine) >= m_state.vL.size()) return;
     m_state.vL[std::size_t(m_clickedLine)].draw = 0;
-    ShowDrawFlags(false);
+    ShowDrawFlags();
 }
 
 void CzelmorView::OnUnselectLines() {
     m_state.UnselectLines();
-    ShowDrawFlags(false);
+    ShowDrawFlags();
 }
 
 void CzelmorView::OnSelectClickedLine() {

@@ -6,16 +6,20 @@
 #include "controls/ListHeader.h"
 #include "mapview/BitmapFile.h"
 #include "mapview/DisplayedObjects.h"
+#include "mapview/DisplayedObjectsLists.h"
 #include "mapview/ObjectsInMemory.h"
 #include "support/SettingGuard.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace mapview;
 
@@ -244,6 +248,169 @@ TEST_F(MapOutputs, NotificationForARowThatNoLongerExistsChangesNothing) {
     ASSERT_EQ(row, 1);
     list(CDisplayedObjects::IDC_2DLINES)->SetCheck(row, false);
     EXPECT_EQ(m_view->state().vL[0].draw, 1);
+}
+
+// The lines of a crossing report take the place of the shown ones, by either command; the dialog's rows and
+// the ribbon's entries are filled again, so each names the line it switches.
+TEST_F(MapOutputs, CrossingsReloadEveryListOverTheLines) {
+    exec(
+        QStringLiteral("INSERT INTO lines "
+                       "(xid,line,project_id,country_id,client_id,projection_id,cdpcoords,processingtype_id) "
+                       "VALUES (30,'L-30',3,1,1,1,2,1),(31,'L-31',3,1,1,1,2,1)"));
+    addCdps(30, {{1, 65000000, 24540000}, {2, 65020000, 24540000}});
+    addCdps(31, {{1, 65000000, 24550000}, {2, 65020000, 24550000}});
+    const QString on = DrawnMark(true) + QLatin1Char(' ');
+    const QString off = DrawnMark(false) + QLatin1Char(' ');
+    const auto hidden = [this] {
+        QStringList names;
+        for (const MapLine2D& l : m_view->state().vL)
+            if (!l.draw) names << l.linename;
+        return names;
+    };
+    const auto entries = [this] {
+        QStringList texts;
+        QComboBox* combo = m_view->DisplayedCombo(ID_COMBO_2DCDPLINES);
+        for (int i = 0; combo && i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    };
+    const auto choose = [this](int index) {
+        m_view->DisplayedCombo(ID_COMBO_2DCDPLINES)->setCurrentIndex(index);
+        return run(ID_COMBO_2DCDPLINES);
+    };
+    const auto tick = [this](const char* line, bool on) {
+        const int row = rowOf(CDisplayedObjects::IDC_2DLINES, line);
+        ASSERT_GE(row, 0) << line;
+        list(CDisplayedObjects::IDC_2DLINES)->SetCheck(row, on);
+    };
+
+    struct Case {
+        const char* command;
+        std::function<void()> crossings;
+    };
+    const Case cases[] = {
+        {"Crossings of displayed lines", [this] { ASSERT_TRUE(run(CzelmorView::ID_MAP_CROSSINGS)); }},
+        {"Crossings of selected lines",
+         [this] {
+             ASSERT_TRUE(app::Windows::open(app::GlobalTable::Lines, m_frame.get()));
+             CTableLines* table = lines::GlobalTableLines::instance().window();
+             ASSERT_NE(table, nullptr);
+             mapviewtest::selectLines(*table, {"L-10", "L-30", "L-31"});
+             ASSERT_TRUE(table->runCommand(CTableLines::ID_CROSSINGS_SELECTED));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        m_view->OnClearScreen();
+        ASSERT_TRUE(display({10, 12, 30, 31}));
+        ASSERT_TRUE(run(CzelmorView::ID_DISPLAYEDOBJECTS));
+        tick("L-12", false);
+        ASSERT_EQ(hidden(), QStringList{"L-12"});
+        c.crossings();
+
+        using R = std::vector<std::pair<QString, bool>>;
+        EXPECT_EQ(hidden(), QStringList());
+        EXPECT_EQ(rows(CDisplayedObjects::IDC_2DLINES), (R{{"L-10", true}, {"L-30", true}, {"L-31", true}}));
+        EXPECT_EQ(list(CDisplayedObjects::IDC_2DLINES)->GetColumnHeading(1),
+                  QStringLiteral("2D CDP lines (3)"));
+        EXPECT_EQ(entries(),
+                  (QStringList{"switch off all 3 CDP lines", on + "L-10", on + "L-30", on + "L-31"}));
+
+        for (const char* line : {"L-10", "L-30", "L-31"}) {
+            SCOPED_TRACE(line);
+            tick(line, false);
+            EXPECT_EQ(hidden(), QStringList{line});
+            EXPECT_TRUE(entries().contains(off + line));
+            tick(line, true);
+            EXPECT_EQ(hidden(), QStringList());
+
+            const int entry = int(entries().indexOf(on + line));
+            ASSERT_GT(entry, 0);
+            ASSERT_TRUE(choose(entry));
+            EXPECT_EQ(hidden(), QStringList{line});
+            EXPECT_FALSE(
+                list(CDisplayedObjects::IDC_2DLINES)->GetCheck(rowOf(CDisplayedObjects::IDC_2DLINES, line)));
+            ASSERT_TRUE(choose(entry));
+            EXPECT_EQ(hidden(), QStringList());
+        }
+
+        // The next report hands over what the dialog shows drawn.
+        tick("L-30", false);
+        ASSERT_TRUE(run(CzelmorView::ID_MAP_CROSSINGS));
+        EXPECT_EQ(readFile(m_dir.file(QStringLiteral("coords2D.txt"))), QByteArray("10\r\n31\r\n"));
+        EXPECT_EQ(rows(CDisplayedObjects::IDC_2DLINES), (R{{"L-10", true}, {"L-31", true}}));
+        EXPECT_EQ(list(CDisplayedObjects::IDC_2DLINES)->GetColumnHeading(1),
+                  QStringLiteral("2D CDP lines (2)"));
+    }
+}
+
+// What the frame box adds shows in the open dialog and on the ribbon, headings and counts included.
+TEST_F(MapOutputs, ObjectsAddedIntoTheFrameShowInTheDialog) {
+    showFrame();
+    ASSERT_TRUE(display({12}));
+    m_view->grab();
+    m_app->m_currentProjectionId = QStringLiteral("1");
+    exec(QStringLiteral("INSERT INTO wells (xid, well, projection_id, easting, northing) VALUES "
+                        "(1, 'W-1', 1, 65010000, 24520000)"));
+    exec(QStringLiteral("INSERT INTO upholes (xid, uphole, projection_id, easting, northing) VALUES "
+                        "(1, 'U-1', 1, 65010000, 24520000), (2, 'U-2', 1, 65011000, 24520000)"));
+    exec(QStringLiteral("INSERT INTO permits (xid, permit, projection_id) VALUES (1, 'P-1', 1)"));
+    exec(
+        QStringLiteral("INSERT INTO permits_coords VALUES (1, 65008000, 24519000), (1, 65012000, 24521000)"));
+    ASSERT_TRUE(run(CzelmorView::ID_DISPLAYEDOBJECTS));
+
+    const QString on = DrawnMark(true) + QLatin1Char(' ');
+    struct Case {
+        int item;
+        int list;
+        QString heading;
+        QStringList rows;
+        int combo;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {CzelmorView::FRAME_ITEM_WELLS,
+         CDisplayedObjects::IDC_WELLSFRAME,
+         "wells frame (1)",
+         {"W-1"},
+         ID_COMBO_WELLSFRAME,
+         {"switch off 1 wells", on + "W-1"}},
+        {CzelmorView::FRAME_ITEM_UPHOLES,
+         CDisplayedObjects::IDC_UPHOLES,
+         "upholes (2)",
+         {"U-1", "U-2"},
+         ID_COMBO_UPHOLES,
+         {"switch off 2 upholes", on + "U-1", on + "U-2"}},
+        {CzelmorView::FRAME_ITEM_PERMITS, CDisplayedObjects::IDC_PERMITS, "permits (1)", {"P-1"}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading.toStdString());
+        m_view->frameCombo()->setCurrentIndex(c.item);
+        ASSERT_TRUE(run(CzelmorView::ID_COMBO_FRAME));
+        EXPECT_EQ(list(c.list)->GetColumnHeading(1), c.heading);
+        QStringList names;
+        for (const auto& row : rows(c.list))
+            names << row.first;
+        EXPECT_EQ(names, c.rows);
+        if (c.combo == 0) continue;
+        QStringList entries;
+        for (int i = 0; i < m_view->DisplayedCombo(c.combo)->count(); ++i)
+            entries << m_view->DisplayedCombo(c.combo)->itemText(i);
+        EXPECT_EQ(entries, c.entries);
+    }
+}
+
+// The commands that switch lines on and off by selection show the switches in the open dialog.
+TEST_F(MapOutputs, LineSwitchCommandsShowInTheDialog) {
+    ASSERT_TRUE(display({10, 12}));
+    ASSERT_TRUE(run(CzelmorView::ID_DISPLAYEDOBJECTS));
+    list(CDisplayedObjects::IDC_2DLINES)->SetCheck(rowOf(CDisplayedObjects::IDC_2DLINES, "L-10"), false);
+    ASSERT_TRUE(run(CzelmorView::ID_DISPLAY_ALL_LINES));
+    using R = std::vector<std::pair<QString, bool>>;
+    EXPECT_EQ(rows(CDisplayedObjects::IDC_2DLINES), (R{{"L-10", true}, {"L-12", true}}));
+    m_view->state().ToggleLine(0);
+    ASSERT_TRUE(run(CzelmorView::ID_REMOVE_SELECTED_LINES));
+    EXPECT_EQ(rows(CDisplayedObjects::IDC_2DLINES), (R{{"L-10", false}, {"L-12", true}}));
 }
 
 // ----- grid, report and crossings

@@ -2,10 +2,14 @@
 #include "mapview/TextFileObjects.h"
 
 #include "EveryKindFixture.h"
+#include "controls/ListCtrlEx.h"
 #include "controls/SelectTxtFile.h"
 #include "lines/SelectLine.h"
+#include "mapview/DisplayedObjects.h"
+#include "mapview/DisplayedObjectsLists.h"
 #include "reference/SelectCountry.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 
@@ -133,6 +137,24 @@ protected:
             return platform::IDOK;
         });
     }
+    // The entries of a ribbon list.
+    QStringList entries(int comboId) {
+        QStringList texts;
+        QComboBox* combo = m_view->DisplayedCombo(comboId);
+        for (int i = 0; combo && i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    }
+    // The heading and the rows of a list of the displayed-objects dialog.
+    QStringList dialogList(int id) {
+        CListCtrlEx* list = m_view->displayedObjects() ? m_view->displayedObjects()->list(id) : nullptr;
+        if (!list) return {};
+        QStringList texts{list->GetColumnHeading(1)};
+        for (int r = 0; r < list->GetItemCount(); ++r)
+            texts << list->GetCellText(r, 1);
+        return texts;
+    }
+    const QString m_on = DrawnMark(true) + QLatin1Char(' ');
 };
 
 TEST_F(FromFile, ProcessedLinesByNameWithMissingAndRepeatedNames) {
@@ -260,6 +282,7 @@ TEST_F(FromFile, WellsListTheMissingNames) {
     ASSERT_TRUE(run(CzelmorView::ID_ADD_WELLS_FROMFILE));
     EXPECT_EQ(m_view->state().m_wells.size(), 2u);
     EXPECT_EQ(m_view->state().m_annWellNames, 1);
+    EXPECT_EQ(entries(ID_COMBO_WELLS), (QStringList{"switch off 2 wells", m_on + "W-1", m_on + "W-2"}));
     EXPECT_TRUE(m_ui.openedDocuments().isEmpty());
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("addwell_fromfile_*.txt")}, QDir::Files).size(),
               1);
@@ -292,6 +315,34 @@ TEST_F(FromFile, UpholesGoStraightIntoTheListAndABadRowStops) {
     ASSERT_TRUE(run(CzelmorView::ID_BUTTON_UPHOLE));
     EXPECT_EQ(s.m_upholes.size(), 3u);
     EXPECT_EQ(s.m_showUpholes, 1);
+}
+
+TEST_F(FromFile, UpholesFromAFileAreCountedWithThoseFromTheDatabase) {
+    ASSERT_TRUE(run(CzelmorView::ID_DISPLAYEDOBJECTS));
+    EXPECT_FALSE(enabled(ID_COMBO_UPHOLES));
+    chooseFile("upholes.txt", "U-1 650000 240000\nU-2 650001 240001\nU-3 650002 240002\n");
+    ASSERT_TRUE(run(CzelmorView::ID_BUTTON_UPHOLE));
+    EXPECT_EQ(m_view->state().m_upholeCount, 3);
+    EXPECT_EQ(dialogList(CDisplayedObjects::IDC_UPHOLES), (QStringList{"upholes (3)", "U-1", "U-2", "U-3"}));
+    EXPECT_TRUE(enabled(ID_COMBO_UPHOLES));
+    EXPECT_EQ(entries(ID_COMBO_UPHOLES),
+              (QStringList{"switch off 3 upholes", m_on + "U-1", m_on + "U-2", m_on + "U-3"}));
+
+    // One from the database counts on from them.
+    exec(QStringLiteral(
+        "INSERT INTO upholes (xid, uphole, easting, northing) VALUES (1, 'U-DB', 65007000, 24507000)"));
+    m_view->requests().m_upholeIdsToDisplay = {1};
+    ASSERT_TRUE(m_view->ReloadDisplayedObjects());
+    EXPECT_EQ(dialogList(CDisplayedObjects::IDC_UPHOLES),
+              (QStringList{"upholes (4)", "U-1", "U-2", "U-3", "U-DB"}));
+    EXPECT_EQ(entries(ID_COMBO_UPHOLES).value(0), QStringLiteral("switch off 4 upholes"));
+
+    // A refused row keeps the rows before it, and they are counted too.
+    chooseFile("upholes2.txt", "U-5 650005 240005\nU-6 1\n");
+    m_ui.expectMessage(QStringLiteral("U-6 1\nNumber of columns 2 instead of 3."));
+    EXPECT_FALSE(m_view->OnAddUpholesFromFile());
+    EXPECT_EQ(dialogList(CDisplayedObjects::IDC_UPHOLES).value(0), QStringLiteral("upholes (5)"));
+    EXPECT_EQ(entries(ID_COMBO_UPHOLES).value(0), QStringLiteral("switch off 5 upholes"));
 }
 
 } // namespace
