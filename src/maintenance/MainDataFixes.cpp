@@ -92,11 +92,13 @@ CheckEnd MainDataFixes::ListIntervals(controls::ReportFile& report, const QStrin
     // Only the first projection of the country.
     const db::SqlValue projectionId = found == db::SQLITE_ROW ? db::SqlValue(projection.columnInt64(0))
                                                               : db::SqlValue(QString(QLatin1String("")));
-    // The table name is one of the program's own two.
+    // The table name is one of the program's own two. A border is listed as stored; a river by its
+    // points' serial numbers, as the map joins them (a point replaced by a later import is a new row).
+    const bool rivers = table == QLatin1String("rivers");
     const QString sql =
-        QStringLiteral("SELECT interval_id, easting, northing FROM %1 WHERE projection_id == ? "
-                       "ORDER BY rowid")
-            .arg(table == QLatin1String("rivers") ? QStringLiteral("rivers") : QStringLiteral("borders"));
+        QStringLiteral("SELECT interval_id, easting, northing FROM %1 WHERE projection_id == ? ORDER BY %2")
+            .arg(rivers ? QStringLiteral("rivers") : QStringLiteral("borders"),
+                 rivers ? QStringLiteral("interval_id, river_id, rowid") : QStringLiteral("rowid"));
     Statement rows(db, sql);
     rows.bindAll({projectionId});
     report.write(field(QStringLiteral("interval_id")) + field(QStringLiteral("#ofpoints")) +

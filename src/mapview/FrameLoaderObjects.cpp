@@ -242,10 +242,11 @@ int FrameLoader::AddWellPoints(const QString& projection, bool vsps) {
     if (startOverRows(QString::fromLatin1(kWellsCaption), sql, values) == 0) return 0;
     ProgressFinisher finisher(m_progress);
 
-    // What is on the map already, by rowid: wells by their well, VSPs by their VSP.
-    std::unordered_set<RowId> shown;
+    // What is on the map already, by name and within its own kind: a well and its VSP are two records, the
+    // well's carrying its first VSP's rowid and the VSP's its well's, so rowids would hide one by the other.
+    std::unordered_set<QString> shown;
     for (const MapWell& w : m_state.m_wells)
-        shown.insert(vsps ? w.vsp_id : w.well_id);
+        if ((w.vspRecord != 0) == vsps) shown.insert(w.well);
     QueryRows firstVsp(m_db, kWellVspSql, {std::int64_t(0)});
     QueryRows rows(m_db, sql, values);
     int result = 1;
@@ -256,9 +257,10 @@ int FrameLoader::AddWellPoints(const QString& projection, bool vsps) {
         note(QStringLiteral("%1 %2\n").arg(rows.text(2), rows.text(3)));
         const std::int64_t e = rows.int64(2);
         const std::int64_t n = rows.int64(3);
-        if (!insideFrame(m_state.m_frame, e, n) || shown.count(id) != 0) continue;
+        const QString name = rows.text(1);
+        if (!insideFrame(m_state.m_frame, e, n) || shown.count(name) != 0) continue;
         MapWell well;
-        well.well = rows.text(1);
+        well.well = name;
         well.easting = toInt32(e);
         well.northing = toInt32(n);
         well.e_bottom = 0;
@@ -266,6 +268,7 @@ int FrameLoader::AddWellPoints(const QString& projection, bool vsps) {
         if (vsps) {
             well.well_id = rows.int64(4);
             well.vsp_id = id;
+            well.vspRecord = 1;
         } else {
             well.well_id = id;
             firstVsp.rebind({std::int64_t(id)});
@@ -280,7 +283,7 @@ int FrameLoader::AddWellPoints(const QString& projection, bool vsps) {
         well.layer = 0;
         well.inFrame = 1;
         m_state.m_wells.push_back(std::move(well));
-        shown.insert(id);
+        shown.insert(name);
         ++m_state.m_wellsInFrameCount;
     }
     if (result != 0 && rc != db::SQLITE_ROW && rc != db::SQLITE_DONE) result = fail(rows.errorText());
@@ -298,9 +301,10 @@ int FrameLoader::AddUpholesInFrame(const QString& projection) {
     if (startOverRows(QString::fromLatin1(kUpholesCaption), kUpholesSql, values) == 0) return 0;
     ProgressFinisher finisher(m_progress);
 
-    std::unordered_set<RowId> shown;
+    // What is on the map already, by name: an uphole read from a text file has no rowid.
+    std::unordered_set<QString> shown;
     for (const MapUphole& u : m_state.m_upholes)
-        if (u.uphole_id != 0) shown.insert(u.uphole_id);
+        shown.insert(u.uphole);
     QueryRows rows(m_db, kUpholesSql, values);
     int result = 1;
     int rc;
@@ -310,9 +314,10 @@ int FrameLoader::AddUpholesInFrame(const QString& projection) {
         note(QStringLiteral("%1 %2\n").arg(rows.text(2), rows.text(3)));
         const std::int64_t e = rows.int64(2);
         const std::int64_t n = rows.int64(3);
-        if (!insideFrame(m_state.m_frame, e, n) || shown.count(id) != 0) continue;
+        const QString name = rows.text(1);
+        if (!insideFrame(m_state.m_frame, e, n) || shown.count(name) != 0) continue;
         MapUphole uphole;
-        uphole.uphole = rows.text(1);
+        uphole.uphole = name;
         uphole.easting = toInt32(e);
         uphole.northing = toInt32(n);
         uphole.uphole_id = id;
@@ -322,7 +327,7 @@ int FrameLoader::AddUpholesInFrame(const QString& projection) {
         uphole.year = rows.text(4);
         uphole.comment = rows.text(5);
         m_state.m_upholes.push_back(std::move(uphole));
-        shown.insert(id);
+        shown.insert(name);
         ++m_state.m_upholeCount;
     }
     if (rc != db::SQLITE_ROW && rc != db::SQLITE_DONE) result = fail(rows.errorText());

@@ -15,7 +15,7 @@ struct OutlineRow {
     int northing = 0;
 };
 
-// Puts the border or river rows, in stored order, into a display list in place of what it held. Without a
+// Puts the border or river rows, in the order given, into a display list in place of what it held. Without a
 // frame every row is a point. With one, each two consecutive rows are a segment clipped to the frame in
 // whole metres: a kept segment gives its two (clipped) ends, and with breakAtIntervals a pair of rows of
 // two intervals is never joined.

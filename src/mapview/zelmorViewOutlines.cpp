@@ -17,13 +17,15 @@ struct OutlineKind {
     const char* none;
 };
 
-// Stored order matters: the border joins consecutive rows and the rivers break where the interval changes.
+// Order matters: the border joins consecutive rows as stored, and a river joins its points one after the
+// other until its number changes. A river's points come by their serial numbers, so that a point replaced
+// by a later import (a new row) keeps its place between its neighbours.
 const OutlineKind kBorder{
     "SELECT ident,interval_id,easting,northing FROM borders WHERE projection_id = ? ORDER BY rowid",
     "No border coordinates defined for %1"};
-const OutlineKind kRivers{
-    "SELECT river_id,interval_id,easting,northing FROM rivers WHERE projection_id = ? ORDER BY rowid",
-    "No rivers coordinates defined for %1"};
+const OutlineKind kRivers{"SELECT river_id,interval_id,easting,northing FROM rivers WHERE projection_id = ? "
+                          "ORDER BY interval_id, river_id, rowid",
+                          "No rivers coordinates defined for %1"};
 const char* const kCountryProjectionsSql =
     "SELECT rowid FROM projections WHERE country_id = ? ORDER BY rowid";
 

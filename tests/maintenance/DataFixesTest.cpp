@@ -679,6 +679,24 @@ TEST_P(DataFixesTest, BorderIntervalsAreListedWithTheirEndsAndOpenOnesMarked) {
     EXPECT_EQ(empty, heading + intervalLine("", 0, "", "", "", "", false));
 }
 
+// Rivers are listed in their serial order: a corrected point stored after another river's rows stays in
+// its own river, between its neighbours.
+TEST_P(DataFixesTest, RiverIntervalsAreListedInTheirSerialOrder) {
+    exec(main(), "INSERT INTO countries (xid, country) VALUES (1, 'HU')");
+    exec(main(), "INSERT INTO projections (xid, country_id, projection) VALUES (5, 1, 'EOV')");
+    exec(main(), "INSERT INTO rivers (projection_id, interval_id, river_id, easting, northing) VALUES "
+                 "(5, 1, 1, 10, 20), (5, 1, 2, 11, 21), (5, 1, 5, 10, 20), (5, 2, 1, 30, 40), "
+                 "(5, 2, 2, 31, 41), (5, 1, 3, 12, 22), (5, 1, 4, 13, 23)");
+    const QString text = report([&](controls::ReportFile& file) {
+        EXPECT_EQ(MainDataFixes(*m_app, m_host).ListIntervals(file, s("rivers"), s("1")),
+                  CheckEnd::Completed);
+    });
+    EXPECT_EQ(text,
+              s("   interval_id     #ofpoints    easting(0)   northing(0)    easting(n)   northing(n)\n") +
+                  intervalLine("1", 5, "10", "20", "10", "20", false) +
+                  intervalLine("2", 2, "30", "40", "31", "41", true));
+}
+
 TEST_P(DataFixesTest, LineYearsComeFromTheProjectNumberAndBadNumbersAreListed) {
     exec(main(), "INSERT INTO projects (xid, projectnumber1, projectnumber2, processor_id) VALUES "
                  "(1, '2001', '2012-07', 4), (2, '2002', '20x2', NULL), (3, '3001', '2015', 5)");

@@ -2,6 +2,7 @@
 // clipped, wells, VSPs and upholes lying inside, and the ribbon box that starts them.
 #include "mapview/FrameLoader.h"
 #include "mapview/DisplayLoader.h"
+#include "mapview/DisplayedObjects.h"
 #include "mapview/DisplayedObjectsLists.h"
 
 #include "ViewTestSupport.h"
@@ -167,11 +168,11 @@ TEST_P(FrameLoading, ClientFilterAndCancelKeepWhatWasAdded) {
     EXPECT_LE(fresh.m_minEasting, 1000);
 }
 
-TEST_P(FrameLoading, WellsInsideAreAddedByRowidNotByName) {
+TEST_P(FrameLoading, WellsInsideAreAddedAndANameShownIsPassedOverEvenElsewhere) {
     exec("INSERT INTO wells (xid, well, projection_id, easting, northing) VALUES "
          "(5, 'W-1', 1, 1500, 500), (6, 'W-1', 1, 1600, 600), (7, 'W-2', 1, 2000, 500), "
          "(8, 'W-3', 2, 1500, 500), (9, 'W-4', 1, 1000, 0)");
-    exec("INSERT INTO avsp (xid, vsp_name, well_id) VALUES (4, 'V-6', 6), (3, 'V-6b', 6)");
+    exec("INSERT INTO avsp (xid, vsp_name, well_id) VALUES (4, 'V-9', 9), (3, 'V-9b', 9)");
     MapWell shown;
     shown.well = QStringLiteral("W-1");
     shown.well_id = 5;
@@ -185,17 +186,16 @@ TEST_P(FrameLoading, WellsInsideAreAddedByRowidNotByName) {
     ASSERT_EQ(loader.AddWellsInFrame(QStringLiteral("1")), 1);
     listing.close();
 
-    // 5 is shown, 7 lies on the right edge (outside), 8 is of another projection.
-    ASSERT_EQ(m_state.m_wells.size(), 3u);
-    const MapWell& same = m_state.m_wells[1];
-    EXPECT_EQ(same.well_id, 6);
-    EXPECT_EQ(same.well, QStringLiteral("W-1"));
-    EXPECT_EQ(same.vsp_id, 3); // its first VSP
-    EXPECT_EQ(same.inFrame, 1);
-    EXPECT_EQ(same.easting, 1600);
-    EXPECT_EQ(m_state.m_wells[2].well_id, 9); // the upper-left corner is inside
-    EXPECT_EQ(m_state.m_wells[2].vsp_id, 0);
-    EXPECT_EQ(m_state.m_wellsInFrameCount, 2);
+    // 5 is shown, 6 has its name though it lies elsewhere, 7 lies on the right edge (outside), 8 is of
+    // another projection.
+    ASSERT_EQ(m_state.m_wells.size(), 2u);
+    const MapWell& corner = m_state.m_wells[1];
+    EXPECT_EQ(corner.well_id, 9); // the upper-left corner is inside
+    EXPECT_EQ(corner.well, QStringLiteral("W-4"));
+    EXPECT_EQ(corner.vsp_id, 3); // its first VSP
+    EXPECT_EQ(corner.inFrame, 1);
+    EXPECT_EQ(corner.easting, 1000);
+    EXPECT_EQ(m_state.m_wellsInFrameCount, 1);
     EXPECT_EQ(m_state.m_showWellsInFrame, 1);
     EXPECT_EQ(loader.changedLists(), unsigned(kListWellsInFrame));
     EXPECT_EQ(m_progress.upper(), 4);
@@ -207,6 +207,42 @@ TEST_P(FrameLoading, WellsInsideAreAddedByRowidNotByName) {
                              "1000 0\r\n"));
 }
 
+// A well and its VSPs are records of two kinds: each kind passes over the names of its own kind only, so
+// the order of the two items does not matter, not even for a VSP named like its well.
+TEST_P(FrameLoading, WellsAndVspsPassOverTheNamesOfTheirOwnKindInEitherOrder) {
+    exec("INSERT INTO wells (xid, well, projection_id, easting, northing) VALUES (6, 'W-6', 1, 1600, 600)");
+    exec("INSERT INTO avsp (xid, vsp_name, well_id) VALUES (4, 'VSP-W-6', 6), (5, 'W-6', 6)");
+    struct Case {
+        const char* what;
+        bool vspsFirst;
+        std::vector<std::tuple<QString, RowId, RowId>> wells; // name, well rowid, VSP rowid
+    };
+    const Case cases[] = {
+        {"wells then VSPs", false, {{"W-6", 6, 4}, {"VSP-W-6", 6, 4}, {"W-6", 6, 5}}},
+        {"VSPs then wells", true, {{"VSP-W-6", 6, 4}, {"W-6", 6, 5}, {"W-6", 6, 4}}},
+    };
+    for (const Case& c : cases) {
+        ViewState state;
+        state.m_frame = m_state.m_frame;
+        state.m_frameSet = 1;
+        FrameLoader loader(state, *m_db, m_progress);
+        // Twice each: the second round adds nothing.
+        for (int round = 0; round < 2; ++round)
+            for (bool vsps : {c.vspsFirst, !c.vspsFirst})
+                ASSERT_EQ(vsps ? loader.AddVspsInFrame(QStringLiteral("1"))
+                               : loader.AddWellsInFrame(QStringLiteral("1")),
+                          1)
+                    << c.what << ": " << loader.errorText().toStdString();
+        std::vector<std::tuple<QString, RowId, RowId>> wells;
+        for (const MapWell& w : state.m_wells) {
+            wells.emplace_back(w.well, w.well_id, w.vsp_id);
+            EXPECT_EQ(w.inFrame, 1) << c.what;
+        }
+        EXPECT_EQ(wells, c.wells) << c.what;
+        EXPECT_EQ(state.m_wellsInFrameCount, 3) << c.what;
+    }
+}
+
 TEST_P(FrameLoading, VspsAndUpholesInsideAreAdded) {
     exec("INSERT INTO wells (xid, well, projection_id, easting, northing) VALUES "
          "(6, 'W-6', 1, 1600, 600), (7, 'W-7', 1, 5000, 500)");
@@ -216,7 +252,7 @@ TEST_P(FrameLoading, VspsAndUpholesInsideAreAdded) {
          "(3, 'U-3', 1, 1999, 999, 2003, 'x')");
     MapUphole fromFile;
     fromFile.uphole = QStringLiteral("U-3");
-    m_state.m_upholes.push_back(fromFile); // a name from a text file hides nothing
+    m_state.m_upholes.push_back(fromFile); // a name from a text file is shown: U-3 is passed over
     FrameLoader loader(m_state, *m_db, m_progress);
     ASSERT_EQ(loader.AddVspsInFrame(QStringLiteral("1")), 1);
     ASSERT_EQ(m_state.m_wells.size(), 2u);
@@ -230,16 +266,18 @@ TEST_P(FrameLoading, VspsAndUpholesInsideAreAdded) {
     EXPECT_EQ(m_state.m_wells.size(), 2u);
 
     ASSERT_EQ(loader.AddUpholesInFrame(QStringLiteral("1")), 1);
-    ASSERT_EQ(m_state.m_upholes.size(), 3u);
+    ASSERT_EQ(m_state.m_upholes.size(), 2u);
     const MapUphole& u = m_state.m_upholes[1];
     EXPECT_EQ(u.uphole, QStringLiteral("U-1"));
     EXPECT_EQ(u.uphole_id, 1);
     EXPECT_EQ(u.year, QStringLiteral("2001"));
     EXPECT_EQ(u.comment, QStringLiteral("dry"));
     EXPECT_EQ(u.inFrame, 1);
-    EXPECT_EQ(m_state.m_upholes[2].uphole_id, 3);
-    EXPECT_EQ(m_state.m_upholeCount, 2);
+    EXPECT_EQ(m_state.m_upholeCount, 1);
     EXPECT_EQ(m_state.m_showUpholes, 1);
+    // A second run adds no uphole twice.
+    ASSERT_EQ(loader.AddUpholesInFrame(QStringLiteral("1")), 1);
+    EXPECT_EQ(m_state.m_upholes.size(), 2u);
 }
 
 TEST_P(FrameLoading, PermitIsClippedAtTheEdge) {
@@ -451,6 +489,68 @@ TEST_F(FrameBox, ItemsDispatchToTheirLoadersAndTheShownAreaBecomesTheFrame) {
     choose(CzelmorView::FRAME_ITEM_PERMITS);
     ASSERT_EQ(s.m_permits.size(), 1u);
     EXPECT_EQ(s.m_showPermits, 1);
+}
+
+TEST_F(FrameBox, WellAndItsVspAreBothListedWhicheverItemComesFirst) {
+    exec(QStringLiteral("INSERT INTO avsp (xid, vsp_name, well_id) VALUES (1, 'VSP-W-1', 1)"));
+    ASSERT_TRUE(run(CzelmorView::ID_DISPLAYEDOBJECTS));
+    CDisplayedObjects* dialog = m_view->displayedObjects();
+    ASSERT_NE(dialog, nullptr);
+    struct Case {
+        CzelmorView::FrameItem first;
+        CzelmorView::FrameItem second;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {CzelmorView::FRAME_ITEM_VSPS, CzelmorView::FRAME_ITEM_WELLS, {"VSP-W-1", "W-1"}},
+        {CzelmorView::FRAME_ITEM_WELLS, CzelmorView::FRAME_ITEM_VSPS, {"W-1", "VSP-W-1"}},
+    };
+    ViewState& s = m_view->state();
+    for (const Case& c : cases) {
+        const std::string what = c.names.join(QLatin1Char(',')).toStdString();
+        s.m_wells.clear();
+        s.m_wellsInFrameCount = 0;
+        choose(c.first);
+        choose(c.second);
+
+        QStringList names;
+        for (const MapWell& w : s.m_wells)
+            names << w.well;
+        EXPECT_EQ(names, c.names) << what;
+        EXPECT_EQ(s.m_wellsInFrameCount, 2) << what;
+
+        // The dialog's list and the ribbon's box of the wells in the frame.
+        QStringList listed;
+        CListCtrlEx* list = dialog->list(CDisplayedObjects::IDC_WELLSFRAME);
+        ASSERT_NE(list, nullptr);
+        for (int r = 0; r < list->GetItemCount(); ++r)
+            listed << list->GetCellText(r, 1);
+        QStringList sorted = c.names; // the dialog sorts its lists by name
+        sorted.sort();
+        EXPECT_EQ(listed, sorted) << what;
+        QComboBox* box = m_view->DisplayedCombo(mapview::ID_COMBO_WELLSFRAME);
+        ASSERT_NE(box, nullptr);
+        QStringList boxed;
+        const QString drawn = DrawnMark(true) + QLatin1Char(' ');
+        for (int i = 1; i < box->count(); ++i)
+            boxed << box->itemText(i).mid(box->itemText(i).startsWith(drawn) ? drawn.size() : 0);
+        EXPECT_EQ(boxed, c.names) << what;
+
+        // "List displayed objects".
+        ASSERT_TRUE(run(CzelmorView::ID_LIST_DISPLAYEDOBJECTS));
+        const QDir dir(m_app->m_workingDirectory);
+        const QStringList reports = dir.entryList({QStringLiteral("Displayed objects_*.txt")}, QDir::Files);
+        ASSERT_EQ(reports.size(), 1) << what;
+        QFile report(dir.filePath(reports[0]));
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(
+            QString::fromUtf8(report.readAll())
+                .contains(
+                    QStringLiteral("Wells in frame:\r\n  1. %1\r\n  2. %2\r\n").arg(c.names[0], c.names[1])))
+            << what;
+        report.close();
+        ASSERT_TRUE(QFile::remove(dir.filePath(reports[0])));
+    }
 }
 
 TEST_F(FrameBox, ClientIsAskedForLinesAndOutlines) {

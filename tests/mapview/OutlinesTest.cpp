@@ -4,6 +4,10 @@
 #include "ViewTestSupport.h"
 #include "app/EditorRequests.h"
 #include "controls/SelectOne.h"
+#include "controls/SelectTxtFile.h"
+#include "reference/TableProjections.h"
+
+#include <QFile>
 
 using namespace mapview;
 using mapviewtest::ViewFixture;
@@ -150,6 +154,64 @@ TEST_F(OutlineCommands, FrameClipsAndNoFrameEmptiesZoomAndFrame) {
     EXPECT_EQ(s.m_borderPoints.size(), 3u);
     EXPECT_TRUE(s.m_zoomWindow.isNull());
     EXPECT_TRUE(s.m_frame.isNull());
+}
+
+// A river corrected by a partial import keeps its points in their serial order on the map, with a frame
+// and without one, though the corrected rows are stored after those of another river.
+TEST_F(OutlineCommands, RiverCorrectedByAPartialImportIsJoinedInItsSerialOrder) {
+    exec(QStringLiteral("DELETE FROM rivers"));
+    m_app->m_isRoot = 1;
+    CTableProjections projections(*m_app);
+    projections.OnInitDialog();
+    projections.selectOnly(projections.findRow(0, QStringLiteral("3")));
+    const auto import = [&](const char* name, const QByteArray& bytes) {
+        const QString path = QDir(m_dir.path()).filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        m_ui.onModal<CSelectTxtFile>([path](CSelectTxtFile& dlg) {
+            dlg.m_path = path;
+            return int(platform::IDOK);
+        });
+        return path;
+    };
+    import("rivers.txt", "1 1 100 100\n1 2 200 100\n1 3 300 100\n1 4 400 100\n1 5 500 100\n"
+                         "2 1 100 800\n2 2 200 800\n");
+    m_ui.expectMessage(QStringLiteral("7 points of rivers are inserted into database."));
+    ASSERT_TRUE(projections.runCommand(CTableProjections::ID_RIVER_INSERT));
+    const QString corrected = import("corrected.txt", "1 3 300 150\n1 4 400 150\n");
+    m_ui.expectMessage(QStringLiteral("2 of the 2 points of rivers in %1 are already in the database (same "
+                                      "river and point numbers).\nReplace them?")
+                           .arg(corrected),
+                       platform::IDYES);
+    m_ui.expectMessage(QStringLiteral("2 points of rivers are inserted into database."));
+    ASSERT_TRUE(projections.runCommand(CTableProjections::ID_RIVER_INSERT));
+
+    using Point = std::tuple<int, int, int, int>; // river, serial, easting and northing in metres
+    const std::vector<Point> river{{1, 1, 100, 100}, {1, 2, 200, 100}, {1, 3, 300, 150}, {1, 4, 400, 150},
+                                   {1, 5, 500, 100}, {2, 1, 100, 800}, {2, 2, 200, 800}};
+    // With a frame over them all, each pair of one river's consecutive points is a kept segment.
+    std::vector<Point> pairs;
+    for (std::size_t i = 0; i + 1 < river.size(); ++i)
+        if (std::get<0>(river[i]) == std::get<0>(river[i + 1])) {
+            pairs.push_back(river[i]);
+            pairs.push_back(river[i + 1]);
+        }
+    const int f = m_app->m_coordinateFactor;
+    struct Case {
+        bool framed;
+        const std::vector<Point>& points;
+    };
+    for (const Case& c : {Case{false, river}, Case{true, pairs}}) {
+        m_app->m_currentProjectionId = QStringLiteral("3");
+        if (c.framed) m_view->state().SetFrame(MapRect{0, 0, 1000 * f, 1000 * f});
+        ASSERT_TRUE(run(CzelmorView::ID_RIVERS));
+        std::vector<Point> loaded;
+        for (const MapOutlinePoint& p : m_view->state().m_riverPoints)
+            loaded.emplace_back(p.interval_id, p.ident, p.easting / f, p.northing / f);
+        EXPECT_EQ(loaded, c.points) << (c.framed ? "with a frame" : "without a frame");
+    }
 }
 
 TEST_F(OutlineCommands, DisabledInTheProfileModes) {
