@@ -242,11 +242,10 @@ int FrameLoader::AddWellPoints(const QString& projection, bool vsps) {
     if (startOverRows(QString::fromLatin1(kWellsCaption), sql, values) == 0) return 0;
     ProgressFinisher finisher(m_progress);
 
-    // What is on the map already, by name and within its own kind: a well and its VSP are two records, the
-    // well's carrying its first VSP's rowid and the VSP's its well's, so rowids would hide one by the other.
+    // What is on the map already, by name: a well and its VSP are two records, the well's carrying its first
+    // VSP's rowid and the VSP's its well's, so rowids would hide one by the other.
     std::unordered_set<QString> shown;
-    for (const MapWell& w : m_state.m_wells)
-        if ((w.vspRecord != 0) == vsps) shown.insert(w.well);
+    for (const MapWell& w : m_state.m_wells) shown.insert(w.well);
     QueryRows firstVsp(m_db, kWellVspSql, {std::int64_t(0)});
     QueryRows rows(m_db, sql, values);
     int result = 1;
@@ -268,7 +267,6 @@ int FrameLoader::AddWellPoints(const QString& projection, bool vsps) {
         if (vsps) {
             well.well_id = rows.int64(4);
             well.vsp_id = id;
-            well.vspRecord = 1;
         } else {
             well.well_id = id;
             firstVsp.rebind({std::int64_t(id)});

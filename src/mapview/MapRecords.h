@@ -201,7 +201,6 @@ struct MapWell {
     std::int32_t draw = 1;
     std::int32_t layer = 0; // DXF symbol index
     std::int32_t inFrame = 0;
-    std::int32_t vspRecord = 0; // 1: the record is a VSP itself (its name is the VSP's), not a well
 };
 
 // An offset point of a VSP of a shown well.

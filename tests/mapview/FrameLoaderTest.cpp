@@ -207,9 +207,9 @@ TEST_P(FrameLoading, WellsInsideAreAddedAndANameShownIsPassedOverEvenElsewhere) 
                              "1000 0\r\n"));
 }
 
-// A well and its VSPs are records of two kinds: each kind passes over the names of its own kind only, so
-// the order of the two items does not matter, not even for a VSP named like its well.
-TEST_P(FrameLoading, WellsAndVspsPassOverTheNamesOfTheirOwnKindInEitherOrder) {
+// A well and its VSPs are both added whichever item comes first; a name already listed, of either kind, is
+// passed over, so a VSP named exactly like its well is the one of the two that comes second.
+TEST_P(FrameLoading, WellsAndVspsPassOverTheNamesAlreadyListedInEitherOrder) {
     exec("INSERT INTO wells (xid, well, projection_id, easting, northing) VALUES (6, 'W-6', 1, 1600, 600)");
     exec("INSERT INTO avsp (xid, vsp_name, well_id) VALUES (4, 'VSP-W-6', 6), (5, 'W-6', 6)");
     struct Case {
@@ -218,8 +218,8 @@ TEST_P(FrameLoading, WellsAndVspsPassOverTheNamesOfTheirOwnKindInEitherOrder) {
         std::vector<std::tuple<QString, RowId, RowId>> wells; // name, well rowid, VSP rowid
     };
     const Case cases[] = {
-        {"wells then VSPs", false, {{"W-6", 6, 4}, {"VSP-W-6", 6, 4}, {"W-6", 6, 5}}},
-        {"VSPs then wells", true, {{"VSP-W-6", 6, 4}, {"W-6", 6, 5}, {"W-6", 6, 4}}},
+        {"wells then VSPs", false, {{"W-6", 6, 4}, {"VSP-W-6", 6, 4}}},
+        {"VSPs then wells", true, {{"VSP-W-6", 6, 4}, {"W-6", 6, 5}}},
     };
     for (const Case& c : cases) {
         ViewState state;
@@ -239,7 +239,7 @@ TEST_P(FrameLoading, WellsAndVspsPassOverTheNamesOfTheirOwnKindInEitherOrder) {
             EXPECT_EQ(w.inFrame, 1) << c.what;
         }
         EXPECT_EQ(wells, c.wells) << c.what;
-        EXPECT_EQ(state.m_wellsInFrameCount, 3) << c.what;
+        EXPECT_EQ(state.m_wellsInFrameCount, 2) << c.what;
     }
 }
 
