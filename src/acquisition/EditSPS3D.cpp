@@ -3,9 +3,9 @@
 #include "acquisition/AlineWrite.h"
 #include "acquisition/PickOne.h"
 #include "acquisition/Project3DOps.h"
-#include "app/MissingSpsFiles.h"
 #include "app/DialogFields.h"
 #include "app/EditorRequests.h"
+#include "app/MissingSpsFiles.h"
 #include "app/View.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
@@ -271,8 +271,9 @@ void CEditSPS3D::OnInitDialog() {
     if (!m_rowid.isEmpty()) {
         FillProjections(m_countryId);
         SelectProjection(m_projectionName);
-        // The commands of this editor work on the project's SPS block.
-        m_app.SwitchSps3DDatabase(m_rowid);
+        // The commands of this editor work on the project's SPS block; a missing one is not created by
+        // opening the editor, and the commands that would store something from it refuse.
+        if (missingSpsFile().isEmpty()) m_app.SwitchSps3DDatabase(m_rowid);
     } else {
         popup(MENU_SPS)->setEnabled(false);
         popup(MENU_COORDINATES)->setEnabled(false);
@@ -375,6 +376,11 @@ CSqliteDB* CEditSPS3D::spsDatabase() {
     return db;
 }
 
+QString CEditSPS3D::missingSpsFile() const {
+    const QString file = m_app.MissingSpsFile(db::SpsKind::ThreeD, m_rowid);
+    return file.isEmpty() ? QString() : app::MissingSpsFileEntry(m_project, file);
+}
+
 int CEditSPS3D::firstSelected(const QString& message) const {
     const std::vector<int> selected = m_list->GetSelectedRows();
     if (!selected.empty()) return selected.front();
@@ -443,6 +449,11 @@ void CEditSPS3D::OnDeleteSps() {
         ui().messageBox(QStringLiteral("%1\n%2").arg(
             QStringLiteral("It is not adviced to delete SPS files. it can be deleted only by root."),
             QStringLiteral("If it is wrong, you can replace it with the corrected SPS files.")));
+        return;
+    }
+    // The project's SPS rows live in its SPS file: without the file they would outlive its swathes.
+    if (const QString missing = missingSpsFile(); !missing.isEmpty()) {
+        ui().messageBox(app::NothingDeleted(missing));
         return;
     }
     if (ui().messageBox(QStringLiteral("Really want to delete SPS files of %1 ?").arg(m_project), QString(),
@@ -545,8 +556,8 @@ void CEditSPS3D::OnEditSwath() {
 
 void CEditSPS3D::CreateEnvelope3D() {
     // A missing SPS file is not created: the project keeps its stored envelope.
-    if (const QString file = m_app.MissingSpsFile(db::SpsKind::ThreeD, m_rowid); !file.isEmpty()) {
-        ui().messageBox(app::LeftAsTheyWere({app::MissingSpsFileEntry(m_project, file)}));
+    if (const QString missing = missingSpsFile(); !missing.isEmpty()) {
+        ui().messageBox(app::LeftAsTheyWere({missing}));
         return;
     }
     CSqliteDB* sps = spsDatabase();
@@ -583,6 +594,11 @@ void CEditSPS3D::CreateEnvelope3D() {
 }
 
 void CEditSPS3D::ConvertProjectProjection() {
+    // The points to convert live in the project's SPS file: without it the project keeps its projection too.
+    if (const QString missing = missingSpsFile(); !missing.isEmpty()) {
+        ui().messageBox(app::LeftAsTheyWere({missing}));
+        return;
+    }
     const int sourceZone = geo::LambertZoneFromName(m_projectionName);
     if (sourceZone < 0) {
         ui().messageBox(QStringLiteral("'%1' projection system can not be converted").arg(m_projectionName));
@@ -649,6 +665,11 @@ void CEditSPS3D::OnIndexedPointDistances() {
 }
 
 void CEditSPS3D::SwapSourceLinePoint() {
+    // Nothing to swap in a file that is not there; a new empty one would only hide that.
+    if (const QString missing = missingSpsFile(); !missing.isEmpty()) {
+        ui().messageBox(app::LeftAsTheyWere({missing}));
+        return;
+    }
     CSqliteDB* sps = spsDatabase();
     if (!sps) return;
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);

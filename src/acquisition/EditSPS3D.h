@@ -175,6 +175,9 @@ private:
     bool shortcutKey(QKeyEvent* event);
     // The project's SPS block made current; null (told) when it could not be opened.
     CSqliteDB* spsDatabase();
+    // "project: SPS file missing (file)" when the project's separated SPS file is not there, else empty: a
+    // command that writes from or into it leaves everything as it was and says so.
+    QString missingSpsFile() const;
 
     CzelmorApp& m_app;
     app::View* m_view = nullptr;

@@ -7,6 +7,7 @@
 #include "acquisition/Sps2DListing.h"
 #include "app/EditorRequests.h"
 #include "app/EnableRules.h"
+#include "app/MissingSpsFiles.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/GetString.h"
@@ -322,6 +323,11 @@ void CTableSPS2D::OnDelete() {
     if (r < 0) return;
     const QString rowid = list()->GetCellText(r, AC_ROWID);
     const QString line = list()->GetCellText(r, AC_LINE);
+    // The line's SPS rows live in its SPS file: without the file they would outlive the line.
+    if (const QString file = m_app.MissingSpsFile(db::SpsKind::TwoD, rowid); !file.isEmpty()) {
+        ui().messageBox(app::NothingDeleted(app::MissingSpsFileEntry(line, file)));
+        return;
+    }
     if (ui().messageBox(QStringLiteral("Really want to delete %1 '%2' SPS files?").arg(line, rowid),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
@@ -439,12 +445,18 @@ void CTableSPS2D::OnHeader() {
 void CTableSPS2D::OnConvertProjection() {
     const int r = firstSelectedOrTold();
     if (r < 0) return;
+    const QString rowid = list()->GetCellText(r, AC_ROWID);
+    // The points to convert live in the line's SPS file: without it the line keeps its projection too.
+    if (const QString file = m_app.MissingSpsFile(db::SpsKind::TwoD, rowid); !file.isEmpty()) {
+        ui().messageBox(
+            app::LeftAsTheyWere({app::MissingSpsFileEntry(list()->GetCellText(r, AC_LINE), file)}));
+        return;
+    }
     if (ui().messageBox(
             QStringLiteral("A French projection system will be converted to another one and replaced "
                            "in SPS database."),
             QString(), platform::MB_YESNO) != platform::IDYES)
         return;
-    const QString rowid = list()->GetCellText(r, AC_ROWID);
     const QString projection = list()->GetCellText(r, AC_PROJECTION);
     const int sourceZone = geo::LambertZoneFromName(projection);
     if (sourceZone < 0) {

@@ -202,8 +202,16 @@ void CTableSPS2D::OnConvertOctalFfids() {
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(QStringLiteral("Check FFID number system of selected lines..."), 0, int(rows.size()));
     bool first = true;
+    QStringList missing;
     for (const int row : rows) {
         const QString line = list()->GetCellText(row, AC_LINE);
+        // A missing SPS file is not created: there is nothing to convert, nor to record as converted.
+        if (const QString file = m_app.MissingSpsFile(db::SpsKind::TwoD, list()->GetCellText(row, AC_ROWID));
+            !file.isEmpty()) {
+            missing.append(app::MissingSpsFileEntry(line, file));
+            if (!progress->step()) break;
+            continue;
+        }
         CSqliteDB* sps = lineSps(list()->GetCellText(row, AC_ROWID));
         // Each line is converted in a transaction of its own: the lines before a failure stay converted.
         const platform::Result<OctalConversion> conversion =
@@ -232,6 +240,7 @@ void CTableSPS2D::OnConvertOctalFfids() {
     progress->finish();
     // A listing that could not be written whole is said; the lines stay converted and recorded.
     controls::CloseReport(*report);
+    if (!missing.isEmpty()) ui().messageBox(app::LeftAsTheyWere(missing));
 }
 
 // Strange naturalia and integer receivers ---------------------------------------------------------
@@ -321,10 +330,18 @@ void CTableSPS2D::OnHeaderAttribute(int which) {
     if (attribute == HeaderAttribute::Year)
         *report << QStringLiteral("The following lines had different year then in the header:\n");
     std::vector<HeaderLine> lines;
+    QStringList missing;
     const int shownColumn = attribute == HeaderAttribute::Year ? AC_YEAR : AC_CONTRACTOR;
-    for (const int row : rows)
-        lines.push_back({list()->GetCellText(row, AC_ROWID), list()->GetCellText(row, AC_LINE),
-                         list()->GetCellText(row, shownColumn)});
+    for (const int row : rows) {
+        const QString rowid = list()->GetCellText(row, AC_ROWID);
+        // A line whose SPS file is missing has its header records there: it keeps its values (an
+        // instrument is not emptied for want of an instrument record).
+        if (const QString file = m_app.MissingSpsFile(db::SpsKind::TwoD, rowid); !file.isEmpty()) {
+            missing.append(app::MissingSpsFileEntry(list()->GetCellText(row, AC_LINE), file));
+            continue;
+        }
+        lines.push_back({rowid, list()->GetCellText(row, AC_LINE), list()->GetCellText(row, shownColumn)});
+    }
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(QString::fromLatin1(t.progress), 0, int(rows.size()));
     const platform::Result<HeaderOutcome> outcome = TakeFromHeaders(
@@ -342,6 +359,7 @@ void CTableSPS2D::OnHeaderAttribute(int which) {
         *report << row;
     *report << QString::asprintf(t.last, outcome->updated, int(rows.size()));
     controls::CloseAndShowListing(m_app, *report, name);
+    if (!missing.isEmpty()) ui().messageBox(app::LeftAsTheyWere(missing));
 }
 
 void CTableSPS2D::OnCorrectReferences(bool contractors) {

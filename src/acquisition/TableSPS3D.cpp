@@ -297,7 +297,11 @@ void CTableSPS3D::OnDelete() {
             QStringLiteral("If it is wrong, you can replace it with the corrected SPS files.")));
         return;
     }
-    m_app.SwitchSps3DDatabase(rowid);
+    // The project's SPS rows live in its SPS file: without the file they would outlive the project.
+    if (const QString file = m_app.MissingSpsFile(db::SpsKind::ThreeD, rowid); !file.isEmpty()) {
+        ui().messageBox(app::NothingDeleted(app::MissingSpsFileEntry(project, file)));
+        return;
+    }
     if (ui().messageBox(QStringLiteral("Really want to delete %1 '%2' project?").arg(project, rowid),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
@@ -307,6 +311,7 @@ void CTableSPS3D::OnDelete() {
                            "it?"),
             QString(), platform::MB_YESNO) != platform::IDYES)
         return;
+    m_app.SwitchSps3DDatabase(rowid);
     if (!m_app.m_sps3DDb || !m_app.m_sps3DDb->IsOpen()) {
         ui().messageBox(
             QStringLiteral("The SPS database of %1 is not open; nothing is deleted.").arg(project));

@@ -11,4 +11,8 @@ QString LeftAsTheyWere(const QStringList& entries) {
     return QStringLiteral("Not updated, left as they were:\n") + entries.join(QLatin1Char('\n'));
 }
 
+QString NothingDeleted(const QString& entry) {
+    return entry + QStringLiteral("\nNothing is deleted.");
+}
+
 } // namespace app

@@ -117,9 +117,10 @@ public:
     platform::Status TrySwitchSps2DDatabase(const QString& id);
     platform::Status TrySwitchSps3DDatabase(const QString& id);
     // The name of the block file of the id when it is not there (separated mode, files on this machine):
-    // a command that only reads rows of an SPS file - a recount of stored figures - must not create it,
-    // and leaves what it would have computed as it was. Empty when the file exists, in united mode, over
-    // the network (the server holds the files) and for an id that names no block.
+    // a command that stores something computed from the rows of an SPS file - a recount, an envelope, a
+    // conversion, a delete with the owner's SPS rows - must not create it and read it as empty; it leaves
+    // what is stored as it was and names the file. Empty when the file exists, in united mode, over the
+    // network (the server holds the files) and for an id that names no block.
     QString MissingSpsFile(db::SpsKind kind, const QString& id) const;
     // Separated mode only, and only when the block file exists.
     int OpenExistingSps2DDatabase(int id);

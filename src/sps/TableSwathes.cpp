@@ -1,7 +1,7 @@
 #include "sps/TableSwathes.h"
 
-#include "app/MissingSpsFiles.h"
 #include "app/EditorRequests.h"
+#include "app/MissingSpsFiles.h"
 #include "app/Numbers.h"
 #include "app/View.h"
 #include "app/Windows.h"
@@ -150,6 +150,13 @@ void CTableSwathes::OnDelete() {
         ui().messageBox(QStringLiteral("%1\n%2").arg(
             QStringLiteral("It is not adviced to delete SPS files. it can be deleted only by root."),
             QStringLiteral("If it is wrong, you can replace it with the corrected SPS files.")));
+        return;
+    }
+    // The swath's receivers and sources live in its SPS file: without the file nothing can go with them, and
+    // the envelope would be renewed from no receiver at all.
+    if (const QString file = m_app.MissingSpsFile(db::SpsKind::ThreeD, aprojectId); !file.isEmpty()) {
+        ui().messageBox(
+            app::NothingDeleted(app::MissingSpsFileEntry(QStringLiteral("%1-%2").arg(project, swath), file)));
         return;
     }
     if (ui().messageBox(QStringLiteral("Do you really want to delete swath %1-%2?").arg(project, swath),
@@ -311,8 +318,8 @@ void CTableSwathes::CheckNaturalia(SwathCheckMode mode, const std::vector<int>& 
         if (const QString file = m_app.MissingSpsFile(db::SpsKind::ThreeD, aprojectId); !file.isEmpty()) {
             missing.append(
                 app::MissingSpsFileEntry(QStringLiteral("%1-%2").arg(list()->GetCellText(row, SW_PROJECT),
-                                                                list()->GetCellText(row, SW_SWATH)),
-                                    file));
+                                                                     list()->GetCellText(row, SW_SWATH)),
+                                         file));
             ++done;
             if (!progress->step()) break;
             continue;

@@ -724,4 +724,50 @@ TEST_P(EditSPS3DTest, TheEnvelopeStartsAtTheFirstLineWithAPointNotCodedKL) {
     EXPECT_EQ(dlg->m_hasEnvelope, 0);
 }
 
+TEST_P(EditSPS3DTest, CommandsOverAMissingSpsFileKeepWhatIsStoredAndNameTheFile) {
+    if (!separated()) GTEST_SKIP() << "only separated SPS files can be missing one by one";
+    // The main database is used without its SPS folder: project 1's block file is not where it belongs.
+    const QString blockFile = m_dir.file(QStringLiteral("3DSPS_00001_00010.db"));
+    ASSERT_TRUE(QFile::rename(blockFile, blockFile + QStringLiteral(".away")));
+    const QString stored = QStringLiteral(
+        "SELECT project, projection_id, (SELECT count(*) FROM swathes WHERE aproject_id=1), (SELECT count(*) "
+        "FROM contoures3D WHERE project_id=1), (SELECT count(*) FROM link3Dpps) FROM aprojects3D WHERE "
+        "rowid=1");
+    const QString before = query(stored);
+    ASSERT_EQ(before, QStringLiteral("PROJ|3|3|7|3"));
+    const QString named = QStringLiteral("PROJ: SPS file missing (3DSPS_00001_00010.db)");
+    const QString left = QStringLiteral("Not updated, left as they were:\n") + named;
+    const QString notDeleted = named + QStringLiteral("\nNothing is deleted.");
+    const struct {
+        const char* name;
+        int command;
+        QString message;
+    } cases[] = {
+        {"delete SPS", CEditSPS3D::ID_SPS_DELETE, notDeleted},
+        {"envelope", CEditSPS3D::ID_ENVELOPE_CREATE, left},
+        {"projection conversion", CEditSPS3D::ID_PROJECTION_CONVERT, left},
+        {"source line and point swap", CEditSPS3D::ID_COORDINATES_SWAP, left},
+    };
+    for (const auto& c : cases) {
+        // Opening the editor creates no file either.
+        auto dlg = openProject();
+        EXPECT_FALSE(QFile::exists(blockFile)) << c.name;
+        m_ui.expectMessage(c.message);
+        EXPECT_TRUE(dlg->runCommand(c.command)) << c.name;
+        EXPECT_EQ(query(stored), before) << c.name;
+        EXPECT_EQ(dlg->list()->GetItemCount(), 3) << c.name;
+        EXPECT_FALSE(QFile::exists(blockFile)) << c.name;
+        m_ui.verify();
+    }
+    // The projects window's delete is refused the same way.
+    auto w = openTable();
+    w->list()->clearSelection();
+    w->list()->SetItemSelected(rowOf(*w, QStringLiteral("1")), true);
+    m_ui.expectMessage(notDeleted);
+    w->OnDelete();
+    EXPECT_EQ(query(stored), before);
+    EXPECT_NE(rowOf(*w, QStringLiteral("1")), -1);
+    EXPECT_FALSE(QFile::exists(blockFile));
+}
+
 INSTANTIATE_ACQ_ON_BOTH_LIBRARIES(EditSPS3DTest);

@@ -173,6 +173,43 @@ TEST_P(TableSPS2DChecksTest, ARecountOverAMissingSpsFileKeepsTheStoredFiguresAnd
     }
 }
 
+TEST_P(TableSPS2DChecksTest, CommandsOverAMissingSpsFileKeepWhatIsStoredAndNameTheFile) {
+    if (!separated()) GTEST_SKIP() << "only separated SPS files can be missing one by one";
+    // Line 1001 (L2, instrument 408, with a processed line) belongs to a block whose file is not there.
+    exec(QStringLiteral("INSERT INTO alines (xid,line,country_id,instrument_id,projection_id) VALUES "
+                        "(1001,'M-1001',2,2,3)"));
+    exec(QStringLiteral("INSERT INTO lines (xid,line,aline_id) VALUES (5,'P-5',1001)"));
+    m_app->m_userName = app::developerUserName();
+    const QString missingFile = m_dir.file(QStringLiteral("2DSPS_01001_02000.db"));
+    const QString named = QStringLiteral("M-1001: SPS file missing (2DSPS_01001_02000.db)");
+    const QString left = QStringLiteral("Not updated, left as they were:\n") + named;
+    const QString stored = QStringLiteral("SELECT line, instrument_id, projection_id, (SELECT aline_id FROM "
+                                          "lines WHERE rowid=5) FROM alines WHERE rowid=1001");
+    const QString before = query(stored);
+    ASSERT_EQ(before, QStringLiteral("M-1001|2|3|1001"));
+    const struct {
+        const char* name;
+        int command;
+        QString message;
+    } cases[] = {
+        {"delete", CTableSPS2D::ID_EDIT_DELETE, named + QStringLiteral("\nNothing is deleted.")},
+        {"projection conversion", CTableSPS2D::ID_PROJECTION_CONVERT, left},
+        {"instrument from the headers", CTableSPS2D::ID_PRIVATE_INSTRUMENT, left},
+        {"octal FFID conversion", CTableSPS2D::ID_SPS_CONVERT_OCTAL, left},
+    };
+    for (const auto& c : cases) {
+        auto w = openWindow();
+        w->OnFilterUnfiltered();
+        selectOnly(*w, {"1001"});
+        m_ui.expectMessage(c.message);
+        EXPECT_TRUE(w->runCommand(c.command)) << c.name;
+        EXPECT_EQ(query(stored), before) << c.name;
+        EXPECT_NE(rowOf(*w, QStringLiteral("1001")), -1) << c.name;
+        EXPECT_FALSE(QFile::exists(missingFile)) << c.name;
+        m_ui.verify();
+    }
+}
+
 TEST_P(TableSPS2DChecksTest, MissingRelationsOrFirstIndexReceiversAreNamed) {
     // Line 2: a receiver but no relation; line 4: relations and receivers of index 2 only.
     insertPoint(sps(QStringLiteral("2")), QStringLiteral("receivers"), 2, 10000, 0, 0);

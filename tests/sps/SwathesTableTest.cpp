@@ -303,6 +303,48 @@ TEST_P(SwathesTable, DeletingTheNorthernSwathRenewsTheEnvelopeFromTheReceiversLe
     EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT count(*) FROM contoures3D")), QStringLiteral("0"));
 }
 
+TEST_P(SwathesTable, ADeleteOverAMissingSpsFileIsRefusedAndKeepsTheSwathAndTheEnvelope) {
+    if (!separated()) GTEST_SKIP() << "only separated SPS files can be missing one by one";
+    exec(QStringLiteral("INSERT INTO swathes (xid,aproject_id,swath) VALUES (1,7,'South'),(2,7,'North')"));
+    for (const auto& [swath, line, point, easting, northing] :
+         {std::tuple<int, int, int, int, int>{1, 10, 100, 50000000, 10000000},
+          {1, 10, 200, 51000000, 10000000},
+          {1, 20, 100, 50000000, 10500000},
+          {1, 20, 200, 51000000, 10500000},
+          {2, 30, 100, 50000000, 11000000},
+          {2, 30, 200, 51000000, 11100000}})
+        support::insertRow(
+            sps3D(),
+            QStringLiteral("INSERT INTO receivers (aproject_id,id,line_name,point_number,"
+                           "point_index,point_code,easting,northing) VALUES (7,?,?,?,1,'G1',?,?)"),
+            {std::int64_t(swath), std::int64_t(line), std::int64_t(point), std::int64_t(easting),
+             std::int64_t(northing)});
+    ASSERT_TRUE(sps::BuildEnvelope(*m_app->m_mainDb, sps3D(), 7));
+    const QString envelope =
+        QStringLiteral("SELECT easting, northing FROM contoures3D WHERE project_id=7 ORDER BY rowid");
+    const QString before = cli(mainFile(), envelope);
+    ASSERT_EQ(before.count(QLatin1Char('\n')), 6) << before.toStdString();
+    // The main database is used without its SPS folder: the block file is not where it belongs.
+    const QString blockFile = file3D();
+    ASSERT_TRUE(QFile::rename(blockFile, blockFile + QStringLiteral(".away")));
+    auto w = open();
+    emit w->list()->horizontalHeader()->sectionClicked(SW_ROWID);
+    selectOnly(*w, {1});
+    ASSERT_EQ(w->list()->GetCellText(1, SW_SWATH), QStringLiteral("North"));
+    m_ui.expectMessage(
+        QStringLiteral("P7-North: SPS file missing (3DSPS_00001_00010.db)\nNothing is deleted."));
+    EXPECT_TRUE(w->runCommand(CTableSwathes::ID_EDIT_DELETE));
+    EXPECT_FALSE(QFile::exists(blockFile));
+    EXPECT_EQ(cli(mainFile(), envelope), before);
+    EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT swath FROM swathes ORDER BY rowid")),
+              QStringLiteral("South\nNorth"));
+    EXPECT_EQ(w->list()->GetItemCount(), 2);
+    // The file back in its place holds both swathes' receivers still.
+    ASSERT_TRUE(QFile::rename(blockFile + QStringLiteral(".away"), blockFile));
+    EXPECT_EQ(cli(blockFile, QStringLiteral("SELECT id, count(*) FROM receivers GROUP BY id")),
+              QStringLiteral("1|4\n2|2"));
+}
+
 TEST_P(SwathesTable, DeletingASwathTakesItsSpsRowsAndLinks) {
     const QString first = importedSwath(QStringLiteral("01"));
     const QString second = importedSwath(QStringLiteral("02"));
