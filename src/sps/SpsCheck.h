@@ -6,6 +6,13 @@
 
 namespace sps {
 
+// A line of one of the R, S and X files: the file's letter and the line's number in it, every line counted
+// (empty and header lines too) as the checks' messages and the grid viewer number them; letter 0 for none.
+struct SpsFileLine {
+    char letter = 0;
+    int number = 0;
+};
+
 // Tests the R, S and X files of one line or swath line by line and stops each file at its first faulty
 // line, keeping the message and the trimmed line for the caller to show. A message's first line is the
 // reason: the file's letter, the line's number within the file and what is wrong (lists show that line);
@@ -41,6 +48,8 @@ public:
     // The message and the offending line of the last failed check.
     QString m_message;
     QString m_line;
+    // Where that line stands; none when no line failed (or the file could not be read).
+    SpsFileLine m_faultLine;
     // A message the window shows besides the check's own: "Wrong spsversion number!" when a relation
     // file was checked under a layout other than 1 or 2.
     QString m_notice;
