@@ -423,6 +423,7 @@ void CReadSPS3D::InsertSpsFiles() {
                 } else {
                     m_list->SetItemText(row, COL_STATUS, QStringLiteral("failed"));
                     m_list->SetItemText(row, COL_CHECK, importer.m_message);
+                    if (row < int(m_faultLines.size())) m_faultLines[std::size_t(row)] = importer.m_faultLine;
                     failures.failed(swathOf(row), importer.m_message);
                     if (outcome == sps::CSpsImporter::Outcome::NotOpened) {
                         unopened = QStringLiteral("%1\n\nThe import stopped at swath %2: it and the swaths "
@@ -473,7 +474,7 @@ void CReadSPS3D::OnShowColumns(char letter) {
     viewer.m_filePath = pathOf(row, column);
     viewer.m_recordLetter = QString(QLatin1Char(letter));
     viewer.m_spsVersion = layout == 3 ? 0 : layout;
-    // The line the check's message names in this file, selected on opening.
+    // The line the row's message names in this file, selected on opening.
     if (row < int(m_faultLines.size()) && m_faultLines[std::size_t(row)].letter == letter)
         viewer.m_selectLine = m_faultLines[std::size_t(row)].number;
     viewer.OnInitDialog();

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "sps/SpsLayout.h"
+
 #include <QString>
 
 #include <string_view>
 
 namespace sps {
-
-// A line of one of the R, S and X files: the file's letter and the line's number in it, every line counted
-// (empty and header lines too) as the checks' messages and the grid viewer number them; letter 0 for none.
-struct SpsFileLine {
-    char letter = 0;
-    int number = 0;
-};
 
 // Tests the R, S and X files of one line or swath line by line and stops each file at its first faulty
 // line, keeping the message and the trimmed line for the caller to show. A message's first line is the

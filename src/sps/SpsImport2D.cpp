@@ -479,6 +479,7 @@ bool SpsImport2D::loadLine(Row& row, Run& run, db::Savepoint& item, const QStrin
         // shows why.
         row.cells[COL_STATUS] = QStringLiteral("failed");
         row.cells[COL_CHECK] = importer.m_message;
+        row.faultLine = importer.m_faultLine;
         return true;
     }
     QString processedLine;

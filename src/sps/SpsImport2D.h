@@ -53,7 +53,8 @@ public:
         bool complete = false;
         // Why the check refused the row (its message, or the cleaner's "tab found"); empty when it did not.
         QString refusal;
-        // The line of the R, S or X file the check's message names; none without one.
+        // The line of the R, S or X file the row's message names (the check's refusal, or why the load
+        // failed); none without one.
         SpsFileLine faultLine;
         QString cell(int column) const { return cells[std::size_t(column)]; }
     };

@@ -388,6 +388,19 @@ TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
                       .arg(lineNumber) +
                   in(QStringLiteral("F1.S")));
     EXPECT_TRUE(query(QStringLiteral("SELECT rowid FROM alines")).isEmpty());
+    // The grid of that file selects the record the reason names.
+    m_ui.onModal<CTableSPSFiles>([&](CTableSPSFiles& v) {
+        const std::vector<int> selected = v.list()->GetSelectedRows();
+        EXPECT_EQ(selected.size(), 1u);
+        if (selected.size() == 1) {
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_LINE_NUMBER),
+                      QStringLiteral("%1.").arg(lineNumber));
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_FIELDS + 10),
+                      QStringLiteral("52OO000.0"));
+        }
+        return int(platform::IDCANCEL);
+    });
+    dlg->OnShowColumns(1);
 }
 
 TEST_P(ReadSps2D, ARowThatFailsItsCheckSaysWhyAndTheClosingBoxNamesIt) {

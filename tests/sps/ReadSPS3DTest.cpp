@@ -342,6 +342,20 @@ TEST_P(ReadSPS3DTest, ARowWhoseCheckFailedCannotBeTickedAgain) {
     m_ui.verify();
     EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_STATUS), QStringLiteral("failed"));
     EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK), engineReason + QLatin1Char('\n') + source);
+    // The grid of that file selects the record the reason names.
+    dlg->list()->clearSelection();
+    dlg->list()->SetItemSelected(0, true);
+    m_ui.onModal<CTableSPSFiles>([](CTableSPSFiles& v) {
+        const std::vector<int> selected = v.list()->GetSelectedRows();
+        EXPECT_EQ(selected.size(), 1u);
+        if (selected.size() == 1) {
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_LINE_NUMBER), QStringLiteral("2."));
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_FIELDS + 10),
+                      QStringLiteral("5200.000.2"));
+        }
+        return int(platform::IDCANCEL);
+    });
+    dlg->OnShowColumns('S');
     EXPECT_EQ(dlg->list()->GetCellText(1, CReadSPS3D::COL_STATUS), QString::fromStdString(bad));
     EXPECT_EQ(mainQuery(QStringLiteral("SELECT count(*) FROM swathes")), QStringLiteral("0"));
     EXPECT_EQ(spsCount(QStringLiteral("receivers")), 0);
