@@ -136,6 +136,7 @@ QString CCheckSPSfiles::pathOf(int row) const {
 void CCheckSPSfiles::clearResults(int row) {
     for (const int column : {int(COL_CHECK), int(COL_ERROR), int(COL_ROW)})
         m_list->SetItemText(row, column, QString());
+    m_list->SetItemData(row, 0);
 }
 
 bool CCheckSPSfiles::addFileRow(const QString& path, const QString& name, char letter, bool mustExist) {
@@ -218,10 +219,13 @@ void CCheckSPSfiles::CheckListedFiles() {
                                                  message, line);
                 if (passed == 1) {
                     m_list->SetItemText(row, COL_CHECK, QStringLiteral("OK"));
+                    m_list->SetItemData(row, 0);
                 } else {
                     m_list->SetItemText(row, COL_CHECK, QStringLiteral("wrong!"));
                     m_list->SetItemText(row, COL_ERROR, message);
                     m_list->SetItemText(row, COL_ROW, line);
+                    // The viewer a double click opens selects the line the message names.
+                    m_list->SetItemData(row, m_check.m_faultLine.number);
                 }
             }
         }
@@ -272,6 +276,7 @@ void CCheckSPSfiles::OnListDoubleClick() {
     viewer.m_filePath = path;
     viewer.m_recordLetter = m_list->GetCellText(row, COL_TYPE);
     viewer.m_spsVersion = layout;
+    viewer.m_selectLine = int(m_list->GetItemData(row));
     viewer.OnInitDialog();
     ui().runModal(viewer);
 }

@@ -494,6 +494,9 @@ void CReadSPS2D::OnShowColumns(int column) {
     viewer.m_filePath = m_import.pathOf(row, column);
     viewer.m_recordLetter = QString(QLatin1Char(letters[column]));
     viewer.m_spsVersion = layout;
+    // The line the row's message names in this file, selected on opening.
+    const sps::SpsFileLine& fault = m_import.row(row).faultLine;
+    if (fault.letter == letters[column]) viewer.m_selectLine = fault.number;
     viewer.OnInitDialog();
     ui().runModal(viewer);
 }

@@ -246,6 +246,7 @@ void CReadSPS3D::OnSelectFiles() {
     m_list->DeleteAllItems();
     m_usable.clear();
     m_refusals.clear();
+    m_faultLines.clear();
     BuildSpsFileTriples();
 }
 
@@ -256,6 +257,7 @@ void CReadSPS3D::BuildSpsFileTriples() {
         const int row = m_list->InsertItem(m_list->GetItemCount(), QString());
         m_usable.push_back(false);
         m_refusals.emplace_back();
+        m_faultLines.emplace_back();
         m_list->SetCheck(row, false);
         if (info.suffix().isEmpty()) {
             m_list->SetItemText(row, COL_R, info.fileName());
@@ -340,6 +342,7 @@ void CReadSPS3D::CheckSpsFiles() {
         m_list->SetItemText(row, COL_STATUS, QString());
         m_list->SetItemText(row, COL_INDB, QString());
         m_refusals[std::size_t(row)].clear();
+        m_faultLines[std::size_t(row)] = {};
         if (!checkable(row)) {
             m_list->SetCheck(row, false);
             m_list->SetItemText(row, COL_CHECK, QString());
@@ -358,6 +361,7 @@ void CReadSPS3D::CheckSpsFiles() {
                 m_list->SetItemText(row, COL_STATUS, line);
                 m_list->SetCheck(row, false);
                 m_refusals[std::size_t(row)] = message;
+                m_faultLines[std::size_t(row)] = m_check.m_faultLine;
                 *report << m_list->GetCellText(row, COL_R) << ": " << message << "\n" << line << "\n";
             }
         }
@@ -419,6 +423,7 @@ void CReadSPS3D::InsertSpsFiles() {
                 } else {
                     m_list->SetItemText(row, COL_STATUS, QStringLiteral("failed"));
                     m_list->SetItemText(row, COL_CHECK, importer.m_message);
+                    if (row < int(m_faultLines.size())) m_faultLines[std::size_t(row)] = importer.m_faultLine;
                     failures.failed(swathOf(row), importer.m_message);
                     if (outcome == sps::CSpsImporter::Outcome::NotOpened) {
                         unopened = QStringLiteral("%1\n\nThe import stopped at swath %2: it and the swaths "
@@ -469,6 +474,9 @@ void CReadSPS3D::OnShowColumns(char letter) {
     viewer.m_filePath = pathOf(row, column);
     viewer.m_recordLetter = QString(QLatin1Char(letter));
     viewer.m_spsVersion = layout == 3 ? 0 : layout;
+    // The line the row's message names in this file, selected on opening.
+    if (row < int(m_faultLines.size()) && m_faultLines[std::size_t(row)].letter == letter)
+        viewer.m_selectLine = m_faultLines[std::size_t(row)].number;
     viewer.OnInitDialog();
     ui().runModal(viewer);
 }

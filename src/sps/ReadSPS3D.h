@@ -122,6 +122,9 @@ private:
     std::vector<bool> m_usable;
     // Why the check refused each row; empty for a row it passed or did not check.
     std::vector<QString> m_refusals;
+    // The line of the R, S or X file each row's message names (the check's refusal, or why the load
+    // failed); none for a row without one.
+    std::vector<sps::SpsFileLine> m_faultLines;
     bool m_initialised = false;
     bool m_unticking = false;
 };

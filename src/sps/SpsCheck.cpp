@@ -96,6 +96,7 @@ QString CSpsCheck::unreadable(char letter, const QString& readerMessage) {
 template <typename Fault> int CSpsCheck::checkFile(const QString& path, char letter, Fault&& fault) {
     m_message.clear();
     m_line.clear();
+    m_faultLine = {};
     m_fileError = false;
     SpsLineReader reader(path);
     if (!reader.open()) {
@@ -115,6 +116,7 @@ template <typename Fault> int CSpsCheck::checkFile(const QString& path, char let
         if (!message.isEmpty()) {
             m_message = inFile(path, message);
             m_line = textOf(line);
+            m_faultLine = {letter, number};
             return 0;
         }
     }
@@ -157,6 +159,7 @@ int CSpsCheck::CheckRelationFile(const QString& path, int layout, QString& messa
 int CSpsCheck::CheckFiles(const QString& rPath, const QString& sPath, const QString& xPath, int layout) {
     QString message, line, notice;
     bool fileError = false;
+    SpsFileLine faultLine;
     int ok = 1;
     const auto keep = [&](int result) {
         if (result) return;
@@ -164,6 +167,7 @@ int CSpsCheck::CheckFiles(const QString& rPath, const QString& sPath, const QStr
         message = m_message;
         line = m_line;
         fileError = m_fileError;
+        faultLine = m_faultLine;
     };
     keep(CheckPointFile(rPath, layout, SPS_RECEIVER_RECORD));
     keep(CheckPointFile(sPath, layout, SPS_SOURCE_RECORD));
@@ -171,6 +175,7 @@ int CSpsCheck::CheckFiles(const QString& rPath, const QString& sPath, const QStr
     m_message = message;
     m_line = line;
     m_fileError = fileError;
+    m_faultLine = faultLine;
     return ok;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sps/SpsLayout.h"
+
 #include <QString>
 
 #include <string_view>
@@ -41,6 +43,8 @@ public:
     // The message and the offending line of the last failed check.
     QString m_message;
     QString m_line;
+    // Where that line stands; none when no line failed (or the file could not be read).
+    SpsFileLine m_faultLine;
     // A message the window shows besides the check's own: "Wrong spsversion number!" when a relation
     // file was checked under a layout other than 1 or 2.
     QString m_notice;

@@ -4,14 +4,15 @@
 #include "controls/ListCtrlDefs.h"
 #include "platform/Progress.h"
 #include "platform/TextCodec.h"
+#include "platform/WholeFile.h"
 #include "sps/SpsLayout.h"
 #include "sps/SpsLineReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -210,6 +211,7 @@ SpsFileRows::SpsFileRows(char letter, int layout)
 
 bool SpsFileRows::load(const QString& path, platform::Progress* progress, const QString& title) {
     m_rows.clear();
+    m_lines.clear();
     m_put.clear();
     m_text.clear();
     QFile file(path);
@@ -224,40 +226,54 @@ bool SpsFileRows::load(const QString& path, platform::Progress* progress, const 
         if (progress) progress->start(title, 0, 0);
         return false;
     }
-    m_text = platform::decodeText(bytes);
+    parse(platform::decodeText(bytes), progress, title);
+    return true;
+}
 
-    // The lines: CR LF, LF and CR each end one.
-    std::vector<std::pair<qsizetype, int>> lines;
+void SpsFileRows::parse(QString text, platform::Progress* progress, const QString& title) {
+    m_rows.clear();
+    m_lines.clear();
+    m_put.clear();
+    m_text = std::move(text);
+
+    // The lines: CR LF, LF and CR each end one, as the checks and the loaders read them.
     const qsizetype n = m_text.size();
     const QChar* data = m_text.constData();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = data[i].unicode();
         if (c != u'\r' && c != u'\n') continue;
-        lines.emplace_back(start, int(i - start));
+        m_lines.push_back({start, int(i - start), false});
         if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') ++i;
         start = i + 1;
     }
-    if (start < n) lines.emplace_back(start, int(n - start));
+    if (start < n) m_lines.push_back({start, int(n - start), false});
 
-    if (progress) progress->start(title, 0, int(lines.size()));
-    int ordinal = 0;
-    for (const auto& [offset, length] : lines) {
-        const QChar first = length > 0 ? data[offset] : QChar();
-        if (m_point) {
-            // Empty lines are not counted; every other line is.
-            if (length > 0) {
-                ++ordinal;
-                if (first == QLatin1Char(m_letter)) m_rows.push_back({offset, length, ordinal});
-            }
-        } else {
-            ++ordinal;
-            // Only relation records are rows: a later H line or an empty line is none.
-            if (first == u'X') m_rows.push_back({offset, length, ordinal});
-        }
+    if (progress) progress->start(title, 0, int(m_lines.size()));
+    const char16_t first = m_point ? char16_t(m_letter) : u'X';
+    for (std::size_t index = 0; index < m_lines.size(); ++index) {
+        const Line& l = m_lines[index];
+        // The record is the line without its leading white space, as the checks and the loaders cut it;
+        // empty lines, H lines and records of another letter are no rows (they stay in the file).
+        int indent = 0;
+        while (indent < l.length && data[l.offset + indent].unicode() < 128 &&
+               isSpsSpace(char(data[l.offset + indent].unicode())))
+            ++indent;
+        if (indent < l.length && data[l.offset + indent].unicode() == first)
+            m_rows.push_back({int(index), indent});
         if (progress && !progress->step()) break;
     }
-    return true;
+}
+
+int SpsFileRows::lineNumber(int row) const {
+    if (row < 0 || row >= rowCount()) return 0;
+    return m_rows[std::size_t(row)].line + 1;
+}
+
+int SpsFileRows::rowOfLine(int lineNumber) const {
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), lineNumber - 1,
+                                     [](const Row& r, int line) { return r.line < line; });
+    return it != m_rows.end() && it->line == lineNumber - 1 ? int(it - m_rows.begin()) : -1;
 }
 
 QStringView SpsFileRows::number(std::int64_t value, bool dot) const {
@@ -298,9 +314,9 @@ QStringView SpsFileRows::cell(int row, int column) const {
     }
     switch (column) {
     case GC_LINE_NUMBER:
-        return number(m_rows[std::size_t(row)].ordinal, true);
+        return number(lineNumber(row), true);
     case GC_LENGTH:
-        return number(m_rows[std::size_t(row)].length, false);
+        return number(m_lines[std::size_t(m_rows[std::size_t(row)].line)].length, false);
     case GC_FIRST:
         return line(row).left(1);
     default:
@@ -321,6 +337,7 @@ void SpsFileRows::setCell(int row, int column, const QString& text) {
 
 void SpsFileRows::removeRow(int row) {
     if (row < 0 || row >= rowCount()) return;
+    m_lines[std::size_t(m_rows[std::size_t(row)].line)].dropped = true;
     m_rows.erase(m_rows.begin() + row);
     if (m_put.empty()) return;
     // The texts put into later rows move up with them.
@@ -333,39 +350,82 @@ void SpsFileRows::removeRow(int row) {
     m_put = std::move(moved);
 }
 
-bool SpsFileRows::formatRecords(std::vector<QString>& records, QString& error) const {
+bool SpsFileRows::changed(int row) const {
+    if (m_put.empty()) return false;
+    for (int f = 0; f < GC_FIELD_COUNT; ++f) {
+        const auto it =
+            m_put.find(std::uint64_t(row) * std::uint64_t(m_columns) + std::uint64_t(GC_FIELDS + f));
+        if (it != m_put.end() && QStringView(it->second) != field(row, GC_FIELDS + f)) return true;
+    }
+    return false;
+}
+
+bool SpsFileRows::formatRecord(int row, QString& record, QString& error) const {
+    const Puts& puts = m_point ? (m_layout == SPS_VERSION_OLD ? kPointOldPuts : kPoint21Puts)
+                               : (m_layout == SPS_VERSION_OLD ? kRelationOldPuts : kRelation21Puts);
+    const std::span<const SpsGridColumn> columns = m_point ? spsPointGridColumns() : spsRelationGridColumns();
+    record = QString(1, QLatin1Char(m_letter));
+    for (int f = 0; f < GC_FIELD_COUNT; ++f) {
+        const Put& put = puts[std::size_t(f)];
+        const QStringView text = cell(row, GC_FIELDS + f);
+        // A wider text would shift every field after it.
+        if (text.size() > put.width) {
+            error =
+                QStringLiteral("%1. line: %2=%3 > %4")
+                    .arg(lineNumber(row))
+                    .arg(QString::fromLatin1(columns[std::size_t(GC_FIELDS + f)].heading), text.toString())
+                    .arg(put.width);
+            return false;
+        }
+        record += QString(put.gap, QLatin1Char(' '));
+        const QString pad(put.width - text.size(), QLatin1Char(' '));
+        if (put.left)
+            record += text.toString() + pad;
+        else
+            record += pad + text.toString();
+    }
+    return true;
+}
+
+bool SpsFileRows::formatFile(const QString& note, QByteArray& bytes, QString& error) const {
     if (m_layout != SPS_VERSION_OLD && m_layout != SPS_VERSION_REV21) {
         error = QStringLiteral("You should select SPS version to be able to take the lines into pieces!");
         return false;
     }
-    const Puts& puts = m_point ? (m_layout == SPS_VERSION_OLD ? kPointOldPuts : kPoint21Puts)
-                               : (m_layout == SPS_VERSION_OLD ? kRelationOldPuts : kRelation21Puts);
-    const std::span<const SpsGridColumn> columns = m_point ? spsPointGridColumns() : spsRelationGridColumns();
-    records.clear();
-    records.reserve(m_rows.size());
+    // The records written anew, by line.
+    std::unordered_map<int, QString> records;
     for (int row = 0; row < rowCount(); ++row) {
-        QString record(1, QLatin1Char(m_letter));
-        for (int f = 0; f < GC_FIELD_COUNT; ++f) {
-            const Put& put = puts[std::size_t(f)];
-            const QStringView text = cell(row, GC_FIELDS + f);
-            // A wider text would shift every field after it.
-            if (text.size() > put.width) {
-                error = QStringLiteral("%1. line: %2=%3 > %4")
-                            .arg(m_rows[std::size_t(row)].ordinal)
-                            .arg(QString::fromLatin1(columns[std::size_t(GC_FIELDS + f)].heading),
-                                 text.toString())
-                            .arg(put.width);
-                return false;
-            }
-            record += QString(put.gap, QLatin1Char(' '));
-            const QString pad(put.width - text.size(), QLatin1Char(' '));
-            if (put.left)
-                record += text.toString() + pad;
-            else
-                record += pad + text.toString();
-        }
-        records.push_back(std::move(record));
+        if (!changed(row)) continue;
+        QString record;
+        if (!formatRecord(row, record, error)) return false;
+        records.emplace(m_rows[std::size_t(row)].line, std::move(record));
     }
+    std::string out;
+    out.reserve(std::size_t(m_text.size()) + 2 * m_lines.size() + 84);
+    const auto append = [&](QStringView text) {
+        platform::appendWindows1250(out, reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+        out += "\r\n";
+    };
+    QString first = note;
+    if (first.size() < 80) first += QString(80 - first.size(), QLatin1Char(' '));
+    append(first);
+    for (std::size_t index = 0; index < m_lines.size(); ++index) {
+        const Line& l = m_lines[index];
+        if (l.dropped) continue;
+        const auto record = records.find(int(index));
+        append(record != records.end() ? QStringView(record->second)
+                                       : QStringView(m_text).mid(l.offset, l.length));
+    }
+    bytes = QByteArray::fromStdString(out);
+    return true;
+}
+
+bool SpsFileRows::save(const QString& path, const QString& backupPath, const QString& note, QString& error) {
+    QByteArray bytes;
+    if (!formatFile(note, bytes, error)) return false;
+    if (!SaveSpsFile(path, backupPath, bytes, error)) return false;
+    // The grid goes on with the lines of the saved file, read as a new load would read them.
+    parse(platform::decodeText(bytes), nullptr, QString());
     return true;
 }
 
@@ -382,57 +442,39 @@ QString spsBackupPath(const QString& path) {
     }
 }
 
-bool SaveSpsFile(const QString& path, const QString& backupPath, const QString& note,
-                 const std::vector<QString>& records, QString& error) {
-    // The leading H lines of the file as it stands now (a former save's note among them).
+bool SaveSpsFile(const QString& path, const QString& backupPath, const QByteArray& bytes, QString& error) {
+    // The backup holds the file as it stands on disk now.
     QFile current(path);
     if (!current.open(QIODevice::ReadOnly)) {
         error = fileOpenMessage(path, current.errorString());
         return false;
     }
-    const QStringList lines = platform::splitLines(platform::decodeText(current.readAll()));
+    const QByteArray old = current.readAll();
+    if (current.error() != QFileDevice::NoError) {
+        error = fileReadMessage(path, current.errorString());
+        return false;
+    }
     current.close();
 
-    std::string bytes;
-    const auto append = [&](QStringView text) {
-        platform::appendWindows1250(bytes, reinterpret_cast<const char16_t*>(text.utf16()), text.size());
-        bytes += "\r\n";
+    const auto writeWhole = [&error](const QString& target, const QByteArray& content) {
+        platform::WholeFile file(target);
+        if (!file.open()) {
+            error = QStringLiteral("%1 file can not be created!\n%2").arg(target, file.reason());
+            return false;
+        }
+        if (!file.write(content) || !file.commit()) {
+            error = QStringLiteral("%1 file can not be written!\n%2").arg(target, file.reason());
+            return false;
+        }
+        return true;
     };
-    QString first = note;
-    if (first.size() < 80) first += QString(80 - first.size(), QLatin1Char(' '));
-    append(first);
-    for (const QString& line : lines) {
-        if (!line.startsWith(QLatin1Char('H'))) break;
-        append(line);
-    }
-    for (const QString& record : records)
-        append(record);
-
-    const QFileInfo info(path);
-    QTemporaryFile temporary(info.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    if (!temporary.open()) {
-        error = QStringLiteral("%1 file can not be created!\n%2")
-                    .arg(temporary.fileTemplate(), temporary.errorString());
+    if (!writeWhole(backupPath, old)) return false;
+    QFile::setPermissions(backupPath, QFile::permissions(path));
+    if (!writeWhole(path, bytes)) {
+        // Nothing was saved: no backup of it stays either.
+        QFile::remove(backupPath);
         return false;
     }
-    if (temporary.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !temporary.flush()) {
-        error = QStringLiteral("%1 file can not be written!\n%2")
-                    .arg(temporary.fileName(), temporary.errorString());
-        return false;
-    }
-    temporary.close();
-    if (!QFile::rename(path, backupPath)) {
-        error = QStringLiteral("%1 file can not be renamed to %2!").arg(path, backupPath);
-        return false;
-    }
-    if (!temporary.rename(path)) {
-        error = QStringLiteral("%1 file can not be written!\n%2").arg(path, temporary.errorString());
-        // The original comes back under its own name.
-        QFile::rename(backupPath, path);
-        return false;
-    }
-    temporary.setAutoRemove(false);
-    QFile::setPermissions(path, QFile::permissions(backupPath));
     return true;
 }
 

@@ -166,6 +166,7 @@ platform::Status SpsImport2D::CheckSpsFiles(QStringList* findings) {
              {int(COL_CHECK), int(COL_STATUS), int(COL_SPS_ACTION), int(COL_PROC_ACTION), int(COL_SPS_IN_DB)})
             row.cells[std::size_t(column)].clear();
         row.refusal.clear();
+        row.faultLine = {};
         QString message;
         QString line;
         const int row_ = int(i);
@@ -176,6 +177,7 @@ platform::Status SpsImport2D::CheckSpsFiles(QStringList* findings) {
         } else {
             row.cells[COL_CHECK] = message;
             row.refusal = message;
+            row.faultLine = check.m_faultLine;
             row.cells[COL_STATUS] = line;
             row.cells[COL_SPS_ACTION] = kNothing;
             row.ticked = false;
@@ -263,6 +265,7 @@ void SpsImport2D::SetVersion(int index, const QString& text) {
     m_rows[std::size_t(index)].cells[COL_VERSION] = text;
     m_rows[std::size_t(index)].cells[COL_CHECK].clear();
     m_rows[std::size_t(index)].refusal.clear();
+    m_rows[std::size_t(index)].faultLine = {};
 }
 
 SpsImport2D::RunResult
@@ -476,6 +479,7 @@ bool SpsImport2D::loadLine(Row& row, Run& run, db::Savepoint& item, const QStrin
         // shows why.
         row.cells[COL_STATUS] = QStringLiteral("failed");
         row.cells[COL_CHECK] = importer.m_message;
+        row.faultLine = importer.m_faultLine;
         return true;
     }
     QString processedLine;

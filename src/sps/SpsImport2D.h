@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 #include "sps/ImportFailures.h"
+#include "sps/SpsCheck.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,9 @@ public:
         bool complete = false;
         // Why the check refused the row (its message, or the cleaner's "tab found"); empty when it did not.
         QString refusal;
+        // The line of the R, S or X file the row's message names (the check's refusal, or why the load
+        // failed); none without one.
+        SpsFileLine faultLine;
         QString cell(int column) const { return cells[std::size_t(column)]; }
     };
 

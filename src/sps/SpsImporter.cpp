@@ -133,6 +133,7 @@ int CSpsImporter::UpdateStatistics(const QString& aprojectId, const QString& id)
 
 CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
     m_message.clear();
+    m_faultLine = {};
     if (m_spsVersion != SPS_VERSION_OLD && m_spsVersion != SPS_VERSION_REV21) {
         m_message = wrongSpsVersionMessage();
         return Outcome::Failed;
@@ -198,7 +199,8 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
             m_id = m_mainSet->cell(0, 0).toString();
         } else {
             // An id no project link of a deleted swath refers to.
-            const platform::Result<std::int64_t> id = db::IdAboveReferences(mainDb(), QStringLiteral("swathes"));
+            const platform::Result<std::int64_t> id =
+                db::IdAboveReferences(mainDb(), QStringLiteral("swathes"));
             if (!id) {
                 m_message = id.message();
                 return Outcome::Failed;
@@ -232,6 +234,7 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
     const auto loaded = [&](const SpsLoadResult& r) {
         if (r.result == 1) return true;
         m_message = r.message;
+        m_faultLine = r.faultLine;
         return false;
     };
     const bool rowsIn = ClearLineData(m_id) &&

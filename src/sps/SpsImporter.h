@@ -64,8 +64,10 @@ public:
     std::int64_t m_minSourcePoint = 0;
     std::int64_t m_maxSourcePoint = 0;
 
-    // The text of the last failure, for the caller to show.
+    // The text of the last failure, for the caller to show, and the line of a file it names (none when it
+    // names no line).
     QString m_message;
+    SpsFileLine m_faultLine;
     QString m_sql;
 
     // Deletes the old rows, loads the three files and stores the statistics (3D: adds the swath row when the

@@ -19,6 +19,13 @@ enum SpsRecordKind : char {
     SPS_HEADER_RECORD = 'H',
 };
 
+// A line of one of the R, S and X files: the file's letter and the line's number in it, every line counted
+// (empty and header lines too) as the checks' messages and the grid viewer number them; letter 0 for none.
+struct SpsFileLine {
+    char letter = 0;
+    int number = 0;
+};
+
 // Layout numbers of SPS files: 0 unknown, 1 the old layout ("1.0"), 2 revision 2.1 ("2.1").
 enum : int {
     SPS_VERSION_UNKNOWN = 0,

@@ -150,6 +150,7 @@ SpsLoadResult LoadSpsPointFile(const QString& path, char letter, const SpsLoadCo
             if (!failed.isEmpty()) {
                 result.message =
                     failed + QStringLiteral("\n%1 %2. line").arg(path, QString::number(lineNumber));
+                result.faultLine = {letter, int(lineNumber)};
                 return result;
             }
             continue;
@@ -163,6 +164,7 @@ SpsLoadResult LoadSpsPointFile(const QString& path, char letter, const SpsLoadCo
         const QString fault = CSpsCheck::pointFieldFault(line, int(lineNumber), context.layout, letter);
         if (!fault.isEmpty()) {
             result.message = CSpsCheck::inFile(path, fault);
+            result.faultLine = {letter, int(lineNumber)};
             return result;
         }
         ValueReader values(path, letter, lineNumber, line);
@@ -175,6 +177,7 @@ SpsLoadResult LoadSpsPointFile(const QString& path, char letter, const SpsLoadCo
         const std::int64_t elevation = values.scaled(elevRow, 10);
         if (!values.message().isEmpty()) {
             result.message = values.message();
+            result.faultLine = {letter, int(lineNumber)};
             return result;
         }
         insert.bind(1, context.aprojectId)
@@ -195,6 +198,7 @@ SpsLoadResult LoadSpsPointFile(const QString& path, char letter, const SpsLoadCo
             .bind(16, textOf(trimSps(cutSpsField(line, 74, 9))));
         if (insert.exec() != 0) {
             result.message = insertFailure(insert, context, path, lineNumber);
+            result.faultLine = {letter, int(lineNumber)};
             return result;
         }
         if (++result.records % kTickEvery == 0 && context.tick && !context.tick()) {
@@ -245,6 +249,7 @@ SpsLoadResult LoadSpsRelationFile(const QString& path, const SpsLoadContext& con
             const QString fault = shapeFault(line, lineNumber);
             if (!fault.isEmpty()) {
                 result.message = fault;
+                result.faultLine = {SPS_RELATION_RECORD, int(lineNumber)};
                 return result;
             }
             const std::string_view record = cutSpsField(line, recordRow.first, recordRow.width);
@@ -282,6 +287,7 @@ SpsLoadResult LoadSpsRelationFile(const QString& path, const SpsLoadContext& con
         }
         if (!fault.isEmpty()) {
             result.message = fault;
+            result.faultLine = {SPS_RELATION_RECORD, int(lineNumber)};
             return result;
         }
         ValueReader values(path, SPS_RELATION_RECORD, lineNumber, line);
@@ -292,6 +298,7 @@ SpsLoadResult LoadSpsRelationFile(const QString& path, const SpsLoadContext& con
         const std::int64_t toReceiver = values.scaled(t[13], 100);
         if (!values.message().isEmpty()) {
             result.message = values.message();
+            result.faultLine = {SPS_RELATION_RECORD, int(lineNumber)};
             return result;
         }
         const std::string_view fromChannel = trimSps(cutSpsField(line, t[8].first, t[8].width));
@@ -318,6 +325,7 @@ SpsLoadResult LoadSpsRelationFile(const QString& path, const SpsLoadContext& con
             .bind(17, std::int64_t(rpoints));
         if (insert.exec() != 0) {
             result.message = insertFailure(insert, context, path, lineNumber);
+            result.faultLine = {SPS_RELATION_RECORD, int(lineNumber)};
             return result;
         }
         if (++result.records % kTickEvery == 0 && context.tick && !context.tick()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sps/SpsLayout.h"
+
 #include <QString>
 
 #include <functional>
@@ -35,6 +37,8 @@ struct SpsLoadResult {
     int result = 0;
     QString message;
     long long records = 0;
+    // The line the message names; none when it names no line.
+    SpsFileLine faultLine;
 };
 
 // The message asked before octal field record numbers are converted.

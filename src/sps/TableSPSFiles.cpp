@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -108,8 +109,32 @@ bool CTableSPSFiles::fillOwnRows() {
     progress->finish();
     showCells(m_fileRows.get());
     if (!read) ui().messageBox(m_fileRows->message());
+    // The record a check named, when it is a row of the grid.
+    if (const int data = m_selectLine > 0 ? m_fileRows->rowOfLine(m_selectLine) : -1; data >= 0) {
+        reshowRows({data});
+        for (const int row : list()->GetSelectedRows()) {
+            list()->selectionModel()->setCurrentIndex(list()->model()->index(row, sps::GC_LINE_NUMBER),
+                                                      QItemSelectionModel::NoUpdate);
+            list()->EnsureVisible(row);
+        }
+    }
     m_modified = false;
     return true;
+}
+
+void CTableSPSFiles::reshowRows(const std::vector<int>& selectedData) {
+    list()->DetachCellData();
+    showCells(m_fileRows.get());
+    list()->clearSelection();
+    std::vector<char> chosen(std::size_t(m_fileRows->rowCount()), 0);
+    for (const int data : selectedData)
+        if (data >= 0 && data < m_fileRows->rowCount()) chosen[std::size_t(data)] = 1;
+    std::vector<int> rows;
+    for (int row = 0; row < list()->GetItemCount(); ++row)
+        if (const int data = list()->GetDataRow(row);
+            data >= 0 && data < int(chosen.size()) && chosen[std::size_t(data)])
+            rows.push_back(row);
+    list()->SelectRows(rows);
 }
 
 // Grid ---------------------------------------------------------------------------------------------
@@ -203,25 +228,25 @@ void CTableSPSFiles::OnShowFile() {
 
 void CTableSPSFiles::OnSaveIntoFile() {
     if (!m_fileRows) return;
-    // The rows go out in the order of the file; the length column is current afterwards.
+    // The rows stand in the order of the file; the length column is current afterwards.
     list()->SetSortColumns({1});
     CTableWindow::sortColumnChanged(*list(), sps::GC_LENGTH);
-    std::vector<QString> records;
-    QString error;
-    if (!m_fileRows->formatRecords(records, error)) {
-        ui().messageBox(error);
-        return;
-    }
     QString now = m_app.GetNowDateTime();
     if (now.isEmpty()) now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd. HH:mm:ss"));
     const QString note = (m_modified ? QStringLiteral("H26 File is modified by zelmor at %1")
                                      : QStringLiteral("H26 File is copied by zelmor at %1"))
                              .arg(now);
+    std::vector<int> selected;
+    for (const int row : list()->GetSelectedRows())
+        selected.push_back(list()->GetDataRow(row));
     const QString backup = sps::spsBackupPath(m_filePath);
-    if (!sps::SaveSpsFile(m_filePath, backup, note, records, error)) {
+    QString error;
+    if (!m_fileRows->save(m_filePath, backup, note, error)) {
         ui().messageBox(error);
         return;
     }
+    // The rows are now those of the saved file, numbered by its lines; the same records stay selected.
+    reshowRows(selected);
     m_backupPath = backup;
     ui().messageBox(QStringLiteral("File is saved"));
 }

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class CzelmorApp;
 class QMenu;
@@ -37,6 +38,9 @@ public:
     QString m_filePath;
     QString m_recordLetter;
     int m_spsVersion = 0;
+    // The line of the file (numbered as the grid numbers its rows) whose record is selected and shown on
+    // opening, as a check that named it asks; 0 for none.
+    int m_selectLine = 0;
 
     void EditSelectedRow();
     void OnDelete();
@@ -68,6 +72,8 @@ protected:
 private:
     static controls::TableSpec fileSpec();
     void putCell(int row, int column, const QString& text);
+    // Lays the rows out anew after they changed, keeping the selection on the same data rows.
+    void reshowRows(const std::vector<int>& selectedData);
 
     std::map<int, QPushButton*> m_fileButtons;
     std::unique_ptr<sps::SpsFileRows> m_fileRows;

@@ -17,9 +17,11 @@
 #include "sps/ImportFailures.h"
 #include "sps/ReadSPS2D.h"
 #include "sps/SpsCheck.h"
+#include "sps/SpsFileGrid.h"
 #include "sps/SpsImport2D.h"
 #include "sps/SpsLayout.h"
 #include "sps/SpsTriple.h"
+#include "sps/TableSPSFiles.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
 #include "support/HeldDatabase.h"
@@ -341,6 +343,25 @@ TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
                   in(QStringLiteral("F1.R")));
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QString::fromLatin1(bad));
     EXPECT_FALSE(ticked(*dlg, 0));
+    // The grid of the refused file selects the record the reason names, under that number; the row's other
+    // files open without a selection.
+    dlg->list()->SetItemSelected(0, true);
+    m_ui.onModal<CTableSPSFiles>([](CTableSPSFiles& v) {
+        const std::vector<int> selected = v.list()->GetSelectedRows();
+        EXPECT_EQ(selected.size(), 1u);
+        if (selected.size() == 1) {
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_LINE_NUMBER), QStringLiteral("3."));
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_FIELDS + 9),
+                      QStringLiteral("65O000.0"));
+        }
+        return int(platform::IDCANCEL);
+    });
+    dlg->OnShowColumns(0);
+    m_ui.onModal<CTableSPSFiles>([](CTableSPSFiles& v) {
+        EXPECT_TRUE(v.list()->GetSelectedRows().empty());
+        return int(platform::IDCANCEL);
+    });
+    dlg->OnShowColumns(2);
     dlg->list()->SetCheck(0, true);
     EXPECT_FALSE(ticked(*dlg, 0));
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_SPS_ACTION), QStringLiteral("nothing"));
@@ -367,6 +388,19 @@ TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
                       .arg(lineNumber) +
                   in(QStringLiteral("F1.S")));
     EXPECT_TRUE(query(QStringLiteral("SELECT rowid FROM alines")).isEmpty());
+    // The grid of that file selects the record the reason names.
+    m_ui.onModal<CTableSPSFiles>([&](CTableSPSFiles& v) {
+        const std::vector<int> selected = v.list()->GetSelectedRows();
+        EXPECT_EQ(selected.size(), 1u);
+        if (selected.size() == 1) {
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_LINE_NUMBER),
+                      QStringLiteral("%1.").arg(lineNumber));
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_FIELDS + 10),
+                      QStringLiteral("52OO000.0"));
+        }
+        return int(platform::IDCANCEL);
+    });
+    dlg->OnShowColumns(1);
 }
 
 TEST_P(ReadSps2D, ARowThatFailsItsCheckSaysWhyAndTheClosingBoxNamesIt) {

@@ -9,7 +9,9 @@
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "sps/ReadSPS3D.h"
+#include "sps/SpsFileGrid.h"
 #include "sps/SpsImporter.h"
+#include "sps/TableSPSFiles.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
 #include "support/Printers.h"
@@ -281,13 +283,15 @@ TEST_P(ReadSPS3DTest, ProcessReplacesInsertsAndReportsFailures) {
 TEST_P(ReadSPS3DTest, ARowWhoseCheckFailedCannotBeTickedAgain) {
     const std::string bad = with(point21('R', "7.25", "2002"), 47, 9, "65O449.9");
     const QString good = swath(QStringLiteral("t"), QStringLiteral("good.r1"));
-    const QString faulty = swath(QStringLiteral("t"), QStringLiteral("bad.r2"),
-                                 "H00 swath\r\n" + point21('R', "7.25", "2001") + "\r\n" + bad + "\r\n");
+    // Two empty lines before the faulty record count in its number.
+    const QString faulty =
+        swath(QStringLiteral("t"), QStringLiteral("bad.r2"),
+              "H00 swath\r\n" + point21('R', "7.25", "2001") + "\r\n\r\n\r\n" + bad + "\r\n");
     auto dlg = open();
     pick(*dlg, {good, faulty});
     // The check cell reads as the reason, on one line: the file's letter, the line within it and what is
     // wrong. Its tooltip is the whole message, which names the file too.
-    const QString reason = QStringLiteral("Not a number in line 3. of R file: Map grid easting '65O449.9'");
+    const QString reason = QStringLiteral("Not a number in line 5. of R file: Map grid easting '65O449.9'");
     EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK), QStringLiteral("OK"));
     EXPECT_EQ(dlg->list()->GetCellText(1, CReadSPS3D::COL_CHECK), reason + QLatin1Char('\n') + faulty);
     const QAbstractItemModel& model = *dlg->list()->model();
@@ -296,6 +300,26 @@ TEST_P(ReadSPS3DTest, ARowWhoseCheckFailedCannotBeTickedAgain) {
     EXPECT_EQ(model.data(checkCell, Qt::ToolTipRole).toString(), reason + QLatin1Char('\n') + faulty);
     EXPECT_EQ(dlg->list()->GetCellText(1, CReadSPS3D::COL_STATUS), QString::fromStdString(bad));
     EXPECT_FALSE(dlg->list()->GetCheck(1));
+    // The grid of the refused file selects the record the reason names, under that number; the row's other
+    // files open without a selection.
+    dlg->list()->clearSelection();
+    dlg->list()->SetItemSelected(1, true);
+    m_ui.onModal<CTableSPSFiles>([](CTableSPSFiles& v) {
+        const std::vector<int> selected = v.list()->GetSelectedRows();
+        EXPECT_EQ(selected.size(), 1u);
+        if (selected.size() == 1) {
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_LINE_NUMBER), QStringLiteral("5."));
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_FIELDS + 9),
+                      QStringLiteral("65O449.9"));
+        }
+        return int(platform::IDCANCEL);
+    });
+    dlg->OnShowColumns('R');
+    m_ui.onModal<CTableSPSFiles>([](CTableSPSFiles& v) {
+        EXPECT_TRUE(v.list()->GetSelectedRows().empty());
+        return int(platform::IDCANCEL);
+    });
+    dlg->OnShowColumns('S');
     // A tick set by hand on the failed row does not hold; the row that passed keeps its tick either way.
     dlg->list()->SetCheck(1, true);
     EXPECT_FALSE(dlg->list()->GetCheck(1));
@@ -318,6 +342,20 @@ TEST_P(ReadSPS3DTest, ARowWhoseCheckFailedCannotBeTickedAgain) {
     m_ui.verify();
     EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_STATUS), QStringLiteral("failed"));
     EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK), engineReason + QLatin1Char('\n') + source);
+    // The grid of that file selects the record the reason names.
+    dlg->list()->clearSelection();
+    dlg->list()->SetItemSelected(0, true);
+    m_ui.onModal<CTableSPSFiles>([](CTableSPSFiles& v) {
+        const std::vector<int> selected = v.list()->GetSelectedRows();
+        EXPECT_EQ(selected.size(), 1u);
+        if (selected.size() == 1) {
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_LINE_NUMBER), QStringLiteral("2."));
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_FIELDS + 10),
+                      QStringLiteral("5200.000.2"));
+        }
+        return int(platform::IDCANCEL);
+    });
+    dlg->OnShowColumns('S');
     EXPECT_EQ(dlg->list()->GetCellText(1, CReadSPS3D::COL_STATUS), QString::fromStdString(bad));
     EXPECT_EQ(mainQuery(QStringLiteral("SELECT count(*) FROM swathes")), QStringLiteral("0"));
     EXPECT_EQ(spsCount(QStringLiteral("receivers")), 0);

@@ -95,7 +95,7 @@ std::string receivers21() {
     return r;
 }
 
-TEST_F(SpsFileViewer, AnOldFileNumbersItsRowsByTheirNonEmptyLines) {
+TEST_F(SpsFileViewer, AnOldFileNumbersItsRowsByTheirLinesInTheFile) {
     std::string r = "H00 one\r\nH01 two\r\nH02 three\r\nH03 four\r\n";
     for (int i = 0; i < 100; ++i) {
         r += pointOld('R', "ALPHA-7", std::to_string(101 + i)) + "\r\n";
@@ -105,7 +105,10 @@ TEST_F(SpsFileViewer, AnOldFileNumbersItsRowsByTheirNonEmptyLines) {
     EXPECT_EQ(v->windowTitle(), in(QStringLiteral("old.R")) + QStringLiteral(" ( sps version = 1 )"));
     ASSERT_EQ(v->list()->GetItemCount(), 100);
     EXPECT_EQ(v->list()->GetCellText(0, GC_LINE_NUMBER), QStringLiteral("5."));
-    EXPECT_EQ(v->list()->GetCellText(99, GC_LINE_NUMBER), QStringLiteral("104."));
+    // The empty line counts, as a text editor and the file checks count it.
+    EXPECT_EQ(v->list()->GetCellText(50, GC_LINE_NUMBER), QStringLiteral("55."));
+    EXPECT_EQ(v->list()->GetCellText(51, GC_LINE_NUMBER), QStringLiteral("57."));
+    EXPECT_EQ(v->list()->GetCellText(99, GC_LINE_NUMBER), QStringLiteral("105."));
     EXPECT_EQ(v->list()->GetColumnCount(), 17);
     const QStringList expected = {"5.",  "80", "R",   "ALPHA-7",  "101",       "1",     "1",   "-12",   "12",
                                   "100", "15", "3.5", "650000.5", "5200000.2", "123.4", "123", "101500"};
@@ -129,7 +132,7 @@ TEST_F(SpsFileViewer, PointFieldsOfAnUnknownLayoutStayEmpty) {
     EXPECT_EQ(folder(), QStringList{"a.R"});
 }
 
-TEST_F(SpsFileViewer, ARecordOfAnotherLetterIsHiddenAndDroppedByASave) {
+TEST_F(SpsFileViewer, ARecordOfAnotherLetterIsHiddenAndKeptByASave) {
     const std::string original = "H00 x\r\n" + point21('R', "1", "1") + "\r\n" + point21('S', "1", "9") +
                                  "\r\n" + point21('R', "1", "2") + "\r\n";
     const QString path = file(QStringLiteral("L1.R"), original);
@@ -137,12 +140,18 @@ TEST_F(SpsFileViewer, ARecordOfAnotherLetterIsHiddenAndDroppedByASave) {
     auto v = view(path, "R", SPS_VERSION_REV21);
     EXPECT_EQ(column(*v, GC_LINE_NUMBER), QStringList({"2.", "4."}));
     save(*v);
-    const QList<QByteArray> saved = lines(readAll(path));
-    ASSERT_EQ(saved.size(), 4);
-    EXPECT_TRUE(saved[0].startsWith("H26 File is copied by zelmor at "));
-    EXPECT_EQ(saved[1], QByteArray("H00 x\r"));
-    EXPECT_EQ(saved[2], QByteArray::fromStdString(point21('R', "1", "1") + "\r"));
-    EXPECT_EQ(saved[3], QByteArray::fromStdString(point21('R', "1", "2") + "\r"));
+    // A save writes the lines it does not show as they were.
+    EXPECT_EQ(readAll(path).mid(82), QByteArray::fromStdString(original));
+    EXPECT_TRUE(readAll(path).startsWith("H26 File is copied by zelmor at "));
+    // A line that is no row cannot be selected on opening.
+    auto hidden = std::make_unique<CTableSPSFiles>(*m_app);
+    hidden->m_filePath = path;
+    hidden->m_recordLetter = QStringLiteral("R");
+    hidden->m_spsVersion = SPS_VERSION_REV21;
+    hidden->m_selectLine = 4;
+    hidden->OnInitDialog();
+    EXPECT_EQ(column(*hidden, GC_LINE_NUMBER), QStringList({"3.", "5."}));
+    EXPECT_TRUE(hidden->list()->GetSelectedRows().empty());
     EXPECT_TRUE(sameBytes(in(QStringLiteral("L1(0).R")), m_dir.file(QStringLiteral("copy"))));
 }
 
@@ -168,11 +177,18 @@ TEST_F(SpsFileViewer, ARelationGridTakesOnlyTheXRecords) {
     v->EditSelectedRow();
     EXPECT_EQ(v->list()->GetCellText(1, GC_RPOINTS), QStringLiteral("6"));
     save(*v);
+    // Every line stays where it was; only the edited record is written anew.
     const QList<QByteArray> saved = lines(readAll(in(QStringLiteral("L1.X"))));
-    ASSERT_EQ(saved.size(), 5);
+    ASSERT_EQ(saved.size(), 7);
     EXPECT_TRUE(saved[0].startsWith("H26 File is modified by zelmor at "));
+    EXPECT_EQ(saved[1], QByteArray("H00 x\r"));
     EXPECT_EQ(saved[2], QByteArray::fromStdString(rel21() + "\r"));
-    EXPECT_EQ(saved[3], QByteArray::fromStdString(rel21("5", "10") + "\r"));
+    EXPECT_EQ(saved[3], QByteArray("\r"));
+    EXPECT_EQ(saved[4], QByteArray::fromStdString(rel21("5", "10") + "\r"));
+    EXPECT_EQ(saved[5], QByteArray("H26 later\r"));
+    EXPECT_EQ(saved[6], QByteArray::fromStdString(rel21() + "\r"));
+    // The grid goes on with the saved file's lines.
+    EXPECT_EQ(column(*v, GC_LINE_NUMBER), QStringList({"3.", "5.", "7."}));
 }
 
 TEST_F(SpsFileViewer, ASaveWithoutEditsKeepsEveryValueBehindABackup) {
@@ -202,7 +218,8 @@ TEST_F(SpsFileViewer, ASaveWithoutEditsKeepsEveryValueBehindABackup) {
               0);
     EXPECT_TRUE(converted.contains("H26 Client: \xC5\x91rs\xC3\xA9g"));
     EXPECT_EQ(saved[3], QByteArray::fromStdString(point21('R', "1001", "2001") + "\r"));
-    EXPECT_EQ(saved[4], QByteArray::fromStdString(with(point21('R', "1001", "2002"), 27, 4, "") + "\r"));
+    // A record that was not edited is written as it was: its static correction "0" stays.
+    EXPECT_EQ(saved[4], QByteArray::fromStdString(with(point21('R', "1001", "2002"), 27, 4, "0") + "\r"));
     EXPECT_EQ(saved[5], QByteArray::fromStdString(point21('R', "1001", "2003") + "\r"));
 
     // A second save writes its note above the first and keeps a second backup.
@@ -270,8 +287,22 @@ TEST_F(SpsFileViewer, ASaveThatCannotWriteLeavesTheOriginalAlone) {
     // A backup that cannot be made stops the save as well.
     QString error;
     EXPECT_FALSE(
-        SaveSpsFile(path, m_dir.file(QStringLiteral("missing/L1(0).R")), QStringLiteral("H26"), {}, error));
+        SaveSpsFile(path, m_dir.file(QStringLiteral("missing/L1(0).R")), QByteArray("H26\r\n"), error));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(path), QByteArray::fromStdString(original));
+    EXPECT_EQ(folder(), QStringList{"L1.R"});
+
+    // A new file that cannot be written after the backup was made takes the backup away again.
+    const QByteArray longer = QByteArray::fromStdString(original) + QByteArray(64, 'H');
+    rlimit between = before;
+    between.rlim_cur = rlim_t(original.size() + 32);
+    const auto again = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &between);
+    const bool saved = SaveSpsFile(path, in(QStringLiteral("L1(0).R")), longer, error);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, again);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(error.contains(QStringLiteral("file can not be written!")));
     EXPECT_EQ(readAll(path), QByteArray::fromStdString(original));
     EXPECT_EQ(folder(), QStringList{"L1.R"});
 }
@@ -313,13 +344,22 @@ TEST_F(SpsFileViewer, FillColumnNeedsTheRightARowAndAColumn) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->actions().size(), 2);
     EXPECT_TRUE(menu->actions().at(1)->isEnabled());
-    m_ui.expectMessage(QStringLiteral("Are you sure to delete Row: 3"), IDNO);
+    // The save put its note above the records: they are numbered by the lines of the saved file.
+    m_ui.expectMessage(QStringLiteral("Are you sure to delete Row: 4"), IDNO);
     v->OnDelete();
     EXPECT_EQ(v->list()->GetItemCount(), 3);
-    m_ui.expectMessage(QStringLiteral("Are you sure to delete Row: 3"), IDYES);
+    m_ui.expectMessage(QStringLiteral("Are you sure to delete Row: 4"), IDYES);
     v->OnDelete();
-    EXPECT_EQ(column(*v, GC_LINE_NUMBER), QStringList({"4.", "5."}));
+    EXPECT_EQ(column(*v, GC_LINE_NUMBER), QStringList({"5.", "6."}));
     EXPECT_EQ(column(*v, GC_LENGTH), QStringList({"7", "80"}));
+    // A save leaves the deleted record's line out and keeps the others.
+    save(*v);
+    const QList<QByteArray> saved = lines(readAll(path));
+    ASSERT_EQ(saved.size(), 6);
+    EXPECT_TRUE(saved[0].startsWith("H26 File is modified by zelmor at "));
+    EXPECT_TRUE(saved[1].startsWith("H26 File is copied by zelmor at "));
+    EXPECT_EQ(saved[4], QByteArray::fromStdString(with(point21('R', "1001", "2002"), 27, 4, "0") + "\r"));
+    EXPECT_EQ(saved[5], QByteArray::fromStdString(point21('R', "1001", "2003") + "\r"));
 }
 
 class CheckSpsFiles : public support::AppFixture {
@@ -429,6 +469,132 @@ TEST_F(CheckSpsFiles, ADoubleClickNeedsAVersionAndOpensTheViewer) {
         return IDCANCEL;
     });
     d.OnListDoubleClick();
+}
+
+// A file with a header line and two empty lines before a record whose number field holds a letter: the
+// line the check names is the row label the viewer shows that record under, the viewer opened from the
+// check's row selects that record, and mending it there and saving changes that line alone.
+struct MendCase {
+    const char* file;
+    char letter;
+    int layout;
+    // A record with its ordinal put into it and value in the field the check will name.
+    std::string (*record)(const std::string& ordinal, const std::string& value);
+    // The editor field (and the grid column after the first three) holding that value.
+    int field;
+    const char* caption;
+    const char* good;
+    const char* bad;
+};
+
+const MendCase kMendCases[] = {
+    {"L1.R", 'R', SPS_VERSION_REV21,
+     [](const std::string& n, const std::string& v) { return with(point21('R', "1001", n), 47, 9, v); }, 9,
+     "Map grid easting", "650000.5", "65A000.5"},
+    {"L1.S", 'S', SPS_VERSION_REV21,
+     [](const std::string& n, const std::string& v) { return with(point21('S', "1001", n), 47, 9, v); }, 9,
+     "Map grid easting", "650000.5", "65A000.5"},
+    {"L1.R", 'R', SPS_VERSION_OLD,
+     [](const std::string& n, const std::string& v) { return with(pointOld('R', "ALPHA-7", n), 47, 9, v); },
+     9, "Map grid easting", "650000.5", "65A000.5"},
+    {"L1.X", 'X', SPS_VERSION_REV21,
+     [](const std::string& n, const std::string& v) {
+         return with(rel21("1", "240", "1", v, "1240"), 8, 8, n);
+     },
+     11, "from receiver", "1001", "10A1"},
+};
+
+TEST_F(CheckSpsFiles, TheLineACheckNamesIsTheViewersRowAndItsMendChangesThatLineAlone) {
+    int folderNumber = 0;
+    for (const MendCase& c : kMendCases) {
+        SCOPED_TRACE(c.file + std::to_string(c.layout));
+        const QString folder = QStringLiteral("case%1").arg(folderNumber++);
+        QDir().mkpath(m_dir.file(folder));
+        const auto at = [&](const char* name) { return m_dir.file(folder + QLatin1Char('/') + name); };
+        // Lines 1 to 8: a header, a record, two empty lines, a record, the faulty record, two more records.
+        const std::string original = "H00 SPS format version num.     SPS 2.1\r\n" +
+                                     c.record("2001", c.good) + "\r\n\r\n\r\n" + c.record("2002", c.good) +
+                                     "\r\n" + c.record("2003", c.bad) + "\r\n" + c.record("2004", c.good) +
+                                     "\r\n" + c.record("2005", c.good) + "\r\n";
+        const QString path = at(c.file);
+        writeAll(path, QByteArray::fromStdString(original));
+        // The check starts from the R file; a companion that is not there only gets a row of its own.
+        if (c.letter != 'R')
+            writeAll(at("L1.R"), QByteArray::fromStdString(
+                                     (c.layout == SPS_VERSION_OLD ? pointOld() : point21()) + "\r\n"));
+
+        CCheckSPSfiles d(*m_app);
+        d.OnInitDialog();
+        m_ui.queueOpenFileNames({at("L1.R")});
+        emit d.selectLabel()->clicked();
+        int row = -1;
+        for (int r = 0; r < d.list()->GetItemCount(); ++r)
+            if (d.list()->GetCellText(r, CCheckSPSfiles::COL_TYPE) == QString(QLatin1Char(c.letter))) row = r;
+        ASSERT_GE(row, 0);
+        const QString letter(QLatin1Char(c.letter));
+        EXPECT_EQ(d.list()->GetCellText(row, CCheckSPSfiles::COL_VERSION), spsVersionText(c.layout));
+        EXPECT_EQ(d.list()->GetCellText(row, CCheckSPSfiles::COL_CHECK), QStringLiteral("wrong!"));
+        const QString named = QStringLiteral("Not a number in line 6. of %1 file: %2 '%3'")
+                                  .arg(letter, QString::fromLatin1(c.caption), QString::fromLatin1(c.bad));
+        EXPECT_EQ(d.list()->GetCellText(row, CCheckSPSfiles::COL_ERROR), named + QLatin1Char('\n') + path);
+
+        d.list()->SetItemSelected(row, true);
+        m_ui.onModal<CTableSPSFiles>([&](CTableSPSFiles& v) {
+            // The row labelled with the check's number is the faulty record, and it is the one selected.
+            QStringList labels;
+            for (int r = 0; r < v.list()->GetItemCount(); ++r)
+                labels << v.list()->GetCellText(r, GC_LINE_NUMBER);
+            EXPECT_EQ(labels, QStringList({"2.", "5.", "6.", "7.", "8."}));
+            const std::vector<int> selected = v.list()->GetSelectedRows();
+            EXPECT_EQ(selected, std::vector<int>{int(labels.indexOf(QStringLiteral("6.")))});
+            if (selected.size() != 1) return IDCANCEL;
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), GC_LINE_NUMBER), QStringLiteral("6."));
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), GC_FIELDS + c.field),
+                      QString::fromLatin1(c.bad));
+            // Mended in the record editor, which the grid's double click opens on the selected row.
+            const auto mend = [&](auto& editor) {
+                EXPECT_EQ(editor.edit(c.field)->text(), QString::fromLatin1(c.bad));
+                editor.edit(c.field)->setText(QString::fromLatin1(c.good));
+                editor.OnOK();
+                return editor.result();
+            };
+            if (c.letter == 'X') {
+                m_ui.onModal<CEditRelation>([&](CEditRelation& e) {
+                    EXPECT_EQ(e.windowTitle(), QStringLiteral("Edit 6. relation line"));
+                    return mend(e);
+                });
+            } else {
+                m_ui.onModal<CEditPointrecord>([&](CEditPointrecord& e) {
+                    EXPECT_EQ(e.windowTitle(), QStringLiteral("Edit 6. line of %1 table")
+                                                   .arg(c.letter == 'S' ? QStringLiteral("sources")
+                                                                        : QStringLiteral("receivers")));
+                    return mend(e);
+                });
+            }
+            emit v.list()->doubleClicked(v.list()->model()->index(selected.front(), GC_LINE_NUMBER));
+            m_ui.expectMessage(QStringLiteral("File is saved"));
+            v.fileButton(CTableSPSFiles::IDC_SAVE)->click();
+            return IDOK;
+        });
+        emit d.list()->doubleClicked(d.list()->model()->index(row, CCheckSPSfiles::COL_FILE));
+
+        // The note above the file's own lines, of which only the mended one changed.
+        const QByteArray saved = readAll(path);
+        const qsizetype noteEnd = saved.indexOf("\r\n");
+        ASSERT_GT(noteEnd, 0);
+        EXPECT_TRUE(saved.startsWith("H26 File is modified by zelmor at "));
+        std::string mended = original;
+        const std::string bad = c.record("2003", c.bad);
+        mended.replace(mended.find(bad), bad.size(), c.record("2003", c.good));
+        EXPECT_EQ(saved.mid(noteEnd + 2), QByteArray::fromStdString(mended));
+        EXPECT_EQ(readAll(at(c.letter == 'R'   ? "L1(0).R"
+                             : c.letter == 'S' ? "L1(0).S"
+                                               : "L1(0).X")),
+                  QByteArray::fromStdString(original));
+        // The file now passes.
+        d.recheckButton()->click();
+        EXPECT_EQ(d.list()->GetCellText(row, CCheckSPSfiles::COL_CHECK), QStringLiteral("OK"));
+    }
 }
 
 TEST_F(CheckSpsFiles, TheMaintenanceCommandOpensTheWindow) {
