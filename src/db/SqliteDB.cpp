@@ -75,6 +75,7 @@ int CSqliteDB::Open(const QString& file, const QString& key, int flags) {
     // a trigger stored in the file: no connection of the program allows it, whatever the library's build.
     if (m_api->db_config) m_api->db_config(m_db, db::SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     m_state |= SDB_STATE_OPEN;
+    m_keyed = !key.isEmpty();
     m_fileReadWithKey = false;
     m_fileName = file;
     m_openSerial = ++g_lastOpenSerial;
@@ -94,7 +95,7 @@ int CSqliteDB::Execute(const QString& sql) {
     const int rc = m_api->exec(m_db, WideToUtf8(sql).constData(), nullptr, nullptr, &message);
     m_errorText = rc == db::SQLITE_OK ? Utf8ToWide(message) : Explained(rc, Utf8ToWide(message));
     if (message) m_api->free(message);
-    if (rc == db::SQLITE_OK) m_fileReadWithKey = true;
+    if (rc == db::SQLITE_OK) NoteStatementSucceeded();
     return rc;
 }
 
@@ -106,6 +107,7 @@ int CSqliteDB::Close() {
     }
     m_state &= ~unsigned(SDB_STATE_OPEN);
     m_openSerial = 0;
+    m_keyed = false;
     m_fileReadWithKey = false;
     return 0;
 }
@@ -175,8 +177,8 @@ int CSqliteDB::Rekey(const QString& newKey) {
     if (wal) {
         if (const platform::Status left = db::UseRollbackJournal(*this, QStringLiteral("main"), db::kLockWaitMs);
             !left) {
-            const QString engine = EngineMessage();
             const int code = m_api->errcode ? m_api->errcode(m_db) & 0xff : db::SQLITE_BUSY;
+            const QString engine = EngineMessage();
             if (code != db::SQLITE_BUSY && code != db::SQLITE_LOCKED)
                 return refuse(db::SQLITE_ERROR,
                               QStringLiteral("The file cannot be taken out of WAL mode: %1").arg(engine));
@@ -249,9 +251,23 @@ QString CSqliteDB::KeyChangedElsewhereMessage(const QString& engineText) {
         .arg(engineText);
 }
 
+void CSqliteDB::NoteStatementSucceeded() {
+    if (!m_keyed || m_fileReadWithKey || !m_api || !m_db) return;
+    m_fileReadWithKey = ReadMainFile() == db::SQLITE_OK;
+}
+
+int CSqliteDB::ReadMainFile() const {
+    // count(*) walks the table's pages; a read-only or a browsing guard lets it run.
+    return m_api->exec(m_db, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr) & 0xff;
+}
+
 QString CSqliteDB::Explained(int code, const QString& engineText) const {
-    // A file this connection has read refuses its key only when another program re-keyed it: every
-    // statement fails from now on, and only a start with the new key helps.
-    if ((code & 0xff) == db::SQLITE_NOTADB && m_fileReadWithKey) return KeyChangedElsewhereMessage(engineText);
+    // A keyed main file this connection has read refuses its key only when another program re-keyed it:
+    // every statement fails from now on, and only a start with the new key helps. The same text comes of
+    // any other file that is no database (one attached): the main file is read again to tell which. SPS
+    // files carry no key, and a file never read with the key is damaged or has another key from the start.
+    if ((code & 0xff) == db::SQLITE_NOTADB && m_keyed && m_fileReadWithKey && m_api && m_db &&
+        ReadMainFile() == db::SQLITE_NOTADB)
+        return KeyChangedElsewhereMessage(engineText);
     return engineText;
 }

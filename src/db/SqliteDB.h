@@ -48,8 +48,10 @@ public:
     // Rows changed by the last statement, and the rowid of the last insert.
     virtual int Changes() const;
     virtual long long LastInsertRowid() const;
-    // The engine's current message for this connection. Where the file no longer opens with the key it
-    // opened with (another program changed the key), the message says so and asks for a restart.
+    // The engine's message of the failure just met on this connection (ask once per failure). Where a keyed
+    // main file that this connection has read with its key no longer reads with it (another program changed
+    // the key), the message says so and asks for a restart; it reads the main file again to tell that from
+    // another file that is no database (an attached one). Every other failure is the engine's text.
     QString EngineMessage() const;
     static QString KeyChangedElsewhereMessage(const QString& engineText);
 
@@ -66,13 +68,21 @@ public:
     // Unique in the process for every successful Open; 0 while closed. Tells a reopened connection
     // from one that stayed on the same file.
     unsigned long long m_openSerial = 0;
-    // Set once a statement has run on the file since Open: the file opened with the connection's key, so a
-    // later "file is encrypted or is not a database" means another program changed the key meanwhile.
+    // Opened with a key (on a library that encrypts).
+    bool m_keyed = false;
+    // Set once the main file's pages were read with the connection's key since Open, so that a later "file
+    // is encrypted or is not a database" of the main file means another program changed the key meanwhile.
+    // A statement that succeeds proves nothing by itself (a new file's text encoding, a constant, BEGIN
+    // read no page): NoteStatementSucceeded() reads the schema table to know.
     bool m_fileReadWithKey = false;
+    // Called after a statement of a caller succeeded on the connection.
+    void NoteStatementSucceeded();
 
 private:
     // The engine's text of a failure with the given result code, told as EngineMessage tells it.
     QString Explained(int code, const QString& engineText) const;
+    // The result code of a read of the main file's schema table, through the pages, not the engine's copy.
+    int ReadMainFile() const;
 
     QString m_libraryPath;
     std::shared_ptr<const db::SqliteApi> m_api;

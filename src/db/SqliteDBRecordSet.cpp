@@ -194,7 +194,7 @@ int CSqliteDBRecordSet::materialise(CSqliteDB& db, sqlite3_stmt* stmt, int skip,
         m_errorText = db.EngineMessage();
         return SRS_FINALIZE_FAILED;
     }
-    db.m_fileReadWithKey = true;
+    db.NoteStatementSucceeded();
     return SRS_OK;
 }
 

@@ -298,7 +298,7 @@ int Statement::step() {
         return SQLITE_BUSY;
     }
     const int rc = m_db.Api()->step(m_stmt);
-    if (rc == SQLITE_ROW || rc == SQLITE_DONE) m_db.m_fileReadWithKey = true;
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) m_db.NoteStatementSucceeded();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         // The statement's own code and message come from reset.
         const int code = m_db.Api()->reset(m_stmt);

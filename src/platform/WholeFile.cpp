@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <limits>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -20,6 +23,25 @@ constexpr qsizetype kChunk = 1 << 16;
 WholeFile::NoticeHandler& noticeHandler() {
     static WholeFile::NoticeHandler handler;
     return handler;
+}
+
+WholeFile::Room& room() {
+    static WholeFile::Room hooks;
+    return hooks;
+}
+
+int reserveRoom(int fd, qint64 offset, qint64 length) {
+    if (room().reserve) return room().reserve(fd, offset, length);
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, off_t(offset), off_t(length)) == 0 ? 0 : errno;
+}
+
+std::optional<qint64> freeBytes(int fd) {
+    if (room().freeBytes) return room().freeBytes(fd);
+    struct statvfs fs {};
+    if (::fstatvfs(fd, &fs) != 0 || fs.f_frsize == 0) return std::nullopt;
+    // What an unprivileged user may fill: the blocks kept for root are not counted.
+    const unsigned long long limit = (unsigned long long)std::numeric_limits<qint64>::max() / fs.f_frsize;
+    return fs.f_bavail >= limit ? std::numeric_limits<qint64>::max() : qint64(fs.f_bavail * fs.f_frsize);
 }
 
 QString systemText(int error) {
@@ -60,6 +82,12 @@ WholeFile::WholeFile(const QString& path) : m_path(path), m_file(path) {}
 
 WholeFile::~WholeFile() {
     if (isOpen() && !m_committed) cancel();
+}
+
+WholeFile::Room WholeFile::setRoom(Room hooks) {
+    Room old = std::move(room());
+    room() = std::move(hooks);
+    return old;
 }
 
 WholeFile::NoticeHandler WholeFile::setNoticeHandler(NoticeHandler handler) {
@@ -117,9 +145,41 @@ bool WholeFile::openInPlace() {
     m_way = Way::InPlace;
     m_fd = fd;
     m_notice =
-        QStringLiteral("%1 was written in place: its folder does not allow a new file to be made beside it.")
+        QStringLiteral("%1 was written in place: its folder does not allow a new file to be made beside it. "
+                       "A crash during such a write leaves the file incomplete.")
             .arg(m_path);
     return true;
+}
+
+QString WholeFile::holdRoom(qint64 offset, qint64 length) const {
+    if (length <= 0) return QString();
+    const int refused = reserveRoom(m_fd, offset, length);
+    if (refused == 0) return QString();
+    if (refused != EOPNOTSUPP && refused != ENOSYS) return systemText(refused);
+    // The file system cannot hold the room in advance (ext2, many network mounts): the content goes in
+    // only where its free space takes it, the blocks the old file holds counted as its own, since a full
+    // disk in the middle would leave neither the old content nor the new.
+    const std::optional<qint64> free = freeBytes(m_fd);
+    if (!free)
+        return QStringLiteral("its file system neither reserves room nor tells its free space, and the file "
+                              "would be written in place");
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) return systemText(errno);
+    const qint64 held = qint64(st.st_blocks) * 512;
+    const qint64 block = std::max<qint64>(st.st_blksize, 512);
+    const qint64 end = offset + length;
+    const qint64 dataBlocks = (end + block - 1) / block;
+    // The blocks that point at the data blocks on file systems that keep such lists (one 4-byte entry each),
+    // and a few more for the levels above them.
+    const qint64 pointerBlocks = dataBlocks / (block / 4) + 3;
+    const qint64 needed = (dataBlocks + pointerBlocks) * block;
+    if (needed <= held || needed - held <= *free) return QString();
+    return QStringLiteral(
+               "its file system cannot reserve room for the %1 bytes to be written in place and has "
+               "only %2 bytes free besides the %3 the file holds")
+        .arg(end)
+        .arg(*free)
+        .arg(held);
 }
 
 void WholeFile::keepOwnership(int mode, unsigned uid, unsigned gid) {
@@ -174,16 +234,22 @@ bool WholeFile::flush() {
     }
     if (m_failed) return false;
     if (m_way == Way::InPlace) {
-        // Room for the new content is taken before the first old byte is overwritten, where the file
-        // system can reserve it: a full disk then leaves the old file as it was.
-        // A second flush (files that belong together, then the commit) goes on where the first ended.
+        // Room for the new content is held before the first old byte is overwritten: a full disk then
+        // leaves the old file as it was. A second flush (files that belong together, then the commit) goes on
+        // where the first ended.
+        const off_t at = m_inPlaceStarted ? ::lseek(m_fd, 0, SEEK_CUR) : 0;
+        if (at < 0) {
+            failWithErrno(errno);
+            return false;
+        }
+        if (const QString refused = holdRoom(qint64(at), qint64(m_buffer.size())); !refused.isEmpty()) {
+            fail(refused);
+            m_reason += m_inPlaceStarted
+                            ? QStringLiteral("; %1 was written in place and is now incomplete").arg(m_path)
+                            : QStringLiteral("; the file was left as it was");
+            return false;
+        }
         if (!m_inPlaceStarted) {
-            const qsizetype size = m_buffer.size();
-            if (size > 0 && ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 &&
-                errno != EOPNOTSUPP && errno != ENOSYS) {
-                failWithErrno(errno);
-                return false;
-            }
             if (::lseek(m_fd, 0, SEEK_SET) < 0) {
                 failWithErrno(errno);
                 return false;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -21,8 +22,11 @@ namespace platform {
 // The new file keeps the old one's mode, group and (where the system allows it: as root) owner; when
 // the group cannot be kept, notice() says so. Two targets are not replaced but written where they are:
 // one that is not a regular file (a device such as /dev/null, a FIFO) is written directly, and an
-// existing file whose folder refuses a new file beside it is written in place (notice() says so: a
-// failure in the last write can then leave it incomplete, and the reason says that too).
+// existing file whose folder refuses a new file beside it is written in place (notice() says so, and that a
+// crash during such a write leaves it incomplete). A file written in place is touched only once room for
+// the new content is held: reserved where the file system can, else seen free (its free space with the
+// blocks the old file holds); otherwise it is refused and stays as it was. A failure after the first
+// byte was written says that the file is now incomplete.
 class WholeFile {
 public:
     explicit WholeFile(const QString& path);
@@ -68,11 +72,24 @@ public:
     using NoticeHandler = std::function<void(const QString&)>;
     static NoticeHandler setNoticeHandler(NoticeHandler handler);
 
+    // How the room for a file written in place is had: reserve() asks the file system to hold length
+    // bytes from offset and answers 0 or the errno of the refusal (EOPNOTSUPP or ENOSYS: it cannot
+    // reserve); freeBytes() tells what this user may still fill, nullopt when the file system does not
+    // tell. fallocate() and fstatvfs() where a member is empty. Tests put their own in; returns the
+    // ones it replaces.
+    struct Room {
+        std::function<int(int fd, qint64 offset, qint64 length)> reserve;
+        std::function<std::optional<qint64>(int fd)> freeBytes;
+    };
+    static Room setRoom(Room room);
+
 private:
     class Sink;
     enum class Way { Replace, InPlace, Direct };
 
     bool openInPlace();
+    // Empty once room for length bytes from offset is held for the file written in place, else the reason.
+    QString holdRoom(qint64 offset, qint64 length) const;
     void keepOwnership(int mode, unsigned uid, unsigned gid);
     bool drain();
     void closeTarget();

@@ -192,4 +192,35 @@ TEST(KeyChange, AConnectionThatMeetsAKeyChangedElsewhereIsToldToStartAgain) {
     }
 }
 
+// A connection whose key never read the file meets no key change, whatever ran before its first real read:
+// statements that succeed without reading a page (a new file's text encoding, a constant, an empty
+// transaction) do not make the file known to the key. A plain connection meets none either.
+TEST(KeyChange, AFileNeverReadWithTheKeyIsNoKeyChange) {
+    support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("keyed.db"));
+    makeKeyedFile(path, QStringLiteral("delete"));
+    const QString notADatabase = QStringLiteral("file is encrypted or is not a database");
+    const char* const before[] = {"PRAGMA encoding = 'UTF-8'", "SELECT 1", "BEGIN; COMMIT",
+                                  "PRAGMA busy_timeout = 100"};
+    for (const char* sql : before) {
+        SCOPED_TRACE(sql);
+        CSqliteDB wrong(cipher());
+        ASSERT_EQ(wrong.Open(path, kNewKey), 0);
+        ASSERT_EQ(wrong.Execute(QString::fromLatin1(sql)), 0) << wrong.m_errorText.toStdString();
+        EXPECT_NE(wrong.Execute(QStringLiteral("SELECT a FROM t")), 0);
+        EXPECT_EQ(wrong.m_errorText, notADatabase);
+        Statement statement(wrong, QStringLiteral("SELECT a FROM t"));
+        EXPECT_EQ(statement.errorText(), notADatabase);
+        CSqliteDBRecordSet rs;
+        EXPECT_NE(rs.Query(QStringLiteral("SELECT a FROM t"), wrong), CSqliteDBRecordSet::SRS_OK);
+        EXPECT_EQ(rs.m_errorText, notADatabase);
+    }
+    // A keyed file read without a key (the plain connection of an SPS file, say): never a key change.
+    CSqliteDB plain(cipher());
+    ASSERT_EQ(plain.Open(path, QString()), 0);
+    ASSERT_EQ(plain.Execute(QStringLiteral("PRAGMA encoding = 'UTF-8'")), 0);
+    EXPECT_NE(plain.Execute(QStringLiteral("SELECT a FROM t")), 0);
+    EXPECT_EQ(plain.m_errorText, notADatabase);
+}
+
 } // namespace

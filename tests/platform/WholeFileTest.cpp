@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -245,6 +246,65 @@ TEST(WholeFile, AFolderThatRefusesANewFileGetsTheFileWrittenInPlace) {
     EXPECT_EQ(statOf(path).st_uid, 0u);
     EXPECT_EQ(readAll(locked), kOld);
     EXPECT_EQ(filesIn(dir), (QStringList{QStringLiteral("listing.txt"), QStringLiteral("locked.txt")}));
+}
+
+// A file system that reserves no room (ext2, many network mounts) gets a file written in place only when
+// its free space, with the blocks the old file holds, takes the new content; otherwise the old file stays
+// byte-identical and the reason is said. What is written in place is said with what a crash would do.
+TEST(WholeFile, AFileWrittenInPlaceIsTouchedOnlyWithRoomForItHeld) {
+    Stranger s;
+    if (const QString why = strangerMissing(s); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    struct Case {
+        const char* what;
+        int reserve;                // what the reservation answers: 0 or an errno
+        std::optional<qint64> free; // the free space the file system tells
+        qsizetype oldSize;
+        qsizetype newSize;
+        bool written;
+        const char* reason; // a part of the reason of a refusal
+    };
+    const Case cases[] = {
+        {"no reservation, no room", EOPNOTSUPP, 0, 19, 100000, false, "only 0 bytes free"},
+        {"no reservation, too little room", ENOSYS, 50000, 19, 100000, false, "only 50000 bytes free"},
+        {"no reservation, free space untold", EOPNOTSUPP, std::nullopt, 19, 100000, false,
+         "neither reserves room nor tells its free space"},
+        {"reservation refused for room", ENOSPC, 1 << 30, 19, 100000, false, "No space left on device"},
+        {"no reservation, room enough", EOPNOTSUPP, 1 << 30, 19, 100000, true, ""},
+        {"no reservation, the old file's blocks suffice", EOPNOTSUPP, 0, 200000, 100000, true, ""},
+    };
+    const QString crash = QStringLiteral("A crash during such a write leaves the file incomplete.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::TempDir dir;
+        chmodPath(dir.path(), 0755);
+        const QString path = dir.file(QStringLiteral("export.txt"));
+        const QByteArray old = c.oldSize == kOld.size() ? kOld : QByteArray(c.oldSize, 'o');
+        writeAll(path, old);
+        chmodPath(path, 0666);
+        const QByteArray fresh(c.newSize, 'n');
+        WholeFile::Room room;
+        room.reserve = [&c](int, qint64, qint64) { return c.reserve; };
+        room.freeBytes = [&c](int) { return c.free; };
+        const WholeFile::Room before = WholeFile::setRoom(room);
+        const int code = runAs(s.uid, {s.gid}, [&] {
+            WholeFile file(path);
+            if (!file.open() || !file.write(fresh)) return 1;
+            const bool committed = file.commit();
+            if (committed != c.written) return 2;
+            if (committed) return file.notice().contains(path) && file.notice().contains(crash) ? 0 : 3;
+            if (!file.errorString().startsWith(path + QStringLiteral(": ")) ||
+                !file.reason().contains(QString::fromLatin1(c.reason)) ||
+                !file.reason().contains(QStringLiteral("left as it was")))
+                return 4;
+            return 0;
+        });
+        WholeFile::setRoom(before);
+        EXPECT_EQ(code, 0);
+        const QByteArray now = readAll(path);
+        EXPECT_TRUE(now == (c.written ? fresh : old))
+            << (c.written ? "not written whole" : "the old file changed") << ", " << now.size() << " bytes";
+        EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("export.txt")});
+    }
 }
 
 // A FIFO takes the bytes as they are written and stays a FIFO.
