@@ -166,7 +166,13 @@ const char* const kKmlStart =
 template <typename Key> struct LineKey {
     Key value{};
     bool set = false;
-    bool differs(const Key& key) const { return !set || !(value == key); }
+    // Whether key starts a new run; it is the run's key from now on.
+    bool starts(const Key& key) {
+        if (set && value == key) return false;
+        value = key;
+        set = true;
+        return true;
+    }
 };
 
 bool inRange(int index, std::size_t size) {
@@ -460,65 +466,54 @@ bool KmlWriter::annotated(int label, int interval) {
 
 // ----- the five SPS and CDP folders
 
+KmlWriter::LineFolderStyle KmlWriter::receiverFolders() const {
+    const int display = m_parameters.m_receiverDisplay;
+    return {display, m_parameters.m_receiverInterval,
+            display == KML_DISPLAY_LINE_AND_POINTS ? "rLineStyle" : "rLineStyle4", "rPointStyle",
+            "rPointStyleEnd"};
+}
+
+KmlWriter::LineFolderStyle KmlWriter::sourceFolders() const {
+    const int display = m_parameters.m_sourceDisplay;
+    return {display, m_parameters.m_sourceInterval,
+            display == KML_DISPLAY_LINE_AND_POINTS ? "sLineStyle" : "sLineStyle4", "sPointStyle",
+            "sPointStyleEnd"};
+}
+
 void KmlWriter::WriteReceivers2D() {
-    const mapview::ViewState& v = m_view;
-    if (!v.m_drawnReceivers2D) return;
+    if (!m_view.m_drawnReceivers2D) return;
     m_out->put("<!-- 2D RECEIVER POINTS -->\n");
     m_out->put("\t<Folder><name>receiver points</name>\n");
-    const char* lineStyle =
-        m_parameters.m_receiverDisplay == KML_DISPLAY_LINE_AND_POINTS ? "rLineStyle" : "rLineStyle4";
-    // A run of points is one stored line (its index in the list): two lines of one name stay apart.
-    LineKey<int> previous;
-    QString name;
-    m_points.clear();
-    for (const mapview::MapSpsPoint& p : v.vR2D) {
-        if (!inRange(p.line_index, v.vAL.size())) continue;
-        const mapview::MapSpsLine2D& line = v.vAL[std::size_t(p.line_index)];
-        if (!line.draw || !v.m_show2DReceivers) continue;
-        if (previous.differs(p.line_index)) {
-            WriteLineFolder(name, m_parameters.m_receiverDisplay, m_parameters.m_receiverInterval, lineStyle,
-                            "rPointStyle", "rPointStyleEnd");
-            m_points.clear();
-            previous.value = p.line_index;
-            previous.set = true;
-            name = line.line;
-        }
-        addPoint(p.easting, p.northing, p.pointNumber / 100);
-    }
-    WriteLineFolder(name, m_parameters.m_receiverDisplay, m_parameters.m_receiverInterval, lineStyle,
-                    "rPointStyle", "rPointStyleEnd");
-    m_points.clear();
+    WriteSpsLines2D(m_view.vR2D, m_view.m_show2DReceivers != 0, receiverFolders());
     m_out->put("\t</Folder>\n");
 }
 
 void KmlWriter::WriteSources2D() {
-    const mapview::ViewState& v = m_view;
-    if (!v.m_drawnSources2D) return;
+    if (!m_view.m_drawnSources2D) return;
     m_out->put("<!-- 2D SOURCE POINTS -->\n");
     m_out->put("\t<Folder><name>source points</name>\n");
-    const char* lineStyle =
-        m_parameters.m_sourceDisplay == KML_DISPLAY_LINE_AND_POINTS ? "sLineStyle" : "sLineStyle4";
-    LineKey<int> previous;
+    WriteSpsLines2D(m_view.vS2D, true, sourceFolders());
+    m_out->put("\t</Folder>\n");
+}
+
+void KmlWriter::WriteSpsLines2D(const mapview::DisplayList<mapview::MapSpsPoint>& points, bool shown,
+                                const LineFolderStyle& style) {
+    const mapview::ViewState& v = m_view;
+    // A run of points is one stored line (its index in the list): two lines of one name stay apart.
+    LineKey<int> run;
     QString name;
     m_points.clear();
-    for (const mapview::MapSpsPoint& p : v.vS2D) {
+    for (const mapview::MapSpsPoint& p : points) {
         if (!inRange(p.line_index, v.vAL.size())) continue;
         const mapview::MapSpsLine2D& line = v.vAL[std::size_t(p.line_index)];
-        if (!line.draw) continue;
-        if (previous.differs(p.line_index)) {
-            WriteLineFolder(name, m_parameters.m_sourceDisplay, m_parameters.m_sourceInterval, lineStyle,
-                            "sPointStyle", "sPointStyleEnd");
-            m_points.clear();
-            previous.value = p.line_index;
-            previous.set = true;
+        if (!line.draw || !shown) continue;
+        if (run.starts(p.line_index)) {
+            WriteLineFolder(name, style);
             name = line.line;
         }
         addPoint(p.easting, p.northing, p.pointNumber / 100);
     }
-    WriteLineFolder(name, m_parameters.m_sourceDisplay, m_parameters.m_sourceInterval, lineStyle,
-                    "sPointStyle", "sPointStyleEnd");
-    m_points.clear();
-    m_out->put("\t</Folder>\n");
+    WriteLineFolder(name, style);
 }
 
 void KmlWriter::WriteCdpPoints2D() {
@@ -533,89 +528,60 @@ void KmlWriter::WriteCdpPoints2D() {
     if (!anyDrawn) return;
     m_out->put("<!-- 2D CDP POINTS -->\n");
     m_out->put("\t<Folder><name>CDP points</name>\n");
-    const char* lineStyle =
-        m_parameters.m_cdpDisplay == KML_DISPLAY_LINE_AND_POINTS ? "cLineStyle" : "cLineStyle4";
+    const int display = m_parameters.m_cdpDisplay;
+    const LineFolderStyle style{display, m_parameters.m_cdpInterval,
+                                display == KML_DISPLAY_LINE_AND_POINTS ? "cLineStyle" : "cLineStyle4",
+                                "cPointStyle", "cPointStyleEnd"};
     // A line's CDPs follow each other in the list; a run is one stored line (its index in the list), so
     // the same line reprocessed in two projects gives two traces, each with its own ends.
-    LineKey<int> previous;
+    LineKey<int> run;
     QString name;
     m_points.clear();
     for (const mapview::MapCdpPoint& p : v.vC) {
         if (!inRange(p.vL_index, v.vL.size())) continue;
         const mapview::MapLine2D& line = v.vL[std::size_t(p.vL_index)];
         if (!line.draw) continue;
-        if (previous.differs(p.vL_index)) {
-            WriteLineFolder(name, m_parameters.m_cdpDisplay, m_parameters.m_cdpInterval, lineStyle,
-                            "cPointStyle", "cPointStyleEnd");
-            m_points.clear();
-            previous.value = p.vL_index;
-            previous.set = true;
+        if (run.starts(p.vL_index)) {
+            WriteLineFolder(name, style);
             name = line.linename;
         }
         addPoint(p.easting, p.northing, p.cdpnumber);
     }
-    WriteLineFolder(name, m_parameters.m_cdpDisplay, m_parameters.m_cdpInterval, lineStyle, "cPointStyle",
-                    "cPointStyleEnd");
-    m_points.clear();
+    WriteLineFolder(name, style);
     m_out->put("\t</Folder>\n");
 }
 
 void KmlWriter::WriteReceivers3D() {
-    const mapview::ViewState& v = m_view;
-    if (!v.m_drawnReceivers3D) return;
+    if (!m_view.m_drawnReceivers3D) return;
     m_out->put("<!-- 3D RECEIVER POINTS -->\n");
     m_out->put("\t<Folder><name>3D receiver points</name>\n");
-    const char* lineStyle =
-        m_parameters.m_receiverDisplay == KML_DISPLAY_LINE_AND_POINTS ? "rLineStyle" : "rLineStyle4";
-    // A line is one line number of one swath: swaths that share a line number stay apart.
-    LineKey<std::pair<int, int>> previous;
-    m_points.clear();
-    for (const mapview::MapSpsPoint& p : v.m_receivers3D) {
-        const std::pair<int, int> key(p.line_index, p.lineNumber / 100);
-        if (previous.differs(key)) {
-            if (previous.set)
-                WriteLineFolder(QString::number(previous.value.second), m_parameters.m_receiverDisplay,
-                                m_parameters.m_receiverInterval, lineStyle, "rPointStyle", "rPointStyleEnd");
-            m_points.clear();
-            previous.value = key;
-            previous.set = true;
-        }
-        addPoint(p.easting, p.northing, p.pointNumber / 100);
-    }
-    if (previous.set)
-        WriteLineFolder(QString::number(previous.value.second), m_parameters.m_receiverDisplay,
-                        m_parameters.m_receiverInterval, lineStyle, "rPointStyle", "rPointStyleEnd");
-    m_points.clear();
+    WriteSpsLines3D(m_view.m_receivers3D, receiverFolders());
     m_out->put("\t</Folder>\n");
 }
 
 void KmlWriter::WriteSources3D() {
-    const mapview::ViewState& v = m_view;
-    if (!v.m_drawnSources3D) return;
+    if (!m_view.m_drawnSources3D) return;
     m_out->put("<!-- 3D SOURCE POINTS -->\n");
     m_out->put("\t<Folder><name>3D source points</name>\n");
-    const char* lineStyle =
-        m_parameters.m_sourceDisplay == KML_DISPLAY_LINE_AND_POINTS ? "sLineStyle" : "sLineStyle4";
+    WriteSpsLines3D(m_view.m_sources3D, sourceFolders());
+    m_out->put("\t</Folder>\n");
+}
+
+void KmlWriter::WriteSpsLines3D(const mapview::DisplayList<mapview::MapSpsPoint>& points,
+                                const LineFolderStyle& style) {
     // A line is one line number of one swath: swaths that share a line number stay apart.
-    LineKey<std::pair<int, int>> previous;
+    LineKey<std::pair<int, int>> run;
+    QString name;
     m_points.clear();
-    for (const mapview::MapSpsPoint& p : v.m_sources3D) {
+    for (const mapview::MapSpsPoint& p : points) {
         const std::pair<int, int> key(p.line_index, p.lineNumber / 100);
-        if (previous.differs(key)) {
-            if (previous.set)
-                WriteLineFolder(QString::number(previous.value.second), m_parameters.m_sourceDisplay,
-                                m_parameters.m_sourceInterval, lineStyle, "sPointStyle", "sPointStyleEnd");
-            m_points.clear();
-            previous.value = key;
-            previous.set = true;
+        if (run.starts(key)) {
+            WriteLineFolder(name, style);
+            name = QString::number(key.second);
         }
         addPoint(p.easting, p.northing, p.pointNumber / 100);
     }
-    if (previous.set)
-        WriteLineFolder(QString::number(previous.value.second), m_parameters.m_sourceDisplay,
-                        m_parameters.m_sourceInterval, lineStyle, "sPointStyle", "sPointStyleEnd");
-    m_points.clear();
-    m_out->put("\t</Folder>\n");
+    WriteLineFolder(name, style);
 }
 
 void KmlWriter::WriteTrace(const char* lineStyle) {
@@ -652,8 +618,8 @@ void KmlWriter::WriteEndPoint(const QString& name, const KmlPoint& point, const 
     out.put("\t\t\t\t</Placemark>\n");
 }
 
-void KmlWriter::WriteLineFolder(const QString& lineName, int display, int interval, const char* lineStyle,
-                                const char* pointStyle, const char* endStyle) {
+// Writes the folder of the run of points m_points holds, then empties it for the next run.
+void KmlWriter::WriteLineFolder(const QString& lineName, const LineFolderStyle& style) {
     if (m_points.empty()) return;
     Output& out = *m_out;
     const auto pointName = [&lineName](int label) {
@@ -662,15 +628,15 @@ void KmlWriter::WriteLineFolder(const QString& lineName, int display, int interv
     out.put("\t\t<Folder><name>");
     out.text(lineName);
     out.put("</name>\n");
-    WriteTrace(lineStyle);
+    WriteTrace(style.lineStyle);
     out.put("\t\t\t<Folder><name>end points</name>\n");
-    WriteEndPoint(pointName(m_points.front().label), m_points.front(), endStyle, false);
-    WriteEndPoint(pointName(m_points.back().label), m_points.back(), endStyle, true);
+    WriteEndPoint(pointName(m_points.front().label), m_points.front(), style.endStyle, false);
+    WriteEndPoint(pointName(m_points.back().label), m_points.back(), style.endStyle, true);
     out.put("\t\t\t</Folder>\n");
-    if (display == KML_DISPLAY_LINE_AND_POINTS) {
+    if (style.display == KML_DISPLAY_LINE_AND_POINTS) {
         out.put("\t\t\t<Folder><name>inner points</name>\n");
         for (const KmlPoint& point : m_points) {
-            if (!annotated(point.label, interval)) {
+            if (!annotated(point.label, style.interval)) {
                 const QString name = pointName(point.label);
                 out.put("\t\t\t\t<Placemark><name>");
                 out.text(name);
@@ -679,18 +645,20 @@ void KmlWriter::WriteLineFolder(const QString& lineName, int display, int interv
                 out.text(name);
                 out.put("</description>\n");
                 out.put("\t\t\t\t\t<styleUrl>#");
-                out.put(pointStyle);
+                out.put(style.pointStyle);
                 out.put("</styleUrl>\n");
                 out.put("\t\t\t\t\t<Point>\n\t\t\t\t\t\t<coordinates>");
                 out.coordinate(point);
                 out.put("</coordinates>\n\t\t\t\t\t</Point>\n\t\t\t\t</Placemark>\n");
             } else {
-                WritePointPlacemark(QString::number(point.label), point.longitude, point.latitude, endStyle);
+                WritePointPlacemark(QString::number(point.label), point.longitude, point.latitude,
+                                    style.endStyle);
             }
         }
         out.put("\t\t\t</Folder>\n");
     }
     out.put("\t\t</Folder>\n");
+    m_points.clear();
 }
 
 // ----- wells and upholes

@@ -2,6 +2,7 @@
 
 #include "export/KmlConversion.h"
 #include "export/KmlParameters.h"
+#include "mapview/LargeAllocator.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -14,7 +15,8 @@ class QIODevice;
 
 namespace mapview {
 struct ViewState;
-}
+struct MapSpsPoint;
+} // namespace mapview
 
 namespace mapexport {
 
@@ -56,6 +58,16 @@ private:
     class Output;
     struct StyleGroup;
 
+    // How the line folders of one kind of points are written: the display choice, the annotation
+    // interval and the styles of the trace, the inner points and the ends.
+    struct LineFolderStyle {
+        int display;
+        int interval;
+        const char* lineStyle;
+        const char* pointStyle;
+        const char* endStyle;
+    };
+
     platform::Status run(QIODevice& device, bool placemarks);
 
     // ----- head and styles
@@ -74,8 +86,13 @@ private:
     void WriteCdpPoints2D();
     void WriteReceivers3D();
     void WriteSources3D();
-    void WriteLineFolder(const QString& lineName, int display, int interval, const char* lineStyle,
-                         const char* pointStyle, const char* endStyle);
+    void WriteSpsLines2D(const mapview::DisplayList<mapview::MapSpsPoint>& points, bool shown,
+                         const LineFolderStyle& style);
+    void WriteSpsLines3D(const mapview::DisplayList<mapview::MapSpsPoint>& points,
+                         const LineFolderStyle& style);
+    LineFolderStyle receiverFolders() const;
+    LineFolderStyle sourceFolders() const;
+    void WriteLineFolder(const QString& lineName, const LineFolderStyle& style);
     void WriteWells();
     void WriteUpholes();
     void WritePointPlacemark(const QString& name, double longitude, double latitude, const char* style);

@@ -1,6 +1,6 @@
 // The DXF export dialog, its map page and the layer picker, and the "Create DXF" command of the map.
 #include "DxfTestSupport.h"
-#include "ExportAppFixture.h"
+#include "ExportFrameFixture.h"
 
 #include "app/CommandTable.h"
 #include "app/MainFrame.h"
@@ -31,7 +31,6 @@ using mapexport::CDXF;
 using mapexport::CDXFMAP;
 
 namespace {
-
 
 class DxfDialogTest : public ExportAppFixture {
 protected:
@@ -331,42 +330,13 @@ TEST(DxfGetLayer, PreselectsTheNumberAndOnlyASelectedItemCounts) {
 
 // ----- the command
 
-class DxfCommandTest : public ExportAppFixture {
+class DxfCommandTest : public ExportFrameFixture {
 protected:
     void SetUp() override {
-        ExportAppFixture::SetUp();
-        app::Windows::reset();
-        m_app->m_mayEdit = 1;
-        m_app->m_isRoot = 1;
-        CSqliteDB& db = *m_app->m_mainDb;
-        support::execOrFail(db, QStringLiteral("INSERT INTO lines (xid,line,project_id,country_id,client_id,"
-                                               "projection_id,cdpcoords,processingtype_id) VALUES "
-                                               "(10,'L-10',1,1,1,1,3,1)"));
-        support::execOrFail(db, QStringLiteral("INSERT INTO cdpcoords VALUES (10,101,65000000,24500000),"
-                                               "(10,102,65010000,24505000),(10,103,65020000,24510000)"));
+        ExportFrameFixture::SetUp();
+        seedLine();
     }
-    void TearDown() override {
-        if (lines::GlobalTableLines::instance().window()) lines::GlobalTableLines::instance().DestroyWindow();
-        m_frame.reset();
-        app::Windows::reset();
-        mapexport::DxfKinds::Reset();
-    }
-    void start() {
-        lines::registerTableLines();
-        mapview::registerMapView();
-        mapexport::DxfCommands::install();
-        m_frame = std::make_unique<CMainFrame>();
-        m_app->m_pMainWnd = m_frame.get();
-        m_view = dynamic_cast<CzelmorView*>(app::Windows::view());
-        ASSERT_NE(m_view, nullptr);
-    }
-    bool enabled(int id) {
-        m_frame->commands().updateEnabled();
-        return m_frame->commands().action(id)->isEnabled();
-    }
-
-    std::unique_ptr<CMainFrame> m_frame;
-    CzelmorView* m_view = nullptr;
+    void start() { startFrame(mapexport::DxfCommands::install); }
 };
 
 TEST_F(DxfCommandTest, DrawnLineEnablesCreateDxfWhichWritesTheDrawing) {

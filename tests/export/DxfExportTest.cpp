@@ -16,7 +16,6 @@ using mapexport::DxfSheet;
 
 namespace {
 
-
 // A map view with a frame of the given size in metres, south-west corner at the EOV origin.
 mapview::ViewState framedView(double width, double height) {
     mapview::ViewState v = emptyView();
@@ -26,13 +25,6 @@ mapview::ViewState framedView(double width, double height) {
     v.m_frameSet = 1;
     return v;
 }
-
-struct DrawingRun {
-    DxfExport::Result result;
-    QByteArray bytes;
-    QByteArray report;
-    int blockNumber = 0;
-};
 
 class DxfDriverTest : public ::testing::Test {
 protected:
@@ -47,13 +39,7 @@ protected:
     // Exports the view with the map page's defaults (1:50000, axis, side label, sizes 2 mm, gap 1).
     DrawingRun write(mapview::ViewState& view, const std::function<void(DxfExport&)>& setup = {}) {
         DxfExport e(view);
-        e.m_workingDirectory = m_dir.path();
-        e.SetBaseName(QStringLiteral("sheet"), kTime);
-        e.m_scaleText = QStringLiteral("50000");
-        e.m_axisTextSizeText = QStringLiteral("2");
-        e.m_cornerTextSizeText = QStringLiteral("2");
-        e.m_annotationGapText = QStringLiteral("1");
-        e.m_blockNumberText = QStringLiteral("1");
+        setMapPageDefaults(e, m_dir.path(), QStringLiteral("sheet"));
         e.m_pageProjection = QStringLiteral("EOV");
         e.m_sheet.m_title1 = QStringLiteral("Győr térkép");
         e.m_sheet.m_title2 = QStringLiteral("Second title");
@@ -63,18 +49,7 @@ protected:
         e.m_sheet.m_date = QStringLiteral("13.12.2026");
         if (setup) setup(e);
         e.MakeKinds();
-        controls::ReportFile report(m_dir.file(e.ReportFileName()));
-        EXPECT_TRUE(report.open());
-        e.WriteParameters(report);
-        DrawingRun run;
-        run.result = e.WriteDxfFile(&report);
-        report.close();
-        run.blockNumber = e.m_blockNumber;
-        QFile drawing(e.DrawingPath());
-        if (drawing.open(QIODevice::ReadOnly)) run.bytes = drawing.readAll();
-        QFile reportFile(report.path());
-        if (reportFile.open(QIODevice::ReadOnly)) run.report = reportFile.readAll();
-        return run;
+        return writeDrawing(e, m_dir.path());
     }
 
     QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
@@ -292,7 +267,7 @@ TEST_F(DxfDriverTest, JoinedDrawingHasOneLineEndBetweenTheSectionsAndEndsWithEof
     EXPECT_FALSE(run.bytes.contains('\x1a'));
     // Nothing but the drawing and the report stays in the working directory.
     EXPECT_EQ(files(), (QStringList{"sheet_1765650000.dxf", "sheet_1765650000.txt"}));
-    const QString report = QString::fromUtf8(run.report);
+    const QString report = run.report;
     EXPECT_TRUE(report.contains(QStringLiteral("FRAME is defined\r\n")));
     EXPECT_TRUE(report.contains(QStringLiteral("                   easting     northing\r\n"
                                                "upperleft   =       650000       206000\r\n"
@@ -388,7 +363,7 @@ TEST_F(DxfDriverTest, KindWritersAdvanceAndSaveTheBlockNumber) {
     // The kinds' families come first, then the side label's layers.
     EXPECT_EQ(scanDrawing(run.bytes).declared,
               (QStringList{"WELL_SHP", "MAP_TITLE", "MAP_FRAME", "MAP_SCALE", "MAP_WND"}));
-    const QString report = QString::fromUtf8(run.report);
+    const QString report = run.report;
     EXPECT_TRUE(report.contains(QStringLiteral("\r\n\r\nWell parameters:\r\n\r\n") +
                                 QStringLiteral("size of well names in mm:").leftJustified(49) +
                                 QStringLiteral("2\r\n")));

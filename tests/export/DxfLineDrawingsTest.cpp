@@ -15,12 +15,6 @@ using mapexport::DxfExport;
 
 namespace {
 
-struct Drawing {
-    DxfExport::Result result;
-    QByteArray bytes;
-    QString report;
-};
-
 // Reads every INSERT with ezdxf and says whether its ATTRIB tags are its block's ATTDEF tags in order.
 struct InsertCheck {
     int inserts = -1;
@@ -75,15 +69,9 @@ protected:
     }
     void TearDown() override { mapexport::DxfKinds::Reset(); }
 
-    Drawing write(const std::function<void(DxfExport&)>& setup = {}) {
+    DrawingRun write(const std::function<void(DxfExport&)>& setup = {}) {
         DxfExport e(m_view);
-        e.m_workingDirectory = m_dir.path();
-        e.SetBaseName(QStringLiteral("lines"), kTime);
-        e.m_scaleText = QStringLiteral("50000");
-        e.m_axisTextSizeText = QStringLiteral("2");
-        e.m_cornerTextSizeText = QStringLiteral("2");
-        e.m_annotationGapText = QStringLiteral("1");
-        e.m_blockNumberText = QStringLiteral("1");
+        setMapPageDefaults(e, m_dir.path(), QStringLiteral("lines"));
         e.m_pageProjection = QStringLiteral("EOV");
         e.m_sheet.m_drawSideLabel = 0;
         e.m_sheet.m_drawAxis = 0;
@@ -91,17 +79,7 @@ protected:
         e.m_sheet.m_date = QStringLiteral("13.12.2026");
         e.MakeKinds();
         if (setup) setup(e);
-        controls::ReportFile report(m_dir.file(e.ReportFileName()));
-        EXPECT_TRUE(report.open());
-        e.WriteParameters(report);
-        Drawing d;
-        d.result = e.WriteDxfFile(&report);
-        report.close();
-        QFile drawing(e.DrawingPath());
-        if (drawing.open(QIODevice::ReadOnly)) d.bytes = drawing.readAll();
-        QFile reportFile(report.path());
-        if (reportFile.open(QIODevice::ReadOnly)) d.report = QString::fromUtf8(reportFile.readAll());
-        return d;
+        return writeDrawing(e, m_dir.path());
     }
 
     // Parallel lines of 20 CDPs, 500 m apart, named names; with alternateLayers on layers 0 and 1 in turn.
@@ -165,7 +143,7 @@ protected:
     support::TempDir m_dir;
 };
 
-void checkOutside(const Drawing& d, int blocks) {
+void checkOutside(const DrawingRun& d, int blocks) {
     ASSERT_EQ(d.result.outcome, DxfExport::Outcome::Created) << d.result.message.toStdString();
     const DxfScan scan = scanDrawing(d.bytes);
     EXPECT_TRUE(scan.allUsedDeclared()) << scan.declared.join(QLatin1Char(' ')).toStdString();
@@ -182,7 +160,7 @@ void checkOutside(const Drawing& d, int blocks) {
 
 TEST_F(DxfLineDrawings, CdpLinesMatchTheGoldenDrawingAndReadBack) {
     seedCdpLines();
-    const Drawing d = write();
+    const DrawingRun d = write();
     checkOutside(d, 2);
     const QString golden = exportTestData(QStringLiteral("cdp_lines.dxf"));
     if (qEnvironmentVariableIsSet("ZELMOR_UPDATE_GOLDEN")) {
@@ -219,7 +197,7 @@ TEST_F(DxfLineDrawings, ChosenLayersAreDeclaredWithTheirColours) {
     seedCdpLines();
     m_view.vL[0].layer = 3;
     m_view.vL[1].layer = 6;
-    const Drawing d = write();
+    const DrawingRun d = write();
     checkOutside(d, 2);
     const auto pairs = dxfPairs(d.bytes);
     QMap<QString, int> colours;
@@ -240,7 +218,7 @@ TEST_F(DxfLineDrawings, ChosenLayersAreDeclaredWithTheirColours) {
 
 TEST_F(DxfLineDrawings, SpsLinesAndSourcesReadBack) {
     seedSpsLines();
-    const Drawing d = write();
+    const DrawingRun d = write();
     checkOutside(d, 2);
     const DxfScan scan = scanDrawing(d.bytes);
     for (const char* layer : {"2DSPS_LINES_0", "2DSPS_SHAPES_0", "2DSPS_NAMES_0", "2DSPS_NUMBERS_0",
@@ -263,7 +241,7 @@ TEST_F(DxfLineDrawings, BothKindsInOneDrawingWithoutAFrame) {
     m_view.m_frame = {};
     m_view.m_frameSet = 0;
     m_view.m_visibleRect = {stored(650000), stored(199000), stored(660000), stored(206000)};
-    const Drawing d = write();
+    const DrawingRun d = write();
     checkOutside(d, 4);
 }
 
@@ -293,7 +271,7 @@ TEST_F(DxfLineDrawings, NamesOutsideTheCodePageGiveADrawingEveryReaderOpens) {
     addParallelLines(names);
     addPermit(m_view, QStringLiteral("漢 Søndre"), 7, {{655000, 203000}, {656000, 203000}, {656000, 204000}});
 
-    const Drawing d = write();
+    const DrawingRun d = write();
     checkOutside(d, 5);
     // Names never carry a refused byte; a letter the code page lacks is a '_' in them.
     for (const QByteArray& name : tableNames(d.bytes))
@@ -340,7 +318,7 @@ TEST_F(DxfLineDrawings, NamesThatCleanAlikeGiveDistinctBlocksAndLayers) {
                                QStringLiteral("ABCDEFGHIJKLMNOPQRST-1"),
                                QStringLiteral("ABCDEFGHIJKLMNOPQRST-2")};
     addParallelLines(names, true);
-    const Drawing d = write();
+    const DrawingRun d = write();
     checkOutside(d, int(names.size()));
     // Each table entry once: the blocks, their inserts and the layers.
     const std::vector<DxfEntity> all = dxfEntities(d.bytes);
@@ -479,7 +457,7 @@ TEST_P(DxfGridCoordinates, EveryPointIsWithinHalfACentimetreOfTheStoredValue) {
         m_view.m_borderPoints.push_back({k + 1, 1, stored(p.easting), stored(p.northing)});
     }
 
-    const Drawing d = write();
+    const DrawingRun d = write();
     ASSERT_EQ(d.result.outcome, DxfExport::Outcome::Created) << d.result.message.toStdString();
     const auto written = writtenPoints(d.result.drawingPath);
     ASSERT_FALSE(written.empty());
@@ -555,7 +533,7 @@ TEST_P(DxfAttributeFlags, InsertsAndBlocksSayAttributesFollowOnlyWhenTheyDo) {
     addVspAndDeviatedWells(m_view);
     addUphole(m_view, QStringLiteral("UH-1"), {654000, 204000});
     const QString size = QString::fromLatin1(GetParam().nameSize);
-    const Drawing d = write([&](DxfExport& e) {
+    const DrawingRun d = write([&](DxfExport& e) {
         static_cast<mapexport::DxfWellsKind*>(e.kind(mapexport::DxfKindId::Wells))->m_wellNameSizeText = size;
         static_cast<mapexport::DxfUpholesKind*>(e.kind(mapexport::DxfKindId::Upholes))->m_upholeNameSizeText =
             size;

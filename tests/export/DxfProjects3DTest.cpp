@@ -636,11 +636,7 @@ TEST_F(Dxf3DDrawings, ProjectWithLinesAndSpsPointsMatchesTheGoldenDrawing) {
 
     support::TempDir dir;
     mapexport::DxfExport e(v);
-    e.m_workingDirectory = dir.path();
-    e.SetBaseName(QStringLiteral("project3d"), 1765650000);
-    e.m_scaleText = QStringLiteral("50000");
-    e.m_axisTextSizeText = e.m_cornerTextSizeText = QStringLiteral("2");
-    e.m_annotationGapText = e.m_blockNumberText = QStringLiteral("1");
+    setMapPageDefaults(e, dir.path(), QStringLiteral("project3d"));
     e.m_sheet.m_drawSideLabel = 0;
     e.m_sheet.m_drawAxis = 0;
     e.MakeKinds();

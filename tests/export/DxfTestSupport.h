@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExportTestSupport.h"
+#include "controls/ReportFile.h"
 #include "export/DxfExport.h"
 #include "export/DxfGroups.h"
 #include "export/DxfKind.h"
@@ -245,6 +246,41 @@ inline void registerTestKind() {
 
 inline QString exportTestData(const QString& name) {
     return QDir(QStringLiteral(ZELMOR_EXPORT_TEST_DATA)).filePath(name);
+}
+
+// The map page's defaults a drawing starts from (1:50000, coordinates on the axis and in the corners
+// 2 mm, annotation gap 1, blocks numbered from 1), named baseName at the fixed clock in directory.
+inline void setMapPageDefaults(mapexport::DxfExport& e, const QString& directory, const QString& baseName) {
+    e.m_workingDirectory = directory;
+    e.SetBaseName(baseName, kTime);
+    e.m_scaleText = QStringLiteral("50000");
+    e.m_axisTextSizeText = e.m_cornerTextSizeText = QStringLiteral("2");
+    e.m_annotationGapText = e.m_blockNumberText = QStringLiteral("1");
+}
+
+// What one run of the driver left: its result, the drawing, the report and the next block number.
+struct DrawingRun {
+    mapexport::DxfExport::Result result;
+    QByteArray bytes;
+    QString report;
+    int blockNumber = 0;
+};
+
+// Writes the parameters into the report beside the drawing, then the drawing itself (its kinds made),
+// and reads both back.
+inline DrawingRun writeDrawing(mapexport::DxfExport& e, const QString& directory) {
+    controls::ReportFile report(QDir(directory).filePath(e.ReportFileName()));
+    EXPECT_TRUE(report.open());
+    e.WriteParameters(report);
+    DrawingRun run;
+    run.result = e.WriteDxfFile(&report);
+    report.close();
+    run.blockNumber = e.m_blockNumber;
+    QFile drawing(e.DrawingPath());
+    if (drawing.open(QIODevice::ReadOnly)) run.bytes = drawing.readAll();
+    QFile reportFile(report.path());
+    if (reportFile.open(QIODevice::ReadOnly)) run.report = QString::fromUtf8(reportFile.readAll());
+    return run;
 }
 
 } // namespace exporttest

@@ -1,6 +1,6 @@
 // The two KML commands in the main window's command table: bound when the export installs itself,
 // enabled by the view's counters and lists, and running their dialogs.
-#include "ExportAppFixture.h"
+#include "ExportFrameFixture.h"
 
 #include "app/CommandTable.h"
 #include "app/MainFrame.h"
@@ -60,51 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.what); });
 
-// The program as it starts: the lines table and the map view registered, the export installed, and
-// the main window with its map view.
-class KmlCommandsTest : public ExportAppFixture {
+// The program as it starts with the export installed (unless a test leaves it out) and one line stored.
+class KmlCommandsTest : public ExportFrameFixture {
 protected:
     void SetUp() override {
-        ExportAppFixture::SetUp();
-        app::Windows::reset();
-        m_app->m_mayEdit = 1;
-        m_app->m_isRoot = 1;
+        ExportFrameFixture::SetUp();
         seedLine();
-    }
-    void TearDown() override {
-        if (lines::GlobalTableLines::instance().window()) lines::GlobalTableLines::instance().DestroyWindow();
-        m_frame.reset();
-        app::Windows::reset();
     }
 
     void start(bool installExport = true) {
-        lines::registerTableLines();
-        mapview::registerMapView();
-        if (installExport) KmlCommands::install();
-        m_frame = std::make_unique<CMainFrame>();
-        m_app->m_pMainWnd = m_frame.get();
-        m_view = dynamic_cast<CzelmorView*>(app::Windows::view());
-        ASSERT_NE(m_view, nullptr);
+        startFrame(installExport ? std::function<void()>(KmlCommands::install) : std::function<void()>());
     }
-
-    // A processed line of three CDPs in EOV.
-    void seedLine() {
-        CSqliteDB& db = *m_app->m_mainDb;
-        support::execOrFail(db, QStringLiteral("INSERT INTO lines (xid,line,project_id,country_id,client_id,"
-                                               "projection_id,cdpcoords,processingtype_id) VALUES "
-                                               "(10,'L-10',1,1,1,1,3,1)"));
-        support::execOrFail(db, QStringLiteral("INSERT INTO cdpcoords VALUES (10,101,65000000,24500000),"
-                                               "(10,102,65010000,24505000),(10,103,65020000,24510000)"));
-    }
-
-    app::CommandTable& commands() { return m_frame->commands(); }
-    bool enabled(int id) {
-        commands().updateEnabled();
-        return commands().action(id)->isEnabled();
-    }
-
-    std::unique_ptr<CMainFrame> m_frame;
-    CzelmorView* m_view = nullptr;
 };
 
 TEST_F(KmlCommandsTest, MainWindowBindsBothCommandsAndKeepsTheRibbonTexts) {

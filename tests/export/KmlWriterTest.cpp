@@ -365,6 +365,26 @@ void PrintTo(const TwinLinesCase& c, std::ostream* os) {
 
 class KmlTwinLines : public ::testing::TestWithParam<TwinLinesCase> {};
 
+using SpsList = mapview::DisplayList<mapview::MapSpsPoint> mapview::ViewState::*;
+
+// Two stored 2D lines named "A-1", four points each, in the receiver or source list.
+std::function<void(mapview::ViewState&)> twinSpsLines2D(SpsList list) {
+    return [list](mapview::ViewState& v) {
+        const int a = addSpsLine(v, QStringLiteral("A-1"));
+        const int b = addSpsLine(v, QStringLiteral("A-1"));
+        addSpsPoints(v.*list, a, 1, 1, 4);
+        addSpsPoints(v.*list, b, 3, 1, 4);
+    };
+}
+
+// Line lineNumber of two swaths, 100 m apart, four points each, in the receiver or source list.
+std::function<void(mapview::ViewState&)> twinSpsLines3D(SpsList list, int lineNumber) {
+    return [list, lineNumber](mapview::ViewState& v) {
+        addSpsPoints(v.*list, 0, lineNumber, 1, 4);
+        addSpsPoints(v.*list, 1, lineNumber, 1, 4, {650000.0, 200100.0});
+    };
+}
+
 TEST_P(KmlTwinLines, LinesOfOneNameStayApartEachWithItsEnds) {
     const TwinLinesCase& c = GetParam();
     support::TempDir dir;
@@ -395,29 +415,13 @@ INSTANTIATE_TEST_SUITE_P(
                                         addCdpLine(v, QStringLiteral("PD-7/89"), 1, 4);
                                     }},
                       TwinLinesCase{"receivers2D", "receiver points", QStringLiteral("A-1"),
-                                    [](mapview::ViewState& v) {
-                                        const int a = addSpsLine(v, QStringLiteral("A-1"));
-                                        const int b = addSpsLine(v, QStringLiteral("A-1"));
-                                        addSpsPoints(v.vR2D, a, 1, 1, 4);
-                                        addSpsPoints(v.vR2D, b, 3, 1, 4);
-                                    }},
+                                    twinSpsLines2D(&mapview::ViewState::vR2D)},
                       TwinLinesCase{"sources2D", "source points", QStringLiteral("A-1"),
-                                    [](mapview::ViewState& v) {
-                                        const int a = addSpsLine(v, QStringLiteral("A-1"));
-                                        const int b = addSpsLine(v, QStringLiteral("A-1"));
-                                        addSpsPoints(v.vS2D, a, 1, 1, 4);
-                                        addSpsPoints(v.vS2D, b, 3, 1, 4);
-                                    }},
+                                    twinSpsLines2D(&mapview::ViewState::vS2D)},
                       TwinLinesCase{"receivers3D", "3D receiver points", QStringLiteral("1010"),
-                                    [](mapview::ViewState& v) {
-                                        addSpsPoints(v.m_receivers3D, 0, 1010, 1, 4);
-                                        addSpsPoints(v.m_receivers3D, 1, 1010, 1, 4, {650000.0, 200100.0});
-                                    }},
+                                    twinSpsLines3D(&mapview::ViewState::m_receivers3D, 1010)},
                       TwinLinesCase{"sources3D", "3D source points", QStringLiteral("2010"),
-                                    [](mapview::ViewState& v) {
-                                        addSpsPoints(v.m_sources3D, 0, 2010, 1, 4);
-                                        addSpsPoints(v.m_sources3D, 1, 2010, 1, 4, {650000.0, 200100.0});
-                                    }}),
+                                    twinSpsLines3D(&mapview::ViewState::m_sources3D, 2010)}),
     [](const ::testing::TestParamInfo<TwinLinesCase>& info) { return std::string(info.param.what); });
 
 TEST(KmlWriter, ThreeDimensionalLinesAreKeyedByLineNumberAndLabelledByPoint) {

@@ -1,20 +1,11 @@
 // Rivers on their way from the import through the map to the KML and DXF drawings: a river corrected by
 // a partial import keeps its points in their serial order all the way.
 #include "DxfTestSupport.h"
-#include "ExportAppFixture.h"
+#include "ExportFrameFixture.h"
 
-#include "app/CommandTable.h"
-#include "app/MainFrame.h"
-#include "app/Windows.h"
-#include "controls/ReportFile.h"
-#include "controls/SelectTxtFile.h"
-#include "lines/GlobalTableLines.h"
-#include "mapview/Registration.h"
-#include "mapview/zelmorView.h"
 #include "reference/Registration.h"
 #include "reference/TableProjections.h"
-
-#include <QAction>
+#include "support/TextFileChoice.h"
 
 using namespace exporttest;
 
@@ -49,40 +40,17 @@ std::vector<Segment> riverLines(const QByteArray& bytes) {
     return lines;
 }
 
-class RiverExports : public ExportAppFixture {
+class RiverExports : public ExportFrameFixture {
 protected:
     void SetUp() override {
-        ExportAppFixture::SetUp();
-        app::Windows::reset();
-        m_app->m_mayEdit = 1;
-        m_app->m_isRoot = 1;
-        lines::registerTableLines();
-        mapview::registerMapView();
-        reference::registerReferenceWindows();
-        m_frame = std::make_unique<CMainFrame>();
-        m_app->m_pMainWnd = m_frame.get();
-        m_view = dynamic_cast<CzelmorView*>(app::Windows::view());
-        ASSERT_NE(m_view, nullptr);
-    }
-    void TearDown() override {
-        if (lines::GlobalTableLines::instance().window()) lines::GlobalTableLines::instance().DestroyWindow();
-        m_frame.reset();
-        app::Windows::reset();
-        mapexport::DxfKinds::Reset();
+        ExportFrameFixture::SetUp();
+        startFrame(reference::registerReferenceWindows);
     }
 
     // Imports a rivers file for EOV through the projection systems window.
     void importRivers(CTableProjections& projections, const char* name, const QByteArray& bytes,
                       const QString& question, const QString& done) {
-        const QString path = m_dir.file(QString::fromLatin1(name));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        m_ui.onModal<CSelectTxtFile>([path](CSelectTxtFile& dlg) {
-            dlg.m_path = path;
-            return int(platform::IDOK);
-        });
+        const QString path = support::chooseTextFile(m_ui, m_dir, QString::fromLatin1(name), bytes);
         if (!question.isEmpty()) m_ui.expectMessage(question.arg(path), platform::IDYES);
         m_ui.expectMessage(done);
         ASSERT_TRUE(projections.runCommand(CTableProjections::ID_RIVER_INSERT));
@@ -91,29 +59,16 @@ protected:
     // The drawing of the map's lists with the frame as its window.
     QByteArray drawing() {
         mapexport::DxfExport e(m_view->state());
-        e.m_workingDirectory = m_dir.path();
-        e.SetBaseName(QStringLiteral("rivers"), kTime);
-        e.m_scaleText = QStringLiteral("50000");
-        e.m_axisTextSizeText = QStringLiteral("2");
-        e.m_cornerTextSizeText = QStringLiteral("2");
-        e.m_annotationGapText = QStringLiteral("1");
-        e.m_blockNumberText = QStringLiteral("1");
+        setMapPageDefaults(e, m_dir.path(), QStringLiteral("rivers"));
         e.m_pageProjection = QStringLiteral("EOV");
         e.m_sheet.m_drawSideLabel = 0;
         e.m_sheet.m_drawAxis = 0;
         e.MakeKinds();
-        controls::ReportFile report(m_dir.file(e.ReportFileName()));
-        EXPECT_TRUE(report.open());
-        e.WriteParameters(report);
-        const mapexport::DxfExport::Result result = e.WriteDxfFile(&report);
-        report.close();
-        EXPECT_EQ(result.outcome, mapexport::DxfExport::Outcome::Created) << result.message.toStdString();
-        QFile file(e.DrawingPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const DrawingRun run = writeDrawing(e, m_dir.path());
+        EXPECT_EQ(run.result.outcome, mapexport::DxfExport::Outcome::Created)
+            << run.result.message.toStdString();
+        return run.bytes;
     }
-
-    std::unique_ptr<CMainFrame> m_frame;
-    CzelmorView* m_view = nullptr;
 };
 
 TEST_F(RiverExports, RiverCorrectedByAPartialImportIsExportedInItsSerialOrder) {

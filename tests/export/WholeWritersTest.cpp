@@ -77,11 +77,7 @@ struct WriterCase {
 TEST_F(WholeWriters, AFullDiskLeavesTheGoodFileAndSaysSo) {
     const auto dxf = [this] {
         mapexport::DxfExport e(m_view);
-        e.m_workingDirectory = m_dir.path();
-        e.SetBaseName(QStringLiteral("sheet"), kTime);
-        e.m_scaleText = QStringLiteral("50000");
-        e.m_axisTextSizeText = e.m_cornerTextSizeText = QStringLiteral("2");
-        e.m_annotationGapText = e.m_blockNumberText = QStringLiteral("1");
+        setMapPageDefaults(e, m_dir.path(), QStringLiteral("sheet"));
         e.MakeKinds();
         controls::ReportFile report(m_dir.file(e.ReportFileName()));
         if (!report.open()) return QStringLiteral("report open failed");

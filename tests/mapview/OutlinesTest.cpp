@@ -4,10 +4,8 @@
 #include "ViewTestSupport.h"
 #include "app/EditorRequests.h"
 #include "controls/SelectOne.h"
-#include "controls/SelectTxtFile.h"
 #include "reference/TableProjections.h"
-
-#include <QFile>
+#include "support/TextFileChoice.h"
 
 using namespace mapview;
 using mapviewtest::ViewFixture;
@@ -165,16 +163,7 @@ TEST_F(OutlineCommands, RiverCorrectedByAPartialImportIsJoinedInItsSerialOrder) 
     projections.OnInitDialog();
     projections.selectOnly(projections.findRow(0, QStringLiteral("3")));
     const auto import = [&](const char* name, const QByteArray& bytes) {
-        const QString path = QDir(m_dir.path()).filePath(QString::fromLatin1(name));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        m_ui.onModal<CSelectTxtFile>([path](CSelectTxtFile& dlg) {
-            dlg.m_path = path;
-            return int(platform::IDOK);
-        });
-        return path;
+        return support::chooseTextFile(m_ui, m_dir, QString::fromLatin1(name), bytes);
     };
     import("rivers.txt", "1 1 100 100\n1 2 200 100\n1 3 300 100\n1 4 400 100\n1 5 500 100\n"
                          "2 1 100 800\n2 2 200 800\n");

@@ -3,11 +3,11 @@
 
 #include "EveryKindFixture.h"
 #include "controls/ListCtrlEx.h"
-#include "controls/SelectTxtFile.h"
 #include "lines/SelectLine.h"
 #include "mapview/DisplayedObjects.h"
 #include "mapview/DisplayedObjectsLists.h"
 #include "reference/SelectCountry.h"
+#include "support/TextFileChoice.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -127,15 +127,7 @@ protected:
     }
     // The next text file picker answers a file with these rows.
     void chooseFile(const char* name, const QByteArray& content) {
-        const QString path = m_dir.file(QString::fromLatin1(name));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
-        m_ui.onModal<CSelectTxtFile>([path](CSelectTxtFile& d) {
-            d.m_path = path;
-            return platform::IDOK;
-        });
+        support::chooseTextFile(m_ui, m_dir, QString::fromLatin1(name), content);
     }
     // The entries of a ribbon list.
     QStringList entries(int comboId) {

@@ -1,6 +1,7 @@
 // The 2D SPS import: pairing, cleaning and checking the picked files, the look-ups that decide each line's
 // actions, the insertion run and the windows refreshed at the end, on real files of both SQLite libraries
 // in separated and united mode.
+#include "SpsGridAnswers.h"
 #include "SpsTestSupport.h"
 
 #include "app/EditorRequests.h"
@@ -346,21 +347,9 @@ TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
     // The grid of the refused file selects the record the reason names, under that number; the row's other
     // files open without a selection.
     dlg->list()->SetItemSelected(0, true);
-    m_ui.onModal<CTableSPSFiles>([](CTableSPSFiles& v) {
-        const std::vector<int> selected = v.list()->GetSelectedRows();
-        EXPECT_EQ(selected.size(), 1u);
-        if (selected.size() == 1) {
-            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_LINE_NUMBER), QStringLiteral("3."));
-            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_FIELDS + 9),
-                      QStringLiteral("65O000.0"));
-        }
-        return int(platform::IDCANCEL);
-    });
+    expectGridSelects(m_ui, QStringLiteral("3."), 9, QStringLiteral("65O000.0"));
     dlg->OnShowColumns(0);
-    m_ui.onModal<CTableSPSFiles>([](CTableSPSFiles& v) {
-        EXPECT_TRUE(v.list()->GetSelectedRows().empty());
-        return int(platform::IDCANCEL);
-    });
+    expectGridSelectsNothing(m_ui);
     dlg->OnShowColumns(2);
     dlg->list()->SetCheck(0, true);
     EXPECT_FALSE(ticked(*dlg, 0));
@@ -389,17 +378,7 @@ TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
                   in(QStringLiteral("F1.S")));
     EXPECT_TRUE(query(QStringLiteral("SELECT rowid FROM alines")).isEmpty());
     // The grid of that file selects the record the reason names.
-    m_ui.onModal<CTableSPSFiles>([&](CTableSPSFiles& v) {
-        const std::vector<int> selected = v.list()->GetSelectedRows();
-        EXPECT_EQ(selected.size(), 1u);
-        if (selected.size() == 1) {
-            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_LINE_NUMBER),
-                      QStringLiteral("%1.").arg(lineNumber));
-            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_FIELDS + 10),
-                      QStringLiteral("52OO000.0"));
-        }
-        return int(platform::IDCANCEL);
-    });
+    expectGridSelects(m_ui, QStringLiteral("%1.").arg(lineNumber), 10, QStringLiteral("52OO000.0"));
     dlg->OnShowColumns(1);
 }
 

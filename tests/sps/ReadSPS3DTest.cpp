@@ -1,6 +1,7 @@
 // The 3D SPS import dialog: pairing picked R files with their S and X files, cleaning, layouts, the
 // check and the insertion run, on real files of both SQLite libraries in separated and united mode, with
 // hand-made swath files on a case-sensitive file system.
+#include "SpsGridAnswers.h"
 #include "SpsTestSupport.h"
 
 #include "app/zelmorApp.h"
@@ -304,21 +305,9 @@ TEST_P(ReadSPS3DTest, ARowWhoseCheckFailedCannotBeTickedAgain) {
     // files open without a selection.
     dlg->list()->clearSelection();
     dlg->list()->SetItemSelected(1, true);
-    m_ui.onModal<CTableSPSFiles>([](CTableSPSFiles& v) {
-        const std::vector<int> selected = v.list()->GetSelectedRows();
-        EXPECT_EQ(selected.size(), 1u);
-        if (selected.size() == 1) {
-            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_LINE_NUMBER), QStringLiteral("5."));
-            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_FIELDS + 9),
-                      QStringLiteral("65O449.9"));
-        }
-        return int(platform::IDCANCEL);
-    });
+    expectGridSelects(m_ui, QStringLiteral("5."), 9, QStringLiteral("65O449.9"));
     dlg->OnShowColumns('R');
-    m_ui.onModal<CTableSPSFiles>([](CTableSPSFiles& v) {
-        EXPECT_TRUE(v.list()->GetSelectedRows().empty());
-        return int(platform::IDCANCEL);
-    });
+    expectGridSelectsNothing(m_ui);
     dlg->OnShowColumns('S');
     // A tick set by hand on the failed row does not hold; the row that passed keeps its tick either way.
     dlg->list()->SetCheck(1, true);
@@ -345,16 +334,7 @@ TEST_P(ReadSPS3DTest, ARowWhoseCheckFailedCannotBeTickedAgain) {
     // The grid of that file selects the record the reason names.
     dlg->list()->clearSelection();
     dlg->list()->SetItemSelected(0, true);
-    m_ui.onModal<CTableSPSFiles>([](CTableSPSFiles& v) {
-        const std::vector<int> selected = v.list()->GetSelectedRows();
-        EXPECT_EQ(selected.size(), 1u);
-        if (selected.size() == 1) {
-            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_LINE_NUMBER), QStringLiteral("2."));
-            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_FIELDS + 10),
-                      QStringLiteral("5200.000.2"));
-        }
-        return int(platform::IDCANCEL);
-    });
+    expectGridSelects(m_ui, QStringLiteral("2."), 10, QStringLiteral("5200.000.2"));
     dlg->OnShowColumns('S');
     EXPECT_EQ(dlg->list()->GetCellText(1, CReadSPS3D::COL_STATUS), QString::fromStdString(bad));
     EXPECT_EQ(mainQuery(QStringLiteral("SELECT count(*) FROM swathes")), QStringLiteral("0"));
