@@ -1,5 +1,6 @@
 #include "maintenance/Recompute.h"
 
+#include "app/MissingSpsFiles.h"
 #include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "db/SpsBlockWalker.h"
@@ -202,7 +203,7 @@ RecomputeOutcome Recompute::CalculateAlinesGfps() {
             if (name == missingName || (name != openName && !m_app.MakeSps2DPath(blockId))) {
                 // Only existing block files are read; the line keeps its figures.
                 missingName = name;
-                outcome.skipped.append(formatText("%1: SPS file missing (%2)", {line.name, name}));
+                outcome.skipped.append(app::MissingSpsFileEntry(line.name, name));
                 continue;
             }
             if (name != openName) {
