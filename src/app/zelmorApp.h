@@ -136,6 +136,11 @@ public:
     platform::Result<QString> ConvertSpsEncoding(CSqliteDB& db, const QString& path, const QString& encoding,
                                                  platform::Progress* progress = nullptr);
     int OpenSeparate3DTarget(const QString& path);
+    // Whether the SPS file at path may be read and changed through this main database, before anything
+    // else is done with it (db::spsOwner::Check): refused naming both main database files when it
+    // belongs to another one; the success holds the text to show when the file was taken over. Over the
+    // network the server keeps the files, and nothing is checked here.
+    platform::Result<QString> CheckSpsOwner(const QString& path);
 
     // ----- lookup caches (1 success, 0 failure with "%s\n%s")
     int LoadCountries();

@@ -3,6 +3,7 @@
 
 #include "db/DatabaseOpen.h"
 #include "db/EncodingRewrite.h"
+#include "db/SpsOwner.h"
 #include "db/TextEncoding.h"
 #include "platform/Ui.h"
 
@@ -88,6 +89,11 @@ QString convertedText(const QString& path, const QString& from, const QString& t
 
 } // namespace
 
+platform::Result<QString> CzelmorApp::CheckSpsOwner(const QString& path) {
+    if (m_networkMode || !m_mainDb || !m_mainDb->IsOpen()) return QString();
+    return db::spsOwner::Check(m_mainDb->LibraryPath(), path, db::spsOwner::OwnerOf(*m_mainDb));
+}
+
 platform::Result<QString> CzelmorApp::ConvertSpsEncoding(CSqliteDB& db, const QString& path,
                                                          const QString& encoding,
                                                          platform::Progress* progress) {
@@ -118,11 +124,21 @@ Status CzelmorApp::TryOpenSpsFile(CSqliteDB& db, const QString& path, SpsKind ki
     if (m_networkMode) {
         opened = ConnectSps(db, path, kind, createIndexes);
     } else {
+        const platform::Result<QString> owned = CheckSpsOwner(path);
+        if (!owned) {
+            // The connection must not stay on the file it held before: a caller that goes on fails.
+            if (db.IsOpen()) db.Close();
+            return Status::failure(owned.message());
+        }
+        if (!owned->isEmpty()) ShowMessage(*owned);
+        const bool made = !QFileInfo::exists(path);
         const QString encoding = MainTextEncoding();
         const platform::Result<QString> converted = ConvertSpsEncoding(db, path, encoding);
         if (!converted) return Status::failure(converted.message());
         if (!converted->isEmpty()) ShowMessage(convertedText(path, *converted, encoding));
         opened = db::OpenSpsDatabase(db, *m_masterSet, path, kind, createIndexes, encoding);
+        // A file made here is this main database's from the start.
+        if (opened && made) db::spsOwner::Record(db, db::spsOwner::OwnerOf(*m_mainDb));
     }
     if (!opened) {
         // The connection must not stay on a file it could not prepare: a caller that goes on fails with

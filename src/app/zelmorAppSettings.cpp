@@ -7,6 +7,7 @@
 #include "app/SetSystemVariables.h"
 #include "db/DatabaseOpen.h"
 #include "db/Factory.h"
+#include "db/SpsOwner.h"
 #include "platform/CredentialStore.h"
 #include "platform/Profile.h"
 #include "platform/Ui.h"
@@ -59,6 +60,11 @@ int CzelmorApp::SelectDatabase(const QString& prompt) {
         path = dialog.m_databasePath;
         if (path.isEmpty() || QFileInfo::exists(path)) break;
         // A new name: the database is made at once with the program's tables, keyed with the typed key.
+        // Never beside another main database's SPS files, which it would take for its own.
+        if (const Status room = db::spsOwner::MayCreateMainIn(m_mainDb->LibraryPath(), path); !room) {
+            ShowMessage(room.message());
+            continue;
+        }
         CSqliteDB fresh(m_mainDb->LibraryPath());
         const Status made = db::CreateMainDatabase(fresh, path, dialog.m_key);
         if (made) {

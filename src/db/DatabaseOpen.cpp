@@ -3,6 +3,7 @@
 #include "db/DatabaseFile.h"
 
 #include "db/Schema.h"
+#include "db/SpsOwner.h"
 #include "db/Statement.h"
 
 #include <QFile>
@@ -93,6 +94,8 @@ Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, c
     for (const char* statement : schema::MainExtraStatements())
         if (Status s = execute(connection, QString::fromLatin1(statement)); !s) return s;
     schema::CreateMainIndexes(connection);
+    // The identity its SPS files are recorded with; a file this connection cannot write keeps none.
+    spsOwner::EnsureIdentity(connection);
     return Status();
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseFile.h"
 #include "db/Factory.h"
+#include "db/SpsOwner.h"
 #include "db/TextEncoding.h"
 
 #include "db/SqliteApi.h"
@@ -38,6 +39,17 @@ platform::Status SpsUnit::attach(const QString& spsFile) {
     }
     detach();
     m_file = spsFile;
+    // A file of another main database is refused before anything reads or changes it. The program's own
+    // opening of the file has said already when it was taken over.
+    if (m_db.CanPrepare()) {
+        const platform::Result<QString> owned =
+            spsOwner::Check(m_db.LibraryPath(), spsFile, spsOwner::OwnerOf(m_db));
+        if (!owned) {
+            m_errorText = owned.message();
+            m_file.clear();
+            return platform::Status::failure(m_errorText);
+        }
+    }
     // The engine attaches only a file of the main file's text encoding; say which two differ.
     if (m_db.CanPrepare()) {
         const QString mainEncoding = ConnectionTextEncoding(m_db);

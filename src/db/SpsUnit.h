@@ -36,8 +36,8 @@ public:
     // The SPS file attached, empty when none is.
     const QString& file() const { return m_file; }
 
-    // Attaches spsFile in place of the file attached before; only between transactions. The file must
-    // exist, in the main file's text encoding: the unit never creates or rewrites an SPS file. On a
+    // Attaches spsFile in place of the file attached before; only between transactions. A file that
+    // belongs to another main database is refused (db::spsOwner::Check). The file must exist, in the main file's text encoding: the unit never creates or rewrites an SPS file. On a
     // networked connection a bare file name is the server's file beside its main database. Both files are put
     // on a rollback journal when one of them is not (WAL or none would commit each file on its own).
     platform::Status attach(const QString& spsFile);

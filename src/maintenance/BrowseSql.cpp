@@ -3,6 +3,7 @@
 #include "db/DatabaseFile.h"
 #include "db/ReadOnlyAuthorizer.h"
 #include "db/Schema.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "maintenance/BrowsePage.h"
@@ -459,6 +460,8 @@ BrowseSql::BrowseSql(CSqliteDB& db, bool root, DatabaseFile::Kind kind)
     const bool main = kind == DatabaseFile::Kind::Main;
     for (const SchemaTable& table : main ? schema::MainSchema() : schema::SpsSchema())
         m_guard.programTables.append(table.tableName().toLower());
+    // The record of the main database an SPS file belongs to.
+    if (!main) m_guard.programTables.append(QString::fromLatin1(db::spsOwner::kTable));
     m_guard.programNames = m_guard.programTables;
     // The opening also makes its temporary table and its indexes by name: a table or view of such a name
     // makes it fail.

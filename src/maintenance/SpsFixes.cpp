@@ -111,6 +111,12 @@ std::unique_ptr<CSqliteDB> SpsFixes::open(const FixFile& file) {
     // fix that is answered No must not change the file by laying out indexes. The program's own connection
     // lets the file go; the change waits for the answer on a connection of its own.
     CSqliteDB& own = file.kind == db::SpsKind::TwoD ? *m_app.m_sps2DDb : *m_app.m_sps3DDb;
+    const platform::Result<QString> owned = m_app.CheckSpsOwner(file.path);
+    if (!owned) {
+        m_host.showError(owned.message());
+        return nullptr;
+    }
+    if (!owned->isEmpty()) m_host.showError(*owned);
     own.Close();
     auto db = std::make_unique<CSqliteDB>(own.LibraryPath());
     if (db->Open(file.path, QString()) == 0) return db;

@@ -72,6 +72,16 @@ bool SubDatabase::copyFiles(const QString& subdirectory, const QString& copyPath
         db::SpsBlockWalker::files(m_app.m_dbDirectory, db::SpsKind::TwoD, m_app.m_separated != 0);
     std::vector<db::SpsFileVisit> files3D =
         db::SpsBlockWalker::files(m_app.m_dbDirectory, db::SpsKind::ThreeD, m_app.m_separated != 0);
+    // Only this main database's own SPS files go into its sub-database.
+    for (const auto* list : {&files2D, &files3D})
+        for (const db::SpsFileVisit& file : *list) {
+            const platform::Result<QString> owned = m_app.CheckSpsOwner(file.path);
+            if (!owned) {
+                m_host.showError(owned.message());
+                return false;
+            }
+            if (!owned->isEmpty()) m_host.showError(*owned);
+        }
     ProgressGuard progress(m_host.createProgress());
     progress->start(formatText("Coping database files into %1 subdirectory...", {subdirectory}), 0,
                     int(1 + files2D.size() + files3D.size()));

@@ -3,6 +3,7 @@
 #include "app/zelmorApp.h"
 #include "db/AppliedFixes.h"
 #include "db/SpsBlockWalker.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
@@ -63,6 +64,13 @@ SpsMoveOutcome UniteSps::Run() {
     // Only files of one text encoding can be attached together: a block file of another encoding than the
     // main database's is rewritten into it first, once, as any opening of it would, in this job's window.
     CSqliteDB& live = threeD ? *m_app.m_sps3DDb : *m_app.m_sps2DDb;
+    // Only this main database's own files are united: a file of another one is refused before any is
+    // changed.
+    for (const db::SpsFileVisit& file : files) {
+        const platform::Result<QString> owned = m_app.CheckSpsOwner(file.path);
+        if (!owned) return fail(QString(), owned.message() + QStringLiteral("\n") + notUnited);
+        if (!owned->isEmpty()) m_host.showError(*owned);
+    }
     for (const db::SpsFileVisit& file : files) {
         const platform::Result<QString> match =
             m_app.ConvertSpsEncoding(live, file.path, encoding, &*progress);
@@ -119,7 +127,10 @@ SpsMoveOutcome UniteSps::Run() {
             if (!SpsMove::tables(target, QStringLiteral("src"), sourceTables, error)) return Moved::Failed;
             for (const QString& table : sourceTables) {
                 // The records of applied fixes follow the rows below, as records of the united file.
-                if (table == QLatin1String(db::appliedFixes::kTable)) continue;
+                // The united file records its owner once, at the end.
+                if (table == QLatin1String(db::appliedFixes::kTable) ||
+                    table == QLatin1String(db::spsOwner::kTable))
+                    continue;
                 const QString quoted = db::quoteIdentifier(table);
                 if (!targetTables.contains(table)) {
                     // A table only this block has is made as it stands there.
@@ -185,6 +196,9 @@ SpsMoveOutcome UniteSps::Run() {
             return outcome;
         }
     }
+    if (const QString recorded = db::spsOwner::Record(target, db::spsOwner::OwnerOf(*m_app.m_mainDb));
+        !recorded.isEmpty())
+        return fail(recorded, notUnited);
     target.Close();
     // The finished file takes the united name in one step.
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(united).constData()) != 0)

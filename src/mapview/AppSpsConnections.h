@@ -16,9 +16,18 @@ public:
     long long sps3DFile(RowId aprojectId) const override;
     CSqliteDB* sps2DFor(RowId alineId) override;
     CSqliteDB* sps3DFor(RowId aprojectId) override;
+    bool saidWhy() const override { return m_saidWhy; }
+    void newLoad() override {
+        m_refused2D = 0;
+        m_refused3D = 0;
+    }
 
 private:
     CzelmorApp& m_app;
+    bool m_saidWhy = false;
+    // The block file refused last in this load, of each kind (0: none), so that it is said once.
+    long long m_refused2D = 0;
+    long long m_refused3D = 0;
 };
 
 } // namespace mapview

@@ -21,6 +21,11 @@ public:
     virtual CSqliteDB* sps2DFor(RowId alineId) = 0;
     // The same for the swathes of 3D acquisition project aprojectId.
     virtual CSqliteDB* sps3DFor(RowId aprojectId) = 0;
+    // A new load begins: a file refused in an earlier one is said again.
+    virtual void newLoad() {}
+    // Whether the last call that gave no connection told the person why (a file that could not be opened,
+    // or that belongs to another main database), so that nothing else needs to be said of it.
+    virtual bool saidWhy() const { return false; }
 };
 
 } // namespace mapview

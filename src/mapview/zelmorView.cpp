@@ -191,6 +191,7 @@ void CzelmorView::OnClearScreen() {
 bool CzelmorView::ReloadDisplayedObjects() {
     std::unique_ptr<platform::Progress> progress = platform::ui().createProgress(this);
     mapview::DisplayLoader loader(m_state, *m_app.m_mainDb, *progress);
+    if (m_spsConnections) m_spsConnections->newLoad();
     loader.setSpsConnections(m_spsConnections.get());
     // Answered with OK or Cancel; loading goes on either way.
     loader.setWarningSink(

@@ -27,6 +27,7 @@ bool CzelmorView::OnCdpCloud() {
     s.vector_cloud.clear();
     const mapview::CdpCloud cloud(s);
     bool cancelled = false;
+    if (m_spsConnections) m_spsConnections->newLoad();
     for (int i = 0; i < lines; ++i) {
         const mapview::RowId alineId = s.vAL[std::size_t(i)].line_id;
         CSqliteDB* sps = m_spsConnections ? m_spsConnections->sps2DFor(alineId) : nullptr;

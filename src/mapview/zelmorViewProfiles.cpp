@@ -30,9 +30,12 @@ void CzelmorView::ActivateSpreadTab() {
 
 bool CzelmorView::DisplayElevations(mapview::RowId alineId) {
     OnClearScreen();
+    if (m_spsConnections) m_spsConnections->newLoad();
     CSqliteDB* sps = m_spsConnections ? m_spsConnections->sps2DFor(alineId) : nullptr;
     const ProfileResult r = Profiles::LoadElevations(m_state, sps, alineId);
     if (r.outcome != ProfileResult::Outcome::Shown) {
+        // A file refused has been said once already: its rows are not "not entered".
+        if (!sps && m_spsConnections && m_spsConnections->saidWhy()) return false;
         ui().messageBox(r.message);
         return false;
     }
@@ -53,9 +56,11 @@ bool CzelmorView::DisplaySpread(mapview::RowId alineId) {
         return false;
     }
     if (m_spreadLineName) m_spreadLineName->setText(name);
+    if (m_spsConnections) m_spsConnections->newLoad();
     CSqliteDB* sps = m_spsConnections ? m_spsConnections->sps2DFor(alineId) : nullptr;
     const ProfileResult r = Profiles::LoadSpread(m_state, sps, alineId);
     if (r.outcome != ProfileResult::Outcome::Shown) {
+        if (!sps && m_spsConnections && m_spsConnections->saidWhy()) return false;
         ui().messageBox(r.message);
         return false;
     }

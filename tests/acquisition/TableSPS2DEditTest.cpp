@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +25,11 @@ using platform::IDOK;
 using platform::IDYES;
 
 namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class TableSPS2DEditTest : public acqtest::AcqAppTest {
 protected:
@@ -216,6 +223,51 @@ TEST_P(TableSPS2DEditTest, AFailingSpsDeleteChangesNothing) {
     EXPECT_EQ(spsQuery(QStringLiteral("3"), QStringLiteral("SELECT count() FROM receivers WHERE id=3")),
               QStringLiteral("2"));
     EXPECT_EQ(query(QStringLiteral("SELECT count() FROM alines")), QStringLiteral("4"));
+}
+
+TEST_P(TableSPS2DEditTest, ACopyOfTheMainDatabaseBesideItDeletesNothingOfTheOriginalsSpsFile) {
+    const QString spsFile = m_dir.file(separated() ? QStringLiteral("2DSPS_00001_01000.db") : QStringLiteral("sps2D.db"));
+    m_app->m_sps2DDb->Close();
+    const QByteArray before = readAll(spsFile);
+    // A copy made beside the original by a file manager, then opened as the main database.
+    const QString original = m_dir.file(QStringLiteral("main.db"));
+    const QString copy = m_dir.file(QStringLiteral("seismic_copy.db"));
+    m_app->m_mainDb->Close();
+    ASSERT_TRUE(QFile::copy(original, copy));
+    m_app->m_seismicDatabase = copy;
+    m_app->SetDatabasePaths();
+    ASSERT_EQ(m_app->OpenMainDatabase(copy, QString()), 1);
+    const QString refusal = QStringLiteral("%1 belongs to the main database %2, not to %3. Each main database "
+                                           "needs a folder of its own.")
+                                .arg(spsFile, QFileInfo(original).canonicalFilePath(),
+                                     QFileInfo(copy).canonicalFilePath());
+    // United, the file is refused at the program's start; separated, when the line's block is opened.
+    if (!separated()) {
+        m_ui.expectMessage(refusal);
+        EXPECT_EQ(m_app->OpenSps2DDatabase(spsFile), 0);
+    }
+
+    auto w = openWindow();
+    selectOnly(*w, {"3"});
+    m_ui.expectMessage(QStringLiteral("Really want to delete X-3 '3' SPS files?"), IDYES);
+    m_ui.expectMessage(QStringLiteral("processed lines referring"), IDYES);
+    if (separated()) m_ui.expectMessage(refusal);
+    m_ui.expectMessage(QStringLiteral("The SPS database of X-3 is not open; nothing is deleted."));
+    w->OnDelete();
+    EXPECT_EQ(w->listedCount(), 4);
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM alines WHERE rowid=3")), QStringLiteral("1"));
+    EXPECT_EQ(readAll(spsFile), before);
+
+    // The original still reads its rows.
+    m_app->m_mainDb->Close();
+    m_app->m_seismicDatabase = original;
+    m_app->SetDatabasePaths();
+    ASSERT_EQ(m_app->OpenMainDatabase(original, QString()), 1);
+    if (!separated()) {
+        ASSERT_EQ(m_app->OpenSps2DDatabase(spsFile), 1);
+    }
+    EXPECT_EQ(spsQuery(QStringLiteral("3"), QStringLiteral("SELECT count() FROM receivers WHERE id=3")),
+              QStringLiteral("2"));
 }
 
 // Conversion ---------------------------------------------------------------------------------------

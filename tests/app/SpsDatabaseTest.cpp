@@ -115,7 +115,8 @@ TEST_F(SpsDatabases, NewBlockFileGetsItsTablesAndIndexes) {
     CzelmorApp& app = separatedApp();
     ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("1")), 1);
     ASSERT_EQ(app.SwitchSps3DDatabase(QStringLiteral("1")), 1);
-    const QString tables = QStringLiteral("headers\nreceivers\nrelations\nsources");
+    // The four tables and the record of the main database the file belongs to.
+    const QString tables = QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_owner");
     EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("2DSPS_00001_01000.db")), "table"), tables);
     EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("2DSPS_00001_01000.db")), "index"),
               QStringLiteral("headers_id\nreceivers_id\nrelations_id\nsources_id"));
@@ -130,7 +131,7 @@ TEST_F(SpsDatabases, SeparationTargetsGetTablesWithoutIndexes) {
     const QString target3D = m_dir.file(QStringLiteral("t3.db"));
     ASSERT_EQ(app.OpenSeparate2DTarget(target2D), 1);
     ASSERT_EQ(app.OpenSeparate3DTarget(target3D), 1);
-    EXPECT_EQ(namesOf(target2D, "table"), QStringLiteral("headers\nreceivers\nrelations\nsources"));
+    EXPECT_EQ(namesOf(target2D, "table"), QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_owner"));
     EXPECT_EQ(namesOf(target2D, "index"), QString());
     EXPECT_EQ(namesOf(target3D, "index"), QString());
     EXPECT_EQ(app.m_separate2DDb->m_fileName, target2D);

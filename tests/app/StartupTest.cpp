@@ -226,7 +226,8 @@ TEST_F(Startup, UnitedModeCreatesAMissingSpsFileWhenTheSelectionIsCancelled) {
     EXPECT_EQ(app.m_sps3DPath, sps3D);
     EXPECT_TRUE(app.m_sps2DDb->IsOpen());
     EXPECT_TRUE(app.m_sps3DDb->IsOpen());
-    EXPECT_EQ(namesOf(sps3D, "table"), QStringLiteral("headers\nreceivers\nrelations\nsources"));
+    // The four tables and the record of the main database the file belongs to.
+    EXPECT_EQ(namesOf(sps3D, "table"), QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_owner"));
     EXPECT_EQ(namesOf(sps3D, "index"), QStringLiteral("headers_swath_id\nreceivers_swath_id\nrelations_swath_id\nsources_swath_id"));
     EXPECT_TRUE(app.m_pMainWnd->windowTitle().contains(QStringLiteral("-UNITED-")));
 }

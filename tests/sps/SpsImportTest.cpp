@@ -2,7 +2,9 @@
 // files of both SQLite libraries, with the sqlite3 tool as the witness.
 #include "SpsTestSupport.h"
 
+#include "app/SelectDatabase.h"
 #include "app/zelmorApp.h"
+#include "db/SpsOwner.h"
 #include "db/Statement.h"
 #include "sps/AcquisitionStatistics.h"
 #include "sps/SpsCheck.h"
@@ -15,7 +17,10 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -97,6 +102,45 @@ protected:
         return dump;
     }
     QString mainFile() const { return m_dir.file(QStringLiteral("main.db")); }
+    // The program on another main database, as after a restart on it.
+    void useMain(const QString& path) {
+        m_app->m_sps2DDb->Close();
+        m_app->m_sps3DDb->Close();
+        m_app->m_seismicDatabase = path;
+        m_app->SetDatabasePaths();
+        ASSERT_EQ(m_app->OpenMainDatabase(path, QString()), 1);
+    }
+    // "Select database" answered with a new file name typed in the chooser.
+    // When refused, the dialog comes back and is cancelled.
+    int selectNew(const QString& path, bool refused = false) {
+        m_ui.queueSaveFileName(path);
+        m_ui.onModal<CSelectDatabase>([](CSelectDatabase& d) {
+            d.findChild<QPushButton*>(QString::number(CSelectDatabase::IDC_MAIN_DATABASE_LABEL))->click();
+            d.accept();
+            return d.result();
+        });
+        if (refused) m_ui.onModal<CSelectDatabase>([](CSelectDatabase&) { return int(platform::IDCANCEL); });
+        return m_app->SelectDatabase(QStringLiteral("Select another database!"));
+    }
+    // Line 1 of the main database in use loaded from the triple name with records receivers.
+    CSpsImporter::Outcome loadLine1(const QString& name, int receivers) {
+        std::string r;
+        for (int k = 0; k < receivers; ++k)
+            r += point21('R', "1001", std::to_string(2001 + k)) + "\r\n";
+        triple(name, r, point21('S') + "\r\n", rel21() + "\r\n");
+        support::RecordingProgress progress;
+        CSpsImporter imp = importer2D(name, QStringLiteral("1"), SPS_VERSION_REV21);
+        const CSpsImporter::Outcome outcome = imp.InsertFiles(progress);
+        m_lastMessage = imp.m_message;
+        return outcome;
+    }
+    static QString canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+    QString refusal(const QString& sps, const QString& owner, const QString& other) const {
+        return QStringLiteral("%1 belongs to the main database %2, not to %3. Each main database needs a "
+                              "folder of its own.")
+            .arg(sps, canonical(owner), canonical(other));
+    }
+    QString m_lastMessage;
 };
 
 // An old-layout 2D line: values that test the stored forms.
@@ -520,4 +564,84 @@ TEST_P(SpsImport, NoLogNoImport) {
     EXPECT_FALSE(QFileInfo::exists(block2D()));
     EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT numberofrecords FROM alines WHERE rowid=1000")),
               QString());
+}
+
+// Two main databases in one folder, the second made through "Select database" while the folder held no SPS
+// file yet, each with an acquired line of id 1: the block file is the first one's, and the second's import
+// is refused before anything is read or changed.
+TEST_P(SpsImport, ASecondMainDatabaseInTheFolderIsRefusedTheFirstOnesSpsFile) {
+    exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'PRB-07')"));
+    const QString second = m_dir.file(QStringLiteral("second.db"));
+    ASSERT_EQ(selectNew(second), 3);
+    ASSERT_TRUE(QFileInfo::exists(second));
+
+    useMain(mainFile());
+    ASSERT_EQ(loadLine1(QStringLiteral("first"), 61), CSpsImporter::Outcome::Loaded) << m_lastMessage.toStdString();
+    const QByteArray firstBytes = readAll(block2D());
+
+    useMain(second);
+    exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'OTHER-1')"));
+    EXPECT_EQ(loadLine1(QStringLiteral("other"), 200), CSpsImporter::Outcome::NotOpened);
+    EXPECT_EQ(m_lastMessage, refusal(block2D(), mainFile(), second));
+    EXPECT_EQ(readAll(block2D()), firstBytes);
+    EXPECT_EQ(cli(second, QStringLiteral("SELECT numberofrecords FROM alines WHERE rowid=1")), QString());
+
+    // The first database still reads its own rows.
+    useMain(mainFile());
+    const platform::Status own = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+    ASSERT_TRUE(own) << own.message().toStdString();
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")), QStringLiteral("61"));
+
+    // No third main database is made beside files that belong to one.
+    const QString third = m_dir.file(QStringLiteral("third.db"));
+    m_ui.expectMessage(QStringLiteral("%1 belongs to the main database %2.\nEach main database needs a folder of "
+                                      "its own: %3 is not created.")
+                           .arg(block2D(), canonical(mainFile()), third));
+    EXPECT_EQ(selectNew(third, true), 1);
+    EXPECT_FALSE(QFileInfo::exists(third));
+}
+
+// SPS files made before owners were recorded belong to the first main database that opens them; a main
+// database moved with its folder takes its files over and says so.
+TEST_P(SpsImport, UnrecordedFilesGoToTheFirstOpenerAndAMovedFolderKeepsItsFiles) {
+    // The four tables of the layout, made without the program, and a row of line 1.
+    support::createSpsDatabase(block2D(), QString::fromLatin1(GetParam()))->Close();
+    ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
+                      {block2D(), QStringLiteral("INSERT INTO receivers (aproject_id,id) VALUES (0,1);")}),
+              0);
+    const QString second = makeMainFile(QStringLiteral("second.db"), QString(), QString::fromLatin1(GetParam()));
+    // "Select database" refuses a new main database beside unrecorded files while one is there.
+    const QString third = m_dir.file(QStringLiteral("third.db"));
+    m_ui.expectMessage(QStringLiteral("The SPS files in %1 belong to the main database").arg(m_dir.path()));
+    EXPECT_EQ(selectNew(third, true), 1);
+    EXPECT_FALSE(QFileInfo::exists(third));
+
+    const db::spsOwner::Owner first = db::spsOwner::OwnerOf(*m_app->m_mainDb);
+    const QString library = m_app->m_mainDb->LibraryPath();
+    EXPECT_EQ(db::spsOwner::Check(library, block2D(), first).value(), QString());
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT main_file FROM sps_owner")), canonical(mainFile()));
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("1"));
+    useMain(second);
+    const platform::Result<QString> refused =
+        db::spsOwner::Check(library, block2D(), db::spsOwner::OwnerOf(*m_app->m_mainDb));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.message(), refusal(block2D(), mainFile(), second));
+    m_app->m_mainDb->Close();
+
+    // The folder renamed: its main database finds its files and takes them over, once.
+    const QString moved = m_dir.file(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().mkpath(moved));
+    for (const char* name : {"main.db", "2DSPS_00001_01000.db"})
+        ASSERT_TRUE(QFile::rename(m_dir.file(QString::fromLatin1(name)),
+                                  QDir(moved).filePath(QString::fromLatin1(name))));
+    const QString movedMain = QDir(moved).filePath(QStringLiteral("main.db"));
+    const QString movedBlock = QDir(moved).filePath(QStringLiteral("2DSPS_00001_01000.db"));
+    useMain(movedMain);
+    m_ui.expectMessage(QStringLiteral("%1 was made beside %2, which is no longer there; it now belongs to %3.")
+                           .arg(movedBlock, canonical(m_dir.path()) + QStringLiteral("/main.db"),
+                                canonical(movedMain)));
+    EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
+    m_app->m_sps2DDb->Close();
+    EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
+    EXPECT_EQ(cli(movedBlock, QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("1"));
 }
