@@ -40,35 +40,32 @@ long long AppSpsConnections::sps3DFile(RowId aprojectId) const {
 }
 
 CSqliteDB* AppSpsConnections::sps2DFor(RowId alineId) {
-    m_saidWhy = false;
-    CSqliteDB* db = m_app.m_sps2DDb.get();
-    if (m_app.m_separated == 0) return db && db->IsOpen() ? db : nullptr;
-    // Switching creates a missing block file, which is right for imports only.
-    if (!blockId(alineId) || !blockFileExists(m_app, db::SpsKind::TwoD, alineId)) return nullptr;
-    // A refused file (another main database's among them) is said by the switch, once for a run of ids in
-    // its block.
-    const long long file = sps2DFile(alineId);
-    if (file == m_refused2D || m_app.SwitchSps2DDatabase(QString::number(alineId)) == 0) {
-        m_refused2D = file;
-        m_saidWhy = true;
-        return nullptr;
-    }
-    m_refused2D = 0;
-    return db && db->IsOpen() ? db : nullptr;
+    return connection(db::SpsKind::TwoD, alineId);
 }
 
 CSqliteDB* AppSpsConnections::sps3DFor(RowId aprojectId) {
+    return connection(db::SpsKind::ThreeD, aprojectId);
+}
+
+CSqliteDB* AppSpsConnections::connection(db::SpsKind kind, RowId id) {
+    const bool twoD = kind == db::SpsKind::TwoD;
     m_saidWhy = false;
-    CSqliteDB* db = m_app.m_sps3DDb.get();
+    CSqliteDB* db = twoD ? m_app.m_sps2DDb.get() : m_app.m_sps3DDb.get();
     if (m_app.m_separated == 0) return db && db->IsOpen() ? db : nullptr;
-    if (!blockId(aprojectId) || !blockFileExists(m_app, db::SpsKind::ThreeD, aprojectId)) return nullptr;
-    const long long file = sps3DFile(aprojectId);
-    if (file == m_refused3D || m_app.SwitchSps3DDatabase(QString::number(aprojectId)) == 0) {
-        m_refused3D = file;
+    // Switching creates a missing block file, which is right for imports only.
+    if (!blockId(id) || !blockFileExists(m_app, kind, id)) return nullptr;
+    // A refused file (another main database's among them) is said by the switch, once for a run of ids in
+    // its block.
+    long long& refused = twoD ? m_refused2D : m_refused3D;
+    const long long file = fileOf(m_app, kind, id);
+    const QString idText = QString::number(id);
+    if (file == refused ||
+        (twoD ? m_app.SwitchSps2DDatabase(idText) : m_app.SwitchSps3DDatabase(idText)) == 0) {
+        refused = file;
         m_saidWhy = true;
         return nullptr;
     }
-    m_refused3D = 0;
+    refused = 0;
     return db && db->IsOpen() ? db : nullptr;
 }
 

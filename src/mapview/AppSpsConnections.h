@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/SpsBlocks.h"
 #include "mapview/SpsConnections.h"
 
 class CzelmorApp;
@@ -23,6 +24,8 @@ public:
     }
 
 private:
+    CSqliteDB* connection(db::SpsKind kind, RowId id);
+
     CzelmorApp& m_app;
     bool m_saidWhy = false;
     // The block file refused last in this load, of each kind (0: none), so that it is said once.

@@ -314,6 +314,9 @@ TEST_P(DataFixesTest, PreparedChangesAreKeptOnlyByTheCommitAndACancelOrFailureTh
     spsFile("3DSPS_00001_00010.db", {"INSERT INTO sources (id, uphole_time) VALUES (1, 0)"});
     const QString file2D = m_dir.file(s("2DSPS_00001_01000.db"));
     const QString file3D = m_dir.file(s("3DSPS_00001_00010.db"));
+    // The files are the main database's, as after their first opening.
+    for (const QString& file : {file2D, file3D})
+        ASSERT_TRUE(m_app->CheckSpsOwner(file));
     const QByteArray before2D = hashOf(file2D);
     const QByteArray before3D = hashOf(file3D);
     {
@@ -516,6 +519,7 @@ TEST_P(DataFixesTest, EveryFixAsksFirstAndChangesNothingOnNo) {
     spsFile("2DSPS_00001_01000.db", {"INSERT INTO receivers (id, point_depth, easting) VALUES (1, 0, 560)"});
     spsFile("3DSPS_00091_00100.db", {"INSERT INTO relations (aproject_id, id) VALUES (99, 1)"});
     exec(main(), "INSERT INTO wells (xid, well, easting, northing) VALUES (1, 'W1', 56789, -1234)");
+    ASSERT_TRUE(m_app->CheckSpsOwner(m_dir.file(s("2DSPS_00001_01000.db"))));
     const QByteArray sps = hashOf(m_dir.file(s("2DSPS_00001_01000.db")));
     app::CommandTable commands;
     bindCommands(commands);

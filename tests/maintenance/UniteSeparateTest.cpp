@@ -15,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -163,12 +164,16 @@ TEST_P(UniteSeparateTest, UniteThenSeparateGivesBackEveryRowWithItsValueAndType)
               s("H01 O'Brien survey\n'); DROP TABLE receivers; --\nH26 last"));
     EXPECT_EQ(witness(united, s("SELECT group_concat(id) FROM receivers")), s("5,5,999,2500,2500,5500"));
     EXPECT_EQ(m_host.progresses().back()->steps(), 3);
+    // The united file, and the blocks made from it again, are the main database's.
+    const QString owner = QFileInfo(m_app->m_mainDb->m_fileName).canonicalFilePath();
+    EXPECT_EQ(witness(united, s("SELECT main_file FROM sps_owner")), owner);
 
     const QString aside = toUnitedMode(twoDNames(), "sps2D.db");
     outcome = separate(db::SpsKind::TwoD);
     EXPECT_EQ(outcome.message, s("2D SPS united database is separated!"));
     for (const char* name : twoDNames()) {
         EXPECT_EQ(witness(dbFile(name), s("PRAGMA integrity_check")), s("ok")) << name;
+        EXPECT_EQ(witness(dbFile(name), s("SELECT main_file FROM sps_owner")), owner) << name;
         for (const char* table : kTables)
             EXPECT_EQ(content(dbFile(name), table),
                       content(QDir(aside).filePath(QString::fromLatin1(name)), table))
