@@ -28,7 +28,8 @@ class Progress;
 class CzelmorApp {
 public:
     static constexpr const char* kVersion = "6.6.0.29";
-    // Settings key of the main database's key, and its name in the credential store.
+    // The credential store keeps each main database's key under its own name (DbPassName); older setups
+    // kept one key, for the database selected, under this name in the settings or in the store.
     static constexpr const char* kDbPassName = "dbPass";
     static constexpr int kCopyChunk = 100000;
 
@@ -54,7 +55,8 @@ public:
     // ends the program); 1 when cancelled or confirmed unchanged; 2 when only the key changed and the
     // credential store could not keep it: nothing was written and the key waits in m_unsavedKey; 3 when
     // the person named a new file, which was created with the program's tables and saved as the main
-    // database (the start-up goes on with it).
+    // database (the start-up goes on with it). Each file keeps its own key: an empty key field keeps the
+    // chosen file's stored key, and the file left keeps its entry.
     int SelectDatabase(const QString& prompt);
     // The settings dialog on the application's values; on OK they are taken and written. IDOK or IDCANCEL.
     int SetSystemVariables();
@@ -72,13 +74,21 @@ public:
     // Writes the settings a person can change (not the key, which goes to the credential store, and
     // not user_version, which is only read).
     void WriteSettings();
-    // m_dbPass from the credential store. A key still kept in clear in the settings is used, and is
-    // moved into the store and removed from the settings only after the store confirmed it.
+    // The credential store's name of the key of the main database at path: one entry per file.
+    static QString DbPassName(const QString& path);
+    // m_dbPass: the key the credential store keeps for m_seismicDatabase. A key an older setup kept for
+    // it (see SettleOlderKey) is used, and moved into the file's own entry.
     platform::Status LoadDbPass();
-    // Keeps a new key in the credential store (confirmed by reading it back); never in the settings.
-    // A clear copy left in the settings goes once the store holds the new key. m_dbPass is not changed.
-    platform::Status StoreDbPass(const QString& key);
-    // Puts the key in use (m_dbPass) back into the credential store, or removes the entry when no key is
+    // A key an older setup kept in one place (in clear in the settings, or under kDbPassName in the store)
+    // belongs to the database selected then, path: it moves into that file's entry when the entry holds
+    // none, and leaves its old place only once the store confirmed the move; it is dropped when the entry
+    // holds a key already. key: the file's key, the older one where it could not be moved.
+    platform::Status SettleOlderKey(const QString& path, QString& key);
+    // Keeps key as the key of the main database at path in the credential store (confirmed by reading it
+    // back); never in the settings, never in another file's entry. A clear copy left in the settings goes
+    // once the store holds the selected file's new key. m_dbPass is not changed.
+    platform::Status StoreDbPass(const QString& path, const QString& key);
+    // Puts the key in use (m_dbPass) back into the open file's entry, or removes the entry when no key is
     // in use; a change of key that did not happen leaves the store as the file needs it.
     platform::Status RestoreDbPass();
     // m_programFolder and m_usersDirectory: "users" beside the program, or in the user's data folder
