@@ -104,6 +104,19 @@ protected:
     void exec(const QString& sql) { support::execOrFail(*m_app->m_mainDb, sql); }
     QString query(const QString& sql) { return dump(*m_app->m_mainDb, sql); }
     QString in(const QString& name) const { return QDir(m_dir.file(QStringLiteral("in"))).filePath(name); }
+    // The F1 files, the third line of the R file with a letter O in its easting; that line.
+    QByteArray copyF1WithABadEasting() {
+        copyTriple(QStringLiteral("F1.R"), QStringLiteral("F1.S"), QStringLiteral("F1.X"));
+        QByteArray r = readAll(in(QStringLiteral("F1.R")));
+        const QByteArray record =
+            "R      1001      1001  1G1                     650000.0 5200000.0 120.0123101500";
+        const QByteArray bad =
+            "R      1001      1001  1G1                     65O000.0 5200000.0 120.0123101500";
+        EXPECT_EQ(r.indexOf(record), r.indexOf('\n', r.indexOf('\n') + 1) + 1);
+        r.replace(record, bad);
+        writeAll(in(QStringLiteral("F1.R")), r);
+        return bad;
+    }
 
     // The hand-made revision 2.1 (or old-layout) files under the given names.
     void copyTriple(const QString& r, const QString& s, const QString& x, const char* kind = "rev21") {
@@ -328,15 +341,10 @@ TEST_P(ReadSps2D, MixedLayoutsShowAQuestionMarkUntilAVersionIsChosen) {
 }
 
 TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
-    copyTriple(QStringLiteral("F1.R"), QStringLiteral("F1.S"), QStringLiteral("F1.X"));
-    // The third line of the R file gets a letter O in its easting.
-    QByteArray r = readAll(in(QStringLiteral("F1.R")));
+    const QByteArray bad = copyF1WithABadEasting();
     const QByteArray record =
         "R      1001      1001  1G1                     650000.0 5200000.0 120.0123101500";
-    const QByteArray bad = "R      1001      1001  1G1                     65O000.0 5200000.0 120.0123101500";
-    ASSERT_EQ(r.indexOf(record), r.indexOf('\n', r.indexOf('\n') + 1) + 1);
-    r.replace(record, bad);
-    writeAll(in(QStringLiteral("F1.R")), r);
+    QByteArray r = readAll(in(QStringLiteral("F1.R")));
     auto dlg = dialog(true);
     pickFiles(*dlg, {QStringLiteral("F1.R")});
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK),
@@ -380,6 +388,25 @@ TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
     // The grid of that file selects the record the reason names.
     expectGridSelects(m_ui, QStringLiteral("%1.").arg(lineNumber), 10, QStringLiteral("52OO000.0"));
     dlg->OnShowColumns(1);
+}
+
+// A save in the grid puts its note above the file's lines: the row's check names the faulty record by its
+// new line, and the grid opens on that record again.
+TEST_P(ReadSps2D, AfterAGridSaveTheCheckNamesTheSameRecord) {
+    copyF1WithABadEasting();
+    auto dlg = dialog(true);
+    pickFiles(*dlg, {QStringLiteral("F1.R")});
+    const auto named = [&](int line) {
+        return QStringLiteral("Not a number in line %1. of R file: Map grid easting '65O000.0'\n").arg(line) +
+               in(QStringLiteral("F1.R"));
+    };
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK), named(3));
+    dlg->list()->SetItemSelected(0, true);
+    expectGridSaved(m_ui, QStringLiteral("3."));
+    dlg->OnShowColumns(0);
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK), named(4));
+    expectGridSelects(m_ui, QStringLiteral("4."), 9, QStringLiteral("65O000.0"));
+    dlg->OnShowColumns(0);
 }
 
 TEST_P(ReadSps2D, ARowThatFailsItsCheckSaysWhyAndTheClosingBoxNamesIt) {

@@ -341,6 +341,28 @@ TEST_P(ReadSPS3DTest, ARowWhoseCheckFailedCannotBeTickedAgain) {
     EXPECT_EQ(spsCount(QStringLiteral("receivers")), 0);
 }
 
+// A save in the grid puts its note above the file's lines: the row's check names the faulty record by its
+// new line, and the grid opens on that record again.
+TEST_P(ReadSPS3DTest, AfterAGridSaveTheCheckNamesTheSameRecord) {
+    const std::string bad = with(point21('R', "7.25", "2002"), 47, 9, "65O449.9");
+    const QString faulty = swath(QStringLiteral("t"), QStringLiteral("bad.r2"),
+                                 "H00 swath\r\n" + point21('R', "7.25", "2001") + "\r\n" + bad + "\r\n");
+    auto dlg = open();
+    pick(*dlg, {faulty});
+    const auto named = [&](int line) {
+        return QStringLiteral("Not a number in line %1. of R file: Map grid easting '65O449.9'\n").arg(line) +
+               faulty;
+    };
+    EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK), named(3));
+    dlg->list()->clearSelection();
+    dlg->list()->SetItemSelected(0, true);
+    expectGridSaved(m_ui, QStringLiteral("3."));
+    dlg->OnShowColumns('R');
+    EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK), named(4));
+    expectGridSelects(m_ui, QStringLiteral("4."), 9, QStringLiteral("65O449.9"));
+    dlg->OnShowColumns('R');
+}
+
 TEST_P(ReadSPS3DTest, ASecondPickReplacesTheRowsAndShowCommandsNeedARow) {
     const QString a = swath(QStringLiteral("one"), QStringLiteral("a.r1"));
     const QString b = swath(QStringLiteral("two"), QStringLiteral("b.r2"));
