@@ -36,7 +36,8 @@ protected:
         app().SetDatabasePaths();
         app().m_separated = separated ? 1 : 0;
         if (!separated) {
-            ASSERT_EQ(app().OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db"))), 1);
+            ASSERT_EQ(app().OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db")), db::SpsOpening::Create),
+                      1);
         }
         // The westernmost receiver is a "KL" one; (500,500) lies on an edge of the hull of the others.
         receivers(50, "(0,0,'KL'),(1000,0,'kl'),(1000,1000,'KLX'),(-500,500,'KL')");
@@ -46,7 +47,7 @@ protected:
 
     void receivers(int alineId, const char* rows) {
         if (app().m_separated) {
-            ASSERT_EQ(app().SwitchSps2DDatabase(QString::number(alineId)), 1);
+            ASSERT_TRUE(app().TrySwitchSps2DDatabase(QString::number(alineId), db::SpsOpening::Create).ok());
         }
         QString values = QString::fromLatin1(rows);
         values.replace(QLatin1String("("), QStringLiteral("(0,%1,").arg(alineId));

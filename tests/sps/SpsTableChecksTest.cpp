@@ -105,7 +105,7 @@ protected:
     }
     void exec(const QString& sql) { support::execOrFail(*m_app->m_mainDb, sql); }
     CSqliteDB& sps3D(const QString& project) {
-        m_app->SwitchSps3DDatabase(project);
+        m_app->TrySwitchSps3DDatabase(project, db::SpsOpening::Create);
         return *m_app->m_sps3DDb;
     }
     SpsCheckOutput check(const Swath& swath, int maxListed = 20) {
