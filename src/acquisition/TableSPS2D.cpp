@@ -349,16 +349,13 @@ void CTableSPS2D::OnDelete() {
                 .arg(names);
         if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
     }
-    QString spsFile;
-    if (!neverMade) {
-        const platform::Result<CSqliteDB*> sps = app::OwnerSps(m_app, db::SpsKind::TwoD, rowid, line);
-        if (!sps) {
-            ui().messageBox(app::NothingDeleted(sps.message()));
-            return;
-        }
-        spsFile = (*sps)->m_fileName;
+    const platform::Result<QString> spsFile =
+        app::SpsFileToDeleteFrom(m_app, db::SpsKind::TwoD, rowid, line, neverMade);
+    if (!spsFile) {
+        ui().messageBox(spsFile.message());
+        return;
     }
-    const platform::Status deleted = DeleteAline(*m_app.m_mainDb, spsFile, rowid.toLongLong());
+    const platform::Status deleted = DeleteAline(*m_app.m_mainDb, *spsFile, rowid.toLongLong());
     if (!deleted) {
         ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));
         return;

@@ -35,4 +35,12 @@ platform::Result<CSqliteDB*> OwnerSps(CzelmorApp& app, db::SpsKind kind, const Q
     return db;
 }
 
+platform::Result<QString> SpsFileToDeleteFrom(CzelmorApp& app, db::SpsKind kind, const QString& id,
+                                              const QString& name, bool neverMade) {
+    if (neverMade) return QString();
+    const platform::Result<CSqliteDB*> sps = OwnerSps(app, kind, id, name);
+    if (!sps) return platform::Result<QString>::failure(NothingDeleted(sps.message()));
+    return (*sps)->m_fileName;
+}
+
 } // namespace app

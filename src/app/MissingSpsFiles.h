@@ -28,5 +28,10 @@ QString NothingDeleted(const QString& entry);
 // failure naming the owner ("name: SPS file missing (file)" when the file is not there).
 platform::Result<CSqliteDB*> OwnerSps(CzelmorApp& app, db::SpsKind kind, const QString& id,
                                       const QString& name);
+// The SPS file a delete of the owner's rows goes through: empty when none was ever made for it
+// (neverMade: nothing is opened or made), else the owner's file made current. The failure is the refusal
+// to show: "name: SPS file missing (file)\nNothing is deleted." for one that is not there.
+platform::Result<QString> SpsFileToDeleteFrom(CzelmorApp& app, db::SpsKind kind, const QString& id,
+                                              const QString& name, bool neverMade);
 
 } // namespace app

@@ -167,15 +167,11 @@ void CTableSwathes::OnDelete() {
         return;
 
     // The SPS rows and the swath row, which a later swath could otherwise inherit them through, go together.
-    QString spsFile;
-    if (!neverMade) {
-        const platform::Result<CSqliteDB*> sps = app::OwnerSps(m_app, db::SpsKind::ThreeD, aprojectId,
-                                                               QStringLiteral("%1-%2").arg(project, swath));
-        if (!sps) {
-            ui().messageBox(app::NothingDeleted(sps.message()));
-            return;
-        }
-        spsFile = (*sps)->m_fileName;
+    const platform::Result<QString> spsFile = app::SpsFileToDeleteFrom(
+        m_app, db::SpsKind::ThreeD, aprojectId, QStringLiteral("%1-%2").arg(project, swath), neverMade);
+    if (!spsFile) {
+        ui().messageBox(spsFile.message());
+        return;
     }
     // The project's envelope was computed from the receivers deleted here: it is renewed from those left
     // in the same unit, so that it never outlines a swath that is gone.
@@ -188,7 +184,7 @@ void CTableSwathes::OnDelete() {
         return QString();
     };
     const platform::Status deleted =
-        DeleteWithSpsRows(*m_app.m_mainDb, spsFile,
+        DeleteWithSpsRows(*m_app.m_mainDb, *spsFile,
                           {QStringLiteral("aproject_id = ? AND id = ?"),
                            {spsKeyValue(aprojectId), spsKeyValue(rowid)},
                            {QStringLiteral("DELETE FROM swathes WHERE rowid = ?"),

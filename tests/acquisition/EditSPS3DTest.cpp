@@ -147,6 +147,20 @@ protected:
         window->OnInitDialog();
         return window;
     }
+    // The projects window's Insert through the editor: a Hungarian project in HD72.
+    void insertProject(CTableSPS3D& w, const QString& name) {
+        m_ui.onModal<CEditSPS3D>([name](CEditSPS3D& d) {
+            EXPECT_TRUE(d.m_rowid.isEmpty());
+            d.edit(CEditSPS3D::IDC_PROJECT)->setText(name);
+            d.m_countryName = QStringLiteral("Hungary");
+            d.m_countryId = QStringLiteral("1");
+            d.FillProjections(d.m_countryId);
+            d.projectionCombo()->setCurrentIndex(d.projectionCombo()->findText(QStringLiteral("HD72")));
+            d.OnOK();
+            return int(IDOK);
+        });
+        ASSERT_TRUE(w.runCommand(CTableSPS3D::ID_EDIT_INSERT));
+    }
     static int rowOf(const CTableSPS3D& w, const QString& rowid) {
         for (int r = 0; r < w.list()->GetItemCount(); ++r)
             if (w.list()->GetCellText(r, 0) == rowid) return r;
@@ -229,17 +243,7 @@ TEST_P(EditSPS3DTest, TheProjectsWindowInsertsAndUpdatesThroughTheEditor) {
     auto w = openTable();
     EXPECT_TRUE(w->commandAction(CTableSPS3D::ID_EDIT_INSERT)->isEnabled());
     EXPECT_TRUE(w->commandAction(CTableSPS3D::ID_EDIT_UPDATE)->isEnabled());
-    m_ui.onModal<CEditSPS3D>([](CEditSPS3D& d) {
-        EXPECT_TRUE(d.m_rowid.isEmpty());
-        d.edit(CEditSPS3D::IDC_PROJECT)->setText(QStringLiteral("O'Neil 3D"));
-        d.m_countryName = QStringLiteral("Hungary");
-        d.m_countryId = QStringLiteral("1");
-        d.FillProjections(d.m_countryId);
-        d.projectionCombo()->setCurrentIndex(d.projectionCombo()->findText(QStringLiteral("HD72")));
-        d.OnOK();
-        return int(IDOK);
-    });
-    ASSERT_TRUE(w->runCommand(CTableSPS3D::ID_EDIT_INSERT));
+    insertProject(*w, QStringLiteral("O'Neil 3D"));
     EXPECT_EQ(query(QStringLiteral("SELECT project,country_id,projection_id FROM aprojects3D WHERE rowid=3")),
               QStringLiteral("O'Neil 3D|1|2"));
     const int inserted = rowOf(*w, QStringLiteral("3"));
@@ -789,16 +793,7 @@ TEST_P(EditSPS3DTest, AProjectInsertedInAFreshDatabaseIsDeletedAtOnceWithoutMaki
     for (const char* table : {"aprojects3D", "swathes", "contoures3D", "link3Dpps"})
         exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     auto w = openTable();
-    m_ui.onModal<CEditSPS3D>([](CEditSPS3D& d) {
-        d.edit(CEditSPS3D::IDC_PROJECT)->setText(QStringLiteral("Typo 3D"));
-        d.m_countryName = QStringLiteral("Hungary");
-        d.m_countryId = QStringLiteral("1");
-        d.FillProjections(d.m_countryId);
-        d.projectionCombo()->setCurrentIndex(d.projectionCombo()->findText(QStringLiteral("HD72")));
-        d.OnOK();
-        return int(IDOK);
-    });
-    ASSERT_TRUE(w->runCommand(CTableSPS3D::ID_EDIT_INSERT));
+    insertProject(*w, QStringLiteral("Typo 3D"));
     const QString rowid = query(QStringLiteral("SELECT rowid FROM aprojects3D WHERE project='Typo 3D'"));
     ASSERT_FALSE(rowid.isEmpty());
     // Opening the editor on it makes no file either.

@@ -135,8 +135,9 @@ TEST_P(EnvelopesTest, AllProjectsSkipsOtherTypesAndKeepsEveryRowSelected) {
 
 TEST_P(EnvelopesTest, ALineWhoseSpsFileIsMissingKeepsTheStoredEnvelopeAndNamesTheFile) {
     useLayout(true);
-    // E4's acquired line lies in a block whose file is not there (moved without it, a share not mounted).
-    exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1500,'A1500')"));
+    // E4's acquired line, with 8 records counted from its SPS rows, lies in a block whose file is not there
+    // (moved without it, a share not mounted).
+    exec(QStringLiteral("INSERT INTO alines (xid,line,numberofrecords) VALUES (1500,'A1500',8)"));
     exec(QStringLiteral("INSERT INTO lines (xid,line,project_id,aline_id) VALUES (404,'E4',40,1500)"));
     const QString missingFile = m_dir.file(QStringLiteral("2DSPS_01001_02000.db"));
     ASSERT_FALSE(QFile::exists(missingFile));

@@ -642,6 +642,7 @@ TEST_P(SpsExport, TheFileListOpensAFileAndExitEmptiesIt) {
 }
 
 TEST_P(SpsExport, AFailedProjectionQueryAsksAtTheNextItem) {
+    importLine(QStringLiteral("1000"));
     importSwath();
     exec(QStringLiteral("DROP TABLE alines"));
     m_ui.expectMessage(

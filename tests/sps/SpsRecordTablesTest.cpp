@@ -255,6 +255,8 @@ TEST_P(SpsRecordTables, RelationCellsAreUntrimmedAndShowZero) {
 }
 
 TEST_P(SpsRecordTables, WithoutRowsThePointWindowSaysSoAndStaysUsable) {
+    // The line's SPS file is there, without a row of it.
+    sps2D();
     m_ui.expectMessage(QStringLiteral("No records in receivers table"));
     auto w = points2D();
     EXPECT_EQ(w->list()->GetItemCount(), 0);
