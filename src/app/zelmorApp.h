@@ -112,26 +112,39 @@ public:
     // Set m_sps2DName/m_sps2DPath (3D: m_sps3DName/m_sps3DPath) for the id's block; 1 when the file exists.
     int MakeSps2DPath(int id);
     int MakeSps3DPath(int id);
-    int OpenSps2DDatabase(const QString& path);
-    int OpenSps3DDatabase(const QString& path);
+    // Open and check the file at path on m_sps2DDb (m_sps3DDb); a missing file is made only by a creating
+    // opening (an import or a separation's target), else it is refused naming it and nothing is made.
+    int OpenSps2DDatabase(const QString& path, db::SpsOpening opening = db::SpsOpening::Existing);
+    int OpenSps3DDatabase(const QString& path, db::SpsOpening opening = db::SpsOpening::Existing);
     // Opens the 2D or 3D SPS connection again on the file it holds, as a new connection: what statements
     // of a window left on the old one (settings, TEMP objects that shadow the file's tables, attachments)
     // goes with it, and the next switch to that file keeps the new one. 0 when it held no file or the
     // file could not be opened again (said).
     int ReopenSps(db::SpsKind kind);
-    // Separated mode only: opens the block file of the id, creating it when missing.
+    // Separated mode only: opens the block file of the id; a missing one is not made ("SPS file missing
+    // (file)" is shown). 0 in united mode, whose file stays open.
     int SwitchSps2DDatabase(const QString& id);
     int SwitchSps3DDatabase(const QString& id);
     // The same switch for a caller that reports a failure itself: nothing is shown but a conversion's
-    // word, and the failure, naming the file, comes back. United mode has nothing to switch: success.
-    platform::Status TrySwitchSps2DDatabase(const QString& id);
-    platform::Status TrySwitchSps3DDatabase(const QString& id);
-    // The name of the block file of the id when it is not there (separated mode, files on this machine):
-    // a command that stores something computed from the rows of an SPS file - a recount, an envelope, a
-    // conversion, a delete with the owner's SPS rows - must not create it and read it as empty; it leaves
-    // what is stored as it was and names the file. Empty when the file exists, in united mode, over the
-    // network (the server holds the files) and for an id that names no block.
+    // word, and the failure, naming the file, comes back. Only an import passes SpsOpening::Create, which
+    // makes a missing file. In united mode the open united file is kept (success); one missing since the
+    // start is opened here, made only by a creating opening.
+    platform::Status TrySwitchSps2DDatabase(const QString& id,
+                                            db::SpsOpening opening = db::SpsOpening::Existing);
+    platform::Status TrySwitchSps3DDatabase(const QString& id,
+                                            db::SpsOpening opening = db::SpsOpening::Existing);
+    // The name of the SPS file that holds the rows of the owner of the id (an acquired line's for 2D, a 3D
+    // project's for 3D) when that file is gone: it is not there while the main database holds figures
+    // computed from its rows (record counts, swathes with counts, an envelope). A command that stores
+    // something computed from those rows - a recount, an envelope, a conversion, a delete with the
+    // owner's SPS rows - must not make the file and read it as empty; it leaves what is stored as it was
+    // and names the file. Empty when the file is there, when it was never made (SpsFileNeverMade), over
+    // the network (the server holds the files) and for an id that names no block.
     QString MissingSpsFile(db::SpsKind kind, const QString& id) const;
+    // The owner of the id never had SPS rows imported: its file is not there and the main database holds
+    // nothing computed from it. Nothing is missing then: a delete goes on with the main database's rows
+    // alone, a recount finds nothing to count, and no file is made.
+    bool SpsFileNeverMade(db::SpsKind kind, const QString& id) const;
     // Separated mode only, and only when the block file exists.
     int OpenExistingSps2DDatabase(int id);
     int OpenExistingSps3DDatabase(int id);
@@ -370,13 +383,19 @@ private:
     QString JoinColumn0(const CSqliteDBRecordSet& set) const;
     // Opens an SPS file on db as the mode has it: through the server, or here in the main database's
     // text encoding (an existing file of another one rewritten first); 1, or 0 after a failure (shown).
-    int OpenSpsFile(CSqliteDB& db, const QString& path, db::SpsKind kind, bool createIndexes);
+    int OpenSpsFile(CSqliteDB& db, const QString& path, db::SpsKind kind, bool createIndexes,
+                    db::SpsOpening opening);
     // OpenSpsFile without showing the failure.
-    platform::Status TryOpenSpsFile(CSqliteDB& db, const QString& path, db::SpsKind kind, bool createIndexes);
+    platform::Status TryOpenSpsFile(CSqliteDB& db, const QString& path, db::SpsKind kind, bool createIndexes,
+                                    db::SpsOpening opening);
     platform::Status OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QString& path, db::SpsKind kind,
-                             bool createIndexes);
+                             bool createIndexes, db::SpsOpening opening);
     int SwitchSps(db::SpsKind kind, const QString& id);
-    platform::Status TrySwitchSps(db::SpsKind kind, const QString& id);
+    platform::Status TrySwitchSps(db::SpsKind kind, const QString& id, db::SpsOpening opening);
+    // The name of the owner's SPS file when it is not there on this machine; empty otherwise.
+    QString AbsentSpsFile(db::SpsKind kind, const QString& id) const;
+    // Whether the main database holds figures computed from the owner's SPS rows (a failed look-up counts).
+    bool SpsRowsCounted(db::SpsKind kind, const QString& id) const;
     int OpenExistingSps(db::SpsKind kind, int id);
     // Closes the SPS connection of kind after a refused id or file.
     void ForgetSps(db::SpsKind kind);

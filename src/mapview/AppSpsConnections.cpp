@@ -42,7 +42,8 @@ long long AppSpsConnections::sps3DFile(RowId aprojectId) const {
 CSqliteDB* AppSpsConnections::sps2DFor(RowId alineId) {
     CSqliteDB* db = m_app.m_sps2DDb.get();
     if (m_app.m_separated == 0) return db && db->IsOpen() ? db : nullptr;
-    // Switching creates a missing block file, which is right for imports only.
+    // A missing block file holds no points to draw; it is passed over here, before the switch would say
+    // so for every line it holds.
     if (!blockId(alineId) || !blockFileExists(m_app, db::SpsKind::TwoD, alineId)) return nullptr;
     if (m_app.SwitchSps2DDatabase(QString::number(alineId)) == 0) return nullptr;
     return db && db->IsOpen() ? db : nullptr;

@@ -205,7 +205,7 @@ TEST_F(Startup, UserVersionComesFromTheDatabase) {
     EXPECT_EQ(app.m_user_version, 7);
 }
 
-TEST_F(Startup, UnitedModeCreatesAMissingSpsFileWhenTheSelectionIsCancelled) {
+TEST_F(Startup, UnitedModeLeavesAMissingSpsFileUnmadeUntilAnImportWhenTheSelectionIsCancelled) {
     prepareSettings();
     Profile::writeSettingInt(QStringLiteral("separated"), 0);
     const QString sps2D = m_dir.file(QStringLiteral("sps2D.db"));
@@ -225,7 +225,17 @@ TEST_F(Startup, UnitedModeCreatesAMissingSpsFileWhenTheSelectionIsCancelled) {
     EXPECT_EQ(app.m_sps3DName, QStringLiteral("sps3D.db"));
     EXPECT_EQ(app.m_sps3DPath, sps3D);
     EXPECT_TRUE(app.m_sps2DDb->IsOpen());
+    EXPECT_FALSE(app.m_sps3DDb->IsOpen());
+    EXPECT_FALSE(QFileInfo::exists(sps3D));
+    // A command's opening names the file and makes none; only an import's makes it.
+    const platform::Status read = app.TrySwitchSps3DDatabase(QStringLiteral("1"));
+    EXPECT_EQ(read.message(), QStringLiteral("SPS file missing (sps3D.db)"));
+    EXPECT_FALSE(QFileInfo::exists(sps3D));
+    EXPECT_EQ(app.MissingSpsFile(db::SpsKind::ThreeD, QStringLiteral("1")), QString());
+    EXPECT_TRUE(app.SpsFileNeverMade(db::SpsKind::ThreeD, QStringLiteral("1")));
+    ASSERT_TRUE(app.TrySwitchSps3DDatabase(QStringLiteral("1"), db::SpsOpening::Create).ok());
     EXPECT_TRUE(app.m_sps3DDb->IsOpen());
+    EXPECT_FALSE(app.SpsFileNeverMade(db::SpsKind::ThreeD, QStringLiteral("1")));
     EXPECT_EQ(namesOf(sps3D, "table"), QStringLiteral("headers\nreceivers\nrelations\nsources"));
     EXPECT_EQ(namesOf(sps3D, "index"),
               QStringLiteral("headers_swath_id\nreceivers_swath_id\nrelations_swath_id\nsources_swath_id"));

@@ -872,7 +872,7 @@ TEST_P(DataFixesTest, EmptyDbOfMoreSpsFilesThanOneUnitTakesSaysWhatWasEmptiedAnd
 TEST_P(DataFixesTest, IndexesDropTwiceAndReindexingLaysOutTheOpeningsIndexes) {
     spsFile("2DSPS_00001_01000.db", {"CREATE INDEX receivers_line_id ON receivers (line_name)",
                                      "CREATE INDEX my_own ON receivers (point_number)"});
-    ASSERT_TRUE(m_app->OpenSps2DDatabase(m_dir.file(s("2DSPS_00001_01000.db"))));
+    ASSERT_TRUE(m_app->OpenSps2DDatabase(m_dir.file(s("2DSPS_00001_01000.db")), db::SpsOpening::Create));
     IndexTools tools(*m_app, m_host);
     EXPECT_TRUE(tools.DropIndexes());
     EXPECT_TRUE(tools.DropIndexes());

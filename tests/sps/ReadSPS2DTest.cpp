@@ -86,7 +86,8 @@ protected:
         m_app->m_mayEdit = 1;
         openMainFile(QStringLiteral("main.db"), library);
         if (m_app->m_separated == 0) {
-            ASSERT_EQ(m_app->OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db"))), 1);
+            ASSERT_EQ(
+                m_app->OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db")), db::SpsOpening::Create), 1);
         }
         exec(QStringLiteral("INSERT INTO countries (xid,country,country_code) VALUES (1,'Hungary','HU'),"
                             "(2,'Austria','AT')"));
@@ -663,7 +664,7 @@ TEST_P(ReadSps2D, EngineFailuresKeepWhatExisted) {
         QStringLiteral("SELECT rowid,line,comment,numberofrecords,mingfp,maxgfp,gfpgap,"
                        "numberofgfps FROM alines");
     const QString before = query(statistics);
-    m_app->SwitchSps2DDatabase(QStringLiteral("50"));
+    m_app->TrySwitchSps2DDatabase(QStringLiteral("50"), db::SpsOpening::Create);
     const QString spsRows = QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=50),"
                                            "(SELECT count(*) FROM sources WHERE id=50),"
                                            "(SELECT count(*) FROM relations WHERE id=50)");
@@ -682,7 +683,7 @@ TEST_P(ReadSps2D, EngineFailuresKeepWhatExisted) {
     EXPECT_EQ(cell(*dlg, 1, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
     // The replaced line keeps its row, comment, statistics and SPS rows; the inserted one is gone.
     EXPECT_EQ(query(statistics), before);
-    m_app->SwitchSps2DDatabase(QStringLiteral("50"));
+    m_app->TrySwitchSps2DDatabase(QStringLiteral("50"), db::SpsOpening::Create);
     EXPECT_EQ(dump(*m_app->m_sps2DDb, spsRows), rowsBefore);
     EXPECT_EQ(query(QStringLiteral("SELECT rowid,aline_id,mingfp FROM lines ORDER BY rowid")),
               QStringLiteral("70|50|5\n71||"));
@@ -703,7 +704,7 @@ TEST_P(ReadSps2D, ALineWhoseSpsFileAnotherProgramHoldsFailsAndTheClosingBoxNames
         process(*first);
     }
     const QString alineId = query(QStringLiteral("SELECT rowid FROM alines WHERE line='H1'"));
-    m_app->SwitchSps2DDatabase(alineId);
+    m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
     const QString spsFile = m_app->m_sps2DDb->m_fileName;
     const QString spsRows = QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=%1),"
                                            "(SELECT count(*) FROM sources WHERE id=%1),"
@@ -732,7 +733,7 @@ TEST_P(ReadSps2D, ALineWhoseSpsFileAnotherProgramHoldsFailsAndTheClosingBoxNames
     EXPECT_FALSE(dlg->processButton()->isEnabled());
     // The line keeps its row and its SPS rows.
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM alines WHERE line='H1'")), QStringLiteral("1"));
-    m_app->SwitchSps2DDatabase(alineId);
+    m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
     EXPECT_EQ(dump(*m_app->m_sps2DDb, spsRows), rowsBefore);
 }
 
@@ -781,7 +782,7 @@ TEST_P(ReadSps2D, ARunAcrossBlockFilesLoadsEveryLine) {
     EXPECT_EQ(query(QStringLiteral("SELECT line,aline_id FROM lines ORDER BY aline_id")),
               QStringLiteral("B1|1000\nB2|1001\nB3|1002"));
     for (const char* id : {"1000", "1001", "1002"}) {
-        m_app->SwitchSps2DDatabase(QString::fromLatin1(id));
+        m_app->TrySwitchSps2DDatabase(QString::fromLatin1(id), db::SpsOpening::Create);
         EXPECT_EQ(
             dump(*m_app->m_sps2DDb, QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=%1),"
                                                    "(SELECT count(*) FROM sources WHERE id=%1),"

@@ -41,7 +41,8 @@ protected:
         m_app->m_separated = std::get<1>(GetParam()) ? 1 : 0;
         openMainFile(QStringLiteral("main.db"), library);
         if (m_app->m_separated == 0) {
-            ASSERT_EQ(m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db"))), 1);
+            ASSERT_EQ(
+                m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db")), db::SpsOpening::Create), 1);
         }
         support::execOrFail(*m_app->m_mainDb,
                             QStringLiteral("INSERT INTO aprojects3D (xid,project) VALUES (7,'P7')"));
@@ -102,7 +103,7 @@ protected:
         return rows.join(QLatin1Char('\n'));
     }
     int spsCount(const QString& table) {
-        m_app->SwitchSps3DDatabase(QStringLiteral("7"));
+        m_app->TrySwitchSps3DDatabase(QStringLiteral("7"), db::SpsOpening::Create);
         CSqliteDBRecordSet set;
         EXPECT_EQ(set.Query(QStringLiteral("SELECT count(*) FROM %1").arg(table), *m_app->m_sps3DDb),
                   CSqliteDBRecordSet::SRS_OK);
