@@ -77,25 +77,23 @@ platform::Result<LineRecord> LineRecord::load(CSqliteDB& db, const QString& rowi
     return r;
 }
 
-QStringList lineWriteColumns() {
+QStringList lineReferenceColumns() {
     return {QStringLiteral("line"),
             QStringLiteral("country_id"),
             QStringLiteral("client_id"),
             QStringLiteral("project_id"),
             QStringLiteral("processor_id"),
             QStringLiteral("projection_id"),
-            QStringLiteral("processingtype_id"),
-            QStringLiteral("numberofrecords"),
-            QStringLiteral("gfpgap"),
-            QStringLiteral("cdpgap"),
-            QStringLiteral("mingfp"),
-            QStringLiteral("maxgfp"),
-            QStringLiteral("firstcdp"),
-            QStringLiteral("lastcdp"),
-            QStringLiteral("year"),
-            QStringLiteral("stacked_segy"),
-            QStringLiteral("migrated_segy"),
-            QStringLiteral("comment")};
+            QStringLiteral("processingtype_id")};
+}
+
+QStringList lineWriteColumns() {
+    return lineReferenceColumns() +
+           QStringList{
+               QStringLiteral("numberofrecords"), QStringLiteral("gfpgap"), QStringLiteral("cdpgap"),
+               QStringLiteral("mingfp"),          QStringLiteral("maxgfp"), QStringLiteral("firstcdp"),
+               QStringLiteral("lastcdp"),         QStringLiteral("year"),   QStringLiteral("stacked_segy"),
+               QStringLiteral("migrated_segy"),   QStringLiteral("comment")};
 }
 
 namespace {

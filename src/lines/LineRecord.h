@@ -71,6 +71,9 @@ struct LineWrite {
     bool operator==(const LineWrite&) const = default;
 };
 
+// The name and reference columns of a lines row that both line editors write: line, country, client,
+// project, processor, projection, processing type.
+QStringList lineReferenceColumns();
 // The columns a LineWrite fills, in its order.
 QStringList lineWriteColumns();
 
