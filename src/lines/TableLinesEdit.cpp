@@ -145,10 +145,14 @@ bool CTableLines::EditLine() {
     m_app.m_reshowParent = 1;
     hide();
     dlg.OnInitDialog();
-    const int result = ui().runModal(dlg);
+    if (!dlg.rowDeleted()) ui().runModal(dlg);
     afterEditor();
-    if (result == platform::IDCANCEL) return false;
-    // The row shows the stored line as a refill would, whichever way the editor ended.
+    if (dlg.rowDeleted()) {
+        RemoveRow(s.rowid);
+        return false;
+    }
+    // The row shows the stored line as a refill would, whichever way the editor ended: a refused OK, the
+    // link written at once or another program's change are in the file, not in the old row.
     UpdateRows({s.rowid});
     return true;
 }
@@ -178,10 +182,14 @@ bool CTableLines::EditRegionalLine() {
     m_app.m_reshowParent = 1;
     hide();
     dlg.OnInitDialog();
-    const int result = ui().runModal(dlg);
+    const int result = dlg.rowDeleted() ? int(platform::IDCANCEL) : ui().runModal(dlg);
     afterEditor();
     if (dlg.rowDeleted()) RemoveRow(s.rowid);
-    if (result == platform::IDCANCEL) return false;
+    if (result == platform::IDCANCEL) {
+        // After a refused OK the row shows what the file holds.
+        UpdateRows({s.rowid});
+        return true;
+    }
 
     const int row = rowIndex().value(s.rowid, -1);
     if (row < 0) return true;

@@ -4,6 +4,7 @@
 #include "controls/GetString.h"
 #include "controls/SelectOne.h"
 #include "controls/SelectTxtFile.h"
+#include "db/RowEdit.h"
 #include "lines/EditLine.h"
 #include "lines/EditRLine.h"
 #include "lines/LineRecord.h"
@@ -130,6 +131,50 @@ TEST_P(TableLinesEdit, AfterTheLineEditorTheRowEqualsARefill) {
     EXPECT_EQ(rowOf(*window, QStringLiteral("5")), rowOf(*fresh, QStringLiteral("5")));
 }
 
+TEST_P(TableLinesEdit, AnotherProgramsCommentStaysAndAfterARefusedOkTheRowShowsTheFile) {
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    auto window = openWindow();
+    // The other program comments while the editor is open; the person changes only the records.
+    select(*window, {"1"});
+    m_ui.onModal<CEditLine>([&other](CEditLine& e) {
+        support::execOrFail(other, QStringLiteral("UPDATE lines SET comment='B second' WHERE rowid=1"));
+        e.findChild<QLineEdit*>(QString::number(CEditLine::IDC_RECORDS))->setText(QStringLiteral("99"));
+        e.OnOK();
+        return e.result();
+    });
+    ASSERT_TRUE(window->runCommand(CTableLines::ID_EDIT_UPDATE));
+    EXPECT_EQ(q(QStringLiteral("SELECT numberofrecords,comment FROM lines WHERE rowid=1")),
+              QStringLiteral("99|B second"));
+    EXPECT_EQ(cell(*window, "1", lines::LC_COMMENT), QStringLiteral("B second"));
+
+    // Both change the comment: the field is named, nothing is written, and after Cancel the row shows the
+    // other program's comment.
+    select(*window, {"1"});
+    m_ui.onModal<CEditLine>([this, &other](CEditLine& e) {
+        support::execOrFail(other, QStringLiteral("UPDATE lines SET comment='B third' WHERE rowid=1"));
+        e.findChild<QPlainTextEdit*>(QString::number(CEditLine::IDC_COMMENT))
+            ->setPlainText(QStringLiteral("A"));
+        m_ui.expectMessage(QStringLiteral("comment is now 'B third'"));
+        e.OnOK();
+        EXPECT_EQ(e.result(), 0);
+        e.reject();
+        return e.result();
+    });
+    window->runCommand(CTableLines::ID_EDIT_UPDATE);
+    EXPECT_EQ(q(QStringLiteral("SELECT numberofrecords,comment FROM lines WHERE rowid=1")),
+              QStringLiteral("99|B third"));
+    EXPECT_EQ(cell(*window, "1", lines::LC_COMMENT), QStringLiteral("B third"));
+
+    // A line deleted by another program leaves the table once the editor finds it gone.
+    select(*window, {"1"});
+    support::execOrFail(other, QStringLiteral("DELETE FROM lines WHERE rowid=1"));
+    m_ui.expectMessage(db::DeletedByAnotherUserMessage(QStringLiteral("Line L-01")));
+    window->runCommand(CTableLines::ID_EDIT_UPDATE);
+    EXPECT_EQ(displayRow(*window, QStringLiteral("1")), -1);
+    other.Close();
+}
+
 TEST_P(TableLinesEdit, AfterTheRegionalEditorTheGfpColumnsEmptyAndProjectNumberIsLookedUp) {
     exec(QStringLiteral("INSERT INTO processingtypes (xid,processingtype) VALUES (5,'regional line')"));
     exec(QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES (3,2,'EOV')"));
@@ -238,7 +283,7 @@ TEST_P(TableLinesEdit, DeleteRemovesTheRegionalLinksAndANewLineTakesAnIdNoStored
         lines::LineWrite values;
         values.line = name;
         std::int64_t rowid = 0;
-        const platform::Status written = lines::writeLine(db(), QString(), values, &rowid);
+        const platform::Status written = lines::insertLine(db(), values, &rowid);
         EXPECT_TRUE(written) << written.message().toStdString();
         EXPECT_EQ(q(QStringLiteral("SELECT rowid FROM lines WHERE line='%1'").arg(name)),
                   QString::number(rowid));
