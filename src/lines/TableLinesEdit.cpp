@@ -1,6 +1,8 @@
 // The "Edit" popup of the processed-lines table: the editors on the selected line, and delete.
 #include "lines/TableLines.h"
 
+#include "app/Numbers.h"
+#include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ListSearch.h"
@@ -244,6 +246,7 @@ void CTableLines::OnDeleteLine() {
         ui().messageBox(deleted.message());
         return;
     }
+    if (app::View* view = app::Windows::view()) view->LinesDeleted({std::int64_t(app::IntegerValue(rowid))});
     const int data = rowIndex().value(rowid, -1);
     if (data >= 0) editableRows().removeRow(data);
     reattachRows();

@@ -163,6 +163,8 @@ public:
     void ResetDisplayLists();
     // Empties the map: lists, frame, current projection; the view shows nothing.
     void OnClearScreen() override;
+    // A window deleted these lines: ForgetLines.
+    void LinesDeleted(const std::vector<std::int64_t>& lineIds) override;
     void SetSwitch(app::ViewSwitch which, int value) override;
     int Switch(app::ViewSwitch which) const override;
     QStringList wellShapeNames() const override { return m_state.m_wellShapeNames; }

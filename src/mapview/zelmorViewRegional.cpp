@@ -186,6 +186,10 @@ bool CzelmorView::OnUpdateRegionalProject() {
     return true;
 }
 
+void CzelmorView::LinesDeleted(const std::vector<std::int64_t>& lineIds) {
+    ForgetLines(std::unordered_set<RowId>(lineIds.begin(), lineIds.end()));
+}
+
 void CzelmorView::ForgetLines(const std::unordered_set<RowId>& lineIds) {
     if (m_state.RemoveLines(lineIds) == 0) return;
     m_clickedLine = -1;

@@ -272,6 +272,8 @@ void CTableProjects::OnDelete() {
     case projects::ProjectDeleteResult::Outcome::Deleted:
         break;
     }
+    if (app::View* view = app::Windows::view(); view && !result.deletedLineIds.empty())
+        view->LinesDeleted(result.deletedLineIds);
     RemoveListedRow(displayRowOf(rowid));
     if (result.linesChanged) app::Windows::refreshIfCreated(app::GlobalTable::Lines);
 }

@@ -1,6 +1,7 @@
 // The processed-lines table's Edit and Set selected commands on real database files, through the
 // scripted Ui.
 #include "TableLinesFixture.h"
+#include "app/Windows.h"
 #include "controls/GetString.h"
 #include "controls/SelectOne.h"
 #include "controls/SelectTxtFile.h"
@@ -9,6 +10,7 @@
 #include "lines/EditRLine.h"
 #include "lines/LineRecord.h"
 #include "lines/LinesBulkUpdate.h"
+#include "support/RecordingView.h"
 
 #include <QAction>
 #include <QDir>
@@ -34,6 +36,18 @@ using lines::LC_YEAR;
 
 class TableLinesEdit : public linestest::TableLinesTest {
 protected:
+    void TearDown() override {
+        if (m_view) app::Windows::setView(nullptr);
+        linestest::TableLinesTest::TearDown();
+    }
+
+    // A map view that keeps what the table tells it, from here to the end of the test.
+    support::RecordingView& recordingView() {
+        m_view = std::make_unique<support::RecordingView>(m_dir.path());
+        app::Windows::setView(m_view.get());
+        return *m_view;
+    }
+
     // Selects exactly the listed rows of these lines.
     static void select(CTableLines& window, std::initializer_list<const char*> rowids) {
         CListCtrlEx& list = *window.list();
@@ -57,6 +71,8 @@ protected:
                    ? QString::fromUtf8(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                    : QString();
     }
+
+    std::unique_ptr<support::RecordingView> m_view;
 };
 
 // Update ------------------------------------------------------------------------------------------------
@@ -249,6 +265,7 @@ TEST_P(TableLinesEdit, DeleteRemovesTheLineAndItsCoordinates) {
     exec(QStringLiteral(
         "INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (3,1,1,1),(3,2,2,2),"
         "(4,1,1,1)"));
+    const support::RecordingView& view = recordingView();
     auto window = openWindow();
     select(*window, {"3"});
     m_ui.expectMessage(
@@ -257,8 +274,11 @@ TEST_P(TableLinesEdit, DeleteRemovesTheLineAndItsCoordinates) {
         platform::IDNO);
     window->runCommand(CTableLines::ID_EDIT_DELETE);
     EXPECT_EQ(lineCount(), 10);
+    EXPECT_TRUE(view.deletedLines.empty());
     m_ui.expectMessage(QStringLiteral("delete L-03"), platform::IDYES);
     window->runCommand(CTableLines::ID_EDIT_DELETE);
+    // The map hears of the line once it is gone.
+    EXPECT_EQ(view.deletedLines, (std::vector<std::vector<std::int64_t>>{{3}}));
     EXPECT_EQ(q(QStringLiteral("SELECT count() FROM lines WHERE rowid=3")), QStringLiteral("0"));
     EXPECT_EQ(q(QStringLiteral("SELECT group_concat(line_id) FROM cdpcoords")), QStringLiteral("4"));
     EXPECT_EQ(window->list()->GetItemCount(), 9);
@@ -319,6 +339,7 @@ TEST_P(TableLinesEdit, AFailedCoordinateDeleteKeepsTheLine) {
     exec(QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (3,1,1,1)"));
     exec(QStringLiteral(
         "CREATE TRIGGER keep BEFORE DELETE ON cdpcoords BEGIN SELECT RAISE(ABORT,'kept'); END"));
+    const support::RecordingView& view = recordingView();
     auto window = openWindow();
     select(*window, {"3"});
     m_ui.expectMessage(QStringLiteral("delete L-03"), platform::IDYES);
@@ -328,6 +349,8 @@ TEST_P(TableLinesEdit, AFailedCoordinateDeleteKeepsTheLine) {
     EXPECT_EQ(q(QStringLiteral("SELECT count() FROM cdpcoords")), QStringLiteral("1"));
     EXPECT_EQ(window->list()->GetItemCount(), 10);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines  (10/10)"));
+    // The map keeps the line the rollback kept.
+    EXPECT_TRUE(view.deletedLines.empty());
 }
 
 TEST_P(TableLinesEdit, DeletingTheLastRowSelectsTheOneBefore) {

@@ -1,11 +1,15 @@
 // Regional projects made on the map: created from the drawn lines or from the frame, in one transaction,
-// and brought in step with the screen; the reload marks the lines linked to regional lines.
+// and brought in step with the screen; the reload marks the lines linked to regional lines; lines the
+// table windows delete leave the map.
 #include "ViewTestSupport.h"
 #include "controls/GetString.h"
 #include "controls/SelectOne.h"
 #include "db/Statement.h"
 #include "mapview/DisplayedObjects.h"
 #include "mapview/DisplayedObjectsLists.h"
+#include "projects/GlobalTableProjects.h"
+#include "projects/ProjectsListing.h"
+#include "projects/Registration.h"
 
 #include <QComboBox>
 
@@ -19,6 +23,12 @@ protected:
         ViewFixture::SetUp();
         showFrame();
         m_app->m_currentProjectionId = QStringLiteral("1");
+    }
+
+    void TearDown() override {
+        if (projects::GlobalTableProjects::instance().window())
+            projects::GlobalTableProjects::instance().DestroyWindow();
+        ViewFixture::TearDown();
     }
 
     std::int64_t count(const QString& sql) {
@@ -152,6 +162,48 @@ protected:
         m_ui.expectMessage(QStringLiteral(": 1 lines and 0 regional lines."), platform::IDYES);
         EXPECT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
         return copyOf12;
+    }
+
+    // L-10, L-12 and L-70000 on the painted map with the displayed-objects dialog open.
+    void showThreeLines() {
+        ASSERT_TRUE(display({10, 12, 70000}));
+        m_view->OnDisplayedObjects();
+        m_view->grab();
+        ASSERT_EQ(comboNames(),
+                  (QStringList{QStringLiteral("L-10"), QStringLiteral("L-12"), QStringLiteral("L-70000")}));
+        ASSERT_EQ(m_view->state().m_cdpLineCount, 3);
+    }
+
+    // Deletes the line through the lines table's Edit/Delete, answering Yes.
+    void deleteInLinesTable(const char* name, RowId rowid) {
+        ASSERT_TRUE(app::Windows::open(app::GlobalTable::Lines, m_frame.get()));
+        CTableLines* table = lines::GlobalTableLines::instance().window();
+        ASSERT_NE(table, nullptr);
+        mapviewtest::selectLines(*table, {name});
+        m_ui.expectMessage(QStringLiteral("Do you really want to delete %1 (%2) line")
+                               .arg(QString::fromLatin1(name))
+                               .arg(rowid),
+                           platform::IDYES);
+        ASSERT_TRUE(table->runCommand(CTableLines::ID_EDIT_DELETE));
+        ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM lines WHERE rowid = %1").arg(rowid)), 0);
+    }
+
+    // After a window deleted L-12: no list or count of the map holds it, and a Shift+click where its first
+    // CDP lay selects nothing.
+    void expectL12Forgotten() {
+        const ViewState& s = m_view->state();
+        EXPECT_EQ(shownIds(), (std::vector<RowId>{10, 70000}));
+        EXPECT_EQ(s.vC.size(), 3u + 1u);
+        EXPECT_EQ(comboNames(), (QStringList{QStringLiteral("L-10"), QStringLiteral("L-70000")}));
+        EXPECT_EQ(dialogNames(), (QStringList{QStringLiteral("L-10"), QStringLiteral("L-70000")}));
+        m_view->grab();
+        EXPECT_EQ(s.m_cdpLineCount, 2);
+        const MapPoint d = m_view->PrepareTransform().toDevice(MapPoint{65005000, 24520000});
+        ASSERT_TRUE(m_view->rect().contains(d.x, d.y));
+        QTest::mouseClick(m_view, Qt::LeftButton, Qt::ShiftModifier, QPoint(d.x, d.y));
+        for (const MapLine2D& l : s.vL)
+            EXPECT_NE(l.type, LINE_TYPE_SELECTED) << l.linename.toStdString();
+        EXPECT_EQ(s.m_selectedCdpCount, 0);
     }
 };
 
@@ -486,6 +538,52 @@ TEST_F(RegionalCommands, CancelledUpdateForgetsTheLinesItDeletedAlone) {
     m_ui.expectMessage(QStringLiteral(": 1 lines and 0 regional lines."), platform::IDYES);
     ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
     EXPECT_TRUE(storedLines(project).isEmpty());
+}
+
+TEST_F(RegionalCommands, ALineDeletedInTheLinesTableLeavesTheMap) {
+    ASSERT_NO_FATAL_FAILURE(showThreeLines());
+    ASSERT_NO_FATAL_FAILURE(deleteInLinesTable("L-12", 12));
+    expectL12Forgotten();
+}
+
+TEST_F(RegionalCommands, ARegionalLineDeletedInTheLinesTableTakesItsMembersMarksFromTheMap) {
+    createR();
+    ViewState& s = m_view->state();
+    const RowId copyOf10 = s.vL[0].line_id;
+    const RowId copyOf12 = s.vL[1].line_id;
+    const RowId rl = regionalLineOfTheFirstLine({{1, 65000000, 24540000}, {2, 65020000, 24540000}});
+    ASSERT_EQ(s.vL[0].assigned, 1);
+    ASSERT_NO_FATAL_FAILURE(deleteInLinesTable("RL", rl));
+    EXPECT_EQ(shownIds(), (std::vector<RowId>{copyOf10, copyOf12}));
+    EXPECT_EQ(comboNames(), (QStringList{QStringLiteral("L-10"), QStringLiteral("L-12")}));
+    EXPECT_EQ(s.vL[0].assigned, 0);
+}
+
+TEST_F(RegionalCommands, LinesDeletedWithTheirProjectLeaveTheMap) {
+    exec(QStringLiteral("INSERT INTO projects (xid,project,projectnumber1,projectnumber2) VALUES "
+                        "(4,'Other','2D',2019002)"));
+    exec(QStringLiteral("UPDATE lines SET project_id = 4 WHERE rowid = 12"));
+    ASSERT_NO_FATAL_FAILURE(showThreeLines());
+    ASSERT_EQ(m_view->state().vP2D.size(), 2u);
+    projects::registerProjects();
+    ASSERT_TRUE(app::Windows::open(app::GlobalTable::Projects, m_frame.get()));
+    CTableProjects* window = projects::GlobalTableProjects::instance().window();
+    ASSERT_NE(window, nullptr);
+    CListCtrlEx& list = *window->list();
+    list.clearSelection();
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        if (list.GetCellText(r, projects::PC_ROWID) == QStringLiteral("4")) list.SetItemSelected(r, true);
+    ASSERT_EQ(list.GetSelectedCount(), 1);
+    m_ui.expectMessage(QStringLiteral("Really want to delete Other '4' project?"), platform::IDYES);
+    m_ui.expectMessage(
+        QStringLiteral("Do you want to delete processed lines belonging to project Other '4'?"),
+        platform::IDYES);
+    ASSERT_TRUE(window->runCommand(CTableProjects::ID_EDIT_DELETE));
+    ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM lines WHERE rowid = 12")), 0);
+    expectL12Forgotten();
+    // The project went with its only shown line.
+    ASSERT_EQ(m_view->state().vP2D.size(), 1u);
+    EXPECT_EQ(m_view->state().vP2D[0].project, QStringLiteral("Pannon"));
 }
 
 TEST_F(RegionalCommands, ReloadMarksTheLinkedLines) {
