@@ -21,8 +21,9 @@ namespace acquisition {
 platform::Result<QStringList> ReferringLineNames(CSqliteDB& mainDb, std::int64_t rowid);
 
 // Deletes the line's receivers, sources, relations and headers from spsFile (its SPS database, opened and
-// checked by the caller) together with its row and the links of processed lines to it in the main
-// database: one unit over both files, all or nothing. "statement\nmessage" on failure, nothing deleted.
+// checked by the caller; empty when none was ever made for it) together with its row and the links of
+// processed lines to it in the main database: one unit over both files, all or nothing.
+// "statement\nmessage" on failure, nothing deleted.
 platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid);
 
 // The `alines` columns the "Set selected" commands write.
@@ -55,9 +56,9 @@ platform::Result<ConversionOutcome> ConvertStoredPoints(CSqliteDB& mainDb, const
 namespace acquisition {
 
 // Deletes a 3D acquisition project: its receivers, sources, relations and headers from spsFile (its SPS
-// database, opened and checked by the caller) and its row, envelope, the processing links of its swathes
-// and its swathes from the main database, as one unit over both files, all or nothing. keepProjectRow
-// keeps the aprojects3D row itself (the project loses only its SPS data).
+// database, opened and checked by the caller; empty when none was ever made for it) and its row, envelope,
+// the processing links of its swathes and its swathes from the main database, as one unit over both files,
+// all or nothing. keepProjectRow keeps the aprojects3D row itself (the project loses only its SPS data).
 platform::Status DeleteProject3D(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid,
                                  bool keepProjectRow = false);
 

@@ -129,10 +129,10 @@ std::optional<int> YearFromHeader(const QString& record, int currentYear) {
     return std::nullopt;
 }
 
-platform::Result<HeaderOutcome> TakeFromHeaders(CSqliteDB& main, HeaderAttribute attribute,
-                                                const std::vector<HeaderLine>& lines,
-                                                const std::function<CSqliteDB*(const QString&)>& spsOf,
-                                                const std::function<bool()>& step, int currentYear) {
+platform::Result<HeaderOutcome>
+TakeFromHeaders(CSqliteDB& main, HeaderAttribute attribute, const std::vector<HeaderLine>& lines,
+                const std::function<platform::Result<CSqliteDB*>(const QString&)>& spsOf,
+                const std::function<bool()>& step, int currentYear) {
     using R = platform::Result<HeaderOutcome>;
     HeaderOutcome out;
     Transaction transaction(main);
@@ -140,8 +140,9 @@ platform::Result<HeaderOutcome> TakeFromHeaders(CSqliteDB& main, HeaderAttribute
     QString error;
     for (const HeaderLine& line : lines) {
         const std::int64_t rowid = line.rowid.toLongLong();
-        CSqliteDB* sps = spsOf(line.rowid);
-        if (!sps) return R::failure(QStringLiteral("The SPS database of %1 is not open").arg(line.name));
+        const platform::Result<CSqliteDB*> opened = spsOf(line.rowid);
+        if (!opened) return R::failure(opened.message());
+        CSqliteDB* sps = *opened;
         QStringList records;
         {
             Statement read(*sps, QStringLiteral("SELECT line FROM headers WHERE id=? ORDER BY rowid"));

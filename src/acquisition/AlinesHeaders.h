@@ -43,15 +43,15 @@ struct HeaderOutcome {
     bool cancelled = false;
 };
 
-// Takes the attribute of every selected line from the header records on its SPS connection (spsOf, null
-// when the line's file cannot be opened) in one main-database transaction: contractors and instruments
-// are looked up by value and added when missing; Instrument first empties each selected line's
-// instrument. step runs after each line and stops only the Contractor command. A failure rolls
+// Takes the attribute of every selected line from the header records on its SPS connection (spsOf, or
+// the failure naming the line's file that could not be opened) in one main-database transaction: contractors
+// and instruments are looked up by value and added when missing; Instrument first empties each selected
+// line's instrument. step runs after each line and stops only the Contractor command. A failure rolls
 // everything back and reads "%s\n%s".
-platform::Result<HeaderOutcome> TakeFromHeaders(CSqliteDB& main, HeaderAttribute attribute,
-                                                const std::vector<HeaderLine>& lines,
-                                                const std::function<CSqliteDB*(const QString&)>& spsOf,
-                                                const std::function<bool()>& step, int currentYear);
+platform::Result<HeaderOutcome>
+TakeFromHeaders(CSqliteDB& main, HeaderAttribute attribute, const std::vector<HeaderLine>& lines,
+                const std::function<platform::Result<CSqliteDB*>(const QString&)>& spsOf,
+                const std::function<bool()>& step, int currentYear);
 
 // The id maps of the corrections: old id → new id, each row mapped once from the id it had.
 const std::vector<std::pair<int, int>>& ContractorCorrections();

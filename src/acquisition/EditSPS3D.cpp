@@ -271,9 +271,10 @@ void CEditSPS3D::OnInitDialog() {
     if (!m_rowid.isEmpty()) {
         FillProjections(m_countryId);
         SelectProjection(m_projectionName);
-        // The commands of this editor work on the project's SPS block; a missing one is not created by
-        // opening the editor, and the commands that would store something from it refuse.
-        if (missingSpsFile().isEmpty()) m_app.SwitchSps3DDatabase(m_rowid);
+        // The commands of this editor work on the project's SPS block; a missing one is not made by
+        // opening the editor (nor said: each command names it), and the commands that would store
+        // something from it refuse.
+        m_app.TrySwitchSps3DDatabase(m_rowid);
     } else {
         popup(MENU_SPS)->setEnabled(false);
         popup(MENU_COORDINATES)->setEnabled(false);
@@ -367,13 +368,12 @@ void CEditSPS3D::EnableSpsCommands(bool enable) {
 }
 
 CSqliteDB* CEditSPS3D::spsDatabase() {
-    m_app.SwitchSps3DDatabase(m_rowid);
-    CSqliteDB* db = m_app.m_sps3DDb.get();
-    if (!db || !db->IsOpen()) {
-        ui().messageBox(QStringLiteral("The SPS database of %1 is not open.").arg(m_project));
+    const platform::Result<CSqliteDB*> db = app::OwnerSps(m_app, db::SpsKind::ThreeD, m_rowid, m_project);
+    if (!db) {
+        ui().messageBox(db.message());
         return nullptr;
     }
-    return db;
+    return *db;
 }
 
 QString CEditSPS3D::missingSpsFile() const {
@@ -456,13 +456,15 @@ void CEditSPS3D::OnDeleteSps() {
         ui().messageBox(app::NothingDeleted(missing));
         return;
     }
+    // A project that never had SPS imported has no file to delete rows from, and none is made.
+    const bool neverMade = m_app.SpsFileNeverMade(db::SpsKind::ThreeD, m_rowid);
     if (ui().messageBox(QStringLiteral("Really want to delete SPS files of %1 ?").arg(m_project), QString(),
                         platform::MB_YESNO) != platform::IDYES)
         return;
-    CSqliteDB* sps = spsDatabase();
-    if (!sps) return;
+    CSqliteDB* sps = neverMade ? nullptr : spsDatabase();
+    if (!neverMade && !sps) return;
     const platform::Status deleted =
-        DeleteProject3D(*m_app.m_mainDb, sps->m_fileName, m_rowid.toLongLong(), true);
+        DeleteProject3D(*m_app.m_mainDb, sps ? sps->m_fileName : QString(), m_rowid.toLongLong(), true);
     if (!deleted) {
         ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));
         return;
@@ -510,7 +512,7 @@ void CEditSPS3D::OnSpsTable(int command) {
 void CEditSPS3D::OnHeaderListing() {
     const int row = firstSelected(QStringLiteral("No selected line!"));
     if (row < 0) return;
-    sps::ListSwathHeaders(m_app, m_rowid, m_list->GetCellText(row, SW_ROWID),
+    sps::ListSwathHeaders(m_app, m_rowid, m_list->GetCellText(row, SW_ROWID), m_project,
                           QStringLiteral("haedertable_%1.txt").arg(m_app.GetUnixTimeNow()),
                           QStringLiteral("headertable"));
 }
@@ -642,6 +644,9 @@ void CEditSPS3D::ConvertProjectProjection() {
 }
 
 void CEditSPS3D::OnIndexedPointDistances() {
+    // A missing SPS file is named before any report is begun: an empty listing would say there is nothing.
+    CSqliteDB* sps = spsDatabase();
+    if (!sps) return;
     const QString name = QStringLiteral("distances_%1.txt").arg(m_app.GetUnixTimeNow());
     std::unique_ptr<controls::ReportFile> report = controls::OpenListing(
         m_app, name,
@@ -650,8 +655,6 @@ void CEditSPS3D::OnIndexedPointDistances() {
         ui().messageBox(QStringLiteral("Open error"));
         return;
     }
-    CSqliteDB* sps = spsDatabase();
-    if (!sps) return;
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     const platform::Result<DistanceListing> listing = IndexedPointDistances(
         *m_app.m_mainDb, *sps, m_rowid.toLongLong(), m_app.m_coordinateFactor, *progress);

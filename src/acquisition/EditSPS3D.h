@@ -173,10 +173,11 @@ private:
     int firstSelected(const QString& message) const;
     // The Ctrl-then-Enter shortcut; true when the key was taken.
     bool shortcutKey(QKeyEvent* event);
-    // The project's SPS block made current; null (told) when it could not be opened.
+    // The project's SPS file made current; null (told, "project: SPS file missing (file)" for one that is
+    // not there, which is not made) when it could not be opened.
     CSqliteDB* spsDatabase();
-    // "project: SPS file missing (file)" when the project's separated SPS file is not there, else empty: a
-    // command that writes from or into it leaves everything as it was and says so.
+    // "project: SPS file missing (file)" when the project's SPS file is gone (the main database counts its
+    // rows), else empty: a command that writes from or into it leaves everything as it was and says so.
     QString missingSpsFile() const;
 
     CzelmorApp& m_app;

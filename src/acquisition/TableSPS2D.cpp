@@ -328,6 +328,8 @@ void CTableSPS2D::OnDelete() {
         ui().messageBox(app::NothingDeleted(app::MissingSpsFileEntry(line, file)));
         return;
     }
+    // A line that never had SPS imported has no file to delete rows from, and none is made.
+    const bool neverMade = m_app.SpsFileNeverMade(db::SpsKind::TwoD, rowid);
     if (ui().messageBox(QStringLiteral("Really want to delete %1 '%2' SPS files?").arg(line, rowid),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
@@ -347,13 +349,13 @@ void CTableSPS2D::OnDelete() {
                 .arg(names);
         if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
     }
-    m_app.SwitchSps2DDatabase(rowid);
-    if (!m_app.m_sps2DDb || !m_app.m_sps2DDb->IsOpen()) {
-        ui().messageBox(QStringLiteral("The SPS database of %1 is not open; nothing is deleted.").arg(line));
+    const platform::Result<QString> spsFile =
+        app::SpsFileToDeleteFrom(m_app, db::SpsKind::TwoD, rowid, line, neverMade);
+    if (!spsFile) {
+        ui().messageBox(spsFile.message());
         return;
     }
-    const platform::Status deleted =
-        DeleteAline(*m_app.m_mainDb, m_app.m_sps2DDb->m_fileName, rowid.toLongLong());
+    const platform::Status deleted = DeleteAline(*m_app.m_mainDb, *spsFile, rowid.toLongLong());
     if (!deleted) {
         ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));
         return;
@@ -413,14 +415,20 @@ void CTableSPS2D::OnHeader() {
     const int r = firstSelectedOrTold();
     if (r < 0) return;
     const QString rowid = list()->GetCellText(r, AC_ROWID);
+    // A missing SPS file is named before any report is begun: an empty listing would say the line has no
+    // header records.
+    const platform::Result<CSqliteDB*> sps =
+        app::OwnerSps(m_app, db::SpsKind::TwoD, rowid, list()->GetCellText(r, AC_LINE));
+    if (!sps) {
+        ui().messageBox(sps.message());
+        return;
+    }
     const QString fileName = QStringLiteral("haedertable_%1.txt").arg(m_app.GetUnixTimeNow());
     std::unique_ptr<controls::ReportFile> report =
         controls::OpenListing(m_app, fileName, QStringLiteral("haedertable"));
     if (!report) return;
-    m_app.SwitchSps2DDatabase(rowid);
     const QString sql = QStringLiteral("SELECT line FROM headers WHERE aproject_id='0' AND id=?");
-    if (!m_app.m_sps2DDb) return;
-    Statement statement(*m_app.m_sps2DDb, sql);
+    Statement statement(**sps, sql);
     QStringList records;
     bool ok = statement.ok();
     if (ok) {
@@ -480,12 +488,16 @@ void CTableSPS2D::OnConvertProjection() {
             QStringLiteral("'%1' projection system is not in the projections table!").arg(targetName));
         return;
     }
-    m_app.SwitchSps2DDatabase(rowid);
-    if (!m_app.m_sps2DDb || !m_app.m_sps2DDb->IsOpen()) return;
+    const platform::Result<CSqliteDB*> sps =
+        app::OwnerSps(m_app, db::SpsKind::TwoD, rowid, list()->GetCellText(r, AC_LINE));
+    if (!sps) {
+        ui().messageBox(sps.message());
+        return;
+    }
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     const platform::Result<ConversionOutcome> converted =
-        ConvertStoredPoints(*m_app.m_mainDb, m_app.m_sps2DDb->m_fileName, PointOwner::Line,
-                            rowid.toLongLong(), convert, m_app.m_coordinateFactor, targetId, *progress);
+        ConvertStoredPoints(*m_app.m_mainDb, (*sps)->m_fileName, PointOwner::Line, rowid.toLongLong(),
+                            convert, m_app.m_coordinateFactor, targetId, *progress);
     if (!converted) {
         ui().messageBox(QStringLiteral("sps2D: %1").arg(converted.message()));
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/TableWindow.h"
+#include "platform/Result.h"
 
 #include <QString>
 
@@ -151,8 +152,9 @@ protected:
 private:
     void buildMenus();
     void bindCheckCommands();
-    // The line's 2D SPS connection made current; null when it is not open.
-    CSqliteDB* lineSps(const QString& rowid);
+    // The line's 2D SPS connection made current, or the failure naming line and file (a missing file is
+    // not made).
+    platform::Result<CSqliteDB*> lineSps(const QString& rowid, const QString& line);
     // The widest selected line name, at least 7.
     int selectedNameWidth(const std::vector<int>& rows) const;
     void InstallSpsFileCommands();

@@ -48,9 +48,8 @@ void CTableSPS2D::bindCheckCommands() {
     setCommandHandler(ID_PRIVATE_CORRECT_INSTRUMENTS, [this] { OnCorrectReferences(false); });
 }
 
-CSqliteDB* CTableSPS2D::lineSps(const QString& rowid) {
-    m_app.SwitchSps2DDatabase(rowid);
-    return m_app.m_sps2DDb && m_app.m_sps2DDb->IsOpen() ? m_app.m_sps2DDb.get() : nullptr;
+platform::Result<CSqliteDB*> CTableSPS2D::lineSps(const QString& rowid, const QString& line) {
+    return app::OwnerSps(m_app, db::SpsKind::TwoD, rowid, line);
 }
 
 // Check SPS tables -------------------------------------------------------------------------------
@@ -108,13 +107,18 @@ void CTableSPS2D::UpdateNaturalia(const std::vector<int>& rows) {
                 if (!progress->step()) break;
                 continue;
             }
-            CSqliteDB* sps = lineSps(rowid);
+            // A line that never had SPS imported has nothing to count, and no file is made for it.
+            if (m_app.SpsFileNeverMade(db::SpsKind::TwoD, rowid)) {
+                if (!progress->step()) break;
+                continue;
+            }
+            const platform::Result<CSqliteDB*> sps = lineSps(rowid, l.GetCellText(row, AC_LINE));
             if (!sps) {
-                error = QStringLiteral("The SPS database of %1 is not open").arg(l.GetCellText(row, AC_LINE));
+                error = sps.message();
                 break;
             }
             const platform::Result<sps::AcquisitionFigures> figures =
-                sps::ComputeAcquisitionFigures(*sps, QStringLiteral("0"), rowid, m_app.m_coordinateFactor);
+                sps::ComputeAcquisitionFigures(**sps, QStringLiteral("0"), rowid, m_app.m_coordinateFactor);
             if (!figures) {
                 error = figures.message();
                 break;
@@ -171,11 +175,14 @@ void CTableSPS2D::OnCheckOctalFfids() {
     progress->start(QStringLiteral("Check FFID number system of selected lines..."), 0, int(rows.size()));
     for (const int row : rows) {
         const QString line = list()->GetCellText(row, AC_LINE);
-        CSqliteDB* sps = lineSps(list()->GetCellText(row, AC_ROWID));
-        const platform::Result<bool> octal =
-            sps ? LineMayBeOctal(*sps, list()->GetCellText(row, AC_ROWID).toLongLong())
-                : platform::Result<bool>::failure(
-                      QStringLiteral("The SPS database of %1 is not open").arg(line));
+        const QString rowid = list()->GetCellText(row, AC_ROWID);
+        // A line that never had SPS imported has no FFID at all; no file is made for it.
+        const platform::Result<CSqliteDB*> sps = m_app.SpsFileNeverMade(db::SpsKind::TwoD, rowid)
+                                                     ? platform::Result<CSqliteDB*>(nullptr)
+                                                     : lineSps(rowid, line);
+        const platform::Result<bool> octal = !sps   ? platform::Result<bool>::failure(sps.message())
+                                             : *sps ? LineMayBeOctal(**sps, rowid.toLongLong())
+                                                    : platform::Result<bool>(false);
         if (!octal) {
             progress->finish();
             report->close();
@@ -212,12 +219,16 @@ void CTableSPS2D::OnConvertOctalFfids() {
             if (!progress->step()) break;
             continue;
         }
-        CSqliteDB* sps = lineSps(list()->GetCellText(row, AC_ROWID));
+        // A line that never had SPS imported has no FFID to convert; no file is made for it.
+        if (m_app.SpsFileNeverMade(db::SpsKind::TwoD, list()->GetCellText(row, AC_ROWID))) {
+            if (!progress->step()) break;
+            continue;
+        }
+        const platform::Result<CSqliteDB*> sps = lineSps(list()->GetCellText(row, AC_ROWID), line);
         // Each line is converted in a transaction of its own: the lines before a failure stay converted.
         const platform::Result<OctalConversion> conversion =
-            sps ? ConvertLineFfids(*sps, list()->GetCellText(row, AC_ROWID).toLongLong())
-                : platform::Result<OctalConversion>::failure(
-                      QStringLiteral("The SPS database of %1 is not open").arg(line));
+            sps ? ConvertLineFfids(**sps, list()->GetCellText(row, AC_ROWID).toLongLong())
+                : platform::Result<OctalConversion>::failure(sps.message());
         if (!conversion) {
             progress->finish();
             controls::CloseReport(*report);
@@ -280,11 +291,14 @@ void CTableSPS2D::OnCheckIntegerReceivers() {
     for (const int row : rows) {
         const QString rowid = list()->GetCellText(row, AC_ROWID);
         const QString line = list()->GetCellText(row, AC_LINE);
-        CSqliteDB* sps = lineSps(rowid);
-        const platform::Result<bool> fractional =
-            sps ? LineHasFractionalReceivers(*sps, rowid.toLongLong())
-                : platform::Result<bool>::failure(
-                      QStringLiteral("The SPS database of %1 is not open").arg(line));
+        // A line that never had SPS imported has no receiver at all; no file is made for it.
+        const platform::Result<CSqliteDB*> sps = m_app.SpsFileNeverMade(db::SpsKind::TwoD, rowid)
+                                                     ? platform::Result<CSqliteDB*>(nullptr)
+                                                     : lineSps(rowid, line);
+        const platform::Result<bool> fractional = !sps ? platform::Result<bool>::failure(sps.message())
+                                                  : *sps
+                                                      ? LineHasFractionalReceivers(**sps, rowid.toLongLong())
+                                                      : platform::Result<bool>(false);
         if (!fractional) {
             progress->finish();
             report->close();
@@ -340,12 +354,19 @@ void CTableSPS2D::OnHeaderAttribute(int which) {
             missing.append(app::MissingSpsFileEntry(list()->GetCellText(row, AC_LINE), file));
             continue;
         }
+        // A line that never had SPS imported has no header record: it keeps its values, and no file is made.
+        if (m_app.SpsFileNeverMade(db::SpsKind::TwoD, rowid)) continue;
         lines.push_back({rowid, list()->GetCellText(row, AC_LINE), list()->GetCellText(row, shownColumn)});
     }
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(QString::fromLatin1(t.progress), 0, int(rows.size()));
     const platform::Result<HeaderOutcome> outcome = TakeFromHeaders(
-        *m_app.m_mainDb, attribute, lines, [this](const QString& rowid) { return lineSps(rowid); },
+        *m_app.m_mainDb, attribute, lines,
+        [this, &lines](const QString& rowid) {
+            const auto line = std::find_if(lines.begin(), lines.end(),
+                                           [&rowid](const HeaderLine& l) { return l.rowid == rowid; });
+            return lineSps(rowid, line != lines.end() ? line->name : rowid);
+        },
         [&progress] { return progress->step(); }, QDate::currentDate().year());
     progress->finish();
     if (!outcome) {

@@ -302,6 +302,8 @@ void CTableSPS3D::OnDelete() {
         ui().messageBox(app::NothingDeleted(app::MissingSpsFileEntry(project, file)));
         return;
     }
+    // A project that never had SPS imported has no file to delete rows from, and none is made.
+    const bool neverMade = m_app.SpsFileNeverMade(db::SpsKind::ThreeD, rowid);
     if (ui().messageBox(QStringLiteral("Really want to delete %1 '%2' project?").arg(project, rowid),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
@@ -311,14 +313,13 @@ void CTableSPS3D::OnDelete() {
                            "it?"),
             QString(), platform::MB_YESNO) != platform::IDYES)
         return;
-    m_app.SwitchSps3DDatabase(rowid);
-    if (!m_app.m_sps3DDb || !m_app.m_sps3DDb->IsOpen()) {
-        ui().messageBox(
-            QStringLiteral("The SPS database of %1 is not open; nothing is deleted.").arg(project));
+    const platform::Result<QString> spsFile =
+        app::SpsFileToDeleteFrom(m_app, db::SpsKind::ThreeD, rowid, project, neverMade);
+    if (!spsFile) {
+        ui().messageBox(spsFile.message());
         return;
     }
-    const platform::Status deleted =
-        DeleteProject3D(*m_app.m_mainDb, m_app.m_sps3DDb->m_fileName, rowid.toLongLong());
+    const platform::Status deleted = DeleteProject3D(*m_app.m_mainDb, *spsFile, rowid.toLongLong());
     if (!deleted) {
         ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));
         return;
@@ -367,11 +368,15 @@ void CTableSPS3D::OnCreateEnvelopes() {
             if (!progress->step()) break;
             continue;
         }
-        m_app.SwitchSps3DDatabase(rowid);
-        platform::Result<EnvelopeOutcome> built = platform::Result<EnvelopeOutcome>::failure(
-            QStringLiteral("The 3D SPS database of %1 is not open.").arg(project));
-        if (m_app.m_sps3DDb && m_app.m_sps3DDb->IsOpen())
-            built = BuildEnvelope(*m_app.m_mainDb, *m_app.m_sps3DDb, rowid.toLongLong());
+        // A project that never had SPS imported has no receiver to build from, and no file is made.
+        const bool neverMade = m_app.SpsFileNeverMade(db::SpsKind::ThreeD, rowid);
+        const platform::Result<CSqliteDB*> sps =
+            neverMade ? platform::Result<CSqliteDB*>(nullptr)
+                      : app::OwnerSps(m_app, db::SpsKind::ThreeD, rowid, project);
+        platform::Result<EnvelopeOutcome> built =
+            !sps   ? platform::Result<EnvelopeOutcome>::failure(sps.message())
+            : *sps ? BuildEnvelope(*m_app.m_mainDb, **sps, rowid.toLongLong())
+                   : platform::Result<EnvelopeOutcome>(EnvelopeOutcome{});
         if (!built) ui().messageBox(built.message());
         // The cell holds the stored vertex count, as the listing fills it: a polygon written, or none
         // any more. A failed write keeps the old polygon and its count.

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 class QWidget;
 
@@ -54,6 +55,8 @@ public:
     virtual bool canLoad(ObjectKind kind) const = 0;
     // Empties the map: display lists, frame and current projection.
     virtual void OnClearScreen() {}
+    // Takes processed lines (lines rowids) a window deleted and committed off the map and its lists.
+    virtual void LinesDeleted(const std::vector<std::int64_t>& lineIds) { (void)lineIds; }
     // Sets a switch and redraws the map without erasing it.
     virtual void SetSwitch(ViewSwitch which, int value) {
         (void)which;

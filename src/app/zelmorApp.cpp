@@ -121,40 +121,64 @@ void CzelmorApp::WriteSettings() {
     WriteNetworkSettings();
 }
 
-Status CzelmorApp::LoadDbPass() {
-    const QString name = QString::fromLatin1(kDbPassName);
-    platform::CredentialStore& store = platform::credentialStore();
-    const QString clear = Profile::settingString(name);
-    if (!clear.isEmpty()) {
-        // A key kept in clear by an older setup: use it, and move it only once the store holds it.
-        m_dbPass = clear;
-        const Status moved = platform::writeConfirmed(store, name, clear);
-        if (!moved) return moved;
-        Profile::remove(QString::fromLatin1(Profile::kSettings), name);
-        return Status();
-    }
-    const platform::Result<QString> stored = store.read(name);
-    if (!stored) {
-        m_dbPass.clear();
-        return Status::failure(stored.message());
-    }
-    m_dbPass = stored.value();
-    return Status();
+QString CzelmorApp::DbPassName(const QString& path) {
+    // A networked path names a file on the server and stays as given; a local one is made absolute, so a
+    // file has one name however the settings spelled it.
+    const QString file = db::networkMode() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return QStringLiteral("%1:%2").arg(QLatin1String(kDbPassName), file);
 }
 
-Status CzelmorApp::StoreDbPass(const QString& key) {
-    const QString name = QString::fromLatin1(kDbPassName);
-    const Status stored = platform::writeConfirmed(platform::credentialStore(), name, key);
-    if (!stored) return stored;
-    if (Profile::contains(QString::fromLatin1(Profile::kSettings), name))
-        Profile::remove(QString::fromLatin1(Profile::kSettings), name);
+Status CzelmorApp::LoadDbPass() {
+    m_dbPass.clear();
+    if (m_seismicDatabase.isEmpty()) return Status();
+    return SettleOlderKey(m_seismicDatabase, m_dbPass);
+}
+
+Status CzelmorApp::SettleOlderKey(const QString& path, QString& key) {
+    platform::CredentialStore& store = platform::credentialStore();
+    const QString name = DbPassName(path);
+    const QString older = QString::fromLatin1(kDbPassName);
+    const QString settings = QString::fromLatin1(Profile::kSettings);
+    const QString clear = Profile::settingString(older);
+    const platform::Result<QString> own = store.read(name);
+    if (!own) {
+        // A clear copy still opens the file for this run.
+        if (!clear.isEmpty()) key = clear;
+        return Status::failure(own.message());
+    }
+    key = own.value();
+    QString found = clear;
+    if (found.isEmpty() && key.isEmpty()) {
+        const platform::Result<QString> single = store.read(older);
+        if (!single) return Status::failure(single.message());
+        found = single.value();
+    }
+    if (found.isEmpty()) return Status();
+    if (key.isEmpty()) {
+        key = found;
+        if (const Status moved = platform::writeConfirmed(store, name, found); !moved) return moved;
+    }
+    if (!clear.isEmpty()) Profile::remove(settings, older);
+    return store.remove(older);
+}
+
+Status CzelmorApp::StoreDbPass(const QString& path, const QString& key) {
+    const QString name = DbPassName(path);
+    if (const Status stored = platform::writeConfirmed(platform::credentialStore(), name, key); !stored)
+        return stored;
+    // A clear copy stood for the selected file's key only; another file's entry leaves it.
+    const QString clear = QString::fromLatin1(kDbPassName);
+    const QString settings = QString::fromLatin1(Profile::kSettings);
+    if (!m_seismicDatabase.isEmpty() && name == DbPassName(m_seismicDatabase) &&
+        Profile::contains(settings, clear))
+        Profile::remove(settings, clear);
     return Status();
 }
 
 Status CzelmorApp::RestoreDbPass() {
-    if (!m_dbPass.isEmpty()) return StoreDbPass(m_dbPass);
+    if (!m_dbPass.isEmpty()) return StoreDbPass(m_seismicDatabase, m_dbPass);
     // Without a key in use nothing is kept in the store; an empty entry reads as nothing stored.
-    return platform::credentialStore().remove(QString::fromLatin1(kDbPassName));
+    return platform::credentialStore().remove(DbPassName(m_seismicDatabase));
 }
 
 void CzelmorApp::DeriveProgramDirectories(const QString& programFolder) {

@@ -28,7 +28,8 @@ class Progress;
 class CzelmorApp {
 public:
     static constexpr const char* kVersion = "6.6.0.29";
-    // Settings key of the main database's key, and its name in the credential store.
+    // The credential store keeps each main database's key under its own name (DbPassName); older setups
+    // kept one key, for the database selected, under this name in the settings or in the store.
     static constexpr const char* kDbPassName = "dbPass";
     static constexpr int kCopyChunk = 100000;
 
@@ -54,7 +55,8 @@ public:
     // ends the program); 1 when cancelled or confirmed unchanged; 2 when only the key changed and the
     // credential store could not keep it: nothing was written and the key waits in m_unsavedKey; 3 when
     // the person named a new file, which was created with the program's tables and saved as the main
-    // database (the start-up goes on with it).
+    // database (the start-up goes on with it). Each file keeps its own key: an empty key field keeps the
+    // chosen file's stored key, and the file left keeps its entry.
     int SelectDatabase(const QString& prompt);
     // The settings dialog on the application's values; on OK they are taken and written. IDOK or IDCANCEL.
     int SetSystemVariables();
@@ -72,13 +74,21 @@ public:
     // Writes the settings a person can change (not the key, which goes to the credential store, and
     // not user_version, which is only read).
     void WriteSettings();
-    // m_dbPass from the credential store. A key still kept in clear in the settings is used, and is
-    // moved into the store and removed from the settings only after the store confirmed it.
+    // The credential store's name of the key of the main database at path: one entry per file.
+    static QString DbPassName(const QString& path);
+    // m_dbPass: the key the credential store keeps for m_seismicDatabase. A key an older setup kept for
+    // it (see SettleOlderKey) is used, and moved into the file's own entry.
     platform::Status LoadDbPass();
-    // Keeps a new key in the credential store (confirmed by reading it back); never in the settings.
-    // A clear copy left in the settings goes once the store holds the new key. m_dbPass is not changed.
-    platform::Status StoreDbPass(const QString& key);
-    // Puts the key in use (m_dbPass) back into the credential store, or removes the entry when no key is
+    // A key an older setup kept in one place (in clear in the settings, or under kDbPassName in the store)
+    // belongs to the database selected then, path: it moves into that file's entry when the entry holds
+    // none, and leaves its old place only once the store confirmed the move; it is dropped when the entry
+    // holds a key already. key: the file's key, the older one where it could not be moved.
+    platform::Status SettleOlderKey(const QString& path, QString& key);
+    // Keeps key as the key of the main database at path in the credential store (confirmed by reading it
+    // back); never in the settings, never in another file's entry. A clear copy left in the settings goes
+    // once the store holds the selected file's new key. m_dbPass is not changed.
+    platform::Status StoreDbPass(const QString& path, const QString& key);
+    // Puts the key in use (m_dbPass) back into the open file's entry, or removes the entry when no key is
     // in use; a change of key that did not happen leaves the store as the file needs it.
     platform::Status RestoreDbPass();
     // m_programFolder and m_usersDirectory: "users" beside the program, or in the user's data folder
@@ -102,26 +112,39 @@ public:
     // Set m_sps2DName/m_sps2DPath (3D: m_sps3DName/m_sps3DPath) for the id's block; 1 when the file exists.
     int MakeSps2DPath(int id);
     int MakeSps3DPath(int id);
-    int OpenSps2DDatabase(const QString& path);
-    int OpenSps3DDatabase(const QString& path);
+    // Open and check the file at path on m_sps2DDb (m_sps3DDb); a missing file is made only by a creating
+    // opening (an import or a separation's target), else it is refused naming it and nothing is made.
+    int OpenSps2DDatabase(const QString& path, db::SpsOpening opening = db::SpsOpening::Existing);
+    int OpenSps3DDatabase(const QString& path, db::SpsOpening opening = db::SpsOpening::Existing);
     // Opens the 2D or 3D SPS connection again on the file it holds, as a new connection: what statements
     // of a window left on the old one (settings, TEMP objects that shadow the file's tables, attachments)
     // goes with it, and the next switch to that file keeps the new one. 0 when it held no file or the
     // file could not be opened again (said).
     int ReopenSps(db::SpsKind kind);
-    // Separated mode only: opens the block file of the id, creating it when missing.
+    // Separated mode only: opens the block file of the id; a missing one is not made ("SPS file missing
+    // (file)" is shown). 0 in united mode, whose file stays open.
     int SwitchSps2DDatabase(const QString& id);
     int SwitchSps3DDatabase(const QString& id);
     // The same switch for a caller that reports a failure itself: nothing is shown but a conversion's
-    // word, and the failure, naming the file, comes back. United mode has nothing to switch: success.
-    platform::Status TrySwitchSps2DDatabase(const QString& id);
-    platform::Status TrySwitchSps3DDatabase(const QString& id);
-    // The name of the block file of the id when it is not there (separated mode, files on this machine):
-    // a command that stores something computed from the rows of an SPS file - a recount, an envelope, a
-    // conversion, a delete with the owner's SPS rows - must not create it and read it as empty; it leaves
-    // what is stored as it was and names the file. Empty when the file exists, in united mode, over the
-    // network (the server holds the files) and for an id that names no block.
+    // word, and the failure, naming the file, comes back. Only an import passes SpsOpening::Create, which
+    // makes a missing file. In united mode the open united file is kept (success); one missing since the
+    // start is opened here, made only by a creating opening.
+    platform::Status TrySwitchSps2DDatabase(const QString& id,
+                                            db::SpsOpening opening = db::SpsOpening::Existing);
+    platform::Status TrySwitchSps3DDatabase(const QString& id,
+                                            db::SpsOpening opening = db::SpsOpening::Existing);
+    // The name of the SPS file that holds the rows of the owner of the id (an acquired line's for 2D, a 3D
+    // project's for 3D) when that file is gone: it is not there while the main database holds figures
+    // computed from its rows (record counts, swathes with counts, an envelope). A command that stores
+    // something computed from those rows - a recount, an envelope, a conversion, a delete with the
+    // owner's SPS rows - must not make the file and read it as empty; it leaves what is stored as it was
+    // and names the file. Empty when the file is there, when it was never made (SpsFileNeverMade), over
+    // the network (the server holds the files) and for an id that names no block.
     QString MissingSpsFile(db::SpsKind kind, const QString& id) const;
+    // The owner of the id never had SPS rows imported: its file is not there and the main database holds
+    // nothing computed from it. Nothing is missing then: a delete goes on with the main database's rows
+    // alone, a recount finds nothing to count, and no file is made.
+    bool SpsFileNeverMade(db::SpsKind kind, const QString& id) const;
     // Separated mode only, and only when the block file exists.
     int OpenExistingSps2DDatabase(int id);
     int OpenExistingSps3DDatabase(int id);
@@ -365,13 +388,19 @@ private:
     QString JoinColumn0(const CSqliteDBRecordSet& set) const;
     // Opens an SPS file on db as the mode has it: through the server, or here in the main database's
     // text encoding (an existing file of another one rewritten first); 1, or 0 after a failure (shown).
-    int OpenSpsFile(CSqliteDB& db, const QString& path, db::SpsKind kind, bool createIndexes);
+    int OpenSpsFile(CSqliteDB& db, const QString& path, db::SpsKind kind, bool createIndexes,
+                    db::SpsOpening opening);
     // OpenSpsFile without showing the failure.
-    platform::Status TryOpenSpsFile(CSqliteDB& db, const QString& path, db::SpsKind kind, bool createIndexes);
+    platform::Status TryOpenSpsFile(CSqliteDB& db, const QString& path, db::SpsKind kind, bool createIndexes,
+                                    db::SpsOpening opening);
     platform::Status OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QString& path, db::SpsKind kind,
-                             bool createIndexes);
+                             bool createIndexes, db::SpsOpening opening);
     int SwitchSps(db::SpsKind kind, const QString& id);
-    platform::Status TrySwitchSps(db::SpsKind kind, const QString& id);
+    platform::Status TrySwitchSps(db::SpsKind kind, const QString& id, db::SpsOpening opening);
+    // The name of the owner's SPS file when it is not there on this machine; empty otherwise.
+    QString AbsentSpsFile(db::SpsKind kind, const QString& id) const;
+    // Whether the main database holds figures computed from the owner's SPS rows (a failed look-up counts).
+    bool SpsRowsCounted(db::SpsKind kind, const QString& id) const;
     int OpenExistingSps(db::SpsKind kind, int id);
     // Closes the SPS connection of kind after a refused id or file.
     void ForgetSps(db::SpsKind kind);

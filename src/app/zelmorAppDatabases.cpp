@@ -1,9 +1,11 @@
 // CzelmorApp: opening and checking the main database and the SPS databases.
 #include "app/zelmorApp.h"
 
+#include "app/MissingSpsFiles.h"
 #include "db/DatabaseOpen.h"
 #include "db/EncodingRewrite.h"
 #include "db/SpsOwner.h"
+#include "db/SqliteApi.h"
 #include "db/TextEncoding.h"
 #include "platform/Ui.h"
 
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 
 using db::SpsKind;
+using db::SpsOpening;
 using platform::Status;
 
 bool CzelmorApp::AddTablesToForeignDatabase(const QString& path) {
@@ -119,11 +122,17 @@ platform::Result<QString> CzelmorApp::ConvertSpsEncoding(CSqliteDB& db, const QS
     return has;
 }
 
-Status CzelmorApp::TryOpenSpsFile(CSqliteDB& db, const QString& path, SpsKind kind, bool createIndexes) {
+Status CzelmorApp::TryOpenSpsFile(CSqliteDB& db, const QString& path, SpsKind kind, bool createIndexes,
+                                  SpsOpening opening) {
     Status opened;
     if (m_networkMode) {
         opened = ConnectSps(db, path, kind, createIndexes);
     } else {
+        // Only an import makes an SPS file: any other opening of a missing one reads nothing from it.
+        if (opening == SpsOpening::Existing && !QFileInfo::exists(path)) {
+            if (db.IsOpen()) db.Close();
+            return Status::failure(app::SpsFileMissing(QFileInfo(path).fileName()));
+        }
         const platform::Result<QString> owned = CheckSpsOwner(path);
         if (!owned) {
             // The connection must not stay on the file it held before: a caller that goes on fails.
@@ -136,7 +145,7 @@ Status CzelmorApp::TryOpenSpsFile(CSqliteDB& db, const QString& path, SpsKind ki
         const platform::Result<QString> converted = ConvertSpsEncoding(db, path, encoding);
         if (!converted) return Status::failure(converted.message());
         if (!converted->isEmpty()) ShowMessage(convertedText(path, *converted, encoding));
-        opened = db::OpenSpsDatabase(db, *m_masterSet, path, kind, createIndexes, encoding);
+        opened = db::OpenSpsDatabase(db, *m_masterSet, path, kind, createIndexes, encoding, opening);
         // A file made here is this main database's from the start.
         if (opened && made) db::spsOwner::Record(db, db::spsOwner::OwnerOf(*m_mainDb));
     }
@@ -149,8 +158,9 @@ Status CzelmorApp::TryOpenSpsFile(CSqliteDB& db, const QString& path, SpsKind ki
     return Status();
 }
 
-int CzelmorApp::OpenSpsFile(CSqliteDB& db, const QString& path, SpsKind kind, bool createIndexes) {
-    const Status opened = TryOpenSpsFile(db, path, kind, createIndexes);
+int CzelmorApp::OpenSpsFile(CSqliteDB& db, const QString& path, SpsKind kind, bool createIndexes,
+                            SpsOpening opening) {
+    const Status opened = TryOpenSpsFile(db, path, kind, createIndexes, opening);
     if (!opened) {
         ShowMessage(opened.message());
         return 0;
@@ -159,21 +169,21 @@ int CzelmorApp::OpenSpsFile(CSqliteDB& db, const QString& path, SpsKind kind, bo
 }
 
 Status CzelmorApp::OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QString& path, SpsKind kind,
-                           bool createIndexes) {
+                           bool createIndexes, SpsOpening opening) {
     checked.forget();
-    if (const Status opened = TryOpenSpsFile(db, path, kind, createIndexes); !opened) return opened;
+    if (const Status opened = TryOpenSpsFile(db, path, kind, createIndexes, opening); !opened) return opened;
     checked.remember(db, path);
     return Status();
 }
 
-int CzelmorApp::OpenSps2DDatabase(const QString& path) {
-    const Status opened = OpenSps(*m_sps2DDb, m_checkedSps2D, path, SpsKind::TwoD, true);
+int CzelmorApp::OpenSps2DDatabase(const QString& path, SpsOpening opening) {
+    const Status opened = OpenSps(*m_sps2DDb, m_checkedSps2D, path, SpsKind::TwoD, true, opening);
     if (!opened) ShowMessage(opened.message());
     return opened ? 1 : 0;
 }
 
-int CzelmorApp::OpenSps3DDatabase(const QString& path) {
-    const Status opened = OpenSps(*m_sps3DDb, m_checkedSps3D, path, SpsKind::ThreeD, true);
+int CzelmorApp::OpenSps3DDatabase(const QString& path, SpsOpening opening) {
+    const Status opened = OpenSps(*m_sps3DDb, m_checkedSps3D, path, SpsKind::ThreeD, true, opening);
     if (!opened) ShowMessage(opened.message());
     return opened ? 1 : 0;
 }
@@ -198,14 +208,22 @@ void CzelmorApp::ForgetSps(SpsKind kind) {
     }
 }
 
-Status CzelmorApp::TrySwitchSps(SpsKind kind, const QString& id) {
-    if (m_separated == 0) return Status();
+Status CzelmorApp::TrySwitchSps(SpsKind kind, const QString& id, SpsOpening opening) {
+    const bool twoD = kind == SpsKind::TwoD;
+    if (m_separated == 0) {
+        // The united file stays open for the whole run; one missing at the start is opened here, and made
+        // only by an import.
+        CSqliteDB& db = twoD ? *m_sps2DDb : *m_sps3DDb;
+        if (db.IsOpen()) return Status();
+        const QString path =
+            QDir(m_dbDirectory).filePath(QLatin1String(twoD ? db::kUnitedSps2DName : db::kUnitedSps3DName));
+        return OpenSps(db, twoD ? m_checkedSps2D : m_checkedSps3D, path, kind, true, opening);
+    }
     const platform::Result<int> parsed = db::ParseSpsId(id);
     if (!parsed) {
         ForgetSps(kind);
         return Status::failure(parsed.message());
     }
-    const bool twoD = kind == SpsKind::TwoD;
     if (twoD)
         MakeSps2DPath(*parsed);
     else
@@ -215,22 +233,22 @@ Status CzelmorApp::TrySwitchSps(SpsKind kind, const QString& id) {
     db::CheckedFile& checked = twoD ? m_checkedSps2D : m_checkedSps3D;
     // The block this connection already holds, checked in this run and unchanged on disk.
     if (checked.isCurrent(db, path)) return Status();
-    return OpenSps(db, checked, path, kind, true);
+    return OpenSps(db, checked, path, kind, true, opening);
 }
 
 int CzelmorApp::SwitchSps(SpsKind kind, const QString& id) {
-    if (m_separated == 0) return 0;
-    const Status switched = TrySwitchSps(kind, id);
+    const Status switched = TrySwitchSps(kind, id, SpsOpening::Existing);
     if (!switched) ShowMessage(switched.message());
+    if (m_separated == 0) return 0;
     return switched ? 1 : 0;
 }
 
-Status CzelmorApp::TrySwitchSps2DDatabase(const QString& id) {
-    return TrySwitchSps(SpsKind::TwoD, id);
+Status CzelmorApp::TrySwitchSps2DDatabase(const QString& id, SpsOpening opening) {
+    return TrySwitchSps(SpsKind::TwoD, id, opening);
 }
 
-Status CzelmorApp::TrySwitchSps3DDatabase(const QString& id) {
-    return TrySwitchSps(SpsKind::ThreeD, id);
+Status CzelmorApp::TrySwitchSps3DDatabase(const QString& id, SpsOpening opening) {
+    return TrySwitchSps(SpsKind::ThreeD, id, opening);
 }
 
 int CzelmorApp::SwitchSps2DDatabase(const QString& id) {
@@ -241,13 +259,50 @@ int CzelmorApp::SwitchSps3DDatabase(const QString& id) {
     return SwitchSps(SpsKind::ThreeD, id);
 }
 
-QString CzelmorApp::MissingSpsFile(SpsKind kind, const QString& id) const {
-    if (m_separated == 0 || m_networkMode != 0) return QString();
-    const platform::Result<int> parsed = db::ParseSpsId(id);
-    // A bad id is refused, and said, by the switch itself.
-    if (!parsed) return QString();
-    const QString name = db::SpsBlockFileName(kind, *parsed);
+QString CzelmorApp::AbsentSpsFile(SpsKind kind, const QString& id) const {
+    if (m_networkMode != 0) return QString();
+    QString name;
+    if (m_separated == 0) {
+        const CSqliteDB* db = kind == SpsKind::TwoD ? m_sps2DDb.get() : m_sps3DDb.get();
+        if (db && db->IsOpen()) return QString();
+        name = QLatin1String(kind == SpsKind::TwoD ? db::kUnitedSps2DName : db::kUnitedSps3DName);
+    } else {
+        const platform::Result<int> parsed = db::ParseSpsId(id);
+        // A bad id is refused, and said, by the switch itself.
+        if (!parsed) return QString();
+        name = db::SpsBlockFileName(kind, *parsed);
+    }
     return QFileInfo::exists(QDir(m_dbDirectory).filePath(name)) ? QString() : name;
+}
+
+bool CzelmorApp::SpsRowsCounted(SpsKind kind, const QString& id) const {
+    // Every import stores the counts of what it loaded (a line's records and points, a swath's records,
+    // points and lines), and an envelope is built from loaded receivers only.
+    const QString sql =
+        kind == SpsKind::TwoD
+            ? QStringLiteral("SELECT count(*) FROM alines WHERE rowid = ? AND (numberofrecords > 0 OR "
+                             "numberofgfps > 0 OR numberofsources > 0)")
+            : QStringLiteral("SELECT (SELECT count(*) FROM swathes WHERE aproject_id = ? AND (numberofffids "
+                             "> 0 OR numberofreceivers > 0 OR numberofsources > 0 OR numberofrl > 0)) + "
+                             "(SELECT count(*) FROM contoures3D WHERE project_id = ?)");
+    const std::int64_t owner = id.trimmed().toLongLong();
+    Statement counted(*m_mainDb, sql);
+    if (kind == SpsKind::TwoD)
+        counted.bindAll({owner});
+    else
+        counted.bindAll({owner, owner});
+    // A count that cannot be read keeps the refusal: rows may be there.
+    if (!counted.ok() || counted.step() != db::SQLITE_ROW) return true;
+    return counted.columnInt64(0) > 0;
+}
+
+QString CzelmorApp::MissingSpsFile(SpsKind kind, const QString& id) const {
+    const QString name = AbsentSpsFile(kind, id);
+    return !name.isEmpty() && SpsRowsCounted(kind, id) ? name : QString();
+}
+
+bool CzelmorApp::SpsFileNeverMade(SpsKind kind, const QString& id) const {
+    return !AbsentSpsFile(kind, id).isEmpty() && !SpsRowsCounted(kind, id);
 }
 
 int CzelmorApp::OpenExistingSps(SpsKind kind, int id) {
@@ -270,9 +325,9 @@ int CzelmorApp::OpenExistingSps3DDatabase(int id) {
 }
 
 int CzelmorApp::OpenSeparate2DTarget(const QString& path) {
-    return OpenSpsFile(*m_separate2DDb, path, SpsKind::TwoD, false);
+    return OpenSpsFile(*m_separate2DDb, path, SpsKind::TwoD, false, SpsOpening::Create);
 }
 
 int CzelmorApp::OpenSeparate3DTarget(const QString& path) {
-    return OpenSpsFile(*m_separate3DDb, path, SpsKind::ThreeD, false);
+    return OpenSpsFile(*m_separate3DDb, path, SpsKind::ThreeD, false, SpsOpening::Create);
 }

@@ -26,10 +26,10 @@ QString restartMessage() {
 // After a key change that did not happen: the file still opens with the key in use, and the next start
 // reads its key from the credential store. When the key in use could not be put back there, the store is
 // read to say which key it holds (never the key itself); empty when both agree.
-QString storeDisagreement(const QString& keyInUse, const QString& newKey, const Status& restored) {
+QString storeDisagreement(const QString& path, const QString& keyInUse, const QString& newKey,
+                          const Status& restored) {
     if (restored) return QString();
-    const platform::Result<QString> held =
-        platform::credentialStore().read(QString::fromLatin1(CzelmorApp::kDbPassName));
+    const platform::Result<QString> held = platform::credentialStore().read(CzelmorApp::DbPassName(path));
     QString holds;
     if (!held)
         holds = QStringLiteral("could not take back the old key and may keep the new key");
@@ -73,19 +73,28 @@ int CzelmorApp::SelectDatabase(const QString& prompt) {
         }
         ShowMessage(made.message());
     }
+    // Each file keeps its own key: the one in use for the open file, its stored one for another. The key
+    // field opens empty because a key is never shown; left empty for a file whose key is kept it keeps that
+    // key (unless the file opens without one), so an empty field never throws away the only copy there is.
+    const bool sameFile = path == m_seismicDatabase;
+    const platform::Result<QString> kept =
+        sameFile ? platform::Result<QString>(m_dbPass) : platform::credentialStore().read(DbPassName(path));
     QString key = dialog.m_key;
-    // The key field opens empty because the key is never shown. Left empty for the same keyed file it keeps
-    // the key in use: saving an empty key there would throw away the only copy the program has.
-    if (key.isEmpty() && path == m_seismicDatabase && !m_dbPass.isEmpty() &&
-        !ProbeKey(path, QString()).isEmpty())
-        key = m_dbPass;
-    if (!created && path == m_seismicDatabase && key == m_dbPass) return 1;
+    if (key.isEmpty() && kept && !kept.value().isEmpty() && !ProbeKey(path, QString()).isEmpty())
+        key = kept.value();
+    if (!created && sameFile && key == m_dbPass) return 1;
+    // The file left keeps its key in its own entry, also one an older setup kept for it in one place.
+    if (!sameFile && !m_seismicDatabase.isEmpty()) {
+        QString left;
+        SettleOlderKey(m_seismicDatabase, left);
+    }
 
-    if (key != m_dbPass) {
-        const Status stored = StoreDbPass(key);
+    // An entry that could not be read is written only with a typed key.
+    if (kept ? key != kept.value() : !key.isEmpty()) {
+        const Status stored = StoreDbPass(path, key);
         if (!stored) {
             ShowMessage(QStringLiteral("The database key was not saved!\n%1").arg(stored.message()));
-            if (path == m_seismicDatabase) {
+            if (sameFile) {
                 m_unsavedKey = key;
                 return 2;
             }
@@ -147,10 +156,10 @@ void CzelmorApp::OnChangePassword() {
 
     // The new key goes to the credential store before the file is re-keyed: a file keyed with a key that
     // exists only in this run's memory could not be opened again.
-    const Status stored = StoreDbPass(newKey);
+    const Status stored = StoreDbPass(m_seismicDatabase, newKey);
     if (!stored) {
         // A write that was not confirmed may have left something else there: the key in use goes back.
-        QString where = storeDisagreement(m_dbPass, newKey, RestoreDbPass());
+        QString where = storeDisagreement(m_seismicDatabase, m_dbPass, newKey, RestoreDbPass());
         if (where.isEmpty()) where = QStringLiteral("The database still opens with its old key.");
         ShowMessage(
             QStringLiteral("The database key was not changed!\nThe new key could not be saved: %1\n%2")
@@ -183,7 +192,7 @@ void CzelmorApp::OnChangePassword() {
     const QString file = m_mainDb->m_fileName;
     if (ProbeKey(file, m_dbPass).isEmpty()) {
         OpenMainDatabase(m_seismicDatabase, m_dbPass);
-        const QString where = storeDisagreement(m_dbPass, newKey, RestoreDbPass());
+        const QString where = storeDisagreement(m_seismicDatabase, m_dbPass, newKey, RestoreDbPass());
         message += QLatin1Char('\n') +
                    (where.isEmpty() ? QStringLiteral("The database still opens with its old key.") : where);
     } else if (ProbeKey(file, newKey).isEmpty()) {

@@ -106,14 +106,15 @@ bool CzelmorApp::InitInstance() {
             const char* name;
             QString& fileName;
             QString& path;
-            int (CzelmorApp::*open)(const QString&);
+            int (CzelmorApp::*open)(const QString&, db::SpsOpening);
         };
         const United united[] = {{"sps2D.db", m_sps2DName, m_sps2DPath, &CzelmorApp::OpenSps2DDatabase},
                                  {"sps3D.db", m_sps3DName, m_sps3DPath, &CzelmorApp::OpenSps3DDatabase}};
         for (const United& sps : united) {
             sps.fileName = QString::fromLatin1(sps.name);
             sps.path = QDir(m_dbDirectory).filePath(sps.fileName);
-            // A missing united file may mean the wrong main database; otherwise it is created below.
+            // A missing united file may mean the wrong main database; kept, it stays missing (only an
+            // import makes it), and every command over it names it.
             if (!QFileInfo::exists(sps.path)) {
                 const int selected = SelectDatabase(selectionPrompt());
                 if (selected == 2) m_unsavedKey.clear();
@@ -122,8 +123,9 @@ bool CzelmorApp::InitInstance() {
                     platform::ui().exitProcess(0);
                     return false;
                 }
+                if (!QFileInfo::exists(sps.path)) continue;
             }
-            if ((this->*sps.open)(sps.path) == 0) return false;
+            if ((this->*sps.open)(sps.path, db::SpsOpening::Existing) == 0) return false;
         }
     }
 

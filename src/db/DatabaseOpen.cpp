@@ -100,9 +100,11 @@ Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, c
 }
 
 Status OpenSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& path, SpsKind kind,
-                       bool createIndexes, const QString& encoding) {
+                       bool createIndexes, const QString& encoding, SpsOpening opening) {
     closeIfOpen(connection);
-    if (connection.Open(path, QString(), CSqliteDB::kOpenReadWriteCreate) != 0)
+    const int flags =
+        opening == SpsOpening::Create ? CSqliteDB::kOpenReadWriteCreate : int(db::SQLITE_OPEN_READWRITE);
+    if (connection.Open(path, QString(), flags) != 0)
         return Status::failure(QStringLiteral("%1\nconnect error\n%2").arg(path, connection.m_errorText));
     return PrepareSpsDatabase(connection, listing, kind, createIndexes, encoding);
 }

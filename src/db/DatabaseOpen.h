@@ -42,12 +42,14 @@ platform::Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& 
                                      const QString& tempDirectory, const QString& path = QString(),
                                      const std::function<bool(const QString& path)>& addToForeign = {});
 
-// Opens (creating when missing) an SPS database file on connection without a key, lists its tables
-// into listing and checks the SPS layout, creating missing tables; with createIndexes, also creates
-// the two point indexes of its kind. A new file is made in encoding (the main database's) when one is
-// given; a file in WAL mode is put on a rollback journal.
+// Opens an SPS database file on connection without a key (a missing one is made only with
+// SpsOpening::Create, else the engine refuses it), lists its tables into listing and checks the SPS
+// layout, creating missing tables; with createIndexes, also creates the two point indexes of its kind. A
+// new file is made in encoding (the main database's) when one is given; a file in WAL mode is put on a
+// rollback journal.
 platform::Status OpenSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& path,
-                                 SpsKind kind, bool createIndexes, const QString& encoding = QString());
+                                 SpsKind kind, bool createIndexes, const QString& encoding = QString(),
+                                 SpsOpening opening = SpsOpening::Existing);
 // The same after the connection is open: the encoding, the journal, the listing, the check and the indexes.
 platform::Status PrepareSpsDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, SpsKind kind,
                                     bool createIndexes, const QString& encoding = QString());

@@ -9,6 +9,10 @@ namespace db {
 
 enum class SpsKind { TwoD, ThreeD };
 
+// Whether an opening of an SPS file may make it: only an import (and the targets of a unite or a
+// separation, which receive imported rows) makes one; every other opening finds an existing file or none.
+enum class SpsOpening { Existing, Create };
+
 inline constexpr const char* kUnitedSps2DName = "sps2D.db";
 inline constexpr const char* kUnitedSps3DName = "sps3D.db";
 

@@ -6,6 +6,7 @@
 #include "controls/ChildControl.h"
 #include "controls/ColorStatic.h"
 #include "controls/ListCtrlEx.h"
+#include "db/EditOutcomeText.h"
 #include "lines/LineEditorParts.h"
 #include "lines/ProjectReferences.h"
 #include "lines/SelectAcquiredLines.h"
@@ -230,9 +231,13 @@ void CEditLine::OnInitDialog() {
 
     bool opened = true;
     if (!m_rowid.isEmpty()) {
-        const auto record = lines::LineRecord::load(*m_app.m_mainDb, m_rowid);
+        const auto record = lines::LineRecord::load(*m_app.m_mainDb, m_rowid, m_storedRow);
         if (!record) {
             ui().messageBox(record.message());
+            opened = false;
+        } else if (!m_storedRow.isRead()) {
+            ui().messageBox(db::DeletedByAnotherUserMessage(rowWhat()));
+            m_rowDeleted = true;
             opened = false;
         } else {
             const lines::LineRecord& r = *record;
@@ -314,14 +319,15 @@ void CEditLine::OnInitDialog() {
         SelectProjection(m_projectionName);
     }
 
-    // What an untouched OK is compared with.
+    // What OK compares each field with: only a field that differs from what it showed is written.
     if (m_loaded) {
         m_minGfpShown = m_minGfpEdit->text();
         m_maxGfpShown = m_maxGfpEdit->text();
         m_recordsShown = m_recordsEdit->text();
         m_gfpGapShown = m_gfpGapEdit->text();
+        // Filled also when OK would refuse (no projection yet): the fields are what the editor showed.
         QString problem;
-        m_loaded = collectValues(m_opened, problem);
+        collectValues(m_opened, problem);
     }
 }
 
@@ -578,10 +584,6 @@ bool CEditLine::collectValues(lines::LineWrite& v, QString& problem) {
                      problem) ||
         !typedFigure(m_gfpGapEdit, m_gfpGapShown, QStringLiteral("gfp gap:"), false, gfpGap, problem))
         return false;
-    if (m_projectionCombo->currentIndex() < 0) {
-        problem = QStringLiteral("Projection must be specified!");
-        return false;
-    }
     v.line = m_lineEdit->text();
     v.countryId = heldOrLookedUp(m_countryId, m_countryStatic->text(), &CzelmorApp::GetCountryId);
     v.clientId = heldOrLookedUp(m_clientId, m_clientStatic->text(), &CzelmorApp::GetClientId);
@@ -601,32 +603,62 @@ bool CEditLine::collectValues(lines::LineWrite& v, QString& problem) {
     v.stackedSegy = m_stackedStatic->text();
     v.migratedSegy = m_migratedStatic->text();
     v.comment = m_commentEdit->toPlainText();
+    if (m_projectionCombo->currentIndex() < 0) {
+        problem = QStringLiteral("Projection must be specified!");
+        return false;
+    }
     return true;
 }
 
+QString CEditLine::rowWhat() const {
+    return QStringLiteral("Line %1").arg(m_storedRow.isRead() ? m_storedRow.text(QStringLiteral("line"))
+                                                              : m_lineName);
+}
+
+bool CEditLine::acceptOutcome(const db::RowEditOutcome& outcome,
+                              const std::vector<db::ColumnEdit>& ownWrites) {
+    const QString refused = db::EditOutcomeText(rowWhat(), outcome, outcome.changed, ownWrites);
+    if (!refused.isEmpty()) ui().messageBox(refused);
+    if (outcome.kind == db::RowEditOutcome::Kind::Deleted) {
+        m_rowDeleted = true;
+        done(platform::IDCANCEL);
+    }
+    return outcome.ok();
+}
+
 void CEditLine::OnOK() {
+    // A line found deleted, or one that could not be read, has been reported: there is nothing to write to.
+    if (!m_rowid.isEmpty() && (m_rowDeleted || !m_loaded)) {
+        done(platform::IDCANCEL);
+        return;
+    }
     lines::LineWrite values;
     QString problem;
     if (!collectValues(values, problem)) {
         ui().messageBox(problem);
         return;
     }
-    const bool unchanged = !m_rowid.isEmpty() && m_loaded && values == m_opened;
-    if (!unchanged) {
+    if (m_rowid.isEmpty()) {
         std::int64_t inserted = 0;
-        const platform::Status written = lines::writeLine(*m_app.m_mainDb, m_rowid, values, &inserted);
+        const platform::Status written = lines::insertLine(*m_app.m_mainDb, values, &inserted);
         if (!written) {
             ui().messageBox(written.message());
             return;
         }
         m_insertedRowid = inserted;
-        m_minGfpStored = values.minGfp;
-        m_maxGfpStored = values.maxGfp;
-        m_countryId = values.countryId;
-        m_clientId = values.clientId;
-        m_processorId = values.processorId;
-        m_processingTypeId = values.processingTypeId;
+    } else {
+        // Another user's value in a field the person left stays; one in a field the person changed too
+        // is named, nothing is written, and the editor stays open with the person's values.
+        const db::RowEditOutcome outcome =
+            lines::writeChangedLine(*m_app.m_mainDb, m_storedRow, m_opened, values);
+        if (!acceptOutcome(outcome, m_storedRow.ownWrites())) return;
     }
+    m_minGfpStored = values.minGfp;
+    m_maxGfpStored = values.maxGfp;
+    m_countryId = values.countryId;
+    m_clientId = values.clientId;
+    m_processorId = values.processorId;
+    m_processingTypeId = values.processingTypeId;
     // The caller reads what the controls show.
     m_lineName = m_lineEdit->text();
     m_projectName = m_projectStatic->text();
@@ -693,6 +725,8 @@ void CEditLine::OnLinkAcquiredLine() {
         ui().messageBox(QStringLiteral("Save the new line with OK first, then link its acquired line!"));
         return;
     }
+    // A line that could not be read has been reported; there is nothing to link against.
+    if (!m_storedRow.isRead()) return;
     if (m_projectionId.isEmpty()) {
         ui().messageBox(QStringLiteral("Projection must be specified!"));
         return;
@@ -714,11 +748,8 @@ void CEditLine::OnLinkAcquiredLine() {
                             .arg(dlg.m_alineName, m_lineName),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
-    const platform::Status linked = lines::setAcquiredLineLink(*m_app.m_mainDb, m_rowid, dlg.m_alineId);
-    if (!linked) {
-        ui().messageBox(linked.message());
-        return;
-    }
+    const db::RowEditOutcome linked = lines::setAcquiredLineLink(*m_app.m_mainDb, m_storedRow, dlg.m_alineId);
+    if (!acceptOutcome(linked, {})) return;
     m_alineId = dlg.m_alineId;
     m_alineName = dlg.m_alineName;
     LoadAcquiredLine(m_alineId);
@@ -731,14 +762,13 @@ void CEditLine::OnUnlinkAcquiredLine() {
         ui().messageBox(QStringLiteral("Save the new line with OK first, then link its acquired line!"));
         return;
     }
+    // A line that could not be read has been reported; there is nothing to link against.
+    if (!m_storedRow.isRead()) return;
     if (ui().messageBox(QStringLiteral("Do you really want to unlink acquired line?"), QString(),
                         platform::MB_YESNO) != platform::IDYES)
         return;
-    const platform::Status unlinked = lines::setAcquiredLineLink(*m_app.m_mainDb, m_rowid, QString());
-    if (!unlinked) {
-        ui().messageBox(unlinked.message());
-        return;
-    }
+    const db::RowEditOutcome unlinked = lines::setAcquiredLineLink(*m_app.m_mainDb, m_storedRow, QString());
+    if (!acceptOutcome(unlinked, {})) return;
     clearAcquiredLine();
     m_alineGroup->setTitle(kNoAcquiredLine);
     showAcquiredLine();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/EditedRow.h"
 #include "lines/LineRecord.h"
 #include "lines/WellSearch.h"
 
@@ -29,8 +30,8 @@ class View;
 }
 
 // The modal editor of one processed 2D line: its reference fields, figures, SEG-Y names and comment,
-// its CDP coordinates and the acquired line it is linked to. With a rowid it updates that row on OK,
-// without one it inserts a new line.
+// its CDP coordinates and the acquired line it is linked to. With a rowid OK writes the fields the person
+// changed into that row, without one it inserts a new line.
 class CEditLine : public QDialog {
     Q_OBJECT
 public:
@@ -172,6 +173,8 @@ public:
     QGroupBox* alineGroup() const { return m_alineGroup; }
     QGroupBox* cdpGroup() const { return m_cdpGroup; }
     QPushButton* okButton() const { return m_ok; }
+    // Whether the line was found deleted by another program (the editor then ends with IDCANCEL).
+    bool rowDeleted() const { return m_rowDeleted; }
 
     // ----- set by the caller (see the opening), read back after IDOK
     QString m_caption;
@@ -280,6 +283,15 @@ private:
     QString m_recordsShown;
     QString m_gfpGapShown;
     lines::LineWrite m_opened;
+    // The row as it was read when the editor opened (and as the editor wrote it since): OK and the
+    // acquired-line link write against it.
+    db::EditedRow m_storedRow;
+    bool m_rowDeleted = false;
+    // What a refused write says about the line.
+    QString rowWhat() const;
+    // Says outcome when it was not written (edits are the person's values it did not store, ownWrites
+    // what the editor had written at once); a deleted line ends the editor. True when written or unchanged.
+    bool acceptOutcome(const db::RowEditOutcome& outcome, const std::vector<db::ColumnEdit>& ownWrites);
     std::map<int, std::function<void()>> m_handlers;
 
     QMenuBar* m_menu = nullptr;

@@ -2,6 +2,7 @@
 // near the line, its SEG-Y files and the map.
 #include "lines/EditLine.h"
 
+#include "app/MissingSpsFiles.h"
 #include "app/Numbers.h"
 #include "app/View.h"
 #include "app/Windows.h"
@@ -142,13 +143,18 @@ void CEditLine::OnHeader() {
         ui().messageBox(QStringLiteral("No acquired line belong to the processed line!"));
         return;
     }
+    // The acquired line's SPS file, named before any report is begun when it is missing (and not made):
+    // an empty listing would say the line has no header records.
+    const platform::Result<CSqliteDB*> sps = app::OwnerSps(m_app, db::SpsKind::TwoD, m_alineId, m_alineName);
+    if (!sps) {
+        ui().messageBox(sps.message());
+        return;
+    }
     const QString fileName = QStringLiteral("headertable_%1.txt").arg(m_app.GetUnixTimeNow());
     std::unique_ptr<controls::ReportFile> report =
         controls::OpenListing(m_app, fileName, QStringLiteral("haedertable"));
     if (!report) return;
-    // United mode keeps its one SPS file open; a block that cannot be opened has been reported.
-    if (m_app.m_separated != 0 && m_app.SwitchSps2DDatabase(m_alineId) == 0) return;
-    const auto headers = lines::ReadHeaderLines(*m_app.m_sps2DDb, m_alineId.toLongLong());
+    const auto headers = lines::ReadHeaderLines(**sps, m_alineId.toLongLong());
     if (!headers) {
         ui().messageBox(headers.message());
         return;

@@ -150,17 +150,18 @@ void CEditRLine::OnInitDialog() {
     m_view = app::Windows::view();
 
     if (!m_rowid.isEmpty()) {
-        const auto record = lines::LineRecord::load(*m_app.m_mainDb, m_rowid);
+        // One read: what the editor shows is what OK writes against.
+        const auto record = lines::LineRecord::load(*m_app.m_mainDb, m_rowid, m_storedRow);
         if (!record) {
             ui().messageBox(record.message());
             return;
         }
-        const lines::LineRecord& r = *record;
-        if (m_storedRow.read(*m_app.m_mainDb, QStringLiteral("lines"), m_rowid.toLongLong(),
-                             lines::regionalLineColumns()) == db::EditedRow::Read::Failed) {
-            ui().messageBox(m_storedRow.errorText());
+        if (!m_storedRow.isRead()) {
+            ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Regional line %1").arg(m_line)));
+            m_rowDeleted = true;
             return;
         }
+        const lines::LineRecord& r = *record;
         m_line = r.line;
         m_projectId = r.projectId;
         m_project = m_app.SelectValue(QStringLiteral("project"), QStringLiteral("projects"),
@@ -436,6 +437,10 @@ void CEditRLine::OnComponentLines() {
 // OK ------------------------------------------------------------------------------------------------------
 
 void CEditRLine::OnOK() {
+    if (m_rowDeleted) {
+        done(platform::IDCANCEL);
+        return;
+    }
     m_line = m_lineEdit->text();
     m_project = m_projectStatic->text();
     m_processor = m_processorStatic->text();

@@ -20,100 +20,139 @@ QString failed(const QString& sql, const QString& error) {
 
 } // namespace
 
-platform::Result<LineRecord> LineRecord::load(CSqliteDB& db, const QString& rowid) {
-    const QString sql = QStringLiteral(
-        "SELECT line,aline_id,year,project_id,processor_id,country_id,client_id,projection_id,"
-        "numberofrecords,cdpgap,firstcdp,comment,processingtype_id,mingfp,maxgfp,lastcdp,gfpgap,"
-        "stacked_segy,migrated_segy FROM lines WHERE rowid=?");
-    Statement query(db, sql);
-    if (query.ok()) query.bind(1, rowid);
-    const int rc = query.ok() ? query.step() : 1;
-    LineRecord r;
-    if (rc == db::SQLITE_ROW) {
-        QString* fields[] = {&r.line,
-                             &r.alineId,
-                             &r.year,
-                             &r.projectId,
-                             &r.processorId,
-                             &r.countryId,
-                             &r.clientId,
-                             &r.projectionId,
-                             &r.numberOfRecords,
-                             &r.cdpGap,
-                             &r.firstCdp,
-                             &r.comment,
-                             &r.processingTypeId,
-                             &r.minGfp,
-                             &r.maxGfp,
-                             &r.lastCdp,
-                             &r.gfpGap,
-                             &r.stackedSegy,
-                             &r.migratedSegy};
-        for (int c = 0; c < int(std::size(fields)); ++c)
-            *fields[c] = query.columnText(c);
-        return r;
-    }
-    if (rc == db::SQLITE_DONE) return r;
-    return platform::Result<LineRecord>::failure(failed(sql, query.errorText()));
+QStringList lineRecordColumns() {
+    return {QStringLiteral("line"),
+            QStringLiteral("aline_id"),
+            QStringLiteral("year"),
+            QStringLiteral("project_id"),
+            QStringLiteral("processor_id"),
+            QStringLiteral("country_id"),
+            QStringLiteral("client_id"),
+            QStringLiteral("projection_id"),
+            QStringLiteral("numberofrecords"),
+            QStringLiteral("cdpgap"),
+            QStringLiteral("firstcdp"),
+            QStringLiteral("comment"),
+            QStringLiteral("processingtype_id"),
+            QStringLiteral("mingfp"),
+            QStringLiteral("maxgfp"),
+            QStringLiteral("lastcdp"),
+            QStringLiteral("gfpgap"),
+            QStringLiteral("stacked_segy"),
+            QStringLiteral("migrated_segy")};
 }
 
-platform::Status writeLine(CSqliteDB& db, const QString& rowid, const LineWrite& v,
-                           std::int64_t* insertedRowid) {
-    const bool insert = rowid.isEmpty();
+platform::Result<LineRecord> LineRecord::load(CSqliteDB& db, const QString& rowid, db::EditedRow& row) {
+    const QStringList columns = lineRecordColumns();
+    LineRecord r;
+    switch (row.read(db, QStringLiteral("lines"), rowid.toLongLong(), columns)) {
+    case db::EditedRow::Read::Failed:
+        return platform::Result<LineRecord>::failure(row.errorText());
+    case db::EditedRow::Read::Gone:
+        return r;
+    case db::EditedRow::Read::Found:
+        break;
+    }
+    QString* fields[] = {&r.line,
+                         &r.alineId,
+                         &r.year,
+                         &r.projectId,
+                         &r.processorId,
+                         &r.countryId,
+                         &r.clientId,
+                         &r.projectionId,
+                         &r.numberOfRecords,
+                         &r.cdpGap,
+                         &r.firstCdp,
+                         &r.comment,
+                         &r.processingTypeId,
+                         &r.minGfp,
+                         &r.maxGfp,
+                         &r.lastCdp,
+                         &r.gfpGap,
+                         &r.stackedSegy,
+                         &r.migratedSegy};
+    for (int c = 0; c < int(std::size(fields)); ++c)
+        *fields[c] = row.text(columns[c]);
+    return r;
+}
+
+QStringList lineReferenceColumns() {
+    return {QStringLiteral("line"),
+            QStringLiteral("country_id"),
+            QStringLiteral("client_id"),
+            QStringLiteral("project_id"),
+            QStringLiteral("processor_id"),
+            QStringLiteral("projection_id"),
+            QStringLiteral("processingtype_id")};
+}
+
+QStringList lineWriteColumns() {
+    return lineReferenceColumns() +
+           QStringList{
+               QStringLiteral("numberofrecords"), QStringLiteral("gfpgap"), QStringLiteral("cdpgap"),
+               QStringLiteral("mingfp"),          QStringLiteral("maxgfp"), QStringLiteral("firstcdp"),
+               QStringLiteral("lastcdp"),         QStringLiteral("year"),   QStringLiteral("stacked_segy"),
+               QStringLiteral("migrated_segy"),   QStringLiteral("comment")};
+}
+
+namespace {
+
+// The values of a LineWrite in the order of lineWriteColumns(). Texts are bound as texts, as the quoted
+// values were: the columns' affinity stores numbers as numbers and an empty field as an empty text.
+std::vector<db::SqlValue> lineWriteValues(const LineWrite& v) {
+    return {v.line,         v.countryId,        v.clientId,        v.projectId, v.processorId,
+            v.projectionId, v.processingTypeId, v.numberOfRecords, v.gfpGap,    v.cdpGap,
+            v.minGfp,       v.maxGfp,           v.firstCdp,        v.lastCdp,   v.year,
+            v.stackedSegy,  v.migratedSegy,     v.comment};
+}
+
+} // namespace
+
+platform::Status insertLine(CSqliteDB& db, const LineWrite& v, std::int64_t* insertedRowid) {
     const QString sql =
-        insert
-            ? QStringLiteral("INSERT INTO lines (line,country_id,client_id,project_id,processor_id,"
-                             "projection_id,processingtype_id,numberofrecords,gfpgap,cdpgap,mingfp,maxgfp,"
-                             "firstcdp,lastcdp,year,stacked_segy,migrated_segy,comment,rowid) "
-                             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-            : QStringLiteral("UPDATE lines SET line=?,country_id=?,client_id=?,project_id=?,processor_id=?,"
-                             "projection_id=?,processingtype_id=?,numberofrecords=?,gfpgap=?,cdpgap=?,"
-                             "mingfp=?,maxgfp=?,firstcdp=?,lastcdp=?,year=?,stacked_segy=?,"
-                             "migrated_segy=?,comment=? WHERE rowid=?");
-    // Texts are bound as texts, as the quoted values were: the columns' affinity stores numbers as numbers
-    // and an empty field as an empty text.
-    std::vector<db::SqlValue> values = {
-        v.line,         v.countryId,        v.clientId,        v.projectId, v.processorId,
-        v.projectionId, v.processingTypeId, v.numberOfRecords, v.gfpGap,    v.cdpGap,
-        v.minGfp,       v.maxGfp,           v.firstCdp,        v.lastCdp,   v.year,
-        v.stackedSegy,  v.migratedSegy,     v.comment};
-    if (!insert) values.emplace_back(rowid);
+        QStringLiteral("INSERT INTO lines (%1,rowid) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+            .arg(lineWriteColumns().join(QLatin1Char(',')));
+    std::vector<db::SqlValue> values = lineWriteValues(v);
     // A new line's id is chosen and taken in one transaction.
     Transaction transaction(db, Transaction::Begin::Immediate);
     if (!transaction.ok())
         return platform::Status::failure(failed(QStringLiteral("BEGIN"), transaction.errorText()));
-    std::int64_t newRowid = 0;
-    if (insert) {
-        const platform::Result<std::int64_t> chosen = newLineRowid(db);
-        if (!chosen) return platform::Status::failure(chosen.message());
-        newRowid = *chosen;
-        values.emplace_back(newRowid);
-    }
+    const platform::Result<std::int64_t> chosen = newLineRowid(db);
+    if (!chosen) return platform::Status::failure(chosen.message());
+    values.emplace_back(*chosen);
     Statement statement(db, sql);
     if (!statement.ok()) return platform::Status::failure(failed(sql, statement.errorText()));
     statement.bindAll(values);
     if (statement.exec() != 0) return platform::Status::failure(failed(sql, statement.errorText()));
     if (transaction.commit() != 0)
         return platform::Status::failure(failed(QStringLiteral("COMMIT"), transaction.errorText()));
-    if (insert && insertedRowid) *insertedRowid = newRowid;
+    if (insertedRowid) *insertedRowid = *chosen;
     return {};
 }
 
-platform::Status setAcquiredLineLink(CSqliteDB& db, const QString& lineRowid, const QString& alineId) {
-    if (lineRowid.isEmpty())
-        return platform::Status::failure(
-            QStringLiteral("The processed line is not stored yet: press OK first, then link or unlink "
-                           "its acquired line."));
-    const QString sql = QStringLiteral("UPDATE lines SET aline_id=? WHERE rowid=?");
-    Statement statement(db, sql);
-    if (!statement.ok()) return platform::Status::failure(failed(sql, statement.errorText()));
-    // A chosen rowid is stored as a number, the unlink as an empty text.
-    if (alineId.isEmpty())
-        statement.bindAll({QString(), lineRowid});
-    else
-        statement.bindAll({std::int64_t(app::IntegerValue(alineId)), lineRowid});
-    if (statement.exec() != 0) return platform::Status::failure(failed(sql, statement.errorText()));
-    return {};
+db::RowEditOutcome writeChangedLine(CSqliteDB& db, db::EditedRow& stored, const LineWrite& opened,
+                                    const LineWrite& values) {
+    const QStringList columns = lineWriteColumns();
+    const std::vector<db::SqlValue> before = lineWriteValues(opened);
+    const std::vector<db::SqlValue> after = lineWriteValues(values);
+    db::EditedRow::TypedValues typed;
+    for (int i = 0; i < columns.size(); ++i)
+        // A field the person left as the editor showed it is not written, whatever the file holds now.
+        if (before[std::size_t(i)] != after[std::size_t(i)])
+            typed.emplace_back(columns[i], db::StoredText(after[std::size_t(i)]));
+    return stored.write(db, typed);
+}
+
+db::RowEditOutcome setAcquiredLineLink(CSqliteDB& db, db::EditedRow& stored, const QString& alineId) {
+    // A chosen rowid is stored as a number (the column's affinity), the unlink as an empty text.
+    const QString value = alineId.isEmpty() ? QString() : QString::number(app::IntegerValue(alineId));
+    const db::RowEditOutcome outcome = stored.write(db, {{QStringLiteral("aline_id"), value}});
+    // Written at once, the link is part of the edit: a refusal of OK says that it is stored.
+    if (outcome.kind == db::RowEditOutcome::Kind::Written)
+        for (const db::ColumnEdit& e : outcome.changed)
+            stored.wrote(e.column, e.after);
+    return outcome;
 }
 
 QString gfpPointText(QStringView stored) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/EditedRow.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -37,12 +38,16 @@ struct LineRecord {
     QString stackedSegy;
     QString migratedSegy;
 
-    // The row of rowid (bound); a row that is not there gives empty texts. A failed query gives
+    // The row of rowid, read into row (lineRecordColumns()) so that an edit is written against what was
+    // shown; a row that is not there gives empty texts and leaves row unread. A failed query gives
     // "statement\nmessage".
-    static platform::Result<LineRecord> load(CSqliteDB& db, const QString& rowid);
+    static platform::Result<LineRecord> load(CSqliteDB& db, const QString& rowid, db::EditedRow& row);
 };
 
-// What the line editor's OK writes into a lines row, in the order of the written columns.
+// The columns of a lines row that LineRecord holds, in its order.
+QStringList lineRecordColumns();
+
+// What the line editor's OK writes into a lines row, in the order of lineWriteColumns().
 struct LineWrite {
     QString line;
     QString countryId;
@@ -66,14 +71,25 @@ struct LineWrite {
     bool operator==(const LineWrite&) const = default;
 };
 
-// Inserts a new line (empty rowid) or updates the row of rowid, every value bound as the editor holds
-// it. A failure gives "statement\nmessage"; the new rowid after an insert goes to insertedRowid.
-platform::Status writeLine(CSqliteDB& db, const QString& rowid, const LineWrite& values,
-                           std::int64_t* insertedRowid = nullptr);
+// The name and reference columns of a lines row that both line editors write: line, country, client,
+// project, processor, projection, processing type.
+QStringList lineReferenceColumns();
+// The columns a LineWrite fills, in its order.
+QStringList lineWriteColumns();
 
-// Stores rowid of an acquired line in the line's aline_id (an empty text unlinks). Refused without a
-// line rowid, since no row could change.
-platform::Status setAcquiredLineLink(CSqliteDB& db, const QString& lineRowid, const QString& alineId);
+// Inserts a new line with every value bound as the editor holds it. A failure gives
+// "statement\nmessage"; the new rowid goes to insertedRowid.
+platform::Status insertLine(CSqliteDB& db, const LineWrite& values, std::int64_t* insertedRowid = nullptr);
+
+// Writes the values of values that differ from opened (what the editor showed when it opened on stored),
+// and only those: another user's value in a field the person left stays, one in a field the person changed
+// too is named and nothing is written (db::EditedRow::write).
+db::RowEditOutcome writeChangedLine(CSqliteDB& db, db::EditedRow& stored, const LineWrite& opened,
+                                    const LineWrite& values);
+
+// Stores rowid of an acquired line in the line's aline_id of stored (an empty text unlinks), against the
+// value stored showed: another program's link in the meantime is named, a deleted line said.
+db::RowEditOutcome setAcquiredLineLink(CSqliteDB& db, db::EditedRow& stored, const QString& alineId);
 
 // The point-number text of a stored gfp value: the leading whole number of the text divided by 100,
 // truncated toward zero.

@@ -99,18 +99,9 @@ QStringList componentCells(const RegionalComponent& c, const QString& processorN
 }
 
 QStringList regionalLineColumns() {
-    return {QStringLiteral("line"),
-            QStringLiteral("country_id"),
-            QStringLiteral("client_id"),
-            QStringLiteral("project_id"),
-            QStringLiteral("processor_id"),
-            QStringLiteral("projection_id"),
-            QStringLiteral("processingtype_id"),
-            QStringLiteral("cdpgap"),
-            QStringLiteral("firstcdp"),
-            QStringLiteral("lastcdp"),
-            QStringLiteral("year"),
-            QStringLiteral("comment")};
+    return lineReferenceColumns() + QStringList{QStringLiteral("cdpgap"), QStringLiteral("firstcdp"),
+                                                QStringLiteral("lastcdp"), QStringLiteral("year"),
+                                                QStringLiteral("comment")};
 }
 
 db::RowEditOutcome writeRegionalLine(CSqliteDB& db, db::EditedRow& stored, const RegionalLineWrite& v) {

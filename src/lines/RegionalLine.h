@@ -99,11 +99,10 @@ struct RegionalLineWrite {
     QString year;
     QString comment;
 };
-// The columns of the regional line's row that RegionalLineWrite holds, in its order: what the editor reads
-// when it opens.
+// The columns of the regional line's row that RegionalLineWrite holds, in its order.
 QStringList regionalLineColumns();
-// Writes the values that differ from what stored (read with regionalLineColumns() when the editor opened)
-// showed, and only those: another user's value in a column the person left stays.
+// Writes the values that differ from what stored (read when the editor opened, with at least
+// regionalLineColumns()) showed, and only those: another user's value in a column the person left stays.
 db::RowEditOutcome writeRegionalLine(CSqliteDB& db, db::EditedRow& stored, const RegionalLineWrite& values);
 
 // Rewrites the links of a regional line to the component rowids, in order, and gives every component the

@@ -1,6 +1,8 @@
 // The "Edit" popup of the processed-lines table: the editors on the selected line, and delete.
 #include "lines/TableLines.h"
 
+#include "app/Numbers.h"
+#include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ListSearch.h"
@@ -145,10 +147,14 @@ bool CTableLines::EditLine() {
     m_app.m_reshowParent = 1;
     hide();
     dlg.OnInitDialog();
-    const int result = ui().runModal(dlg);
+    if (!dlg.rowDeleted()) ui().runModal(dlg);
     afterEditor();
-    if (result == platform::IDCANCEL) return false;
-    // The row shows the stored line as a refill would, whichever way the editor ended.
+    if (dlg.rowDeleted()) {
+        RemoveRow(s.rowid);
+        return false;
+    }
+    // The row shows the stored line as a refill would, whichever way the editor ended: a refused OK, the
+    // link written at once or another program's change are in the file, not in the old row.
     UpdateRows({s.rowid});
     return true;
 }
@@ -178,10 +184,14 @@ bool CTableLines::EditRegionalLine() {
     m_app.m_reshowParent = 1;
     hide();
     dlg.OnInitDialog();
-    const int result = ui().runModal(dlg);
+    const int result = dlg.rowDeleted() ? int(platform::IDCANCEL) : ui().runModal(dlg);
     afterEditor();
     if (dlg.rowDeleted()) RemoveRow(s.rowid);
-    if (result == platform::IDCANCEL) return false;
+    if (result == platform::IDCANCEL) {
+        // After a refused OK the row shows what the file holds.
+        UpdateRows({s.rowid});
+        return true;
+    }
 
     const int row = rowIndex().value(s.rowid, -1);
     if (row < 0) return true;
@@ -236,6 +246,7 @@ void CTableLines::OnDeleteLine() {
         ui().messageBox(deleted.message());
         return;
     }
+    if (app::View* view = app::Windows::view()) view->LinesDeleted({std::int64_t(app::IntegerValue(rowid))});
     const int data = rowIndex().value(rowid, -1);
     if (data >= 0) editableRows().removeRow(data);
     reattachRows();

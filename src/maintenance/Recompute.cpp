@@ -194,16 +194,28 @@ RecomputeOutcome Recompute::CalculateAlinesGfps() {
     std::unique_ptr<SpsStatements> sps;
     QString openName = separated ? QString() : QStringLiteral("united");
     QString missingName;
-    if (!separated) sps = std::make_unique<SpsStatements>(*m_app.m_sps2DDb, spsSql);
+    // A united file missing since the start is not made: no line is read from it.
+    const bool unitedMissing = !separated && !m_app.m_sps2DDb->IsOpen();
+    if (!separated && !unitedMissing) sps = std::make_unique<SpsStatements>(*m_app.m_sps2DDb, spsSql);
+    // A line that never had SPS imported has nothing to count and is not missing; one whose figures came
+    // from the missing file keeps them and is named.
+    const auto skip = [&](const Line& line, const QString& name) {
+        if (!m_app.SpsFileNeverMade(db::SpsKind::TwoD, QString::number(line.rowid)))
+            outcome.skipped.append(app::MissingSpsFileEntry(line.name, name));
+    };
 
     for (const Line& line : lines) {
+        if (unitedMissing) {
+            skip(line, QLatin1String(db::kUnitedSps2DName));
+            continue;
+        }
         if (separated) {
             const int blockId = line.rowid < 1 || line.rowid > INT_MAX ? 0 : int(line.rowid);
             const QString name = db::SpsBlockFileName(db::SpsKind::TwoD, blockId);
             if (name == missingName || (name != openName && !m_app.MakeSps2DPath(blockId))) {
                 // Only existing block files are read; the line keeps its figures.
                 missingName = name;
-                outcome.skipped.append(app::MissingSpsFileEntry(line.name, name));
+                skip(line, name);
                 continue;
             }
             if (name != openName) {

@@ -154,7 +154,8 @@ SpsMoveOutcome SeparateSps::Run() {
         }
         const QString target = existed ? path : part;
         // The program's own opening gives a new block file its four tables and indexes.
-        if (!(twoD ? m_app.OpenSps2DDatabase(target) : m_app.OpenSps3DDatabase(target)))
+        const db::SpsOpening making = db::SpsOpening::Create;
+        if (!(twoD ? m_app.OpenSps2DDatabase(target, making) : m_app.OpenSps3DDatabase(target, making)))
             return fail(QString(), QString());
         live.Close();
         if (!SpsMove::run(source, QStringLiteral("ATTACH DATABASE ? AS tgt"), {target}, error))

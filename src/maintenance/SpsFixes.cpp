@@ -291,8 +291,12 @@ CheckEnd SpsFixes::PrepareConvertToReal(std::vector<FixFile>& out) {
 }
 
 bool SpsFixes::PlanBigFile(BigFilePlan& plan) {
-    // In united mode the united file stays open.
-    m_app.SwitchSps3DDatabase(QStringLiteral("99"));
+    // In united mode the united file stays open; a missing file is named, not made.
+    const platform::Status switched = m_app.TrySwitchSps3DDatabase(QStringLiteral("99"));
+    if (!switched) {
+        m_host.showError(switched.message());
+        return false;
+    }
     CSqliteDB& db = *m_app.m_sps3DDb;
     if (!db.IsOpen()) {
         m_host.showError(QStringLiteral("SELECT max(rowid) FROM relations\nDatabase not connected"));

@@ -238,6 +238,9 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
             progress->step();
         }
     }
+    // The copy opens with the original's key: it gets its own entry, the original keeps its one.
+    const platform::Status keyKept =
+        ok && !m_app.m_dbPass.isEmpty() ? m_app.StoreDbPass(copyPath, m_app.m_dbPass) : platform::Status();
     if (ok) {
         m_app.m_seismicDatabase = copyPath;
         m_app.SetDatabasePaths();
@@ -257,6 +260,7 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
     m_app.UpdateTitle();
     outcome.switched = true;
     outcome.message = formatText("%1 database is created and opened", {QFileInfo(copyPath).fileName()});
+    if (!keyKept) outcome.message += formatText("\nThe database key was not saved!\n%1", {keyKept.message()});
     return outcome;
 }
 

@@ -52,7 +52,8 @@ CSqliteDB* AppSpsConnections::connection(db::SpsKind kind, RowId id) {
     m_saidWhy = false;
     CSqliteDB* db = twoD ? m_app.m_sps2DDb.get() : m_app.m_sps3DDb.get();
     if (m_app.m_separated == 0) return db && db->IsOpen() ? db : nullptr;
-    // Switching creates a missing block file, which is right for imports only.
+    // A missing block file holds no points to draw; it is passed over here, before the switch would say
+    // so for every line it holds.
     if (!blockId(id) || !blockFileExists(m_app, kind, id)) return nullptr;
     // A refused file (another main database's among them) is said by the switch, once for a run of ids in
     // its block.

@@ -30,7 +30,9 @@ const QString kCdpCopySql = QStringLiteral(
     "northing FROM cdpcoords WHERE line_id = ? ORDER BY rowid");
 // By the name's index: the "+" keeps the engine from walking every line of the project instead.
 const QString kLineNamedSql = QStringLiteral("SELECT rowid FROM lines WHERE line = ? AND +project_id = ?");
-const QString kLineDeleteSql = QStringLiteral("DELETE FROM lines WHERE rowid = ?");
+const QString kLineDeleteSql = QStringLiteral("DELETE FROM lines WHERE rowid = ? AND project_id = ?");
+const QString kProjectLinesSql = QStringLiteral("SELECT rowid FROM lines WHERE project_id = ?");
+const QString kLinkedLineSql = QStringLiteral("SELECT 1 FROM rlLink2D WHERE line_id = ? LIMIT 1");
 const QString kCdpDeleteSql = QStringLiteral("DELETE FROM cdpcoords WHERE line_id = ?");
 const QString kLinksDeleteSql = QStringLiteral("DELETE FROM rlLink2D WHERE line_id = ? OR rline_id = ?");
 const QString kRegionalInsertSql =
@@ -175,11 +177,28 @@ int RegionalProjects::HasLineNamed(RowId project, const QString& name) {
     return ids.empty() ? 0 : 1;
 }
 
-int RegionalProjects::DeleteLine(RowId line) {
+int RegionalProjects::DeleteLine(RowId project, RowId line) {
     const std::int64_t id = line;
-    return execute(kLineDeleteSql, {id}) && execute(kCdpDeleteSql, {id}) && execute(kLinksDeleteSql, {id, id})
-               ? 1
-               : 0;
+    if (!execute(kLineDeleteSql, {id, std::int64_t(project)})) return 0;
+    // What refers to the id belongs to whichever line holds it now.
+    if (m_db.Changes() == 0) return 1;
+    return execute(kCdpDeleteSql, {id}) && execute(kLinksDeleteSql, {id, id}) ? 1 : 0;
+}
+
+bool RegionalProjects::Lines(RowId project, std::unordered_set<RowId>& lines) {
+    std::vector<RowId> ids;
+    if (!readIds(kProjectLinesSql, {std::int64_t(project)}, ids)) return false;
+    lines.insert(ids.begin(), ids.end());
+    return true;
+}
+
+bool RegionalProjects::KeepLinked(std::unordered_set<RowId>& lines) {
+    for (auto it = lines.begin(); it != lines.end();) {
+        std::vector<RowId> linked;
+        if (!readIds(kLinkedLineSql, {std::int64_t(*it)}, linked)) return false;
+        it = linked.empty() ? lines.erase(it) : std::next(it);
+    }
+    return true;
 }
 
 RowId RegionalProjects::InsertRegionalLine(RowId project, const QString& name) {

@@ -48,8 +48,14 @@ public:
     int CopyLine(RowId source, RowId project, RowId* copy = nullptr);
     // Whether project has a line of that name: 1 yes, 0 no, -1 the query failed.
     int HasLineNamed(RowId project, const QString& name);
-    // Deletes a line with its CDPs and its links, as member and as regional line. 1, or 0 on failure.
-    int DeleteLine(RowId line);
+    // Deletes a line of project with its CDPs and its links, as member and as regional line; a row that is
+    // not a line of project (gone, or its id taken by another line) is left alone with whatever refers to
+    // it. 1, or 0 on failure.
+    int DeleteLine(RowId project, RowId line);
+    // The rowids of project's lines, regional lines included; false when the query failed.
+    bool Lines(RowId project, std::unordered_set<RowId>& lines);
+    // Keeps of lines those that some regional line still links; false when a query failed.
+    bool KeepLinked(std::unordered_set<RowId>& lines);
     // Inserts a regional line of project; its rowid, or 0 when the insert failed.
     RowId InsertRegionalLine(RowId project, const QString& name);
     // The regional lines of project in stored order; false when the query failed.

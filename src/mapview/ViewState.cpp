@@ -275,6 +275,58 @@ void ViewState::UnselectLines() {
     m_markedPoint = MapPoint();
 }
 
+std::size_t ViewState::RemoveLines(const std::unordered_set<RowId>& lineIds) {
+    if (lineIds.empty()) return 0;
+    const auto valid = [](std::int32_t index, std::size_t size) {
+        return index >= 0 && std::size_t(index) < size;
+    };
+    // Old line index to new, -1 for a line taken off; a project goes only when it lost a line and kept none.
+    std::vector<std::int32_t> lineIndex(vL.size(), -1);
+    std::vector<char> projectLost(vP2D.size(), 0);
+    std::vector<char> projectKept(vP2D.size(), 0);
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < vL.size(); ++i) {
+        const std::int32_t project = vL[i].vP2D_index;
+        const bool removed = lineIds.count(vL[i].line_id) != 0;
+        if (valid(project, vP2D.size())) (removed ? projectLost : projectKept)[std::size_t(project)] = 1;
+        if (removed) continue;
+        lineIndex[i] = std::int32_t(lines);
+        if (lines != i) vL[lines] = std::move(vL[i]);
+        ++lines;
+    }
+    const std::size_t removed = vL.size() - lines;
+    if (removed == 0) return 0;
+    vL.resize(lines);
+
+    std::size_t points = 0;
+    for (std::size_t i = 0; i < vC.size(); ++i) {
+        MapCdpPoint p = vC[i];
+        if (valid(p.vL_index, lineIndex.size())) {
+            const std::int32_t line = lineIndex[std::size_t(p.vL_index)];
+            if (line < 0) {
+                if (p.type == LINE_TYPE_SELECTED) m_selectedCdpCount = std::max(0, m_selectedCdpCount - 1);
+                continue;
+            }
+            p.vL_index = line;
+        }
+        vC[points++] = p;
+    }
+    vC.resize(points);
+
+    std::vector<std::int32_t> projectIndex(vP2D.size(), -1);
+    std::size_t projects = 0;
+    for (std::size_t i = 0; i < vP2D.size(); ++i) {
+        if (projectLost[i] && !projectKept[i]) continue;
+        projectIndex[i] = std::int32_t(projects);
+        if (projects != i) vP2D[projects] = std::move(vP2D[i]);
+        ++projects;
+    }
+    vP2D.resize(projects);
+    for (MapLine2D& l : vL)
+        if (valid(l.vP2D_index, projectIndex.size())) l.vP2D_index = projectIndex[std::size_t(l.vP2D_index)];
+    return removed;
+}
+
 void ViewState::SetFrame(const MapRect& frame) {
     m_frame = frame;
     m_frameSet = 1;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace mapview {
@@ -224,6 +225,10 @@ struct ViewState : app::DisplayRequests {
     void ToggleLine(std::int32_t line);
     // Gives every line and point back its loaded type, and forgets the marked point.
     void UnselectLines();
+    // Takes the lines with these rowids off the map: every entry of each with its CDP points (the
+    // selection count loses the selected ones), and the projects left without a line. The other records
+    // keep their order and their indexes follow them. The number of entries taken off.
+    std::size_t RemoveLines(const std::unordered_set<RowId>& lineIds);
     // Makes the rectangle (left = smallest easting, top = smallest northing) the frame and the extent;
     // the next paint shows it whole.
     void SetFrame(const MapRect& frame);

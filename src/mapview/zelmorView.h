@@ -163,6 +163,8 @@ public:
     void ResetDisplayLists();
     // Empties the map: lists, frame, current projection; the view shows nothing.
     void OnClearScreen() override;
+    // A window deleted these lines: ForgetLines.
+    void LinesDeleted(const std::vector<std::int64_t>& lineIds) override;
     void SetSwitch(app::ViewSwitch which, int value) override;
     int Switch(app::ViewSwitch which) const override;
     QStringList wellShapeNames() const override { return m_state.m_wellShapeNames; }
@@ -437,7 +439,11 @@ private:
     // The rowids of the current regional project's regional lines (none without a current project); false
     // after a failed query, which is said.
     bool RegionalLineIds(std::unordered_set<mapview::RowId>& ids);
-    // Links (or, regional 0, unlinks) the lines of vL at these indexes in one transaction.
+    // After the lines with these rowids were deleted or found gone: the map, its lists and counts, and the
+    // assigned flags forget them.
+    void ForgetLines(const std::unordered_set<mapview::RowId>& lineIds);
+    // Links (or, regional 0, unlinks) the lines of vL at these indexes in one transaction; every entry
+    // of a line shows it.
     bool LinkLines(const std::vector<std::size_t>& lines, mapview::RowId regional);
     // After a change of the lines' draw flags: the lists over the lines, and the map.
     void ShowDrawFlags();

@@ -7,6 +7,7 @@
 #include "app/zelmorApp.h"
 #include "controls/GetString.h"
 #include "db/Statement.h"
+#include "mapview/DisplayLoader.h"
 #include "mapview/RegionalProjects.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
@@ -97,14 +98,31 @@ bool CzelmorView::OnUpdateRegionalProject() {
     RegionalProjects regional(db);
     const RowId project = m_state.m_regionalProjectId.toLongLong();
     const mapview::ViewState& s = m_state;
+    // A line of the project is switched off when none of its entries is drawn; each counts once.
+    std::unordered_set<RowId> drawn;
+    for (const mapview::MapLine2D& line : s.vL)
+        if (line.project_id == project && line.draw) drawn.insert(line.line_id);
+    std::vector<RowId> switchedOff;
+    {
+        std::unordered_set<RowId> seen;
+        for (const mapview::MapLine2D& line : s.vL)
+            if (line.project_id == project && !line.draw && drawn.count(line.line_id) == 0 &&
+                seen.insert(line.line_id).second)
+                switchedOff.push_back(line.line_id);
+    }
+    // Only rows that are still the project's lines are counted, deleted or kept on the map.
+    std::unordered_set<RowId> stored;
+    if (!regional.Lines(project, stored)) {
+        ui().messageBox(regional.errorText());
+        return false;
+    }
     // Nothing is deleted that the person did not agree to: a line switched off by mistake stays.
     std::unordered_set<RowId> regionalLines;
     if (!RegionalLineIds(regionalLines)) return false;
     int lines = 0;
     int regionals = 0;
-    for (const mapview::MapLine2D& line : s.vL)
-        if (line.project_id == project && !line.draw)
-            ++(regionalLines.count(line.line_id) != 0 ? regionals : lines);
+    for (const RowId id : switchedOff)
+        if (stored.count(id) != 0) ++(regionalLines.count(id) != 0 ? regionals : lines);
     if (lines + regionals > 0) {
         const QString question =
             QStringLiteral(
@@ -122,6 +140,10 @@ bool CzelmorView::OnUpdateRegionalProject() {
         ui().messageBox(db.m_errorText);
         return false;
     }
+    // The entries that leave the map once the update is committed.
+    std::unordered_set<RowId> gone;
+    for (const mapview::MapLine2D& line : s.vL)
+        if (line.project_id == project && stored.count(line.line_id) == 0) gone.insert(line.line_id);
     bool failed = false;
     {
         std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
@@ -129,22 +151,22 @@ bool CzelmorView::OnUpdateRegionalProject() {
                         int(3 * s.vL.size()));
         bool cancelled = false;
         // Switched-off lines of the project go, with their CDPs and links.
-        for (const mapview::MapLine2D& line : s.vL) {
+        for (const RowId id : switchedOff) {
             if (!progress->step()) {
                 cancelled = true;
                 break;
             }
-            if (line.project_id != project || line.draw) continue;
-            if (regional.DeleteLine(line.line_id) == 0) {
+            if (regional.DeleteLine(project, id) == 0) {
                 failed = true;
                 break;
             }
+            gone.insert(id);
         }
-        // Drawn lines whose names the project lacks are copied into it.
+        // Drawn lines of other projects whose names the project lacks are copied into it.
         for (std::size_t i = 0; !failed && !cancelled && i < s.vL.size(); ++i) {
             if (!progress->step()) break;
             const mapview::MapLine2D& line = s.vL[i];
-            if (!line.draw) continue;
+            if (!line.draw || line.project_id == project) continue;
             const int present = regional.HasLineNamed(project, line.linename);
             if (present < 0 || (present == 0 && regional.CopyLine(line.line_id, project) == 0)) failed = true;
         }
@@ -160,7 +182,32 @@ bool CzelmorView::OnUpdateRegionalProject() {
         ui().messageBox(db.m_errorText);
         return false;
     }
+    ForgetLines(gone);
     return true;
+}
+
+void CzelmorView::LinesDeleted(const std::vector<std::int64_t>& lineIds) {
+    ForgetLines(std::unordered_set<RowId>(lineIds.begin(), lineIds.end()));
+}
+
+void CzelmorView::ForgetLines(const std::unordered_set<RowId>& lineIds) {
+    if (m_state.RemoveLines(lineIds) == 0) return;
+    m_clickedLine = -1;
+    // A deleted regional line took its members' links with it.
+    std::unordered_set<RowId> assigned;
+    for (const mapview::MapLine2D& line : m_state.vL)
+        if (line.assigned) assigned.insert(line.line_id);
+    RegionalProjects links(*m_app.m_mainDb);
+    if (links.KeepLinked(assigned)) {
+        for (mapview::MapLine2D& line : m_state.vL)
+            line.assigned = assigned.count(line.line_id) != 0 ? 1 : 0;
+    } else {
+        ui().messageBox(links.errorText());
+    }
+    if (m_state.HasDataToShow()) m_state.ComputeExtent();
+    ObjectsChanged(mapview::kListProjects2D | mapview::kListLines2D | mapview::kListProjects2DInFrame |
+                   mapview::kListLines2DInFrame);
+    InvalidateMap();
 }
 
 void CzelmorView::MarkAssignedLines() {

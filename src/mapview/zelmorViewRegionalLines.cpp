@@ -72,8 +72,11 @@ bool CzelmorView::LinkLines(const std::vector<std::size_t>& lines, RowId regiona
             return false;
         }
     }
+    std::unordered_set<RowId> changed;
     for (std::size_t i : lines)
-        m_state.vL[i].assigned = regional != 0 ? 1 : 0;
+        changed.insert(m_state.vL[i].line_id);
+    for (mapview::MapLine2D& line : m_state.vL)
+        if (changed.count(line.line_id) != 0) line.assigned = regional != 0 ? 1 : 0;
     InvalidateMap();
     UpdateCommandStates();
     return true;
@@ -185,7 +188,10 @@ void CzelmorView::OnDisplayAllRegionalLines() {
 
 void CzelmorView::OnRemoveClickedLine() {
     if (m_clickedLine < 0 || std::size_t(m_clickedLine) >= m_state.vL.size()) return;
-    m_state.vL[std::size_t(m_clickedLine)].draw = 0;
+    // A line shown twice leaves the screen with both its entries.
+    const RowId line = m_state.vL[std::size_t(m_clickedLine)].line_id;
+    for (mapview::MapLine2D& l : m_state.vL)
+        if (l.line_id == line) l.draw = 0;
     ShowDrawFlags();
 }
 

@@ -58,6 +58,18 @@ void appendWindows1250(std::string& out, const char16_t* text, qsizetype size) {
     }
 }
 
+QString missingInWindows1250(QStringView text) {
+    const auto& table = windows1250Table();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            return text.mid(i, 2).toString();
+        if (!table[c]) return QString(QChar(c));
+    }
+    return QString();
+}
+
 QByteArray toWindows1250(QStringView text) {
     std::string bytes;
     bytes.reserve(std::size_t(text.size()));

@@ -16,6 +16,9 @@ QString fromWindows1250(QByteArrayView bytes);
 QByteArray toWindows1250(QStringView text);
 // The same for writers that fill their own buffer: appends size UTF-16 units of text to out.
 void appendWindows1250(std::string& out, const char16_t* text, qsizetype size);
+// The first character of text that Windows-1250 lacks (a surrogate pair is one character); empty when the
+// code page holds them all.
+QString missingInWindows1250(QStringView text);
 
 // Text of an input file: UTF-8 (a byte-order mark is dropped) when the bytes are valid UTF-8,
 // otherwise Windows-1250.

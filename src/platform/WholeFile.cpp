@@ -1,10 +1,14 @@
 #include "platform/WholeFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -46,6 +50,28 @@ std::optional<qint64> freeBytes(int fd) {
 
 QString systemText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// rename() that never replaces a file already at to (EEXIST).
+int renameNoReplace(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
+    // A file system that cannot refuse by itself: the name is seen free first.
+    struct stat st {};
+    if (::lstat(to, &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+// The renames of a folder reach the disk; where the folder cannot be synced they still stand.
+void syncFolderOf(const QString& path) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    (void)::close(fd);
 }
 
 QString groupName(gid_t gid) {
@@ -101,7 +127,12 @@ QIODevice& WholeFile::device() {
     return *m_sink;
 }
 
+void WholeFile::keepOldAs(const QString& backupPath) {
+    m_backup = backupPath;
+}
+
 bool WholeFile::open() {
+    if (!m_backup.isEmpty()) return openBeside();
     const QByteArray name = QFile::encodeName(m_path);
     struct stat old {};
     const bool exists = ::stat(name.constData(), &old) == 0;
@@ -148,6 +179,56 @@ bool WholeFile::openInPlace() {
         QStringLiteral("%1 was written in place: its folder does not allow a new file to be made beside it. "
                        "A crash during such a write leaves the file incomplete.")
             .arg(m_path);
+    return true;
+}
+
+bool WholeFile::openBeside() {
+    m_way = Way::Backup;
+    // Beside the name itself: the folder a link stands in, not its target's.
+    const QFileInfo info(m_path);
+    const QByteArray base =
+        QFile::encodeName(QDir(info.absolutePath()).filePath(QStringLiteral(".%1.").arg(info.fileName())));
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        const QByteArray name = base + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_temporary = name;
+        } else if (errno != EEXIST) {
+            failWithErrno(errno);
+            return false;
+        }
+    }
+    if (m_fd < 0) {
+        fail(QStringLiteral("no free temporary name beside it"));
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(m_path);
+    struct stat old {};
+    if (::lstat(name.constData(), &old) == 0) {
+        if (S_ISREG(old.st_mode))
+            keepOwnership(int(old.st_mode & 07777), old.st_uid, old.st_gid);
+        else if (S_ISLNK(old.st_mode) && ::stat(name.constData(), &old) == 0 && S_ISREG(old.st_mode))
+            (void)::fchmod(m_fd, old.st_mode & 07777);
+    }
+    return true;
+}
+
+bool WholeFile::renameBehindBackup() {
+    const QByteArray name = QFile::encodeName(m_path);
+    struct stat old {};
+    const bool kept = ::lstat(name.constData(), &old) == 0;
+    if (kept && renameNoReplace(name.constData(), QFile::encodeName(m_backup).constData()) != 0) {
+        fail(QStringLiteral("it can not be renamed to %1: %2").arg(m_backup, systemText(errno)));
+        return false;
+    }
+    if (::rename(m_temporary.constData(), name.constData()) != 0) {
+        const int error = errno;
+        if (kept) (void)::rename(QFile::encodeName(m_backup).constData(), name.constData());
+        failWithErrno(error);
+        return false;
+    }
+    syncFolderOf(m_path);
     return true;
 }
 
@@ -295,6 +376,15 @@ bool WholeFile::commit() {
             fail(m_file.errorString());
             return false;
         }
+    } else if (m_way == Way::Backup) {
+        const int fd = m_fd;
+        m_fd = -1;
+        const bool closed = ::close(fd) == 0;
+        if (!closed) failWithErrno(errno);
+        if (!closed || !renameBehindBackup()) {
+            (void)::unlink(m_temporary.constData());
+            return false;
+        }
     } else {
         const int fd = m_fd;
         m_fd = -1;
@@ -323,6 +413,7 @@ void WholeFile::closeTarget() {
         (void)m_file.commit();
     } else {
         (void)::close(fd);
+        if (m_way == Way::Backup) (void)::unlink(m_temporary.constData());
     }
 }
 

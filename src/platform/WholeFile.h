@@ -34,6 +34,13 @@ public:
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
 
+    // Makes the commit replace the name itself rather than the file it leads to, keeping what stood there:
+    // that file, or a symbolic link (whose target is never written), is renamed to backupPath, then the new
+    // file, made beside it, takes the name. The folder's rights decide, not the old file's: a read-only
+    // file in a writable folder is replaced. The new file takes the old one's mode (a link's: its
+    // target's) and a replaced file's group; nothing is ever written in place. Called before open().
+    void keepOldAs(const QString& backupPath);
+
     // Creates the temporary file (or opens the target where it is written directly); false with
     // errorString() when it cannot be made.
     bool open();
@@ -85,9 +92,13 @@ public:
 
 private:
     class Sink;
-    enum class Way { Replace, InPlace, Direct };
+    enum class Way { Replace, InPlace, Direct, Backup };
 
     bool openInPlace();
+    bool openBeside();
+    // Renames the old file to the backup name and the new one to the target's; false after a failure,
+    // with the old file back under its name.
+    bool renameBehindBackup();
     // Empty once room for length bytes from offset is held for the file written in place, else the reason.
     QString holdRoom(qint64 offset, qint64 length) const;
     void keepOwnership(int mode, unsigned uid, unsigned gid);
@@ -97,6 +108,10 @@ private:
     void failWithErrno(int error);
 
     QString m_path;
+    // The name the old file is kept under, for a file made beside its target; empty otherwise.
+    QString m_backup;
+    // That file's temporary name.
+    QByteArray m_temporary;
     QSaveFile m_file;
     std::unique_ptr<Sink> m_sink;
     Way m_way = Way::Replace;

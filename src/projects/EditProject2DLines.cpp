@@ -116,19 +116,7 @@ void CEditProject2D::EditSelectedRegionalLine() {
     if (!afterLineEditor(m_app.m_reshowParent)) return;
     if (result == platform::IDCANCEL) return;
 
-    // The projection the editor ended with: the project's unless another one was chosen there.
-    const QString projectionId =
-        fields.resultProjectionId.isEmpty() ? m_projectionId : fields.resultProjectionId;
-    if (!m_app.ExecuteMainSql(
-            QStringLiteral(
-                "UPDATE lines SET\t\tline\t\t\t\t=?,\t\tcountry_id\t\t\t=?,\t\tclient_id\t\t\t=?,\t\t"
-                "project_id\t\t\t=?,\t\tprocessor_id\t\t=?,\t\tprojection_id\t\t=?,\t\t"
-                "processingtype_id\t=?,\t\tcdpgap\t\t\t\t=?,\t\tfirstcdp\t\t\t=?,\t\tlastcdp\t\t\t\t=?,\t\t"
-                "year\t\t\t\t=?,\t\tcomment\t\t\t\t=? \t\tWHERE rowid=?"),
-            {fields.lineName, fields.countryId, fields.clientId, fields.projectId, fields.processorId,
-             projectionId, fields.processingTypeId, fields.cdpGap, fields.firstCdp, fields.lastCdp,
-             fields.year, fields.comment, fields.rowid}))
-        return;
+    // The editor has written the fields the person changed; the row shows its values.
     const std::pair<int, const QString&> cells[] = {
         {LC_LINE, fields.lineName},           {LC_PROCESSOR, fields.processorName},
         {LC_CDPGAP, fields.cdpGap},           {LC_MINCDP, fields.firstCdp},

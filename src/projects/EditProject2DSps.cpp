@@ -2,6 +2,7 @@
 // record tables, the header listing and the table checks. The SPS windows above this folder run them.
 #include "projects/EditProject2D.h"
 
+#include "app/MissingSpsFiles.h"
 #include "app/SpsTableCheckFields.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
@@ -121,14 +122,18 @@ void CEditProject2D::OnSpsHeader() {
     const int row = selectedRowWithAcquiredLine();
     if (row < 0) return;
     const QString alineId = m_list->GetCellText(row, LC_ALINE_ID);
+    // The line's SPS file, named before any report is begun when it is missing (and not made): an empty
+    // listing would say the line has no header records.
+    const platform::Result<CSqliteDB*> sps =
+        app::OwnerSps(m_app, db::SpsKind::TwoD, alineId, m_list->GetCellText(row, LC_ALINE));
+    if (!sps) {
+        ui().messageBox(sps.message());
+        return;
+    }
     const QString fileName = QStringLiteral("headertable_%1.txt").arg(m_app.GetUnixTimeNow());
     std::unique_ptr<controls::ReportFile> report =
         controls::OpenListing(m_app, fileName, QStringLiteral("haedertable"));
     if (!report) return;
-    // With separated SPS databases the line's block file (a block that cannot be opened has told why);
-    // otherwise the one 2D SPS database.
-    if (m_app.m_separated != 0 && m_app.SwitchSps2DDatabase(alineId) == 0) return;
-    if (!m_app.m_sps2DDb) return;
     if (!RunSps2DQuery(QStringLiteral("SELECT line FROM headers WHERE aproject_id='0' AND id=?"),
                        {alineRowid(alineId)}))
         return;

@@ -152,28 +152,20 @@ void CEditProject3D::OnCreatePoligonFromRanges() {
     dlg.OnInitDialog();
     // Cancel keeps the old vertices: nothing has been deleted yet.
     if (ui().runModal(dlg) != platform::IDOK) return;
-    m_minInline = dlg.m_minInline;
-    m_maxInline = dlg.m_maxInline;
-    m_minXline = dlg.m_minXline;
-    m_maxXline = dlg.m_maxXline;
-    setStatic(IDC_MIN_INLINE, m_minInline);
-    setStatic(IDC_MAX_INLINE, m_maxInline);
-    setStatic(IDC_MIN_XLINE, m_minXline);
-    setStatic(IDC_MAX_XLINE, m_maxXline);
-    if (m_minInline.isEmpty() || m_maxInline.isEmpty() || m_minXline.isEmpty() || m_maxXline.isEmpty()) {
+    // The editor's ranges stay those of the stored poligon until the new one is stored: every later tool
+    // answers from them.
+    const QString* const texts[] = {&dlg.m_minInline, &dlg.m_maxInline, &dlg.m_minXline, &dlg.m_maxXline};
+    if (std::any_of(std::begin(texts), std::end(texts), [](const QString* t) { return t->isEmpty(); })) {
         ui().messageBox(QStringLiteral("Min-max values of inlines and xlines not defined!"));
         return;
     }
     // Each range is read whole: "250.5" or "3OO" replaces nothing.
     std::int32_t numbers[4] = {};
-    const std::pair<const QString*, const char*> typed[] = {{&m_minInline, "inline range"},
-                                                            {&m_maxInline, "inline range"},
-                                                            {&m_minXline, "xline range"},
-                                                            {&m_maxXline, "xline range"}};
+    const char* const captions[] = {"inline range", "inline range", "xline range", "xline range"};
     for (int i = 0; i < 4; ++i) {
-        const auto number = poligon3d::TypedLineNumber(*typed[i].first);
+        const auto number = poligon3d::TypedLineNumber(*texts[i]);
         if (!number) {
-            ui().messageBox(QStringLiteral("%1: %2").arg(QLatin1String(typed[i].second), number.message()));
+            ui().messageBox(QStringLiteral("%1: %2").arg(QLatin1String(captions[i]), number.message()));
             return;
         }
         numbers[i] = *number;
@@ -187,6 +179,13 @@ void CEditProject3D::OnCreatePoligonFromRanges() {
     for (const poligon3d::Vertex& vertex : poligon3d::RectangleVertices(minIl, maxIl, minXl, maxXl))
         rows.emplace_back(vertex.il, vertex.xl);
     if (!written(poligon3d::ReplaceVertices(*m_app.m_mainDb, m_rowid, rows))) return;
+    // The ranges of the rectangle now stored.
+    QString* const ranges[] = {&m_minInline, &m_maxInline, &m_minXline, &m_maxXline};
+    const int statics[] = {IDC_MIN_INLINE, IDC_MAX_INLINE, IDC_MIN_XLINE, IDC_MAX_XLINE};
+    for (int i = 0; i < 4; ++i) {
+        *ranges[i] = QString::number(numbers[i]);
+        setStatic(statics[i], *ranges[i]);
+    }
     poligonChanged(false);
     ui().messageBox(QStringLiteral("5 point are inserted into poligon table"), QString(),
                     platform::MB_OK | platform::MB_ICONINFORMATION);

@@ -5,8 +5,7 @@
 #include "controls/ChildControl.h"
 #include "controls/ColorStatic.h"
 #include "controls/Listing.h"
-#include "db/Factory.h"
-#include "db/SqliteDBRecordSet.h"
+#include "db/EditOutcomeText.h"
 #include "db/Statement.h"
 #include "platform/Ui.h"
 
@@ -72,57 +71,35 @@ void CEditProjectOther::showEvent(QShowEvent* event) {
 void CEditProjectOther::OnInitDialog() {
     if (m_initialised) return;
     m_initialised = true;
-    const QString sql = QStringLiteral("SELECT rowid,* FROM projects WHERE rowid=?");
-    std::unique_ptr<CSqliteDBRecordSet> set(db::CreateRecordSet());
-    Statement statement(*m_app.m_mainDb, sql);
-    int rc = -1;
-    if (statement.ok()) {
-        statement.bindAll({m_rowid});
-        rc = set->Query(statement);
-    } else {
-        set->m_errorText = statement.errorText();
-    }
-    if (rc != CSqliteDBRecordSet::SRS_OK) {
-        ui().messageBox(sql + QLatin1Char('\n') + set->m_errorText);
+    const QStringList columns = {
+        QStringLiteral("project"),        QStringLiteral("projectnumber1"), QStringLiteral("projectnumber2"),
+        QStringLiteral("projecttype_id"), QStringLiteral("reportnumber"),   QStringLiteral("country_id"),
+        QStringLiteral("client_id"),      QStringLiteral("processor_id"),   QStringLiteral("projection_id"),
+        QStringLiteral("startdate"),      QStringLiteral("plandate"),       QStringLiteral("enddate"),
+        QStringLiteral("comment")};
+    const db::EditedRow::Read read =
+        m_storedRow.read(*m_app.m_mainDb, QStringLiteral("projects"), m_rowid.toLongLong(), columns);
+    if (read != db::EditedRow::Read::Found) {
+        ui().messageBox(read == db::EditedRow::Read::Gone
+                            ? db::DeletedByAnotherUserMessage(QStringLiteral("Project %1").arg(m_rowid))
+                            : m_storedRow.errorText());
         // Nothing was read, so there is nothing OK could write back.
         m_ok->setEnabled(false);
         return;
     }
-    // rowid, then the columns of projects in table order.
-    enum {
-        Q_ROWID,
-        Q_XID,
-        Q_PROJECT,
-        Q_NUMBER1,
-        Q_NUMBER2,
-        Q_YEAR,
-        Q_PROJECTTYPE_ID,
-        Q_REPORTNUMBER,
-        Q_COUNTRY_ID,
-        Q_CLIENT_ID,
-        Q_PROCESSOR_ID,
-        Q_PROJECTION_ID,
-        Q_STARTDATE,
-        Q_PLANDATE,
-        Q_ENDDATE,
-        Q_COMMENT,
-    };
-    auto cell = [&set](int column) {
-        return set->GetRowCount() > 0 && column < set->columnCount() ? set->cell(0, column).toString()
-                                                                     : QString();
-    };
-    m_project = cell(Q_PROJECT);
-    m_countryId = cell(Q_COUNTRY_ID);
-    m_clientId = cell(Q_CLIENT_ID);
-    m_processorId = cell(Q_PROCESSOR_ID);
-    m_projectTypeId = cell(Q_PROJECTTYPE_ID);
-    m_projectNumber1 = cell(Q_NUMBER1);
-    m_startDate = cell(Q_STARTDATE);
-    m_planDate = cell(Q_PLANDATE);
-    m_endDate = cell(Q_ENDDATE);
-    m_reportNumber = cell(Q_REPORTNUMBER);
-    m_comment = cell(Q_COMMENT);
-    const QString storedNumber = cell(Q_NUMBER2);
+    auto cell = [this](const char* column) { return m_storedRow.text(QString::fromLatin1(column)); };
+    m_project = cell("project");
+    m_countryId = cell("country_id");
+    m_clientId = cell("client_id");
+    m_processorId = cell("processor_id");
+    m_projectTypeId = cell("projecttype_id");
+    m_projectNumber1 = cell("projectnumber1");
+    m_startDate = cell("startdate");
+    m_planDate = cell("plandate");
+    m_endDate = cell("enddate");
+    m_reportNumber = cell("reportnumber");
+    m_comment = cell("comment");
+    const QString storedNumber = cell("projectnumber2");
     if (m_projectNumber2.isEmpty()) m_projectNumber2 = storedNumber;
 
     loadDescription();
@@ -137,7 +114,7 @@ void CEditProjectOther::OnInitDialog() {
     m_endDateText = m_app.UnixToDate(m_endDate);
     // The stored projection stays the project's own; only a row without one takes its country's first,
     // and a new country brings its first (countryPicked).
-    m_projectionId = cell(Q_PROJECTION_ID);
+    m_projectionId = cell("projection_id");
     if (m_projectionId.isEmpty()) m_projectionId = firstProjectionOf(m_countryId);
 
     setWindowTitle(m_project);
@@ -146,6 +123,10 @@ void CEditProjectOther::OnInitDialog() {
     m_stored.texts = controlTexts();
     m_stored.texts[6] = storedNumber;
     m_stored.ids = idsNow();
+    m_openedRow = rowValues(m_stored.texts);
+    // A projection the row lacks and the editor chose counts as a change.
+    for (auto& [column, value] : m_openedRow)
+        if (column == QLatin1String("projection_id")) value = cell("projection_id");
     fillProcessorsCombo();
     disableWithoutEditRight({IDC_PROJECT, IDC_PROJECTNUMBER, IDC_REPORTNUMBER, IDC_COMMENT,
                              IDC_LABEL_PROJECTTYPE, IDC_LABEL_TYPECODE, IDC_LABEL_PROJECTNUMBER,
@@ -187,33 +168,61 @@ void CEditProjectOther::OnClickedOk() {
         done(platform::IDOK);
         return;
     }
-    const QString sql = QStringLiteral(
-        "UPDATE projects SET\t\t\tproject\t\t\t=?,\t\t\tcountry_id\t\t=?,\t\t\tprojection_id\t=?,\t\t\t"
-        "projecttype_id\t=?,\t\t\tclient_id\t\t=?,\t\t\tprocessor_id\t=?,\t\t\tstartdate\t\t=?,\t\t\t"
-        "plandate\t\t=?,\t\t\tenddate\t\t\t=?,\t\t\tcomment\t\t\t=?,\t\t\tprojectnumber1\t=?,\t\t\t"
-        "projectnumber2\t=?,\t\t\treportnumber\t=?\t\t\tWHERE rowid\t\t=?");
-    // In the order of the statement's columns.
-    const std::vector<std::pair<QString, QString>> row = {{QStringLiteral("project"), texts[0]},
-                                                          {QStringLiteral("country_id"), m_countryId},
-                                                          {QStringLiteral("projection_id"), m_projectionId},
-                                                          {QStringLiteral("projecttype_id"), m_projectTypeId},
-                                                          {QStringLiteral("client_id"), m_clientId},
-                                                          {QStringLiteral("processor_id"), m_processorId},
-                                                          {QStringLiteral("startdate"), m_startDate},
-                                                          {QStringLiteral("plandate"), m_planDate},
-                                                          {QStringLiteral("enddate"), m_endDate},
-                                                          {QStringLiteral("comment"), texts[11]},
-                                                          {QStringLiteral("projectnumber1"), texts[5]},
-                                                          {QStringLiteral("projectnumber2"), texts[6]},
-                                                          {QStringLiteral("reportnumber"), texts[10]}};
-    std::vector<db::SqlValue> values;
-    for (const auto& column : row)
-        values.emplace_back(column.second);
-    values.emplace_back(m_rowid);
-    if (!m_app.ExecuteMainSql(sql, values)) return;
+    const db::EditedRow::TypedValues now = rowValues(texts);
+    if (m_isNew) {
+        // The row the projects window has just inserted for the new project takes every field.
+        QStringList sets;
+        std::vector<db::SqlValue> values;
+        for (const auto& [column, value] : now) {
+            sets << column + QStringLiteral("=?");
+            values.emplace_back(value);
+        }
+        values.emplace_back(m_rowid);
+        if (!m_app.ExecuteMainSql(
+                QStringLiteral("UPDATE projects SET %1 WHERE rowid=?").arg(sets.join(QStringLiteral(", "))),
+                values))
+            return;
+        m_written = true;
+        m_writtenRow = now;
+        done(platform::IDOK);
+        return;
+    }
+    // Only the fields that differ from what the editor showed are written: another program's value in
+    // the others stays, one in a field the person changed too is named and nothing is written.
+    db::EditedRow::TypedValues typed;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (now[i].second != m_openedRow[i].second) typed.push_back(now[i]);
+    const std::vector<db::ColumnEdit> edits = m_storedRow.edits(typed);
+    const db::RowEditOutcome outcome = m_storedRow.write(*m_app.m_mainDb, typed);
+    const QString refused = db::EditOutcomeText(
+        QStringLiteral("Project %1").arg(m_storedRow.text(QStringLiteral("project"))), outcome, edits);
+    if (!refused.isEmpty()) ui().messageBox(refused);
+    if (outcome.kind == db::RowEditOutcome::Kind::Deleted) {
+        done(platform::IDCANCEL);
+        return;
+    }
+    if (!outcome.ok()) return;
     m_written = true;
-    m_writtenRow = row;
+    m_writtenRow.clear();
+    for (const db::ColumnEdit& e : outcome.changed)
+        m_writtenRow.emplace_back(e.column, db::StoredText(e.after));
     done(platform::IDOK);
+}
+
+db::EditedRow::TypedValues CEditProjectOther::rowValues(const QStringList& texts) const {
+    return {{QStringLiteral("project"), texts[0]},
+            {QStringLiteral("country_id"), m_countryId},
+            {QStringLiteral("projection_id"), m_projectionId},
+            {QStringLiteral("projecttype_id"), m_projectTypeId},
+            {QStringLiteral("client_id"), m_clientId},
+            {QStringLiteral("processor_id"), m_processorId},
+            {QStringLiteral("startdate"), m_startDate},
+            {QStringLiteral("plandate"), m_planDate},
+            {QStringLiteral("enddate"), m_endDate},
+            {QStringLiteral("comment"), texts[11]},
+            {QStringLiteral("projectnumber1"), texts[5]},
+            {QStringLiteral("projectnumber2"), texts[6]},
+            {QStringLiteral("reportnumber"), texts[10]}};
 }
 
 void CEditProjectOther::OnListProject() {
@@ -281,6 +290,7 @@ namespace projects {
 int RunEditProjectOther(QWidget* parent, CzelmorApp& app, ProjectFields& fields) {
     CEditProjectOther dlg(app, parent);
     dlg.m_rowid = fields.rowid;
+    dlg.m_isNew = fields.isNew;
     if (fields.isNew) dlg.m_projectNumber2 = fields.runningNumber;
     dlg.OnInitDialog();
     const int result = ui().runModal(dlg);

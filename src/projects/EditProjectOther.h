@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/EditedRow.h"
 #include "projects/ProjectFields.h"
 #include "projects/ProjectFieldsDialog.h"
 
@@ -7,7 +8,7 @@ class QMenuBar;
 class QPushButton;
 
 // The editor of a processing project that is neither 2D, 3D nor VSP, and of every new project: it reads
-// its row itself and writes it on OK when a field differs from what is stored. The pickers show their
+// its row itself and on OK writes the fields that differ from what it showed. The pickers show their
 // choice in the controls; OK takes it.
 class CEditProjectOther : public CProjectFieldsDialog {
     Q_OBJECT
@@ -33,7 +34,8 @@ public:
     void OnKillFocusProjectNumber();
     // "List of project": the project's fields into a listing shown in the text editor.
     void OnListProject();
-    // Writes the row when a field changed and closes with IDOK; stays open after a failure.
+    // Writes the fields the person changed and closes with IDOK; stays open after a failure or when another
+    // program changed one of them too (named); a project deleted meanwhile ends it with IDCANCEL.
     void OnClickedOk();
 
     // The values the opening window reads after IDOK, with their ids; starts from what it handed in.
@@ -45,6 +47,8 @@ public:
     // The projection OK writes: the stored one; a picked country's first one; the country's first for a row
     // that has none.
     QString m_projectionId;
+    // A project the projects window has just inserted: OK writes every field into its row.
+    bool m_isNew = false;
 
 protected:
     QString commentCaption() const override;
@@ -60,11 +64,16 @@ private:
     };
     QStringList controlTexts() const;
     QStringList idsNow() const;
+    // The written columns with the values of texts (controlTexts()) and the ids the editor holds.
+    db::EditedRow::TypedValues rowValues(const QStringList& texts) const;
     QString firstProjectionOf(const QString& countryId);
 
     QMenuBar* m_menuBar = nullptr;
     QPushButton* m_ok = nullptr;
     Stored m_stored;
+    // The row as read when the editor opened, which OK writes against, and the values it showed.
+    db::EditedRow m_storedRow;
+    db::EditedRow::TypedValues m_openedRow;
     bool m_initialised = false;
     bool m_written = false;
     // The columns OK wrote, with their values.

@@ -32,7 +32,8 @@ platform::Status AppendReceivers(CSqliteDB& sps, std::int64_t alineId, bool skip
 namespace {
 
 // The line's name and the ids of its acquired lines.
-platform::Status ReadLineAlines(CzelmorApp& app, const QString& lineId, QString& line, QStringList& alineIds) {
+platform::Status ReadLineAlines(CzelmorApp& app, const QString& lineId, QString& line,
+                                QStringList& alineIds) {
     const QString sql = QStringLiteral("SELECT line, aline_id FROM lines WHERE rowid=?");
     Statement select(*app.m_mainDb, sql);
     if (!select.ok()) return platform::Status::failure(sql + QLatin1Char('\n') + select.errorText());
@@ -49,7 +50,8 @@ platform::Status ReadLineAlines(CzelmorApp& app, const QString& lineId, QString&
 
 } // namespace
 
-platform::Result<std::vector<MissingLineFile>> MissingLineSpsFiles(CzelmorApp& app, const QStringList& lineIds) {
+platform::Result<std::vector<MissingLineFile>> MissingLineSpsFiles(CzelmorApp& app,
+                                                                   const QStringList& lineIds) {
     std::vector<MissingLineFile> missing;
     for (const QString& lineId : lineIds) {
         QString line;
@@ -71,10 +73,11 @@ platform::Status AppendLineReceivers(CzelmorApp& app, const QString& lineId, boo
     for (const QString& alineId : alineIds) {
         if (const QString file = app.MissingSpsFile(db::SpsKind::TwoD, alineId); !file.isEmpty())
             return platform::Status::failure(app::LeftAsTheyWere({app::MissingSpsFileEntry(line, file)}));
-        app.SwitchSps2DDatabase(alineId);
-        if (!app.m_sps2DDb || !app.m_sps2DDb->IsOpen()) continue;
-        if (platform::Status read = AppendReceivers(*app.m_sps2DDb, alineId.toLongLong(), skipKl, points);
-            !read)
+        // An acquired line that never had SPS imported has no receiver; no file is made for it.
+        if (app.SpsFileNeverMade(db::SpsKind::TwoD, alineId)) continue;
+        const platform::Result<CSqliteDB*> sps = app::OwnerSps(app, db::SpsKind::TwoD, alineId, line);
+        if (!sps) return platform::Status::failure(sps.message());
+        if (platform::Status read = AppendReceivers(**sps, alineId.toLongLong(), skipKl, points); !read)
             return read;
     }
     return {};

@@ -56,9 +56,9 @@ ProjectDeleteResult DeleteProject(CSqliteDB& db, const QString& projectId, const
         if (!run(sql, error)) return failed(sql, error);
 
     ProjectDeleteResult result;
+    std::vector<std::int64_t> lineIds;
     if (typeCode.contains(QLatin1Char('2')) && deleteLines) {
         const QString linesSql = QStringLiteral("SELECT rowid FROM lines WHERE project_id=?");
-        std::vector<std::int64_t> lineIds;
         {
             Statement select(db, linesSql);
             if (!select.ok()) return failed(linesSql, select.errorText());
@@ -104,6 +104,7 @@ ProjectDeleteResult DeleteProject(CSqliteDB& db, const QString& projectId, const
     result.linesChanged = db.Changes() > 0 || typeCode.contains(QLatin1Char('2'));
     if (transaction.commit() != 0) return failed(QStringLiteral("COMMIT"), transaction.errorText());
     result.outcome = Outcome::Deleted;
+    result.deletedLineIds = std::move(lineIds);
     return result;
 }
 

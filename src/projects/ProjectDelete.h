@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 class CSqliteDB;
 
 namespace platform {
@@ -18,6 +21,8 @@ struct ProjectDeleteResult {
     QString message;
     // Lines were deleted or detached: the processed-lines window shows something else now.
     bool linesChanged = false;
+    // The rowids of the processed and regional lines deleted with the project.
+    std::vector<std::int64_t> deletedLineIds;
 };
 
 // Deletes one project and what hangs on it in one transaction: its processors, 3D grid, polygon, swath

@@ -179,8 +179,13 @@ void CTableProjects::OnUpdate() {
     }
 
     if (result == platform::IDCANCEL) {
-        // Pickers may have written the row at once; the row shows what is stored.
-        UpdateRows({before.rowid});
+        // Pickers may have written the row at once, an editor's refused OK leaves another program's
+        // values: the row shows what is stored, and goes when the project is no longer there.
+        Statement still(*m_app.m_mainDb, QStringLiteral("SELECT 1 FROM projects WHERE rowid=?"));
+        if (still.ok() && still.bindAll({before.rowid}).step() == db::SQLITE_DONE)
+            RemoveRow(before.rowid);
+        else
+            UpdateRows({before.rowid});
         return;
     }
     writeEditedRow(before, after);
@@ -267,6 +272,8 @@ void CTableProjects::OnDelete() {
     case projects::ProjectDeleteResult::Outcome::Deleted:
         break;
     }
+    if (app::View* view = app::Windows::view(); view && !result.deletedLineIds.empty())
+        view->LinesDeleted(result.deletedLineIds);
     RemoveListedRow(displayRowOf(rowid));
     if (result.linesChanged) app::Windows::refreshIfCreated(app::GlobalTable::Lines);
 }

@@ -1,5 +1,6 @@
 #include "sps/CheckSPSTables.h"
 
+#include "app/MissingSpsFiles.h"
 #include "app/zelmorApp.h"
 #include "controls/Listing.h"
 #include "db/SqliteApi.h"
@@ -197,6 +198,7 @@ void CCheckSPSTables::OnCheck() {
         summary += QString::asprintf("%6d", i);
     summary += u'\n';
     QString errors;
+    QStringList unopened;
 
     // The run: the checks of every entry under one progress window.
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
@@ -207,22 +209,25 @@ void CCheckSPSTables::OnCheck() {
         // The names are read again, as the run finds them.
         std::optional<Entry> entry = lookUp(mainDb, m_checkMode, entries[std::size_t(e)].rowid);
         if (!entry) break;
-        CSqliteDB* spsDb = nullptr;
-        QString progressText;
-        if (lines) {
-            m_app.SwitchSps2DDatabase(entry->rowid);
-            spsDb = m_app.m_sps2DDb.get();
-            progressText = QStringLiteral("%1: (%2/%3)").arg(entry->name).arg(e + 1).arg(n);
-        } else {
-            m_app.SwitchSps3DDatabase(entry->projectId);
-            spsDb = m_app.m_sps3DDb.get();
-            progressText =
-                QStringLiteral("%1 %2: (%3/%4)").arg(entry->projectName, entry->name).arg(e + 1).arg(n);
-        }
+        // A missing SPS file is not made: the entry is named in the report and the closing box, not
+        // checked as if it had no records.
+        const platform::Result<CSqliteDB*> sps =
+            lines ? app::OwnerSps(m_app, db::SpsKind::TwoD, entry->rowid, entry->name)
+                  : app::OwnerSps(m_app, db::SpsKind::ThreeD, entry->projectId,
+                                  QStringLiteral("%1-%2").arg(entry->projectName, entry->name));
+        const QString progressText =
+            lines ? QStringLiteral("%1: (%2/%3)").arg(entry->name).arg(e + 1).arg(n)
+                  : QStringLiteral("%1 %2: (%3/%4)").arg(entry->projectName, entry->name).arg(e + 1).arg(n);
         const QString label =
             QStringLiteral("%1 %2").arg(entry->projectName, projectWidth).arg(entry->name, nameWidth);
         summary += QStringLiteral("%1. %2").arg(e + 1, 5).arg(label);
-        if (!spsDb) continue;
+        if (!sps) {
+            summary +=
+                QStringLiteral("  ") + QString(sps.message()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            unopened.append(sps.message());
+            continue;
+        }
+        CSqliteDB* spsDb = *sps;
         const sps::SpsCheckOutput out = sps::RunSpsTableChecks(*spsDb, entry->projectId, entry->rowid, label,
                                                                progressText, m_maxListedErrors, *progress);
         if (!out.failure.isEmpty()) ui().messageBox(out.failure);
@@ -235,6 +240,7 @@ void CCheckSPSTables::OnCheck() {
     *report << QStringLiteral("\n\n") << summary << QStringLiteral("\n") << QStringLiteral("\n\n") << errors
             << QStringLiteral("\n");
     controls::CloseListing(m_app, *report, m_reportName);
+    if (!unopened.isEmpty()) ui().messageBox(unopened.join(QLatin1Char('\n')));
 }
 
 void CCheckSPSTables::reject() {

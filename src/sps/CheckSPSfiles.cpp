@@ -203,35 +203,37 @@ void CCheckSPSfiles::CheckListedFiles() {
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(QStringLiteral("Checking SPS files..."), 0, rows);
     for (int row = 0; row < rows; ++row) {
-        const QString path = pathOf(row);
-        if (!QFileInfo::exists(path)) {
-            m_list->SetItemText(row, COL_ERROR, QStringLiteral("file does not exist!"));
-        } else {
-            const int layout = VersionFromText(m_list->GetCellText(row, COL_VERSION));
-            if (layout != 0) {
-                const QString type = m_list->GetCellText(row, COL_TYPE);
-                QString message;
-                QString line;
-                const int passed =
-                    type == QStringLiteral("X")
-                        ? m_check.CheckRelationFile(path, layout, message, line)
-                        : m_check.CheckPointFile(path, layout, type == QStringLiteral("S") ? 'S' : 'R',
-                                                 message, line);
-                if (passed == 1) {
-                    m_list->SetItemText(row, COL_CHECK, QStringLiteral("OK"));
-                    m_list->SetItemData(row, 0);
-                } else {
-                    m_list->SetItemText(row, COL_CHECK, QStringLiteral("wrong!"));
-                    m_list->SetItemText(row, COL_ERROR, message);
-                    m_list->SetItemText(row, COL_ROW, line);
-                    // The viewer a double click opens selects the line the message names.
-                    m_list->SetItemData(row, m_check.m_faultLine.number);
-                }
-            }
-        }
+        checkRow(row);
         if (!progress->step()) break;
     }
     progress->finish();
+}
+
+void CCheckSPSfiles::checkRow(int row) {
+    const QString path = pathOf(row);
+    if (!QFileInfo::exists(path)) {
+        m_list->SetItemText(row, COL_ERROR, QStringLiteral("file does not exist!"));
+        return;
+    }
+    const int layout = VersionFromText(m_list->GetCellText(row, COL_VERSION));
+    if (layout == 0) return;
+    const QString type = m_list->GetCellText(row, COL_TYPE);
+    QString message;
+    QString line;
+    const int passed =
+        type == QStringLiteral("X")
+            ? m_check.CheckRelationFile(path, layout, message, line)
+            : m_check.CheckPointFile(path, layout, type == QStringLiteral("S") ? 'S' : 'R', message, line);
+    if (passed == 1) {
+        m_list->SetItemText(row, COL_CHECK, QStringLiteral("OK"));
+        m_list->SetItemData(row, 0);
+    } else {
+        m_list->SetItemText(row, COL_CHECK, QStringLiteral("wrong!"));
+        m_list->SetItemText(row, COL_ERROR, message);
+        m_list->SetItemText(row, COL_ROW, line);
+        // The viewer a double click opens selects the line the message names.
+        m_list->SetItemData(row, m_check.m_faultLine.number);
+    }
 }
 
 void CCheckSPSfiles::OnVersionChanged(int index) {
@@ -279,6 +281,14 @@ void CCheckSPSfiles::OnListDoubleClick() {
     viewer.m_selectLine = int(m_list->GetItemData(row));
     viewer.OnInitDialog();
     ui().runModal(viewer);
+    // A save moved the file's lines below its note (and up past deleted records): the rows of that file
+    // name their faulty line anew.
+    if (!viewer.saved()) return;
+    for (int other = 0; other < m_list->GetItemCount(); ++other)
+        if (pathOf(other) == path) {
+            clearResults(other);
+            checkRow(other);
+        }
 }
 
 // List owner ---------------------------------------------------------------------------------------

@@ -77,6 +77,8 @@ private:
     // Adds the row of one file: cleans it and detects its layout. False when the selection must end.
     bool addFileRow(const QString& path, const QString& name, char letter, bool mustExist);
     void clearResults(int row);
+    // Checks the file of one row when its layout is known, showing the outcome in the row.
+    void checkRow(int row);
     QString pathOf(int row) const;
 
     CzelmorApp& m_app;

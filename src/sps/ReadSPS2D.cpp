@@ -499,6 +499,9 @@ void CReadSPS2D::OnShowColumns(int column) {
     if (fault.letter == letters[column]) viewer.m_selectLine = fault.number;
     viewer.OnInitDialog();
     ui().runModal(viewer);
+    // A save moved the file's lines below its note (and up past deleted records): the check names its
+    // faulty line anew.
+    if (viewer.saved()) CheckSpsFiles();
 }
 
 // Process ------------------------------------------------------------------------------------------

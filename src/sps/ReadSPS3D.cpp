@@ -479,6 +479,9 @@ void CReadSPS3D::OnShowColumns(char letter) {
         viewer.m_selectLine = m_faultLines[std::size_t(row)].number;
     viewer.OnInitDialog();
     ui().runModal(viewer);
+    // A save moved the file's lines below its note (and up past deleted records): the check names its
+    // faulty line anew.
+    if (viewer.saved()) CheckSpsFiles();
 }
 
 void CReadSPS3D::getComboItems(CListCtrlEx& list, int column, ComboItemsRequest& request) {

@@ -6,14 +6,28 @@
 namespace sps {
 
 platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, const SpsDeletion& deletion) {
-    db::SpsUnit unit(mainDb, spsFile);
-    if (!unit.ok()) return platform::Status::failure(unit.errorText());
     const auto run = [&](const QString& sql, const std::vector<db::SqlValue>& values) {
         Statement statement(mainDb, sql);
         if (statement.ok()) statement.bindAll(values);
         if (statement.ok() && statement.exec() == 0) return QString();
         return QStringLiteral("%1\n%2").arg(sql, statement.errorText());
     };
+    if (spsFile.isEmpty()) {
+        // No SPS file was ever made for the owner: the main database's rows go alone, and nothing was
+        // computed from SPS rows that a renewal would have to follow.
+        Transaction transaction(mainDb);
+        if (!transaction.ok())
+            return platform::Status::failure(QStringLiteral("BEGIN\n%1").arg(transaction.errorText()));
+        for (const QString& sql : deletion.mainStatements) {
+            const QString error = run(sql, deletion.mainValues);
+            if (!error.isEmpty()) return platform::Status::failure(error);
+        }
+        if (transaction.commit() != 0)
+            return platform::Status::failure(QStringLiteral("COMMIT\n%1").arg(transaction.errorText()));
+        return {};
+    }
+    db::SpsUnit unit(mainDb, spsFile);
+    if (!unit.ok()) return platform::Status::failure(unit.errorText());
     for (const char* table : {"receivers", "sources", "relations", "headers"}) {
         const QString error = run(QStringLiteral("DELETE FROM %1.%2 WHERE %3")
                                       .arg(db::SpsUnit::schema(), QLatin1String(table), deletion.spsWhere),

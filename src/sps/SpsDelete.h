@@ -29,6 +29,8 @@ struct SpsDeletion {
 
 // Runs deletion on spsFile (the owner's SPS database, opened and checked by the caller) and the main
 // database as one unit over both files: everything goes or nothing does. "statement\nmessage" on failure.
+// An empty spsFile is an owner for which no SPS file was ever made: only the main statements run, in one
+// transaction, and no file is made.
 platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, const SpsDeletion& deletion);
 
 } // namespace sps

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <charconv>
@@ -214,52 +215,73 @@ bool SpsFileRows::load(const QString& path, platform::Progress* progress, const 
     m_lines.clear();
     m_put.clear();
     m_text.clear();
+    m_bytes.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_message = fileOpenMessage(path, file.errorString());
         if (progress) progress->start(title, 0, 0);
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_message = fileReadMessage(path, file.errorString());
         if (progress) progress->start(title, 0, 0);
         return false;
     }
-    parse(platform::decodeText(bytes), progress, title);
+    parse(std::move(bytes), progress, title);
     return true;
 }
 
-void SpsFileRows::parse(QString text, platform::Progress* progress, const QString& title) {
+void SpsFileRows::parse(QByteArray bytes, platform::Progress* progress, const QString& title) {
     m_rows.clear();
     m_lines.clear();
     m_put.clear();
-    m_text = std::move(text);
+    m_bytes = std::move(bytes);
+    m_bodyStart = m_bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QByteArrayView body = QByteArrayView(m_bytes).sliced(m_bodyStart);
+    m_utf8 = platform::isValidUtf8(body);
 
-    // The lines: CR LF, LF and CR each end one, as the checks and the loaders read them.
-    const qsizetype n = m_text.size();
-    const QChar* data = m_text.constData();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c != u'\r' && c != u'\n') continue;
-        m_lines.push_back({start, int(i - start), false});
-        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') ++i;
+    // The lines: CR LF, LF and CR each end one, as the checks and the loaders read them. Each line is
+    // decoded on its own, so that its text and its bytes stand side by side.
+    QStringDecoder decoder =
+        m_utf8 ? QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
+               : QStringDecoder("windows-1250");
+    if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Latin1);
+    // No line decodes to more UTF-16 units than it has bytes.
+    m_text = QString(body.size() + 4, Qt::Uninitialized);
+    QChar* out = m_text.data();
+    const char* data = m_bytes.constData();
+    const qsizetype n = m_bytes.size();
+    qsizetype start = m_bodyStart;
+    const auto addLine = [&](qsizetype end, int ending) {
+        const qsizetype offset = out - m_text.constData();
+        out = decoder.appendToBuffer(out, QByteArrayView(data + start, end - start));
+        m_lines.push_back({offset, int(out - m_text.constData() - offset), start, int(end - start),
+                           std::uint8_t(ending), false});
+    };
+    for (qsizetype i = start; i < n; ++i) {
+        const char c = data[i];
+        if (c != '\r' && c != '\n') continue;
+        const int ending = c == '\r' && i + 1 < n && data[i + 1] == '\n' ? 2 : 1;
+        addLine(i, ending);
+        i += ending - 1;
         start = i + 1;
     }
-    if (start < n) m_lines.push_back({start, int(n - start), false});
+    if (start < n) addLine(n, 0);
+    m_text.truncate(out - m_text.constData());
 
     if (progress) progress->start(title, 0, int(m_lines.size()));
+    const QChar* text = m_text.constData();
     const char16_t first = m_point ? char16_t(m_letter) : u'X';
     for (std::size_t index = 0; index < m_lines.size(); ++index) {
         const Line& l = m_lines[index];
         // The record is the line without its leading white space, as the checks and the loaders cut it;
         // empty lines, H lines and records of another letter are no rows (they stay in the file).
         int indent = 0;
-        while (indent < l.length && data[l.offset + indent].unicode() < 128 &&
-               isSpsSpace(char(data[l.offset + indent].unicode())))
+        while (indent < l.length && text[l.offset + indent].unicode() < 128 &&
+               isSpsSpace(char(text[l.offset + indent].unicode())))
             ++indent;
-        if (indent < l.length && data[l.offset + indent].unicode() == first)
+        if (indent < l.length && text[l.offset + indent].unicode() == first)
             m_rows.push_back({int(index), indent});
         if (progress && !progress->step()) break;
     }
@@ -377,6 +399,17 @@ bool SpsFileRows::formatRecord(int row, QString& record, QString& error) const {
                     .arg(put.width);
             return false;
         }
+        // A letter the file's code page lacks would be written as another one.
+        if (!m_utf8) {
+            if (const QString missing = platform::missingInWindows1250(text); !missing.isEmpty()) {
+                error = QStringLiteral("%1. line: %2=%3: '%4' cannot be written in the file's code page "
+                                       "(Windows-1250)")
+                            .arg(lineNumber(row))
+                            .arg(QString::fromLatin1(columns[std::size_t(GC_FIELDS + f)].heading),
+                                 text.toString(), missing);
+                return false;
+            }
+        }
         record += QString(put.gap, QLatin1Char(' '));
         const QString pad(put.width - text.size(), QLatin1Char(' '));
         if (put.left)
@@ -387,45 +420,91 @@ bool SpsFileRows::formatRecord(int row, QString& record, QString& error) const {
     return true;
 }
 
+QByteArray SpsFileRows::encode(QStringView text) const {
+    return m_utf8 ? text.toUtf8() : platform::toWindows1250(text);
+}
+
 bool SpsFileRows::formatFile(const QString& note, QByteArray& bytes, QString& error) const {
     if (m_layout != SPS_VERSION_OLD && m_layout != SPS_VERSION_REV21) {
         error = QStringLiteral("You should select SPS version to be able to take the lines into pieces!");
         return false;
     }
     // The records written anew, by line.
-    std::unordered_map<int, QString> records;
+    std::unordered_map<int, QByteArray> records;
     for (int row = 0; row < rowCount(); ++row) {
         if (!changed(row)) continue;
         QString record;
         if (!formatRecord(row, record, error)) return false;
-        records.emplace(m_rows[std::size_t(row)].line, std::move(record));
+        records.emplace(m_rows[std::size_t(row)].line, encode(record));
     }
-    std::string out;
-    out.reserve(std::size_t(m_text.size()) + 2 * m_lines.size() + 84);
-    const auto append = [&](QStringView text) {
-        platform::appendWindows1250(out, reinterpret_cast<const char16_t*>(text.utf16()), text.size());
-        out += "\r\n";
-    };
+    const QByteArrayView all(m_bytes);
+    // The note ends as the file's first line ends.
+    QByteArrayView ending("\r\n");
+    for (const Line& l : m_lines)
+        if (l.ending > 0) {
+            ending = all.sliced(l.byteOffset + l.byteLength, l.ending);
+            break;
+        }
     QString first = note;
     if (first.size() < 80) first += QString(80 - first.size(), QLatin1Char(' '));
-    append(first);
+    QByteArray out;
+    out.reserve(m_bytes.size() + qsizetype(records.size()) * 84 + 84);
+    out += all.first(m_bodyStart);
+    out += encode(first);
+    out += ending;
+    // Lines kept as they were are copied in runs.
+    qsizetype run = m_bodyStart;
+    qsizetype runEnd = run;
     for (std::size_t index = 0; index < m_lines.size(); ++index) {
         const Line& l = m_lines[index];
-        if (l.dropped) continue;
+        const qsizetype lineEnd = l.byteOffset + l.byteLength + l.ending;
         const auto record = records.find(int(index));
-        append(record != records.end() ? QStringView(record->second)
-                                       : QStringView(m_text).mid(l.offset, l.length));
+        if (!l.dropped && record == records.end()) {
+            runEnd = lineEnd;
+            continue;
+        }
+        out += all.sliced(run, runEnd - run);
+        if (!l.dropped) {
+            // The leading blanks stay; the record and the line's own end follow them.
+            const auto row = std::lower_bound(m_rows.begin(), m_rows.end(), int(index),
+                                              [](const Row& r, int line) { return r.line < line; });
+            const int indent = row != m_rows.end() && row->line == int(index) ? row->indent : 0;
+            out += all.sliced(l.byteOffset, indent);
+            out += record->second;
+            out += all.sliced(l.byteOffset + l.byteLength, l.ending);
+        }
+        run = runEnd = lineEnd;
     }
-    bytes = QByteArray::fromStdString(out);
+    out += all.sliced(run, runEnd - run);
+    bytes = std::move(out);
     return true;
 }
 
 bool SpsFileRows::save(const QString& path, const QString& backupPath, const QString& note, QString& error) {
     QByteArray bytes;
     if (!formatFile(note, bytes, error)) return false;
+    // What another program (the text editor "Show file" opens) wrote since the file was read is not
+    // written over unseen.
+    QFile current(path);
+    if (!current.open(QIODevice::ReadOnly)) {
+        error = fileOpenMessage(path, current.errorString());
+        return false;
+    }
+    const QByteArray onDisk = current.readAll();
+    if (current.error() != QFileDevice::NoError) {
+        error = fileReadMessage(path, current.errorString());
+        return false;
+    }
+    current.close();
+    if (onDisk != m_bytes) {
+        error = QStringLiteral("%1 was changed on disk since it was read; it was not saved. Open it again to "
+                               "see the changes.")
+                    .arg(path);
+        return false;
+    }
     if (!SaveSpsFile(path, backupPath, bytes, error)) return false;
     // The grid goes on with the lines of the saved file, read as a new load would read them.
-    parse(platform::decodeText(bytes), nullptr, QString());
+    parse(std::move(bytes), nullptr, QString());
     return true;
 }
 
@@ -438,41 +517,22 @@ QString spsBackupPath(const QString& path) {
         const QString file = suffix.isEmpty() ? QStringLiteral("%1(%2)").arg(name).arg(n)
                                               : QStringLiteral("%1(%2).%3").arg(name).arg(n).arg(suffix);
         const QString candidate = dir.filePath(file);
-        if (!QFileInfo::exists(candidate)) return candidate;
+        // A link whose target is gone still holds its name.
+        if (const QFileInfo taken(candidate); !taken.exists() && !taken.isSymLink()) return candidate;
     }
 }
 
 bool SaveSpsFile(const QString& path, const QString& backupPath, const QByteArray& bytes, QString& error) {
-    // The backup holds the file as it stands on disk now.
-    QFile current(path);
-    if (!current.open(QIODevice::ReadOnly)) {
-        error = fileOpenMessage(path, current.errorString());
+    // The old file (or the link the person opened) becomes the backup by its name; the new one is made
+    // whole beside it and takes the name.
+    platform::WholeFile file(path);
+    file.keepOldAs(backupPath);
+    if (!file.open()) {
+        error = QStringLiteral("%1 file can not be created!\n%2").arg(path, file.reason());
         return false;
     }
-    const QByteArray old = current.readAll();
-    if (current.error() != QFileDevice::NoError) {
-        error = fileReadMessage(path, current.errorString());
-        return false;
-    }
-    current.close();
-
-    const auto writeWhole = [&error](const QString& target, const QByteArray& content) {
-        platform::WholeFile file(target);
-        if (!file.open()) {
-            error = QStringLiteral("%1 file can not be created!\n%2").arg(target, file.reason());
-            return false;
-        }
-        if (!file.write(content) || !file.commit()) {
-            error = QStringLiteral("%1 file can not be written!\n%2").arg(target, file.reason());
-            return false;
-        }
-        return true;
-    };
-    if (!writeWhole(backupPath, old)) return false;
-    QFile::setPermissions(backupPath, QFile::permissions(path));
-    if (!writeWhole(path, bytes)) {
-        // Nothing was saved: no backup of it stays either.
-        QFile::remove(backupPath);
+    if (!file.write(bytes) || !file.commit()) {
+        error = QStringLiteral("%1 file can not be written!\n%2").arg(path, file.reason());
         return false;
     }
     return true;

@@ -34,10 +34,10 @@ enum : int { GC_LINE_NUMBER = 0, GC_LENGTH = 1, GC_FIRST = 2, GC_FIELDS = 3, GC_
 // The computed number of receivers of a relation grid.
 constexpr int GC_RPOINTS = GC_FIELDS + GC_FIELD_COUNT;
 
-// The rows of an SPS text file as a grid: the decoded text of the whole file, where each of its lines
-// stands, and, per row, the line of its record. A row is named by the number of its line in the file, every
-// line counted (empty and header lines too), as a text editor and the file checks number them. Cells are cut
-// from the line when they are read; texts put into a cell are kept beside it.
+// The rows of an SPS text file as a grid: the file's bytes and their decoded text, where each of its lines
+// stands in both, and, per row, the line of its record. A row is named by the number of its line in the file,
+// every line counted (empty and header lines too), as a text editor and the file checks number them. Cells
+// are cut from the line when they are read; texts put into a cell are kept beside it.
 class SpsFileRows : public CellTable {
 public:
     // letter: 'R' or 'S' for a point file, anything else for a relation file; layout as the caller knows it.
@@ -47,10 +47,10 @@ public:
     char letter() const { return m_letter; }
     int layout() const { return m_layout; }
 
-    // Reads the file (UTF-8, else Windows-1250): the lines whose record (the line without its leading
-    // white space, as the checks read it) begins with the letter, or with X for a relation file. Starts
-    // progress with title over the file's lines and steps it once per line; on Cancel the rows read so far
-    // stay. False with message() when the file cannot be read.
+    // Reads the file (UTF-8 when its bytes, a byte-order mark aside, are valid UTF-8, else Windows-1250): the
+    // lines whose record (the line without its leading white space, as the checks read it) begins with the
+    // letter, or with X for a relation file. Starts progress with title over the file's lines and steps it
+    // once per line; on Cancel the rows read so far stay. False with message() when the file cannot be read.
     bool load(const QString& path, platform::Progress* progress, const QString& title);
     const QString& message() const { return m_message; }
 
@@ -68,22 +68,30 @@ public:
     // The row of the record on a line of the file; -1 when that line is no row.
     int rowOfLine(int lineNumber) const;
 
-    // The file as a save writes it, Windows-1250 with CR LF: the note padded to 80 characters, then every
-    // line of the file as read, except that a removed row's line is left out and the record of a row whose
-    // fields were changed is written anew from its cells, "letter + fields" in the layout's widths. Fails
-    // with "%d. line: %s=%s > %d" for a cell wider than its field, or with the layout message when the
+    // The file as a save writes it: its byte-order mark, if any; the note padded to 80 characters and ended
+    // as the file's first line ends (CR LF when none does); then every line of the file byte for byte with
+    // its own line end, except that a removed row's line is left out and the record of a row whose fields
+    // were changed is written anew from its cells, "letter + fields" in the layout's widths after the
+    // line's leading blanks. Text is written in the file's encoding. Fails with "%d. line: %s=%s > %d" for
+    // a cell wider than its field, "%d. line: %s=%s: '%s' cannot be written in the file's code page
+    // (Windows-1250)" for a letter a Windows-1250 file cannot hold, or with the layout message when the
     // layout has no record format.
     bool formatFile(const QString& note, QByteArray& bytes, QString& error) const;
-    // Saves the grid over the file at path: formatFile(), the file as it stands on disk copied to
-    // backupPath, then the new file written, each file whole. Any failure leaves the file untouched and no
-    // backup, and says why in error. Afterwards the rows are those of the saved file (their numbers move
-    // below the note) and no cell is changed.
+    // Saves the grid over the file at path: formatFile(); then, only when the file still holds the bytes
+    // read (else error says it was changed on disk), SaveSpsFile(). Any failure leaves the file untouched
+    // and no backup, and says why in error. Afterwards the rows are those of the saved file (their numbers
+    // move below the note) and no cell is changed.
     bool save(const QString& path, const QString& backupPath, const QString& note, QString& error);
 
 private:
     struct Line {
+        // Where its text stands in m_text, and its bytes (the line end not counted) in m_bytes.
         qsizetype offset;
         int length;
+        qsizetype byteOffset;
+        int byteLength;
+        // The bytes of its line end: 2 for CR LF, 1 for CR or LF, 0 for a last line without one.
+        std::uint8_t ending;
         // The line of a removed row: a save leaves it out.
         bool dropped;
     };
@@ -92,8 +100,10 @@ private:
         int line;
         int indent;
     };
-    // Splits text into lines and takes the rows among them.
-    void parse(QString text, platform::Progress* progress, const QString& title);
+    // Splits the file's bytes into lines, decodes them and takes the rows among them.
+    void parse(QByteArray bytes, platform::Progress* progress, const QString& title);
+    // Text in the file's encoding.
+    QByteArray encode(QStringView text) const;
     QStringView line(int row) const {
         const Row& r = m_rows[std::size_t(row)];
         const Line& l = m_lines[std::size_t(r.line)];
@@ -110,6 +120,10 @@ private:
     char m_letter;
     int m_layout;
     int m_columns;
+    // The file as read (or as last saved), its encoding, and where its text begins after a byte-order mark.
+    QByteArray m_bytes;
+    bool m_utf8 = true;
+    qsizetype m_bodyStart = 0;
     QString m_text;
     std::vector<Line> m_lines;
     std::vector<Row> m_rows;
@@ -122,9 +136,10 @@ private:
 // The first free backup name of a file: "<name>(0).<ext>", "<name>(1).<ext>", ...
 QString spsBackupPath(const QString& path);
 
-// Writes bytes over the file at path behind a backup: the file as it stands on disk is copied to
-// backupPath, then bytes replace the file, each file written whole. Any failure leaves the original
-// untouched with neither backup nor temporary file, and says why in error.
+// Saves bytes as the file at path behind a backup: what the person opened there (the file, or a link,
+// whose target elsewhere is never written) is renamed to backupPath, and the new file, made whole beside
+// it, takes its name with its mode. A read-only file in a writable folder is saved. Any failure leaves the
+// file at path as it was with neither backup nor temporary file, and says why in error.
 bool SaveSpsFile(const QString& path, const QString& backupPath, const QByteArray& bytes, QString& error);
 
 } // namespace sps

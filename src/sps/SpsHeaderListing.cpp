@@ -1,5 +1,6 @@
 #include "sps/SpsHeaderListing.h"
 
+#include "app/MissingSpsFiles.h"
 #include "app/zelmorApp.h"
 #include "controls/Listing.h"
 #include "db/SqliteApi.h"
@@ -13,12 +14,17 @@
 namespace sps {
 
 bool ListSwathHeaders(CzelmorApp& app, const QString& aprojectId, const QString& swathId,
-                      const QString& fileName, const QString& title) {
+                      const QString& owner, const QString& fileName, const QString& title) {
+    // A missing SPS file is named before any report is begun: an empty listing would say the swath has
+    // no header records.
+    const platform::Result<CSqliteDB*> sps = app::OwnerSps(app, db::SpsKind::ThreeD, aprojectId, owner);
+    if (!sps) {
+        platform::ui().messageBox(sps.message());
+        return false;
+    }
     std::unique_ptr<controls::ReportFile> report = controls::OpenListing(app, fileName, title);
     if (!report) return false;
-    app.SwitchSps3DDatabase(aprojectId);
-    CSqliteDB* spsDb = app.m_sps3DDb.get();
-    if (!spsDb) return false;
+    CSqliteDB* spsDb = *sps;
     const QString sql = QStringLiteral("SELECT line FROM headers WHERE aproject_id = ? AND id = ?");
     const std::vector<db::SqlValue> key = {spsKeyValue(aprojectId), spsKeyValue(swathId)};
     Statement query(*spsDb, sql);

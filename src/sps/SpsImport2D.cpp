@@ -361,7 +361,7 @@ bool SpsImport2D::enterBlockOf(Run& run, const QString& alineId, QString& messag
     if (!commitGroup(run, message)) return false;
     // The switch opens the block file (making it when new) and checks its tables. A file that cannot be
     // opened or converted ends the run: every line after it would fail the same way.
-    const platform::Status switched = m_app.TrySwitchSps2DDatabase(alineId);
+    const platform::Status switched = m_app.TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
     const CSqliteDB& sps = *m_app.m_sps2DDb;
     if (!switched || !sps.IsOpen()) {
         message =
@@ -436,11 +436,12 @@ bool SpsImport2D::processRow(Row& row, Run& run, platform::Progress& engineProgr
                 message = next.message();
                 return false;
             }
-            if (!execute(db,
-                         QStringLiteral(
-                             "INSERT INTO alines ( rowid, line, country_id,contractor_id,projection_id) VALUES "
-                             "(?,?,?,?,?)"),
-                         {next.value(), line, m_countryId, m_contractorId, m_projectionId}, message))
+            if (!execute(
+                    db,
+                    QStringLiteral(
+                        "INSERT INTO alines ( rowid, line, country_id,contractor_id,projection_id) VALUES "
+                        "(?,?,?,?,?)"),
+                    {next.value(), line, m_countryId, m_contractorId, m_projectionId}, message))
                 return false;
             alineId = QString::number(db.LastInsertRowid());
             if (!holdsBlockOf(run, alineId)) continue;

@@ -151,17 +151,17 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
     platform::Status switched;
     if (!threeD) {
         // A caller's unit holds the block file already: a switch would only reopen the SPS connection.
-        if (!m_unit) switched = m_app.TrySwitchSps2DDatabase(m_lineId);
+        if (!m_unit) switched = m_app.TrySwitchSps2DDatabase(m_lineId, db::SpsOpening::Create);
         m_spsDb = m_app.m_sps2DDb.get();
         m_aprojectId = QStringLiteral("0");
         m_id = m_lineId;
     } else {
-        switched = m_app.TrySwitchSps3DDatabase(m_aprojectId);
+        switched = m_app.TrySwitchSps3DDatabase(m_aprojectId, db::SpsOpening::Create);
         m_spsDb = m_app.m_sps3DDb.get();
         m_swathName = swathNameOf(m_receiverFile);
     }
-    // The switch opened (and, when new, made) the SPS file and checked its tables; the unit attaches it
-    // to the main connection.
+    // The switch opened (and, when new, made: this is an import) the SPS file and checked its tables; the
+    // unit attaches it to the main connection.
     std::optional<db::SpsUnit> own;
     db::SpsUnit* unit = m_unit;
     if (!unit) {

@@ -1,5 +1,6 @@
 #include "sps/SpsOut.h"
 
+#include "app/MissingSpsFiles.h"
 #include "app/zelmorApp.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -78,6 +79,17 @@ CSpsOut::Result CSpsOut::CreateFiles() {
         m_app.m_sharedStrings.clear();
         m_asked = false;
     }
+    // The rows to write live in the line's or project's SPS file: a missing one is named before anything
+    // is asked or written, and not made.
+    const bool threeD = !m_aprojectId.isEmpty();
+    const platform::Result<CSqliteDB*> sps =
+        threeD ? app::OwnerSps(m_app, db::SpsKind::ThreeD, m_aprojectId,
+                               QStringLiteral("%1-%2").arg(m_projectName, m_swathName))
+               : app::OwnerSps(m_app, db::SpsKind::TwoD, m_lineId, m_lineName);
+    if (!sps) {
+        platform::ui().messageBox(sps.message());
+        return Result::Failed;
+    }
     if (!findSourceZone()) return Result::Failed;
 
     // The first line or swath that gets this far asks, so a run never writes with answers of another run.
@@ -123,22 +135,18 @@ CSpsOut::Result CSpsOut::CreateFiles() {
         m_sourceFile = folder.filePath(QStringLiteral("%1.S%2").arg(name, swath));
         m_relationFile = folder.filePath(QStringLiteral("%1.X%2").arg(name, swath));
         m_id = m_swathId;
-        m_app.SwitchSps3DDatabase(m_aprojectId);
-        m_connection = m_app.m_sps3DDb.get();
     } else {
         const QString name = plainName(m_lineName);
         m_receiverFile = folder.filePath(name + QStringLiteral(".R"));
         m_sourceFile = folder.filePath(name + QStringLiteral(".S"));
         m_relationFile = folder.filePath(name + QStringLiteral(".X"));
         m_id = m_lineId;
-        m_app.SwitchSps2DDatabase(m_lineId);
-        m_connection = m_app.m_sps2DDb.get();
         m_aprojectId = QStringLiteral("0");
     }
     m_receiverFile = MakeUniqueFileName(m_receiverFile);
     m_sourceFile = MakeUniqueFileName(m_sourceFile);
     m_relationFile = MakeUniqueFileName(m_relationFile);
-    if (!m_connection) return Result::Failed;
+    m_connection = *sps;
 
     if (m_versionIndex == 0 && !FitsOldLayout()) {
         m_versionIndex = 1;

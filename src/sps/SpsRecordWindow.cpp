@@ -1,5 +1,6 @@
 #include "sps/SpsRecordWindow.h"
 
+#include "app/MissingSpsFiles.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ListCtrlModel.h"
@@ -66,15 +67,14 @@ QPushButton* CSpsRecordWindow::addButton(int id, const QString& text, int beside
 }
 
 void CSpsRecordWindow::switchDatabase() {
-    if (is2D()) {
-        m_app.SwitchSps2DDatabase(m_id);
-        m_connection = m_app.m_sps2DDb.get();
-    } else {
-        m_app.SwitchSps3DDatabase(m_aprojectId);
-        m_connection = m_app.m_sps3DDb.get();
-    }
-    // A file that could not be opened was told by the switch; the window holds no connection then.
-    if (m_connection && !m_connection->IsOpen()) m_connection = nullptr;
+    // A file that could not be opened (a missing one is not made) is told; the window holds no connection
+    // then and reads nothing.
+    const platform::Result<CSqliteDB*> sps =
+        is2D() ? app::OwnerSps(m_app, db::SpsKind::TwoD, m_id, m_lineName)
+               : app::OwnerSps(m_app, db::SpsKind::ThreeD, m_aprojectId,
+                               QStringLiteral("%1-%2").arg(m_projectName, m_swathName));
+    m_connection = sps ? *sps : nullptr;
+    if (!sps) ui().messageBox(sps.message());
 }
 
 bool CSpsRecordWindow::loadRows(const QString& table, const QString& progressTitle,

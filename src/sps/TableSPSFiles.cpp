@@ -248,6 +248,7 @@ void CTableSPSFiles::OnSaveIntoFile() {
     // The rows are now those of the saved file, numbered by its lines; the same records stay selected.
     reshowRows(selected);
     m_backupPath = backup;
+    m_saved = true;
     ui().messageBox(QStringLiteral("File is saved"));
 }
 

@@ -59,6 +59,9 @@ public:
     // The column last clicked (-1 after loading): the one searched, coloured and filled.
     int currentColumn() const { return sortColumn(); }
     bool modified() const { return m_modified; }
+    // Whether a save wrote the file since the window opened: the lines of the file moved, and a window
+    // that names one of them checks the file again.
+    bool saved() const { return m_saved; }
     const QString& backupPath() const { return m_backupPath; }
 
     void contextMenu(CListCtrlEx& list, const QPoint& globalPos) override;
@@ -79,5 +82,6 @@ private:
     std::unique_ptr<sps::SpsFileRows> m_fileRows;
     // Set by an edit, a delete or a fill; only the wording of the saved note depends on it.
     bool m_modified = false;
+    bool m_saved = false;
     QString m_backupPath;
 };

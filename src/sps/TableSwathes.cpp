@@ -159,14 +159,20 @@ void CTableSwathes::OnDelete() {
             app::NothingDeleted(app::MissingSpsFileEntry(QStringLiteral("%1-%2").arg(project, swath), file)));
         return;
     }
+    // A project that never had SPS imported has no file to delete rows from: the swath row goes alone,
+    // and no file is made.
+    const bool neverMade = m_app.SpsFileNeverMade(db::SpsKind::ThreeD, aprojectId);
     if (ui().messageBox(QStringLiteral("Do you really want to delete swath %1-%2?").arg(project, swath),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
 
     // The SPS rows and the swath row, which a later swath could otherwise inherit them through, go together.
-    m_app.SwitchSps3DDatabase(aprojectId);
-    CSqliteDB* spsDb = m_app.m_sps3DDb.get();
-    if (!spsDb || !spsDb->IsOpen()) return;
+    const platform::Result<QString> spsFile = app::SpsFileToDeleteFrom(
+        m_app, db::SpsKind::ThreeD, aprojectId, QStringLiteral("%1-%2").arg(project, swath), neverMade);
+    if (!spsFile) {
+        ui().messageBox(spsFile.message());
+        return;
+    }
     // The project's envelope was computed from the receivers deleted here: it is renewed from those left
     // in the same unit, so that it never outlines a swath that is gone.
     EnvelopeRenewal renewal;
@@ -178,7 +184,7 @@ void CTableSwathes::OnDelete() {
         return QString();
     };
     const platform::Status deleted =
-        DeleteWithSpsRows(*m_app.m_mainDb, spsDb->m_fileName,
+        DeleteWithSpsRows(*m_app.m_mainDb, *spsFile,
                           {QStringLiteral("aproject_id = ? AND id = ?"),
                            {spsKeyValue(aprojectId), spsKeyValue(rowid)},
                            {QStringLiteral("DELETE FROM swathes WHERE rowid = ?"),
@@ -217,9 +223,10 @@ void CTableSwathes::OnSpsTable(int command) {
 void CTableSwathes::OnSpsHeader() {
     const int row = firstSelected(QStringLiteral("No selected line!"));
     if (row < 0) return;
-    ListSwathHeaders(m_app, list()->GetCellText(row, SW_APROJECT_ID), list()->GetCellText(row, SW_ROWID),
-                     QStringLiteral("haedertable_%1.txt").arg(m_app.GetUnixTimeNow()),
-                     QStringLiteral("haedertable"));
+    ListSwathHeaders(
+        m_app, list()->GetCellText(row, SW_APROJECT_ID), list()->GetCellText(row, SW_ROWID),
+        QStringLiteral("%1-%2").arg(list()->GetCellText(row, SW_PROJECT), list()->GetCellText(row, SW_SWATH)),
+        QStringLiteral("haedertable_%1.txt").arg(m_app.GetUnixTimeNow()), QStringLiteral("haedertable"));
 }
 
 void CTableSwathes::OnCreateFiles() {
@@ -324,12 +331,22 @@ void CTableSwathes::CheckNaturalia(SwathCheckMode mode, const std::vector<int>& 
             if (!progress->step()) break;
             continue;
         }
-        m_app.SwitchSps3DDatabase(aprojectId);
-        CSqliteDB* spsDb = m_app.m_sps3DDb.get();
-        if (!spsDb) {
+        // A project that never had SPS imported has nothing to count, and no file is made for it.
+        if (m_app.SpsFileNeverMade(db::SpsKind::ThreeD, aprojectId)) {
+            ++done;
+            if (!progress->step()) break;
+            continue;
+        }
+        const platform::Result<CSqliteDB*> sps =
+            app::OwnerSps(m_app, db::SpsKind::ThreeD, aprojectId,
+                          QStringLiteral("%1-%2").arg(list()->GetCellText(row, SW_PROJECT),
+                                                      list()->GetCellText(row, SW_SWATH)));
+        if (!sps) {
+            ui().messageBox(sps.message());
             failed = true;
             break;
         }
+        CSqliteDB* spsDb = *sps;
         const platform::Result<AcquisitionFigures> counted =
             ComputeAcquisitionFigures(*spsDb, aprojectId, rowid, m_app.m_coordinateFactor);
         if (!counted) {

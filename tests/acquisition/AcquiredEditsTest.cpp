@@ -32,7 +32,8 @@ protected:
         acqtest::AcqAppTest::SetUp();
         if (HasFatalFailure()) return;
         if (!separated()) {
-            ASSERT_EQ(m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db"))), 1);
+            ASSERT_EQ(
+                m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db")), db::SpsOpening::Create), 1);
         }
         exec(
             QStringLiteral("INSERT INTO aprojects3D (xid,project,country_id,contractor_id,projection_id,year,"

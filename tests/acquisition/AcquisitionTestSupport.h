@@ -134,7 +134,8 @@ protected:
         m_app->m_isRoot = 1;
         openMainFile(QStringLiteral("main.db"), library);
         if (!separated()) {
-            ASSERT_EQ(m_app->OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db"))), 1);
+            ASSERT_EQ(
+                m_app->OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db")), db::SpsOpening::Create), 1);
         }
         exec(QStringLiteral("INSERT INTO countries (xid,country,country_code) VALUES (1,'Hungary','HU'),"
                             "(2,'France','FR'),(3,'Austria','AT')"));
@@ -163,7 +164,7 @@ protected:
     void exec(const QString& sql) { support::execOrFail(db(), sql); }
     QString query(const QString& sql) { return dump(db(), sql); }
     CSqliteDB& sps(const QString& alineId) {
-        m_app->SwitchSps2DDatabase(alineId);
+        m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
         return *m_app->m_sps2DDb;
     }
     QString spsQuery(const QString& alineId, const QString& sql) { return dump(sps(alineId), sql); }

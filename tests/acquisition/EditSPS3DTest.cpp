@@ -71,7 +71,8 @@ protected:
         acqtest::AcqAppTest::SetUp();
         if (HasFatalFailure()) return;
         if (!separated()) {
-            ASSERT_EQ(m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db"))), 1);
+            ASSERT_EQ(
+                m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db")), db::SpsOpening::Create), 1);
         }
         exec(QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES (7,3,'AT1')"));
         ASSERT_EQ(m_app->LoadLookupCaches(), 1);
@@ -95,7 +96,7 @@ protected:
     }
 
     CSqliteDB& sps3() {
-        m_app->SwitchSps3DDatabase(QStringLiteral("1"));
+        m_app->TrySwitchSps3DDatabase(QStringLiteral("1"), db::SpsOpening::Create);
         return *m_app->m_sps3DDb;
     }
     QString spsDump(const QString& sql) { return acqtest::dump(sps3(), sql); }
@@ -145,6 +146,20 @@ protected:
         auto window = std::make_unique<CTableSPS3D>(app());
         window->OnInitDialog();
         return window;
+    }
+    // The projects window's Insert through the editor: a Hungarian project in HD72.
+    void insertProject(CTableSPS3D& w, const QString& name) {
+        m_ui.onModal<CEditSPS3D>([name](CEditSPS3D& d) {
+            EXPECT_TRUE(d.m_rowid.isEmpty());
+            d.edit(CEditSPS3D::IDC_PROJECT)->setText(name);
+            d.m_countryName = QStringLiteral("Hungary");
+            d.m_countryId = QStringLiteral("1");
+            d.FillProjections(d.m_countryId);
+            d.projectionCombo()->setCurrentIndex(d.projectionCombo()->findText(QStringLiteral("HD72")));
+            d.OnOK();
+            return int(IDOK);
+        });
+        ASSERT_TRUE(w.runCommand(CTableSPS3D::ID_EDIT_INSERT));
     }
     static int rowOf(const CTableSPS3D& w, const QString& rowid) {
         for (int r = 0; r < w.list()->GetItemCount(); ++r)
@@ -228,17 +243,7 @@ TEST_P(EditSPS3DTest, TheProjectsWindowInsertsAndUpdatesThroughTheEditor) {
     auto w = openTable();
     EXPECT_TRUE(w->commandAction(CTableSPS3D::ID_EDIT_INSERT)->isEnabled());
     EXPECT_TRUE(w->commandAction(CTableSPS3D::ID_EDIT_UPDATE)->isEnabled());
-    m_ui.onModal<CEditSPS3D>([](CEditSPS3D& d) {
-        EXPECT_TRUE(d.m_rowid.isEmpty());
-        d.edit(CEditSPS3D::IDC_PROJECT)->setText(QStringLiteral("O'Neil 3D"));
-        d.m_countryName = QStringLiteral("Hungary");
-        d.m_countryId = QStringLiteral("1");
-        d.FillProjections(d.m_countryId);
-        d.projectionCombo()->setCurrentIndex(d.projectionCombo()->findText(QStringLiteral("HD72")));
-        d.OnOK();
-        return int(IDOK);
-    });
-    ASSERT_TRUE(w->runCommand(CTableSPS3D::ID_EDIT_INSERT));
+    insertProject(*w, QStringLiteral("O'Neil 3D"));
     EXPECT_EQ(query(QStringLiteral("SELECT project,country_id,projection_id FROM aprojects3D WHERE rowid=3")),
               QStringLiteral("O'Neil 3D|1|2"));
     const int inserted = rowOf(*w, QStringLiteral("3"));
@@ -743,6 +748,9 @@ TEST_P(EditSPS3DTest, CommandsOverAMissingSpsFileKeepWhatIsStoredAndNameTheFile)
         int command;
         QString message;
     } cases[] = {
+        // Listings read nothing and begin no report: an empty one would say the project has no records.
+        {"distances between indexed points", CEditSPS3D::ID_COORDINATES_DISTANCES, named},
+        {"header listing", CEditSPS3D::ID_SPS_HEADER, named},
         {"delete SPS", CEditSPS3D::ID_SPS_DELETE, notDeleted},
         {"envelope", CEditSPS3D::ID_ENVELOPE_CREATE, left},
         {"projection conversion", CEditSPS3D::ID_PROJECTION_CONVERT, left},
@@ -752,11 +760,13 @@ TEST_P(EditSPS3DTest, CommandsOverAMissingSpsFileKeepWhatIsStoredAndNameTheFile)
         // Opening the editor creates no file either.
         auto dlg = openProject();
         EXPECT_FALSE(QFile::exists(blockFile)) << c.name;
+        selectRows(*dlg, {0});
         m_ui.expectMessage(c.message);
         EXPECT_TRUE(dlg->runCommand(c.command)) << c.name;
         EXPECT_EQ(query(stored), before) << c.name;
         EXPECT_EQ(dlg->list()->GetItemCount(), 3) << c.name;
         EXPECT_FALSE(QFile::exists(blockFile)) << c.name;
+        EXPECT_TRUE(m_ui.startedPrograms().empty()) << c.name;
         m_ui.verify();
     }
     // The projects window's delete is refused the same way.
@@ -768,6 +778,37 @@ TEST_P(EditSPS3DTest, CommandsOverAMissingSpsFileKeepWhatIsStoredAndNameTheFile)
     EXPECT_EQ(query(stored), before);
     EXPECT_NE(rowOf(*w, QStringLiteral("1")), -1);
     EXPECT_FALSE(QFile::exists(blockFile));
+    // The rows stay in the real block file.
+    ASSERT_TRUE(QFile::rename(blockFile + QStringLiteral(".away"), blockFile));
+    EXPECT_EQ(spsDump(QStringLiteral("SELECT count(*) FROM receivers WHERE aproject_id=1")),
+              QStringLiteral("9"));
+}
+
+TEST_P(EditSPS3DTest, AProjectInsertedInAFreshDatabaseIsDeletedAtOnceWithoutMakingAnSpsFile) {
+    // A fresh database: no 3D project, and no 3D SPS file was ever made.
+    const QString spsFile =
+        m_dir.file(separated() ? QStringLiteral("3DSPS_00001_00010.db") : QStringLiteral("sps3D.db"));
+    m_app->m_sps3DDb->Close();
+    ASSERT_TRUE(QFile::remove(spsFile));
+    for (const char* table : {"aprojects3D", "swathes", "contoures3D", "link3Dpps"})
+        exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    auto w = openTable();
+    insertProject(*w, QStringLiteral("Typo 3D"));
+    const QString rowid = query(QStringLiteral("SELECT rowid FROM aprojects3D WHERE project='Typo 3D'"));
+    ASSERT_FALSE(rowid.isEmpty());
+    // Opening the editor on it makes no file either.
+    m_ui.onModal<CEditSPS3D>([](CEditSPS3D& d) { return d.m_rowid.isEmpty() ? int(IDOK) : int(IDCANCEL); });
+    w->OnUpdate();
+    EXPECT_FALSE(QFile::exists(spsFile));
+
+    w->list()->clearSelection();
+    w->list()->SetItemSelected(rowOf(*w, rowid), true);
+    m_ui.expectMessage(QStringLiteral("Really want to delete Typo 3D '%1' project?").arg(rowid), IDYES);
+    m_ui.expectMessage(QStringLiteral("It is dengerous to delete SPS files!"), IDYES);
+    w->OnDelete();
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM aprojects3D")), QStringLiteral("0"));
+    EXPECT_EQ(rowOf(*w, rowid), -1);
+    EXPECT_FALSE(QFile::exists(spsFile));
 }
 
 INSTANTIATE_ACQ_ON_BOTH_LIBRARIES(EditSPS3DTest);

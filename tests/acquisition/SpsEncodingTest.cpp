@@ -218,7 +218,7 @@ TEST_P(SpsEncoding, TwoDRunThreeDImportDeleteAndConversionWorkOnEveryPairOfEncod
 
     // The Lambert-zone conversion of line 5's points, L2 to L2E, with its projection.
     if (*GetParam().spsEncoding) {
-        ASSERT_EQ(m_app->SwitchSps2DDatabase(s("5")), 1);
+        ASSERT_TRUE(m_app->TrySwitchSps2DDatabase(s("5"), db::SpsOpening::Create).ok());
         CConvert convert;
         ASSERT_TRUE(convert.SelectZones(geo::LZ_L2, geo::LZ_L2E));
         platform::NullProgress progress;
@@ -234,7 +234,7 @@ TEST_P(SpsEncoding, TwoDRunThreeDImportDeleteAndConversionWorkOnEveryPairOfEncod
     }
 
     // Deleting the new line with its SPS rows.
-    ASSERT_EQ(m_app->SwitchSps2DDatabase(lineId), 1);
+    ASSERT_TRUE(m_app->TrySwitchSps2DDatabase(lineId, db::SpsOpening::Create).ok());
     const platform::Status deleted =
         acquisition::DeleteAline(*m_app->m_mainDb, m_app->m_sps2DDb->m_fileName, 6);
     ASSERT_TRUE(deleted.ok()) << deleted.message().toStdString();
@@ -283,14 +283,15 @@ class SpsEncodingWalLog : public SpsEncoding {};
 
 TEST_P(SpsEncodingWalLog, AnSpsFileWhoseSchemaIsOnlyInItsLogIsConvertedWithItsRows) {
     QProcess writer;
-    writer.start(s("python3"), {s("-c"), s("import os, sqlite3, sys\n"
-                                           "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                                           "c.execute(\"PRAGMA encoding='UTF-8'\")\n"
-                                           "c.execute('PRAGMA journal_mode=WAL')\n"
-                                           "c.execute('CREATE TABLE other_(a)')\n"
-                                           "c.execute(\"INSERT INTO other_ VALUES ('G\u0151')\")\n"
-                                           "os._exit(0)\n"),
-                                 block2D()});
+    writer.start(s("python3"), {s("-c"),
+                                s("import os, sqlite3, sys\n"
+                                  "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                  "c.execute(\"PRAGMA encoding='UTF-8'\")\n"
+                                  "c.execute('PRAGMA journal_mode=WAL')\n"
+                                  "c.execute('CREATE TABLE other_(a)')\n"
+                                  "c.execute(\"INSERT INTO other_ VALUES ('G\u0151')\")\n"
+                                  "os._exit(0)\n"),
+                                block2D()});
     ASSERT_TRUE(writer.waitForFinished(30000));
     ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
     ASSERT_TRUE(QFileInfo::exists(block2D() + s("-wal")));

@@ -118,7 +118,7 @@ TEST_P(SpsNetwork, ASeparated2DRunOfNewLinesAndADeleteUseTheServersFiles) {
         EXPECT_TRUE(text.contains(server("2DSPS_"))) << text.toStdString();
 
     // Deleting N1 with its SPS rows on the server.
-    ASSERT_EQ(m_app->SwitchSps2DDatabase(q("1000")), 1);
+    ASSERT_TRUE(m_app->TrySwitchSps2DDatabase(q("1000"), db::SpsOpening::Create).ok());
     EXPECT_EQ(m_app->m_sps2DDb->m_fileName, q("2DSPS_00001_01000.db"));
     const platform::Status deleted =
         acquisition::DeleteAline(*m_app->m_mainDb, m_app->m_sps2DDb->m_fileName, 1000);

@@ -175,9 +175,11 @@ TEST_P(TableSPS2DChecksTest, ARecountOverAMissingSpsFileKeepsTheStoredFiguresAnd
 
 TEST_P(TableSPS2DChecksTest, CommandsOverAMissingSpsFileKeepWhatIsStoredAndNameTheFile) {
     if (!separated()) GTEST_SKIP() << "only separated SPS files can be missing one by one";
-    // Line 1001 (L2, instrument 408, with a processed line) belongs to a block whose file is not there.
-    exec(QStringLiteral("INSERT INTO alines (xid,line,country_id,instrument_id,projection_id) VALUES "
-                        "(1001,'M-1001',2,2,3)"));
+    // Line 1001 (L2, instrument 408, with a processed line, 12 records counted from its SPS rows) belongs
+    // to a block whose file is not there.
+    exec(
+        QStringLiteral("INSERT INTO alines (xid,line,country_id,instrument_id,projection_id,numberofrecords) "
+                       "VALUES (1001,'M-1001',2,2,3,12)"));
     exec(QStringLiteral("INSERT INTO lines (xid,line,aline_id) VALUES (5,'P-5',1001)"));
     m_app->m_userName = app::developerUserName();
     const QString missingFile = m_dir.file(QStringLiteral("2DSPS_01001_02000.db"));
@@ -192,6 +194,8 @@ TEST_P(TableSPS2DChecksTest, CommandsOverAMissingSpsFileKeepWhatIsStoredAndNameT
         int command;
         QString message;
     } cases[] = {
+        // A listing reads nothing and begins no report: an empty one would say the line has no headers.
+        {"header listing", CTableSPS2D::ID_SPS_HEADER, named},
         {"delete", CTableSPS2D::ID_EDIT_DELETE, named + QStringLiteral("\nNothing is deleted.")},
         {"projection conversion", CTableSPS2D::ID_PROJECTION_CONVERT, left},
         {"instrument from the headers", CTableSPS2D::ID_PRIVATE_INSTRUMENT, left},
@@ -206,8 +210,39 @@ TEST_P(TableSPS2DChecksTest, CommandsOverAMissingSpsFileKeepWhatIsStoredAndNameT
         EXPECT_EQ(query(stored), before) << c.name;
         EXPECT_NE(rowOf(*w, QStringLiteral("1001")), -1) << c.name;
         EXPECT_FALSE(QFile::exists(missingFile)) << c.name;
+        if (c.command == CTableSPS2D::ID_SPS_HEADER) {
+            EXPECT_TRUE(m_ui.startedPrograms().empty());
+        }
         m_ui.verify();
     }
+}
+
+TEST_P(TableSPS2DChecksTest, ALineThatNeverHadSpsIsDeletedAndRecountedWithoutMakingAFile) {
+    // Line 1001 was inserted and never had SPS imported: its block file was never made.
+    exec(QStringLiteral("INSERT INTO alines (xid,line,country_id,projection_id) VALUES (1001,'N-1001',2,3)"));
+    exec(QStringLiteral("INSERT INTO lines (xid,line,aline_id) VALUES (5,'P-5',1001)"));
+    const QString neverMade = m_dir.file(QStringLiteral("2DSPS_01001_02000.db"));
+    ASSERT_FALSE(QFile::exists(neverMade));
+    {
+        // A recount finds nothing to count and names nothing.
+        auto w = openWindow();
+        w->OnFilterUnfiltered();
+        selectOnly(*w, {"1001"});
+        m_ui.expectMessage(QStringLiteral("Update is completed"));
+        EXPECT_TRUE(w->runCommand(CTableSPS2D::ID_NATURALIA_SELECTED));
+        EXPECT_FALSE(QFile::exists(neverMade));
+    }
+    auto w = openWindow();
+    w->OnFilterUnfiltered();
+    selectOnly(*w, {"1001"});
+    m_ui.expectMessage(QStringLiteral("Really want to delete N-1001 '1001' SPS files?"), platform::IDYES);
+    m_ui.expectMessage(QStringLiteral("referring to it"), platform::IDYES);
+    EXPECT_TRUE(w->runCommand(CTableSPS2D::ID_EDIT_DELETE));
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*), (SELECT aline_id FROM lines WHERE rowid=5) FROM alines "
+                                   "WHERE rowid=1001")),
+              QStringLiteral("0|"));
+    EXPECT_EQ(rowOf(*w, QStringLiteral("1001")), -1);
+    EXPECT_FALSE(QFile::exists(neverMade));
 }
 
 TEST_P(TableSPS2DChecksTest, MissingRelationsOrFirstIndexReceiversAreNamed) {

@@ -36,7 +36,8 @@ protected:
         acqtest::AcqAppTest::SetUp();
         if (HasFatalFailure()) return;
         if (!separated()) {
-            ASSERT_EQ(m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db"))), 1);
+            ASSERT_EQ(
+                m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db")), db::SpsOpening::Create), 1);
         }
         exec(
             QStringLiteral("INSERT INTO aprojects3D (xid,project,country_id,contractor_id,projection_id,year,"
@@ -61,7 +62,7 @@ protected:
     }
 
     CSqliteDB& sps3(const QString& projectId) {
-        m_app->SwitchSps3DDatabase(projectId);
+        m_app->TrySwitchSps3DDatabase(projectId, db::SpsOpening::Create);
         return *m_app->m_sps3DDb;
     }
     void point(CSqliteDB& db, std::int64_t project, std::int64_t swath, std::int64_t line,

@@ -96,13 +96,13 @@ TEST_F(LookupCaches, AFillsNamesAnswerAsTheCachesDoAlsoTheSecondTime) {
     app::FillNames names(app);
     using Getter = app::FillNames::Getter;
     const std::pair<Getter, const char*> cases[] = {
-        {&CzelmorApp::GetCountryName, "5"},     {&CzelmorApp::GetCountryName, "05"},
-        {&CzelmorApp::GetCountryName, " 5"},    {&CzelmorApp::GetCountryName, "9"},
-        {&CzelmorApp::GetCountryName, ""},      {&CzelmorApp::GetCountryName, "404"},
-        {&CzelmorApp::GetProjectionName, "3"},  {&CzelmorApp::GetProjectionName, "5"},
-        {&CzelmorApp::GetClientName, "11"},     {&CzelmorApp::GetProcessorName, "2"},
-        {&CzelmorApp::GetContractorName, "6"},  {&CzelmorApp::GetContractorName, "5"},
-        {&CzelmorApp::GetCountryName, "-0"},    {&CzelmorApp::GetCountryName, "abc"},
+        {&CzelmorApp::GetCountryName, "5"},    {&CzelmorApp::GetCountryName, "05"},
+        {&CzelmorApp::GetCountryName, " 5"},   {&CzelmorApp::GetCountryName, "9"},
+        {&CzelmorApp::GetCountryName, ""},     {&CzelmorApp::GetCountryName, "404"},
+        {&CzelmorApp::GetProjectionName, "3"}, {&CzelmorApp::GetProjectionName, "5"},
+        {&CzelmorApp::GetClientName, "11"},    {&CzelmorApp::GetProcessorName, "2"},
+        {&CzelmorApp::GetContractorName, "6"}, {&CzelmorApp::GetContractorName, "5"},
+        {&CzelmorApp::GetCountryName, "-0"},   {&CzelmorApp::GetCountryName, "abc"},
     };
     for (int round = 0; round < 2; ++round) {
         for (const auto& [getter, id] : cases) {
@@ -171,8 +171,8 @@ TEST_F(LookupCaches, QueryHelpersUseTheirConnectionAndSet) {
 
     app.m_separated = 1;
     app.m_dbDirectory = m_dir.path();
-    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("1")), 1);
-    ASSERT_EQ(app.SwitchSps3DDatabase(QStringLiteral("1")), 1);
+    ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("1"), db::SpsOpening::Create).ok());
+    ASSERT_TRUE(app.TrySwitchSps3DDatabase(QStringLiteral("1"), db::SpsOpening::Create).ok());
     ASSERT_EQ(app.QuerySps2DSql(QStringLiteral("SELECT count(*) FROM receivers")), 1);
     EXPECT_EQ(app.m_querySet2->cell(0, 0), QStringLiteral("0"));
     ASSERT_EQ(app.QuerySps3DSql(QStringLiteral("SELECT 3")), 1);
@@ -192,8 +192,8 @@ TEST_F(LookupCaches, StatementsShowTheirErrorBoxes) {
     CzelmorApp& app = appWithData();
     app.m_separated = 1;
     app.m_dbDirectory = m_dir.path();
-    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("1")), 1);
-    ASSERT_EQ(app.SwitchSps3DDatabase(QStringLiteral("1")), 1);
+    ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("1"), db::SpsOpening::Create).ok());
+    ASSERT_TRUE(app.TrySwitchSps3DDatabase(QStringLiteral("1"), db::SpsOpening::Create).ok());
     m_ui.expectMessage(QStringLiteral("BOGUS\nnear \"BOGUS\": syntax error"));
     EXPECT_EQ(app.ExecuteMainSql(QStringLiteral("BOGUS")), 0);
     m_ui.expectMessage(QStringLiteral("sps2D: BOGUS\nnear \"BOGUS\": syntax error"));

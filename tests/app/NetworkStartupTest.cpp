@@ -59,7 +59,7 @@ protected:
         Profile::writeSettingString(QStringLiteral("workingDirectory"), m_work);
         Profile::writeSettingString(QStringLiteral("seismicDatabase"), path);
         Profile::writeSettingString(QStringLiteral("texteditor"), editor);
-        store().preset(QString::fromLatin1(CzelmorApp::kDbPassName), QStringLiteral("kulcs"));
+        store().preset(CzelmorApp::DbPassName(path), QStringLiteral("kulcs"));
         return path;
     }
 
@@ -161,7 +161,7 @@ TEST_F(NetworkStartup, KeyChangeRekeysOnTheServerAndProbesThereWithTheNewKey) {
     });
     m_ui.expectMessage(QStringLiteral("The database key is changed."));
     app.OnChangePassword();
-    EXPECT_EQ(store().value(QString::fromLatin1(CzelmorApp::kDbPassName)), QStringLiteral("új kulcs"));
+    EXPECT_EQ(store().value(CzelmorApp::DbPassName(path)), QStringLiteral("új kulcs"));
     const auto requests = m_peer->requests();
     ASSERT_GE(requests.size(), 4u);
     EXPECT_EQ(requests[0].command, 10);

@@ -60,6 +60,9 @@ protected:
 
     bool run(int id) { return m_frame->commands().execute(id); }
 
+    // The credential store's entry of the main database start() opens.
+    QString entry() const { return CzelmorApp::DbPassName(m_dir.file(QStringLiteral("main.db"))); }
+
     // The key dialog answered by typing key into its first field and again into its second, then OK.
     static void answerKey(support::ScriptedUi& ui, const QString& key, const QString& again) {
         ui.onModal<CGetPassword>([key, again](CGetPassword& d) {
@@ -282,7 +285,7 @@ TEST_F(SettingsCommands, SelectionConfirmedUnchangedWritesNothing) {
     EXPECT_TRUE(app.m_mainDb->IsOpen());
     EXPECT_FALSE(settingWritten("seismicDatabase"));
     EXPECT_TRUE(store().operations().isEmpty() ||
-                !store().operations().contains(QStringLiteral("write dbPass")));
+                !store().operations().contains(QStringLiteral("write ") + entry()));
 }
 
 TEST_F(SettingsCommands, SelectionOfAnotherFileSavesItAndEndsTheProgram) {
@@ -316,7 +319,7 @@ TEST_F(SettingsCommands, SelectionWithOnlyANewKeyKeepsItInTheStoreAndEndsTheProg
     m_ui.expectMessage(QStringLiteral("database successfully selected."));
     EXPECT_TRUE(run(kSelectDatabase));
     EXPECT_EQ(m_ui.exitCodes(), std::vector<int>{0});
-    EXPECT_EQ(store().value(QStringLiteral("dbPass")), key);
+    EXPECT_EQ(store().value(entry()), key);
     EXPECT_EQ(app.m_dbPass, key);
     EXPECT_FALSE(app.m_mainDb->IsOpen());
     EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), app.m_seismicDatabase);
@@ -356,7 +359,83 @@ TEST_F(SettingsCommands, SelectionOfTheSameKeyedFileWithAnEmptyKeyFieldKeepsTheK
     EXPECT_EQ(app.m_dbPass, key);
     EXPECT_TRUE(app.m_mainDb->IsOpen());
     EXPECT_FALSE(settingWritten("seismicDatabase"));
-    EXPECT_FALSE(store().operations().contains(QStringLiteral("write dbPass")));
+    EXPECT_FALSE(store().operations().contains(QStringLiteral("write ") + entry()));
+}
+
+// Choosing another file never touches the first one's entry: the chosen file keeps its stored key when
+// the field is left empty, takes a typed key into its own entry, and loses a stale key it does not open with.
+TEST_F(SettingsCommands, SelectionOfAnotherFileKeepsEachFilesOwnKey) {
+    struct Case {
+        const char* what;
+        const char* fileKey;  // the other file's key ("" for a plain file)
+        const char* stored;   // its entry before (nullptr: none)
+        const char* typed;    // typed into the key field
+        const char* expected; // its entry afterwards (nullptr: none)
+    };
+    const Case cases[] = {
+        {"plain, nothing stored, empty field", "", nullptr, "", nullptr},
+        {"keyed, its key stored, empty field", "other-key", "other-key", "", "other-key"},
+        {"keyed, nothing stored, key typed", "other-key", nullptr, "other-key", "other-key"},
+        {"plain, a stale key stored, empty field", "", "stale-key", "", ""},
+    };
+    const QString key = QStringLiteral("first-key");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::ScriptedUi ui;
+        support::ScriptedCredentialStore store;
+        m_frame.reset();
+        for (const char* name : {"main.db", "other.db"})
+            QFile::remove(m_dir.file(QString::fromLatin1(name)));
+        CzelmorApp& app = start(QString::fromLatin1(kCipher), key);
+        store.preset(entry(), key);
+        const QString other = makeMainFile(QStringLiteral("other.db"), QString::fromLatin1(c.fileKey),
+                                           QString::fromLatin1(kCipher));
+        const QString otherEntry = CzelmorApp::DbPassName(other);
+        if (c.stored) store.preset(otherEntry, QString::fromLatin1(c.stored));
+        ui.queueSaveFileName(other);
+        ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+            child<QPushButton>(d, CSelectDatabase::IDC_MAIN_DATABASE_LABEL)->click();
+            child<QLineEdit>(d, CSelectDatabase::IDC_KEY)->setText(QString::fromLatin1(c.typed));
+            d.accept();
+            return d.result();
+        });
+        ui.expectMessage(QStringLiteral("%1 database successfully selected.").arg(other));
+        EXPECT_TRUE(run(kSelectDatabase));
+        EXPECT_EQ(ui.exitCodes(), std::vector<int>{0});
+        EXPECT_EQ(store.value(entry()), key);
+        EXPECT_EQ(store.contains(otherEntry), c.expected != nullptr);
+        if (c.expected) {
+            EXPECT_EQ(store.value(otherEntry), QString::fromLatin1(c.expected));
+        }
+        EXPECT_EQ(app.m_dbPass, QString::fromLatin1(c.fileKey));
+        EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), other);
+        EXPECT_FALSE(settingsFileBytes().contains(key.toUtf8()));
+    }
+}
+
+// A key an older setup kept in clear stands for the file in use: leaving that file gives it the key in its
+// own entry, never to the file chosen.
+TEST_F(SettingsCommands, SelectionOfAnotherFileGivesAnOlderClearKeyToTheFileLeft) {
+    const QString key = QStringLiteral("older-clear-key");
+    start(QString::fromLatin1(kCipher), key);
+    Profile::writeSettingString(QStringLiteral("dbPass"), key);
+    const QString other = makeMainFile(QStringLiteral("other.db"), QString(), QString::fromLatin1(kCipher));
+    m_ui.queueSaveFileName(other);
+    m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+        child<QPushButton>(d, CSelectDatabase::IDC_MAIN_DATABASE_LABEL)->click();
+        d.accept();
+        return d.result();
+    });
+    m_ui.expectMessage(QStringLiteral("%1 database successfully selected.").arg(other));
+    EXPECT_TRUE(run(kSelectDatabase));
+    EXPECT_EQ(store().value(entry()), key);
+    EXPECT_FALSE(store().contains(CzelmorApp::DbPassName(other)));
+    EXPECT_FALSE(settingsFileBytes().contains(key.toUtf8()));
+    // The next start on the chosen file finds no key for it.
+    CzelmorApp& next = makeApp(QString::fromLatin1(kCipher));
+    next.ReadSettings();
+    EXPECT_EQ(next.m_seismicDatabase, other);
+    EXPECT_TRUE(next.m_dbPass.isEmpty());
 }
 
 // ----- database key
@@ -426,7 +505,7 @@ TEST_F(SettingsCommands, KeyChangeWithSqlcipherReKeysTheFileAndKeepsTheNewKey) {
     EXPECT_TRUE(run(kChangePassword));
     EXPECT_EQ(m_ui.messageTexts(), QStringList{QStringLiteral("The database key is changed.")});
     EXPECT_EQ(app.m_dbPass, newKey);
-    EXPECT_EQ(store().value(QStringLiteral("dbPass")), newKey);
+    EXPECT_EQ(store().value(entry()), newKey);
     EXPECT_FALSE(settingsFileBytes().contains(newKey.toUtf8()));
     EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, newKey), QStringLiteral("36"));
     EXPECT_NE(sqlcipherCount(app.m_seismicDatabase, oldKey), QStringLiteral("36"));
@@ -447,10 +526,12 @@ TEST_F(SettingsCommands, KeyChangeWithAnotherProgramOnTheFileNeverCorruptsItInEi
         const char* told;
     };
     const char* const changed = "The database key is changed.";
-    const char* const locked = "The database key was not changed!\nAnother program has the database file open: "
-                               "database is locked\nThe database still opens with its old key.";
+    const char* const locked =
+        "The database key was not changed!\nAnother program has the database file open: "
+        "database is locked\nThe database still opens with its old key.";
     const char* const walLocked =
-        "The database key was not changed!\nAnother program has the database file open: database is locked\nA "
+        "The database key was not changed!\nAnother program has the database file open: database is "
+        "locked\nA "
         "file in WAL mode is re-keyed only while no other program has it open; close it there and try "
         "again.\nThe database still opens with its old key.";
     const Case cases[] = {
@@ -471,7 +552,7 @@ TEST_F(SettingsCommands, KeyChangeWithAnotherProgramOnTheFileNeverCorruptsItInEi
         m_frame.reset();
         db::RemoveDatabaseFile(m_dir.file(QStringLiteral("main.db")));
         CzelmorApp& app = start(QString::fromLatin1(kCipher), oldKey);
-        store.preset(QStringLiteral("dbPass"), oldKey);
+        store.preset(entry(), oldKey);
         const QString journal = QString::fromLatin1(c.journal);
         ASSERT_EQ(app.ExecuteMainSql(QStringLiteral("PRAGMA main.journal_mode = %1").arg(journal)), 1);
         ASSERT_EQ(db::JournalMode(*app.m_mainDb), journal);
@@ -486,7 +567,8 @@ TEST_F(SettingsCommands, KeyChangeWithAnotherProgramOnTheFileNeverCorruptsItInEi
             ASSERT_EQ(other->Execute(QStringLiteral("SELECT count(*) FROM countries")), 0);
         }
         if (c.other == Other::Writes) {
-            ASSERT_EQ(other->Execute(QStringLiteral("BEGIN IMMEDIATE")), 0) << other->m_errorText.toStdString();
+            ASSERT_EQ(other->Execute(QStringLiteral("BEGIN IMMEDIATE")), 0)
+                << other->m_errorText.toStdString();
         } else if (c.other == Other::Reads) {
             reading.emplace(*other, QStringLiteral("SELECT country FROM countries"));
             ASSERT_EQ(reading->step(), db::SQLITE_ROW) << reading->errorText().toStdString();
@@ -498,7 +580,7 @@ TEST_F(SettingsCommands, KeyChangeWithAnotherProgramOnTheFileNeverCorruptsItInEi
         const bool rekeyed = c.told == changed;
         const QString key = rekeyed ? newKey : oldKey;
         EXPECT_EQ(app.m_dbPass, key);
-        EXPECT_EQ(store.value(QStringLiteral("dbPass")), key) << "the store holds the key the file opens with";
+        EXPECT_EQ(store.value(entry()), key) << "the store holds the key the file opens with";
 
         reading.reset();
         if (c.other == Other::Writes) {
@@ -509,8 +591,8 @@ TEST_F(SettingsCommands, KeyChangeWithAnotherProgramOnTheFileNeverCorruptsItInEi
             if (rekeyed) {
                 // The other copy is told why its statements fail from now on.
                 EXPECT_NE(wrote, 0);
-                EXPECT_EQ(other->m_errorText, CSqliteDB::KeyChangedElsewhereMessage(QStringLiteral(
-                                                  "file is encrypted or is not a database")));
+                EXPECT_EQ(other->m_errorText, CSqliteDB::KeyChangedElsewhereMessage(
+                                                  QStringLiteral("file is encrypted or is not a database")));
             } else {
                 // No lock of the command is left: the other program writes at once.
                 EXPECT_EQ(wrote, 0) << other->m_errorText.toStdString();
@@ -521,7 +603,7 @@ TEST_F(SettingsCommands, KeyChangeWithAnotherProgramOnTheFileNeverCorruptsItInEi
         ASSERT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('d')")), 1);
         EXPECT_EQ(db::JournalMode(*app.m_mainDb), journal);
         const bool otherWrote = c.other != Other::None && !rekeyed;
-        EXPECT_EQ(countriesThrough(app.m_seismicDatabase, store.value(QStringLiteral("dbPass"))),
+        EXPECT_EQ(countriesThrough(app.m_seismicDatabase, store.value(entry())),
                   QLatin1String(otherWrote ? "a,b,c,d|ok" : "a,b,d|ok"));
         EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, key), QStringLiteral("36"));
         EXPECT_NE(sqlcipherCount(app.m_seismicDatabase, rekeyed ? oldKey : newKey), QStringLiteral("36"));
@@ -540,10 +622,11 @@ TEST_F(SettingsCommands, AKeyChangedByAnotherProgramIsSaidWithTheRestartItNeeds)
     m_ui.expectMessage(QStringLiteral("The database key was changed by another program. Start the program "
                                       "again with the new key."));
     EXPECT_EQ(app.ExecuteMainSql(insert), 0);
-    EXPECT_EQ(m_ui.messageTexts(),
-              QStringList{insert + QStringLiteral("\nThe database key was changed by another program. Start the "
-                                                  "program again with the new key.\nfile is encrypted or is not "
-                                                  "a database")});
+    EXPECT_EQ(
+        m_ui.messageTexts(),
+        QStringList{insert + QStringLiteral("\nThe database key was changed by another program. Start the "
+                                            "program again with the new key.\nfile is encrypted or is not "
+                                            "a database")});
     EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, QStringLiteral("new-key")), QStringLiteral("36"));
 }
 
@@ -569,7 +652,7 @@ TEST_F(SettingsCommands, KeyChangeThatCannotBeVerifiedSavesNothing) {
         QFile::remove(m_dir.file(QStringLiteral("main.db")));
         CzelmorApp& app = start(QString::fromLatin1(c.library), QString::fromLatin1(c.oldKey));
         // The key in use came from the store, which keeps it.
-        if (*c.oldKey) store.preset(QStringLiteral("dbPass"), QString::fromLatin1(c.oldKey));
+        if (*c.oldKey) store.preset(entry(), QString::fromLatin1(c.oldKey));
         const QString newKey = QString::fromLatin1(c.newKey);
         answerKey(ui, newKey, newKey);
         ui.expectMessage(
@@ -578,9 +661,9 @@ TEST_F(SettingsCommands, KeyChangeThatCannotBeVerifiedSavesNothing) {
         EXPECT_EQ(app.m_dbPass, QString::fromLatin1(c.oldKey));
         // The store holds the key the file opens with again (nothing for a file without a key).
         if (*c.oldKey)
-            EXPECT_EQ(store.value(QStringLiteral("dbPass")), QString::fromLatin1(c.oldKey));
+            EXPECT_EQ(store.value(entry()), QString::fromLatin1(c.oldKey));
         else
-            EXPECT_FALSE(store.contains(QStringLiteral("dbPass")));
+            EXPECT_FALSE(store.contains(entry()));
         if (QLatin1String(c.oldKey).isEmpty()) {
             // The file is still readable without a key.
             EXPECT_EQ(namesOf(app.m_seismicDatabase, "table").count(QLatin1Char('\n')), 35);
@@ -597,7 +680,7 @@ TEST_F(SettingsCommands, KeyChangeWithTwoDifferentEntriesChangesNothing) {
     m_ui.expectMessage(QStringLiteral("The two keys are not the same!"));
     EXPECT_TRUE(run(kChangePassword));
     EXPECT_EQ(app.m_dbPass, QStringLiteral("old-key"));
-    EXPECT_FALSE(store().contains(QStringLiteral("dbPass")));
+    EXPECT_FALSE(store().contains(entry()));
     EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, QStringLiteral("old-key")), QStringLiteral("36"));
 }
 
@@ -633,7 +716,7 @@ TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInU
         m_frame.reset();
         QFile::remove(m_dir.file(QStringLiteral("main.db")));
         CzelmorApp& app = start(QString::fromLatin1(kCipher), oldKey);
-        if (c.storeHeldTheKey) store.preset(QStringLiteral("dbPass"), oldKey);
+        if (c.storeHeldTheKey) store.preset(entry(), oldKey);
         store.setReachable(c.refusal != Refusal::Unreachable);
         store.setWritesFail(c.refusal == Refusal::WritesFail);
         store.setLosesWrites(c.refusal == Refusal::LosesWrites);
@@ -655,10 +738,9 @@ TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInU
         // Reopened with the stored key, or with the key the person was told the file still needs.
         store.setReachable(true);
         if (keepsNewKey) {
-            EXPECT_EQ(store.value(QStringLiteral("dbPass")), newKey);
+            EXPECT_EQ(store.value(entry()), newKey);
         }
-        const QString reopenKey =
-            c.storeHeldTheKey && !keepsNewKey ? store.value(QStringLiteral("dbPass")) : oldKey;
+        const QString reopenKey = c.storeHeldTheKey && !keepsNewKey ? store.value(entry()) : oldKey;
         EXPECT_EQ(reopenKey, oldKey);
         EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, reopenKey), QStringLiteral("36"));
         EXPECT_NE(sqlcipherCount(app.m_seismicDatabase, newKey), QStringLiteral("36"));
@@ -678,7 +760,7 @@ TEST_F(SettingsCommands, KeyChangeThatFailsAfterTheStoreTookTheNewKeyTellsWhichK
         m_frame.reset();
         QFile::remove(m_dir.file(QStringLiteral("main.db")));
         CzelmorApp& app = start(QString::fromLatin1(kCipher), oldKey);
-        store.preset(QStringLiteral("dbPass"), oldKey);
+        store.preset(entry(), oldKey);
         answerKey(ui, QString(), QString());
         ui.expectMessage(QStringLiteral("The database key was not changed!\n"));
         EXPECT_TRUE(run(kChangePassword));
@@ -689,11 +771,11 @@ TEST_F(SettingsCommands, KeyChangeThatFailsAfterTheStoreTookTheNewKeyTellsWhichK
         EXPECT_FALSE(told.contains(oldKey));
         if (writes == 2) {
             // The old key went back into the store.
-            EXPECT_EQ(store.value(QStringLiteral("dbPass")), oldKey);
+            EXPECT_EQ(store.value(entry()), oldKey);
             EXPECT_FALSE(told.contains(QStringLiteral("credential store")));
         } else {
             // The store keeps the new key; the person is told the file still needs the old one.
-            EXPECT_TRUE(store.value(QStringLiteral("dbPass")).isEmpty());
+            EXPECT_TRUE(store.value(entry()).isEmpty());
             EXPECT_TRUE(told.contains(QStringLiteral(
                 "The database still opens with its old key, but the credential store keeps the new key and "
                 "could not take back the old one: the keychain went away")));

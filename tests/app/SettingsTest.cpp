@@ -193,7 +193,8 @@ TEST_F(AppSettings, WrittenSettingsReadBackWithoutTheKey) {
     EXPECT_TRUE(again.m_dbPass.isEmpty());
 }
 
-// How a key kept in clear in the settings is treated with each kind of credential store.
+// How a key kept in clear in the settings is treated with each kind of credential store: it belongs to
+// the database selected, and moves into that file's own entry.
 TEST_F(AppSettings, ClearKeyMovesIntoTheStoreOnlyAfterAConfirmedWrite) {
     enum class Store { Reachable, Unreachable, LosesWrites, WritesFail };
     struct Case {
@@ -205,6 +206,8 @@ TEST_F(AppSettings, ClearKeyMovesIntoTheStoreOnlyAfterAConfirmedWrite) {
                           {Store::LosesWrites, false},
                           {Store::WritesFail, false}};
     const QString key = QStringLiteral("s3cr3t-Key");
+    const QString entry = CzelmorApp::DbPassName(QStringLiteral("/data/main.db"));
+    Profile::writeSettingString(QStringLiteral("seismicDatabase"), QStringLiteral("/data/main.db"));
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.store));
         support::ScriptedCredentialStore store;
@@ -218,7 +221,7 @@ TEST_F(AppSettings, ClearKeyMovesIntoTheStoreOnlyAfterAConfirmedWrite) {
         const bool stillInSettings =
             Profile::contains(QString::fromLatin1(Profile::kSettings), QStringLiteral("dbPass"));
         EXPECT_EQ(stillInSettings, !c.moved);
-        EXPECT_EQ(store.value(QStringLiteral("dbPass")) == key, c.moved);
+        EXPECT_EQ(store.value(entry) == key, c.moved);
         EXPECT_EQ(app.m_keyStoreMessage.isEmpty(), c.moved);
         EXPECT_FALSE(app.m_keyStoreMessage.contains(key));
         EXPECT_EQ(settingsFileBytes().contains(key.toUtf8()), !c.moved);
@@ -226,17 +229,47 @@ TEST_F(AppSettings, ClearKeyMovesIntoTheStoreOnlyAfterAConfirmedWrite) {
     }
 }
 
-TEST_F(AppSettings, KeyComesFromTheStore) {
-    store().preset(QStringLiteral("dbPass"), QStringLiteral("from-store"));
+TEST_F(AppSettings, KeyComesFromTheSelectedFilesOwnEntry) {
+    Profile::writeSettingString(QStringLiteral("seismicDatabase"), QStringLiteral("/data/main.db"));
+    store().preset(CzelmorApp::DbPassName(QStringLiteral("/data/other.db")), QStringLiteral("other-key"));
+    store().preset(CzelmorApp::DbPassName(QStringLiteral("/data/main.db")), QStringLiteral("from-store"));
     CzelmorApp& app = makeApp();
     app.ReadSettings();
     EXPECT_EQ(app.m_dbPass, QStringLiteral("from-store"));
     EXPECT_TRUE(app.m_keyStoreMessage.isEmpty());
-    EXPECT_EQ(store().operations(), QStringList{QStringLiteral("read dbPass")});
+    EXPECT_EQ(store().operations(),
+              QStringList{QStringLiteral("read ") + CzelmorApp::DbPassName(QStringLiteral("/data/main.db"))});
+    // One file, one entry, however the settings spell its path.
+    EXPECT_EQ(CzelmorApp::DbPassName(QStringLiteral("/data/x/../main.db")),
+              CzelmorApp::DbPassName(QStringLiteral("/data/main.db")));
+    EXPECT_NE(CzelmorApp::DbPassName(QStringLiteral("/data/main.db")),
+              CzelmorApp::DbPassName(QStringLiteral("/data/other.db")));
+}
+
+// The one entry an older setup kept in the store goes into the selected file's own entry; a file whose
+// own entry holds a key keeps it.
+TEST_F(AppSettings, TheOlderSingleEntryMovesIntoTheSelectedFilesEntry) {
+    const QString entry = CzelmorApp::DbPassName(QStringLiteral("/data/main.db"));
+    Profile::writeSettingString(QStringLiteral("seismicDatabase"), QStringLiteral("/data/main.db"));
+    store().preset(QStringLiteral("dbPass"), QStringLiteral("older"));
+    CzelmorApp& app = makeApp();
+    app.ReadSettings();
+    EXPECT_EQ(app.m_dbPass, QStringLiteral("older"));
+    EXPECT_TRUE(app.m_keyStoreMessage.isEmpty());
+    EXPECT_EQ(store().value(entry), QStringLiteral("older"));
+    EXPECT_FALSE(store().contains(QStringLiteral("dbPass")));
+
+    store().preset(QStringLiteral("dbPass"), QStringLiteral("older"));
+    store().preset(entry, QStringLiteral("newer"));
+    CzelmorApp& again = makeApp();
+    again.ReadSettings();
+    EXPECT_EQ(again.m_dbPass, QStringLiteral("newer"));
+    EXPECT_EQ(store().value(entry), QStringLiteral("newer"));
 }
 
 TEST_F(AppSettings, UnreachableStoreLeavesTheKeyEmptyWithAReason) {
-    store().preset(QStringLiteral("dbPass"), QStringLiteral("from-store"));
+    Profile::writeSettingString(QStringLiteral("seismicDatabase"), QStringLiteral("/data/main.db"));
+    store().preset(CzelmorApp::DbPassName(QStringLiteral("/data/main.db")), QStringLiteral("from-store"));
     store().setReachable(false);
     CzelmorApp& app = makeApp();
     app.ReadSettings();
@@ -247,12 +280,14 @@ TEST_F(AppSettings, UnreachableStoreLeavesTheKeyEmptyWithAReason) {
 TEST_F(AppSettings, ANewKeyNeverLandsInTheSettingsFile) {
     const QString oldKey = QStringLiteral("old-clear-key");
     const QString newKey = QStringLiteral("brand-new-key");
+    const QString path = QStringLiteral("/data/main.db");
     CzelmorApp& app = makeApp();
+    app.m_seismicDatabase = path;
 
     // Without a reachable store the new key is refused and written nowhere; the old clear copy stays.
     Profile::writeSettingString(QStringLiteral("dbPass"), oldKey);
     store().setReachable(false);
-    const platform::Status refused = app.StoreDbPass(newKey);
+    const platform::Status refused = app.StoreDbPass(path, newKey);
     EXPECT_FALSE(refused.ok());
     EXPECT_FALSE(refused.message().contains(newKey));
     EXPECT_FALSE(settingsFileBytes().contains(newKey.toUtf8()));
@@ -260,13 +295,17 @@ TEST_F(AppSettings, ANewKeyNeverLandsInTheSettingsFile) {
 
     // A store that loses the write does not count either.
     store().setReachable(true).setLosesWrites(true);
-    EXPECT_FALSE(app.StoreDbPass(newKey).ok());
+    EXPECT_FALSE(app.StoreDbPass(path, newKey).ok());
+    EXPECT_TRUE(settingsFileBytes().contains(oldKey.toUtf8()));
+
+    // Another file's key leaves the clear copy, which stands for the selected file.
+    store().setLosesWrites(false);
+    EXPECT_TRUE(app.StoreDbPass(QStringLiteral("/data/other.db"), newKey).ok());
     EXPECT_TRUE(settingsFileBytes().contains(oldKey.toUtf8()));
 
     // A confirmed write keeps the key in the store, and the stale clear copy goes.
-    store().setLosesWrites(false);
-    EXPECT_TRUE(app.StoreDbPass(newKey).ok());
-    EXPECT_EQ(store().value(QStringLiteral("dbPass")), newKey);
+    EXPECT_TRUE(app.StoreDbPass(path, newKey).ok());
+    EXPECT_EQ(store().value(CzelmorApp::DbPassName(path)), newKey);
     EXPECT_FALSE(settingsFileBytes().contains(newKey.toUtf8()));
     EXPECT_FALSE(settingsFileBytes().contains(oldKey.toUtf8()));
     EXPECT_TRUE(m_ui.messages().empty());

@@ -37,12 +37,12 @@ TEST_F(SpsDatabases, BlockFilesAreNamedFromTheFirstAndLastIdOfTheBlock) {
         const QString id = QString::fromLatin1(c.id);
         const QString expected = m_dir.file(QString::fromLatin1(c.file));
         if (c.twoD) {
-            ASSERT_EQ(app.SwitchSps2DDatabase(id), 1);
+            ASSERT_TRUE(app.TrySwitchSps2DDatabase(id, db::SpsOpening::Create).ok());
             EXPECT_EQ(app.m_sps2DName, QString::fromLatin1(c.file));
             EXPECT_EQ(app.m_sps2DPath, expected);
             EXPECT_EQ(app.m_sps2DDb->m_fileName, expected);
         } else {
-            ASSERT_EQ(app.SwitchSps3DDatabase(id), 1);
+            ASSERT_TRUE(app.TrySwitchSps3DDatabase(id, db::SpsOpening::Create).ok());
             EXPECT_EQ(app.m_sps3DName, QString::fromLatin1(c.file));
             EXPECT_EQ(app.m_sps3DPath, expected);
             EXPECT_EQ(app.m_sps3DDb->m_fileName, expected);
@@ -61,8 +61,8 @@ TEST_F(SpsDatabases, WrongIdIsRefusedAndClosesTheConnection) {
     for (const char* bad : {"0", "abc", "-5", "", "12abc"}) {
         SCOPED_TRACE(bad);
         const QString id = QString::fromLatin1(bad);
-        ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("5")), 1);
-        ASSERT_EQ(app.SwitchSps3DDatabase(QStringLiteral("5")), 1);
+        ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("5"), db::SpsOpening::Create).ok());
+        ASSERT_TRUE(app.TrySwitchSps3DDatabase(QStringLiteral("5"), db::SpsOpening::Create).ok());
         m_ui.expectMessage(QStringLiteral("Wrong SPS id: '%1'!").arg(id));
         EXPECT_EQ(app.SwitchSps2DDatabase(id), 0);
         EXPECT_FALSE(app.m_sps2DDb->IsOpen());
@@ -85,8 +85,8 @@ TEST_F(SpsDatabases, UnitedModeKeepsTheUnitedFilesOpen) {
     app.m_dbDirectory = m_dir.path();
     const QString united2D = m_dir.file(QStringLiteral("sps2D.db"));
     const QString united3D = m_dir.file(QStringLiteral("sps3D.db"));
-    ASSERT_EQ(app.OpenSps2DDatabase(united2D), 1);
-    ASSERT_EQ(app.OpenSps3DDatabase(united3D), 1);
+    ASSERT_EQ(app.OpenSps2DDatabase(united2D, db::SpsOpening::Create), 1);
+    ASSERT_EQ(app.OpenSps3DDatabase(united3D, db::SpsOpening::Create), 1);
     EXPECT_EQ(app.SwitchSps2DDatabase(QStringLiteral("1500")), 0);
     EXPECT_EQ(app.SwitchSps3DDatabase(QStringLiteral("11")), 0);
     EXPECT_EQ(app.OpenExistingSps2DDatabase(1), 0);
@@ -113,8 +113,8 @@ TEST_F(SpsDatabases, OpenExistingNeverCreatesAFile) {
 
 TEST_F(SpsDatabases, NewBlockFileGetsItsTablesAndIndexes) {
     CzelmorApp& app = separatedApp();
-    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("1")), 1);
-    ASSERT_EQ(app.SwitchSps3DDatabase(QStringLiteral("1")), 1);
+    ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("1"), db::SpsOpening::Create).ok());
+    ASSERT_TRUE(app.TrySwitchSps3DDatabase(QStringLiteral("1"), db::SpsOpening::Create).ok());
     // The four tables and the record of the main database the file belongs to.
     const QString tables = QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_owner");
     EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("2DSPS_00001_01000.db")), "table"), tables);
@@ -140,33 +140,33 @@ TEST_F(SpsDatabases, SeparationTargetsGetTablesWithoutIndexes) {
 
 TEST_F(SpsDatabases, SwitchToTheSameUnchangedBlockKeepsTheConnection) {
     CzelmorApp& app = separatedApp();
-    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("5")), 1);
+    ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("5"), db::SpsOpening::Create).ok());
     const unsigned long long serial = app.m_sps2DDb->m_openSerial;
     ASSERT_NE(serial, 0u);
-    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("999")), 1);
+    ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("999"), db::SpsOpening::Create).ok());
     EXPECT_EQ(app.m_sps2DDb->m_openSerial, serial);
 
     // Another block, then back: a full reopen each time.
-    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("1001")), 1);
-    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("5")), 1);
+    ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("1001"), db::SpsOpening::Create).ok());
+    ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("5"), db::SpsOpening::Create).ok());
     const unsigned long long reopened = app.m_sps2DDb->m_openSerial;
     EXPECT_NE(reopened, serial);
 
     // A change of the file's size (a write through any connection) forces the full path.
     ASSERT_EQ(app.ExecuteSps2DSql(QStringLiteral("CREATE TABLE extra (a); INSERT INTO extra VALUES (1);")),
               1);
-    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("6")), 1);
+    ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("6"), db::SpsOpening::Create).ok());
     EXPECT_NE(app.m_sps2DDb->m_openSerial, reopened);
 
     // So does closing the connection.
     app.m_sps2DDb->Close();
-    ASSERT_EQ(app.SwitchSps2DDatabase(QStringLiteral("6")), 1);
+    ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("6"), db::SpsOpening::Create).ok());
     EXPECT_TRUE(app.m_sps2DDb->IsOpen());
 }
 
 TEST_F(SpsDatabases, BlockFileReplacedOnDiskIsReopenedAndChecked) {
     CzelmorApp& app = separatedApp();
-    ASSERT_EQ(app.SwitchSps3DDatabase(QStringLiteral("3")), 1);
+    ASSERT_TRUE(app.TrySwitchSps3DDatabase(QStringLiteral("3"), db::SpsOpening::Create).ok());
     const QString path = m_dir.file(QStringLiteral("3DSPS_00001_00010.db"));
 
     // Another program puts a different file in its place.
@@ -176,9 +176,10 @@ TEST_F(SpsDatabases, BlockFileReplacedOnDiskIsReopenedAndChecked) {
         ASSERT_EQ(other.Open(path, QString()), 0);
         ASSERT_EQ(other.Execute(QStringLiteral("CREATE TABLE notes (a)")), 0);
     }
-    ASSERT_EQ(app.SwitchSps3DDatabase(QStringLiteral("4")), 1);
+    ASSERT_TRUE(app.TrySwitchSps3DDatabase(QStringLiteral("4"), db::SpsOpening::Create).ok());
     EXPECT_EQ(namesOf(path, "table"), QStringLiteral("headers\nnotes\nreceivers\nrelations\nsources"));
-    EXPECT_EQ(namesOf(path, "index"), QStringLiteral("headers_swath_id\nreceivers_swath_id\nrelations_swath_id\nsources_swath_id"));
+    EXPECT_EQ(namesOf(path, "index"),
+              QStringLiteral("headers_swath_id\nreceivers_swath_id\nrelations_swath_id\nsources_swath_id"));
     ASSERT_EQ(app.ExecuteSps3DSql(QStringLiteral("INSERT INTO headers VALUES (1, 4, 'L1')")), 1);
     EXPECT_EQ(sqliteCli(path, QStringLiteral("SELECT line FROM headers")), QStringLiteral("L1"));
 }
@@ -201,9 +202,35 @@ TEST_F(SpsDatabases, SpsFileThatDiffersIsReported) {
 TEST_F(SpsDatabases, SpsFileThatCannotBeOpenedIsReported) {
     CzelmorApp& app = separatedApp();
     app.m_dbDirectory = m_dir.file(QStringLiteral("no/such/folder"));
-    m_ui.expectMessage(QStringLiteral("%1\nconnect error\n")
-                           .arg(app.m_dbDirectory + QStringLiteral("/2DSPS_00001_01000.db")));
-    EXPECT_EQ(app.SwitchSps2DDatabase(QStringLiteral("1")), 0);
+    const platform::Status made = app.TrySwitchSps2DDatabase(QStringLiteral("1"), db::SpsOpening::Create);
+    EXPECT_TRUE(
+        made.message().startsWith(QStringLiteral("%1\nconnect error\n")
+                                      .arg(app.m_dbDirectory + QStringLiteral("/2DSPS_00001_01000.db"))))
+        << made.message().toStdString();
+}
+
+TEST_F(SpsDatabases, OnlyACreatingOpeningMakesAMissingFileEveryOtherNamesIt) {
+    CzelmorApp& app = separatedApp();
+    m_ui.expectMessage(QStringLiteral("SPS file missing (2DSPS_00001_01000.db)"));
+    EXPECT_EQ(app.SwitchSps2DDatabase(QStringLiteral("5")), 0);
+    EXPECT_FALSE(app.m_sps2DDb->IsOpen());
+    EXPECT_EQ(app.TrySwitchSps3DDatabase(QStringLiteral("12")).message(),
+              QStringLiteral("SPS file missing (3DSPS_00011_00020.db)"));
+    m_ui.expectMessage(QStringLiteral("SPS file missing (other.db)"));
+    EXPECT_EQ(app.OpenSps3DDatabase(m_dir.file(QStringLiteral("other.db"))), 0);
+    EXPECT_TRUE(dbFiles().isEmpty());
+    // United mode: a united file missing since the start is named by every opening but an import's.
+    app.m_separated = 0;
+    EXPECT_EQ(app.TrySwitchSps2DDatabase(QStringLiteral("5")).message(),
+              QStringLiteral("SPS file missing (sps2D.db)"));
+    m_ui.expectMessage(QStringLiteral("SPS file missing (sps3D.db)"));
+    EXPECT_EQ(app.SwitchSps3DDatabase(QStringLiteral("5")), 0);
+    EXPECT_TRUE(dbFiles().isEmpty());
+    ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("5"), db::SpsOpening::Create).ok());
+    EXPECT_EQ(app.m_sps2DDb->m_fileName, m_dir.file(QStringLiteral("sps2D.db")));
+    EXPECT_EQ(dbFiles(), QStringList({QStringLiteral("sps2D.db")}));
+    // Once open it stays the united file.
+    EXPECT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("7")).ok());
 }
 
 } // namespace

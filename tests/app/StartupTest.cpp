@@ -205,7 +205,7 @@ TEST_F(Startup, UserVersionComesFromTheDatabase) {
     EXPECT_EQ(app.m_user_version, 7);
 }
 
-TEST_F(Startup, UnitedModeCreatesAMissingSpsFileWhenTheSelectionIsCancelled) {
+TEST_F(Startup, UnitedModeLeavesAMissingSpsFileUnmadeUntilAnImportWhenTheSelectionIsCancelled) {
     prepareSettings();
     Profile::writeSettingInt(QStringLiteral("separated"), 0);
     const QString sps2D = m_dir.file(QStringLiteral("sps2D.db"));
@@ -225,10 +225,21 @@ TEST_F(Startup, UnitedModeCreatesAMissingSpsFileWhenTheSelectionIsCancelled) {
     EXPECT_EQ(app.m_sps3DName, QStringLiteral("sps3D.db"));
     EXPECT_EQ(app.m_sps3DPath, sps3D);
     EXPECT_TRUE(app.m_sps2DDb->IsOpen());
+    EXPECT_FALSE(app.m_sps3DDb->IsOpen());
+    EXPECT_FALSE(QFileInfo::exists(sps3D));
+    // A command's opening names the file and makes none; only an import's makes it.
+    const platform::Status read = app.TrySwitchSps3DDatabase(QStringLiteral("1"));
+    EXPECT_EQ(read.message(), QStringLiteral("SPS file missing (sps3D.db)"));
+    EXPECT_FALSE(QFileInfo::exists(sps3D));
+    EXPECT_EQ(app.MissingSpsFile(db::SpsKind::ThreeD, QStringLiteral("1")), QString());
+    EXPECT_TRUE(app.SpsFileNeverMade(db::SpsKind::ThreeD, QStringLiteral("1")));
+    ASSERT_TRUE(app.TrySwitchSps3DDatabase(QStringLiteral("1"), db::SpsOpening::Create).ok());
     EXPECT_TRUE(app.m_sps3DDb->IsOpen());
+    EXPECT_FALSE(app.SpsFileNeverMade(db::SpsKind::ThreeD, QStringLiteral("1")));
     // The four tables and the record of the main database the file belongs to.
     EXPECT_EQ(namesOf(sps3D, "table"), QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_owner"));
-    EXPECT_EQ(namesOf(sps3D, "index"), QStringLiteral("headers_swath_id\nreceivers_swath_id\nrelations_swath_id\nsources_swath_id"));
+    EXPECT_EQ(namesOf(sps3D, "index"),
+              QStringLiteral("headers_swath_id\nreceivers_swath_id\nrelations_swath_id\nsources_swath_id"));
     EXPECT_TRUE(app.m_pMainWnd->windowTitle().contains(QStringLiteral("-UNITED-")));
 }
 
@@ -349,7 +360,69 @@ TEST_F(Startup, KeyTypedWithAStoreIsSavedAndAsksForARestart) {
     m_ui.expectMessage(QStringLiteral("%1 database successfully selected.").arg(path));
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(m_ui.exitCodes(), std::vector<int>{0});
-    EXPECT_EQ(store().value(QStringLiteral("dbPass")), key);
+    EXPECT_EQ(store().value(CzelmorApp::DbPassName(path)), key);
+    EXPECT_FALSE(settingsFileBytes().contains(key.toUtf8()));
+}
+
+// Each main database keeps its own key: a start on a keyed file, "Select database" of a plain one and back,
+// both times with the key field left empty, and the next start opens the keyed file with its key.
+TEST_F(Startup, SwitchingToAPlainDatabaseAndBackWithEmptyKeyFieldsKeepsTheKeyedOnesKey) {
+    const QString key = QStringLiteral("own-Key-4");
+    const QString keyed = makeMainFile(QStringLiteral("keyed.db"), key, QString::fromLatin1(kCipher));
+    const QString plain = makeMainFile(QStringLiteral("plain.db"), QString(), QString::fromLatin1(kCipher));
+    Profile::writeSettingString(QStringLiteral("workingDirectory"), m_work);
+    Profile::writeSettingString(QStringLiteral("seismicDatabase"), keyed);
+    Profile::writeSettingString(QStringLiteral("texteditor"), editor());
+    const auto selected = [](const QString& path) {
+        return QStringLiteral("%1 database successfully selected.\nRestart program to use the new database!")
+            .arg(path);
+    };
+
+    // The first start has no key for the file: it is typed once, kept, and the program restarts.
+    {
+        support::ScriptedUi ui;
+        CzelmorApp& app = makeApp();
+        ui.expectMessage(QStringLiteral("DROP TABLE IF EXISTS temp.receiverlist\n"));
+        ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+            qobject_cast<QLineEdit*>(d.control(CSelectDatabase::IDC_KEY))->setText(key);
+            d.accept();
+            return d.result();
+        });
+        ui.expectMessage(selected(keyed));
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(ui.exitCodes(), std::vector<int>{0});
+    }
+    // Through the command, the key field as it opens (empty): the plain file, then the keyed one again.
+    for (const QString& next : {plain, keyed}) {
+        SCOPED_TRACE(next.toStdString());
+        m_app.reset();
+        app::Windows::reset();
+        support::ScriptedUi ui;
+        CzelmorApp& app = makeApp();
+        ASSERT_TRUE(app.InitInstance()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+        ui.queueSaveFileName(next);
+        ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+            qobject_cast<QPushButton*>(d.control(CSelectDatabase::IDC_MAIN_DATABASE_LABEL))->click();
+            EXPECT_TRUE(qobject_cast<QLineEdit*>(d.control(CSelectDatabase::IDC_KEY))->text().isEmpty());
+            d.accept();
+            return d.result();
+        });
+        ui.expectMessage(selected(next));
+        EXPECT_TRUE(frame().commands().execute(32785));
+        EXPECT_EQ(ui.exitCodes(), std::vector<int>{0});
+    }
+
+    // The restart opens the keyed file without a question; its key is still stored.
+    m_app.reset();
+    app::Windows::reset();
+    support::ScriptedUi ui;
+    CzelmorApp& app = makeApp();
+    ASSERT_TRUE(app.InitInstance()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(app.m_seismicDatabase, keyed);
+    EXPECT_TRUE(app.m_mainDb->IsOpen());
+    EXPECT_EQ(app.m_dbPass, key);
+    EXPECT_EQ(store().value(CzelmorApp::DbPassName(keyed)), key);
     EXPECT_FALSE(settingsFileBytes().contains(key.toUtf8()));
 }
 
@@ -436,7 +509,7 @@ TEST_F(Startup, ANewNameInTheSelectionCreatesTheDatabaseAndStartsOnIt) {
             ASSERT_EQ(plain.Open(fresh, QString()), 0);
             CSqliteDBRecordSet none;
             EXPECT_NE(none.Query(QStringLiteral("SELECT count(*) FROM sqlite_master"), plain), 0);
-            EXPECT_EQ(store().value(QStringLiteral("dbPass")), key);
+            EXPECT_EQ(store().value(CzelmorApp::DbPassName(fresh)), key);
         }
     }
 }

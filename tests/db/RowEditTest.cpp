@@ -4,6 +4,7 @@
 #include "DbTestSupport.h"
 
 #include "db/ColumnAffinity.h"
+#include "db/EditedRow.h"
 #include "db/RowEdit.h"
 #include "db/Statement.h"
 
@@ -38,22 +39,39 @@ INSTANTIATE_ON_BOTH_LIBRARIES(RowEdits);
 QString shown(const SqlValue& v) {
     if (std::holds_alternative<std::nullptr_t>(v)) return QStringLiteral("NULL");
     if (std::holds_alternative<std::int64_t>(v)) return QStringLiteral("integer ") + db::literal(v);
-    if (const auto* d = std::get_if<double>(&v)) return QStringLiteral("real ") + QString::number(*d, 'g', 17);
+    if (const auto* d = std::get_if<double>(&v))
+        return QStringLiteral("real ") + QString::number(*d, 'g', 17);
     return QStringLiteral("text ") + db::literal(v);
 }
 
 } // namespace
 
 TEST_P(RowEdits, EveryValueIsStoredAsTheEngineStoresItInEachKindOfColumn) {
-    const SqlValue values[] = {QStringLiteral("2"),   QStringLiteral(" 2 "),  QStringLiteral("02"),
-                               QStringLiteral("2.0"), QStringLiteral("2.5"),  QStringLiteral("1e3"),
-                               QStringLiteral(".5"),  QStringLiteral("1."),   QStringLiteral("+3"),
-                               QStringLiteral("-0"),  QStringLiteral("abc"),  QString(),
-                               QStringLiteral("0x10"), QStringLiteral("1e"),  QStringLiteral("2 2"),
-                               QStringLiteral("9223372036854775808"),           nullptr,
-                               std::int64_t(2),       2.0,                    2.5,
-                               std::int64_t(-7),      1e20,                   1.5e-5,
-                               1e300,                 -0.25};
+    const SqlValue values[] = {QStringLiteral("2"),
+                               QStringLiteral(" 2 "),
+                               QStringLiteral("02"),
+                               QStringLiteral("2.0"),
+                               QStringLiteral("2.5"),
+                               QStringLiteral("1e3"),
+                               QStringLiteral(".5"),
+                               QStringLiteral("1."),
+                               QStringLiteral("+3"),
+                               QStringLiteral("-0"),
+                               QStringLiteral("abc"),
+                               QString(),
+                               QStringLiteral("0x10"),
+                               QStringLiteral("1e"),
+                               QStringLiteral("2 2"),
+                               QStringLiteral("9223372036854775808"),
+                               nullptr,
+                               std::int64_t(2),
+                               2.0,
+                               2.5,
+                               std::int64_t(-7),
+                               1e20,
+                               1.5e-5,
+                               1e300,
+                               -0.25};
     exec(*m_db, QStringLiteral("INSERT INTO t DEFAULT VALUES"));
     for (const char* column : {"i", "r", "s", "n", "b"}) {
         const db::Affinity affinity =
@@ -79,7 +97,8 @@ TEST_P(RowEdits, ValuesAreComparedAndWrittenAsTheColumnStoresThem) {
     const SqlValue same = QStringLiteral("<as read>");
     const Case cases[] = {
         {"'2' typed over 2", "i", std::int64_t(2), same, QStringLiteral("2"), Kind::Unchanged, "integer 2"},
-        {"'2.0' typed over 2", "i", std::int64_t(2), same, QStringLiteral("2.0"), Kind::Unchanged, "integer 2"},
+        {"'2.0' typed over 2", "i", std::int64_t(2), same, QStringLiteral("2.0"), Kind::Unchanged,
+         "integer 2"},
         {"'02' typed over 2", "i", std::int64_t(2), same, QStringLiteral("02"), Kind::Unchanged, "integer 2"},
         {"'2' over '' where 2 was written meanwhile", "i", QString(), std::int64_t(2), QStringLiteral("2"),
          Kind::Written, "integer 2"},
@@ -95,8 +114,8 @@ TEST_P(RowEdits, ValuesAreComparedAndWrittenAsTheColumnStoresThem) {
         {"'2.5' in a REAL column", "r", 2.0, same, QStringLiteral("2.5"), Kind::Written, "real 2.5"},
         {"2 over '2' in a TEXT column", "s", QStringLiteral("2"), same, std::int64_t(2), Kind::Unchanged,
          "text '2'"},
-        {"'02' over '2' in a TEXT column", "s", QStringLiteral("2"), same, QStringLiteral("02"), Kind::Written,
-         "text '02'"},
+        {"'02' over '2' in a TEXT column", "s", QStringLiteral("2"), same, QStringLiteral("02"),
+         Kind::Written, "text '02'"},
         {"'x' over '02' that another program made '2'", "s", QStringLiteral("02"), QStringLiteral("2"),
          QStringLiteral("x"), Kind::ChangedElsewhere, "text '2'"},
         {"'2.0' over 2 in a NUMERIC column", "n", std::int64_t(2), same, QStringLiteral("2.0"),
@@ -113,7 +132,8 @@ TEST_P(RowEdits, ValuesAreComparedAndWrittenAsTheColumnStoresThem) {
         put(column, c.stored);
         const SqlValue read = cell(column);
         if (c.meanwhile != same) put(column, c.meanwhile);
-        const db::RowEditOutcome outcome = db::WriteRowEdit(*m_db, QStringLiteral("t"), 1, {{column, read, c.given}});
+        const db::RowEditOutcome outcome =
+            db::WriteRowEdit(*m_db, QStringLiteral("t"), 1, {{column, read, c.given}});
         EXPECT_EQ(outcome.kind, c.kind) << outcome.message.toStdString();
         EXPECT_EQ(shown(cell(column)), QString::fromLatin1(c.after));
         if (c.kind == Kind::ChangedElsewhere) {
@@ -144,4 +164,21 @@ TEST_P(RowEdits, ChangedColumnsFollowEachColumnsAffinity) {
     for (const db::ColumnEdit& e : changed)
         names << e.column;
     EXPECT_EQ(names, (QStringList{QStringLiteral("s"), QStringLiteral("n")}));
+}
+
+TEST_P(RowEdits, ATextGivenBackWithOtherLineEndsIsUnchanged) {
+    exec(*m_db, QStringLiteral("INSERT INTO t (s, b) VALUES ('one\r\ntwo\rthree', 'x')"));
+    db::EditedRow row;
+    ASSERT_EQ(row.read(*m_db, QStringLiteral("t"), 1, {QStringLiteral("s"), QStringLiteral("b")}),
+              db::EditedRow::Read::Found);
+    // What a comment control gives back for the stored text is no edit; a typed line is.
+    EXPECT_TRUE(row.edits({{QStringLiteral("s"), QStringLiteral("one\ntwo\nthree")}}).empty());
+    const db::RowEditOutcome outcome =
+        row.write(*m_db, {{QStringLiteral("s"), QStringLiteral("one\ntwo\nthree")},
+                          {QStringLiteral("b"), QStringLiteral("y")}});
+    EXPECT_EQ(outcome.kind, Kind::Written);
+    EXPECT_EQ(cell(QStringLiteral("s")), SqlValue(QStringLiteral("one\r\ntwo\rthree")));
+    EXPECT_EQ(cell(QStringLiteral("b")), SqlValue(QStringLiteral("y")));
+    EXPECT_EQ(row.write(*m_db, {{QStringLiteral("s"), QStringLiteral("one\ntwo")}}).kind, Kind::Written);
+    EXPECT_EQ(cell(QStringLiteral("s")), SqlValue(QStringLiteral("one\ntwo")));
 }

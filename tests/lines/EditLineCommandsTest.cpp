@@ -591,16 +591,17 @@ protected:
         exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (5,'A5'),(6,'A6')"));
         exec(QStringLiteral("INSERT INTO lines (xid,line,aline_id) VALUES (1,'L1',5),(2,'L2',NULL)"));
         if (!separated()) {
-            ASSERT_EQ(m_app->OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db"))), 1);
+            ASSERT_EQ(
+                m_app->OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db")), db::SpsOpening::Create), 1);
         } else {
-            ASSERT_EQ(m_app->SwitchSps2DDatabase(QStringLiteral("5")), 1);
+            ASSERT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("5"), db::SpsOpening::Create).ok());
         }
         CSqliteDB& sps = *m_app->m_sps2DDb;
         support::execOrFail(sps, QStringLiteral("INSERT INTO headers (aproject_id,id,line) VALUES "
                                                 "(0,5,'H0100 line A5'),(0,6,'H0100 other'),(7,5,'H 3D'),"
                                                 "(0,5,'H0200 second')"));
         // Another block is current when the command starts.
-        if (separated()) m_app->SwitchSps2DDatabase(QStringLiteral("1001"));
+        if (separated()) m_app->TrySwitchSps2DDatabase(QStringLiteral("1001"), db::SpsOpening::Create);
     }
     bool separated() const { return std::get<1>(GetParam()); }
     void exec(const QString& sql) { support::execOrFail(*m_app->m_mainDb, sql); }

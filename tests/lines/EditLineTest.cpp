@@ -9,10 +9,12 @@
 #include "controls/SelectOne.h"
 #include "controls/SelectProject.h"
 #include "controls/SelectYear.h"
+#include "db/RowEdit.h"
 #include "lines/GlobalTableLines.h"
 #include "lines/LineRecord.h"
 #include "lines/MoreAlines.h"
 #include "lines/ReadLines.h"
+#include "lines/SelectAcquiredLines.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -319,6 +321,115 @@ TEST_P(EditLineOpen, FailingUpdateKeepsTheEditorOpen) {
     EXPECT_EQ(query(QStringLiteral("SELECT line FROM lines WHERE rowid=1")), QStringLiteral("L1-new"));
 }
 
+TEST_P(EditLineOpen, OkWritesOnlyTheChangedFieldsAndNamesAFieldAnotherProgramChangedToo) {
+    struct Case {
+        const char* name;
+        // What the other program writes while the editor is open.
+        const char* other;
+        // What the person types, by control.
+        std::vector<std::pair<int, const char*>> typed;
+        // The message OK gives (empty: none), and whether the editor closes.
+        const char* message;
+        bool closes;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"another field",
+         "UPDATE lines SET comment='B second' WHERE rowid=1",
+         {{CEditLine::IDC_RECORDS, "99"}},
+         "",
+         true,
+         "L1|99|B second|2019"},
+        {"both the comment",
+         "UPDATE lines SET comment='B second' WHERE rowid=1",
+         {{CEditLine::IDC_RECORDS, "99"}, {CEditLine::IDC_COMMENT, "A's"}},
+         "Another user changed Line L1 since it was read: comment is now 'B second'.\n"
+         "Nothing was written; the list is refreshed.\nNot written: numberofrecords 99, comment 'A''s'",
+         false,
+         "L1|120|B second|2019"},
+        {"the same value as stored",
+         "UPDATE lines SET numberofrecords='99', year=2020 WHERE rowid=1",
+         {{CEditLine::IDC_RECORDS, "99"}},
+         "",
+         true,
+         "L1|99|B first|2020"},
+        {"a figure typed as the number it was",
+         "UPDATE lines SET numberofrecords=130 WHERE rowid=1",
+         {{CEditLine::IDC_RECORDS, "0120"}, {CEditLine::IDC_LINE, "L1-A"}},
+         "",
+         true,
+         "L1-A|130|B first|2019"},
+    };
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("UPDATE lines SET line='L1',numberofrecords=120,year=2019 WHERE rowid=1"));
+        support::execOrFail(other, QStringLiteral("UPDATE lines SET comment='B first' WHERE rowid=1"));
+        auto dlg = open(QStringLiteral("1"));
+        EXPECT_EQ(controlText(*dlg, CEditLine::IDC_COMMENT), QStringLiteral("B first"));
+        support::execOrFail(other, QString::fromLatin1(c.other));
+        for (const auto& [id, text] : c.typed)
+            setText(*dlg, id, QString::fromLatin1(text));
+        if (*c.message) m_ui.expectMessage(QString::fromLatin1(c.message));
+        EXPECT_EQ(pressOk(*dlg), c.closes ? int(platform::IDOK) : 0);
+        m_ui.verify();
+        EXPECT_EQ(query(QStringLiteral("SELECT line,numberofrecords,comment,year FROM lines WHERE rowid=1")),
+                  QString::fromLatin1(c.stored));
+        // Everything the person left stays as stored.
+        EXPECT_EQ(
+            query(QStringLiteral("SELECT mingfp,maxgfp,gfpgap,cdpgap,stacked_segy,projection_id FROM lines "
+                                 "WHERE rowid=1")),
+            QStringLiteral("100150|130000|25|12.5|L1.segy|1"));
+        if (c.closes) continue;
+        // Told which field, the person may write theirs over the other's with a second OK.
+        EXPECT_EQ(controlText(*dlg, CEditLine::IDC_COMMENT), QStringLiteral("A's"));
+        EXPECT_EQ(pressOk(*dlg), platform::IDOK);
+        EXPECT_EQ(query(QStringLiteral("SELECT numberofrecords,comment FROM lines WHERE rowid=1")),
+                  QStringLiteral("99|A's"));
+    }
+    other.Close();
+}
+
+TEST_P(EditLineOpen, TheLinkWrittenAtOnceIsPartOfTheEditAndADeletedLineIsSaid) {
+    exec(QStringLiteral("INSERT INTO alines (xid,line,country_id,projection_id) VALUES (11,'L1',1,1)"));
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    auto dlg = open(QStringLiteral("1"));
+    m_ui.onModal<CSelectAcquiredLines>([](CSelectAcquiredLines& p) {
+        p.OnOK();
+        return p.result();
+    });
+    dlg->RunCommand(CEditLine::ID_ALINE_LINK);
+    EXPECT_EQ(query(QStringLiteral("SELECT aline_id FROM lines WHERE rowid=1")), QStringLiteral("11"));
+    support::execOrFail(other, QStringLiteral("UPDATE lines SET comment='theirs' WHERE rowid=1"));
+    setText(*dlg, CEditLine::IDC_COMMENT, QStringLiteral("mine"));
+    m_ui.expectMessage(
+        QStringLiteral("Another user changed Line L1 since it was read: comment is now 'theirs'.\n"
+                       "What the editor wrote at once is stored (aline_id 11); nothing else was written"));
+    EXPECT_EQ(pressOk(*dlg), 0);
+    m_ui.verify();
+
+    // Another program links the line elsewhere: the unlink names it and writes nothing.
+    support::execOrFail(other, QStringLiteral("UPDATE lines SET aline_id=12 WHERE rowid=1"));
+    m_ui.expectMessage(QStringLiteral("unlink"), platform::IDYES);
+    m_ui.expectMessage(QStringLiteral("aline_id is now 12"));
+    dlg->RunCommand(CEditLine::ID_ALINE_UNLINK);
+    m_ui.verify();
+    EXPECT_EQ(query(QStringLiteral("SELECT aline_id FROM lines WHERE rowid=1")), QStringLiteral("12"));
+
+    support::execOrFail(other, QStringLiteral("DELETE FROM lines WHERE rowid=1"));
+    m_ui.expectMessage(db::DeletedByAnotherUserMessage(QStringLiteral("Line L1")));
+    EXPECT_EQ(pressOk(*dlg), platform::IDCANCEL);
+    EXPECT_TRUE(dlg->rowDeleted());
+    m_ui.verify();
+    m_ui.expectMessage(QStringLiteral("was deleted by another user"));
+    auto gone = open(QStringLiteral("1"));
+    EXPECT_TRUE(gone->rowDeleted());
+    EXPECT_EQ(pressOk(*gone), platform::IDCANCEL);
+    other.Close();
+}
+
 TEST_P(EditLineOpen, InsertModeInsertsTheCallersValues) {
     CEditLine dlg(app());
     dlg.m_caption = QStringLiteral("Insert line");
@@ -434,7 +545,8 @@ TEST_P(EditLineOpen, PickersSetTheirFields) {
     EXPECT_EQ(query(QStringLiteral(
                   "SELECT processor_id,processingtype_id,client_id,project_id,comment,stacked_segy,"
                   "quote(migrated_segy) FROM lines WHERE rowid=2")),
-              QStringLiteral("2|1|1|2|from the picker|L2.final.SGY|''"));
+              // The cancelled picker left the field as it was: the stored NULL stays.
+              QStringLiteral("2|1|1|2|from the picker|L2.final.SGY|NULL"));
     EXPECT_EQ(dlg->m_projectNumber, QStringLiteral("2020002"));
 }
 

@@ -198,6 +198,11 @@ TEST_P(EditRLineTest, OkWritesOnlyWhatThePersonChangedAndALineDeletedElsewhereIs
     EXPECT_EQ(pressOk(*dlg), platform::IDCANCEL);
     EXPECT_TRUE(dlg->rowDeleted());
     EXPECT_EQ(query(QStringLiteral("SELECT count() FROM lines WHERE rowid=10")), QStringLiteral("0"));
+    // Found gone when it opens, the editor says so and OK writes nothing.
+    m_ui.expectMessage(QStringLiteral("was deleted by another user"));
+    dlg = open(QStringLiteral("10"));
+    EXPECT_TRUE(dlg->rowDeleted());
+    EXPECT_EQ(pressOk(*dlg), platform::IDCANCEL);
     other.Close();
 }
 

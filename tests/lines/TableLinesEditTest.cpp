@@ -1,13 +1,16 @@
 // The processed-lines table's Edit and Set selected commands on real database files, through the
 // scripted Ui.
 #include "TableLinesFixture.h"
+#include "app/Windows.h"
 #include "controls/GetString.h"
 #include "controls/SelectOne.h"
 #include "controls/SelectTxtFile.h"
+#include "db/RowEdit.h"
 #include "lines/EditLine.h"
 #include "lines/EditRLine.h"
 #include "lines/LineRecord.h"
 #include "lines/LinesBulkUpdate.h"
+#include "support/RecordingView.h"
 
 #include <QAction>
 #include <QDir>
@@ -33,6 +36,18 @@ using lines::LC_YEAR;
 
 class TableLinesEdit : public linestest::TableLinesTest {
 protected:
+    void TearDown() override {
+        if (m_view) app::Windows::setView(nullptr);
+        linestest::TableLinesTest::TearDown();
+    }
+
+    // A map view that keeps what the table tells it, from here to the end of the test.
+    support::RecordingView& recordingView() {
+        m_view = std::make_unique<support::RecordingView>(m_dir.path());
+        app::Windows::setView(m_view.get());
+        return *m_view;
+    }
+
     // Selects exactly the listed rows of these lines.
     static void select(CTableLines& window, std::initializer_list<const char*> rowids) {
         CListCtrlEx& list = *window.list();
@@ -56,6 +71,8 @@ protected:
                    ? QString::fromUtf8(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                    : QString();
     }
+
+    std::unique_ptr<support::RecordingView> m_view;
 };
 
 // Update ------------------------------------------------------------------------------------------------
@@ -128,6 +145,50 @@ TEST_P(TableLinesEdit, AfterTheLineEditorTheRowEqualsARefill) {
     });
     ASSERT_TRUE(window->runCommand(CTableLines::ID_EDIT_UPDATE));
     EXPECT_EQ(rowOf(*window, QStringLiteral("5")), rowOf(*fresh, QStringLiteral("5")));
+}
+
+TEST_P(TableLinesEdit, AnotherProgramsCommentStaysAndAfterARefusedOkTheRowShowsTheFile) {
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    auto window = openWindow();
+    // The other program comments while the editor is open; the person changes only the records.
+    select(*window, {"1"});
+    m_ui.onModal<CEditLine>([&other](CEditLine& e) {
+        support::execOrFail(other, QStringLiteral("UPDATE lines SET comment='B second' WHERE rowid=1"));
+        e.findChild<QLineEdit*>(QString::number(CEditLine::IDC_RECORDS))->setText(QStringLiteral("99"));
+        e.OnOK();
+        return e.result();
+    });
+    ASSERT_TRUE(window->runCommand(CTableLines::ID_EDIT_UPDATE));
+    EXPECT_EQ(q(QStringLiteral("SELECT numberofrecords,comment FROM lines WHERE rowid=1")),
+              QStringLiteral("99|B second"));
+    EXPECT_EQ(cell(*window, "1", lines::LC_COMMENT), QStringLiteral("B second"));
+
+    // Both change the comment: the field is named, nothing is written, and after Cancel the row shows the
+    // other program's comment.
+    select(*window, {"1"});
+    m_ui.onModal<CEditLine>([this, &other](CEditLine& e) {
+        support::execOrFail(other, QStringLiteral("UPDATE lines SET comment='B third' WHERE rowid=1"));
+        e.findChild<QPlainTextEdit*>(QString::number(CEditLine::IDC_COMMENT))
+            ->setPlainText(QStringLiteral("A"));
+        m_ui.expectMessage(QStringLiteral("comment is now 'B third'"));
+        e.OnOK();
+        EXPECT_EQ(e.result(), 0);
+        e.reject();
+        return e.result();
+    });
+    window->runCommand(CTableLines::ID_EDIT_UPDATE);
+    EXPECT_EQ(q(QStringLiteral("SELECT numberofrecords,comment FROM lines WHERE rowid=1")),
+              QStringLiteral("99|B third"));
+    EXPECT_EQ(cell(*window, "1", lines::LC_COMMENT), QStringLiteral("B third"));
+
+    // A line deleted by another program leaves the table once the editor finds it gone.
+    select(*window, {"1"});
+    support::execOrFail(other, QStringLiteral("DELETE FROM lines WHERE rowid=1"));
+    m_ui.expectMessage(db::DeletedByAnotherUserMessage(QStringLiteral("Line L-01")));
+    window->runCommand(CTableLines::ID_EDIT_UPDATE);
+    EXPECT_EQ(displayRow(*window, QStringLiteral("1")), -1);
+    other.Close();
 }
 
 TEST_P(TableLinesEdit, AfterTheRegionalEditorTheGfpColumnsEmptyAndProjectNumberIsLookedUp) {
@@ -204,6 +265,7 @@ TEST_P(TableLinesEdit, DeleteRemovesTheLineAndItsCoordinates) {
     exec(QStringLiteral(
         "INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (3,1,1,1),(3,2,2,2),"
         "(4,1,1,1)"));
+    const support::RecordingView& view = recordingView();
     auto window = openWindow();
     select(*window, {"3"});
     m_ui.expectMessage(
@@ -212,8 +274,11 @@ TEST_P(TableLinesEdit, DeleteRemovesTheLineAndItsCoordinates) {
         platform::IDNO);
     window->runCommand(CTableLines::ID_EDIT_DELETE);
     EXPECT_EQ(lineCount(), 10);
+    EXPECT_TRUE(view.deletedLines.empty());
     m_ui.expectMessage(QStringLiteral("delete L-03"), platform::IDYES);
     window->runCommand(CTableLines::ID_EDIT_DELETE);
+    // The map hears of the line once it is gone.
+    EXPECT_EQ(view.deletedLines, (std::vector<std::vector<std::int64_t>>{{3}}));
     EXPECT_EQ(q(QStringLiteral("SELECT count() FROM lines WHERE rowid=3")), QStringLiteral("0"));
     EXPECT_EQ(q(QStringLiteral("SELECT group_concat(line_id) FROM cdpcoords")), QStringLiteral("4"));
     EXPECT_EQ(window->list()->GetItemCount(), 9);
@@ -238,7 +303,7 @@ TEST_P(TableLinesEdit, DeleteRemovesTheRegionalLinksAndANewLineTakesAnIdNoStored
         lines::LineWrite values;
         values.line = name;
         std::int64_t rowid = 0;
-        const platform::Status written = lines::writeLine(db(), QString(), values, &rowid);
+        const platform::Status written = lines::insertLine(db(), values, &rowid);
         EXPECT_TRUE(written) << written.message().toStdString();
         EXPECT_EQ(q(QStringLiteral("SELECT rowid FROM lines WHERE line='%1'").arg(name)),
                   QString::number(rowid));
@@ -274,6 +339,7 @@ TEST_P(TableLinesEdit, AFailedCoordinateDeleteKeepsTheLine) {
     exec(QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (3,1,1,1)"));
     exec(QStringLiteral(
         "CREATE TRIGGER keep BEFORE DELETE ON cdpcoords BEGIN SELECT RAISE(ABORT,'kept'); END"));
+    const support::RecordingView& view = recordingView();
     auto window = openWindow();
     select(*window, {"3"});
     m_ui.expectMessage(QStringLiteral("delete L-03"), platform::IDYES);
@@ -283,6 +349,8 @@ TEST_P(TableLinesEdit, AFailedCoordinateDeleteKeepsTheLine) {
     EXPECT_EQ(q(QStringLiteral("SELECT count() FROM cdpcoords")), QStringLiteral("1"));
     EXPECT_EQ(window->list()->GetItemCount(), 10);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Processed lines  (10/10)"));
+    // The map keeps the line the rollback kept.
+    EXPECT_TRUE(view.deletedLines.empty());
 }
 
 TEST_P(TableLinesEdit, DeletingTheLastRowSelectsTheOneBefore) {

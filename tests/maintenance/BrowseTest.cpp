@@ -604,7 +604,7 @@ TEST_P(BrowseTest, TheSpsConnectionTheWindowUsedIsOpenedAgainSoNothingOfItsTextR
         if (separated) {
             ASSERT_TRUE(m_app->TrySwitchSps2DDatabase(s("1")).ok());
         } else {
-            ASSERT_EQ(m_app->OpenSps2DDatabase(path), 1);
+            ASSERT_EQ(m_app->OpenSps2DDatabase(path, db::SpsOpening::Create), 1);
         }
         {
             CBrowse browse(*m_app);

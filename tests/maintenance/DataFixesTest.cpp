@@ -132,6 +132,7 @@ protected:
                 {"INSERT INTO receivers (aproject_id, id) VALUES (1, 1), (2, 1), (2, 2)",
                  "INSERT INTO relations (aproject_id, id) VALUES (2, 1)"});
         m_original = m_app->m_seismicDatabase;
+        if (!mainKey().isEmpty()) m_store.preset(CzelmorApp::DbPassName(m_original), mainKey());
         for (const char* name : {"main.db", "2DSPS_00001_01000.db", "3DSPS_00001_00010.db"})
             m_hashes.append(hashOf(m_dir.file(s(name))));
     }
@@ -144,6 +145,8 @@ protected:
 
     QString m_original;
     QList<QByteArray> m_hashes;
+    // The keys: the original's entry as the start-up found it.
+    support::ScriptedCredentialStore m_store;
 };
 
 TEST_P(SubDatabaseTest, TheHungarianCopyKeepsOnlyCountryOneAndBecomesTheDatabase) {
@@ -156,8 +159,10 @@ TEST_P(SubDatabaseTest, TheHungarianCopyKeepsOnlyCountryOneAndBecomesTheDatabase
     EXPECT_EQ(setting(), main);
     EXPECT_EQ(m_app->m_dbDirectory, m_dir.file(s("HU")));
     EXPECT_TRUE(m_app->m_mainDb->IsOpen());
-    // The copy keeps the key of the original.
+    // The copy keeps the key of the original, in an entry of its own for the next start.
     EXPECT_EQ(readsWithoutKey(main), mainKey().isEmpty());
+    EXPECT_EQ(m_store.value(CzelmorApp::DbPassName(main)), mainKey());
+    EXPECT_EQ(m_store.value(CzelmorApp::DbPassName(m_original)), mainKey());
     CSqliteDB& db = *m_app->m_mainDb;
     EXPECT_EQ(rows(db, "SELECT xid FROM countries"), QStringList{"1"});
     // NULL stays, '' goes.
@@ -871,7 +876,7 @@ TEST_P(DataFixesTest, EmptyDbOfMoreSpsFilesThanOneUnitTakesSaysWhatWasEmptiedAnd
 TEST_P(DataFixesTest, IndexesDropTwiceAndReindexingLaysOutTheOpeningsIndexes) {
     spsFile("2DSPS_00001_01000.db", {"CREATE INDEX receivers_line_id ON receivers (line_name)",
                                      "CREATE INDEX my_own ON receivers (point_number)"});
-    ASSERT_TRUE(m_app->OpenSps2DDatabase(m_dir.file(s("2DSPS_00001_01000.db"))));
+    ASSERT_TRUE(m_app->OpenSps2DDatabase(m_dir.file(s("2DSPS_00001_01000.db")), db::SpsOpening::Create));
     IndexTools tools(*m_app, m_host);
     EXPECT_TRUE(tools.DropIndexes());
     EXPECT_TRUE(tools.DropIndexes());

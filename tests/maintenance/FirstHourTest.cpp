@@ -375,7 +375,7 @@ TEST_F(FirstHour, TheSevenStepsOfTheReadmeRunOnTheDemoAsTheRunCommandMakesIt) {
                                        "a.rowid=l.aline_id")),
                   QStringLiteral("DEMO-01|"));
         // The SPS rows in the file that holds the acquired line's block.
-        ASSERT_EQ(m_app->SwitchSps2DDatabase(alineId), 1);
+        ASSERT_TRUE(m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create).ok());
         EXPECT_EQ(rowsOf(*m_app->m_sps2DDb,
                          QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=?1),"
                                         "(SELECT count(*) FROM sources WHERE id=?1),"

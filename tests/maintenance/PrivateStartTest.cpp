@@ -57,7 +57,7 @@ protected:
              {std::pair{"workingDirectory", m_dir.path()}, std::pair{"seismicDatabase", mainDb},
               std::pair{"texteditor", editor}})
             Profile::writeSettingString(QString::fromLatin1(name), value);
-        if (!key().isEmpty()) store().preset(QString::fromLatin1(CzelmorApp::kDbPassName), key());
+        if (!key().isEmpty()) store().preset(CzelmorApp::DbPassName(mainDb), key());
         maintenance::MaintenanceCommands::install();
         makeApp(library());
         // The connections start-up makes anew load the same library.

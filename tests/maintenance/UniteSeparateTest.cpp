@@ -581,7 +581,7 @@ protected:
 TEST_P(ConversionRecordTest, LinesConvertedInTheUnitedFileStayConvertedOnceAfterSeparating) {
     block("sps2D.db", {kOctalRelations});
     m_app->m_separated = 0;
-    ASSERT_TRUE(m_app->OpenSps2DDatabase(dbFile("sps2D.db")));
+    ASSERT_TRUE(m_app->OpenSps2DDatabase(dbFile("sps2D.db"), db::SpsOpening::Create));
     EXPECT_EQ(convertOctal(), s("A\nB\n"));
     EXPECT_EQ(ffids(dbFile("sps2D.db"), 1), s("513,514,515"));
 
@@ -602,7 +602,7 @@ TEST_P(ConversionRecordTest, LinesConvertedInBlockFilesStayConvertedOnceAfterUni
     EXPECT_EQ(unite(db::SpsKind::TwoD).message, s("SPS2D databases are united."));
     EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(QLatin1Char('\n')).toStdString();
     toUnitedMode({"2DSPS_00001_01000.db", "2DSPS_02001_03000.db"}, "sps2D.db");
-    ASSERT_TRUE(m_app->OpenSps2DDatabase(dbFile("sps2D.db")));
+    ASSERT_TRUE(m_app->OpenSps2DDatabase(dbFile("sps2D.db"), db::SpsOpening::Create));
     convertedOnce(dbFile("sps2D.db"), dbFile("sps2D.db"));
 }
 
@@ -644,7 +644,7 @@ TEST_P(ConversionRecordTest, ABlocksCoordinatesConvertedToRealStayConvertedOnceT
 TEST_P(ConversionRecordTest, ARecordThatCannotBeCarriedLeavesItsBlockWithoutTheRows) {
     block("sps2D.db", {kOctalRelations});
     m_app->m_separated = 0;
-    ASSERT_TRUE(m_app->OpenSps2DDatabase(dbFile("sps2D.db")));
+    ASSERT_TRUE(m_app->OpenSps2DDatabase(dbFile("sps2D.db"), db::SpsOpening::Create));
     EXPECT_EQ(convertOctal(), s("A\nB\n"));
     block("2DSPS_02001_03000.db",
           {"CREATE TABLE applied_fixes ('fix' TEXT, 'id' INT, 'data' TEXT)",

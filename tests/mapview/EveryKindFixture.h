@@ -16,8 +16,12 @@ protected:
 
     void united() {
         m_app->m_separated = 0;
-        ASSERT_EQ(m_app->OpenSps2DDatabase(m_dir.file(QString::fromLatin1(db::kUnitedSps2DName))), 1);
-        ASSERT_EQ(m_app->OpenSps3DDatabase(m_dir.file(QString::fromLatin1(db::kUnitedSps3DName))), 1);
+        ASSERT_EQ(m_app->OpenSps2DDatabase(m_dir.file(QString::fromLatin1(db::kUnitedSps2DName)),
+                                           db::SpsOpening::Create),
+                  1);
+        ASSERT_EQ(m_app->OpenSps3DDatabase(m_dir.file(QString::fromLatin1(db::kUnitedSps3DName)),
+                                           db::SpsOpening::Create),
+                  1);
     }
 
     void addPoint(CSqliteDB& sps, const char* table, std::int64_t id, int point, const char* code, int e,

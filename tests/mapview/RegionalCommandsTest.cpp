@@ -1,9 +1,17 @@
 // Regional projects made on the map: created from the drawn lines or from the frame, in one transaction,
-// and brought in step with the screen; the reload marks the lines linked to regional lines.
+// and brought in step with the screen; the reload marks the lines linked to regional lines; lines the
+// table windows delete leave the map.
 #include "ViewTestSupport.h"
 #include "controls/GetString.h"
 #include "controls/SelectOne.h"
 #include "db/Statement.h"
+#include "mapview/DisplayedObjects.h"
+#include "mapview/DisplayedObjectsLists.h"
+#include "projects/GlobalTableProjects.h"
+#include "projects/ProjectsListing.h"
+#include "projects/Registration.h"
+
+#include <QComboBox>
 
 using namespace mapview;
 
@@ -15,6 +23,12 @@ protected:
         ViewFixture::SetUp();
         showFrame();
         m_app->m_currentProjectionId = QStringLiteral("1");
+    }
+
+    void TearDown() override {
+        if (projects::GlobalTableProjects::instance().window())
+            projects::GlobalTableProjects::instance().DestroyWindow();
+        ViewFixture::TearDown();
     }
 
     std::int64_t count(const QString& sql) {
@@ -42,6 +56,155 @@ protected:
     }
 
     RowId regionalId() const { return m_view->state().m_regionalProjectId.toLongLong(); }
+
+    // The regional project "R" made from L-10 and L-12; the map shows the two copies.
+    void createR() {
+        show({10, 12});
+        name(QStringLiteral("R"));
+        ASSERT_TRUE(m_view->OnCreateRegionalProjectFromScreen());
+        ASSERT_EQ(m_view->state().vL.size(), 2u);
+    }
+
+    // createR with both copies switched off; their ids, L-10's first.
+    std::pair<RowId, RowId> copiesSwitchedOff() {
+        createR();
+        const RowId copyOf10 = m_view->state().vL[0].line_id;
+        const RowId copyOf12 = m_view->state().vL[1].line_id;
+        switchOff(copyOf10);
+        switchOff(copyOf12);
+        return {copyOf10, copyOf12};
+    }
+
+    // The regional line "RL" made by "Add selected lines" for the first shown line, with these CDPs of its
+    // own and on the screen; its rowid.
+    RowId regionalLineOfTheFirstLine(const std::vector<mapviewtest::Cdp>& cdps) {
+        m_view->state().vL[0].type = LINE_TYPE_SELECTED;
+        m_ui.onModal<CGetString>([](CGetString& d) {
+            d.m_text = QStringLiteral("RL");
+            return platform::IDOK;
+        });
+        EXPECT_TRUE(run(CzelmorView::ID_REGIONAL_ADD_SELECTED));
+        const RowId rl =
+            count(QStringLiteral("SELECT rowid FROM lines WHERE project_id = %1 AND processingtype_id = 5")
+                      .arg(regionalId()));
+        EXPECT_GT(rl, 0);
+        addCdps(rl, cdps);
+        EXPECT_TRUE(display({rl}));
+        return rl;
+    }
+
+    // Switches a shown line off as the person would: its entry of the ribbon's CDP line list.
+    void switchOff(RowId id) {
+        QComboBox* combo = m_view->DisplayedCombo(ID_COMBO_2DCDPLINES);
+        ASSERT_NE(combo, nullptr);
+        const ViewState& s = m_view->state();
+        for (int i = 1; i < combo->count(); ++i) {
+            const int line = combo->itemData(i).toInt();
+            if (line < 0 || std::size_t(line) >= s.vL.size() || s.vL[std::size_t(line)].line_id != id)
+                continue;
+            ASSERT_EQ(s.vL[std::size_t(line)].draw, 1);
+            combo->setCurrentIndex(i);
+            ASSERT_TRUE(run(ID_COMBO_2DCDPLINES));
+            ASSERT_EQ(s.vL[std::size_t(line)].draw, 0);
+            return;
+        }
+        FAIL() << "line " << id << " is not listed";
+    }
+
+    // The ids the map's line list holds, and the names of the ribbon's and the dialog's line lists.
+    std::vector<RowId> shownIds() const {
+        std::vector<RowId> ids;
+        for (const MapLine2D& l : m_view->state().vL)
+            ids.push_back(l.line_id);
+        return ids;
+    }
+    // The entries after the header, drawn ones by their names alone.
+    QStringList comboNames() {
+        const QString on = DrawnMark(true) + QLatin1Char(' ');
+        QStringList names;
+        QComboBox* combo = m_view->DisplayedCombo(ID_COMBO_2DCDPLINES);
+        for (int i = 1; combo && i < combo->count(); ++i) {
+            const QString text = combo->itemText(i);
+            names << (text.startsWith(on) ? text.mid(on.size()) : text);
+        }
+        return names;
+    }
+    QStringList dialogNames() {
+        CListCtrlEx* list = m_view->displayedObjects()
+                                ? m_view->displayedObjects()->list(CDisplayedObjects::IDC_2DLINES)
+                                : nullptr;
+        QStringList names;
+        for (int r = 0; list && r < list->GetItemCount(); ++r)
+            names << list->GetCellText(r, 1);
+        return names;
+    }
+
+    // The project's lines with their CDP counts, "name:cdps" in rowid order.
+    QStringList storedLines(RowId project) {
+        Statement st(db(), QStringLiteral("SELECT line, (SELECT count(*) FROM cdpcoords WHERE line_id = "
+                                          "lines.rowid) FROM lines WHERE project_id = ? ORDER BY rowid"));
+        st.bind(1, std::int64_t(project));
+        QStringList out;
+        while (st.step() == db::SQLITE_ROW)
+            out << QStringLiteral("%1:%2").arg(st.columnText(0)).arg(st.columnInt64(1));
+        return out;
+    }
+
+    // A regional project made from L-10 and L-12, N-20 of another project shown beside the copies, the
+    // copy of L-12 switched off and the update answered Yes, the displayed-objects dialog open. The copy's
+    // id, which N-20's copy takes over.
+    RowId updatedOnce() {
+        createR();
+        const RowId copyOf12 = m_view->state().vL.size() == 2 ? m_view->state().vL[1].line_id : 0;
+        EXPECT_TRUE(display({20}));
+        m_view->OnDisplayedObjects();
+        switchOff(copyOf12);
+        m_ui.expectMessage(QStringLiteral(": 1 lines and 0 regional lines."), platform::IDYES);
+        EXPECT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+        return copyOf12;
+    }
+
+    // L-10, L-12 and L-70000 on the painted map with the displayed-objects dialog open.
+    void showThreeLines() {
+        ASSERT_TRUE(display({10, 12, 70000}));
+        m_view->OnDisplayedObjects();
+        m_view->grab();
+        ASSERT_EQ(comboNames(),
+                  (QStringList{QStringLiteral("L-10"), QStringLiteral("L-12"), QStringLiteral("L-70000")}));
+        ASSERT_EQ(m_view->state().m_cdpLineCount, 3);
+    }
+
+    // Deletes the line through the lines table's Edit/Delete, answering Yes.
+    void deleteInLinesTable(const char* name, RowId rowid) {
+        ASSERT_TRUE(app::Windows::open(app::GlobalTable::Lines, m_frame.get()));
+        CTableLines* table = lines::GlobalTableLines::instance().window();
+        ASSERT_NE(table, nullptr);
+        mapviewtest::selectLines(*table, {name});
+        m_ui.expectMessage(QStringLiteral("Do you really want to delete %1 (%2) line")
+                               .arg(QString::fromLatin1(name))
+                               .arg(rowid),
+                           platform::IDYES);
+        ASSERT_TRUE(table->runCommand(CTableLines::ID_EDIT_DELETE));
+        ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM lines WHERE rowid = %1").arg(rowid)), 0);
+    }
+
+    // After a window deleted L-12: no list or count of the map holds it, and a Shift+click where its first
+    // CDP lay selects nothing.
+    void expectL12Forgotten() {
+        const ViewState& s = m_view->state();
+        EXPECT_EQ(shownIds(), (std::vector<RowId>{10, 70000}));
+        EXPECT_EQ(s.vC.size(), 3u + 1u);
+        EXPECT_EQ(comboNames(), (QStringList{QStringLiteral("L-10"), QStringLiteral("L-70000")}));
+        EXPECT_EQ(dialogNames(), (QStringList{QStringLiteral("L-10"), QStringLiteral("L-70000")}));
+        m_view->grab();
+        EXPECT_EQ(s.m_cdpLineCount, 2);
+        const MapPoint d = m_view->PrepareTransform().toDevice(MapPoint{65005000, 24520000});
+        ASSERT_TRUE(m_view->rect().contains(d.x, d.y));
+        QTest::mouseClick(m_view, Qt::LeftButton, Qt::ShiftModifier, QPoint(d.x, d.y));
+        for (const MapLine2D& l : s.vL)
+            EXPECT_NE(l.type, LINE_TYPE_SELECTED) << l.linename.toStdString();
+        EXPECT_EQ(s.m_selectedCdpCount, 0);
+    }
 };
 
 TEST_F(RegionalCommands, FromScreenCopiesTheDrawnLinesAndShowsTheCopies) {
@@ -199,27 +362,12 @@ TEST_F(RegionalCommands, FailedUpdateRollsBack) {
 }
 
 TEST_F(RegionalCommands, ARegionalLineIsItsOwnMemberAndTheUpdateAsksBeforeItDeletes) {
-    show({10, 12});
-    name(QStringLiteral("R"));
-    ASSERT_TRUE(m_view->OnCreateRegionalProjectFromScreen());
-    const RowId project = regionalId();
+    createR();
     ViewState& s = m_view->state();
-    ASSERT_EQ(s.vL.size(), 2u);
     const RowId copyOf10 = s.vL[0].line_id;
     const RowId copyOf12 = s.vL[1].line_id;
     // The regional line RL, linked to the copy of L-10, with CDPs of its own, on the screen.
-    s.vL[0].type = LINE_TYPE_SELECTED;
-    m_ui.onModal<CGetString>([](CGetString& d) {
-        d.m_text = QStringLiteral("RL");
-        return platform::IDOK;
-    });
-    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_ADD_SELECTED));
-    const RowId rl =
-        count(QStringLiteral("SELECT rowid FROM lines WHERE project_id = %1 AND processingtype_id = 5")
-                  .arg(project));
-    ASSERT_GT(rl, 0);
-    addCdps(rl, {{1, 65000000, 24500000}, {2, 65020000, 24510000}});
-    ASSERT_TRUE(display({rl}));
+    const RowId rl = regionalLineOfTheFirstLine({{1, 65000000, 24500000}, {2, 65020000, 24510000}});
     ASSERT_EQ(s.vL.size(), 3u);
     const auto drawn = [&s](RowId id) {
         for (const MapLine2D& l : s.vL)
@@ -263,6 +411,179 @@ TEST_F(RegionalCommands, ARegionalLineIsItsOwnMemberAndTheUpdateAsksBeforeItDele
                         .arg(rl)
                         .arg(copyOf10)),
               1);
+}
+
+TEST_F(RegionalCommands, UpdateLeavesTheListsHoldingWhatIsStored) {
+    const RowId copyOf12 = updatedOnce();
+    const RowId project = regionalId();
+    const RowId copyOf10 = m_view->state().vL[0].line_id;
+    ASSERT_EQ(storedLines(project), (QStringList{QStringLiteral("L-10:3"), QStringLiteral("N-20:2")}));
+    // N-20's copy took the deleted copy's id; the map forgets the deleted copy.
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT rowid FROM lines WHERE line = 'N-20' AND project_id = %1").arg(project)),
+        copyOf12);
+    EXPECT_EQ(shownIds(), (std::vector<RowId>{copyOf10, 20}));
+    EXPECT_EQ(m_view->state().vC.size(), 3u + 2u);
+    EXPECT_EQ(comboNames(), (QStringList{QStringLiteral("L-10"), QStringLiteral("N-20")}));
+    EXPECT_EQ(dialogNames(), (QStringList{QStringLiteral("L-10"), QStringLiteral("N-20")}));
+    exec(QStringLiteral("INSERT INTO rlLink2D (rline_id, line_id) VALUES (5, %1)").arg(copyOf12));
+
+    // Nothing was switched off since: no question, nothing deleted.
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+    EXPECT_EQ(storedLines(project), (QStringList{QStringLiteral("L-10:3"), QStringLiteral("N-20:2")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM rlLink2D WHERE line_id = %1").arg(copyOf12)), 1);
+
+    // One more line switched off: the question counts that line alone, and only it goes.
+    switchOff(copyOf10);
+    m_ui.expectMessage(QStringLiteral("Updating the R project deletes its lines switched off on the screen, "
+                                      "with their CDP coordinates and links: 1 lines and 0 regional lines.\n"
+                                      "Delete them?"),
+                       platform::IDYES);
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+    EXPECT_EQ(storedLines(project), (QStringList{QStringLiteral("N-20:2")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM rlLink2D WHERE line_id = %1").arg(copyOf12)), 1);
+    EXPECT_EQ(shownIds(), (std::vector<RowId>{20}));
+    EXPECT_EQ(comboNames(), (QStringList{QStringLiteral("N-20")}));
+    EXPECT_EQ(dialogNames(), (QStringList{QStringLiteral("N-20")}));
+}
+
+TEST_F(RegionalCommands, AClickWhereADeletedCopyLaySelectsTheShownLineAlone) {
+    updatedOnce();
+    // The original L-12 lies where its deleted copy lay.
+    ASSERT_TRUE(display({12}));
+    m_view->grab();
+    ViewState& s = m_view->state();
+    ASSERT_EQ(s.vL.back().line_id, 12);
+    const MapCdpPoint first = s.vC[s.vC.size() - 2];
+    const MapPoint d = m_view->PrepareTransform().toDevice(MapPoint{first.easting, first.northing});
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::ShiftModifier, QPoint(d.x, d.y));
+    std::vector<RowId> selected;
+    for (const MapLine2D& l : s.vL)
+        if (l.type == LINE_TYPE_SELECTED) selected.push_back(l.line_id);
+    EXPECT_EQ(selected, std::vector<RowId>{12});
+    EXPECT_EQ(s.m_selectedCdpCount, 2);
+
+    // "Add selected lines" links the chosen line only.
+    m_ui.onModal<CGetString>([](CGetString& d) {
+        d.m_text = QStringLiteral("RL");
+        return platform::IDOK;
+    });
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_ADD_SELECTED));
+    Statement links(db(), QStringLiteral("SELECT group_concat(line_id) FROM rlLink2D"));
+    ASSERT_EQ(links.step(), db::SQLITE_ROW);
+    EXPECT_EQ(links.columnText(0), QStringLiteral("12"));
+}
+
+TEST_F(RegionalCommands, DeletedRegionalLineTakesItsMembersMarksFromTheMap) {
+    createR();
+    ViewState& s = m_view->state();
+    const RowId copyOf10 = s.vL[0].line_id;
+    const RowId rl = regionalLineOfTheFirstLine({{1, 65000000, 24540000}, {2, 65020000, 24540000}});
+    ASSERT_EQ(s.vL[0].assigned, 1);
+
+    switchOff(rl);
+    m_ui.expectMessage(QStringLiteral(": 0 lines and 1 regional lines."), platform::IDYES);
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM lines WHERE rowid = %1").arg(rl)), 0);
+    EXPECT_EQ(shownIds(), (std::vector<RowId>{copyOf10, s.vL[1].line_id}));
+    EXPECT_EQ(s.vL[0].assigned, 0);
+    // So the copy of L-10 no longer counts as belonging to a regional line.
+    ASSERT_TRUE(run(CzelmorView::ID_REMOVE_NOT_REGIONAL));
+    EXPECT_EQ(s.vL[0].draw, 0);
+}
+
+TEST_F(RegionalCommands, ALineShownTwiceIsSwitchedOffWhenBothEntriesAre) {
+    createR();
+    const RowId project = regionalId();
+    const RowId copyOf12 = m_view->state().vL[1].line_id;
+    ASSERT_TRUE(display({copyOf12}));
+    ASSERT_EQ(m_view->state().vL.size(), 3u);
+    m_view->state().vL[1].draw = 0;
+    // Still drawn through its other entry: nothing to delete, nothing asked.
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+    EXPECT_EQ(storedLines(project), (QStringList{QStringLiteral("L-10:3"), QStringLiteral("L-12:2")}));
+
+    m_view->state().vL[2].draw = 0;
+    m_ui.expectMessage(QStringLiteral(": 1 lines and 0 regional lines."), platform::IDYES);
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+    EXPECT_EQ(storedLines(project), (QStringList{QStringLiteral("L-10:3")}));
+    EXPECT_EQ(shownIds(), (std::vector<RowId>{m_view->state().vL[0].line_id}));
+}
+
+TEST_F(RegionalCommands, ACopyDeletedElsewhereIsNeitherCountedNorKeptOnTheMap) {
+    const RowId copyOf12 = copiesSwitchedOff().second;
+    const RowId project = regionalId();
+    // Another program deletes the copy of L-12 and gives its id to a line of its own elsewhere.
+    exec(QStringLiteral("DELETE FROM lines WHERE rowid = %1").arg(copyOf12));
+    exec(QStringLiteral("DELETE FROM cdpcoords WHERE line_id = %1").arg(copyOf12));
+    exec(QStringLiteral("INSERT INTO lines (xid, line, project_id) VALUES (%1, 'Other', 3)").arg(copyOf12));
+    addCdps(copyOf12, {{1, 1, 1}});
+    m_ui.expectMessage(QStringLiteral(": 1 lines and 0 regional lines."), platform::IDYES);
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+    EXPECT_TRUE(storedLines(project).isEmpty());
+    EXPECT_EQ(storedLines(3).filter(QStringLiteral("Other")), QStringList{QStringLiteral("Other:1")});
+    EXPECT_TRUE(shownIds().empty());
+    EXPECT_TRUE(comboNames().isEmpty());
+}
+
+TEST_F(RegionalCommands, CancelledUpdateForgetsTheLinesItDeletedAlone) {
+    const RowId copyOf12 = copiesSwitchedOff().second;
+    const RowId project = regionalId();
+    m_ui.expectMessage(QStringLiteral(": 2 lines and 0 regional lines."), platform::IDYES);
+    m_ui.cancelProgressAtStep(2);
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+    EXPECT_EQ(storedLines(project), QStringList{QStringLiteral("L-12:2")});
+    EXPECT_EQ(shownIds(), std::vector<RowId>{copyOf12});
+    // The line the cancel spared is still switched off, and the next update asks for it alone.
+    m_ui.expectMessage(QStringLiteral(": 1 lines and 0 regional lines."), platform::IDYES);
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+    EXPECT_TRUE(storedLines(project).isEmpty());
+}
+
+TEST_F(RegionalCommands, ALineDeletedInTheLinesTableLeavesTheMap) {
+    ASSERT_NO_FATAL_FAILURE(showThreeLines());
+    ASSERT_NO_FATAL_FAILURE(deleteInLinesTable("L-12", 12));
+    expectL12Forgotten();
+}
+
+TEST_F(RegionalCommands, ARegionalLineDeletedInTheLinesTableTakesItsMembersMarksFromTheMap) {
+    createR();
+    ViewState& s = m_view->state();
+    const RowId copyOf10 = s.vL[0].line_id;
+    const RowId copyOf12 = s.vL[1].line_id;
+    const RowId rl = regionalLineOfTheFirstLine({{1, 65000000, 24540000}, {2, 65020000, 24540000}});
+    ASSERT_EQ(s.vL[0].assigned, 1);
+    ASSERT_NO_FATAL_FAILURE(deleteInLinesTable("RL", rl));
+    EXPECT_EQ(shownIds(), (std::vector<RowId>{copyOf10, copyOf12}));
+    EXPECT_EQ(comboNames(), (QStringList{QStringLiteral("L-10"), QStringLiteral("L-12")}));
+    EXPECT_EQ(s.vL[0].assigned, 0);
+}
+
+TEST_F(RegionalCommands, LinesDeletedWithTheirProjectLeaveTheMap) {
+    exec(QStringLiteral("INSERT INTO projects (xid,project,projectnumber1,projectnumber2) VALUES "
+                        "(4,'Other','2D',2019002)"));
+    exec(QStringLiteral("UPDATE lines SET project_id = 4 WHERE rowid = 12"));
+    ASSERT_NO_FATAL_FAILURE(showThreeLines());
+    ASSERT_EQ(m_view->state().vP2D.size(), 2u);
+    projects::registerProjects();
+    ASSERT_TRUE(app::Windows::open(app::GlobalTable::Projects, m_frame.get()));
+    CTableProjects* window = projects::GlobalTableProjects::instance().window();
+    ASSERT_NE(window, nullptr);
+    CListCtrlEx& list = *window->list();
+    list.clearSelection();
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        if (list.GetCellText(r, projects::PC_ROWID) == QStringLiteral("4")) list.SetItemSelected(r, true);
+    ASSERT_EQ(list.GetSelectedCount(), 1);
+    m_ui.expectMessage(QStringLiteral("Really want to delete Other '4' project?"), platform::IDYES);
+    m_ui.expectMessage(
+        QStringLiteral("Do you want to delete processed lines belonging to project Other '4'?"),
+        platform::IDYES);
+    ASSERT_TRUE(window->runCommand(CTableProjects::ID_EDIT_DELETE));
+    ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM lines WHERE rowid = 12")), 0);
+    expectL12Forgotten();
+    // The project went with its only shown line.
+    ASSERT_EQ(m_view->state().vP2D.size(), 1u);
+    EXPECT_EQ(m_view->state().vP2D[0].project, QStringLiteral("Pannon"));
 }
 
 TEST_F(RegionalCommands, ReloadMarksTheLinkedLines) {

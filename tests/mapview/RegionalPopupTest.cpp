@@ -151,6 +151,34 @@ TEST_F(RegionalPopup, ClickedLineIsLinkedOnceUnlinkedAndRemoved) {
               (std::vector<int>{1, 0, 1}));
 }
 
+TEST_F(RegionalPopup, LinkUnlinkAndRemoveReachEveryEntryOfTheLine) {
+    state().m_regionalProjectId = QStringLiteral("3");
+    m_app->m_regionalProject = QStringLiteral("Pannon");
+    // L-12 shown a second time.
+    ASSERT_TRUE(display({12}));
+    ASSERT_EQ(state().vL.size(), 4u);
+    const auto marks = [&] {
+        std::vector<int> out;
+        for (const MapLine2D& l : state().vL)
+            out.push_back(l.assigned);
+        return out;
+    };
+    m_ui.onModal<CSelectOne>([](CSelectOne& d) {
+        d.m_rowid = QStringLiteral("30");
+        return platform::IDOK;
+    });
+    ASSERT_TRUE(choose(1, CzelmorView::ID_REGIONAL_ADD));
+    EXPECT_EQ(marks(), (std::vector<int>{0, 1, 0, 1}));
+    ASSERT_TRUE(choose(1, CzelmorView::ID_REGIONAL_REMOVE));
+    EXPECT_EQ(marks(), (std::vector<int>{0, 0, 0, 0}));
+    // Off the screen with both entries.
+    ASSERT_TRUE(choose(1, CzelmorView::ID_REGIONAL_REMOVE_FROM_SCREEN));
+    std::vector<int> drawn;
+    for (const MapLine2D& l : state().vL)
+        drawn.push_back(l.draw);
+    EXPECT_EQ(drawn, (std::vector<int>{1, 0, 1, 0}));
+}
+
 TEST_F(RegionalPopup, DisplaySegyHandsTheViewerTheStackedElseTheMigratedFile) {
     const QString segy = m_dir.file(QStringLiteral("segy files"));
     ASSERT_TRUE(QDir().mkpath(segy));

@@ -155,14 +155,28 @@ TEST_P(Regional, LinksAreKeptOnceAndGoWithTheirLines) {
     ASSERT_TRUE(regional.Members(r, members));
     EXPECT_EQ(members, (std::unordered_set<RowId>{70010, 9}));
 
+    // Another project's line is not deleted through the regional project.
+    ASSERT_EQ(regional.DeleteLine(8, 9), 1);
+    members.clear();
+    ASSERT_TRUE(regional.Members(r, members));
+    EXPECT_EQ(members, (std::unordered_set<RowId>{70010, 9}));
+    std::unordered_set<RowId> projectLines;
+    ASSERT_TRUE(regional.Lines(2, projectLines));
+    EXPECT_EQ(projectLines, std::unordered_set<RowId>{9});
     // A deleted line takes its CDPs and its links; a deleted regional line its members' links.
-    ASSERT_EQ(regional.DeleteLine(70010), 1);
+    ASSERT_EQ(regional.DeleteLine(8, 70010), 1);
     Statement left(*m_db, QStringLiteral("SELECT (SELECT count(*) FROM lines WHERE rowid = 70010), (SELECT "
                                          "count(*) FROM cdpcoords WHERE line_id = 70010), (SELECT count(*) "
                                          "FROM rlLink2D WHERE line_id = 70010)"));
     ASSERT_EQ(left.step(), db::SQLITE_ROW);
     EXPECT_EQ(left.columnInt64(0) + left.columnInt64(1) + left.columnInt64(2), 0);
-    ASSERT_EQ(regional.DeleteLine(r), 1);
+    std::unordered_set<RowId> linked{70010, 70012, 9};
+    ASSERT_TRUE(regional.KeepLinked(linked));
+    EXPECT_EQ(linked, std::unordered_set<RowId>{9});
+    ASSERT_EQ(regional.DeleteLine(8, r), 1);
+    linked = {9};
+    ASSERT_TRUE(regional.KeepLinked(linked));
+    EXPECT_TRUE(linked.empty());
     members.clear();
     ASSERT_TRUE(regional.Members(r, members));
     EXPECT_TRUE(members.empty());

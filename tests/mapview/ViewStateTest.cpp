@@ -638,6 +638,52 @@ TEST(ViewState, DeselectionGivesBackTheLoadedTypes) {
     EXPECT_EQ(s.m_markedPoint, MapPoint());
 }
 
+TEST(ViewState, RemovedLinesTakeTheirPointsAndEmptiedProjectsAlong) {
+    // Lines 0 and 2 in project 0, line 1 in project 1; line 1 is selected and shown a second time at the end.
+    ViewState s = threeLines();
+    s.vP2D.resize(3);
+    s.vP2D[2].project_id = 9; // a project no line points to
+    const RowId ids[] = {10, 11, 12};
+    const std::int32_t projects[] = {0, 1, 0};
+    for (std::size_t i = 0; i < 3; ++i) {
+        s.vL[i].line_id = ids[i];
+        s.vL[i].vP2D_index = projects[i];
+    }
+    s.vP2D[0].project_id = 3;
+    s.vP2D[1].project_id = 5;
+    s.vL.push_back(s.vL[1]);
+    s.vC.push_back({3, 1, LINE_TYPE_REGIONAL, 0, 100, LINE_TYPE_REGIONAL});
+    s.ToggleLine(1);
+    s.ToggleLine(0);
+    ASSERT_EQ(s.m_selectedCdpCount, 5);
+
+    EXPECT_EQ(s.RemoveLines({}), 0u);
+    EXPECT_EQ(s.RemoveLines({99}), 0u);
+    EXPECT_EQ(s.vL.size(), 4u);
+    EXPECT_EQ(s.RemoveLines({11, 99}), 2u);
+    std::vector<RowId> lines;
+    std::vector<std::int32_t> lineProjects;
+    for (const MapLine2D& l : s.vL) {
+        lines.push_back(l.line_id);
+        lineProjects.push_back(l.vP2D_index);
+    }
+    EXPECT_EQ(lines, (std::vector<RowId>{10, 12}));
+    EXPECT_EQ(lineProjects, (std::vector<std::int32_t>{0, 0}));
+    std::vector<RowId> projectIds;
+    for (const MapProject2D& p : s.vP2D)
+        projectIds.push_back(p.project_id);
+    EXPECT_EQ(projectIds, (std::vector<RowId>{3, 9}));
+    std::vector<std::int32_t> pointLines;
+    for (const MapCdpPoint& p : s.vC)
+        pointLines.push_back(p.vL_index);
+    EXPECT_EQ(pointLines, (std::vector<std::int32_t>{0, 0, 0, 1}));
+    EXPECT_EQ(pointTypes(s), (std::vector<int>{LINE_TYPE_SELECTED, LINE_TYPE_SELECTED, LINE_TYPE_SELECTED,
+                                               LINE_TYPE_IN_FRAME}));
+    EXPECT_EQ(s.m_selectedCdpCount, 3);
+    // A click where the removed line lay finds nothing.
+    EXPECT_EQ(s.CdpLineAt({11, 3, 14, 6}), -1);
+}
+
 TEST(ViewState, FrameBecomesTheExtentAndTheMapShowsItWhole) {
     ViewState s;
     s.m_zoomWindow = {1, 2, 3, 4};

@@ -5,11 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <grp.h>
 #include <optional>
@@ -206,6 +208,56 @@ TEST(WholeFile, AGroupThatCannotBeKeptIsSaid) {
         EXPECT_EQ(statOf(path).st_gid, member ? s.otherGroup : s.gid);
         EXPECT_EQ(statOf(path).st_mode & 07777, 0666u);
     }
+}
+
+// A file kept by its name as the backup: a read-only file in the user's own folder is replaced and keeps
+// its mode; a backup name already taken refuses the commit and leaves every file as it was; a link is
+// moved to the backup name and its target in another folder is never written.
+TEST(WholeFile, AFileKeptAsABackupLeavesItsNameToTheNewOne) {
+    support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("L1.R"));
+    const QString backup = dir.file(QStringLiteral("L1(0).R"));
+    writeAll(path, kOld);
+    chmodPath(path, 0444);
+    const auto keep = [](const QString& target, const QString& kept, const QByteArray& bytes) {
+        WholeFile file(target);
+        file.keepOldAs(kept);
+        return file.open() && file.write(bytes) && file.commit();
+    };
+    // Permissions do not stop the super-user: the save runs as a user who owns the folder, not the file.
+    Stranger s;
+    if (::geteuid() == 0 && strangerMissing(s).isEmpty()) {
+        chownPath(dir.path(), s.uid, s.gid);
+        EXPECT_EQ(runAs(s.uid, {s.gid}, [&] { return keep(path, backup, "new\r\n") ? 0 : 1; }), 0);
+    } else {
+        EXPECT_TRUE(keep(path, backup, "new\r\n"));
+    }
+    EXPECT_EQ(readAll(backup), kOld);
+    EXPECT_EQ(readAll(path), QByteArray("new\r\n"));
+    EXPECT_EQ(statOf(path).st_mode & 07777, 0444u);
+
+    WholeFile taken(path);
+    taken.keepOldAs(backup);
+    ASSERT_TRUE(taken.open());
+    ASSERT_TRUE(taken.write("newer\r\n"));
+    EXPECT_FALSE(taken.commit());
+    EXPECT_EQ(taken.reason(), QStringLiteral("it can not be renamed to %1: %2")
+                                  .arg(backup, QString::fromLocal8Bit(strerror(EEXIST))));
+    EXPECT_EQ(readAll(path), QByteArray("new\r\n"));
+    EXPECT_EQ(readAll(backup), kOld);
+    EXPECT_EQ(filesIn(dir), (QStringList{QStringLiteral("L1(0).R"), QStringLiteral("L1.R")}));
+
+    support::TempDir archive;
+    const QString target = archive.file(QStringLiteral("L2.R"));
+    writeAll(target, kOld);
+    const QString link = dir.file(QStringLiteral("L2.R"));
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_TRUE(keep(link, dir.file(QStringLiteral("L2(0).R")), "linked\r\n"));
+    EXPECT_EQ(readAll(target), kOld);
+    EXPECT_EQ(filesIn(archive), QStringList{QStringLiteral("L2.R")});
+    EXPECT_EQ(QFileInfo(dir.file(QStringLiteral("L2(0).R"))).symLinkTarget(), target);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(link), QByteArray("linked\r\n"));
 }
 
 // A folder where the user may write the file but not make one: the file is written in place and the

@@ -361,13 +361,13 @@ TEST_P(SpsCommandsTest, TheCheckOfTwoLinesOneWithoutAcquiredLineTellsOfItAndChec
 TEST_P(EditProject2DCommandsTest, TheHeaderListsTheAcquiredLinesHeaderRowsFromItsBlockFile) {
     app().SetDatabasePaths();
     app().m_separated = 1;
-    ASSERT_EQ(app().SwitchSps2DDatabase(QStringLiteral("90")), 1);
+    ASSERT_TRUE(app().TrySwitchSps2DDatabase(QStringLiteral("90"), db::SpsOpening::Create).ok());
     support::execOrFail(
         *app().m_sps2DDb,
         QStringLiteral("INSERT INTO headers (aproject_id,id,line) VALUES (0,90,'H00SPS format'),"
                        "(0,90,'H01 Győr survey'),(5,90,'other project'),(0,89,'other line')"));
     // Another block is open when the command starts.
-    ASSERT_EQ(app().SwitchSps2DDatabase(QStringLiteral("91")), 1);
+    ASSERT_TRUE(app().TrySwitchSps2DDatabase(QStringLiteral("91"), db::SpsOpening::Create).ok());
     auto dlg = openEditor2D(QStringLiteral("80"));
     select(*dlg, {"801"});
     EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_SPS_HEADER));

@@ -440,6 +440,9 @@ TEST_P(EditProject2DLinesTest, TheProcessingTypePicksTheEditorAndItsValuesComeBa
     app::Windows::provide<app::RegionalLineEditorFields>([&](QWidget*, app::RegionalLineEditorFields& f) {
         opened.append(QStringLiteral("regional ") + f.rowid);
         EXPECT_EQ(f.caption, QStringLiteral("Edit regional line"));
+        // The editor writes what the person changed; another program comments meanwhile.
+        exec(QStringLiteral("UPDATE lines SET line='R1''x', projection_id=2 WHERE rowid=103"));
+        exec(QStringLiteral("UPDATE lines SET comment='theirs' WHERE rowid=103"));
         f.lineName = QStringLiteral("R1'x");
         f.projectId = QStringLiteral("12");
         f.processingTypeId = QStringLiteral("5");
@@ -451,9 +454,10 @@ TEST_P(EditProject2DLinesTest, TheProcessingTypePicksTheEditorAndItsValuesComeBa
     auto dlg = openEditor();
     selectRowid(*dlg, "103");
     dlg->OnLineDoubleClick();
-    EXPECT_EQ(
-        projectstest::dump(db(), QStringLiteral("SELECT line, projection_id FROM lines WHERE rowid=103")),
-        QStringLiteral("R1'x|2"));
+    // Nothing of the editor's fields is written again over the other program's comment.
+    EXPECT_EQ(projectstest::dump(
+                  db(), QStringLiteral("SELECT line, projection_id, comment FROM lines WHERE rowid=103")),
+              QStringLiteral("R1'x|2|theirs"));
     EXPECT_EQ(row(*dlg, "103")[CEditProject2D::LC_LINE], QStringLiteral("R1'x"));
 
     // A plain Enter and a double click on a line of another or no type open the line editor.
@@ -462,8 +466,8 @@ TEST_P(EditProject2DLinesTest, TheProcessingTypePicksTheEditorAndItsValuesComeBa
     EXPECT_EQ(row(*dlg, "101")[CEditProject2D::LC_LINE], QStringLiteral("L1-new"));
     EXPECT_EQ(row(*dlg, "101")[CEditProject2D::LC_CDPLENGTH], QStringLiteral("99"));
     EXPECT_EQ(row(*dlg, "101")[CEditProject2D::LC_COMMENT], QStringLiteral("edited"));
-    // The regional line's figures were written back empty by its editor: only the new length counts.
-    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CDPLENGTH), QStringLiteral("0.099"));
+    // The regional line keeps its stored figures (250 m) beside the edited line's new length.
+    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CDPLENGTH), QStringLiteral("0.349"));
     selectRowid(*dlg, "102");
     dlg->OnLineDoubleClick();
     EXPECT_EQ(opened, QStringList({"regional 103", "line 101", "line 102"}));

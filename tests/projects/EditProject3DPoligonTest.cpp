@@ -183,8 +183,8 @@ TEST_P(EditProject3DPoligonTest, TheRangesRectangleChecksItsTextsAndKeepsTheOldP
     m_ui.expectMessage(QStringLiteral("min value greater then or equel then max value!"));
     EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_POLIGON_FROM_RANGES));
     EXPECT_EQ(vertices(), kOld);
-    // The typed ranges are shown.
-    EXPECT_EQ(ranges(*dlg), QStringList({"10", "20", "5", "5"}));
+    // The ranges shown stay those of the stored poligon.
+    EXPECT_EQ(ranges(*dlg), QStringList({"0", "100", "0", "100"}));
 
     // A range that is not wholly a whole number is refused, named, and the old outline stays.
     const char* const refused[][5] = {
@@ -208,12 +208,15 @@ TEST_P(EditProject3DPoligonTest, TheRangesRectangleChecksItsTextsAndKeepsTheOldP
     EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_POLIGON_FROM_RANGES));
     EXPECT_EQ(vertices(), kOld);
 
-    // The presets are the editor's ranges.
+    // The presets are the editor's ranges, those of the stored poligon.
     m_ui.expectMessage(QStringLiteral("Do you want it overwrite?"), platform::IDYES);
     m_ui.onModal<CEditMinMaxIlXl>([](CEditMinMaxIlXl& d) {
-        EXPECT_EQ(d.m_minInline, QStringLiteral("10"));
-        EXPECT_EQ(d.m_minXline, QString());
+        EXPECT_EQ(QStringList({d.m_minInline, d.m_maxInline, d.m_minXline, d.m_maxXline}),
+                  QStringList({"0", "100", "0", "100"}));
+        d.m_minInline = QStringLiteral("10");
+        d.m_maxInline = QStringLiteral(" 20 ");
         d.m_minXline = QStringLiteral("5");
+        d.m_maxXline = QStringLiteral("9");
         return int(platform::IDOK);
     });
     m_ui.expectMessage(QStringLiteral("5 point are inserted into poligon table"));
@@ -222,6 +225,7 @@ TEST_P(EditProject3DPoligonTest, TheRangesRectangleChecksItsTextsAndKeepsTheOldP
     EXPECT_EQ(vertices(), QStringLiteral("10|5 20|5 20|9 10|9 10|5"));
     EXPECT_EQ(column(*dlg->poligonList(), 2), QStringList({"5", "5", "9", "9", "5"}));
     EXPECT_EQ(dlg->m_poligonCount, 5);
+    EXPECT_EQ(ranges(*dlg), QStringList({"10", "20", "5", "9"}));
 
     // A project without vertices is not asked.
     auto empty = openEditor("11");
@@ -229,6 +233,100 @@ TEST_P(EditProject3DPoligonTest, TheRangesRectangleChecksItsTextsAndKeepsTheOldP
     m_ui.expectMessage(QStringLiteral("5 point are inserted into poligon table"));
     EXPECT_TRUE(empty->RunCommand(CEditProject3D::ID_POLIGON_FROM_RANGES));
     EXPECT_EQ(vertices("11"), QStringLiteral("1|1 3|1 3|3 1|3 1|1"));
+}
+
+// A range the command refuses leaves the editor on the stored poligon: every later answer is the one of
+// before (the nearest inline and xline of a point, the points checked against the ranges, the bin grid
+// listing, the ranges, the area and the bins).
+TEST_P(EditProject3DPoligonTest, ARefusedRangeLeavesEveryLaterAnswerAsItWas) {
+    auto dlg = openEditor();
+    const QStringList patterns = {QStringLiteral("Zala ilxlnumberofapoint_*.txt"),
+                                  QStringLiteral("Zala ilxl coordinates_*.txt"),
+                                  QStringLiteral("Zala bin grid information_*.txt")};
+    const auto answers = [&] {
+        // Inline 50 lies 1250 m north; 3000 m east is beyond xline 100, the last of the outline.
+        m_ui.onModal<CFind3D>([](CFind3D& d) {
+            d.m_easting = QStringLiteral("3000");
+            d.m_northing = QStringLiteral("1250");
+            return int(platform::IDOK);
+        });
+        EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_ILXL_OF_POINT));
+        m_ui.onModal<CinlineXline>([](CinlineXline& d) {
+            d.m_p1Inline = 50;
+            d.m_p1Crossline = 80;
+            return int(platform::IDOK);
+        });
+        EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_COORDINATES_OF_ILXL));
+        EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_LIST_BIN_GRID));
+        m_ui.verify();
+        QStringList texts = ranges(*dlg);
+        texts << dlg->controlText(CEditProject3D::IDC_NKM) << dlg->controlText(CEditProject3D::IDC_BINS)
+              << QString::number(dlg->m_poligonCount);
+        for (const QString& pattern : patterns) {
+            texts << listingText(pattern);
+            for (const QString& name : listings(pattern))
+                QFile::remove(QDir(m_dir.path()).filePath(name));
+        }
+        return texts;
+    };
+    const QStringList before = answers();
+    ASSERT_TRUE(before.join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("IL number   :   50 distance: 500.0 m\nXL number   :  100")))
+        << before.join(QLatin1Char('\n')).toStdString();
+
+    struct Case {
+        const char* minIl;
+        const char* maxIl;
+        const char* minXl;
+        const char* maxXl;
+        const char* message;
+    };
+    const Case cases[] = {{"0", "100", "50", "50", "min value greater then or equel then max value!"},
+                          {"0", "100", "", "50", "Min-max values of inlines and xlines not defined!"},
+                          {"0", "100", "0", "3OO", "xline range: '3OO' is not a whole number"},
+                          {"0", "100", "40", "60", "vertex refused"}};
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON poligons3d WHEN new.xline = 60 BEGIN "
+                        "SELECT raise(ABORT,'vertex refused'); END"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        m_ui.expectMessage(QStringLiteral("Do you want it overwrite?"), platform::IDYES);
+        answerRanges(c.minIl, c.maxIl, c.minXl, c.maxXl);
+        m_ui.expectMessage(QString::fromLatin1(c.message));
+        EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_POLIGON_FROM_RANGES));
+        m_ui.verify();
+        EXPECT_EQ(vertices(), kOld);
+        EXPECT_EQ(answers(), before);
+        // The next range dialog starts from the stored ranges.
+        m_ui.expectMessage(QStringLiteral("Do you want it overwrite?"), platform::IDYES);
+        m_ui.onModal<CEditMinMaxIlXl>([](CEditMinMaxIlXl& d) {
+            EXPECT_EQ(QStringList({d.m_minInline, d.m_maxInline, d.m_minXline, d.m_maxXline}),
+                      QStringList({"0", "100", "0", "100"}));
+            return int(platform::IDCANCEL);
+        });
+        EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_POLIGON_FROM_RANGES));
+        m_ui.verify();
+    }
+
+    // The other poligon tools refuse without a change as well: a file of three columns, a file whose
+    // vertex the database refuses, a card without a point, and No at the delete.
+    const QString text = QStringLiteral("Select poligon file for Zala 3D project!");
+    chooseFile(text, "txt", writeFile(QStringLiteral("three.txt"), "10 20\n1 2 3\n"));
+    m_ui.expectMessage(QStringLiteral("Number of columns is 3 instead of 2."));
+    EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_READ_POLIGON_TEXT));
+    EXPECT_EQ(answers(), before);
+    chooseFile(text, "txt", writeFile(QStringLiteral("refused.txt"), "10 20\n10 60\n50 60\n10 20\n"));
+    m_ui.expectMessage(QStringLiteral("vertex refused"));
+    EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_READ_POLIGON_TEXT));
+    EXPECT_EQ(answers(), before);
+    const QString card = writeFile(QStringLiteral("empty.lgd"), "* LIBRI GD  1\r\n");
+    chooseFile(QStringLiteral("Select *.lgd text file containing poligon for project Zala"), "lgd", card);
+    m_ui.expectMessage(QStringLiteral("No poligon points were read from %1.").arg(card));
+    EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_READ_LIBRI_GD));
+    EXPECT_EQ(answers(), before);
+    m_ui.expectMessage(QStringLiteral("Do you reallay want to delete poligon?"), platform::IDNO);
+    EXPECT_TRUE(dlg->RunCommand(CEditProject3D::ID_DELETE_POLIGON));
+    EXPECT_EQ(answers(), before);
+    EXPECT_EQ(vertices(), kOld);
 }
 
 TEST_P(EditProject3DPoligonTest, TheRangeDialogRefusesATypedRangeThatIsNoWholeNumber) {

@@ -36,7 +36,8 @@ protected:
         app().SetDatabasePaths();
         app().m_separated = separated ? 1 : 0;
         if (!separated) {
-            ASSERT_EQ(app().OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db"))), 1);
+            ASSERT_EQ(app().OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db")), db::SpsOpening::Create),
+                      1);
         }
         // The westernmost receiver is a "KL" one; (500,500) lies on an edge of the hull of the others.
         receivers(50, "(0,0,'KL'),(1000,0,'kl'),(1000,1000,'KLX'),(-500,500,'KL')");
@@ -46,7 +47,7 @@ protected:
 
     void receivers(int alineId, const char* rows) {
         if (app().m_separated) {
-            ASSERT_EQ(app().SwitchSps2DDatabase(QString::number(alineId)), 1);
+            ASSERT_TRUE(app().TrySwitchSps2DDatabase(QString::number(alineId), db::SpsOpening::Create).ok());
         }
         QString values = QString::fromLatin1(rows);
         values.replace(QLatin1String("("), QStringLiteral("(0,%1,").arg(alineId));
@@ -134,8 +135,9 @@ TEST_P(EnvelopesTest, AllProjectsSkipsOtherTypesAndKeepsEveryRowSelected) {
 
 TEST_P(EnvelopesTest, ALineWhoseSpsFileIsMissingKeepsTheStoredEnvelopeAndNamesTheFile) {
     useLayout(true);
-    // E4's acquired line lies in a block whose file is not there (moved without it, a share not mounted).
-    exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1500,'A1500')"));
+    // E4's acquired line, with 8 records counted from its SPS rows, lies in a block whose file is not there
+    // (moved without it, a share not mounted).
+    exec(QStringLiteral("INSERT INTO alines (xid,line,numberofrecords) VALUES (1500,'A1500',8)"));
     exec(QStringLiteral("INSERT INTO lines (xid,line,project_id,aline_id) VALUES (404,'E4',40,1500)"));
     const QString missingFile = m_dir.file(QStringLiteral("2DSPS_01001_02000.db"));
     ASSERT_FALSE(QFile::exists(missingFile));

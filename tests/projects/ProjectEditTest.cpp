@@ -5,11 +5,13 @@
 #include "controls/SelectOne.h"
 #include "projects/EditProject2D.h"
 #include "projects/ProjectEditors.h"
+#include "support/RecordingView.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 
 using projects::ProjectEditors;
@@ -250,6 +252,9 @@ TEST_P(ProjectEditTest, DeleteRemovesWhatHangsOnTheProjectWhateverItsCode) {
         {"V", 0, "0|0|0|0|0|0|0|2|3|3"},
         {"", 0, "0|0|0|0|0|0|0|2|3|3"},
     };
+    support::RecordingView view(m_dir.path());
+    app::Windows::setView(&view);
+    const auto noView = qScopeGuard([] { app::Windows::setView(nullptr); });
     for (const DeleteCase& c : cases) {
         SCOPED_TRACE(c.code);
         exec(QStringLiteral(
@@ -274,7 +279,12 @@ TEST_P(ProjectEditTest, DeleteRemovesWhatHangsOnTheProjectWhateverItsCode) {
             m_ui.expectMessage(
                 QStringLiteral("Do you want to delete processed lines belonging to project Pannon '1'?"),
                 c.linesAnswer);
+        view.deletedLines.clear();
         window->OnDelete();
+        // The map hears of the deleted lines, the detached ones stay on it.
+        using Deletions = std::vector<std::vector<std::int64_t>>;
+        const Deletions told = c.linesAnswer == platform::IDYES ? Deletions{{1, 2}} : Deletions{};
+        EXPECT_EQ(view.deletedLines, told);
         EXPECT_EQ(q("SELECT (SELECT count() FROM ppLink WHERE project_id=1), (SELECT count() FROM grids3d), "
                     "(SELECT count() FROM poligons3d), (SELECT count() FROM link3Dpps), "
                     "(SELECT count() FROM ppLinkVSP), (SELECT count() FROM contoures2D), "
@@ -297,6 +307,9 @@ TEST_P(ProjectEditTest, AFailingOrCancelledDeleteChangesNothing) {
         "SELECT (SELECT count() FROM projects), (SELECT count() FROM ppLink), (SELECT count() FROM lines), "
         "(SELECT count() FROM cdpcoords)");
     const QString before = projectstest::dump(db(), everything);
+    support::RecordingView view(m_dir.path());
+    app::Windows::setView(&view);
+    const auto noView = qScopeGuard([] { app::Windows::setView(nullptr); });
     auto window = openWindow();
 
     exec(
@@ -324,6 +337,8 @@ TEST_P(ProjectEditTest, AFailingOrCancelledDeleteChangesNothing) {
     m_ui.expectMessage(QStringLiteral("Really want to delete"), platform::IDNO);
     window->OnDelete();
     EXPECT_EQ(projectstest::dump(db(), everything), before);
+    // The map keeps every line nothing deleted.
+    EXPECT_TRUE(view.deletedLines.empty());
 }
 
 TEST_P(ProjectEditTest, ANewProjectOnTheTopRowidInheritsNothingAndTheLinesWindowIsRefreshed) {

@@ -214,6 +214,50 @@ TEST_P(ProjectFieldEditorsTest, OtherEditorWritesOnlyWhatDiffersFromTheStoredRow
     }
 }
 
+TEST_P(ProjectFieldEditorsTest, OtherEditorKeepsAnotherProgramsValueAndNamesAFieldBothChanged) {
+    struct Case {
+        const char* name;
+        // What the other program writes while the editor is open.
+        const char* other;
+        const char* message;
+        int result;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"another field", "UPDATE projects SET reportnumber='R-7' WHERE rowid=6", "", platform::IDOK,
+         "Misc|R-7|mine"},
+        {"the same field", "UPDATE projects SET comment='theirs' WHERE rowid=6",
+         "Another user changed Project Misc since it was read: comment is now 'theirs'.\n"
+         "Nothing was written; the list is refreshed.\nNot written: comment 'mine'",
+         0, "Misc|R-1|theirs"},
+        {"the project deleted", "DELETE FROM projects WHERE rowid=6",
+         "Project Misc was deleted by another user", platform::IDCANCEL, ""},
+    };
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(app().m_seismicDatabase, QString()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("UPDATE projects SET reportnumber='R-1', comment='' WHERE rowid=6"));
+        auto dlg = openOther("6");
+        support::execOrFail(other, QString::fromLatin1(c.other));
+        qobject_cast<QPlainTextEdit*>(dlg->control(CEditProjectOther::IDC_COMMENT))->setPlainText("mine");
+        if (*c.message) m_ui.expectMessage(QString::fromLatin1(c.message));
+        dlg->setResult(0);
+        dlg->OnClickedOk();
+        m_ui.verify();
+        EXPECT_EQ(dlg->result(), c.result);
+        EXPECT_EQ(cli(QStringLiteral("SELECT project,reportnumber,comment FROM projects WHERE rowid=6")),
+                  QString::fromLatin1(c.stored));
+        // The projects window is told which columns the editor wrote, and only those.
+        if (c.result == platform::IDOK) {
+            const ProjectFields f = dlg->fields(ProjectFields{});
+            ASSERT_EQ(f.writtenAtOnce.size(), 1u);
+            EXPECT_EQ(f.writtenAtOnce.front().first, QStringLiteral("comment"));
+        }
+    }
+    other.Close();
+}
+
 TEST_P(ProjectFieldEditorsTest, OtherEditorKeepsTheStoredProjectionOnACommentOnlyEdit) {
     // HD72 is Hungary's second projection; the country's first one is EOV.
     exec(QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES (3,1,'HD72')"));
@@ -276,7 +320,7 @@ TEST_P(ProjectFieldEditorsTest, OtherEditorOkFollowsTheNumberAndANewProjectStore
 
 TEST_P(ProjectFieldEditorsTest, OtherEditorAfterAFailedReadKeepsOkDisabled) {
     exec(QStringLiteral("ALTER TABLE projects RENAME TO projects_away"));
-    m_ui.expectMessage(QStringLiteral("SELECT rowid,* FROM projects WHERE rowid=?"));
+    m_ui.expectMessage(QStringLiteral("no such table: projects"));
     auto dlg = openOther("6");
     EXPECT_FALSE(dlg->okButton()->isEnabled());
     dlg->OnClickedOk();
@@ -330,9 +374,9 @@ TEST_P(ProjectFieldEditorsTest, DatesOpenOnTodayClearToZeroAndKeepDatesAfter2038
     EXPECT_EQ(dlg->m_planDate, QStringLiteral("0"));
     EXPECT_EQ(dlg->controlText(CEditProjectOther::IDC_PLANDATE), QString());
     dlg->OnClickedOk();
-    // A cleared date is stored as "0", one never set as the empty text.
+    // A cleared date is stored as "0"; one the person left keeps what is stored.
     EXPECT_EQ(cli(QStringLiteral("SELECT quote(startDate), quote(planDate) FROM projects WHERE rowid=7")),
-              QStringLiteral("''|0"));
+              QStringLiteral("NULL|0"));
 
     exec(QStringLiteral("UPDATE projects SET endDate=2200000000 WHERE rowid=6"));
     exec(QStringLiteral("DELETE FROM writes"));

@@ -86,7 +86,8 @@ protected:
         m_app->m_mayEdit = 1;
         openMainFile(QStringLiteral("main.db"), library);
         if (m_app->m_separated == 0) {
-            ASSERT_EQ(m_app->OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db"))), 1);
+            ASSERT_EQ(
+                m_app->OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db")), db::SpsOpening::Create), 1);
         }
         exec(QStringLiteral("INSERT INTO countries (xid,country,country_code) VALUES (1,'Hungary','HU'),"
                             "(2,'Austria','AT')"));
@@ -104,6 +105,19 @@ protected:
     void exec(const QString& sql) { support::execOrFail(*m_app->m_mainDb, sql); }
     QString query(const QString& sql) { return dump(*m_app->m_mainDb, sql); }
     QString in(const QString& name) const { return QDir(m_dir.file(QStringLiteral("in"))).filePath(name); }
+    // The F1 files, the third line of the R file with a letter O in its easting; that line.
+    QByteArray copyF1WithABadEasting() {
+        copyTriple(QStringLiteral("F1.R"), QStringLiteral("F1.S"), QStringLiteral("F1.X"));
+        QByteArray r = readAll(in(QStringLiteral("F1.R")));
+        const QByteArray record =
+            "R      1001      1001  1G1                     650000.0 5200000.0 120.0123101500";
+        const QByteArray bad =
+            "R      1001      1001  1G1                     65O000.0 5200000.0 120.0123101500";
+        EXPECT_EQ(r.indexOf(record), r.indexOf('\n', r.indexOf('\n') + 1) + 1);
+        r.replace(record, bad);
+        writeAll(in(QStringLiteral("F1.R")), r);
+        return bad;
+    }
 
     // The hand-made revision 2.1 (or old-layout) files under the given names.
     void copyTriple(const QString& r, const QString& s, const QString& x, const char* kind = "rev21") {
@@ -328,15 +342,10 @@ TEST_P(ReadSps2D, MixedLayoutsShowAQuestionMarkUntilAVersionIsChosen) {
 }
 
 TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
-    copyTriple(QStringLiteral("F1.R"), QStringLiteral("F1.S"), QStringLiteral("F1.X"));
-    // The third line of the R file gets a letter O in its easting.
-    QByteArray r = readAll(in(QStringLiteral("F1.R")));
+    const QByteArray bad = copyF1WithABadEasting();
     const QByteArray record =
         "R      1001      1001  1G1                     650000.0 5200000.0 120.0123101500";
-    const QByteArray bad = "R      1001      1001  1G1                     65O000.0 5200000.0 120.0123101500";
-    ASSERT_EQ(r.indexOf(record), r.indexOf('\n', r.indexOf('\n') + 1) + 1);
-    r.replace(record, bad);
-    writeAll(in(QStringLiteral("F1.R")), r);
+    QByteArray r = readAll(in(QStringLiteral("F1.R")));
     auto dlg = dialog(true);
     pickFiles(*dlg, {QStringLiteral("F1.R")});
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK),
@@ -380,6 +389,25 @@ TEST_P(ReadSps2D, ARowWhoseCheckFailedCannotBeTickedAgain) {
     // The grid of that file selects the record the reason names.
     expectGridSelects(m_ui, QStringLiteral("%1.").arg(lineNumber), 10, QStringLiteral("52OO000.0"));
     dlg->OnShowColumns(1);
+}
+
+// A save in the grid puts its note above the file's lines: the row's check names the faulty record by its
+// new line, and the grid opens on that record again.
+TEST_P(ReadSps2D, AfterAGridSaveTheCheckNamesTheSameRecord) {
+    copyF1WithABadEasting();
+    auto dlg = dialog(true);
+    pickFiles(*dlg, {QStringLiteral("F1.R")});
+    const auto named = [&](int line) {
+        return QStringLiteral("Not a number in line %1. of R file: Map grid easting '65O000.0'\n").arg(line) +
+               in(QStringLiteral("F1.R"));
+    };
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK), named(3));
+    dlg->list()->SetItemSelected(0, true);
+    expectGridSaved(m_ui, QStringLiteral("3."));
+    dlg->OnShowColumns(0);
+    EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK), named(4));
+    expectGridSelects(m_ui, QStringLiteral("4."), 9, QStringLiteral("65O000.0"));
+    dlg->OnShowColumns(0);
 }
 
 TEST_P(ReadSps2D, ARowThatFailsItsCheckSaysWhyAndTheClosingBoxNamesIt) {
@@ -636,7 +664,7 @@ TEST_P(ReadSps2D, EngineFailuresKeepWhatExisted) {
         QStringLiteral("SELECT rowid,line,comment,numberofrecords,mingfp,maxgfp,gfpgap,"
                        "numberofgfps FROM alines");
     const QString before = query(statistics);
-    m_app->SwitchSps2DDatabase(QStringLiteral("50"));
+    m_app->TrySwitchSps2DDatabase(QStringLiteral("50"), db::SpsOpening::Create);
     const QString spsRows = QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=50),"
                                            "(SELECT count(*) FROM sources WHERE id=50),"
                                            "(SELECT count(*) FROM relations WHERE id=50)");
@@ -655,7 +683,7 @@ TEST_P(ReadSps2D, EngineFailuresKeepWhatExisted) {
     EXPECT_EQ(cell(*dlg, 1, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
     // The replaced line keeps its row, comment, statistics and SPS rows; the inserted one is gone.
     EXPECT_EQ(query(statistics), before);
-    m_app->SwitchSps2DDatabase(QStringLiteral("50"));
+    m_app->TrySwitchSps2DDatabase(QStringLiteral("50"), db::SpsOpening::Create);
     EXPECT_EQ(dump(*m_app->m_sps2DDb, spsRows), rowsBefore);
     EXPECT_EQ(query(QStringLiteral("SELECT rowid,aline_id,mingfp FROM lines ORDER BY rowid")),
               QStringLiteral("70|50|5\n71||"));
@@ -676,7 +704,7 @@ TEST_P(ReadSps2D, ALineWhoseSpsFileAnotherProgramHoldsFailsAndTheClosingBoxNames
         process(*first);
     }
     const QString alineId = query(QStringLiteral("SELECT rowid FROM alines WHERE line='H1'"));
-    m_app->SwitchSps2DDatabase(alineId);
+    m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
     const QString spsFile = m_app->m_sps2DDb->m_fileName;
     const QString spsRows = QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=%1),"
                                            "(SELECT count(*) FROM sources WHERE id=%1),"
@@ -705,7 +733,7 @@ TEST_P(ReadSps2D, ALineWhoseSpsFileAnotherProgramHoldsFailsAndTheClosingBoxNames
     EXPECT_FALSE(dlg->processButton()->isEnabled());
     // The line keeps its row and its SPS rows.
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM alines WHERE line='H1'")), QStringLiteral("1"));
-    m_app->SwitchSps2DDatabase(alineId);
+    m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
     EXPECT_EQ(dump(*m_app->m_sps2DDb, spsRows), rowsBefore);
 }
 
@@ -754,7 +782,7 @@ TEST_P(ReadSps2D, ARunAcrossBlockFilesLoadsEveryLine) {
     EXPECT_EQ(query(QStringLiteral("SELECT line,aline_id FROM lines ORDER BY aline_id")),
               QStringLiteral("B1|1000\nB2|1001\nB3|1002"));
     for (const char* id : {"1000", "1001", "1002"}) {
-        m_app->SwitchSps2DDatabase(QString::fromLatin1(id));
+        m_app->TrySwitchSps2DDatabase(QString::fromLatin1(id), db::SpsOpening::Create);
         EXPECT_EQ(
             dump(*m_app->m_sps2DDb, QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=%1),"
                                                    "(SELECT count(*) FROM sources WHERE id=%1),"

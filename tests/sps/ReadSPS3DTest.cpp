@@ -41,7 +41,8 @@ protected:
         m_app->m_separated = std::get<1>(GetParam()) ? 1 : 0;
         openMainFile(QStringLiteral("main.db"), library);
         if (m_app->m_separated == 0) {
-            ASSERT_EQ(m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db"))), 1);
+            ASSERT_EQ(
+                m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db")), db::SpsOpening::Create), 1);
         }
         support::execOrFail(*m_app->m_mainDb,
                             QStringLiteral("INSERT INTO aprojects3D (xid,project) VALUES (7,'P7')"));
@@ -102,7 +103,7 @@ protected:
         return rows.join(QLatin1Char('\n'));
     }
     int spsCount(const QString& table) {
-        m_app->SwitchSps3DDatabase(QStringLiteral("7"));
+        m_app->TrySwitchSps3DDatabase(QStringLiteral("7"), db::SpsOpening::Create);
         CSqliteDBRecordSet set;
         EXPECT_EQ(set.Query(QStringLiteral("SELECT count(*) FROM %1").arg(table), *m_app->m_sps3DDb),
                   CSqliteDBRecordSet::SRS_OK);
@@ -339,6 +340,28 @@ TEST_P(ReadSPS3DTest, ARowWhoseCheckFailedCannotBeTickedAgain) {
     EXPECT_EQ(dlg->list()->GetCellText(1, CReadSPS3D::COL_STATUS), QString::fromStdString(bad));
     EXPECT_EQ(mainQuery(QStringLiteral("SELECT count(*) FROM swathes")), QStringLiteral("0"));
     EXPECT_EQ(spsCount(QStringLiteral("receivers")), 0);
+}
+
+// A save in the grid puts its note above the file's lines: the row's check names the faulty record by its
+// new line, and the grid opens on that record again.
+TEST_P(ReadSPS3DTest, AfterAGridSaveTheCheckNamesTheSameRecord) {
+    const std::string bad = with(point21('R', "7.25", "2002"), 47, 9, "65O449.9");
+    const QString faulty = swath(QStringLiteral("t"), QStringLiteral("bad.r2"),
+                                 "H00 swath\r\n" + point21('R', "7.25", "2001") + "\r\n" + bad + "\r\n");
+    auto dlg = open();
+    pick(*dlg, {faulty});
+    const auto named = [&](int line) {
+        return QStringLiteral("Not a number in line %1. of R file: Map grid easting '65O449.9'\n").arg(line) +
+               faulty;
+    };
+    EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK), named(3));
+    dlg->list()->clearSelection();
+    dlg->list()->SetItemSelected(0, true);
+    expectGridSaved(m_ui, QStringLiteral("3."));
+    dlg->OnShowColumns('R');
+    EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK), named(4));
+    expectGridSelects(m_ui, QStringLiteral("4."), 9, QStringLiteral("65O449.9"));
+    dlg->OnShowColumns('R');
 }
 
 TEST_P(ReadSPS3DTest, ASecondPickReplacesTheRowsAndShowCommandsNeedARow) {

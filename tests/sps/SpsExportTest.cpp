@@ -268,7 +268,7 @@ TEST_P(SpsExport, GoldenFilesOfALineAndASwathInBothLayouts) {
     importLine(QStringLiteral("1000"));
     importSwath();
     // A static correction that the column keeps as the text "00".
-    m_app->SwitchSps2DDatabase(QStringLiteral("1000"));
+    m_app->TrySwitchSps2DDatabase(QStringLiteral("1000"), db::SpsOpening::Create);
     support::execOrFail(*m_app->m_sps2DDb,
                         QStringLiteral("UPDATE sources SET static_correction=CAST('00' AS BLOB) WHERE rowid="
                                        "(SELECT min(rowid) FROM sources)"));
@@ -358,10 +358,10 @@ TEST_P(SpsExport, ReimportingTheWrittenFilesGivesTheSameRows) {
     };
     const char* tables[] = {"receivers", "sources", "relations"};
     std::map<std::string, QStringList> before2D, before3D;
-    m_app->SwitchSps2DDatabase(QStringLiteral("1000"));
+    m_app->TrySwitchSps2DDatabase(QStringLiteral("1000"), db::SpsOpening::Create);
     for (const char* t : tables)
         before2D[t] = rows(*m_app->m_sps2DDb, t);
-    m_app->SwitchSps3DDatabase(QStringLiteral("7"));
+    m_app->TrySwitchSps3DDatabase(QStringLiteral("7"), db::SpsOpening::Create);
     for (const char* t : tables)
         before3D[t] = rows(*m_app->m_sps3DDb, t);
     // Into a line and a project of other, fresh block files.
@@ -376,12 +376,12 @@ TEST_P(SpsExport, ReimportingTheWrittenFilesGivesTheSameRows) {
                QStringLiteral("0"), QStringLiteral("5001"), version + 1);
         import(out(QStringLiteral("PROJ.R12")), out(QStringLiteral("PROJ.S12")),
                out(QStringLiteral("PROJ.X12")), QStringLiteral("11"), QString(), version + 1);
-        m_app->SwitchSps2DDatabase(QStringLiteral("5001"));
+        m_app->TrySwitchSps2DDatabase(QStringLiteral("5001"), db::SpsOpening::Create);
         for (const char* t : tables) {
             EXPECT_FALSE(before2D[t].isEmpty());
             EXPECT_EQ(rows(*m_app->m_sps2DDb, t), before2D[t]) << t << " layout " << version;
         }
-        m_app->SwitchSps3DDatabase(QStringLiteral("11"));
+        m_app->TrySwitchSps3DDatabase(QStringLiteral("11"), db::SpsOpening::Create);
         for (const char* t : tables)
             EXPECT_EQ(rows(*m_app->m_sps3DDb, t), before3D[t]) << t << " layout " << version;
     }
@@ -443,7 +443,7 @@ TEST_P(SpsExport, AMisfitOfTheOldLayoutSwitchesTheRestOfTheRun) {
     importLine(QStringLiteral("1000"));
     importLine(QStringLiteral("1001"), QStringLiteral("L6"));
     importLine(QStringLiteral("1002"), QStringLiteral("L7"));
-    m_app->SwitchSps2DDatabase(QStringLiteral("1001"));
+    m_app->TrySwitchSps2DDatabase(QStringLiteral("1001"), db::SpsOpening::Create);
     support::execOrFail(
         *m_app->m_sps2DDb,
         QStringLiteral("UPDATE receivers SET point_number=10000000 WHERE id=1001 AND point_number=10300"));
@@ -474,7 +474,7 @@ TEST_P(SpsExport, AMisfitOfTheOldLayoutSwitchesTheRestOfTheRun) {
 
 TEST_P(SpsExport, AValueWiderThanItsFieldIsRefused) {
     importSwath();
-    m_app->SwitchSps3DDatabase(QStringLiteral("7"));
+    m_app->TrySwitchSps3DDatabase(QStringLiteral("7"), db::SpsOpening::Create);
     support::execOrFail(*m_app->m_sps3DDb,
                         QStringLiteral("UPDATE relations SET field_record_number=123456789"));
     m_ui.expectMessage(QStringLiteral("Field record number=123456789 > 8\n") +
@@ -504,13 +504,13 @@ TEST_P(SpsExport, AMissingFolderOrMissingRowsWriteNothing) {
     EXPECT_FALSE(QFileInfo::exists(missing));
 
     // A line without receivers leaves no file behind.
-    m_app->SwitchSps2DDatabase(QStringLiteral("1001"));
+    m_app->TrySwitchSps2DDatabase(QStringLiteral("1001"), db::SpsOpening::Create);
     support::execOrFail(*m_app->m_sps2DDb, QStringLiteral("DELETE FROM receivers WHERE id=1001"));
     m_ui.expectMessage(QStringLiteral("No records in receivers table"));
     run({line(QStringLiteral("L6"), QStringLiteral("1001"))}, 1);
     EXPECT_TRUE(m_listed.isEmpty());
     EXPECT_TRUE(QDir(m_out).entryList(QDir::Files).isEmpty());
-    m_app->SwitchSps2DDatabase(QStringLiteral("1000"));
+    m_app->TrySwitchSps2DDatabase(QStringLiteral("1000"), db::SpsOpening::Create);
     support::execOrFail(*m_app->m_sps2DDb, QStringLiteral("DELETE FROM sources WHERE id=1000"));
     m_ui.expectMessage(QStringLiteral("No records in sources table"));
     run({line(QStringLiteral("L5"), QStringLiteral("1000"))}, 1);
@@ -583,7 +583,7 @@ TEST_P(SpsExport, TheChosenZoneConvertsTheCoordinates) {
         }
     }
     // L1 to L3, against PROJ 9.1.1:  echo "780000 180000" | cs2cs -f %.4f EPSG:27561 EPSG:27563
-    m_app->SwitchSps2DDatabase(QStringLiteral("1005"));
+    m_app->TrySwitchSps2DDatabase(QStringLiteral("1005"), db::SpsOpening::Create);
     support::execOrFail(
         *m_app->m_sps2DDb,
         QStringLiteral("UPDATE receivers SET easting=78000000, northing=18000000 WHERE id=1005"));
@@ -642,6 +642,7 @@ TEST_P(SpsExport, TheFileListOpensAFileAndExitEmptiesIt) {
 }
 
 TEST_P(SpsExport, AFailedProjectionQueryAsksAtTheNextItem) {
+    importLine(QStringLiteral("1000"));
     importSwath();
     exec(QStringLiteral("DROP TABLE alines"));
     m_ui.expectMessage(

@@ -9,6 +9,7 @@
 #include "controls/ColorStatic.h"
 #include "controls/GetString.h"
 #include "controls/ListCtrlEx.h"
+#include "platform/TextCodec.h"
 #include "sps/CheckSPSfiles.h"
 #include "sps/EditPointrecord.h"
 #include "sps/EditRelation.h"
@@ -27,8 +28,14 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace sps;
@@ -78,6 +85,17 @@ protected:
     void save(CTableSPSFiles& v) {
         m_ui.expectMessage(QStringLiteral("File is saved"));
         v.OnSaveIntoFile();
+    }
+    // Selects a row and types text into one field of the record editor the grid opens on it.
+    void editField(CTableSPSFiles& v, int row, int field, const QString& text) {
+        v.list()->clearSelection();
+        v.list()->SetItemSelected(row, true);
+        m_ui.onModal<CEditPointrecord>([field, text](CEditPointrecord& d) {
+            d.edit(field)->setText(text);
+            d.OnOK();
+            return d.result();
+        });
+        v.EditSelectedRow();
     }
     static QList<QByteArray> lines(const QByteArray& bytes) {
         QList<QByteArray> out = bytes.split('\n');
@@ -208,15 +226,8 @@ TEST_F(SpsFileViewer, ASaveWithoutEditsKeepsEveryValueBehindABackup) {
     EXPECT_EQ(saved[0].size(), 81);
     EXPECT_TRUE(saved[0].startsWith("H26 File is copied by zelmor at "));
     EXPECT_EQ(saved[1], QByteArray("H00 SPS format version num.     SPS 2.1\r"));
-    // The header's 'ő' is written in the code page of SPS files.
-    EXPECT_EQ(saved[2], QByteArray("H26 Client: \xF5rs\xE9g\r"));
-    QByteArray converted;
-    ASSERT_EQ(runTool(QStringLiteral("iconv"),
-                      {QStringLiteral("-f"), QStringLiteral("WINDOWS-1250"), QStringLiteral("-t"),
-                       QStringLiteral("UTF-8"), path},
-                      &converted),
-              0);
-    EXPECT_TRUE(converted.contains("H26 Client: \xC5\x91rs\xC3\xA9g"));
+    // The header's 'ő' stays as the UTF-8 file holds it.
+    EXPECT_EQ(saved[2], QByteArray("H26 Client: \xC5\x91rs\xC3\xA9g\r"));
     EXPECT_EQ(saved[3], QByteArray::fromStdString(point21('R', "1001", "2001") + "\r"));
     // A record that was not edited is written as it was: its static correction "0" stays.
     EXPECT_EQ(saved[4], QByteArray::fromStdString(with(point21('R', "1001", "2002"), 27, 4, "0") + "\r"));
@@ -305,6 +316,192 @@ TEST_F(SpsFileViewer, ASaveThatCannotWriteLeavesTheOriginalAlone) {
     EXPECT_TRUE(error.contains(QStringLiteral("file can not be written!")));
     EXPECT_EQ(readAll(path), QByteArray::fromStdString(original));
     EXPECT_EQ(folder(), QStringList{"L1.R"});
+}
+
+// Files as other programs write them: a save with no edit writes the note in the file's own encoding and
+// first line end, then every byte of the file as it was (a byte-order mark stays first).
+struct KeptFile {
+    const char* name;
+    std::string bytes;
+    // The note's line end, and whether the file begins with a byte-order mark.
+    const char* end;
+    bool bom;
+};
+
+TEST_F(SpsFileViewer, ASaveWithoutEditsWritesEveryLineAsItWas) {
+    const std::string letters = "H26 \xC3\x85lesund \xC3\x98st 12 m\xC2\xB2\n"
+                                "H26 \xC5\x90rs\xC3\xA9g caf\xC3\xA9 \xC3\x96ld\n";
+    const KeptFile cases[] = {
+        {"utf8lf.R", letters + point21('R', "1001", "2001") + "\n" + point21('R', "1001", "2002") + "\n",
+         "\n", false},
+        {"bom.R", "\xEF\xBB\xBF" + letters + point21() + "\r\n", "\n", true},
+        {"cp1250.R", "H26 \xD5rs\xE9g\r\n" + point21() + "\r" + point21('R', "1001", "2002"), "\r\n", false},
+        {"mixed.R", "H00\r" + point21() + "\r\n\n" + point21('R', "1001", "2002") + "\n", "\r", false},
+    };
+    for (const KeptFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QString::fromLatin1(c.name), c.bytes);
+        auto v = view(path, "R", SPS_VERSION_REV21);
+        save(*v);
+        const QByteArray saved = readAll(path);
+        const QByteArray original = QByteArray::fromStdString(c.bytes);
+        const qsizetype start = c.bom ? 3 : 0;
+        EXPECT_EQ(saved.left(start), original.left(start));
+        const QByteArray note = saved.mid(start, 80 + qsizetype(std::strlen(c.end)));
+        EXPECT_TRUE(note.startsWith("H26 File is copied by zelmor at ")) << note.toStdString();
+        EXPECT_TRUE(note.endsWith(c.end));
+        EXPECT_EQ(saved.mid(start + note.size()), original.mid(start));
+    }
+    // The letters of the UTF-8 file read as they were written.
+    EXPECT_TRUE(platform::decodeText(readAll(in(QStringLiteral("utf8lf.R"))))
+                    .contains(QStringLiteral("\nH26 Őrség café Öld\n")));
+}
+
+// An edited record is written in the file's own encoding with its line's own end; a letter the code page of
+// a Windows-1250 file lacks is refused before anything is written.
+TEST_F(SpsFileViewer, AnEditedRecordIsWrittenInTheFilesOwnEncoding) {
+    const std::string utf8 = "H26 \xC3\x85lesund\n" + pointOld('R', "ALPHA-7", "101") + "\n" +
+                             pointOld('R', "ALPHA-7", "102") + "\n";
+    const std::string cp1250 = "H26 \xD5rs\xE9g\r\n" + pointOld('R', "ALPHA-7", "101") + "\r\n" +
+                               pointOld('R', "ALPHA-7", "102") + "\r\n";
+    const auto rename = [&](CTableSPSFiles& v, const QString& name) { editField(v, 1, 0, name); };
+    const QString u = file(QStringLiteral("u.R"), utf8);
+    auto uv = view(u, "R", SPS_VERSION_OLD);
+    rename(*uv, QStringLiteral("ØSTÅ-²"));
+    save(*uv);
+    const QList<QByteArray> saved = lines(readAll(u));
+    ASSERT_EQ(saved.size(), 4);
+    EXPECT_EQ(saved[1], QByteArray("H26 \xC3\x85lesund"));
+    EXPECT_EQ(saved[2], QByteArray::fromStdString(pointOld('R', "ALPHA-7", "101")));
+    // Sixteen letters wide, as the grid counts them.
+    std::string renamed = pointOld('R', "ALPHA-7", "102");
+    renamed.replace(1, 16, "\xC3\x98ST\xC3\x85-\xC2\xB2" + std::string(10, ' '));
+    EXPECT_EQ(saved[3], QByteArray::fromStdString(renamed));
+
+    const QString w = file(QStringLiteral("w.R"), cp1250);
+    auto wv = view(w, "R", SPS_VERSION_OLD);
+    rename(*wv, QStringLiteral("ŐRS-Å"));
+    m_ui.expectMessage(
+        QStringLiteral("3. line: line_number=ŐRS-Å: 'Å' cannot be written in the file's code page "
+                       "(Windows-1250)"));
+    wv->OnSaveIntoFile();
+    EXPECT_EQ(folder(), (QStringList{"u(0).R", "u.R", "w.R"}));
+    EXPECT_EQ(readAll(w), QByteArray::fromStdString(cp1250));
+    rename(*wv, QStringLiteral("ŐRS-7"));
+    save(*wv);
+    const QList<QByteArray> written = lines(readAll(w));
+    ASSERT_EQ(written.size(), 4);
+    EXPECT_EQ(written[1], QByteArray("H26 \xD5rs\xE9g\r"));
+    EXPECT_EQ(written[3], QByteArray::fromStdString(
+                              with(pointOld('R', "ALPHA-7", "102"), 2, 16, "\xD5RS-7", false) + "\r"));
+}
+
+// A file changed on disk after the viewer read it (in the text editor "Show file" opens) is not saved over.
+TEST_F(SpsFileViewer, AFileChangedOnDiskSinceItWasReadIsNotOverwritten) {
+    const QString path = file(QStringLiteral("L1.R"), receivers21());
+    auto v = view(path, "R", SPS_VERSION_REV21);
+    const QByteArray changed =
+        QByteArray::fromStdString(receivers21() + point21('R', "1001", "2004") + "\r\n");
+    writeAll(path, changed);
+    editField(*v, 0, 1, QStringLiteral("3001"));
+    const QString refusal = path + QStringLiteral(" was changed on disk since it was read; it was not saved. "
+                                                  "Open it again to see the changes.");
+    m_ui.expectMessage(refusal);
+    v->OnSaveIntoFile();
+    EXPECT_EQ(readAll(path), changed);
+    EXPECT_EQ(folder(), QStringList{"L1.R"});
+    // It stays refused until the file is read again; then the save keeps the change.
+    m_ui.expectMessage(refusal);
+    v->OnSaveIntoFile();
+    auto again = view(path, "R", SPS_VERSION_REV21);
+    EXPECT_EQ(again->list()->GetItemCount(), 4);
+    save(*again);
+    EXPECT_EQ(readAll(path).mid(82), changed);
+    EXPECT_EQ(readAll(in(QStringLiteral("L1(0).R"))), changed);
+}
+
+// Runs body as the user "nobody" in a forked child where the test runs as root (permissions do not stop
+// the super-user), else here; its result, false when the child failed.
+bool asNobody(const std::function<bool()>& body) {
+    if (::geteuid() != 0) return body();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A read-only file (as copied from a contractor's medium) in the person's own folder is saved: the old file
+// becomes the backup and the new one keeps its mode.
+TEST_F(SpsFileViewer, AReadOnlyFileInAWritableFolderIsSaved) {
+    const std::string original = receivers21();
+    const QString path = file(QStringLiteral("L1.R"), original);
+    const QByteArray folderName = QFile::encodeName(m_dir.file(QStringLiteral("in")));
+    if (::geteuid() == 0) {
+        // The folder and the file are that user's own, and the folders above let it pass.
+        ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chown(folderName.constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    // The grid's save, as that user: the record edited, the note above.
+    const bool saved = asNobody([&] {
+        SpsFileRows rows('R', SPS_VERSION_REV21);
+        QString error;
+        if (!rows.load(path, nullptr, QString())) return false;
+        rows.setCell(0, GC_FIELDS + 1, QStringLiteral("3001"));
+        return rows.save(path, in(QStringLiteral("L1(0).R")),
+                         QStringLiteral("H26 File is modified by zelmor"), error);
+    });
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(readAll(in(QStringLiteral("L1(0).R"))), QByteArray::fromStdString(original));
+    const QList<QByteArray> written = lines(readAll(path));
+    ASSERT_EQ(written.size(), 6);
+    EXPECT_TRUE(written[0].startsWith("H26 File is modified by zelmor"));
+    EXPECT_EQ(written[3], QByteArray::fromStdString(point21('R', "1001", "3001") + "\r"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    // The window's own save of the same file, as this user.
+    auto again = view(path, "R", SPS_VERSION_REV21);
+    save(*again);
+    EXPECT_EQ(folder(), (QStringList{"L1(0).R", "L1(1).R", "L1.R"}));
+}
+
+// A file opened through a symbolic link to a copy in another folder: the link becomes the backup beside
+// it, the saved file takes the link's place, and the copy the link pointed at stays as it was.
+TEST_F(SpsFileViewer, ALinkedFileIsSavedBesideTheLinkAndItsTargetStays) {
+    const std::string original = receivers21();
+    const QString archive = m_dir.file(QStringLiteral("archive"));
+    QDir().mkpath(archive);
+    const QString target = QDir(archive).filePath(QStringLiteral("L1.R"));
+    writeAll(target, QByteArray::fromStdString(original));
+    const QString link = in(QStringLiteral("L1.R"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../archive/L1.R"), link));
+    // A link whose target is gone holds the first backup name.
+    ASSERT_TRUE(QFile::link(QStringLiteral("gone.R"), in(QStringLiteral("L1(0).R"))));
+    auto v = view(link, "R", SPS_VERSION_REV21);
+    editField(*v, 2, 1, QStringLiteral("3003"));
+    save(*v);
+    EXPECT_EQ(readAll(target), QByteArray::fromStdString(original));
+    EXPECT_EQ(QDir(archive).entryList(QDir::Files | QDir::Hidden), QStringList{"L1.R"});
+    EXPECT_EQ(v->backupPath(), in(QStringLiteral("L1(1).R")));
+    EXPECT_EQ(QDir(m_dir.file(QStringLiteral("in")))
+                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"L1(0).R", "L1(1).R", "L1.R"}));
+    const QFileInfo backup(in(QStringLiteral("L1(1).R")));
+    EXPECT_TRUE(backup.isSymLink());
+    EXPECT_EQ(backup.symLinkTarget(), QFileInfo(target).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    const QList<QByteArray> saved = lines(readAll(link));
+    ASSERT_EQ(saved.size(), 6);
+    EXPECT_EQ(saved[5], QByteArray::fromStdString(point21('R', "1001", "3003") + "\r"));
 }
 
 TEST_F(SpsFileViewer, FillColumnNeedsTheRightARowAndAColumn) {
@@ -595,6 +792,61 @@ TEST_F(CheckSpsFiles, TheLineACheckNamesIsTheViewersRowAndItsMendChangesThatLine
         d.recheckButton()->click();
         EXPECT_EQ(d.list()->GetCellText(row, CCheckSPSfiles::COL_CHECK), QStringLiteral("OK"));
     }
+}
+
+// After a save in the viewer the check names the faulty record by its new line (the note moved it down, the
+// deleted records above moved it up), and the next double click selects that record again.
+TEST_F(CheckSpsFiles, AfterASaveTheCheckNamesTheSameRecord) {
+    const std::string bad = with(point21('R', "1001", "2003"), 47, 9, "65A000.5");
+    const QString path = file(QStringLiteral("L1.R"), "H00 SPS format version num.     SPS 2.1\r\n" +
+                                                          point21('R', "1001", "2001") + "\r\n\r\n\r\n" +
+                                                          point21('R', "1001", "2002") + "\r\n" + bad +
+                                                          "\r\n" + point21('R', "1001", "2004") + "\r\n");
+    CCheckSPSfiles d(*m_app);
+    d.OnInitDialog();
+    m_ui.queueOpenFileNames({path});
+    d.OnSelectFiles();
+    const auto named = [&](int line) {
+        return QStringLiteral("Not a number in line %1. of R file: Map grid easting '65A000.5'\n").arg(line) +
+               path;
+    };
+    EXPECT_EQ(d.list()->GetCellText(0, CCheckSPSfiles::COL_ERROR), named(6));
+    d.list()->SetItemSelected(0, true);
+    // The viewer opened on the faulty record; it deletes the given rows, then saves.
+    const auto saveIn = [&](const QString& selected, int deletes) {
+        m_ui.onModal<CTableSPSFiles>([&, selected, deletes](CTableSPSFiles& v) {
+            const std::vector<int> rows = v.list()->GetSelectedRows();
+            EXPECT_EQ(rows.size(), 1u);
+            if (rows.size() == 1) {
+                EXPECT_EQ(v.list()->GetCellText(rows.front(), GC_LINE_NUMBER), selected);
+                EXPECT_EQ(v.list()->GetCellText(rows.front(), GC_FIELDS + 9), QStringLiteral("65A000.5"));
+            }
+            for (int i = 0; i < deletes; ++i) {
+                v.list()->clearSelection();
+                v.list()->SetItemSelected(0, true);
+                m_ui.expectMessage(QStringLiteral("Are you sure to delete Row: "), IDYES);
+                v.OnDelete();
+            }
+            m_ui.expectMessage(QStringLiteral("File is saved"));
+            v.fileButton(CTableSPSFiles::IDC_SAVE)->click();
+            return IDOK;
+        });
+        emit d.list()->doubleClicked(d.list()->model()->index(0, CCheckSPSfiles::COL_FILE));
+        m_ui.verify();
+    };
+    saveIn(QStringLiteral("6."), 0);
+    EXPECT_EQ(d.list()->GetCellText(0, CCheckSPSfiles::COL_ERROR), named(7));
+    saveIn(QStringLiteral("7."), 2);
+    EXPECT_EQ(d.list()->GetCellText(0, CCheckSPSfiles::COL_ERROR), named(6));
+    m_ui.onModal<CTableSPSFiles>([](CTableSPSFiles& v) {
+        const std::vector<int> rows = v.list()->GetSelectedRows();
+        EXPECT_EQ(rows.size(), 1u);
+        if (rows.size() == 1) {
+            EXPECT_EQ(v.list()->GetCellText(rows.front(), GC_FIELDS + 9), QStringLiteral("65A000.5"));
+        }
+        return IDCANCEL;
+    });
+    emit d.list()->doubleClicked(d.list()->model()->index(0, CCheckSPSfiles::COL_FILE));
 }
 
 TEST_F(CheckSpsFiles, TheMaintenanceCommandOpensTheWindow) {

@@ -28,6 +28,20 @@ inline void expectGridSelects(support::ScriptedUi& ui, const QString& lineLabel,
     });
 }
 
+// The next SPS file grid opens with the record under lineLabel selected and is saved as it is.
+inline void expectGridSaved(support::ScriptedUi& ui, const QString& lineLabel) {
+    ui.onModal<CTableSPSFiles>([&ui, lineLabel](CTableSPSFiles& v) {
+        const std::vector<int> selected = v.list()->GetSelectedRows();
+        EXPECT_EQ(selected.size(), 1u);
+        if (selected.size() == 1) {
+            EXPECT_EQ(v.list()->GetCellText(selected.front(), sps::GC_LINE_NUMBER), lineLabel);
+        }
+        ui.expectMessage(QStringLiteral("File is saved"));
+        v.fileButton(CTableSPSFiles::IDC_SAVE)->click();
+        return int(platform::IDOK);
+    });
+}
+
 // The next SPS file grid opens with no record selected; it is closed with Cancel.
 inline void expectGridSelectsNothing(support::ScriptedUi& ui) {
     ui.onModal<CTableSPSFiles>([](CTableSPSFiles& v) {

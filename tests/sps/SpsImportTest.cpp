@@ -521,7 +521,7 @@ TEST_P(SpsImport, BlockFilesOfBothKindsCarryTheFourIndexes) {
     // United mode: the united files get the same indexes.
     m_app->m_separated = 0;
     const QString united = m_dir.file(QStringLiteral("sps2D.db"));
-    ASSERT_EQ(m_app->OpenSps2DDatabase(united), 1);
+    ASSERT_EQ(m_app->OpenSps2DDatabase(united, db::SpsOpening::Create), 1);
     CSpsImporter unitedImport = importer2D(QStringLiteral("a"), QStringLiteral("1000"), SPS_VERSION_REV21);
     ASSERT_EQ(unitedImport.InsertFiles(progress), CSpsImporter::Outcome::Loaded)
         << unitedImport.m_message.toStdString();

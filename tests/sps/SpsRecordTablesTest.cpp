@@ -64,8 +64,10 @@ protected:
         exec(QStringLiteral("INSERT INTO aprojects3D (xid,project) VALUES (7,'P7')"));
         exec(QStringLiteral("INSERT INTO swathes (xid,aproject_id,swath) VALUES (3,7,'S3')"));
         if (!separated()) {
-            ASSERT_EQ(m_app->OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db"))), 1);
-            ASSERT_EQ(m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db"))), 1);
+            ASSERT_EQ(
+                m_app->OpenSps2DDatabase(m_dir.file(QStringLiteral("sps2D.db")), db::SpsOpening::Create), 1);
+            ASSERT_EQ(
+                m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db")), db::SpsOpening::Create), 1);
         }
     }
 
@@ -80,11 +82,11 @@ protected:
         return m_dir.file(separated() ? QStringLiteral("3DSPS_00001_00010.db") : QStringLiteral("sps3D.db"));
     }
     CSqliteDB& sps2D() {
-        m_app->SwitchSps2DDatabase(QStringLiteral("5"));
+        m_app->TrySwitchSps2DDatabase(QStringLiteral("5"), db::SpsOpening::Create);
         return *m_app->m_sps2DDb;
     }
     CSqliteDB& sps3D() {
-        m_app->SwitchSps3DDatabase(QStringLiteral("7"));
+        m_app->TrySwitchSps3DDatabase(QStringLiteral("7"), db::SpsOpening::Create);
         return *m_app->m_sps3DDb;
     }
 
@@ -150,7 +152,7 @@ TEST_P(SpsRecordTables, A2DLineAndA3DSwathOpenTheirOwnSpsFile) {
     insertPoint(sps3D(), QStringLiteral("sources"), 7, 3, swathPoint);
     insertPoint(sps3D(), QStringLiteral("sources"), 7, 4, Point{});
     // Another block is current before each window opens.
-    m_app->SwitchSps2DDatabase(QStringLiteral("1001"));
+    m_app->TrySwitchSps2DDatabase(QStringLiteral("1001"), db::SpsOpening::Create);
     auto w = points2D();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("receivers table of line L5"));
     EXPECT_EQ(w->connection(), m_app->m_sps2DDb.get());
@@ -158,7 +160,7 @@ TEST_P(SpsRecordTables, A2DLineAndA3DSwathOpenTheirOwnSpsFile) {
     EXPECT_EQ(column(*w, PC_ONUMBER), QStringList({"1", "2", "3"}));
     EXPECT_TRUE(QFileInfo::exists(file2D()));
 
-    m_app->SwitchSps3DDatabase(QStringLiteral("11"));
+    m_app->TrySwitchSps3DDatabase(QStringLiteral("11"), db::SpsOpening::Create);
     CTablePointRecords s(*m_app);
     s.m_dimension = QStringLiteral("3D");
     s.m_table = QStringLiteral("sources");
@@ -253,6 +255,8 @@ TEST_P(SpsRecordTables, RelationCellsAreUntrimmedAndShowZero) {
 }
 
 TEST_P(SpsRecordTables, WithoutRowsThePointWindowSaysSoAndStaysUsable) {
+    // The line's SPS file is there, without a row of it.
+    sps2D();
     m_ui.expectMessage(QStringLiteral("No records in receivers table"));
     auto w = points2D();
     EXPECT_EQ(w->list()->GetItemCount(), 0);

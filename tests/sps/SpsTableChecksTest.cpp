@@ -105,7 +105,7 @@ protected:
     }
     void exec(const QString& sql) { support::execOrFail(*m_app->m_mainDb, sql); }
     CSqliteDB& sps3D(const QString& project) {
-        m_app->SwitchSps3DDatabase(project);
+        m_app->TrySwitchSps3DDatabase(project, db::SpsOpening::Create);
         return *m_app->m_sps3DDb;
     }
     SpsCheckOutput check(const Swath& swath, int maxListed = 20) {
@@ -310,6 +310,8 @@ TEST_P(SpsTableChecks, TheReportOfSwathesOfTwoProjects) {
 }
 
 TEST_P(SpsTableChecks, LinesNameTheReportAfterTheFirstLine) {
+    // The lines' SPS file is there, without a row of theirs.
+    ASSERT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("5"), db::SpsOpening::Create).ok());
     report(CCheckSPSTables::CHECK_LINES, {QStringLiteral("5")});
     EXPECT_TRUE(m_reportName.startsWith(QStringLiteral("L5 SPS check 2D_"))) << m_reportName.toStdString();
     const QString text =
@@ -318,6 +320,30 @@ TEST_P(SpsTableChecks, LinesNameTheReportAfterTheFirstLine) {
         << m_reportName.toStdString();
     EXPECT_TRUE(text.contains(
         QStringLiteral(" R-file does not exist!\n R-file does not exist!\n R-file does not exist!\n")));
+}
+
+TEST_P(SpsTableChecks, AnEntryWhoseSpsFileIsMissingIsNamedNotCheckedAsEmptyAndNoFileIsMade) {
+    exec(QStringLiteral("INSERT INTO swathes (xid,aproject_id,swath) VALUES (1,7,'A')"));
+    const struct {
+        int mode;
+        const char* rowid;
+        const char* named;
+        const char* file;
+    } cases[] = {
+        {CCheckSPSTables::CHECK_LINES, "5", "L5: SPS file missing (2DSPS_00001_01000.db)",
+         "2DSPS_00001_01000.db"},
+        {CCheckSPSTables::CHECK_SWATHES, "1", "P7-A: SPS file missing (3DSPS_00001_00010.db)",
+         "3DSPS_00001_00010.db"},
+    };
+    for (const auto& c : cases) {
+        const QString named = QString::fromLatin1(c.named);
+        m_ui.expectMessage(named);
+        const QString text = report(c.mode, {QString::fromLatin1(c.rowid)});
+        EXPECT_TRUE(text.contains(named)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("R-file does not exist!"))) << text.toStdString();
+        EXPECT_FALSE(QFile::exists(m_dir.file(QString::fromLatin1(c.file)))) << c.file;
+        m_ui.verify();
+    }
 }
 
 TEST_P(SpsTableChecks, ACancelStopsTheLaterSwathesWithoutCounts) {

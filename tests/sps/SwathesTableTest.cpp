@@ -82,7 +82,8 @@ protected:
         openMainFile(QStringLiteral("main.db"), library);
         exec(QStringLiteral("INSERT INTO aprojects3D (xid,project) VALUES (7,'P7'),(8,'P8')"));
         if (!separated()) {
-            ASSERT_EQ(m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db"))), 1);
+            ASSERT_EQ(
+                m_app->OpenSps3DDatabase(m_dir.file(QStringLiteral("sps3D.db")), db::SpsOpening::Create), 1);
         }
         m_view = std::make_unique<RecordingView>();
         app::Windows::setView(m_view.get());
@@ -99,7 +100,7 @@ protected:
         return m_dir.file(separated() ? QStringLiteral("3DSPS_00001_00010.db") : QStringLiteral("sps3D.db"));
     }
     CSqliteDB& sps3D(const QString& project = QStringLiteral("7")) {
-        m_app->SwitchSps3DDatabase(project);
+        m_app->TrySwitchSps3DDatabase(project, db::SpsOpening::Create);
         return *m_app->m_sps3DDb;
     }
 

@@ -17,8 +17,8 @@
 namespace support {
 
 // A map view that keeps what the windows hand it: the request lists as they stood at each reload, the
-// crossing hand-overs, the screen clears and the switches set. By default it loads every kind and lists
-// crossings; a test narrows that.
+// crossing hand-overs, the screen clears, the deleted lines and the switches set. By default it loads every
+// kind and lists crossings; a test narrows that.
 class RecordingView : public app::View {
 public:
     enum Loads { LoadsEverything, LoadsNothing };
@@ -49,6 +49,7 @@ public:
     bool canListCrossings() const override { return crossings; }
     bool canLoad(app::ObjectKind kind) const override { return loadable.count(kind) > 0; }
     void OnClearScreen() override { ++clears; }
+    void LinesDeleted(const std::vector<std::int64_t>& lineIds) override { deletedLines.push_back(lineIds); }
     void SetSwitch(app::ViewSwitch which, int value) override {
         if (which == app::ViewSwitch::WellNames) wellNames = value;
     }
@@ -67,6 +68,8 @@ public:
     std::vector<std::int64_t> reloadedLines;
     std::vector<std::int64_t> reloadedWells;
     std::vector<std::pair<std::int64_t, std::int64_t>> reloadedSpsLines;
+    // The lines of each deletion the windows reported.
+    std::vector<std::vector<std::int64_t>> deletedLines;
     QStringList crossingTitles;
     QList<QByteArray> handOvers;
 
