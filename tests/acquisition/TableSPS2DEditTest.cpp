@@ -251,8 +251,7 @@ TEST_P(TableSPS2DEditTest, ACopyOfTheMainDatabaseBesideItDeletesNothingOfTheOrig
     selectOnly(*w, {"3"});
     m_ui.expectMessage(QStringLiteral("Really want to delete X-3 '3' SPS files?"), IDYES);
     m_ui.expectMessage(QStringLiteral("processed lines referring"), IDYES);
-    if (separated()) m_ui.expectMessage(refusal);
-    m_ui.expectMessage(QStringLiteral("The SPS database of X-3 is not open; nothing is deleted."));
+    m_ui.expectMessage(QStringLiteral("X-3: %1\nNothing is deleted.").arg(refusal));
     w->OnDelete();
     EXPECT_EQ(w->listedCount(), 4);
     EXPECT_EQ(query(QStringLiteral("SELECT count() FROM alines WHERE rowid=3")), QStringLiteral("1"));
