@@ -1,7 +1,9 @@
 #include "mapview/AppSpsConnections.h"
 
+#include "app/MissingSpsFiles.h"
 #include "app/zelmorApp.h"
 #include "db/SpsBlocks.h"
+#include "platform/Ui.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,15 +53,19 @@ CSqliteDB* AppSpsConnections::connection(db::SpsKind kind, RowId id) {
     const bool twoD = kind == db::SpsKind::TwoD;
     m_saidWhy = false;
     CSqliteDB* db = twoD ? m_app.m_sps2DDb.get() : m_app.m_sps3DDb.get();
-    if (m_app.m_separated == 0) return db && db->IsOpen() ? db : nullptr;
-    // A missing block file holds no points to draw; it is passed over here, before the switch would say
-    // so for every line it holds.
-    if (!blockId(id) || !blockFileExists(m_app, kind, id)) return nullptr;
+    const QString idText = QString::number(id);
+    if (m_app.m_separated == 0) {
+        if (db && db->IsOpen()) return db;
+        return missing(kind, idText);
+    }
+    if (!blockId(id)) return nullptr;
+    // A missing block file holds no points to draw and is never made here; it is passed over before the
+    // switch would say so for every line it holds.
+    if (!blockFileExists(m_app, kind, id)) return missing(kind, idText);
     // A refused file (another main database's among them) is said by the switch, once for a run of ids in
     // its block.
     long long& refused = twoD ? m_refused2D : m_refused3D;
     const long long file = fileOf(m_app, kind, id);
-    const QString idText = QString::number(id);
     if (file == refused ||
         (twoD ? m_app.SwitchSps2DDatabase(idText) : m_app.SwitchSps3DDatabase(idText)) == 0) {
         refused = file;
@@ -68,6 +74,16 @@ CSqliteDB* AppSpsConnections::connection(db::SpsKind kind, RowId id) {
     }
     refused = 0;
     return db && db->IsOpen() ? db : nullptr;
+}
+
+CSqliteDB* AppSpsConnections::missing(db::SpsKind kind, const QString& id) {
+    // An owner that never had SPS imported has no file, and nothing is missing; a file that held rows
+    // the main database counts is named, once a load, so that its lines are not taken for empty ones.
+    const QString file = m_app.MissingSpsFile(kind, id);
+    if (file.isEmpty()) return nullptr;
+    m_saidWhy = true;
+    if (m_saidMissing.insert(file).second) platform::ui().messageBox(app::SpsFileMissing(file));
+    return nullptr;
 }
 
 } // namespace mapview

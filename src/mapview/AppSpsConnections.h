@@ -3,6 +3,10 @@
 #include "db/SpsBlocks.h"
 #include "mapview/SpsConnections.h"
 
+#include <QString>
+
+#include <set>
+
 class CzelmorApp;
 
 namespace mapview {
@@ -21,16 +25,21 @@ public:
     void newLoad() override {
         m_refused2D = 0;
         m_refused3D = 0;
+        m_saidMissing.clear();
     }
 
 private:
     CSqliteDB* connection(db::SpsKind kind, RowId id);
+    // No connection for an owner whose SPS file is not there; a file gone with counted rows is said.
+    CSqliteDB* missing(db::SpsKind kind, const QString& id);
 
     CzelmorApp& m_app;
     bool m_saidWhy = false;
     // The block file refused last in this load, of each kind (0: none), so that it is said once.
     long long m_refused2D = 0;
     long long m_refused3D = 0;
+    // The missing files named in this load.
+    std::set<QString> m_saidMissing;
 };
 
 } // namespace mapview

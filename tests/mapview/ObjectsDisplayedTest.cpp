@@ -393,6 +393,37 @@ TEST_F(ObjectsDisplayed, SeparatedFilesAreReadOnlyWhenTheyExist) {
     EXPECT_FALSE(QFileInfo::exists(block2500));
 }
 
+TEST_F(ObjectsDisplayed, AGoneSpsFileIsNamedOnceALoadAndOneNeverMadeIsNot) {
+    m_app->m_separated = 1;
+    // 1500 and 1600 were imported (their counts are stored) into a block file that is gone; 2500 never
+    // had SPS, so its block file was never made.
+    exec(QStringLiteral("INSERT INTO alines (xid, line, numberofrecords) VALUES (1500, 'A-1500', 8), "
+                        "(1600, 'A-1600', 4), (2500, 'A-2500', 0), (70000, 'A-70000', 1)"));
+    const QString gone = db::SpsBlockFileName(db::SpsKind::TwoD, 1500);
+    const QString never = db::SpsBlockFileName(db::SpsKind::TwoD, 2500);
+    {
+        auto there = support::createSpsDatabase(m_dir.file(db::SpsBlockFileName(db::SpsKind::TwoD, 70000)));
+        addPoint(*there, "receivers", 70000, 400, "", 65007500, 24500000);
+    }
+    for (int load = 0; load < 2; ++load) {
+        m_view->OnClearScreen();
+        m_view->requests().m_spsLinesToDisplay = {
+            app::SpsLineRequest{0, 1500, 0, 0}, app::SpsLineRequest{0, 1600, 0, 0},
+            app::SpsLineRequest{0, 2500, 0, 0}, app::SpsLineRequest{0, 70000, 0, 0}};
+        m_ui.expectMessage(QStringLiteral("SPS file missing (%1)").arg(gone));
+        ASSERT_TRUE(m_view->ReloadDisplayedObjects());
+        ASSERT_EQ(m_view->state().vR2D.size(), 1u);
+        EXPECT_EQ(m_view->state().vR2D[0].pointNumber, 400);
+    }
+    // The elevation profile of a line whose file is gone is not "not entered"; one never made is.
+    m_ui.expectMessage(QStringLiteral("SPS file missing (%1)").arg(gone));
+    EXPECT_FALSE(m_view->DisplayElevations(1500));
+    m_ui.expectMessage(QStringLiteral("No elevations are entered yet!"));
+    EXPECT_FALSE(m_view->DisplayElevations(2500));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file(gone)));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file(never)));
+}
+
 } // namespace
 
 namespace {
