@@ -13,6 +13,7 @@
 #include "controls/SelectOne.h"
 #include "controls/SelectTwo.h"
 #include "db/Factory.h"
+#include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Progress.h"
 #include "platform/Strings.h"
@@ -778,10 +779,7 @@ void CEditProject2D::OnPickClient() {
     dlg.m_value = m_clientName;
     if (ui().runModal(dlg) != platform::IDOK) return;
     if (dlg.m_value == m_clientName) return;
-    if (!m_app.ExecuteMainSql(QStringLiteral("UPDATE projects SET client_id=? WHERE rowid=?"),
-                              {dlg.m_rowid, m_projectId}))
-        return;
-    m_writtenAtOnce.emplace_back(QStringLiteral("client_id"), dlg.m_rowid);
+    if (!WriteAtOnce(QStringLiteral("client_id"), dlg.m_rowid)) return;
     m_clientName = dlg.m_value;
     m_clientId = dlg.m_rowid;
     setStatic(IDC_CLIENT, m_clientName);
@@ -795,10 +793,7 @@ void CEditProject2D::OnPickCountry() {
     dlg.m_value = m_countryName;
     if (ui().runModal(dlg) != platform::IDOK) return;
     if (dlg.m_value == m_countryName) return;
-    if (!m_app.ExecuteMainSql(QStringLiteral("UPDATE projects SET country_id=? WHERE rowid=?"),
-                              {dlg.m_rowid, m_projectId}))
-        return;
-    m_writtenAtOnce.emplace_back(QStringLiteral("country_id"), dlg.m_rowid);
+    if (!WriteAtOnce(QStringLiteral("country_id"), dlg.m_rowid)) return;
     m_countryName = dlg.m_value;
     m_countryId = dlg.m_rowid;
     setStatic(IDC_COUNTRY, m_countryName);
@@ -809,10 +804,21 @@ void CEditProject2D::OnPickCountry() {
         controls::FillProjectionCombo(m_app, *m_projectionCombo, m_countryId, m_countryName))
         OnProjectionChange();
     if (m_projectionId == projectionBefore) return;
-    if (!m_app.ExecuteMainSql(QStringLiteral("UPDATE projects SET projection_id=? WHERE rowid=?"),
-                              {m_projectionId, m_projectId}))
-        return;
-    m_writtenAtOnce.emplace_back(QStringLiteral("projection_id"), m_projectionId);
+    WriteAtOnce(QStringLiteral("projection_id"), m_projectionId);
+}
+
+bool CEditProject2D::WriteAtOnce(const QString& column, const QString& value) {
+    // The column name is one of the program's own.
+    if (!m_app.ExecuteMainSql(QStringLiteral("UPDATE projects SET \"%1\"=? WHERE rowid=?").arg(column),
+                              {value, m_projectId}))
+        return false;
+    // A row another program deleted takes no value: the choice is not kept, and that is said.
+    if (m_app.m_mainDb->Changes() == 0) {
+        ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Project %1").arg(m_projectName)));
+        return false;
+    }
+    m_writtenAtOnce.emplace_back(column, value);
+    return true;
 }
 
 void CEditProject2D::OnPickLeader() {

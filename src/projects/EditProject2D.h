@@ -329,6 +329,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Stores a picker's choice in the project's row at once, as part of the edit; false when nothing was
+    // stored (said).
+    bool WriteAtOnce(const QString& column, const QString& value);
     void buildControls();
     void buildMenu();
     void enableLineCommands();

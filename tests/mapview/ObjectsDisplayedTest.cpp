@@ -3,8 +3,8 @@
 #include "db/SpsBlocks.h"
 #include "mapview/DisplayLoader.h"
 #include "mapview/DisplayedObjectsLists.h"
-#include "mapview/SelectPoligon.h"
 #include "mapview/IlXlDensityDialog.h"
+#include "mapview/SelectPoligon.h"
 
 #include "controls/ListCtrlEx.h"
 

@@ -181,6 +181,30 @@ TEST_P(EditProject2DTest, TheClientPickerWritesOnlyAnotherClientAndAtOnce) {
     EXPECT_EQ(dlg->m_clientId, QStringLiteral("2"));
 }
 
+TEST_P(EditProject2DTest, APickerOverAProjectAnotherProgramDeletedStoresNothingAndSaysSo) {
+    auto dlg = openEditor();
+    const QString name = dlg->m_projectName;
+    exec(QStringLiteral("DELETE FROM projects WHERE rowid=12"));
+    const auto pick = [](const char* value, const char* rowid) {
+        return [value, rowid](CSelectOne& picker) {
+            picker.m_value = QString::fromLatin1(value);
+            picker.m_rowid = QString::fromLatin1(rowid);
+            return int(platform::IDOK);
+        };
+    };
+    const QString deleted =
+        QStringLiteral("Project %1 was deleted by another user; the list is refreshed").arg(name);
+    m_ui.onModal<CSelectOne>(pick("OMV", "2"));
+    m_ui.expectMessage(deleted);
+    dlg->OnPickClient();
+    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CLIENT), QStringLiteral("MOL"));
+    m_ui.onModal<CSelectOne>(pick("Austria", "2"));
+    m_ui.expectMessage(deleted);
+    dlg->OnPickCountry();
+    EXPECT_NE(dlg->m_countryId, QStringLiteral("2"));
+    EXPECT_TRUE(dlg->fields().writtenAtOnce.empty());
+}
+
 TEST_P(EditProject2DTest, TheCountryPickerRefillsTheProjectionsOrSaysTheCountryHasNone) {
     exec(QStringLiteral("INSERT INTO countries (xid,country) VALUES (3,'Poland')"));
     exec(QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES (3,2,'UTM 33N')"));
