@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 namespace sps {
 
@@ -191,6 +193,31 @@ constexpr Puts kRelation21Puts = {{{6, true, 0},
                                    {10, false, 0},
                                    {1, false, 0}}};
 
+// The cuts of a layout's fields; null where the grid shows a point file's first fields empty (a layout
+// other than the two known ones).
+const Cuts* fieldCuts(bool point, int layout, int field) {
+    if (!point) return layout == SPS_VERSION_OLD ? &kRelationOldCuts : &kRelation21Cuts;
+    if (layout == SPS_VERSION_OLD) return &kPointOldCuts;
+    // Easting to time stand in the same columns in both layouts.
+    if (layout == SPS_VERSION_REV21 || field >= 9) return &kPoint21Cuts;
+    return nullptr;
+}
+
+// Text without the white space the loaders and the checks trim from a field (ASCII white space alone).
+QStringView trimmedAsLoaded(QStringView text) {
+    const auto space = [](QChar c) { return c.unicode() < 128 && isSpsSpace(char(c.unicode())); };
+    while (!text.isEmpty() && space(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && space(text.back()))
+        text.chop(1);
+    return text;
+}
+
+bool hasNonAscii(QByteArrayView bytes) {
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; });
+}
+
 // Point fields shown empty when they read "0": static correction, seismic datum, uphole time, day, time.
 bool zeroBlankField(int field) {
     return field == 4 || field == 6 || field == 7 || field == 12 || field == 13;
@@ -240,6 +267,7 @@ void SpsFileRows::parse(QByteArray bytes, platform::Progress* progress, const QS
     m_bodyStart = m_bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const QByteArrayView body = QByteArrayView(m_bytes).sliced(m_bodyStart);
     m_utf8 = platform::isValidUtf8(body);
+    m_ascii = !hasNonAscii(body);
 
     // The lines: CR LF, LF and CR each end one, as the checks and the loaders read them. Each line is
     // decoded on its own, so that its text and its bytes stand side by side.
@@ -309,15 +337,7 @@ QStringView SpsFileRows::number(std::int64_t value, bool dot) const {
 
 QStringView SpsFileRows::field(int row, int column) const {
     const int f = column - GC_FIELDS;
-    const Cuts* cuts = nullptr;
-    if (m_point) {
-        if (m_layout == SPS_VERSION_OLD)
-            cuts = &kPointOldCuts;
-        else if (m_layout == SPS_VERSION_REV21 || f >= 9)
-            cuts = &kPoint21Cuts; // easting to time stand in the same columns in both layouts
-    } else {
-        cuts = m_layout == SPS_VERSION_OLD ? &kRelationOldCuts : &kRelation21Cuts;
-    }
+    const Cuts* cuts = fieldCuts(m_point, m_layout, f);
     if (!cuts) return QStringView(u"");
     const Cut cut = (*cuts)[std::size_t(f)];
     const QStringView text = line(row);
@@ -372,56 +392,126 @@ void SpsFileRows::removeRow(int row) {
     m_put = std::move(moved);
 }
 
+const QString* SpsFileRows::changedField(int row, int field) const {
+    if (m_put.empty()) return nullptr;
+    const auto it =
+        m_put.find(std::uint64_t(row) * std::uint64_t(m_columns) + std::uint64_t(GC_FIELDS + field));
+    if (it == m_put.end() || QStringView(it->second) == this->field(row, GC_FIELDS + field)) return nullptr;
+    return &it->second;
+}
+
 bool SpsFileRows::changed(int row) const {
     if (m_put.empty()) return false;
-    for (int f = 0; f < GC_FIELD_COUNT; ++f) {
-        const auto it =
-            m_put.find(std::uint64_t(row) * std::uint64_t(m_columns) + std::uint64_t(GC_FIELDS + f));
-        if (it != m_put.end() && QStringView(it->second) != field(row, GC_FIELDS + f)) return true;
-    }
+    for (int f = 0; f < GC_FIELD_COUNT; ++f)
+        if (changedField(row, f)) return true;
     return false;
 }
 
-bool SpsFileRows::formatRecord(int row, QString& record, QString& error) const {
-    const Puts& puts = m_point ? (m_layout == SPS_VERSION_OLD ? kPointOldPuts : kPoint21Puts)
-                               : (m_layout == SPS_VERSION_OLD ? kRelationOldPuts : kRelation21Puts);
+bool SpsFileRows::formatRecord(int row, QByteArray& record, QString& error) const {
+    const bool old = m_layout == SPS_VERSION_OLD;
+    const Puts& puts =
+        m_point ? (old ? kPointOldPuts : kPoint21Puts) : (old ? kRelationOldPuts : kRelation21Puts);
+    const Cuts& cuts =
+        m_point ? (old ? kPointOldCuts : kPoint21Cuts) : (old ? kRelationOldCuts : kRelation21Cuts);
     const std::span<const SpsGridColumn> columns = m_point ? spsPointGridColumns() : spsRelationGridColumns();
-    record = QString(1, QLatin1Char(m_letter));
+    const Row& r = m_rows[std::size_t(row)];
+    const Line& l = m_lines[std::size_t(r.line)];
+    const QStringView text = line(row);
+    // The record's own bytes: only the changed fields are written anew, every other byte stays.
+    record = QByteArray(m_bytes.constData() + l.byteOffset + r.indent, l.byteLength - r.indent);
+    // Where each column (UTF-16 unit) of the record begins in its bytes: one byte each, but in a UTF-8 line
+    // holding letters that take more.
+    std::vector<qsizetype> starts;
+    if (m_utf8 && record.size() != text.size()) {
+        starts.reserve(std::size_t(text.size()));
+        for (qsizetype b = 0; b < record.size();) {
+            const unsigned char c = static_cast<unsigned char>(record[b]);
+            const int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+            starts.push_back(b);
+            // A letter beyond the 16-bit range takes two columns of the text.
+            if (n == 4) starts.push_back(b);
+            b += n;
+        }
+    }
+    const qsizetype size = record.size();
+    const qsizetype length = starts.empty() ? size : qsizetype(starts.size());
+    const auto byteOf = [&](qsizetype column) {
+        if (column >= length) return size + (column - length);
+        return starts.empty() ? column : starts[std::size_t(column)];
+    };
+    const auto named = [&](int f, QStringView typed) {
+        return QStringLiteral("%1. line: %2=%3")
+            .arg(lineNumber(row))
+            .arg(QString::fromLatin1(columns[std::size_t(GC_FIELDS + f)].heading), typed.toString());
+    };
+
+    struct Edit {
+        int field;
+        QStringView typed;
+        QByteArray bytes;
+    };
+    std::vector<Edit> edits;
     for (int f = 0; f < GC_FIELD_COUNT; ++f) {
-        const Put& put = puts[std::size_t(f)];
-        const QStringView text = cell(row, GC_FIELDS + f);
+        const QString* put = changedField(row, f);
+        if (!put) continue;
+        const Put& format = puts[std::size_t(f)];
+        const QStringView typed(*put);
         // A wider text would shift every field after it.
-        if (text.size() > put.width) {
-            error =
-                QStringLiteral("%1. line: %2=%3 > %4")
-                    .arg(lineNumber(row))
-                    .arg(QString::fromLatin1(columns[std::size_t(GC_FIELDS + f)].heading), text.toString())
-                    .arg(put.width);
+        if (typed.size() > format.width) {
+            error = QStringLiteral("%1 > %2").arg(named(f, typed), QString::number(format.width));
             return false;
         }
-        // A letter the file's code page lacks would be written as another one.
-        if (!m_utf8) {
-            if (const QString missing = platform::missingInWindows1250(text); !missing.isEmpty()) {
-                error = QStringLiteral("%1. line: %2=%3: '%4' cannot be written in the file's code page "
-                                       "(Windows-1250)")
-                            .arg(lineNumber(row))
-                            .arg(QString::fromLatin1(columns[std::size_t(GC_FIELDS + f)].heading),
-                                 text.toString(), missing);
+        if (writesUtf8()) {
+            // A letter of two or more bytes would shift every column after it, where the check and the
+            // import cut the record by its bytes.
+            for (qsizetype i = 0; i < typed.size(); ++i) {
+                if (typed[i].unicode() < 0x80) continue;
+                const qsizetype units = typed[i].isHighSurrogate() && i + 1 < typed.size() ? 2 : 1;
+                error =
+                    QStringLiteral("%1: '%2' takes more than one byte in this UTF-8 file and would shift the "
+                                   "columns after it")
+                        .arg(named(f, typed), typed.mid(i, units).toString());
+                return false;
+            }
+        } else if (const QString missing = platform::missingInWindows1250(typed); !missing.isEmpty()) {
+            // A letter the code page lacks would be written as another one.
+            error = QStringLiteral("%1: '%2' cannot be written in the file's code page (Windows-1250)")
+                        .arg(named(f, typed), missing);
+            return false;
+        }
+        const QString pad(format.width - typed.size(), QLatin1Char(' '));
+        edits.push_back({f, typed, encode(format.left ? typed.toString() + pad : pad + typed.toString())});
+    }
+    // From the last field to the first, so that the columns of the earlier ones stand where they stood.
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+        const Cut cut = cuts[std::size_t(edit->field)];
+        const qsizetype first = byteOf(cut.first);
+        const qsizetype end = byteOf(cut.last + 1);
+        if (record.size() < first) record.append(first - record.size(), ' ');
+        record.replace(first, std::min(end, record.size()) - first, edit->bytes);
+    }
+    // Each written field as the import and the check read it: cut from the record's bytes and decoded on
+    // its own. A record that was not one byte per column before keeps the columns it had.
+    if (starts.empty()) {
+        const std::string_view bytes(record.constData(), std::size_t(record.size()));
+        for (const Edit& edit : edits) {
+            const Cut cut = cuts[std::size_t(edit.field)];
+            const std::string_view cutField =
+                trimSps(cutSpsField(bytes, cut.first, cut.last - cut.first + 1));
+            const QString read =
+                platform::decodeText(QByteArrayView(cutField.data(), qsizetype(cutField.size())));
+            if (read != trimmedAsLoaded(edit.typed)) {
+                error = QStringLiteral("%1 would be read back from the file as '%2'")
+                            .arg(named(edit.field, edit.typed), read);
                 return false;
             }
         }
-        record += QString(put.gap, QLatin1Char(' '));
-        const QString pad(put.width - text.size(), QLatin1Char(' '));
-        if (put.left)
-            record += text.toString() + pad;
-        else
-            record += pad + text.toString();
     }
     return true;
 }
 
 QByteArray SpsFileRows::encode(QStringView text) const {
-    return m_utf8 ? text.toUtf8() : platform::toWindows1250(text);
+    return writesUtf8() ? text.toUtf8() : platform::toWindows1250(text);
 }
 
 bool SpsFileRows::formatFile(const QString& note, QByteArray& bytes, QString& error) const {
@@ -431,11 +521,13 @@ bool SpsFileRows::formatFile(const QString& note, QByteArray& bytes, QString& er
     }
     // The records written anew, by line.
     std::unordered_map<int, QByteArray> records;
+    bool lettersWritten = false;
     for (int row = 0; row < rowCount(); ++row) {
         if (!changed(row)) continue;
-        QString record;
+        QByteArray record;
         if (!formatRecord(row, record, error)) return false;
-        records.emplace(m_rows[std::size_t(row)].line, encode(record));
+        lettersWritten = lettersWritten || hasNonAscii(record);
+        records.emplace(m_rows[std::size_t(row)].line, std::move(record));
     }
     const QByteArrayView all(m_bytes);
     // The note ends as the file's first line ends.
@@ -450,7 +542,9 @@ bool SpsFileRows::formatFile(const QString& note, QByteArray& bytes, QString& er
     QByteArray out;
     out.reserve(m_bytes.size() + qsizetype(records.size()) * 84 + 84);
     out += all.first(m_bodyStart);
-    out += encode(first);
+    const QByteArray noteBytes = encode(first);
+    lettersWritten = lettersWritten || hasNonAscii(noteBytes);
+    out += noteBytes;
     out += ending;
     // Lines kept as they were are copied in runs.
     qsizetype run = m_bodyStart;
@@ -476,6 +570,17 @@ bool SpsFileRows::formatFile(const QString& note, QByteArray& bytes, QString& er
         run = runEnd = lineEnd;
     }
     out += all.sliced(run, runEnd - run);
+    // A file of Windows-1250 letters whose bytes read as UTF-8 would be read with other letters (the program
+    // takes valid UTF-8 for UTF-8).
+    if (!writesUtf8() && (lettersWritten || !m_utf8)) {
+        const QByteArrayView body = QByteArrayView(out).sliced(m_bodyStart);
+        if (hasNonAscii(body) && platform::isValidUtf8(body)) {
+            error =
+                QStringLiteral("The saved file would be read as UTF-8 and its letters would change; nothing "
+                               "is written.");
+            return false;
+        }
+    }
     bytes = std::move(out);
     return true;
 }
@@ -485,26 +590,41 @@ bool SpsFileRows::save(const QString& path, const QString& backupPath, const QSt
     if (!formatFile(note, bytes, error)) return false;
     // What another program (the text editor "Show file" opens) wrote since the file was read is not
     // written over unseen.
+    if (!unchangedOnDisk(path, error)) return false;
+    if (!SaveSpsFile(path, backupPath, bytes, error)) return false;
+    // The grid goes on with the lines of the saved file, read as a new load would read them.
+    parse(std::move(bytes), nullptr, QString());
+    return true;
+}
+
+bool SpsFileRows::unchangedOnDisk(const QString& path, QString& error) const {
     QFile current(path);
     if (!current.open(QIODevice::ReadOnly)) {
         error = fileOpenMessage(path, current.errorString());
         return false;
     }
-    const QByteArray onDisk = current.readAll();
-    if (current.error() != QFileDevice::NoError) {
-        error = fileReadMessage(path, current.errorString());
-        return false;
+    // Piece by piece against the bytes held, so that a large file is not held twice.
+    bool same = current.size() == m_bytes.size();
+    std::vector<char> piece(std::size_t(1) << 20);
+    qsizetype at = 0;
+    while (same) {
+        const qint64 got = current.read(piece.data(), qint64(piece.size()));
+        if (got < 0) {
+            error = fileReadMessage(path, current.errorString());
+            return false;
+        }
+        if (got == 0) break;
+        same = at + got <= m_bytes.size() &&
+               std::memcmp(piece.data(), m_bytes.constData() + at, std::size_t(got)) == 0;
+        at += qsizetype(got);
     }
-    current.close();
-    if (onDisk != m_bytes) {
+    same = same && at == m_bytes.size();
+    if (!same) {
         error = QStringLiteral("%1 was changed on disk since it was read; it was not saved. Open it again to "
                                "see the changes.")
                     .arg(path);
         return false;
     }
-    if (!SaveSpsFile(path, backupPath, bytes, error)) return false;
-    // The grid goes on with the lines of the saved file, read as a new load would read them.
-    parse(std::move(bytes), nullptr, QString());
     return true;
 }
 

@@ -70,17 +70,25 @@ public:
 
     // The file as a save writes it: its byte-order mark, if any; the note padded to 80 characters and ended
     // as the file's first line ends (CR LF when none does); then every line of the file byte for byte with
-    // its own line end, except that a removed row's line is left out and the record of a row whose fields
-    // were changed is written anew from its cells, "letter + fields" in the layout's widths after the
-    // line's leading blanks. Text is written in the file's encoding. Fails with "%d. line: %s=%s > %d" for
-    // a cell wider than its field, "%d. line: %s=%s: '%s' cannot be written in the file's code page
-    // (Windows-1250)" for a letter a Windows-1250 file cannot hold, or with the layout message when the
-    // layout has no record format.
+    // its own line end, except that a removed row's line is left out and, in the record of a row whose
+    // fields were changed, the bytes of each changed field are written anew in the layout's width; every
+    // other byte of the line (unchanged fields, the columns between them, a tail past column 80) stays.
+    // New text takes one byte per letter, so a record keeps its byte columns: in a Windows-1250 file and in
+    // a file of ASCII bytes alone it is written in Windows-1250 (the code page of the program's data files,
+    // which such a file then is); in a UTF-8 file a letter that UTF-8 writes in more than one byte is
+    // refused. Fails, before anything is written, with "%d. line: %s=%s > %d" for a cell wider than its
+    // field, "%d. line: %s=%s: '%s' cannot be written in the file's code page (Windows-1250)" for a letter
+    // the code page lacks, "%d. line: %s=%s: '%s' takes more than one byte in this UTF-8 file and would
+    // shift the columns after it", "%d. line: %s=%s would be read back from the file as '%s'" where the
+    // program's import would read a written field otherwise, "The saved file would be read as UTF-8 and
+    // its letters would change" where the whole file would, or with the layout message when the layout
+    // has no record format.
     bool formatFile(const QString& note, QByteArray& bytes, QString& error) const;
     // Saves the grid over the file at path: formatFile(); then, only when the file still holds the bytes
-    // read (else error says it was changed on disk), SaveSpsFile(). Any failure leaves the file untouched
-    // and no backup, and says why in error. Afterwards the rows are those of the saved file (their numbers
-    // move below the note) and no cell is changed.
+    // read (else error says it was changed on disk; the disk is compared piece by piece, without a second
+    // copy of the file), SaveSpsFile(). Any failure leaves the file untouched and no backup, and says why in
+    // error. Afterwards the rows are those of the saved file (their numbers move below the note) and no cell
+    // is changed.
     bool save(const QString& path, const QString& backupPath, const QString& note, QString& error);
 
 private:
@@ -102,8 +110,12 @@ private:
     };
     // Splits the file's bytes into lines, decodes them and takes the rows among them.
     void parse(QByteArray bytes, platform::Progress* progress, const QString& title);
-    // Text in the file's encoding.
+    // Whether new text is written in UTF-8 (a file holding UTF-8 letters or beginning with the UTF-8 mark)
+    // or in Windows-1250.
+    bool writesUtf8() const { return m_utf8 && (!m_ascii || m_bodyStart > 0); }
     QByteArray encode(QStringView text) const;
+    // Whether the file on disk at path holds the bytes read, compared piece by piece.
+    bool unchangedOnDisk(const QString& path, QString& error) const;
     QStringView line(int row) const {
         const Row& r = m_rows[std::size_t(row)];
         const Line& l = m_lines[std::size_t(r.line)];
@@ -111,10 +123,13 @@ private:
     }
     QStringView field(int row, int column) const;
     QStringView number(std::int64_t value, bool dot) const;
+    // The text put into a field of the row when it differs from the field as its line reads; else null.
+    const QString* changedField(int row, int field) const;
     // Whether a put text differs from a written field of the row as its line reads.
     bool changed(int row) const;
-    // The record of a row from its cells; false with error as formatFile() says.
-    bool formatRecord(int row, QString& record, QString& error) const;
+    // The bytes of a row's record (its line after the leading blanks) with its changed fields written
+    // anew; false with error as formatFile() says.
+    bool formatRecord(int row, QByteArray& record, QString& error) const;
 
     bool m_point;
     char m_letter;
@@ -123,6 +138,8 @@ private:
     // The file as read (or as last saved), its encoding, and where its text begins after a byte-order mark.
     QByteArray m_bytes;
     bool m_utf8 = true;
+    // No byte of the file's body is above 127.
+    bool m_ascii = true;
     qsizetype m_bodyStart = 0;
     QString m_text;
     std::vector<Line> m_lines;

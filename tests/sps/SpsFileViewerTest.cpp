@@ -14,7 +14,9 @@
 #include "sps/EditPointrecord.h"
 #include "sps/EditRelation.h"
 #include "sps/Registration.h"
+#include "sps/SpsCheck.h"
 #include "sps/SpsFileGrid.h"
+#include "sps/SpsImporter.h"
 #include "sps/SpsLayout.h"
 #include "sps/TableSPSFiles.h"
 #include "support/AppFixture.h"
@@ -357,8 +359,9 @@ TEST_F(SpsFileViewer, ASaveWithoutEditsWritesEveryLineAsItWas) {
                     .contains(QStringLiteral("\nH26 Őrség café Öld\n")));
 }
 
-// An edited record is written in the file's own encoding with its line's own end; a letter the code page of
-// a Windows-1250 file lacks is refused before anything is written.
+// An edited record is written in the file's own encoding with its line's own end, one byte per letter: a
+// letter that UTF-8 writes in more bytes, in a UTF-8 file, and a letter the code page of a Windows-1250 file
+// lacks are refused before anything is written.
 TEST_F(SpsFileViewer, AnEditedRecordIsWrittenInTheFilesOwnEncoding) {
     const std::string utf8 = "H26 \xC3\x85lesund\n" + pointOld('R', "ALPHA-7", "101") + "\n" +
                              pointOld('R', "ALPHA-7", "102") + "\n";
@@ -368,15 +371,20 @@ TEST_F(SpsFileViewer, AnEditedRecordIsWrittenInTheFilesOwnEncoding) {
     const QString u = file(QStringLiteral("u.R"), utf8);
     auto uv = view(u, "R", SPS_VERSION_OLD);
     rename(*uv, QStringLiteral("ØSTÅ-²"));
+    m_ui.expectMessage(
+        QStringLiteral("3. line: line_number=ØSTÅ-²: 'Ø' takes more than one byte in this UTF-8 "
+                       "file and would shift the columns after it"));
+    uv->OnSaveIntoFile();
+    EXPECT_EQ(readAll(u), QByteArray::fromStdString(utf8));
+    EXPECT_EQ(folder(), (QStringList{"u.R"}));
+    rename(*uv, QStringLiteral("OSTA-2"));
     save(*uv);
     const QList<QByteArray> saved = lines(readAll(u));
     ASSERT_EQ(saved.size(), 4);
     EXPECT_EQ(saved[1], QByteArray("H26 \xC3\x85lesund"));
     EXPECT_EQ(saved[2], QByteArray::fromStdString(pointOld('R', "ALPHA-7", "101")));
-    // Sixteen letters wide, as the grid counts them.
-    std::string renamed = pointOld('R', "ALPHA-7", "102");
-    renamed.replace(1, 16, "\xC3\x98ST\xC3\x85-\xC2\xB2" + std::string(10, ' '));
-    EXPECT_EQ(saved[3], QByteArray::fromStdString(renamed));
+    EXPECT_EQ(saved[3],
+              QByteArray::fromStdString(with(pointOld('R', "ALPHA-7", "102"), 2, 16, "OSTA-2", false)));
 
     const QString w = file(QStringLiteral("w.R"), cp1250);
     auto wv = view(w, "R", SPS_VERSION_OLD);
@@ -399,6 +407,19 @@ TEST_F(SpsFileViewer, AnEditedRecordIsWrittenInTheFilesOwnEncoding) {
 // A file changed on disk after the viewer read it (in the text editor "Show file" opens) is not saved over.
 TEST_F(SpsFileViewer, AFileChangedOnDiskSinceItWasReadIsNotOverwritten) {
     const QString path = file(QStringLiteral("L1.R"), receivers21());
+    // A change that keeps the file's size.
+    {
+        auto v = view(path, "R", SPS_VERSION_REV21);
+        std::string sameSize = receivers21();
+        sameSize[sameSize.size() - 3] = '9';
+        writeAll(path, QByteArray::fromStdString(sameSize));
+        m_ui.expectMessage(path +
+                           QStringLiteral(" was changed on disk since it was read; it was not saved."));
+        v->OnSaveIntoFile();
+        EXPECT_EQ(readAll(path), QByteArray::fromStdString(sameSize));
+        EXPECT_EQ(folder(), QStringList{"L1.R"});
+        writeAll(path, QByteArray::fromStdString(receivers21()));
+    }
     auto v = view(path, "R", SPS_VERSION_REV21);
     const QByteArray changed =
         QByteArray::fromStdString(receivers21() + point21('R', "1001", "2004") + "\r\n");
@@ -418,6 +439,114 @@ TEST_F(SpsFileViewer, AFileChangedOnDiskSinceItWasReadIsNotOverwritten) {
     save(*again);
     EXPECT_EQ(readAll(path).mid(82), changed);
     EXPECT_EQ(readAll(in(QStringLiteral("L1(0).R"))), changed);
+}
+
+// A letter typed into a record of a file without any letter above ASCII, and of a UTF-8 file, and one field
+// edited in a record longer than 80 columns: the record keeps its byte columns and every byte outside the
+// edited field, and the saved file is read by the program's own check and import as the grid showed it.
+struct TypedRecord {
+    const char* name;
+    // The H line above the records: ASCII alone, or UTF-8 letters.
+    std::string header;
+    // The second record, on line 3.
+    std::string record;
+    // The editor's field and what is typed into it.
+    int field;
+    const char* typed;
+    // The save's refusal; empty when the save goes through.
+    const char* refusal;
+    // The record as saved (after a refusal, with `retyped`), its check and what the import stores of it.
+    const char* retyped;
+    std::string saved;
+    const char* check;
+    const char* stored;
+};
+
+TEST_F(SpsFileViewer, ATypedLetterAndALongRecordKeepTheirColumnsAndImportAsShown) {
+    const std::string ascii = "H00 SPS format version num.     SPS 2.1";
+    const std::string utf8 = "H26 Client: \xC5\x90rs\xC3\xA9g";
+    const std::string plain = point21('R', "1001", "2002");
+    const std::string longTime = with(plain, 75, 9, "101500123");
+    const TypedRecord cases[] = {
+        // One byte in Windows-1250, as the program's data files are written; the check takes no letter
+        // above ASCII in a record, however it is written, and says so rather than a length.
+        {"ascii", ascii, plain, 3, "É1", "", nullptr, with(plain, 25, 2, std::string("\xC9") + "1", false),
+         "wrong character in line 4. of R file", "É1|200200|101500"},
+        {"utf8", utf8, plain, 3, "É1",
+         "3. line: point_code=É1: 'É' takes more than one byte in this UTF-8 file and would shift the "
+         "columns "
+         "after it",
+         "E1", with(plain, 25, 2, "E1", false), "", "E1|200200|101500"},
+        // Windows-1250 bytes that read as UTF-8 would come back as another letter.
+        {"ascii-reads-utf8", ascii, plain, 3, "ĂŤ",
+         "3. line: point_code=ĂŤ would be read back from the file as 'Í'", "Ő1",
+         with(plain, 25, 2, std::string("\xD5") + "1", false), "wrong character in line 4. of R file",
+         "Ő1|200200|101500"},
+        // The time read to the end of the line stays to its last digit.
+        {"long", ascii, longTime, 1, "3002", "", nullptr, with(longTime, 12, 10, "3002"),
+         "4. line length is 83 in R file", "G1|300200|101500123"},
+    };
+    int line = 0;
+    for (const TypedRecord& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++line;
+        const QString folderName = QString::fromLatin1(c.name);
+        QDir().mkpath(in(folderName));
+        const auto at = [&](const char* name) {
+            return in(folderName + QLatin1Char('/') + QLatin1String(name));
+        };
+        const std::string original =
+            c.header + "\r\n" + point21('R', "1001", "2001") + "\r\n" + c.record + "\r\n";
+        writeAll(at("L.R"), QByteArray::fromStdString(original));
+        writeAll(at("L.S"), QByteArray::fromStdString(point21('S') + "\r\n"));
+        writeAll(at("L.X"), QByteArray::fromStdString(rel21("1", "2", "1", "2001", "2002") + "\r\n"));
+
+        auto v = view(at("L.R"), "R", SPS_VERSION_REV21);
+        editField(*v, 1, c.field, QString::fromUtf8(c.typed));
+        if (*c.refusal) {
+            m_ui.expectMessage(QString::fromUtf8(c.refusal));
+            v->OnSaveIntoFile();
+            EXPECT_EQ(readAll(at("L.R")), QByteArray::fromStdString(original));
+            EXPECT_FALSE(QFileInfo::exists(at("L(0).R")));
+            editField(*v, 1, c.field, QString::fromUtf8(c.retyped));
+        }
+        save(*v);
+        const QList<QByteArray> saved = lines(readAll(at("L.R")));
+        ASSERT_EQ(saved.size(), 4);
+        EXPECT_EQ(saved[1], QByteArray::fromStdString(c.header + "\r"));
+        EXPECT_EQ(saved[3], QByteArray::fromStdString(c.saved + "\r"));
+        // The grid reads the saved file as it was typed.
+        EXPECT_EQ(v->list()->GetCellText(1, GC_FIELDS + c.field),
+                  QString::fromUtf8(*c.refusal ? c.retyped : c.typed));
+
+        CSpsCheck check;
+        QString message, text;
+        EXPECT_EQ(check.CheckPointFile(at("L.R"), SPS_VERSION_REV21, 'R', message, text), *c.check ? 0 : 1);
+        EXPECT_EQ(message.section(QLatin1Char('\n'), 0, 0), QString::fromLatin1(c.check));
+
+        support::execOrFail(*m_app->m_mainDb,
+                            QStringLiteral("INSERT INTO alines (xid,line) VALUES (%1,'A-%1')").arg(line));
+        CSpsImporter importer(*m_app);
+        importer.m_dimension = QStringLiteral("2D");
+        importer.m_lineId = QString::number(line);
+        importer.m_aprojectId = QStringLiteral("0");
+        importer.m_spsVersion = SPS_VERSION_REV21;
+        importer.m_receiverFile = at("L.R");
+        importer.m_sourceFile = at("L.S");
+        importer.m_relationFile = at("L.X");
+        support::RecordingProgress progress;
+        ASSERT_EQ(importer.InsertFiles(progress), CSpsImporter::Outcome::Loaded)
+            << importer.m_message.toStdString();
+        QByteArray out;
+        runTool(
+            QStringLiteral("sqlite3"),
+            {m_dir.file(QStringLiteral("2DSPS_00001_01000.db")),
+             QStringLiteral("SELECT point_code,point_number,hhmmss FROM receivers WHERE id=%1 ORDER BY rowid")
+                 .arg(line)},
+            &out);
+        EXPECT_EQ(QString::fromUtf8(out).trimmed().split(QLatin1Char('\n')).value(1),
+                  QString::fromUtf8(c.stored));
+    }
 }
 
 // Runs body as the user "nobody" in a forked child where the test runs as root (permissions do not stop
