@@ -375,6 +375,13 @@ private:
     // Opens path with key on a second connection of the main database's library and reads the table
     // listing; the empty text when that worked, otherwise why not.
     QString ProbeKey(const QString& path, const QString& key);
+    // After a key change that did not happen: the connection goes on with a key that opens file (the key in
+    // use, else the key the file's entry held before the change, which another copy of the program may have
+    // set) and the entry holds that key; where none opens it, the entry gets back what it held. reopen: the
+    // engine was asked to re-key, so the connection is opened again even on the key in use. The text to show.
+    QString SettleKeyAfterRefusedChange(const QString& file, const QString& newKey,
+                                        const platform::Result<QString>& held, bool keyInUseOpens,
+                                        bool reopen);
     int Execute(CSqliteDB& db, const QString& sql, const QString& prefix);
     int Execute(CSqliteDB& db, const QString& sql, const std::vector<db::SqlValue>& values,
                 const QString& prefix);

@@ -12,6 +12,7 @@
 #include "platform/Profile.h"
 #include "platform/Ui.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using platform::Profile;
@@ -58,7 +59,21 @@ int CzelmorApp::SelectDatabase(const QString& prompt) {
     for (;;) {
         if (platform::ui().runModal(dialog) != platform::IDOK) return 1;
         path = dialog.m_databasePath;
-        if (path.isEmpty() || QFileInfo::exists(path)) break;
+        if (path.isEmpty()) break;
+        if (QFileInfo::exists(path)) {
+            // A typed key is kept only once it opens the file, as an empty field's stored key is tried:
+            // a mistyped one would lock the next start out. The field opens empty again.
+            if (dialog.m_key.isEmpty()) break;
+            const QString refused = ProbeKey(path, dialog.m_key);
+            if (refused.isEmpty()) break;
+            ShowMessage(
+                QStringLiteral("The key typed does not open %1\n%2\nNothing was saved; the key kept for "
+                               "the database stays.")
+                    .arg(QDir::toNativeSeparators(path), refused));
+            dialog.m_key.clear();
+            dialog.OnInitDialog();
+            continue;
+        }
         // A new name: the database is made at once with the program's tables, keyed with the typed key.
         // Never beside another main database's SPS files, which it would take for its own.
         if (const Status room = db::spsOwner::MayCreateMainIn(m_mainDb->LibraryPath(), path); !room) {
@@ -154,16 +169,22 @@ void CzelmorApp::OnChangePassword() {
         return;
     }
 
+    // What the file's entry holds before the change: another copy of the program may have changed the key
+    // since this one opened the file, and stored the key that opens it now.
+    const platform::Result<QString> held = platform::credentialStore().read(DbPassName(m_seismicDatabase));
+
     // The new key goes to the credential store before the file is re-keyed: a file keyed with a key that
     // exists only in this run's memory could not be opened again.
     const Status stored = StoreDbPass(m_seismicDatabase, newKey);
     if (!stored) {
-        // A write that was not confirmed may have left something else there: the key in use goes back.
-        QString where = storeDisagreement(m_seismicDatabase, m_dbPass, newKey, RestoreDbPass());
-        if (where.isEmpty()) where = QStringLiteral("The database still opens with its old key.");
+        // A write that was not confirmed may have left something else there: the key that opens the file
+        // goes back. The file was not touched: a connection that still reads it stays as it is.
+        const QString file = m_mainDb->m_fileName;
+        const bool keyInUseOpens = ProbeKey(file, m_dbPass).isEmpty();
         ShowMessage(
             QStringLiteral("The database key was not changed!\nThe new key could not be saved: %1\n%2")
-                .arg(stored.message(), where));
+                .arg(stored.message(),
+                     SettleKeyAfterRefusedChange(file, newKey, held, keyInUseOpens, false)));
         return;
     }
 
@@ -186,26 +207,58 @@ void CzelmorApp::OnChangePassword() {
         return;
     }
 
+    const QString file = m_mainDb->m_fileName;
+    const bool keyInUseOpens = ProbeKey(file, m_dbPass).isEmpty();
+    if (keyInUseOpens || !ProbeKey(file, newKey).isEmpty()) {
+        ShowMessage(QStringLiteral("The database key was not changed!\n%1\n%2")
+                        .arg(failure, SettleKeyAfterRefusedChange(file, newKey, held, keyInUseOpens, true)));
+        return;
+    }
+    // The file took the new key after all; the store holds it already.
+    m_dbPass = newKey;
+    OpenMainDatabase(m_seismicDatabase, m_dbPass);
+    ShowMessage(QStringLiteral("The database now opens with the new key; the credential store keeps it."));
+}
+
+QString CzelmorApp::SettleKeyAfterRefusedChange(const QString& file, const QString& newKey,
+                                                const platform::Result<QString>& held, bool keyInUseOpens,
+                                                bool reopen) {
     // After a failure the connection may write with a key the file does not have: it is opened again with
     // the key the file opens with, and the store is made to hold that key.
-    QString message = QStringLiteral("The database key was not changed!\n%1").arg(failure);
-    const QString file = m_mainDb->m_fileName;
-    if (ProbeKey(file, m_dbPass).isEmpty()) {
-        OpenMainDatabase(m_seismicDatabase, m_dbPass);
+    if (keyInUseOpens) {
+        if (reopen) OpenMainDatabase(m_seismicDatabase, m_dbPass);
         const QString where = storeDisagreement(m_seismicDatabase, m_dbPass, newKey, RestoreDbPass());
-        message += QLatin1Char('\n') +
-                   (where.isEmpty() ? QStringLiteral("The database still opens with its old key.") : where);
-    } else if (ProbeKey(file, newKey).isEmpty()) {
-        // The file took the new key after all; the store holds it already.
-        m_dbPass = newKey;
-        OpenMainDatabase(m_seismicDatabase, m_dbPass);
-        message = QStringLiteral("The database now opens with the new key; the credential store keeps it.");
-    } else {
-        // Neither key opens the file: the new one stays stored, the only other key there is to try.
-        message += QStringLiteral("\nThe database opens neither with the new key nor with the old one; the "
-                                  "credential store keeps the new key.");
+        return where.isEmpty() ? QStringLiteral("The database still opens with its old key.") : where;
     }
-    ShowMessage(message);
+    // Another copy of the program changed the key meanwhile: the key it stored opens the file, and this one
+    // goes on with it.
+    const QString name = DbPassName(m_seismicDatabase);
+    // A write the store refused may have left the entry as it should be; the text says only what is wrong.
+    const auto entryKeeps = [&name](const QString& key, const Status& written, const QString& what) {
+        if (written) return QString();
+        const platform::Result<QString> now = platform::credentialStore().read(name);
+        if (now && now.value() == key) return QString();
+        return QStringLiteral("\nThe credential store could not take back %1: %2")
+            .arg(what, written.message());
+    };
+    if (held && held.value() != m_dbPass && held.value() != newKey &&
+        ProbeKey(file, held.value()).isEmpty()) {
+        m_dbPass = held.value();
+        OpenMainDatabase(m_seismicDatabase, m_dbPass);
+        return QStringLiteral(
+                   "The key had been changed by another program; the program goes on with the key the "
+                   "credential store held for the database.") +
+               entryKeeps(m_dbPass, RestoreDbPass(), QStringLiteral("that key"));
+    }
+    // No key known here opens the file: the entry gets back what it held, never a key that opens nothing.
+    const QString before = held ? held.value() : m_dbPass;
+    const Status restored =
+        before.isEmpty() ? platform::credentialStore().remove(name) : StoreDbPass(m_seismicDatabase, before);
+    const QString lost = entryKeeps(before, restored, QStringLiteral("the key it held"));
+    return QStringLiteral(
+               "The database opens neither with the key in use nor with the new key or the key the "
+               "credential store held; another program may have changed it.") +
+           (lost.isEmpty() ? QStringLiteral(" The credential store keeps the key it held.") : lost);
 }
 
 int CzelmorApp::SetSystemVariables() {

@@ -110,12 +110,21 @@ bool CzelmorApp::InitInstance() {
         };
         const United united[] = {{"sps2D.db", m_sps2DName, m_sps2DPath, &CzelmorApp::OpenSps2DDatabase},
                                  {"sps3D.db", m_sps3DName, m_sps3DPath, &CzelmorApp::OpenSps3DDatabase}};
+        // The selection is offered once: after a Cancel the start goes on without what it could not open.
+        bool offered = false;
         for (const United& sps : united) {
             sps.fileName = QString::fromLatin1(sps.name);
             sps.path = QDir(m_dbDirectory).filePath(sps.fileName);
-            // A missing united file may mean the wrong main database; kept, it stays missing (only an
-            // import makes it), and every command over it names it.
-            if (!QFileInfo::exists(sps.path)) {
+            const bool missing = !QFileInfo::exists(sps.path);
+            // The opening says why a file is refused (another main database's, or unreadable).
+            if (!missing && (this->*sps.open)(sps.path, db::SpsOpening::Existing) != 0) continue;
+            // A file on the server is as the server has it; nothing chosen here changes that.
+            if (!missing && m_networkMode) return false;
+            // A missing united file, or one refused, may mean the wrong main database: the selection is
+            // offered. Kept, a missing file stays missing (only an import makes it) and a refused one stays
+            // closed; every command over it names it, and the program goes on.
+            if (!offered) {
+                offered = true;
                 const int selected = SelectDatabase(selectionPrompt());
                 if (selected == 2) m_unsavedKey.clear();
                 if (selected == 0 || selected == 3) {
@@ -123,9 +132,15 @@ bool CzelmorApp::InitInstance() {
                     platform::ui().exitProcess(0);
                     return false;
                 }
-                if (!QFileInfo::exists(sps.path)) continue;
+                if (missing && QFileInfo::exists(sps.path) &&
+                    (this->*sps.open)(sps.path, db::SpsOpening::Existing) != 0)
+                    continue;
             }
-            if ((this->*sps.open)(sps.path, db::SpsOpening::Existing) == 0) return false;
+            if (!missing || QFileInfo::exists(sps.path))
+                ShowMessage(
+                    QStringLiteral("%1 stays closed: the program goes on without it, and every command "
+                                   "that needs it says why.")
+                        .arg(QDir::toNativeSeparators(sps.path)));
         }
     }
 

@@ -86,6 +86,13 @@ protected:
         return path;
     }
 
+    // Another program changes the key of the file at path from key to newKey.
+    static void rekeyElsewhere(const QString& path, const QString& key, const QString& newKey) {
+        CSqliteDB changer(QString::fromLatin1(kCipher));
+        ASSERT_EQ(changer.Open(path, key), 0);
+        ASSERT_EQ(changer.Rekey(newKey), 0) << changer.m_errorText.toStdString();
+    }
+
     std::unique_ptr<CMainFrame> m_frame;
 };
 
@@ -308,9 +315,12 @@ TEST_F(SettingsCommands, SelectionOfAnotherFileSavesItAndEndsTheProgram) {
     EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), other);
 }
 
+// The key of the file in use was changed elsewhere: typed in the selection, the key that opens the file now
+// is kept.
 TEST_F(SettingsCommands, SelectionWithOnlyANewKeyKeepsItInTheStoreAndEndsTheProgram) {
-    CzelmorApp& app = start();
+    CzelmorApp& app = start(QString::fromLatin1(kCipher), QStringLiteral("old-key"));
     const QString key = QStringLiteral("only-the-key");
+    rekeyElsewhere(app.m_seismicDatabase, QStringLiteral("old-key"), key);
     m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
         child<QLineEdit>(d, CSelectDatabase::IDC_KEY)->setText(key);
         d.accept();
@@ -327,9 +337,10 @@ TEST_F(SettingsCommands, SelectionWithOnlyANewKeyKeepsItInTheStoreAndEndsTheProg
 }
 
 TEST_F(SettingsCommands, SelectionWithANewKeyButNoStoreSavesNothingAndGoesOn) {
-    CzelmorApp& app = start();
+    CzelmorApp& app = start(QString::fromLatin1(kCipher), QStringLiteral("old-key"));
     store().setReachable(false);
     const QString key = QStringLiteral("cannot-be-kept");
+    rekeyElsewhere(app.m_seismicDatabase, QStringLiteral("old-key"), key);
     m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
         child<QLineEdit>(d, CSelectDatabase::IDC_KEY)->setText(key);
         d.accept();
@@ -338,7 +349,7 @@ TEST_F(SettingsCommands, SelectionWithANewKeyButNoStoreSavesNothingAndGoesOn) {
     m_ui.expectMessage(QStringLiteral("The database key was not saved!\n"));
     EXPECT_TRUE(run(kSelectDatabase));
     EXPECT_TRUE(m_ui.exitCodes().empty());
-    EXPECT_TRUE(app.m_dbPass.isEmpty());
+    EXPECT_EQ(app.m_dbPass, QStringLiteral("old-key"));
     EXPECT_TRUE(app.m_unsavedKey.isEmpty());
     EXPECT_TRUE(app.m_mainDb->IsOpen());
     EXPECT_FALSE(settingWritten("seismicDatabase"));
@@ -723,7 +734,8 @@ TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInU
         const bool keepsNewKey = c.refusal == Refusal::ReadBackFailsThenWritesFail;
         if (keepsNewKey) {
             store.setWritesLeft(1);
-            store.failNextReads(1);
+            // The entry is read before the change; the read-back of the new key is the one that fails.
+            store.failNextReads(1, 1);
         }
         answerKey(ui, newKey, newKey);
         ui.expectMessage(
@@ -780,6 +792,86 @@ TEST_F(SettingsCommands, KeyChangeThatFailsAfterTheStoreTookTheNewKeyTellsWhichK
                 "The database still opens with its old key, but the credential store keeps the new key and "
                 "could not take back the old one: the keychain went away")));
         }
+    }
+}
+
+// Two copies of the program on one keyed file: the second changes the key, then the first, open since before,
+// changes it too. Its change is refused, and the file's entry still holds the key that opens the file; the
+// first copy goes on with that key. The same when the store also refuses the first copy's new key. A key
+// changed by a tool that stores nothing is found nowhere: the entry keeps the key it held, never the refused
+// one.
+TEST_F(SettingsCommands, AKeyChangeRefusedAfterAnotherCopyChangedTheKeyLeavesTheEntryOpeningTheFile) {
+    if (sqlcipherMissing()) GTEST_SKIP() << "SQLCipher and its sqlcipher tool are needed to re-key a file";
+    const QString k0 = QStringLiteral("first-key");
+    const QString kTwo = QStringLiteral("k-two");
+    const QString kOne = QStringLiteral("k-one");
+    struct Case {
+        const char* what;
+        bool secondIsTheProgram; // else a tool that re-keys the file and stores nothing
+        bool storeRefuses;       // the store refuses the first copy's writes
+    };
+    const Case cases[] = {{"second copy", true, false},
+                          {"second copy, store refuses the first one's key", true, true},
+                          {"a tool that stores nothing", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::ScriptedUi ui;
+        support::ScriptedCredentialStore store;
+        m_frame.reset();
+        db::RemoveDatabaseFile(m_dir.file(QStringLiteral("main.db")));
+        CzelmorApp& first = start(QString::fromLatin1(kCipher), k0);
+        store.preset(entry(), k0);
+        ASSERT_EQ(first.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('a')")), 1);
+
+        // The second copy opens the file with the stored key and changes it.
+        setenv("ZELMOR_SQLITE_LIBRARY", kCipher, 1);
+        CzelmorApp second;
+        unsetenv("ZELMOR_SQLITE_LIBRARY");
+        if (c.secondIsTheProgram) {
+            second.m_seismicDatabase = first.m_seismicDatabase;
+            second.m_dbPass = store.value(entry());
+            second.SetDatabasePaths();
+            ASSERT_EQ(second.OpenMainDatabase(second.m_seismicDatabase, second.m_dbPass), 1);
+            answerKey(ui, kTwo, kTwo);
+            ui.expectMessage(QStringLiteral("The database key is changed."));
+            second.OnChangePassword();
+            ASSERT_EQ(store.value(entry()), kTwo);
+            ui.verify();
+        } else {
+            rekeyElsewhere(first.m_seismicDatabase, k0, kTwo);
+        }
+
+        // The first copy's change is refused.
+        store.setWritesFail(c.storeRefuses);
+        answerKey(ui, kOne, kOne);
+        ui.expectMessage(QStringLiteral("The database key was not changed!\n"));
+        first.OnChangePassword();
+        const QString told = ui.messageTexts().last();
+        for (const QString& key : {k0, kOne, kTwo})
+            EXPECT_FALSE(told.contains(key)) << told.toStdString();
+        if (!c.secondIsTheProgram) {
+            EXPECT_EQ(store.value(entry()), k0) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("The credential store keeps the key it held.")))
+                << told.toStdString();
+            EXPECT_EQ(sqlcipherCount(first.m_seismicDatabase, kTwo), QStringLiteral("36"));
+            continue;
+        }
+        EXPECT_EQ(store.value(entry()), kTwo) << told.toStdString();
+        EXPECT_EQ(sqlcipherCount(first.m_seismicDatabase, store.value(entry())), QStringLiteral("36"));
+        // The first copy goes on with the key that opens the file.
+        EXPECT_EQ(first.m_dbPass, kTwo);
+        EXPECT_EQ(first.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('b')")), 1);
+        EXPECT_EQ(countriesThrough(first.m_seismicDatabase, store.value(entry())), QStringLiteral("a,b|ok"));
+        // The next start reads the entry and opens the file.
+        store.setWritesFail(false);
+        second.m_mainDb->Close();
+        m_frame.reset();
+        CzelmorApp& next = makeApp(QString::fromLatin1(kCipher));
+        Profile::writeSettingString(QStringLiteral("seismicDatabase"), m_dir.file(QStringLiteral("main.db")));
+        next.ReadSettings();
+        next.m_workingDirectory = m_dir.path();
+        EXPECT_EQ(next.OpenMainDatabase(next.m_seismicDatabase, next.m_dbPass), 1);
+        m_app.reset();
     }
 }
 

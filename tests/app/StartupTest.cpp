@@ -261,6 +261,101 @@ TEST_F(Startup, UnitedModeWithAMissingSpsFileAndANewDatabaseAsksForARestart) {
     EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), other);
 }
 
+// A file manager's copy of the main database beside the original finds united SPS files that belong to the
+// original. The start says so and offers the selection, never an end without a way back: a Cancel goes on
+// without the files, which stay untouched and are named by every command over them; choosing the original
+// asks for the restart that opens it.
+TEST_F(Startup, UnitedModeOnACopyBesideTheOriginalOffersTheSelectionInsteadOfEnding) {
+    const QString original = prepareSettings(QStringLiteral("seismic.db"));
+    Profile::writeSettingInt(QStringLiteral("separated"), 0);
+    const QString sps2D = m_dir.file(QStringLiteral("sps2D.db"));
+    const QString sps3D = m_dir.file(QStringLiteral("sps3D.db"));
+    support::createSpsDatabase(sps2D)->Close();
+    support::createSpsDatabase(sps3D)->Close();
+    // The original's start takes both files for its own.
+    {
+        CzelmorApp& app = makeApp();
+        ASSERT_TRUE(app.InitInstance()) << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(app.m_sps2DDb->IsOpen());
+        ASSERT_TRUE(app.m_sps3DDb->IsOpen());
+        m_app.reset();
+        app::Windows::reset();
+    }
+    const QString copy = m_dir.file(QStringLiteral("seismic_copy.db"));
+    ASSERT_TRUE(QFile::copy(original, copy));
+    const QByteArray bytes2D = fileBytes(sps2D);
+    const QByteArray bytes3D = fileBytes(sps3D);
+    const auto goesOnWithout = [](const QString& path) {
+        return QStringLiteral("%1 stays closed: the program goes on without it").arg(path);
+    };
+
+    enum class Answer { Cancel, Original };
+    for (const Answer answer : {Answer::Cancel, Answer::Original}) {
+        SCOPED_TRACE(int(answer));
+        Profile::writeSettingString(QStringLiteral("seismicDatabase"), copy);
+        support::ScriptedUi ui;
+        CzelmorApp& app = makeApp();
+        ui.expectMessage(sps2D);
+        if (answer == Answer::Cancel) {
+            ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+                EXPECT_EQ(d.m_databasePath, copy);
+                d.reject();
+                return d.result();
+            });
+            ui.expectMessage(goesOnWithout(sps2D));
+            // Offered once: the other united file is said and left closed.
+            ui.expectMessage(sps3D);
+            ui.expectMessage(goesOnWithout(sps3D));
+            ASSERT_TRUE(app.InitInstance()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(ui.exitCodes().empty());
+            EXPECT_TRUE(app.m_pMainWnd->isVisible());
+            // Each refusal names the main database the file belongs to.
+            const QStringList told = ui.messageTexts();
+            ASSERT_EQ(told.size(), 4);
+            for (const int i : {0, 2})
+                EXPECT_TRUE(told[i].contains(QStringLiteral("seismic.db"))) << told[i].toStdString();
+            EXPECT_FALSE(app.m_sps2DDb->IsOpen());
+            EXPECT_FALSE(app.m_sps3DDb->IsOpen());
+            // A command over a refused file names the refusal and leaves the file closed.
+            for (const db::SpsKind kind : {db::SpsKind::TwoD, db::SpsKind::ThreeD}) {
+                const bool twoD = kind == db::SpsKind::TwoD;
+                const platform::Status read = twoD ? app.TrySwitchSps2DDatabase(QStringLiteral("1"))
+                                                   : app.TrySwitchSps3DDatabase(QStringLiteral("1"));
+                EXPECT_FALSE(read.ok());
+                EXPECT_TRUE(read.message().contains(twoD ? sps2D : sps3D)) << read.message().toStdString();
+                EXPECT_FALSE((twoD ? app.m_sps2DDb : app.m_sps3DDb)->IsOpen());
+            }
+            EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), copy);
+            m_app.reset();
+            app::Windows::reset();
+            EXPECT_EQ(fileBytes(sps2D), bytes2D);
+            EXPECT_EQ(fileBytes(sps3D), bytes3D);
+            continue;
+        }
+        ui.queueSaveFileName(original);
+        ui.onModal<CSelectDatabase>([](CSelectDatabase& d) {
+            d.OnBrowseDatabase();
+            d.accept();
+            return d.result();
+        });
+        ui.expectMessage(QStringLiteral("%1 database successfully selected.").arg(original));
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(ui.exitCodes(), std::vector<int>{0});
+        EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), original);
+        m_app.reset();
+        app::Windows::reset();
+        // The next start opens the original with both its files, without a word.
+        support::ScriptedUi next;
+        CzelmorApp& again = makeApp();
+        ASSERT_TRUE(again.InitInstance()) << next.messageTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(next.messages().empty());
+        EXPECT_TRUE(again.m_sps2DDb->IsOpen());
+        EXPECT_TRUE(again.m_sps3DDb->IsOpen());
+        m_app.reset();
+        app::Windows::reset();
+    }
+}
+
 TEST_F(Startup, MissingEditorIsAskedForOnceAndCancelGoesOnWithoutOne) {
     prepareSettings();
     const QString missing = m_dir.file(QStringLiteral("no-such-editor"));
@@ -424,6 +519,62 @@ TEST_F(Startup, SwitchingToAPlainDatabaseAndBackWithEmptyKeyFieldsKeepsTheKeyedO
     EXPECT_EQ(app.m_dbPass, key);
     EXPECT_EQ(store().value(CzelmorApp::DbPassName(keyed)), key);
     EXPECT_FALSE(settingsFileBytes().contains(key.toUtf8()));
+}
+
+// A key typed in the selection of an existing file is tried on that file first. A wrong one is said, naming
+// the file and never the key; the stored key stays, the settings stay, and the next start opens the file.
+TEST_F(Startup, AWrongKeyTypedInTheSelectionIsRefusedAndTheStoredKeyStillOpensTheFile) {
+    const QString key = QStringLiteral("right-Key-5");
+    const QString typo = QStringLiteral("right-Kay-5");
+    const QString keyed = makeMainFile(QStringLiteral("keyed.db"), key, QString::fromLatin1(kCipher));
+    const QString plain = makeMainFile(QStringLiteral("plain.db"), QString(), QString::fromLatin1(kCipher));
+    Profile::writeSettingString(QStringLiteral("workingDirectory"), m_work);
+    Profile::writeSettingString(QStringLiteral("texteditor"), editor());
+    store().preset(CzelmorApp::DbPassName(keyed), key);
+    // The keyed file is the one open, or another file is open and the keyed one is chosen.
+    for (const QString& open : {keyed, plain}) {
+        SCOPED_TRACE(open.toStdString());
+        Profile::writeSettingString(QStringLiteral("seismicDatabase"), open);
+        support::ScriptedUi ui;
+        CzelmorApp& app = makeApp();
+        ASSERT_TRUE(app.InitInstance()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+        const QByteArray settings = settingsFileBytes();
+        if (open != keyed) ui.queueSaveFileName(keyed);
+        ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+            if (open != keyed) d.OnBrowseDatabase();
+            qobject_cast<QLineEdit*>(d.control(CSelectDatabase::IDC_KEY))->setText(typo);
+            d.accept();
+            return d.result();
+        });
+        ui.expectMessage(QStringLiteral("The key typed does not open %1").arg(keyed));
+        // The selection stays open on the chosen file, its key field empty again.
+        ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+            EXPECT_EQ(d.m_databasePath, keyed);
+            EXPECT_TRUE(qobject_cast<QLineEdit*>(d.control(CSelectDatabase::IDC_KEY))->text().isEmpty());
+            d.reject();
+            return d.result();
+        });
+        EXPECT_TRUE(frame().commands().execute(32785));
+        EXPECT_TRUE(ui.exitCodes().empty());
+        for (const QString& text : ui.messageTexts()) {
+            EXPECT_FALSE(text.contains(QStringLiteral("successfully selected"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(typo) || text.contains(key)) << text.toStdString();
+        }
+        EXPECT_EQ(store().value(CzelmorApp::DbPassName(keyed)), key);
+        EXPECT_FALSE(store().contains(CzelmorApp::DbPassName(plain)));
+        EXPECT_EQ(settingsFileBytes(), settings);
+        EXPECT_EQ(app.m_seismicDatabase, open);
+        EXPECT_TRUE(app.m_mainDb->IsOpen());
+        m_app.reset();
+        app::Windows::reset();
+    }
+    // The next start on the keyed file opens it with its stored key, without a question.
+    Profile::writeSettingString(QStringLiteral("seismicDatabase"), keyed);
+    support::ScriptedUi ui;
+    CzelmorApp& app = makeApp();
+    ASSERT_TRUE(app.InitInstance()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(app.m_dbPass, key);
 }
 
 // A database of another program: the start-up asks before adding the program's tables to it.

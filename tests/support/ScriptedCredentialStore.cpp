@@ -39,15 +39,18 @@ ScriptedCredentialStore& ScriptedCredentialStore::setWritesLeft(int count) {
     return *this;
 }
 
-ScriptedCredentialStore& ScriptedCredentialStore::failNextReads(int count) {
+ScriptedCredentialStore& ScriptedCredentialStore::failNextReads(int count, int after) {
     m_readsToFail = count;
+    m_readsBeforeFailing = after;
     return *this;
 }
 
 Result<QString> ScriptedCredentialStore::read(const QString& name) {
     m_operations.append(QStringLiteral("read ") + name);
     if (!m_reachable) return Result<QString>::failure(unreachable());
-    if (m_readsToFail > 0) {
+    if (m_readsToFail > 0 && m_readsBeforeFailing > 0) {
+        --m_readsBeforeFailing;
+    } else if (m_readsToFail > 0) {
         --m_readsToFail;
         return Result<QString>::failure(QStringLiteral("The credential store did not answer in time"));
     }

@@ -26,8 +26,9 @@ public:
     ScriptedCredentialStore& setWritesFail(bool fail);
     // Only the next count writes go through; the ones after them fail (a negative count: no limit).
     ScriptedCredentialStore& setWritesLeft(int count);
-    // The next count reads fail, as when the keychain service times out; later ones work again.
-    ScriptedCredentialStore& failNextReads(int count);
+    // The next count reads fail, as when the keychain service times out; later ones work again. With after,
+    // that many reads work first.
+    ScriptedCredentialStore& failNextReads(int count, int after = 0);
 
     void preset(const QString& name, const QString& value) { m_values[name] = value; }
     bool contains(const QString& name) const { return m_values.contains(name); }
@@ -46,6 +47,7 @@ private:
     bool m_writesFail = false;
     int m_writesLeft = -1;
     int m_readsToFail = 0;
+    int m_readsBeforeFailing = 0;
     QMap<QString, QString> m_values;
     QStringList m_operations;
 };
