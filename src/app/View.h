@@ -57,6 +57,8 @@ public:
     virtual void OnClearScreen() {}
     // Takes processed lines (lines rowids) a window deleted and committed off the map and its lists.
     virtual void LinesDeleted(const std::vector<std::int64_t>& lineIds) { (void)lineIds; }
+    // A window deleted the project of rowid projectId and committed: the map lets go of it.
+    virtual void ProjectDeleted(std::int64_t projectId) { (void)projectId; }
     // Sets a switch and redraws the map without erasing it.
     virtual void SetSwitch(ViewSwitch which, int value) {
         (void)which;

@@ -47,24 +47,14 @@ QString EditedRow::text(const QString& column) const {
     return i < 0 || i >= m_shown.size() ? QString() : m_shown[i];
 }
 
-namespace {
-
-// text as a multi-line control gives it back: every line end (CR LF, CR) as LF.
-QString withLfLineEnds(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
-} // namespace
-
 std::vector<ColumnEdit> EditedRow::edits(const TypedValues& typed) const {
     std::vector<ColumnEdit> edits;
     for (const auto& [column, value] : typed) {
         const int i = indexOf(column);
         if (i < 0 || i >= int(m_values.size()) || value == m_shown[i]) continue;
-        // A stored text with CR LF line ends comes back from a comment control with LF ones: untouched.
-        if (m_shown[i].contains(QLatin1Char('\r')) && value == withLfLineEnds(m_shown[i])) continue;
+        // A text control gives back line ends, separators and no-break spaces its own way: what it made of
+        // the text shown is the text shown, untouched.
+        if (value == AsTextControlGivesBack(m_shown[i])) continue;
         // The column turns the text into what it stores (WriteRowEdit).
         edits.push_back({column, m_values[std::size_t(i)], value});
     }

@@ -33,8 +33,9 @@ public:
     // The stored value of column as the editor shows it: the engine's text, NULL as empty.
     QString text(const QString& column) const;
     // The edits of typed: the columns whose text differs from the text shown at opening (or written by the
-    // editor since), each given as typed; the column turns it into what it stores. A text that differs only
-    // in having LF where the shown one has CR LF or CR (what a multi-line control gives back) is unchanged.
+    // editor since), each given as typed; the column turns it into what it stores. A text that is the shown
+    // one as a text control gives it back (AsTextControlGivesBack: line ends, line and paragraph
+    // separators, no-break spaces) is unchanged.
     std::vector<ColumnEdit> edits(const TypedValues& typed) const;
     // Writes edits(typed); once written, they count as the stored values. After ChangedElsewhere the other
     // program's values count as the stored ones: the person, told which, may write theirs over them with a

@@ -3,6 +3,7 @@
 #include "db/SqliteDB.h"
 
 #include <memory>
+#include <variant>
 
 namespace db {
 
@@ -26,6 +27,13 @@ bool sameValue(const SqlValue& a, const SqlValue& b) {
     return number(a, x) && number(b, y) && x == y;
 }
 
+// after is before as a text control gives it back: nothing the person could see has changed.
+bool sameAsShown(const SqlValue& before, const SqlValue& after) {
+    const auto* shown = std::get_if<QString>(&before);
+    const auto* given = std::get_if<QString>(&after);
+    return shown && given && *given == AsTextControlGivesBack(*shown);
+}
+
 RowEditOutcome failed(const QString& text) {
     RowEditOutcome outcome;
     outcome.kind = RowEditOutcome::Kind::Failed;
@@ -35,6 +43,15 @@ RowEditOutcome failed(const QString& text) {
 
 } // namespace
 
+QString AsTextControlGivesBack(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar(0x2028), QLatin1Char('\n'));
+    text.replace(QChar(0x2029), QLatin1Char('\n'));
+    text.replace(QChar(0x00A0), QLatin1Char(' '));
+    return text;
+}
+
 std::vector<ColumnEdit> ChangedColumns(const std::vector<ColumnEdit>& edits,
                                        const std::vector<Affinity>& affinities) {
     std::vector<ColumnEdit> changed;
@@ -42,7 +59,8 @@ std::vector<ColumnEdit> ChangedColumns(const std::vector<ColumnEdit>& edits,
         const Affinity affinity = i < affinities.size() ? affinities[i] : Affinity::Blob;
         ColumnEdit stored{edits[i].column, StoredAs(edits[i].before, affinity),
                           StoredAs(edits[i].after, affinity)};
-        if (!sameValue(stored.before, stored.after)) changed.push_back(std::move(stored));
+        if (!sameValue(stored.before, stored.after) && !sameAsShown(stored.before, stored.after))
+            changed.push_back(std::move(stored));
     }
     return changed;
 }

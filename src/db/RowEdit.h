@@ -43,9 +43,15 @@ struct RowEditOutcome {
     bool ok() const { return kind == Kind::Written || kind == Kind::Unchanged; }
 };
 
+// text as a text control (one line or several) gives it back once it has shown it: CR LF and CR as LF,
+// the line and paragraph separators (U+2028, U+2029) as LF, and the no-break space (U+00A0) as a blank.
+// The person cannot see the difference, so a text given back this way is the text shown, unchanged.
+QString AsTextControlGivesBack(QString text);
+
 // The edits among edits whose value changed once each column's affinity (in the order of edits) has made
 // before and after what the column stores: '2' and 2 are one value in an INTEGER column, '02' and '2'
-// two in a TEXT column, NULL and '' two everywhere. The edits come back in that stored form.
+// two in a TEXT column, NULL and '' two everywhere. A text given as a text control gives back the text
+// it was filled with (AsTextControlGivesBack) is unchanged. The edits come back in that stored form.
 std::vector<ColumnEdit> ChangedColumns(const std::vector<ColumnEdit>& edits,
                                        const std::vector<Affinity>& affinities);
 

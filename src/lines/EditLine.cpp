@@ -328,6 +328,9 @@ void CEditLine::OnInitDialog() {
         // Filled also when OK would refuse (no projection yet): the fields are what the editor showed.
         QString problem;
         collectValues(m_opened, problem);
+        // A line stored without a projection shows its country's first one: OK stores what it shows, so
+        // the one shown counts as a change against the empty one stored.
+        m_opened.projectionId = m_storedRow.text(QStringLiteral("projection_id"));
     }
 }
 
@@ -748,7 +751,12 @@ void CEditLine::OnLinkAcquiredLine() {
                             .arg(dlg.m_alineName, m_lineName),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
-    const db::RowEditOutcome linked = lines::setAcquiredLineLink(*m_app.m_mainDb, m_storedRow, dlg.m_alineId);
+    // The acquired lines were offered by the projection shown: one the line does not store yet is stored
+    // with the link, so that what the link was chosen by is what the file holds.
+    const QString projectionToStore =
+        m_storedRow.text(QStringLiteral("projection_id")).isEmpty() ? m_projectionId : QString();
+    const db::RowEditOutcome linked =
+        lines::setAcquiredLineLink(*m_app.m_mainDb, m_storedRow, dlg.m_alineId, projectionToStore);
     if (!acceptOutcome(linked, {})) return;
     m_alineId = dlg.m_alineId;
     m_alineName = dlg.m_alineName;

@@ -144,10 +144,13 @@ db::RowEditOutcome writeChangedLine(CSqliteDB& db, db::EditedRow& stored, const 
     return stored.write(db, typed);
 }
 
-db::RowEditOutcome setAcquiredLineLink(CSqliteDB& db, db::EditedRow& stored, const QString& alineId) {
+db::RowEditOutcome setAcquiredLineLink(CSqliteDB& db, db::EditedRow& stored, const QString& alineId,
+                                       const QString& projectionId) {
     // A chosen rowid is stored as a number (the column's affinity), the unlink as an empty text.
     const QString value = alineId.isEmpty() ? QString() : QString::number(app::IntegerValue(alineId));
-    const db::RowEditOutcome outcome = stored.write(db, {{QStringLiteral("aline_id"), value}});
+    db::EditedRow::TypedValues typed = {{QStringLiteral("aline_id"), value}};
+    if (!projectionId.isEmpty()) typed.emplace_back(QStringLiteral("projection_id"), projectionId);
+    const db::RowEditOutcome outcome = stored.write(db, typed);
     // Written at once, the link is part of the edit: a refusal of OK says that it is stored.
     if (outcome.kind == db::RowEditOutcome::Kind::Written)
         for (const db::ColumnEdit& e : outcome.changed)

@@ -88,8 +88,11 @@ db::RowEditOutcome writeChangedLine(CSqliteDB& db, db::EditedRow& stored, const 
                                     const LineWrite& values);
 
 // Stores rowid of an acquired line in the line's aline_id of stored (an empty text unlinks), against the
-// value stored showed: another program's link in the meantime is named, a deleted line said.
-db::RowEditOutcome setAcquiredLineLink(CSqliteDB& db, db::EditedRow& stored, const QString& alineId);
+// value stored showed: another program's link in the meantime is named, a deleted line said. A
+// projectionId given is written with the link (the projection the acquired line was chosen by, where the
+// row holds none), in the same write.
+db::RowEditOutcome setAcquiredLineLink(CSqliteDB& db, db::EditedRow& stored, const QString& alineId,
+                                       const QString& projectionId = QString());
 
 // The point-number text of a stored gfp value: the leading whole number of the text divided by 100,
 // truncated toward zero.

@@ -184,47 +184,15 @@ bool CTableLines::EditRegionalLine() {
     m_app.m_reshowParent = 1;
     hide();
     dlg.OnInitDialog();
-    const int result = dlg.rowDeleted() ? int(platform::IDCANCEL) : ui().runModal(dlg);
+    if (!dlg.rowDeleted()) ui().runModal(dlg);
     afterEditor();
-    if (dlg.rowDeleted()) RemoveRow(s.rowid);
-    if (result == platform::IDCANCEL) {
-        // After a refused OK the row shows what the file holds.
-        UpdateRows({s.rowid});
+    if (dlg.rowDeleted()) {
+        RemoveRow(s.rowid);
         return true;
     }
-
-    const int row = rowIndex().value(s.rowid, -1);
-    if (row < 0) return true;
-    PackedCellTable& cells = editableRows();
-    const QString projectNumber =
-        dlg.m_projectId.isEmpty()
-            ? QString()
-            : m_app.SelectValue(QStringLiteral("projectnumber2"), QStringLiteral("projects"),
-                                QStringLiteral("rowid"), dlg.m_projectId);
-    const std::pair<int, QString> values[] = {
-        {lines::LC_LINE, dlg.m_line},
-        {lines::LC_PROJECT, dlg.m_project},
-        {lines::LC_PROJECT_ID, dlg.m_projectId},
-        {lines::LC_PROJECT_NUMBER, projectNumber},
-        {lines::LC_COUNTRY, dlg.m_country},
-        {lines::LC_YEAR, dlg.m_year},
-        {lines::LC_CLIENT, dlg.m_client},
-        {lines::LC_TYPE, dlg.m_processingType},
-        {lines::LC_PROCESSOR, dlg.m_processor},
-        {lines::LC_PROJECTION, dlg.m_projection},
-        {lines::LC_RECORDS, QString()},
-        {lines::LC_MINGFP, QString()},
-        {lines::LC_MAXGFP, QString()},
-        {lines::LC_GFPGAP, QString()},
-        {lines::LC_GFPLENGTH, QString()},
-        {lines::LC_MINCDP, dlg.m_firstCdp},
-        {lines::LC_MAXCDP, dlg.m_lastCdp},
-        {lines::LC_CDPGAP, dlg.m_cdpGap},
-        {lines::LC_CDPLENGTH, dlg.m_cdpLength},
-        {lines::LC_COMMENT, dlg.m_comment},
-    };
-    for (const auto& [column, value] : values)
-        cells.setCell(row, column, value);
+    // The row shows the stored line as a refill would, whichever way the editor ended: what OK left
+    // unwritten, another program's values and a refused OK are in the file, not in the editor's fields.
+    UpdateRows({s.rowid});
     return true;
 }
 

@@ -47,7 +47,33 @@ const QString kSegySql = QStringLiteral("SELECT stacked_segy, migrated_segy FROM
 const QString kAssignedSql = QStringLiteral("SELECT rowid FROM lines WHERE project_id = ? AND rowid IN "
                                             "(SELECT line_id FROM rlLink2D) ORDER BY rowid");
 
+const QString kProjectThereSql = QStringLiteral("SELECT rowid FROM projects WHERE rowid = ?");
+const QString kRegionalThereSql =
+    QStringLiteral("SELECT rowid FROM lines WHERE rowid = ? AND project_id = ? AND processingtype_id = 5");
+
 } // namespace
+
+QString ProjectGoneMessage(const QString& name) {
+    return QStringLiteral("The regional project %1 is no longer in the database: nothing was written.")
+        .arg(name);
+}
+
+int RegionalProjects::ProjectStillThere(RowId project, const QString& name) {
+    std::vector<RowId> ids;
+    if (!readIds(kProjectThereSql, {std::int64_t(project)}, ids)) return -1;
+    if (!ids.empty()) return 1;
+    m_errorText = ProjectGoneMessage(name);
+    return 0;
+}
+
+int RegionalProjects::RegionalLineStillThere(RowId project, RowId regional) {
+    std::vector<RowId> ids;
+    if (!readIds(kRegionalThereSql, {std::int64_t(regional), std::int64_t(project)}, ids)) return -1;
+    if (!ids.empty()) return 1;
+    m_errorText =
+        QStringLiteral("The regional line chosen is no longer in the database: nothing was written.");
+    return 0;
+}
 
 bool RegionalProjects::execute(const QString& sql, const std::vector<db::SqlValue>& values) {
     Statement statement(m_db, sql);

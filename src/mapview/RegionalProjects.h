@@ -72,6 +72,13 @@ public:
     // The lines of project that belong to some regional line; false when the query failed.
     bool AssignedLines(RowId project, std::unordered_set<RowId>& lines);
 
+    // Whether project is still in the main database: 1 yes; 0 no, with ProjectGoneMessage(name) in
+    // errorText(); -1 when the query failed. A write into the project asks inside its own transaction.
+    int ProjectStillThere(RowId project, const QString& name);
+    // Whether regional is still a regional line of project: 1 yes; 0 no, said in errorText(); -1 when the
+    // query failed.
+    int RegionalLineStillThere(RowId project, RowId regional);
+
     // "statement\nengine text" of the last failure, or the refusal of NextNumber.
     const QString& errorText() const { return m_errorText; }
 
@@ -82,6 +89,9 @@ private:
     CSqliteDB& m_db;
     QString m_errorText;
 };
+
+// What a write into a regional project that is no longer in the main database says; name is the project.
+QString ProjectGoneMessage(const QString& name);
 
 // Sets the assigned flag of every shown line of project that belongs to a regional line (the others keep
 // theirs). False, with "statement\nengine text" in error, when the query failed.

@@ -165,6 +165,7 @@ public:
     void OnClearScreen() override;
     // A window deleted these lines: ForgetLines.
     void LinesDeleted(const std::vector<std::int64_t>& lineIds) override;
+    void ProjectDeleted(std::int64_t projectId) override;
     void SetSwitch(app::ViewSwitch which, int value) override;
     int Switch(app::ViewSwitch which) const override;
     QStringList wellShapeNames() const override { return m_state.m_wellShapeNames; }

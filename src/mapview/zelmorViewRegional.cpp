@@ -140,6 +140,13 @@ bool CzelmorView::OnUpdateRegionalProject() {
         ui().messageBox(db.m_errorText);
         return false;
     }
+    // Nothing is deleted from or copied into a project that is no longer there.
+    if (regional.ProjectStillThere(project, m_app.m_regionalProject) != 1) {
+        const QString error = regional.errorText();
+        transaction.rollback();
+        ui().messageBox(error);
+        return false;
+    }
     // The entries that leave the map once the update is committed.
     std::unordered_set<RowId> gone;
     for (const mapview::MapLine2D& line : s.vL)
@@ -188,6 +195,16 @@ bool CzelmorView::OnUpdateRegionalProject() {
 
 void CzelmorView::LinesDeleted(const std::vector<std::int64_t>& lineIds) {
     ForgetLines(std::unordered_set<RowId>(lineIds.begin(), lineIds.end()));
+}
+
+void CzelmorView::ProjectDeleted(std::int64_t projectId) {
+    // The map's regional project went: no regional command writes into it any more.
+    if (m_state.m_regionalProjectId.isEmpty() || m_state.m_regionalProjectId.toLongLong() != projectId)
+        return;
+    m_state.m_regionalProjectId.clear();
+    m_app.m_regionalProject.clear();
+    m_app.UpdateTitle();
+    UpdateCommandStates();
 }
 
 void CzelmorView::ForgetLines(const std::unordered_set<RowId>& lineIds) {

@@ -22,14 +22,42 @@ RowId CzelmorView::OnCreateRegionalLine() {
     CGetString ask(this);
     ask.m_caption = QStringLiteral("Insert new regional line into %1 project").arg(m_app.m_regionalProject);
     if (ui().runModal(ask) != platform::IDOK) return 0;
-    RegionalProjects regional(*m_app.m_mainDb);
-    const RowId line = regional.InsertRegionalLine(m_state.m_regionalProjectId.toLongLong(), ask.m_text);
-    if (line == 0) ui().messageBox(regional.errorText());
+    CSqliteDB& db = *m_app.m_mainDb;
+    RegionalProjects regional(db);
+    const RowId project = m_state.m_regionalProjectId.toLongLong();
+    Transaction transaction(db);
+    if (!transaction.ok()) {
+        ui().messageBox(db.m_errorText);
+        return 0;
+    }
+    // The project may have been deleted since it became the map's (by the projects table or another
+    // program): nothing is written into a project that is not there.
+    RowId line = 0;
+    if (regional.ProjectStillThere(project, m_app.m_regionalProject) == 1)
+        line = regional.InsertRegionalLine(project, ask.m_text);
+    if (line == 0) {
+        const QString error = regional.errorText();
+        transaction.rollback();
+        ui().messageBox(error);
+        return 0;
+    }
+    if (transaction.commit() != 0) {
+        ui().messageBox(db.m_errorText);
+        return 0;
+    }
     return line;
 }
 
 RowId CzelmorView::ChooseRegionalLine(bool createWhenNone) {
     const RowId project = m_state.m_regionalProjectId.toLongLong();
+    {
+        // Nothing is asked for a project that is gone; the write checks again in its transaction.
+        RegionalProjects regional(*m_app.m_mainDb);
+        if (regional.ProjectStillThere(project, m_app.m_regionalProject) != 1) {
+            ui().messageBox(regional.errorText());
+            return 0;
+        }
+    }
     if (createWhenNone) {
         RegionalProjects regional(*m_app.m_mainDb);
         std::vector<RowId> lines;
@@ -56,6 +84,16 @@ bool CzelmorView::LinkLines(const std::vector<std::size_t>& lines, RowId regiona
         Transaction transaction(db);
         if (!transaction.ok()) {
             ui().messageBox(db.m_errorText);
+            return false;
+        }
+        // Links are made only into a project and a regional line still there. (Removing a line's links
+        // writes into no project: it runs with or without one.)
+        const RowId project = m_state.m_regionalProjectId.toLongLong();
+        if (regional != 0 && (links.ProjectStillThere(project, m_app.m_regionalProject) != 1 ||
+                              links.RegionalLineStillThere(project, regional) != 1)) {
+            const QString error = links.errorText();
+            transaction.rollback();
+            ui().messageBox(error);
             return false;
         }
         for (std::size_t i : lines) {

@@ -522,7 +522,12 @@ void CEditProject2D::OnInitDialog() {
 
     if (!m_countryId.isEmpty()) {
         FillProjectionCombo(m_countryId);
-        if (!m_projectionName.isEmpty()) SelectProjection(m_projectionName, m_projectionId);
+        if (!m_projectionName.isEmpty())
+            SelectProjection(m_projectionName, m_projectionId);
+        else if (m_projectionId.isEmpty())
+            // A project stored without a projection shows its country's first: that is the projection
+            // its commands use and OK stores.
+            OnProjectionChange();
     }
 
     if (m_app.m_mayEdit == 0) {

@@ -272,8 +272,10 @@ void CTableProjects::OnDelete() {
     case projects::ProjectDeleteResult::Outcome::Deleted:
         break;
     }
-    if (app::View* view = app::Windows::view(); view && !result.deletedLineIds.empty())
-        view->LinesDeleted(result.deletedLineIds);
+    if (app::View* view = app::Windows::view()) {
+        if (!result.deletedLineIds.empty()) view->LinesDeleted(result.deletedLineIds);
+        view->ProjectDeleted(rowid.toLongLong());
+    }
     RemoveListedRow(displayRowOf(rowid));
     if (result.linesChanged) app::Windows::refreshIfCreated(app::GlobalTable::Lines);
 }

@@ -182,3 +182,26 @@ TEST_P(RowEdits, ATextGivenBackWithOtherLineEndsIsUnchanged) {
     EXPECT_EQ(row.write(*m_db, {{QStringLiteral("s"), QStringLiteral("one\ntwo")}}).kind, Kind::Written);
     EXPECT_EQ(cell(QStringLiteral("s")), SqlValue(QStringLiteral("one\ntwo")));
 }
+
+TEST_P(RowEdits, ATextGivenBackWithoutItsInvisibleCharactersIsUnchanged) {
+    // A no-break space comes back from a text control as a blank, a line or paragraph separator as LF.
+    const QString stored = QStringLiteral("2\u00A0km\u2028next\u2029last\r\nend");
+    const QString givenBack = QStringLiteral("2 km\nnext\nlast\nend");
+    EXPECT_EQ(db::AsTextControlGivesBack(stored), givenBack);
+    exec(*m_db, QStringLiteral("INSERT INTO t (s, b) VALUES (NULL, 'x')"));
+    put(QStringLiteral("s"), stored);
+    db::EditedRow row;
+    ASSERT_EQ(row.read(*m_db, QStringLiteral("t"), 1, {QStringLiteral("s"), QStringLiteral("b")}),
+              db::EditedRow::Read::Found);
+    EXPECT_TRUE(row.edits({{QStringLiteral("s"), givenBack}}).empty());
+    EXPECT_EQ(row.write(*m_db, {{QStringLiteral("s"), givenBack}}).kind, Kind::Unchanged);
+    EXPECT_EQ(cell(QStringLiteral("s")), SqlValue(stored));
+    // The same for an editor that gives WriteRowEdit the stored value and the control's text itself.
+    EXPECT_EQ(
+        db::WriteRowEdit(*m_db, QStringLiteral("t"), 1, {{QStringLiteral("s"), stored, givenBack}}).kind,
+        Kind::Unchanged);
+    EXPECT_EQ(cell(QStringLiteral("s")), SqlValue(stored));
+    // A blank the person typed where the text has none is an edit.
+    EXPECT_EQ(row.write(*m_db, {{QStringLiteral("s"), givenBack + QLatin1Char(' ')}}).kind, Kind::Written);
+    EXPECT_EQ(cell(QStringLiteral("s")), SqlValue(QString(givenBack + QLatin1Char(' '))));
+}

@@ -7,12 +7,15 @@
 #include "lines/SelectAline.h"
 #include "lines/SelectLine.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using linestest::listColumn;
@@ -223,3 +226,50 @@ TEST_P(EditLineLink, MoreAlinesKeepsTheResourceCaption) {
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(EditLineLink);
+
+TEST_P(EditLineLink, AProjectionShownForALineStoredWithoutOneIsWhatIsStoredAndActedOn) {
+    // Hungary's first projection (EOV, 1) is shown for a line of Hungary stored without a projection.
+    struct Case {
+        const char* name;
+        std::function<void(CEditLine&)> act;
+        bool ok;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"OK after another edit",
+         [](CEditLine& d) {
+             d.findChild<QPlainTextEdit*>(QString::number(CEditLine::IDC_COMMENT))->setPlainText("edited");
+         },
+         true, "1"},
+        {"OK without an edit", [](CEditLine&) {}, true, "1"},
+        {"another projection chosen", [](CEditLine& d) { d.projectionCombo()->setCurrentIndex(1); }, true,
+         "2"},
+        // The acquired lines were offered by the projection shown: the link stores it with itself,
+        // whatever becomes of the editor.
+        {"the acquired line linked, then Cancel",
+         [this](CEditLine& d) {
+             pick(QStringLiteral("11"));
+             d.RunCommand(CEditLine::ID_ALINE_LINK);
+             EXPECT_EQ(link(), QStringLiteral("11"));
+         },
+         false, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("UPDATE lines SET projection_id=NULL, aline_id=NULL WHERE rowid=1"));
+        auto dlg = open(QStringLiteral("1"));
+        EXPECT_EQ(dlg->projectionCombo()->currentText(), QStringLiteral("EOV"));
+        c.act(*dlg);
+        if (c.ok) {
+            ASSERT_EQ(linestest::pressOk(*dlg), platform::IDOK);
+        } else {
+            dlg->reject();
+        }
+        EXPECT_EQ(query(QStringLiteral("SELECT projection_id FROM lines WHERE rowid=1")),
+                  QString::fromLatin1(c.stored));
+        // What the caller reads after OK is what the file holds.
+        if (c.ok) {
+            EXPECT_EQ(dlg->m_projectionId, QString::fromLatin1(c.stored));
+        }
+    }
+}

@@ -206,6 +206,49 @@ TEST_P(EditRLineTest, OkWritesOnlyWhatThePersonChangedAndALineDeletedElsewhereIs
     other.Close();
 }
 
+TEST_P(EditRLineTest, InvisibleCharactersTheCommentBoxChangesAreNoEdit) {
+    // The text boxes give back a no-break space as a blank and the line and paragraph separators as line
+    // feeds (or keep them): either way, what they give back counts as the text they were filled with.
+    const QString comment = QStringLiteral("2\u00A0km\u2028 12\u00A0500 m\u2029end");
+    QPlainTextEdit plain;
+    plain.setPlainText(comment);
+    QLineEdit single;
+    single.setText(comment);
+    for (const QString& given : {plain.toPlainText(), single.text()})
+        EXPECT_TRUE(given == comment || given == db::AsTextControlGivesBack(comment)) << given.toStdString();
+
+    // The editor opens with the projection the line has (the caller's, which OK would store otherwise).
+    support::insertRow(db(), QStringLiteral("UPDATE lines SET comment=?, projection_id=1 WHERE rowid=10"),
+                       {comment});
+    exec(QStringLiteral("CREATE TABLE writes (n INT)"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER count_writes AFTER UPDATE ON lines BEGIN INSERT INTO writes VALUES (1); END"));
+    const QByteArray bytes = linestest::fileBytes(m_app->m_seismicDatabase);
+    auto dlg = open(QStringLiteral("10"));
+    ASSERT_NE(controlText(*dlg, CEditRLine::IDC_COMMENT), comment);
+    // OK without an edit writes nothing: the file keeps every byte.
+    ASSERT_EQ(pressOk(*dlg), platform::IDOK);
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM writes")), QStringLiteral("0"));
+    EXPECT_TRUE(linestest::fileBytes(m_app->m_seismicDatabase) == bytes);
+
+    // Another program's comment, written while the editor is open, survives two OKs; nothing is named.
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    dlg = open(QStringLiteral("10"));
+    support::execOrFail(other, QStringLiteral("UPDATE lines SET comment='theirs' WHERE rowid=10"));
+    EXPECT_EQ(pressOk(*dlg), platform::IDOK);
+    EXPECT_EQ(pressOk(*dlg), platform::IDOK);
+    EXPECT_EQ(query(QStringLiteral("SELECT comment FROM lines WHERE rowid=10")), QStringLiteral("theirs"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM writes")), QStringLiteral("1"));
+    // A comment the person did change is written.
+    dlg = open(QStringLiteral("10"));
+    dlg->findChild<QPlainTextEdit*>(QString::number(CEditRLine::IDC_COMMENT))
+        ->setPlainText(QStringLiteral("mine"));
+    EXPECT_EQ(pressOk(*dlg), platform::IDOK);
+    EXPECT_EQ(query(QStringLiteral("SELECT comment FROM lines WHERE rowid=10")), QStringLiteral("mine"));
+    other.Close();
+}
+
 TEST_P(EditRLineTest, DoubleClickEditsTheComponent) {
     auto dlg = open(QStringLiteral("10"));
     CListCtrlEx& list = *dlg->componentList();

@@ -191,7 +191,7 @@ TEST_P(TableLinesEdit, AnotherProgramsCommentStaysAndAfterARefusedOkTheRowShowsT
     other.Close();
 }
 
-TEST_P(TableLinesEdit, AfterTheRegionalEditorTheGfpColumnsEmptyAndProjectNumberIsLookedUp) {
+TEST_P(TableLinesEdit, AfterTheRegionalEditorTheRowIsTheStoredLineAndProjectNumberIsLookedUp) {
     exec(QStringLiteral("INSERT INTO processingtypes (xid,processingtype) VALUES (5,'regional line')"));
     exec(QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES (3,2,'EOV')"));
     exec(QStringLiteral(
@@ -213,12 +213,40 @@ TEST_P(TableLinesEdit, AfterTheRegionalEditorTheGfpColumnsEmptyAndProjectNumberI
     EXPECT_EQ(q(QStringLiteral("SELECT projection_id,project_id FROM lines WHERE rowid=1")),
               QStringLiteral("3|2"));
     const QStringList after = rowOf(*window, QStringLiteral("1"));
-    for (int c = lines::LC_RECORDS; c <= lines::LC_GFPLENGTH; ++c)
-        EXPECT_TRUE(after[c].isEmpty()) << c;
+    // The row is the stored line as a refill shows it.
+    EXPECT_EQ(after, rowOf(*openWindow(), QStringLiteral("1")));
     for (int c : {int(lines::LC_CDPXY), int(LC_ALINE_ID), int(LC_ALINE)})
         EXPECT_EQ(after[c], before[c]) << c;
     EXPECT_EQ(after[lines::LC_PROJECT], QStringLiteral("Alföld"));
     EXPECT_EQ(after[lines::LC_PROJECT_NUMBER], QStringLiteral("2020002"));
+}
+
+TEST_P(TableLinesEdit, AfterTheRegionalEditorsOkTheRowShowsTheFile) {
+    exec(QStringLiteral("INSERT INTO processingtypes (xid,processingtype) VALUES (5,'regional line')"));
+    exec(QStringLiteral("UPDATE lines SET processingtype_id=5 WHERE rowid=1"));
+    support::insertRow(db(), QStringLiteral("UPDATE lines SET comment=?, year=2019 WHERE rowid=1"),
+                       {QStringLiteral("2\u00A0km\u2028next")});
+    ASSERT_EQ(app().LoadLookupCaches(), 1);
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    auto window = openWindow();
+    select(*window, {"1"});
+    // Another program changes the year and the comment while the editor is open; the person renames the
+    // line and leaves the rest as shown.
+    m_ui.onModal<CEditRLine>([&other](CEditRLine& e) {
+        support::execOrFail(other,
+                            QStringLiteral("UPDATE lines SET comment='theirs', year=2024 WHERE rowid=1"));
+        e.findChild<QLineEdit*>(QString::number(CEditRLine::IDC_LINE))->setText(QStringLiteral("L-01r"));
+        e.OnOK();
+        return e.result();
+    });
+    ASSERT_TRUE(window->runCommand(CTableLines::ID_EDIT_UPDATE));
+    EXPECT_EQ(q(QStringLiteral("SELECT line,year,comment FROM lines WHERE rowid=1")),
+              QStringLiteral("L-01r|2024|theirs"));
+    EXPECT_EQ(cell(*window, "1", LC_LINE), QStringLiteral("L-01r"));
+    EXPECT_EQ(cell(*window, "1", LC_YEAR), QStringLiteral("2024"));
+    EXPECT_EQ(cell(*window, "1", lines::LC_COMMENT), QStringLiteral("theirs"));
+    other.Close();
 }
 
 TEST_P(TableLinesEdit, AnEditorThatEndsTheChainClosesTheTable) {

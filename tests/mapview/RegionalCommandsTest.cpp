@@ -7,6 +7,7 @@
 #include "db/Statement.h"
 #include "mapview/DisplayedObjects.h"
 #include "mapview/DisplayedObjectsLists.h"
+#include "mapview/RegionalProjects.h"
 #include "projects/GlobalTableProjects.h"
 #include "projects/ProjectsListing.h"
 #include "projects/Registration.h"
@@ -34,6 +35,11 @@ protected:
     std::int64_t count(const QString& sql) {
         Statement st(db(), sql);
         return st.step() == db::SQLITE_ROW ? st.columnInt64(0) : -1;
+    }
+    // The lines and the links stored, as one figure that any insert or delete changes.
+    std::int64_t rowsWritten() {
+        return count(QStringLiteral("SELECT count() FROM lines")) * 1000 +
+               count(QStringLiteral("SELECT count() FROM rlLink2D"));
     }
 
     // The name dialog answers name.
@@ -688,3 +694,76 @@ TEST_F(RegionalCommands, FailedLinkChangesNoFlag) {
 }
 
 } // namespace
+
+TEST_F(RegionalCommands, WritesIntoARegionalProjectAnotherProgramDeletedAreRefusedAndWriteNothing) {
+    const QString gone = ProjectGoneMessage(QStringLiteral("R"));
+    // Deleted by another program while the map holds it as its current project.
+    {
+        createR();
+        const RowId project = regionalId();
+        m_view->state().vL[0].type = LINE_TYPE_SELECTED;
+        CSqliteDB other(db().LibraryPath());
+        ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+        support::execOrFail(other, QStringLiteral("DELETE FROM projects WHERE rowid = %1").arg(project));
+        const std::int64_t before = rowsWritten();
+        for (const int command :
+             {int(CzelmorView::ID_REGIONAL_ADD_SELECTED), int(CzelmorView::ID_REGIONAL_NEW_LINE),
+              int(CzelmorView::ID_REGIONAL_UPDATE)}) {
+            SCOPED_TRACE(command);
+            if (command == CzelmorView::ID_REGIONAL_NEW_LINE)
+                m_ui.onModal<CGetString>([](CGetString& d) {
+                    d.m_text = QStringLiteral("RL");
+                    return platform::IDOK;
+                });
+            m_ui.expectMessage(gone);
+            ASSERT_TRUE(run(command));
+            m_ui.verify();
+            EXPECT_EQ(rowsWritten(), before);
+        }
+        // Deleted while the person names the new regional line: the insert's own check refuses it.
+        support::execOrFail(other, QStringLiteral("INSERT INTO projects (rowid, project, projectnumber1) "
+                                                  "VALUES (%1, 'R', '2R')")
+                                       .arg(project));
+        m_ui.onModal<CGetString>([&](CGetString& d) {
+            support::execOrFail(other, QStringLiteral("DELETE FROM projects WHERE rowid = %1").arg(project));
+            d.m_text = QStringLiteral("RL");
+            return platform::IDOK;
+        });
+        m_ui.expectMessage(gone);
+        ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_ADD_SELECTED));
+        EXPECT_EQ(rowsWritten(), before);
+        other.Close();
+    }
+}
+
+TEST_F(RegionalCommands, TheProjectsTableDeletingTheMapsRegionalProjectStopsItsWrites) {
+    // Deleted by the projects table: the map lets go of it, so no regional command writes into it.
+    {
+        createR();
+        const RowId project = regionalId();
+        m_view->state().vL[0].type = LINE_TYPE_SELECTED;
+        projects::registerProjects();
+        ASSERT_TRUE(app::Windows::open(app::GlobalTable::Projects, m_frame.get()));
+        CTableProjects* window = projects::GlobalTableProjects::instance().window();
+        ASSERT_NE(window, nullptr);
+        CListCtrlEx& list = *window->list();
+        list.clearSelection();
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            if (list.GetCellText(r, projects::PC_ROWID) == QString::number(project))
+                list.SetItemSelected(r, true);
+        ASSERT_EQ(list.GetSelectedCount(), 1);
+        m_ui.expectMessage(QStringLiteral("Really want to delete R '%1' project?").arg(project),
+                           platform::IDYES);
+        m_ui.expectMessage(
+            QStringLiteral("Do you want to delete processed lines belonging to project R '%1'?").arg(project),
+            platform::IDNO);
+        ASSERT_TRUE(window->runCommand(CTableProjects::ID_EDIT_DELETE));
+        ASSERT_EQ(count(QStringLiteral("SELECT count() FROM projects WHERE rowid = %1").arg(project)), 0);
+        EXPECT_TRUE(m_view->state().m_regionalProjectId.isEmpty());
+        const std::int64_t before = rowsWritten();
+        EXPECT_FALSE(run(CzelmorView::ID_REGIONAL_ADD_SELECTED));
+        EXPECT_FALSE(run(CzelmorView::ID_REGIONAL_NEW_LINE));
+        EXPECT_FALSE(run(CzelmorView::ID_REGIONAL_UPDATE));
+        EXPECT_EQ(rowsWritten(), before);
+    }
+}

@@ -10,7 +10,11 @@
 #include "projects/EditProjectOther.h"
 #include "projects/ProjectEditors.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+
+#include <functional>
 
 using projects::ProjectEditors;
 using projectstest::ProjectsTest;
@@ -120,10 +124,10 @@ TEST_P(ProjectOwnWritesTest, ANameAnotherProgramChangedIsRefusedNamingOnlyTheNam
     db::RowEditOutcome theirs;
     theirs.otherColumns << QStringLiteral("project");
     theirs.otherValues.push_back(QStringLiteral("Theirs"));
-    const std::vector<db::ColumnEdit> own = {{QStringLiteral("client_id"), QString(), QStringLiteral("2")},
-                                             {QStringLiteral("country_id"), QString(), QStringLiteral("2")},
-                                             {QStringLiteral("projection_id"), std::int64_t(1),
-                                              QStringLiteral("2")}};
+    const std::vector<db::ColumnEdit> own = {
+        {QStringLiteral("client_id"), QString(), QStringLiteral("2")},
+        {QStringLiteral("country_id"), QString(), QStringLiteral("2")},
+        {QStringLiteral("projection_id"), std::int64_t(1), QStringLiteral("2")}};
     const QString message = db::ChangedByAnotherUserMessage(QStringLiteral("Project Pannon"), theirs, own) +
                             QStringLiteral("\nNot written: project 'Mine'");
     EXPECT_FALSE(message.contains(QLatin1String("Nothing was written")));
@@ -144,3 +148,60 @@ TEST_P(ProjectOwnWritesTest, ANameAnotherProgramChangedIsRefusedNamingOnlyTheNam
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(ProjectOwnWritesTest);
+
+TEST_P(ProjectOwnWritesTest, ACommentWithInvisibleCharactersIsNoEditAndAnotherProgramsCommentStays) {
+    // A text box gives back a no-break space as a blank and a line separator as a line feed: the person
+    // changed nothing. Project 1 opens in the 2D editor, project 6 in the other-type editor.
+    const QString comment = QStringLiteral("2\u00A0km long\u2028second line");
+    for (const char* rowid : {"1", "6"}) {
+        SCOPED_TRACE(rowid);
+        const bool twoD = QLatin1String(rowid) == QLatin1String("1");
+        support::insertRow(db(), QStringLiteral("UPDATE projects SET comment=? WHERE rowid=?"),
+                           {comment, QString::fromLatin1(rowid)});
+        const QString storedSql =
+            QStringLiteral("SELECT hex(comment) FROM projects WHERE rowid=%1").arg(QLatin1String(rowid));
+        const QString stored = q(storedSql);
+        const auto pressOk = [twoD](QDialog& dlg, int times) {
+            for (int i = 0; i < times; ++i) {
+                if (twoD)
+                    static_cast<CEditProject2D&>(dlg).OnOkButton();
+                else
+                    static_cast<CEditProjectOther&>(dlg).OnClickedOk();
+            }
+        };
+        // OK without an edit writes nothing.
+        const auto run = [&](const std::function<void(QDialog&)>& edit) {
+            if (twoD)
+                update<CEditProject2D>(QString::fromLatin1(rowid), [&](CEditProject2D& d) { edit(d); });
+            else
+                update<CEditProjectOther>(QString::fromLatin1(rowid), [&](CEditProjectOther& d) { edit(d); });
+        };
+        run([&](QDialog& dlg) { pressOk(dlg, 1); });
+        EXPECT_EQ(q(QStringLiteral("SELECT count() FROM writes")), QStringLiteral("0"));
+        EXPECT_EQ(q(storedSql), stored);
+        // Another program's comment, written while the editor is open, survives two OKs: no field is
+        // named as changed by both.
+        run([&](QDialog& dlg) {
+            other(QStringLiteral("UPDATE projects SET comment='theirs' WHERE rowid=%1")
+                      .arg(QLatin1String(rowid)));
+            exec(QStringLiteral("DELETE FROM writes"));
+            pressOk(dlg, 2);
+        });
+        EXPECT_EQ(q(QStringLiteral("SELECT count() FROM writes")), QStringLiteral("0"));
+        EXPECT_EQ(q(QStringLiteral("SELECT comment FROM projects WHERE rowid=%1").arg(QLatin1String(rowid))),
+                  QStringLiteral("theirs"));
+    }
+}
+
+TEST_P(ProjectOwnWritesTest, The2DEditorStoresTheProjectionItShowsForAProjectWithoutOne) {
+    // Project 1 is of Hungary, whose only projection is EOV (1).
+    exec(QStringLiteral("UPDATE projects SET projection_id=NULL WHERE rowid=1"));
+    QString shown;
+    update<CEditProject2D>(QStringLiteral("1"), [&](CEditProject2D& dlg) {
+        shown = dlg.projectionCombo()->currentText() + QLatin1Char('=') +
+                dlg.projectionCombo()->currentData().toString();
+        dlg.OnOkButton();
+    });
+    EXPECT_EQ(shown, QStringLiteral("EOV=1"));
+    EXPECT_EQ(q(QStringLiteral("SELECT projection_id FROM projects WHERE rowid=1")), QStringLiteral("1"));
+}
