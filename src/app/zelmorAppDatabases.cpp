@@ -101,7 +101,8 @@ platform::Result<QString> CzelmorApp::CheckSpsOwner(const QString& path) {
     // With the main connection closed the owner is read from the main database file itself: a file is
     // never let through because nothing was open to decide with.
     const QString refused =
-        QStringLiteral("%1\nThe main database is not open: the SPS file's owner cannot be decided.").arg(path);
+        QStringLiteral("%1\nThe main database is not open: the SPS file's owner cannot be decided.")
+            .arg(path);
     CSqliteDB main(m_mainDb->LibraryPath());
     if (main.Open(m_seismicDatabase, m_dbPass, db::SQLITE_OPEN_READONLY) != 0 || !main.CanPrepare())
         return platform::Result<QString>::failure(refused);

@@ -42,9 +42,11 @@ platform::Status ownsEveryFile(CzelmorApp& app) {
     const bool open = app.m_mainDb && app.m_mainDb->IsOpen();
     const db::spsOwner::Owner owner = open ? db::spsOwner::OwnerOf(*app.m_mainDb) : db::spsOwner::Owner();
     for (const db::SpsKind kind : {db::SpsKind::TwoD, db::SpsKind::ThreeD})
-        for (const db::SpsFileVisit& file : db::SpsBlockWalker::files(app.m_dbDirectory, kind, app.m_separated != 0)) {
+        for (const db::SpsFileVisit& file :
+             db::SpsBlockWalker::files(app.m_dbDirectory, kind, app.m_separated != 0)) {
             const platform::Result<QString> owned =
-                open ? db::spsOwner::Check(app.m_mainDb->LibraryPath(), file.path, owner, db::spsOwner::Claim::No)
+                open ? db::spsOwner::Check(app.m_mainDb->LibraryPath(), file.path, owner,
+                                           db::spsOwner::Claim::No)
                      : app.CheckSpsOwner(file.path);
             if (!owned) return platform::Status::failure(owned.message());
         }
@@ -243,7 +245,8 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
         progress->start(QStringLiteral("Deleting unnecessary records from 2D sps database"), 0,
                         int(copies2D.size()));
         for (const QString& path : copies2D) {
-            if (!(ok = cleanSps(*m_app.m_sps2DDb, path, QStringLiteral("id"), lines, subOwner, *progress))) break;
+            if (!(ok = cleanSps(*m_app.m_sps2DDb, path, QStringLiteral("id"), lines, subOwner, *progress)))
+                break;
             progress->step();
         }
     }
@@ -252,9 +255,8 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
         progress->start(QStringLiteral("Deleting unnecessary records from 3D sps database"), 0,
                         int(copies3D.size()));
         for (const QString& path : copies3D) {
-            if (!(ok =
-                      cleanSps(*m_app.m_sps3DDb, path, QStringLiteral("aproject_id"), projects3D, subOwner,
-                               *progress)))
+            if (!(ok = cleanSps(*m_app.m_sps3DDb, path, QStringLiteral("aproject_id"), projects3D, subOwner,
+                                *progress)))
                 break;
             progress->step();
         }

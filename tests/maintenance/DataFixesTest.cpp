@@ -191,7 +191,8 @@ TEST_P(SubDatabaseTest, TheHungarianCopyKeepsOnlyCountryOneAndBecomesTheDatabase
                                "'kept_ids')"),
                   QStringList{"0"});
         // Each copy belongs to the sub-database from the start: its opening takes nothing over.
-        EXPECT_EQ(rowsOf(path, "SELECT main_file FROM sps_owner"), QStringList{QFileInfo(main).canonicalFilePath()});
+        EXPECT_EQ(rowsOf(path, "SELECT main_file FROM sps_owner"),
+                  QStringList{QFileInfo(main).canonicalFilePath()});
         const platform::Result<QString> owned = m_app->CheckSpsOwner(path);
         ASSERT_TRUE(owned) << owned.message().toStdString();
         EXPECT_EQ(owned.value(), QString());
@@ -261,11 +262,12 @@ TEST_P(SubDatabaseTest, ACopyBesideTheOriginalIsRefusedBeforeAnythingIsCopied) {
         if (!open) main().Close();
         const SubDatabase::Outcome outcome = SubDatabase(*m_app, m_host).Create(s("HU"), {1});
         EXPECT_FALSE(outcome.switched);
-        EXPECT_EQ(outcome.message,
-                  s("%1 belongs to the main database %2, not to %3. Each main database needs a folder of its own."
-                    "\n%4 is not created.")
-                      .arg(m_dir.file(s("2DSPS_00001_01000.db")), QFileInfo(m_original).canonicalFilePath(),
-                           QFileInfo(copyBeside).canonicalFilePath(), SubDatabase::CopyPath(copyBeside, s("HU"))));
+        EXPECT_EQ(
+            outcome.message,
+            s("%1 belongs to the main database %2, not to %3. Each main database needs a folder of its own."
+              "\n%4 is not created.")
+                .arg(m_dir.file(s("2DSPS_00001_01000.db")), QFileInfo(m_original).canonicalFilePath(),
+                     QFileInfo(copyBeside).canonicalFilePath(), SubDatabase::CopyPath(copyBeside, s("HU"))));
         EXPECT_FALSE(QFileInfo::exists(m_dir.file(s("HU"))));
         EXPECT_EQ(m_app->m_seismicDatabase, copyBeside);
         EXPECT_EQ(main().IsOpen(), open);

@@ -614,7 +614,9 @@ protected:
         ASSERT_EQ(loadLine1(QStringLiteral("first"), 40), CSpsImporter::Outcome::Loaded)
             << m_lastMessage.toStdString();
     }
-    QString owner(const QString& block) const { return cli(block, QStringLiteral("SELECT main_file, main_id FROM sps_owner")); }
+    QString owner(const QString& block) const {
+        return cli(block, QStringLiteral("SELECT main_file, main_id FROM sps_owner"));
+    }
     // The checks through folder, where main.db is the same file as the one loaded.
     void expectOneDatabaseThrough(const QString& folder) {
         const QString block = QDir(folder).filePath(QStringLiteral("2DSPS_00001_01000.db"));
@@ -626,14 +628,16 @@ protected:
             ASSERT_TRUE(opened) << opened.message().toStdString();
         }
         m_app->m_sps2DDb->Close();
-        EXPECT_EQ(cli(block, QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")), QStringLiteral("40"));
+        EXPECT_EQ(cli(block, QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")),
+                  QStringLiteral("40"));
         EXPECT_EQ(owner(block), recorded);
 
         // No second main database is made in the folder through this path.
         const QString second = QDir(folder).filePath(QStringLiteral("second.db"));
-        m_ui.expectMessage(QStringLiteral("%1 belongs to the main database %2.\nEach main database needs a folder "
-                                          "of its own: %3 is not created.")
-                               .arg(block, canonical(mainFile()), second));
+        m_ui.expectMessage(
+            QStringLiteral("%1 belongs to the main database %2.\nEach main database needs a folder "
+                           "of its own: %3 is not created.")
+                .arg(block, canonical(mainFile()), second));
         EXPECT_EQ(selectNew(second, true), 1);
         EXPECT_FALSE(QFileInfo::exists(second));
 
@@ -687,7 +691,8 @@ TEST_P(SpsOwnerPaths, AFolderCopiedWholeTakesItsFilesOverOnce) {
     const QString copied = m_dir.file(QStringLiteral("copied"));
     ASSERT_TRUE(QDir().mkpath(copied));
     for (const char* name : {"main.db", "2DSPS_00001_01000.db"})
-        ASSERT_TRUE(QFile::copy(m_dir.file(QString::fromLatin1(name)), QDir(copied).filePath(QString::fromLatin1(name))));
+        ASSERT_TRUE(QFile::copy(m_dir.file(QString::fromLatin1(name)),
+                                QDir(copied).filePath(QString::fromLatin1(name))));
     const QString copiedMain = QDir(copied).filePath(QStringLiteral("main.db"));
     const QString copiedBlock = QDir(copied).filePath(QStringLiteral("2DSPS_00001_01000.db"));
     useMain(copiedMain);
@@ -766,8 +771,9 @@ TEST_P(SpsImport, UnrecordedFilesGoToTheFirstOpenerAndAMovedFolderKeepsItsFiles)
                                        .arg(canonical(moved) + QStringLiteral("/main.db"))}),
               0);
     useMain(renamed);
-    m_ui.expectMessage(QStringLiteral("%1 was made beside %2, which is no longer there; it now belongs to %3.")
-                           .arg(movedBlock, canonical(moved) + QStringLiteral("/main.db"), canonical(renamed)));
+    m_ui.expectMessage(
+        QStringLiteral("%1 was made beside %2, which is no longer there; it now belongs to %3.")
+            .arg(movedBlock, canonical(moved) + QStringLiteral("/main.db"), canonical(renamed)));
     EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
     m_app->m_sps2DDb->Close();
     EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
