@@ -93,8 +93,20 @@ QString convertedText(const QString& path, const QString& from, const QString& t
 } // namespace
 
 platform::Result<QString> CzelmorApp::CheckSpsOwner(const QString& path) {
-    if (m_networkMode || !m_mainDb || !m_mainDb->IsOpen()) return QString();
-    return db::spsOwner::Check(m_mainDb->LibraryPath(), path, db::spsOwner::OwnerOf(*m_mainDb));
+    if (m_networkMode) return QString();
+    if (m_mainDb && m_mainDb->IsOpen())
+        return db::spsOwner::Check(m_mainDb->LibraryPath(), path, db::spsOwner::OwnerOf(*m_mainDb));
+    // Without a main database chosen there is no owner to decide for.
+    if (!m_mainDb || m_seismicDatabase.isEmpty()) return QString();
+    // With the main connection closed the owner is read from the main database file itself: a file is
+    // never let through because nothing was open to decide with.
+    const QString refused =
+        QStringLiteral("%1\nThe main database is not open: the SPS file's owner cannot be decided.")
+            .arg(path);
+    CSqliteDB main(m_mainDb->LibraryPath());
+    if (main.Open(m_seismicDatabase, m_dbPass, db::SQLITE_OPEN_READONLY) != 0 || !main.CanPrepare())
+        return platform::Result<QString>::failure(refused);
+    return db::spsOwner::Check(main.LibraryPath(), path, db::spsOwner::OwnerOf(main));
 }
 
 platform::Result<QString> CzelmorApp::ConvertSpsEncoding(CSqliteDB& db, const QString& path,

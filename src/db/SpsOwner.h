@@ -31,16 +31,28 @@ Owner OwnerOf(CSqliteDB& mainDb);
 // Empty on success, otherwise "%s\n%s".
 QString Record(CSqliteDB& db, const Owner& owner);
 
+// Whether Check records a file's new owner: a copy that only reads the files decides without writing.
+enum class Claim { Write, No };
+
 // Decides, before anything else is done with the SPS file at spsPath, whether owner may read and change
-// it. A file without a record is claimed (recorded, when it can be written); a file recorded to owner's
-// file is owner's; a file recorded to another main database file that is still there in the SPS file's own
-// folder is refused with a message naming both files; a file whose recorded main database is gone, or lies
-// in another folder (the folder was moved or copied), is taken over and the success holds the text that
-// says so. A missing file, or one that cannot be read here, passes: its opening says what is wrong.
-platform::Result<QString> Check(const QString& library, const QString& spsPath, const Owner& owner);
+// it. The recorded main database is known by the file itself, not by the path it was reached through: the
+// recorded path where it is visible here, else the file of the recorded name in the SPS file's own folder
+// (the folder reached through another mount or bind path). A file without a record is claimed (recorded,
+// when it can be written). A file recorded to owner's file, under any path, is owner's (unless that file's
+// identity changed: it was replaced, and the file is taken over). A file recorded to another main database
+// file in the SPS file's own folder is refused with a message naming both files. A file whose recorded main
+// database lies in another folder (the folder was copied) is taken over, and the success holds the text
+// that says so. A file whose recorded main database is not visible here at all is owner's without a new
+// record when the identities agree (a path this machine does not have, a folder moved whole), otherwise
+// (another identity, or the main database renamed in its folder) it is taken over, said. With Claim::No
+// nothing is written and nothing taken over is said. A missing file, or one that cannot be read here,
+// passes: its opening says what is wrong.
+platform::Result<QString> Check(const QString& library, const QString& spsPath, const Owner& owner,
+                                Claim claiming = Claim::Write);
 
 // Whether a new main database may be made at mainPath: refused, with the text why, when its folder holds
-// SPS files of another main database - recorded to another file still there, or unrecorded while another
+// SPS files of another main database - recorded to a main database that lies in the folder (under the
+// recorded path or, reached through another path, under the recorded name), or unrecorded while another
 // main database lies in the folder.
 platform::Status MayCreateMainIn(const QString& library, const QString& mainPath);
 

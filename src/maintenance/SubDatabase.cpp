@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "db/SpsBlockWalker.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
@@ -32,6 +33,24 @@ bool readIds(CSqliteDB& db, const QString& sql, std::vector<std::int64_t>& ids, 
     if (rc == db::SQLITE_DONE) return true;
     message = QStringLiteral("%1\n%2").arg(sql, statement.errorText());
     return false;
+}
+
+// Whether every SPS file of the main database in use is its own, decided while its connection is open and
+// before anything is copied; the refusal naming both main database files otherwise. Deciding writes
+// nothing: the sub-database's copies are recorded to it, and the originals stay as they are.
+platform::Status ownsEveryFile(CzelmorApp& app) {
+    const bool open = app.m_mainDb && app.m_mainDb->IsOpen();
+    const db::spsOwner::Owner owner = open ? db::spsOwner::OwnerOf(*app.m_mainDb) : db::spsOwner::Owner();
+    for (const db::SpsKind kind : {db::SpsKind::TwoD, db::SpsKind::ThreeD})
+        for (const db::SpsFileVisit& file :
+             db::SpsBlockWalker::files(app.m_dbDirectory, kind, app.m_separated != 0)) {
+            const platform::Result<QString> owned =
+                open ? db::spsOwner::Check(app.m_mainDb->LibraryPath(), file.path, owner,
+                                           db::spsOwner::Claim::No)
+                     : app.CheckSpsOwner(file.path);
+            if (!owned) return platform::Status::failure(owned.message());
+        }
+    return {};
 }
 
 } // namespace
@@ -72,16 +91,6 @@ bool SubDatabase::copyFiles(const QString& subdirectory, const QString& copyPath
         db::SpsBlockWalker::files(m_app.m_dbDirectory, db::SpsKind::TwoD, m_app.m_separated != 0);
     std::vector<db::SpsFileVisit> files3D =
         db::SpsBlockWalker::files(m_app.m_dbDirectory, db::SpsKind::ThreeD, m_app.m_separated != 0);
-    // Only this main database's own SPS files go into its sub-database.
-    for (const auto* list : {&files2D, &files3D})
-        for (const db::SpsFileVisit& file : *list) {
-            const platform::Result<QString> owned = m_app.CheckSpsOwner(file.path);
-            if (!owned) {
-                m_host.showError(owned.message());
-                return false;
-            }
-            if (!owned->isEmpty()) m_host.showError(*owned);
-        }
     ProgressGuard progress(m_host.createProgress());
     progress->start(formatText("Coping database files into %1 subdirectory...", {subdirectory}), 0,
                     int(1 + files2D.size() + files3D.size()));
@@ -146,7 +155,8 @@ bool SubDatabase::cleanMain(const QString& copyPath, const std::vector<std::int6
 }
 
 bool SubDatabase::cleanSps(CSqliteDB& db, const QString& path, const QString& column,
-                           const std::vector<std::int64_t>& kept, platform::Progress& progress) {
+                           const std::vector<std::int64_t>& kept, const db::spsOwner::Owner& owner,
+                           platform::Progress& progress) {
     db.Close();
     if (db.Open(path, QString()) != 0) {
         m_host.showError(formatText("%1\n%2", {path, db.m_errorText}));
@@ -191,6 +201,9 @@ bool SubDatabase::cleanSps(CSqliteDB& db, const QString& path, const QString& co
         }
         if (!ok) transaction.rollback();
     }
+    // The copy belongs to the sub-database beside which it lies, not to the original.
+    if (ok) message = db::spsOwner::Record(db, owner);
+    ok = ok && message.isEmpty();
     db.Close();
     if (!ok) m_host.showError(message);
     return ok;
@@ -207,6 +220,14 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
     Outcome outcome;
     const QString original = m_app.m_seismicDatabase;
     const QString copyPath = CopyPath(original, subdirectory);
+    // A file of another main database is refused before anything is made or copied.
+    if (const platform::Status owned = ownsEveryFile(m_app); !owned) {
+        outcome.message = formatText("%1\n%2 is not created.", {owned.message(), copyPath});
+        return outcome;
+    }
+    // The copies share the original's identity; their SPS files are recorded to the copy's own path.
+    const QString identity =
+        m_app.m_mainDb->IsOpen() ? db::spsOwner::OwnerOf(*m_app.m_mainDb).identity : QString();
     QDir().mkpath(QFileInfo(copyPath).absolutePath());
 
     m_app.m_mainDb->Close();
@@ -218,12 +239,14 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
     std::vector<std::int64_t> projects3D;
     bool ok = copyFiles(subdirectory, copyPath, copies2D, copies3D) &&
               cleanMain(copyPath, keptCountries, lines, projects3D);
+    const db::spsOwner::Owner subOwner{QFileInfo(copyPath).canonicalFilePath(), identity};
     if (ok) {
         ProgressGuard progress(m_host.createProgress());
         progress->start(QStringLiteral("Deleting unnecessary records from 2D sps database"), 0,
                         int(copies2D.size()));
         for (const QString& path : copies2D) {
-            if (!(ok = cleanSps(*m_app.m_sps2DDb, path, QStringLiteral("id"), lines, *progress))) break;
+            if (!(ok = cleanSps(*m_app.m_sps2DDb, path, QStringLiteral("id"), lines, subOwner, *progress)))
+                break;
             progress->step();
         }
     }
@@ -232,8 +255,8 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
         progress->start(QStringLiteral("Deleting unnecessary records from 3D sps database"), 0,
                         int(copies3D.size()));
         for (const QString& path : copies3D) {
-            if (!(ok =
-                      cleanSps(*m_app.m_sps3DDb, path, QStringLiteral("aproject_id"), projects3D, *progress)))
+            if (!(ok = cleanSps(*m_app.m_sps3DDb, path, QStringLiteral("aproject_id"), projects3D, subOwner,
+                                *progress)))
                 break;
             progress->step();
         }

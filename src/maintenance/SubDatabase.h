@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/SpsOwner.h"
 #include "maintenance/CheckHost.h"
 
 #include <QString>
@@ -19,7 +20,8 @@ namespace maintenance {
 // Makes a copy of the database that holds only the objects of some countries, in a subdirectory beside
 // the main database, and switches the program to it. The copies are cleaned while nothing refers to them
 // yet (the main copy in one transaction, each SPS copy in one); only a complete copy is opened and written
-// to the settings. A failure reopens the original and says which copy is incomplete.
+// to the settings. Every SPS file's owner is decided first: a file of another main database stops the run
+// before anything is made. A failure reopens the original and says which copy is incomplete.
 class SubDatabase {
 public:
     // The subdirectories of the two commands.
@@ -47,7 +49,8 @@ private:
     bool cleanMain(const QString& copyPath, const std::vector<std::int64_t>& keptCountries,
                    std::vector<std::int64_t>& lines, std::vector<std::int64_t>& projects3D);
     bool cleanSps(CSqliteDB& db, const QString& path, const QString& column,
-                  const std::vector<std::int64_t>& kept, platform::Progress& progress);
+                  const std::vector<std::int64_t>& kept, const db::spsOwner::Owner& owner,
+                  platform::Progress& progress);
 
     CzelmorApp& m_app;
     CheckHost& m_host;

@@ -186,10 +186,17 @@ TEST_P(SubDatabaseTest, TheHungarianCopyKeepsOnlyCountryOneAndBecomesTheDatabase
     const QString sps3D = copy("3DSPS_00001_00010.db");
     EXPECT_EQ(rowsOf(sps3D, "SELECT aproject_id FROM receivers"), QStringList{"1"});
     EXPECT_EQ(rowsOf(sps3D, "SELECT count(*) FROM relations"), QStringList{"0"});
-    for (const QString& path : {sps2D, sps3D})
+    for (const QString& path : {sps2D, sps3D}) {
         EXPECT_EQ(rowsOf(path, "SELECT count(*) FROM sqlite_master WHERE name IN ('alines', 'temporary', "
                                "'kept_ids')"),
                   QStringList{"0"});
+        // Each copy belongs to the sub-database from the start: its opening takes nothing over.
+        EXPECT_EQ(rowsOf(path, "SELECT main_file FROM sps_owner"),
+                  QStringList{QFileInfo(main).canonicalFilePath()});
+        const platform::Result<QString> owned = m_app->CheckSpsOwner(path);
+        ASSERT_TRUE(owned) << owned.message().toStdString();
+        EXPECT_EQ(owned.value(), QString());
+    }
     expectSourcesUnchanged();
 }
 
@@ -234,6 +241,39 @@ TEST_P(SubDatabaseTest, AKilledRunLeavesTheOriginalRegisteredAndTheCopyIntact) {
     // The killed transaction is gone: the 2D copy is whole.
     EXPECT_EQ(rowsOf(copy("2DSPS_00001_01000.db"), "PRAGMA integrity_check"), QStringList{"ok"});
     EXPECT_EQ(rowsOf(copy("2DSPS_00001_01000.db"), "SELECT count(*) FROM receivers"), QStringList{"4"});
+}
+
+// A file-manager copy of the main database beside the original: its SPS files are the original's, so no
+// sub-database is made from the copy, nothing is copied and the refusal names both files.
+TEST_P(SubDatabaseTest, ACopyBesideTheOriginalIsRefusedBeforeAnythingIsCopied) {
+    for (const char* name : {"2DSPS_00001_01000.db", "3DSPS_00001_00010.db"})
+        ASSERT_TRUE(m_app->CheckSpsOwner(m_dir.file(s(name))));
+    const QString copyBeside = m_dir.file(s("main_copy.db"));
+    ASSERT_TRUE(QFile::copy(m_original, copyBeside));
+    m_hashes.clear();
+    for (const char* name : {"main.db", "2DSPS_00001_01000.db", "3DSPS_00001_00010.db"})
+        m_hashes.append(hashOf(m_dir.file(s(name))));
+    main().Close();
+    m_app->m_seismicDatabase = copyBeside;
+    m_app->SetDatabasePaths();
+    ASSERT_EQ(m_app->OpenMainDatabase(copyBeside, mainKey()), 1);
+    // The same with the main connection closed: the owner is read from the file, never taken as allowed.
+    for (const bool open : {true, false}) {
+        if (!open) main().Close();
+        const SubDatabase::Outcome outcome = SubDatabase(*m_app, m_host).Create(s("HU"), {1});
+        EXPECT_FALSE(outcome.switched);
+        EXPECT_EQ(
+            outcome.message,
+            s("%1 belongs to the main database %2, not to %3. Each main database needs a folder of its own."
+              "\n%4 is not created.")
+                .arg(m_dir.file(s("2DSPS_00001_01000.db")), QFileInfo(m_original).canonicalFilePath(),
+                     QFileInfo(copyBeside).canonicalFilePath(), SubDatabase::CopyPath(copyBeside, s("HU"))));
+        EXPECT_FALSE(QFileInfo::exists(m_dir.file(s("HU"))));
+        EXPECT_EQ(m_app->m_seismicDatabase, copyBeside);
+        EXPECT_EQ(main().IsOpen(), open);
+    }
+    EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(s("\n")).toStdString();
+    expectSourcesUnchanged();
 }
 
 // ---------------------------------------------------------------------------------------- SPS fixes

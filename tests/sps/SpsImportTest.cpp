@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <memory>
@@ -601,8 +602,122 @@ TEST_P(SpsImport, ASecondMainDatabaseInTheFolderIsRefusedTheFirstOnesSpsFile) {
     EXPECT_FALSE(QFileInfo::exists(third));
 }
 
+// One main database seen through another path than the one its SPS files were recorded through: another
+// machine's mount of the share (a recorded path this machine does not have), or a bind mount of the folder.
+// It reads its files without a box and without a new record; a new main database in the folder and the
+// file-manager copy beside the original are refused through that path as through the first one.
+class SpsOwnerPaths : public SpsImport {
+protected:
+    // Line 1 of main.db loaded with 40 receivers; its block file records main.db.
+    void loadFirst() {
+        exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'PRB-07')"));
+        ASSERT_EQ(loadLine1(QStringLiteral("first"), 40), CSpsImporter::Outcome::Loaded)
+            << m_lastMessage.toStdString();
+    }
+    QString owner(const QString& block) const {
+        return cli(block, QStringLiteral("SELECT main_file, main_id FROM sps_owner"));
+    }
+    // The checks through folder, where main.db is the same file as the one loaded.
+    void expectOneDatabaseThrough(const QString& folder) {
+        const QString block = QDir(folder).filePath(QStringLiteral("2DSPS_00001_01000.db"));
+        const QString recorded = owner(block);
+        useMain(QDir(folder).filePath(QStringLiteral("main.db")));
+        for (int k = 0; k < 3; ++k) {
+            m_app->m_sps2DDb->Close();
+            const platform::Status opened = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+            ASSERT_TRUE(opened) << opened.message().toStdString();
+        }
+        m_app->m_sps2DDb->Close();
+        EXPECT_EQ(cli(block, QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")),
+                  QStringLiteral("40"));
+        EXPECT_EQ(owner(block), recorded);
+
+        // No second main database is made in the folder through this path.
+        const QString second = QDir(folder).filePath(QStringLiteral("second.db"));
+        m_ui.expectMessage(
+            QStringLiteral("%1 belongs to the main database %2.\nEach main database needs a folder "
+                           "of its own: %3 is not created.")
+                .arg(block, canonical(mainFile()), second));
+        EXPECT_EQ(selectNew(second, true), 1);
+        EXPECT_FALSE(QFileInfo::exists(second));
+
+        // The copy beside the original, opened through this path, is refused the block file.
+        const QString copy = QDir(folder).filePath(QStringLiteral("copy.db"));
+        ASSERT_TRUE(QFile::copy(mainFile(), copy));
+        const QByteArray bytes = readAll(block);
+        useMain(copy);
+        EXPECT_EQ(loadLine1(QStringLiteral("other"), 7), CSpsImporter::Outcome::NotOpened);
+        EXPECT_EQ(m_lastMessage, refusal(block, mainFile(), copy));
+        EXPECT_EQ(readAll(block), bytes);
+        EXPECT_EQ(owner(block), recorded);
+        ASSERT_TRUE(QFile::remove(copy));
+    }
+};
+
+TEST_P(SpsOwnerPaths, ARecordWrittenThroughAnotherMachinesMountIsTheSameDatabase) {
+    loadFirst();
+    // The record as another machine writes it: the share under a mount folder this machine does not have.
+    const QString elsewhere = QStringLiteral("/no-such-mount/alice/share/main.db");
+    ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
+                      {block2D(), QStringLiteral("UPDATE sps_owner SET main_file='%1';").arg(elsewhere)}),
+              0);
+    expectOneDatabaseThrough(m_dir.path());
+}
+
+TEST_P(SpsOwnerPaths, TheFolderThroughABindMountIsTheSameDatabase) {
+    loadFirst();
+    QTemporaryDir mountPoint;
+    ASSERT_TRUE(mountPoint.isValid());
+    if (runTool(QStringLiteral("mount"), {QStringLiteral("--bind"), m_dir.path(), mountPoint.path()}) != 0)
+        GTEST_SKIP() << "mount --bind was refused (it needs root and a system that allows mounts)";
+    // The program lets go of the files first: a mount with open files is busy.
+    struct Unmount {
+        CzelmorApp& app;
+        QString path;
+        ~Unmount() {
+            for (CSqliteDB* db : {app.m_mainDb.get(), app.m_sps2DDb.get(), app.m_sps3DDb.get()})
+                if (db) db->Close();
+            if (runTool(QStringLiteral("umount"), {path}) != 0)
+                runTool(QStringLiteral("umount"), {QStringLiteral("--lazy"), path});
+        }
+    } unmount{*m_app, mountPoint.path()};
+    expectOneDatabaseThrough(mountPoint.path());
+}
+
+// A folder copied whole: its main database takes the copied files over once, saying so; the original
+// keeps its own.
+TEST_P(SpsOwnerPaths, AFolderCopiedWholeTakesItsFilesOverOnce) {
+    loadFirst();
+    const QString copied = m_dir.file(QStringLiteral("copied"));
+    ASSERT_TRUE(QDir().mkpath(copied));
+    for (const char* name : {"main.db", "2DSPS_00001_01000.db"})
+        ASSERT_TRUE(QFile::copy(m_dir.file(QString::fromLatin1(name)),
+                                QDir(copied).filePath(QString::fromLatin1(name))));
+    const QString copiedMain = QDir(copied).filePath(QStringLiteral("main.db"));
+    const QString copiedBlock = QDir(copied).filePath(QStringLiteral("2DSPS_00001_01000.db"));
+    useMain(copiedMain);
+    m_ui.expectMessage(QStringLiteral("%1 was made beside %2 in another folder; it now belongs to %3.")
+                           .arg(copiedBlock, canonical(mainFile()), canonical(copiedMain)));
+    for (int k = 0; k < 2; ++k) {
+        m_app->m_sps2DDb->Close();
+        EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
+    }
+    m_app->m_sps2DDb->Close();
+    EXPECT_EQ(cli(copiedBlock, QStringLiteral("SELECT main_file FROM sps_owner")), canonical(copiedMain));
+    useMain(mainFile());
+    EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
+    m_app->m_sps2DDb->Close();
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT main_file FROM sps_owner")), canonical(mainFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, SpsOwnerPaths, ::testing::Values("libsqlcipher.so.0", "libsqlite3.so.0"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).find("cipher") != std::string::npos ? "sqlcipher"
+                                                                                                : "sqlite3";
+                         });
+
 // SPS files made before owners were recorded belong to the first main database that opens them; a main
-// database moved with its folder takes its files over and says so.
+// database moved with its folder keeps its files, and one renamed in its folder takes them over, saying so.
 TEST_P(SpsImport, UnrecordedFilesGoToTheFirstOpenerAndAMovedFolderKeepsItsFiles) {
     // The four tables of the layout, made without the program, and a row of line 1.
     support::createSpsDatabase(block2D(), QString::fromLatin1(GetParam()))->Close();
@@ -628,7 +743,8 @@ TEST_P(SpsImport, UnrecordedFilesGoToTheFirstOpenerAndAMovedFolderKeepsItsFiles)
     EXPECT_EQ(refused.message(), refusal(block2D(), mainFile(), second));
     m_app->m_mainDb->Close();
 
-    // The folder renamed: its main database finds its files and takes them over, once.
+    // The folder renamed: its main database finds its files as its own, as through another mount of the
+    // folder, without a box and without a record another path would have to write back.
     const QString moved = m_dir.file(QStringLiteral("moved"));
     ASSERT_TRUE(QDir().mkpath(moved));
     for (const char* name : {"main.db", "2DSPS_00001_01000.db"})
@@ -637,11 +753,29 @@ TEST_P(SpsImport, UnrecordedFilesGoToTheFirstOpenerAndAMovedFolderKeepsItsFiles)
     const QString movedMain = QDir(moved).filePath(QStringLiteral("main.db"));
     const QString movedBlock = QDir(moved).filePath(QStringLiteral("2DSPS_00001_01000.db"));
     useMain(movedMain);
-    m_ui.expectMessage(QStringLiteral("%1 was made beside %2, which is no longer there; it now belongs to %3.")
-                           .arg(movedBlock, canonical(m_dir.path()) + QStringLiteral("/main.db"),
-                                canonical(movedMain)));
     EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
     m_app->m_sps2DDb->Close();
     EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
+    m_app->m_sps2DDb->Close();
     EXPECT_EQ(cli(movedBlock, QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("1"));
+    EXPECT_EQ(cli(movedBlock, QStringLiteral("SELECT main_file FROM sps_owner")),
+              canonical(m_dir.path()) + QStringLiteral("/main.db"));
+
+    // Renamed in its folder, the main database takes its files over and says so once.
+    const QString renamed = QDir(moved).filePath(QStringLiteral("renamed.db"));
+    m_app->m_mainDb->Close();
+    ASSERT_TRUE(QFile::rename(movedMain, renamed));
+    // The record names the main database of this folder that is no longer there.
+    ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
+                      {movedBlock, QStringLiteral("UPDATE sps_owner SET main_file='%1';")
+                                       .arg(canonical(moved) + QStringLiteral("/main.db"))}),
+              0);
+    useMain(renamed);
+    m_ui.expectMessage(
+        QStringLiteral("%1 was made beside %2, which is no longer there; it now belongs to %3.")
+            .arg(movedBlock, canonical(moved) + QStringLiteral("/main.db"), canonical(renamed)));
+    EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
+    m_app->m_sps2DDb->Close();
+    EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
+    EXPECT_EQ(cli(movedBlock, QStringLiteral("SELECT main_file FROM sps_owner")), canonical(renamed));
 }
