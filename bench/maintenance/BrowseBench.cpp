@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr long long kRows = 10'000'000;
-constexpr int kRawRows = 1'000'000;
+const long long kRows = benchsupport::sized<long long>(10'000'000, 100000);
+const int kRawRows = benchsupport::sized<int>(1'000'000, 10000);
 const char* const kFile = "2DSPS_00001_01000.db";
 
 void fail(const char* what, const QString& detail) {

@@ -5,6 +5,7 @@
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "db/Schema.h"
+#include "db/SpsBlocks.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -13,6 +14,7 @@
 #include "projects/Envelopes.h"
 #include "projects/TableProjects.h"
 #include "support/BenchSupport.h"
+#include "support/SpsFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,10 +30,10 @@
 
 namespace {
 
-constexpr int kProjects = 200;
-constexpr int kLinesPerProject = 10;
-constexpr int kReceiversPerLine = 500;
-constexpr std::int64_t kReceivers = std::int64_t(kProjects) * kLinesPerProject * kReceiversPerLine;
+const int kProjects = benchsupport::sized<int>(200, 4);
+const int kLinesPerProject = benchsupport::sized<int>(10, 2);
+const int kReceiversPerLine = benchsupport::sized<int>(500, 50);
+const std::int64_t kReceivers = std::int64_t(kProjects) * kLinesPerProject * kReceiversPerLine;
 
 CzelmorApp* g_app = nullptr;
 
@@ -95,8 +97,7 @@ void buildDatabases(const QString& mainFile) {
     const std::int64_t lines = std::int64_t(kProjects) * kLinesPerProject;
     std::int64_t id = 1;
     while (id <= lines) {
-        if (g_app->SwitchSps2DDatabase(QString::number(id)) != 1)
-            fail("cannot open block", QString::number(id));
+        benchsupport::openSpsBlockForImport(*g_app, db::SpsKind::TwoD, QString::number(id));
         CSqliteDB& sps = *g_app->m_sps2DDb;
         Transaction transaction(sps);
         Statement receiver(sps,
