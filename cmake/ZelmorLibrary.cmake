@@ -33,25 +33,34 @@ endif()
 option(ZELMOR_HEADER_CHECK "Compile every header alone (on by default where tests are batched)"
        ${header_check_default})
 
-# zelmor_check_headers(NAME DIRECTORY dir [DEFINITIONS_FROM target] LINK item ...): one object library
-# zelmor_headers_<NAME> compiling each dir/*.h alone with the usage requirements of LINK's items (and the
-# compile definitions and include folders of DEFINITIONS_FROM). Nothing without ZELMOR_HEADER_CHECK.
+# zelmor_check_headers(NAME DIRECTORY dir [DEFINITIONS_FROM target] [SOURCES_ALONE] LINK item ...): one
+# object library zelmor_headers_<NAME> compiling each dir/*.h alone with the usage requirements of LINK's
+# items (and the compile definitions and include folders of DEFINITIONS_FROM). SOURCES_ALONE: the
+# folder's own sources are compiled one by one, so a header whose X.cpp includes it first is checked by
+# that compile already and left out here. Nothing without ZELMOR_HEADER_CHECK.
 function(zelmor_check_headers name)
   if(NOT ZELMOR_HEADER_CHECK)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "DIRECTORY;DEFINITIONS_FROM" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "SOURCES_ALONE" "DIRECTORY;DEFINITIONS_FROM" "LINK" ${ARGN})
   file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.h)
-  if(NOT headers)
-    return()
-  endif()
   set(sources)
   foreach(header IN LISTS headers)
     get_filename_component(base "${header}" NAME_WE)
+    get_filename_component(header_name "${header}" NAME)
+    if(ARG_SOURCES_ALONE AND EXISTS ${ARG_DIRECTORY}/${base}.cpp)
+      file(STRINGS ${ARG_DIRECTORY}/${base}.cpp first REGEX "^[ \t]*#[ \t]*include" LIMIT_COUNT 1)
+      if(first MATCHES "[\"</]${header_name}[\">]")
+        continue()
+      endif()
+    endif()
     set(source ${CMAKE_CURRENT_BINARY_DIR}/header_check/${name}/${base}.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n" @ONLY)
     list(APPEND sources ${source})
   endforeach()
+  if(NOT sources)
+    return()
+  endif()
   add_library(zelmor_headers_${name} OBJECT ${sources})
   target_link_libraries(zelmor_headers_${name} PRIVATE ${ARG_LINK})
   if(ARG_DEFINITIONS_FROM)
@@ -124,7 +133,7 @@ function(zelmor_add_library name)
   target_link_libraries(zelmor_${name} PUBLIC ${qtlibs} ${ARG_DEPENDS} ${ARG_LIBS})
   zelmor_warnings(zelmor_${name})
   zelmor_check_headers(${name} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DEFINITIONS_FROM zelmor_${name}
-                       LINK zelmor::${name})
+                       SOURCES_ALONE LINK zelmor::${name})
 endfunction()
 
 # The most test cases one CTest entry runs in one process (a suite, or a slice of a larger one).

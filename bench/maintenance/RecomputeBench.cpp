@@ -32,7 +32,7 @@ const int kMissingLines = benchsupport::sized<int>(1'000, 10);
 const int kRelations = benchsupport::sized<int>(300, 30);
 constexpr int kChannels = 240;
 constexpr int kReferenceLines = 10;
-const int kStatLines = benchsupport::sized<int>(20'000, 200);
+const int kStatLines = benchsupport::sized<int>(20'000, 2000);
 
 int g_errors = 0;
 

@@ -29,7 +29,7 @@ namespace {
 
 const int kPoints = benchsupport::sized<int>(1'000'000, 10000);
 const int kZeros = benchsupport::sized<int>(1'000, 10);
-const int kLines = benchsupport::sized<int>(20'000, 200);
+const int kLines = benchsupport::sized<int>(20'000, 2000);
 
 int g_errors = 0;
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-const int kLines = benchsupport::sized<int>(1000, 10);
+const int kLines = benchsupport::sized<int>(1000, 50); // 50 lines a project
 const int kCdpsPerLine = benchsupport::sized<int>(1000, 100);
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
