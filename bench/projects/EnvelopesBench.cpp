@@ -42,13 +42,10 @@ void fail(const char* what, const QString& detail) {
     std::exit(1);
 }
 
-// Answers every question with OK and shows nothing: the command runs unattended.
-class QuietUi : public platform::Ui {
+// Runs the command unattended: a message box stops the benchmark (benchsupport::BenchUi), a dialog is
+// answered with OK and shows nothing.
+class QuietUi : public benchsupport::BenchUi {
 public:
-    int messageBox(const QString& text, const QString&, unsigned) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return platform::IDOK;
-    }
     int runModal(QDialog&) override { return platform::IDOK; }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override {
