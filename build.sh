@@ -2,8 +2,9 @@
 # Sets up a Debian 12 machine for zelmor, builds it, and runs the program or the tests.
 #   ./build.sh run    install, build the program alone (build/) and start it
 #   ./build.sh test   install, build the program, tests and benchmarks once with AddressSanitizer and
-#                     UndefinedBehaviorSanitizer (build-test/) and run every test with leak detection
-#   ./build.sh bench  install, build everything optimised (build/) and run the benchmarks
+#                     UndefinedBehaviorSanitizer (build-test/) and run every test with leak detection,
+#                     each benchmark once at a small size among them
+#   ./build.sh bench  install, build everything optimised (build/) and run every benchmark at full size
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -60,14 +61,16 @@ if [ "$mode" = test ]; then
   flags="-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   flags="$flags -Wno-maybe-uninitialized"
   # The tests' and benchmarks' own files compile without optimisation (still instrumented), the tests'
-  # in batches of 8; the benchmarks are compiled but linked only by the optimised build; mold links.
-  # The test listing runs while building, so the sanitizer settings hold from here on.
+  # in batches of 8, so every header is also compiled alone (ZELMOR_HEADER_CHECK, on with batches) as
+  # the optimised build compiles each file; mold links. Each benchmark is linked and runs as a test at a
+  # small size (bench/CMakeLists.txt). The test listing runs while building, so the sanitizer settings
+  # hold from here on.
   linker="-fsanitize=address,undefined -fuse-ld=mold"
   cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=None -DZELMOR_SKIP_FOLDERS= -DZELMOR_WERROR=ON \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$linker" -DCMAKE_SHARED_LINKER_FLAGS="$linker" \
     -DCMAKE_MODULE_LINKER_FLAGS="$linker" \
-    -DZELMOR_TEST_COMPILE_OPTIONS=-O0 -DZELMOR_TEST_UNITY_BATCH=8 -DZELMOR_BENCH_LINK=OFF \
+    -DZELMOR_TEST_COMPILE_OPTIONS=-O0 -DZELMOR_TEST_UNITY_BATCH=8 -DZELMOR_BENCH_LINK=ON \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
   cmake --build build-test -j "$jobs"
   QT_QPA_PLATFORM=offscreen ctest --test-dir build-test --output-on-failure -j "$jobs"
@@ -132,6 +135,9 @@ case "$mode" in
     exec ./build/zelmor "${@:2}"
     ;;
   bench)
+    # Headless: a benchmark needs no display, and one that would ask the person anything stops with
+    # that text and a failure (bench/support/BenchSupport.h). ZELMOR_BENCH_SMALL=1 runs them small.
+    export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
     for b in build/bench/*/bench_*; do
       [ -x "$b" ] && [ -f "$b" ] || continue
       echo "== $b"

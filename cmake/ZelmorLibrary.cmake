@@ -21,6 +21,60 @@ set(ZELMOR_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of test a
 # test file's compile is spent parsing the Qt and GoogleTest headers, which a batch parses once.
 set(ZELMOR_TEST_UNITY_BATCH 0 CACHE STRING "Test files compiled together (0: each on its own)")
 
+# Every header compiles on its own (it includes what it uses): the optimised build compiles each file on
+# its own, where a header that leans on an earlier include of its includer fails. A batched (unity) build
+# hides that, so a build that batches checks each header alone: one generated file per header holding only
+# its #include, compiled with the flags of the target the header belongs to.
+if(ZELMOR_TEST_UNITY_BATCH GREATER 0)
+  set(header_check_default ON)
+else()
+  set(header_check_default OFF)
+endif()
+option(ZELMOR_HEADER_CHECK "Compile every header alone (on by default where tests are batched)"
+       ${header_check_default})
+
+# zelmor_check_headers(NAME DIRECTORY dir [DEFINITIONS_FROM target] [SOURCES_ALONE] LINK item ...): one
+# object library zelmor_headers_<NAME> compiling each dir/*.h alone with the usage requirements of LINK's
+# items (and the compile definitions and include folders of DEFINITIONS_FROM). SOURCES_ALONE: the
+# folder's own sources are compiled one by one, so a header whose X.cpp includes it first is checked by
+# that compile already and left out here. Nothing without ZELMOR_HEADER_CHECK.
+function(zelmor_check_headers name)
+  if(NOT ZELMOR_HEADER_CHECK)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "SOURCES_ALONE" "DIRECTORY;DEFINITIONS_FROM" "LINK" ${ARGN})
+  file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.h)
+  set(sources)
+  foreach(header IN LISTS headers)
+    get_filename_component(base "${header}" NAME_WE)
+    get_filename_component(header_name "${header}" NAME)
+    if(ARG_SOURCES_ALONE AND EXISTS ${ARG_DIRECTORY}/${base}.cpp)
+      file(STRINGS ${ARG_DIRECTORY}/${base}.cpp first REGEX "^[ \t]*#[ \t]*include" LIMIT_COUNT 1)
+      if(first MATCHES "[\"</]${header_name}[\">]")
+        continue()
+      endif()
+    endif()
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/header_check/${name}/${base}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n" @ONLY)
+    list(APPEND sources ${source})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_library(zelmor_headers_${name} OBJECT ${sources})
+  target_link_libraries(zelmor_headers_${name} PRIVATE ${ARG_LINK})
+  if(ARG_DEFINITIONS_FROM)
+    target_compile_definitions(zelmor_headers_${name}
+      PRIVATE $<TARGET_PROPERTY:${ARG_DEFINITIONS_FROM},COMPILE_DEFINITIONS>)
+    target_include_directories(zelmor_headers_${name}
+      PRIVATE $<TARGET_PROPERTY:${ARG_DEFINITIONS_FROM},INCLUDE_DIRECTORIES>)
+  endif()
+  # Only the header's own text is checked: no code to optimise, and moc has nothing to add.
+  target_compile_options(zelmor_headers_${name} PRIVATE -O0)
+  set_target_properties(zelmor_headers_${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  zelmor_warnings(zelmor_headers_${name})
+endfunction()
+
 # The level of a folder: its index in ZELMOR_FOLDER_ORDER, or -1 for a name that is not a folder.
 function(zelmor_level folder out)
   list(FIND ZELMOR_FOLDER_ORDER "${folder}" level)
@@ -78,6 +132,8 @@ function(zelmor_add_library name)
   endforeach()
   target_link_libraries(zelmor_${name} PUBLIC ${qtlibs} ${ARG_DEPENDS} ${ARG_LIBS})
   zelmor_warnings(zelmor_${name})
+  zelmor_check_headers(${name} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DEFINITIONS_FROM zelmor_${name}
+                       SOURCES_ALONE LINK zelmor::${name})
 endfunction()
 
 # The most test cases one CTest entry runs in one process (a suite, or a slice of a larger one).
@@ -100,6 +156,8 @@ function(zelmor_add_test name)
     target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
   endif()
   zelmor_warnings(test_${name})
+  zelmor_check_headers(test_${name} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DEFINITIONS_FROM test_${name}
+                       LINK zelmor::testsupport ${ARG_DEPENDS})
   set(groups ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_groups.cmake)
   add_custom_command(TARGET test_${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:test_${name}> -DOUT=${groups} -DPREFIX=${name}:

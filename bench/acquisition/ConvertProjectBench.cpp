@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr long long kPerTable = 500000;
-constexpr long long kPoints = 2 * kPerTable;
+const long long kPerTable = benchsupport::sized<long long>(500000, 5000);
+const long long kPoints = 2 * kPerTable;
 constexpr std::int64_t kProject = 7;
 constexpr int kFactor = 100;
 

@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr int kLines = 1000;
-constexpr int kPoints = 1000;
-constexpr long long kReceivers = static_cast<long long>(kLines) * kPoints;
+const int kLines = benchsupport::sized<int>(1000, 10);
+const int kPoints = benchsupport::sized<int>(1000, 100);
+const long long kReceivers = static_cast<long long>(kLines) * kPoints;
 constexpr std::int64_t kProject = 7;
 
 CSqliteDB* g_main = nullptr;

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kAlines = 100'000;
-constexpr int kLines = 100'000;
+const int kAlines = benchsupport::sized<int>(100'000, 1000);
+const int kLines = benchsupport::sized<int>(100'000, 1000);
 
 CzelmorApp* g_app = nullptr;
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kRows = 1'000'000;
+const int kRows = benchsupport::sized<int>(1'000'000, 10000);
 constexpr int kColumns = 10;
 constexpr int kNumericColumn = 3; // decimals such as "52731.09"
 constexpr int kTextColumn = 4;    // Hungarian words with a number, such as "ötös 4711"

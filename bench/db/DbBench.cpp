@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kRows = 1'000'000;
+const int kRows = benchsupport::sized<int>(1'000'000, 10000);
 constexpr int kColumns = 16;
 
 QTemporaryDir* g_dir = nullptr;

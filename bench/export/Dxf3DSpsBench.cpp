@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kPoints = 1000000;
+const int kPoints = benchsupport::sized<int>(1000000, 10000);
 constexpr int kSwaths = 20;
 
 QTemporaryDir* g_dir = nullptr;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kPoints = 1000000;
+const int kPoints = benchsupport::sized<int>(1000000, 10000);
 
 QTemporaryDir* g_dir = nullptr;
 mapview::ViewState* g_view = nullptr;

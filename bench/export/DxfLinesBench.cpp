@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr int kLines = 1000;
-constexpr int kCdps = 1000;
-constexpr long long kPoints = 1LL * kLines * kCdps;
+const int kLines = benchsupport::sized<int>(1000, 10);
+const int kCdps = benchsupport::sized<int>(1000, 100);
+const long long kPoints = 1LL * kLines * kCdps;
 
 QTemporaryDir* g_dir = nullptr;
 mapview::ViewState* g_view = nullptr;

@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr int kLines = 1000;
-constexpr int kCdpsPerLine = 1000;
-constexpr std::int64_t kPoints = std::int64_t(kLines) * kCdpsPerLine;
+const int kLines = benchsupport::sized<int>(1000, 10);
+const int kCdpsPerLine = benchsupport::sized<int>(1000, 100);
+const std::int64_t kPoints = std::int64_t(kLines) * kCdpsPerLine;
 
 QTemporaryDir* g_dir = nullptr;
 mapview::ViewState* g_view = nullptr;

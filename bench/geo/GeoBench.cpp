@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kPoints = 1'000'000;
+const int kPoints = benchsupport::sized<int>(1'000'000, 10000);
 
 // Input coordinates of one grid, and a work copy that each pass converts in place.
 struct Arrays {

@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr int kLines = 100'000;
-constexpr int kNames = 10'000;
+const int kLines = benchsupport::sized<int>(100'000, 1000);
+const int kNames = benchsupport::sized<int>(10'000, 100);
 
 QString g_file;
 QString g_yearFile;

@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr int kStoredLines = 100'000;
+const int kStoredLines = benchsupport::sized<int>(100'000, 1000);
 constexpr int kStoredCdps = 10; // per stored line: 1,000,000 rows
-constexpr int kLinks = 50'000;
-constexpr int kFileLines = 2'000;
+const int kLinks = benchsupport::sized<int>(50'000, 500);
+const int kFileLines = benchsupport::sized<int>(2'000, 20);
 constexpr int kFileCdps = 10;
 
 QTemporaryDir* g_dir = nullptr;

@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr int kLines = 2000;
-constexpr int kCdps = 1000;
-constexpr long long kRows = static_cast<long long>(kLines) * kCdps;
-constexpr int kFoundationRows = 1'000'000;
+const int kLines = benchsupport::sized<int>(2000, 20);
+const int kCdps = benchsupport::sized<int>(1000, 100);
+const long long kRows = static_cast<long long>(kLines) * kCdps;
+const int kFoundationRows = benchsupport::sized<int>(1'000'000, 10000);
 constexpr int kFoundationColumns = 16;
 
 QTemporaryDir* g_dir = nullptr;

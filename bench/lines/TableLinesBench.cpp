@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int kLines = 100'000;
-constexpr int kProjects = 400;
-constexpr int kAlines = 60'000;
+const int kLines = benchsupport::sized<int>(100'000, 1000);
+const int kProjects = benchsupport::sized<int>(400, 4);
+const int kAlines = benchsupport::sized<int>(60'000, 600);
 
 CzelmorApp* g_app = nullptr;
 

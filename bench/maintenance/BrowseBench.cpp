@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,8 +25,8 @@
 
 namespace {
 
-constexpr long long kRows = 10'000'000;
-constexpr int kRawRows = 1'000'000;
+const long long kRows = benchsupport::sized<long long>(10'000'000, 100000);
+const int kRawRows = benchsupport::sized<int>(1'000'000, 10000);
 const char* const kFile = "2DSPS_00001_01000.db";
 
 void fail(const char* what, const QString& detail) {
@@ -140,17 +141,19 @@ int main(int argc, char** argv) {
     browse.list().viewport()->repaint();
     const double firstMs = double(timer.nsecsElapsed()) / 1e6;
     const long firstPeak = statusKiB("VmHWM:");
-    if (browse.list().GetItemCount() != maintenance::BrowseSql::kPageRows || browse.records() != kRows)
+    // A page, or the whole table where it is smaller (a small run).
+    const int pageRows = int(std::min<long long>(maintenance::BrowseSql::kPageRows, kRows));
+    if (browse.list().GetItemCount() != pageRows || browse.records() != kRows)
         fail("page", browse.status());
     if (browse.list().GetCellText(0, 0) != QStringLiteral("1"))
         fail("first row", browse.list().GetCellText(0, 0));
 
     // The whole first page read through the list (scrolling to its bottom would fetch the next page).
     timer.restart();
-    const QString last = browse.list().GetCellText(maintenance::BrowseSql::kPageRows - 1, 0);
+    const QString last = browse.list().GetCellText(pageRows - 1, 0);
     const double pageMs = double(timer.nsecsElapsed()) / 1e6;
     const long pagePeak = statusKiB("VmHWM:");
-    if (last != QString::number(maintenance::BrowseSql::kPageRows)) fail("last row", last);
+    if (last != QString::number(pageRows)) fail("last row", last);
 
     std::printf("\n%u hardware threads (nproc)\n", benchsupport::cores());
     std::printf("resident memory before the runs: %.0f MiB\n", mib(baseKiB));
@@ -161,6 +164,6 @@ int main(int argc, char** argv) {
                 kRows, firstMs, firstMs / rawMs, mib(firstPeak), qPrintable(browse.status()));
     std::printf("whole first page of %d rows read through the list: %.0f ms more, peak resident %.0f MiB "
                 "(the page, not the table: %lld rows)\n",
-                maintenance::BrowseSql::kPageRows, pageMs, mib(pagePeak), kRows);
+                pageRows, pageMs, mib(pagePeak), kRows);
     return 0;
 }

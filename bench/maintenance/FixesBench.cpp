@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kRows = 1'000'000;
-constexpr int kRowByRow = 100'000;
+const int kRows = benchsupport::sized<int>(1'000'000, 10000);
+const int kRowByRow = benchsupport::sized<int>(100'000, 1000);
 
 class QuietHost : public maintenance::CheckHost {
 public:

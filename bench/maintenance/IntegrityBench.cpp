@@ -284,8 +284,8 @@ int main(int argc, char** argv) {
     g_dir = dir.path();
     // A folder of one's own keeps the databases and reports for a look afterwards.
     if (const char* keep = std::getenv("ZELMOR_BENCH_DIR")) g_dir = QString::fromLocal8Bit(keep);
-    g_full = buildDatabase(QDir(g_dir).filePath(QStringLiteral("full.db")), 1);
-    g_small = buildDatabase(QDir(g_dir).filePath(QStringLiteral("small.db")), 50);
+    g_full = buildDatabase(QDir(g_dir).filePath(QStringLiteral("full.db")), benchsupport::sized(1, 100));
+    g_small = buildDatabase(QDir(g_dir).filePath(QStringLiteral("small.db")), benchsupport::sized(50, 1000));
     std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
                 qPrintable(g_full->GetLibVersion()), benchsupport::cores());
 

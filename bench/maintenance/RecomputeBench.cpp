@@ -28,11 +28,11 @@
 
 namespace {
 
-constexpr int kMissingLines = 1'000;
-constexpr int kRelations = 300;
+const int kMissingLines = benchsupport::sized<int>(1'000, 10);
+const int kRelations = benchsupport::sized<int>(300, 30);
 constexpr int kChannels = 240;
 constexpr int kReferenceLines = 10;
-constexpr int kStatLines = 20'000;
+const int kStatLines = benchsupport::sized<int>(20'000, 2000);
 
 int g_errors = 0;
 

@@ -27,9 +27,9 @@
 
 namespace {
 
-constexpr int kPoints = 1'000'000;
-constexpr int kZeros = 1'000;
-constexpr int kLines = 20'000;
+const int kPoints = benchsupport::sized<int>(1'000'000, 10000);
+const int kZeros = benchsupport::sized<int>(1'000, 10);
+const int kLines = benchsupport::sized<int>(20'000, 2000);
 
 int g_errors = 0;
 

@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr int kBlocks = 20;
-constexpr int kLinesPerBlock = 1000;
+const int kBlocks = benchsupport::sized<int>(20, 3);
+const int kLinesPerBlock = benchsupport::sized<int>(1000, 10);
 // Per line: 20 receivers, 10 sources, 19 relations, 1 header = 50 rows; 1,000,000 rows in all.
-constexpr int kSubset = 100'000;
+const int kSubset = benchsupport::sized<int>(100'000, 1000);
 
 int g_errors = 0;
 

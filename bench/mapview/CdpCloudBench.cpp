@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr int kLines = 10;
-constexpr int kShots = 2000;
-constexpr int kChannels = 240;
-constexpr int kReceivers = kShots + kChannels;
-constexpr std::int64_t kMidpoints = std::int64_t(kLines) * kShots * kChannels;
+const int kLines = benchsupport::sized<int>(10, 2);
+const int kShots = benchsupport::sized<int>(2000, 50);
+const int kChannels = benchsupport::sized<int>(240, 24);
+const int kReceivers = kShots + kChannels;
+const std::int64_t kMidpoints = std::int64_t(kLines) * kShots * kChannels;
 
 QTemporaryDir* g_dir = nullptr;
 

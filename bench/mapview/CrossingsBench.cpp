@@ -28,12 +28,12 @@
 
 namespace {
 
-constexpr int kFamilyLines = 225; // per family of nearly straight lines
-constexpr int kCurvedLines = 50;
-constexpr int kLines = 2 * kFamilyLines + kCurvedLines;
-constexpr int kCdpsPerLine = 2000;
-constexpr int kSubsetLines = 40;
-constexpr int kSubsetCdps = 500;
+const int kFamilyLines = benchsupport::sized<int>(225, 60); // per family of nearly straight lines
+const int kCurvedLines = benchsupport::sized<int>(50, 4);
+const int kLines = 2 * kFamilyLines + kCurvedLines;
+const int kCdpsPerLine = benchsupport::sized<int>(2000, 100);
+constexpr int kSubsetLines = 40; // 36 lines of the two families near their starts and 4 arcs
+const int kSubsetCdps = benchsupport::sized<int>(500, 50);
 constexpr double kCdpStep = 1250.0; // 12.5 m in stored units
 constexpr double kEastOrigin = 65000000.0;
 constexpr double kNorthOrigin = 24500000.0;

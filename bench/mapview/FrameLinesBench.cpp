@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr int kLines = 1000;
-constexpr int kCdps = 1000;
-constexpr std::int64_t kRows = std::int64_t(kLines) * kCdps;
+const int kLines = benchsupport::sized<int>(1000, 10);
+const int kCdps = benchsupport::sized<int>(1000, 100);
+const std::int64_t kRows = std::int64_t(kLines) * kCdps;
 
 QTemporaryDir* g_dir = nullptr;
 

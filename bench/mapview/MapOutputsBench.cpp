@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr int kLines = 1000;
-constexpr int kPointsPerLine = 1000;
+const int kLines = benchsupport::sized<int>(1000, 10);
+const int kPointsPerLine = benchsupport::sized<int>(1000, 100);
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
@@ -140,7 +140,7 @@ void BM_BitmapAgainstRedraw(benchmark::State& bench) {
     bench.counters["redraw_ms"] = median(g_figures.redraw);
     bench.counters["bitmap_ms"] = median(g_figures.bitmap);
 }
-BENCHMARK(BM_BitmapAgainstRedraw)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_BitmapAgainstRedraw)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(4.0));
 
 void BM_GlobalMapperAgainstSnprintf(benchmark::State& bench) {
     Scene& s = *g_scene;
@@ -170,7 +170,7 @@ void BM_GlobalMapperAgainstSnprintf(benchmark::State& bench) {
     bench.counters["snprintf_ms"] = median(g_figures.snprintfRows);
     bench.counters["export_ms"] = median(g_figures.globalMapper);
 }
-BENCHMARK(BM_GlobalMapperAgainstSnprintf)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_GlobalMapperAgainstSnprintf)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(4.0));
 
 } // namespace
 
@@ -181,8 +181,7 @@ int main(int argc, char** argv) {
     g_scene = &scene;
     std::printf("%d lines x %d points, %d x %d\n", kLines, kPointsPerLine, kWidth, kHeight);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks();
     const double redraw = median(g_figures.redraw);
     const double bitmap = median(g_figures.bitmap);
     const double floor = median(g_figures.snprintfRows);

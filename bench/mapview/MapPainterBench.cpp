@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr int kLines = 1000;
-constexpr int kCdpsPerLine = 1000;
+const int kLines = benchsupport::sized<int>(1000, 50); // 50 lines a project
+const int kCdpsPerLine = benchsupport::sized<int>(1000, 100);
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
@@ -137,7 +137,7 @@ void BM_MapRedrawAgainstFloor(benchmark::State& bench) {
     bench.counters["skipped"] = double(painter.symbolsSkipped());
 }
 
-BENCHMARK(BM_MapRedrawAgainstFloor)->Unit(benchmark::kMillisecond)->MinTime(6.0);
+BENCHMARK(BM_MapRedrawAgainstFloor)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(6.0));
 
 } // namespace
 
@@ -150,8 +150,7 @@ int main(int argc, char** argv) {
     g_scene = &scene;
     std::printf("%d lines x %d CDPs into %d x %d\n", kLines, kCdpsPerLine, kWidth, kHeight);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks();
     const double floor = median(g_figures.floor);
     if (floor <= 0) return 0;
     std::printf("medians of %zu rounds; floor (fill + drawPoints): %.1f ms per frame; %u cores\n",

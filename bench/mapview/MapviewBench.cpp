@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr int kLines = 2000;
-constexpr int kCdpsPerLine = 1000;
-constexpr std::int64_t kPoints = std::int64_t(kLines) * kCdpsPerLine;
+const int kLines = benchsupport::sized<int>(2000, 20);
+const int kCdpsPerLine = benchsupport::sized<int>(1000, 100);
+const std::int64_t kPoints = std::int64_t(kLines) * kCdpsPerLine;
 
 QTemporaryDir* g_dir = nullptr;
 

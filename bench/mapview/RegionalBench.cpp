@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr int kLines = 200;
-constexpr int kCdps = 5000;
-constexpr std::int64_t kRows = std::int64_t(kLines) * kCdps;
+const int kLines = benchsupport::sized<int>(200, 4);
+const int kCdps = benchsupport::sized<int>(5000, 100);
+const std::int64_t kRows = std::int64_t(kLines) * kCdps;
 constexpr int kYear = 2026;
 // Rows of the raw insert carry line ids no source line has, so they are easy to take away again.
 constexpr std::int64_t kRawLineBase = 1000000;

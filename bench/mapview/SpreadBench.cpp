@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,11 +21,11 @@
 namespace {
 
 constexpr std::int64_t kLine = 70000;
-constexpr int kShots = 5000;
+const int kShots = benchsupport::sized<int>(5000, 50);
 constexpr int kRowsPerShot = 4;
 constexpr int kReceiversPerRow = 60;
-constexpr std::int64_t kRelationRows = std::int64_t(kShots) * kRowsPerShot;
-constexpr std::int64_t kReceivers = kRelationRows * kReceiversPerRow;
+const std::int64_t kRelationRows = std::int64_t(kShots) * kRowsPerShot;
+const std::int64_t kReceivers = kRelationRows * kReceiversPerRow;
 
 QTemporaryDir* g_dir = nullptr;
 
@@ -88,7 +89,7 @@ void BM_SpreadDisplay(benchmark::State& state) {
         const mapview::ProfileResult r = mapview::Profiles::LoadSpread(view, &sps, kLine);
         if (r.outcome != mapview::ProfileResult::Outcome::Shown ||
             std::int64_t(view.m_spreadReceivers.size()) != kReceivers ||
-            view.m_spreadSources.size() != kShots)
+            view.m_spreadSources.size() != std::size_t(kShots))
             state.SkipWithError("spread failed");
         benchmark::DoNotOptimize(view.m_spreadReceivers.data());
     }

@@ -21,15 +21,15 @@
 
 namespace {
 
-constexpr int kLines = 1000;
-constexpr int kReceiversPerLine = 1000;
-constexpr int kSourcesPerLine = 250;
-constexpr std::int64_t kPoints2D = std::int64_t(kLines) * (kReceiversPerLine + kSourcesPerLine);
-constexpr int kSwathes = 10;
-constexpr int kReceiversPerSwath = 100000;
-constexpr std::int64_t kRows3D = std::int64_t(kSwathes) * kReceiversPerSwath;
+const int kLines = benchsupport::sized<int>(1000, 10);
+const int kReceiversPerLine = benchsupport::sized<int>(1000, 100);
+const int kSourcesPerLine = benchsupport::sized<int>(250, 25);
+const std::int64_t kPoints2D = std::int64_t(kLines) * (kReceiversPerLine + kSourcesPerLine);
+const int kSwathes = benchsupport::sized<int>(10, 2);
+const int kReceiversPerSwath = benchsupport::sized<int>(100000, 1000);
+const std::int64_t kRows3D = std::int64_t(kSwathes) * kReceiversPerSwath;
 // Every seventh receiver is killed ("KL") and never loaded.
-constexpr std::int64_t kPoints3D =
+const std::int64_t kPoints3D =
     std::int64_t(kSwathes) * (kReceiversPerSwath - (kReceiversPerSwath + 6) / 7);
 
 // The loader's statements, as the bare scans run them.

@@ -5,6 +5,7 @@
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "db/Schema.h"
+#include "db/SpsBlocks.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -13,6 +14,7 @@
 #include "projects/Envelopes.h"
 #include "projects/TableProjects.h"
 #include "support/BenchSupport.h"
+#include "support/SpsFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,10 +30,10 @@
 
 namespace {
 
-constexpr int kProjects = 200;
-constexpr int kLinesPerProject = 10;
-constexpr int kReceiversPerLine = 500;
-constexpr std::int64_t kReceivers = std::int64_t(kProjects) * kLinesPerProject * kReceiversPerLine;
+const int kProjects = benchsupport::sized<int>(200, 4);
+const int kLinesPerProject = benchsupport::sized<int>(10, 2);
+const int kReceiversPerLine = benchsupport::sized<int>(500, 50);
+const std::int64_t kReceivers = std::int64_t(kProjects) * kLinesPerProject * kReceiversPerLine;
 
 CzelmorApp* g_app = nullptr;
 
@@ -40,13 +42,10 @@ void fail(const char* what, const QString& detail) {
     std::exit(1);
 }
 
-// Answers every question with OK and shows nothing: the command runs unattended.
-class QuietUi : public platform::Ui {
+// Runs the command unattended: a message box stops the benchmark (benchsupport::BenchUi), a dialog is
+// answered with OK and shows nothing.
+class QuietUi : public benchsupport::BenchUi {
 public:
-    int messageBox(const QString& text, const QString&, unsigned) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return platform::IDOK;
-    }
     int runModal(QDialog&) override { return platform::IDOK; }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override {
@@ -95,8 +94,7 @@ void buildDatabases(const QString& mainFile) {
     const std::int64_t lines = std::int64_t(kProjects) * kLinesPerProject;
     std::int64_t id = 1;
     while (id <= lines) {
-        if (g_app->SwitchSps2DDatabase(QString::number(id)) != 1)
-            fail("cannot open block", QString::number(id));
+        benchsupport::openSpsBlockForImport(*g_app, db::SpsKind::TwoD, QString::number(id));
         CSqliteDB& sps = *g_app->m_sps2DDb;
         Transaction transaction(sps);
         Statement receiver(sps,

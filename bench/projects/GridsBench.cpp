@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kGrids = 1'000;
-constexpr int kOutlineRows = 100;
+const int kGrids = benchsupport::sized<int>(1'000, 10);
+const int kOutlineRows = benchsupport::sized<int>(100, 10);
 
 CzelmorApp* g_app = nullptr;
 

@@ -30,11 +30,11 @@
 
 namespace {
 
-constexpr int kDeleteLines = 1'000;
-constexpr int kCdpsPerLine = 1'000;
-constexpr int kDeletePairs = 10'000;
-constexpr int kEditorLines = 2'000;
-constexpr int kEditorPairs = 50'000;
+const int kDeleteLines = benchsupport::sized<int>(1'000, 10);
+const int kCdpsPerLine = benchsupport::sized<int>(1'000, 100);
+const int kDeletePairs = benchsupport::sized<int>(10'000, 100);
+const int kEditorLines = benchsupport::sized<int>(2'000, 20);
+const int kEditorPairs = benchsupport::sized<int>(50'000, 500);
 
 QString g_deleteFile;
 QString g_workFile;

@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr int kLines = 1'000;
-constexpr int kCdpsPerLine = 1'000;
-constexpr std::int64_t kRows = std::int64_t(kLines) * kCdpsPerLine;
+const int kLines = benchsupport::sized<int>(1'000, 10);
+const int kCdpsPerLine = benchsupport::sized<int>(1'000, 100);
+const std::int64_t kRows = std::int64_t(kLines) * kCdpsPerLine;
 
 QString g_file;
 CzelmorApp* g_app = nullptr;

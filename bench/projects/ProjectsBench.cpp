@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int kProjects = 10'000;
-constexpr int kNaturaliaProjects = 1'000;
-constexpr int kLines = 100'000;
+const int kProjects = benchsupport::sized<int>(10'000, 100);
+const int kNaturaliaProjects = benchsupport::sized<int>(1'000, 10);
+const int kLines = benchsupport::sized<int>(100'000, 1000);
 
 CzelmorApp* g_app = nullptr;
 

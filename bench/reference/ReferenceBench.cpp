@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kPoints = 1'000'000;
+const int kPoints = benchsupport::sized<int>(1'000'000, 10000);
 
 QTemporaryDir* g_dir = nullptr;
 

@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr int kReceivers = 500'000;
-constexpr int kSources = 250'000;
-constexpr int kRelations = 250'000;
-constexpr long long kRecords = kReceivers + kSources + kRelations;
+const int kReceivers = benchsupport::sized<int>(500'000, 5000);
+const int kSources = benchsupport::sized<int>(250'000, 2500);
+const int kRelations = benchsupport::sized<int>(250'000, 2500);
+const long long kRecords = kReceivers + kSources + kRelations;
 
 QTemporaryDir* g_dir = nullptr;
 QStringList g_files; // R, S, X

@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr int kReceivers = 400'000;
-constexpr int kSources = 100'000;
-constexpr int kRelations = 500'000;
-constexpr long long kRecords = kReceivers + kSources + kRelations;
+const int kReceivers = benchsupport::sized<int>(400'000, 4000);
+const int kSources = benchsupport::sized<int>(100'000, 1000);
+const int kRelations = benchsupport::sized<int>(500'000, 5000);
+const long long kRecords = kReceivers + kSources + kRelations;
 
 QTemporaryDir* g_dir = nullptr;
 std::unique_ptr<CzelmorApp> g_app;

@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr int kLines = 1000;
-constexpr int kReceivers = 600;
-constexpr int kSources = 200;
-constexpr int kRelations = 200;
-constexpr long long kRecords = 1LL * kLines * (kReceivers + kSources + kRelations);
+const int kLines = benchsupport::sized<int>(1000, 10);
+const int kReceivers = benchsupport::sized<int>(600, 60);
+const int kSources = benchsupport::sized<int>(200, 20);
+const int kRelations = benchsupport::sized<int>(200, 20);
+const long long kRecords = 1LL * kLines * (kReceivers + kSources + kRelations);
 
 QTemporaryDir* g_dir = nullptr;
 std::unique_ptr<CzelmorApp> g_app;

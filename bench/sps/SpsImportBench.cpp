@@ -14,6 +14,7 @@
 #include "platform/Ui.h"
 #include "sps/SpsImporter.h"
 #include "support/BenchSupport.h"
+#include "support/SpsFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,16 +25,18 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kReceivers = 400'000;
-constexpr int kSources = 100'000;
-constexpr int kRelations = 500'000;
-constexpr long long kRecords = kReceivers + kSources + kRelations;
-constexpr int kLineRecords = 1000;
+const int kReceivers = benchsupport::sized<int>(400'000, 4000);
+const int kSources = benchsupport::sized<int>(100'000, 1000);
+const int kRelations = benchsupport::sized<int>(500'000, 5000);
+const long long kRecords = kReceivers + kSources + kRelations;
+const int kLineRecords = benchsupport::sized<int>(1000, 100);
 
 QTemporaryDir* g_dir = nullptr;
 std::unique_ptr<CzelmorApp> g_app;
@@ -111,13 +114,14 @@ void prepare() {
     if (g_app->OpenMainDatabase(main, QString()) != 1) std::exit(1);
 
     // A 2D block file that already holds 1,000,000 receivers of other lines (ids 1 to 999).
-    g_app->SwitchSps2DDatabase(QStringLiteral("1"));
+    const int otherReceivers = benchsupport::sized(1'000'000, 10'000);
+    benchsupport::openSpsBlockForImport(*g_app, db::SpsKind::TwoD, QStringLiteral("1"));
     CSqliteDB& block = *g_app->m_sps2DDb;
     block.Execute(QStringLiteral("BEGIN"));
     Statement insert(block,
                      QStringLiteral("INSERT INTO receivers VALUES (0,?,100,?,1,'G1','-12','15','100','15','',"
                                     "?,?,1200,'123','101500')"));
-    for (int i = 0; i < 1'000'000; ++i) {
+    for (int i = 0; i < otherReceivers; ++i) {
         insert.bindAll({std::int64_t(1 + i % 999), std::int64_t(100100 + i), std::int64_t(65000000 + i),
                         std::int64_t(520000000 + i)});
         insert.exec();

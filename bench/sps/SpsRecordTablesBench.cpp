@@ -5,12 +5,14 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/ProgressWnd.h"
 #include "db/Schema.h"
+#include "db/SpsBlocks.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "sps/TablePointRecords.h"
 #include "support/BenchSupport.h"
+#include "support/SpsFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,7 +30,7 @@
 
 namespace {
 
-constexpr int kRecords = 1'000'000;
+const int kRecords = benchsupport::sized<int>(1'000'000, 1000);
 
 CzelmorApp* g_app = nullptr;
 std::map<std::string, long> g_peakKiB;
@@ -54,7 +56,7 @@ long peakKiB() {
 
 // Swath 1 of project 1 with 1,000,000 receivers in the project's block file, beside a second swath.
 void buildSwath() {
-    g_app->SwitchSps3DDatabase(QStringLiteral("1"));
+    benchsupport::openSpsBlockForImport(*g_app, db::SpsKind::ThreeD, QStringLiteral("1"));
     CSqliteDB& db = *g_app->m_sps3DDb;
     Transaction transaction(db);
     Statement insert(

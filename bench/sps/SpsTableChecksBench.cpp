@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int kLines = 1000;
-constexpr int kPoints = 1000;
-constexpr int kRelations = 100'000;
+const int kLines = benchsupport::sized<int>(1000, 10);
+const int kPoints = benchsupport::sized<int>(1000, 100);
+const int kRelations = benchsupport::sized<int>(100'000, 1000);
 constexpr int kSpan = 240;
 
 void fail(const char* what, const QString& detail) {

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kRecords = 1'000'000;
+const int kRecords = benchsupport::sized<int>(1'000'000, 1000);
 
 CzelmorApp* g_app = nullptr;
 QString g_file;

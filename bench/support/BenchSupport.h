@@ -1,7 +1,11 @@
 // What every benchmark program shares: the reporter that keeps each run's figures and prints the
-// program's own ratio lines after Google Benchmark's table, and the set-up of Qt, locale and settings.
+// program's own ratio lines after Google Benchmark's table, the set-up of Qt, locale and settings, the
+// small run (ZELMOR_BENCH_SMALL) and the guard that ends a benchmark at any question to the person.
 #pragma once
 
+#include "platform/QtUi.h"
+
+#include <QDialog>
 #include <QSettings>
 #include <QString>
 
@@ -10,6 +14,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -18,6 +23,73 @@
 #include <vector>
 
 namespace benchsupport {
+
+// A small run (ZELMOR_BENCH_SMALL set and not "0"): every benchmark builds its data at a small size and
+// runs each case once, so that a check can run every set-up and every case in seconds. The figures of a
+// small run say nothing about speed.
+inline bool smallRun() {
+    const char* value = std::getenv("ZELMOR_BENCH_SMALL");
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// The size a benchmark measures at, full, or small in a small run. Every count a benchmark's data and
+// cases are built from comes from here.
+template <typename T>
+T sized(T full, T small) {
+    return smallRun() ? small : full;
+}
+
+// A benchmark's minimum time in seconds: full, or a few milliseconds in a small run.
+inline double minTime(double full) {
+    return smallRun() ? 0.001 : full;
+}
+
+// The Ui of a benchmark: no person answers, so a message box, a modal dialog or a picker ends the
+// program at once, printing what it asked (a benchmark that waits for a click never ends headless).
+class BenchUi : public platform::QtUi {
+public:
+    int messageBox(const QString& text, const QString& caption, unsigned) override {
+        stop("a message box", caption, text);
+    }
+    int runModal(QDialog& dialog) override { stop("a modal dialog", dialog.windowTitle(), QString()); }
+    QString openFileName(QWidget*, const QString& caption, const QString& directory, const QString&) override {
+        stop("a file picker", caption, directory);
+    }
+    QStringList openFileNames(QWidget*, const QString& caption, const QString& directory,
+                              const QString&) override {
+        stop("a file picker", caption, directory);
+    }
+    QString saveFileName(QWidget*, const QString& caption, const QString& path, const QString&) override {
+        stop("a file picker", caption, path);
+    }
+    QString existingDirectory(QWidget*, const QString& caption, const QString& directory) override {
+        stop("a folder picker", caption, directory);
+    }
+    QString chooseFileName(QWidget*, const QString& caption, const QString& path, const QString&) override {
+        stop("a file picker", caption, path);
+    }
+    bool chooseColor(QWidget*, platform::ColorRef&) override { stop("a colour picker", QString(), QString()); }
+    bool openDocument(const QString& path) override { stop("a document opening", QString(), path); }
+    bool openFileWith(const QString& program, const QString& path, std::function<void()>) override {
+        stop("a program opening a file", program, path);
+    }
+    bool startProgram(const QString& program, const QStringList& arguments) override {
+        stop("a program start", program, arguments.join(QLatin1Char(' ')));
+    }
+
+private:
+    [[noreturn]] static void stop(const char* what, const QString& caption, const QString& text) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "benchmark stopped: %s would wait for the person: %s%s%s\n", what,
+                     qPrintable(caption), caption.isEmpty() || text.isEmpty() ? "" : ": ", qPrintable(text));
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
+};
+
+// Installed before main in every benchmark program, so that no set-up or case can wait for a click.
+inline BenchUi g_benchUi;
+inline const bool g_benchUiInstalled = (platform::setUi(&g_benchUi), true);
 
 // The figures of the runs by benchmark name, both in full ("BM_Load/iterations:3/real_time") and plain
 // ("BM_Load", the last run of that name). A name without figures gives 0.
@@ -74,26 +146,38 @@ public:
     explicit ResultsReporter(std::function<void(const Results&)> finish) : m_finish(std::move(finish)) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
+            if (run.error_occurred) ++m_failed;
             m_results.add(run);
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (m_finish) m_finish(m_results);
     }
     const Results& results() const { return m_results; }
+    // The runs that stopped with an error (SkipWithError).
+    int failed() const { return m_failed; }
 
 private:
     std::function<void(const Results&)> m_finish;
     Results m_results;
+    int m_failed = 0;
 };
 
 // Runs the benchmarks chosen on the command line (benchmark::Initialize done by the caller) and prints
-// finish's lines after the table; the figures stay available to the caller afterwards.
+// finish's lines after the table; the figures stay available to the caller afterwards. A case that
+// stopped with an error ends the program with a failure once every case ran.
 inline Results runBenchmarks(const std::function<void(const Results&)>& finish = {}) {
     ResultsReporter reporter(finish);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (reporter.failed() > 0) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%d benchmark case(s) stopped with an error\n", reporter.failed());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     return reporter.results();
 }
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kPermits = 10000;
+const int kPermits = benchsupport::sized<int>(10000, 100);
 constexpr int kPoints = 50;
 
 QString g_file;

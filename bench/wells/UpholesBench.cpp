@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kUpholes = 100000;
+const int kUpholes = benchsupport::sized<int>(100000, 1000);
 constexpr int kLayers = 5;
 
 CSqliteDB* g_db = nullptr;

@@ -27,10 +27,10 @@
 
 namespace {
 
-constexpr int kLines = 2000;
-constexpr int kCdps = 1000;
-constexpr long long kRows = static_cast<long long>(kLines) * kCdps;
-constexpr int kWells = 100000;
+const int kLines = benchsupport::sized<int>(2000, 20);
+const int kCdps = benchsupport::sized<int>(1000, 100);
+const long long kRows = static_cast<long long>(kLines) * kCdps;
+const int kWells = benchsupport::sized<int>(100000, 1000);
 
 QTemporaryDir* g_dir = nullptr;
 CSqliteDB* g_db = nullptr;

@@ -3,12 +3,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <vector>
-
-class QWidget;
 
 namespace controls {
 

@@ -5,6 +5,7 @@
 #include "sps/TableSPSFiles.h"
 #include "support/ScriptedUi.h"
 
+#include <QPushButton>
 #include <QString>
 
 #include <gtest/gtest.h>
