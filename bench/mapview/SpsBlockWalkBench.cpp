@@ -172,16 +172,28 @@ bool checkIntegerReceivers(CzelmorApp& app, const std::vector<Line>& lines) {
     return fractional == 0;
 }
 
+// The number of database openings in the process so far (each opening takes the next serial).
+unsigned long long openingsSoFar() {
+    CSqliteDB probe;
+    probe.Open(QStringLiteral(":memory:"), QString());
+    return probe.m_openSerial;
+}
+
+// Database openings of the last walk, the probes' own left out.
+unsigned long long g_lastWalkOpenings = 0;
+
 // One timed walk from a state with no SPS file open, in milliseconds; a negative time after a failure.
 double timedWalk(const std::function<bool(CzelmorApp&, const std::vector<Line>&)>& walk,
                  const std::vector<Line>& lines, bool ownerCheck) {
     CzelmorApp& app = *g_app;
     closeSps(app);
     app.m_checkSpsOwners = ownerCheck;
+    const unsigned long long before = openingsSoFar();
     QElapsedTimer timer;
     timer.start();
     const bool ok = walk(app, lines);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
+    g_lastWalkOpenings = openingsSoFar() - before - 1;
     app.m_checkSpsOwners = true;
     return ok ? ms : -1.0;
 }
@@ -199,6 +211,8 @@ void measure(benchmark::State& state, const std::function<bool(CzelmorApp&, cons
     for (auto _ : state) {
         const double id = timedWalk(walk, g_idOrder, true);
         const double name = timedWalk(walk, g_nameOrder, true);
+        // Every block file opened once (with the owner check's own connection to each), whatever the order.
+        state.counters["name_openings"] = double(g_lastWalkOpenings);
         const double noOwner = withoutOwner ? timedWalk(walk, g_nameOrder, false) : 0.0;
         if (id < 0 || name < 0 || noOwner < 0) {
             state.SkipWithError("walk failed");
