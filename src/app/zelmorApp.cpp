@@ -83,6 +83,7 @@ void CzelmorApp::CreateDatabaseObjects() {
         index->clear();
     m_checkedSps2D.forget();
     m_checkedSps3D.forget();
+    CloseParkedSps();
 }
 
 void CzelmorApp::ReadSettings() {

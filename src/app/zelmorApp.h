@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CacheIndex.h"
+#include "app/SpsConnectionPool.h"
 #include "db/CheckedFile.h"
 #include "db/Schema.h"
 #include "db/SpsBlocks.h"
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -164,6 +166,15 @@ public:
     // belongs to another one; the success holds the text to show when the file was taken over. Over the
     // network the server keeps the files, and nothing is checked here.
     platform::Result<QString> CheckSpsOwner(const QString& path);
+    // Off only to measure what the owner check costs (a benchmark); always on in the program.
+    bool m_checkSpsOwners = true;
+    // Closes the block files that switches keep open besides the current one (both kinds). Whatever
+    // closes, replaces, renames, deletes or rewrites SPS files outside the switches calls it first; the
+    // switches never read a kept file that changed on disk, but a file being rewritten or removed must not
+    // stay open here.
+    void CloseParkedSps();
+    // The block files kept open besides the current one, of kind.
+    std::size_t ParkedSpsCount(db::SpsKind kind) const;
 
     // ----- lookup caches (1 success, 0 failure with "%s\n%s")
     int LoadCountries();
@@ -428,6 +439,9 @@ private:
     app::CacheIndex m_instrumentIndex;
     db::CheckedFile m_checkedSps2D;
     db::CheckedFile m_checkedSps3D;
+    // The block files a walk over many lines left open, by kind (separated mode on this machine only).
+    app::SpsConnectionPool m_parkedSps2D;
+    app::SpsConnectionPool m_parkedSps3D;
     std::vector<char> m_copyBuffer;
     std::unique_ptr<QWidget> m_mainFrame;
 };

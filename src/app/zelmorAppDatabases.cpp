@@ -24,6 +24,8 @@ bool CzelmorApp::AddTablesToForeignDatabase(const QString& path) {
 }
 
 int CzelmorApp::OpenMainDatabase(const QString& path, const QString& key) {
+    // A kept SPS file was checked against the main database open before.
+    CloseParkedSps();
     if (m_networkMode) return ConnectMainDatabase(path, key);
     const Status opened = db::OpenMainDatabase(*m_mainDb, *m_masterSet, path, key, m_workingDirectory,
                                                &CzelmorApp::AddTablesToForeignDatabase);
@@ -93,7 +95,7 @@ QString convertedText(const QString& path, const QString& from, const QString& t
 } // namespace
 
 platform::Result<QString> CzelmorApp::CheckSpsOwner(const QString& path) {
-    if (m_networkMode) return QString();
+    if (!m_checkSpsOwners || m_networkMode) return QString();
     if (m_mainDb && m_mainDb->IsOpen())
         return db::spsOwner::Check(m_mainDb->LibraryPath(), path, db::spsOwner::OwnerOf(*m_mainDb));
     // Without a main database chosen there is no owner to decide for.
@@ -119,6 +121,8 @@ platform::Result<QString> CzelmorApp::ConvertSpsEncoding(CSqliteDB& db, const QS
     if (encoding.isEmpty() || has.isEmpty() || has == encoding) return QString();
     // The conversion writes the file under its own locks: a connection of ours must not hold it.
     db.Close();
+    m_parkedSps2D.drop(path);
+    m_parkedSps3D.drop(path);
     db::RewriteOptions options;
     options.journalRolledBack = read.rolledBack;
     Status rewritten;
@@ -189,12 +193,15 @@ Status CzelmorApp::OpenSps(CSqliteDB& db, db::CheckedFile& checked, const QStrin
 }
 
 int CzelmorApp::OpenSps2DDatabase(const QString& path, SpsOpening opening) {
+    // An opening by path is a full one: a kept connection to any file of the kind goes first.
+    m_parkedSps2D.clear();
     const Status opened = OpenSps(*m_sps2DDb, m_checkedSps2D, path, SpsKind::TwoD, true, opening);
     if (!opened) ShowMessage(opened.message());
     return opened ? 1 : 0;
 }
 
 int CzelmorApp::OpenSps3DDatabase(const QString& path, SpsOpening opening) {
+    m_parkedSps3D.clear();
     const Status opened = OpenSps(*m_sps3DDb, m_checkedSps3D, path, SpsKind::ThreeD, true, opening);
     if (!opened) ShowMessage(opened.message());
     return opened ? 1 : 0;
@@ -203,6 +210,8 @@ int CzelmorApp::OpenSps3DDatabase(const QString& path, SpsOpening opening) {
 int CzelmorApp::ReopenSps(SpsKind kind) {
     const bool twoD = kind == SpsKind::TwoD;
     CSqliteDB& db = twoD ? *m_sps2DDb : *m_sps3DDb;
+    // The blocks kept open besides it may hold what the same window left on them as well.
+    (twoD ? m_parkedSps2D : m_parkedSps3D).clear();
     if (!db.IsOpen()) return 0;
     const QString path = db.m_fileName;
     return twoD ? OpenSps2DDatabase(path) : OpenSps3DDatabase(path);
@@ -214,10 +223,21 @@ void CzelmorApp::ForgetSps(SpsKind kind) {
     if (kind == SpsKind::TwoD) {
         m_sps2DDb->Close();
         m_checkedSps2D.forget();
+        m_parkedSps2D.clear();
     } else {
         m_sps3DDb->Close();
         m_checkedSps3D.forget();
+        m_parkedSps3D.clear();
     }
+}
+
+void CzelmorApp::CloseParkedSps() {
+    m_parkedSps2D.clear();
+    m_parkedSps3D.clear();
+}
+
+std::size_t CzelmorApp::ParkedSpsCount(SpsKind kind) const {
+    return kind == SpsKind::TwoD ? m_parkedSps2D.size() : m_parkedSps3D.size();
 }
 
 Status CzelmorApp::TrySwitchSps(SpsKind kind, const QString& id, SpsOpening opening) {
@@ -245,6 +265,18 @@ Status CzelmorApp::TrySwitchSps(SpsKind kind, const QString& id, SpsOpening open
     db::CheckedFile& checked = twoD ? m_checkedSps2D : m_checkedSps3D;
     // The block this connection already holds, checked in this run and unchanged on disk.
     if (checked.isCurrent(db, path)) return Status();
+    if (!m_networkMode) {
+        // A walk whose lines alternate between blocks keeps each block it leaves open and checked, and
+        // takes it up again while the file on disk is unchanged: every file is opened, checked and its
+        // owner decided once, whatever the order of the lines. The object callers hold stays the same
+        // and points at the current block, as after an opening.
+        app::SpsConnectionPool& parked = twoD ? m_parkedSps2D : m_parkedSps3D;
+        if (!parked.park(db, checked) && db.IsOpen()) {
+            checked.forget();
+            db.Close();
+        }
+        if (parked.take(db, checked, path)) return Status();
+    }
     return OpenSps(db, checked, path, kind, true, opening);
 }
 
@@ -337,9 +369,11 @@ int CzelmorApp::OpenExistingSps3DDatabase(int id) {
 }
 
 int CzelmorApp::OpenSeparate2DTarget(const QString& path) {
+    m_parkedSps2D.clear();
     return OpenSpsFile(*m_separate2DDb, path, SpsKind::TwoD, false, SpsOpening::Create);
 }
 
 int CzelmorApp::OpenSeparate3DTarget(const QString& path) {
+    m_parkedSps3D.clear();
     return OpenSpsFile(*m_separate3DDb, path, SpsKind::ThreeD, false, SpsOpening::Create);
 }

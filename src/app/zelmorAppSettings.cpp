@@ -117,6 +117,7 @@ int CzelmorApp::SelectDatabase(const QString& prompt) {
     }
     m_seismicDatabase = path;
     m_dbPass = key;
+    CloseParkedSps();
     m_mainDb->Close();
     Profile::writeSettingString(QStringLiteral("seismicDatabase"), path);
     return created ? 3 : 0;

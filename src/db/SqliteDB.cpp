@@ -2,6 +2,8 @@
 
 #include "db/DatabaseFile.h"
 
+#include <utility>
+
 QString Utf8ToWide(const char* text) {
     return text ? QString::fromUtf8(text) : QString();
 }
@@ -224,6 +226,21 @@ int CSqliteDB::Rekey(const QString& newKey) {
     const QString note = giveBack();
     m_errorText = withNote(engine, note);
     return rc;
+}
+
+bool CSqliteDB::SwapConnection(CSqliteDB& other) {
+    if (&other == this) return true;
+    if (m_api != other.m_api || m_libraryPath != other.m_libraryPath || m_takenByReadOnly ||
+        other.m_takenByReadOnly)
+        return false;
+    std::swap(m_db, other.m_db);
+    std::swap(m_fileName, other.m_fileName);
+    std::swap(m_state, other.m_state);
+    std::swap(m_errorText, other.m_errorText);
+    std::swap(m_openSerial, other.m_openSerial);
+    std::swap(m_keyed, other.m_keyed);
+    std::swap(m_fileReadWithKey, other.m_fileReadWithKey);
+    return true;
 }
 
 QString CSqliteDB::GetLibVersion() {

@@ -77,6 +77,11 @@ public:
     bool m_fileReadWithKey = false;
     // Called after a statement of a caller succeeded on the connection.
     void NoteStatementSucceeded();
+    // Exchanges the open file, with everything known of it, between this object and other, so that the
+    // object callers hold can take up a connection opened earlier and hand back the one it had. Both must
+    // be on the same library and neither may be running a stored condition; false, and nothing changed,
+    // otherwise.
+    bool SwapConnection(CSqliteDB& other);
 
 private:
     // The engine's text of a failure with the given result code, told as EngineMessage tells it.

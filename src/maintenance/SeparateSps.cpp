@@ -49,6 +49,7 @@ SpsMoveOutcome SeparateSps::Run() {
         return twoD ? m_app.OpenSps2DDatabase(united) : m_app.OpenSps3DDatabase(united);
     };
     live.Close();
+    m_app.CloseParkedSps();
     if (!(twoD ? m_app.OpenSeparate2DTarget(united) : m_app.OpenSeparate3DTarget(united))) {
         reopenUnited();
         outcome.end = CheckEnd::Failed;

@@ -233,6 +233,7 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
     m_app.m_mainDb->Close();
     m_app.m_sps2DDb->Close();
     m_app.m_sps3DDb->Close();
+    m_app.CloseParkedSps();
     QStringList copies2D;
     QStringList copies3D;
     std::vector<std::int64_t> lines;

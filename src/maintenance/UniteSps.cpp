@@ -64,6 +64,9 @@ SpsMoveOutcome UniteSps::Run() {
     // Only files of one text encoding can be attached together: a block file of another encoding than the
     // main database's is rewritten into it first, once, as any opening of it would, in this job's window.
     CSqliteDB& live = threeD ? *m_app.m_sps3DDb : *m_app.m_sps2DDb;
+    // The block files are rewritten and read by other connections: none stays open here besides the
+    // current one.
+    m_app.CloseParkedSps();
     // Only this main database's own files are united: a file of another one is refused before any is
     // changed.
     for (const db::SpsFileVisit& file : files) {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <map>
+
 using namespace apptest;
 
 namespace {
@@ -146,11 +148,12 @@ TEST_F(SpsDatabases, SwitchToTheSameUnchangedBlockKeepsTheConnection) {
     ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("999"), db::SpsOpening::Create).ok());
     EXPECT_EQ(app.m_sps2DDb->m_openSerial, serial);
 
-    // Another block, then back: a full reopen each time.
+    // Another block, then back: the block left stayed open and checked and is taken up again.
     ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("1001"), db::SpsOpening::Create).ok());
+    EXPECT_NE(app.m_sps2DDb->m_openSerial, serial);
     ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("5"), db::SpsOpening::Create).ok());
     const unsigned long long reopened = app.m_sps2DDb->m_openSerial;
-    EXPECT_NE(reopened, serial);
+    EXPECT_EQ(reopened, serial);
 
     // A change of the file's size (a write through any connection) forces the full path.
     ASSERT_EQ(app.ExecuteSps2DSql(QStringLiteral("CREATE TABLE extra (a); INSERT INTO extra VALUES (1);")),
@@ -231,6 +234,105 @@ TEST_F(SpsDatabases, OnlyACreatingOpeningMakesAMissingFileEveryOtherNamesIt) {
     EXPECT_EQ(dbFiles(), QStringList({QStringLiteral("sps2D.db")}));
     // Once open it stays the united file.
     EXPECT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("7")).ok());
+}
+
+// A walk whose lines alternate between two blocks opens and checks each block file once, in both kinds,
+// and every switch reads the block of its own line.
+TEST_F(SpsDatabases, WalkAlternatingBetweenBlocksOpensEachFileOnce) {
+    CzelmorApp& app = separatedApp();
+    // The owner of every file is checked against an open main database, as in the program.
+    openMainFile();
+    app.m_dbDirectory = m_dir.path();
+    struct Kind {
+        db::SpsKind kind;
+        const char* first;  // an id of the first block
+        const char* second; // an id of the second block
+    };
+    for (const Kind& k : {Kind{db::SpsKind::TwoD, "7", "1007"}, Kind{db::SpsKind::ThreeD, "7", "17"}}) {
+        const bool twoD = k.kind == db::SpsKind::TwoD;
+        SCOPED_TRACE(twoD ? "2D" : "3D");
+        CSqliteDB& db = twoD ? *app.m_sps2DDb : *app.m_sps3DDb;
+        const auto to = [&](const char* id, db::SpsOpening opening = db::SpsOpening::Existing) {
+            const QString text = QString::fromLatin1(id);
+            return twoD ? app.TrySwitchSps2DDatabase(text, opening)
+                        : app.TrySwitchSps3DDatabase(text, opening);
+        };
+        // Each block made by its import's opening, holding a header that names it.
+        for (const char* id : {k.first, k.second}) {
+            ASSERT_TRUE(to(id, db::SpsOpening::Create).ok());
+            ASSERT_EQ(ExecuteBound(db, QStringLiteral("INSERT INTO headers VALUES (1, ?, ?)"),
+                                   {std::int64_t(QByteArray(id).toLongLong()), QString::fromLatin1(id)}),
+                      0);
+        }
+        // The files as a later command finds them: nothing kept open.
+        app.ReopenSps(k.kind);
+        std::map<QString, unsigned long long> serials;
+        for (int round = 0; round < 10; ++round) {
+            for (const char* id : {k.first, k.second}) {
+                ASSERT_TRUE(to(id).ok());
+                const auto [at, fresh] = serials.emplace(db.m_fileName, db.m_openSerial);
+                EXPECT_EQ(db.m_openSerial, at->second) << qPrintable(db.m_fileName);
+                Statement header(db, QStringLiteral("SELECT line FROM headers"));
+                ASSERT_EQ(header.step(), db::SQLITE_ROW) << qPrintable(header.errorText());
+                EXPECT_EQ(header.columnText(0), QString::fromLatin1(id));
+            }
+        }
+        EXPECT_EQ(serials.size(), 2u);
+        EXPECT_EQ(app.ParkedSpsCount(k.kind), 1u);
+        // Closing the connection closes the blocks kept besides it.
+        app.ReopenSps(k.kind);
+        EXPECT_EQ(app.ParkedSpsCount(k.kind), 0u);
+    }
+    EXPECT_TRUE(m_ui.messages().empty());
+}
+
+// A block file left by a walk and then changed by another program is never read through the connection
+// kept from before: a deleted file is said missing, a replaced or changed one is opened and checked again.
+TEST_F(SpsDatabases, KeptBlockIsNotReusedAfterAnotherProgramChangedIt) {
+    enum class Change { Deleted, Replaced, Written };
+    for (const Change change : {Change::Deleted, Change::Replaced, Change::Written}) {
+        SCOPED_TRACE(int(change));
+        support::TempDir dir;
+        CzelmorApp& app = separatedApp();
+        app.m_dbDirectory = dir.path();
+        const QString path = dir.file(QStringLiteral("2DSPS_00001_01000.db"));
+        ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("5"), db::SpsOpening::Create).ok());
+        const unsigned long long serial = app.m_sps2DDb->m_openSerial;
+        ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("1005"), db::SpsOpening::Create).ok());
+        ASSERT_EQ(app.ParkedSpsCount(db::SpsKind::TwoD), 1u);
+
+        if (change == Change::Deleted) {
+            ASSERT_TRUE(QFile::remove(path));
+            const platform::Status back = app.TrySwitchSps2DDatabase(QStringLiteral("5"));
+            EXPECT_FALSE(back.ok());
+            EXPECT_TRUE(back.message().contains(QStringLiteral("2DSPS_00001_01000.db")))
+                << qPrintable(back.message());
+            EXPECT_FALSE(app.m_sps2DDb->IsOpen());
+        } else {
+            if (change == Change::Replaced) {
+                ASSERT_TRUE(QFile::remove(path));
+                CSqliteDB other;
+                ASSERT_EQ(other.Open(path, QString()), 0);
+                ASSERT_EQ(
+                    other.Execute(QStringLiteral("CREATE TABLE notes (a); INSERT INTO notes VALUES (1)")), 0);
+            } else {
+                CSqliteDB other;
+                ASSERT_EQ(other.Open(path, QString()), 0);
+                ASSERT_EQ(
+                    other.Execute(QStringLiteral("CREATE TABLE notes (a); INSERT INTO notes VALUES (1)")), 0);
+            }
+            ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("5")).ok());
+            EXPECT_NE(app.m_sps2DDb->m_openSerial, serial);
+            Statement notes(*app.m_sps2DDb, QStringLiteral("SELECT count(*) FROM notes"));
+            ASSERT_EQ(notes.step(), db::SQLITE_ROW) << qPrintable(notes.errorText());
+            EXPECT_EQ(notes.columnInt64(0), 1);
+            // Checked as a new opening: the program's tables are there.
+            EXPECT_EQ(namesOf(path, "index"),
+                      QStringLiteral("headers_id\nreceivers_id\nrelations_id\nsources_id"));
+        }
+        // Only the other block stays kept; the old connection of the changed file is closed.
+        EXPECT_EQ(app.ParkedSpsCount(db::SpsKind::TwoD), 1u);
+    }
 }
 
 } // namespace

@@ -1,0 +1,280 @@
+// Walks over the acquired lines of a separated main database whose SPS rows lie in many block files,
+// taken in id order (block after block) and in name order (which alternates between the blocks at every
+// line): the map's load of the lines' SPS points and "Check integer receiver points". Each walk starts
+// with no SPS file open, as a command does, and goes through the application's own switches; the names
+// are chosen so that consecutive names lie in different blocks. Printed: name order / id order for both
+// walks (target <= 1.20) and the check in name order with / without the SPS owner check (target <= 1.05).
+#include "acquisition/AlinesOctal.h"
+#include "app/MissingSpsFiles.h"
+#include "app/zelmorApp.h"
+#include "db/SpsBlocks.h"
+#include "db/SqliteApi.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+#include "mapview/AppSpsConnections.h"
+#include "mapview/DisplayLoader.h"
+#include "mapview/ViewState.h"
+#include "platform/Progress.h"
+#include "platform/Result.h"
+#include "support/BenchSupport.h"
+#include "support/MainDatabase.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The sizes of the run, in one place.
+struct Sizes {
+    int blocks = 20;          // 2D block files
+    int linesPerBlock = 1000; // every id of each block holds a line
+    int receiversPerLine = 96;
+    int sourcesPerLine = 24;
+    int lines() const { return blocks * linesPerBlock; }
+    std::int64_t points() const { return std::int64_t(lines()) * (receiversPerLine + sourcesPerLine); }
+};
+const Sizes kSizes;
+
+struct Line {
+    std::int64_t id = 0;
+    QString name;
+};
+
+CzelmorApp* g_app = nullptr;
+std::vector<Line> g_idOrder;
+std::vector<Line> g_nameOrder;
+
+[[noreturn]] void die(const char* what, const QString& why) {
+    std::fprintf(stderr, "%s: %s\n", what, qPrintable(why));
+    std::exit(1);
+}
+
+// Line names whose order alternates between blocks: the number within the block comes first.
+QString lineName(int id) {
+    const int block = (id - 1) / kSizes.linesPerBlock;
+    const int within = (id - 1) % kSizes.linesPerBlock;
+    return QStringLiteral("AL-%1-%2")
+        .arg(within, 4, 10, QLatin1Char('0'))
+        .arg(block, 2, 10, QLatin1Char('0'));
+}
+
+// The main database with the acquired lines (each counted as imported), opened by the application as a
+// separated database; then every block file made by the import's creating opening and filled through the
+// application's connection, one transaction per block.
+void prepare(CzelmorApp& app, const QString& folder) {
+    const QString mainPath = QDir(folder).filePath(QStringLiteral("seismic.db"));
+    {
+        CSqliteDB main;
+        benchsupport::createMainDatabase(main, mainPath);
+        Transaction tr(main);
+        Statement aline(main, QStringLiteral("INSERT INTO alines (xid, line, numberofrecords, numberofgfps, "
+                                             "numberofsources) VALUES (?, ?, 1, ?, ?)"));
+        for (int id = 1; id <= kSizes.lines(); ++id)
+            aline
+                .bindAll({std::int64_t(id), lineName(id), std::int64_t(kSizes.receiversPerLine),
+                          std::int64_t(kSizes.sourcesPerLine)})
+                .exec();
+        if (tr.commit() != 0) die("cannot fill the main database", tr.errorText());
+    }
+    app.m_workingDirectory = folder;
+    app.m_seismicDatabase = mainPath;
+    app.m_separated = 1;
+    app.SetDatabasePaths();
+    if (app.OpenMainDatabase(mainPath, QString()) != 1) die("cannot open", mainPath);
+
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (aproject_id, id, line_name, point_number, point_index, point_code, "
+                       "easting, northing, elevation) VALUES (0, ?, ?, ?, 1, ?, ?, ?, ?)");
+    for (int block = 0; block < kSizes.blocks; ++block) {
+        const int first = block * kSizes.linesPerBlock + 1;
+        const platform::Status made =
+            app.TrySwitchSps2DDatabase(QString::number(first), db::SpsOpening::Create);
+        if (!made) die("cannot make a block file", made.message());
+        CSqliteDB& sps = *app.m_sps2DDb;
+        Transaction tr(sps);
+        Statement receiver(sps, insert.arg(QStringLiteral("receivers")));
+        Statement source(sps, insert.arg(QStringLiteral("sources")));
+        for (int id = first; id < first + kSizes.linesPerBlock; ++id) {
+            const std::int64_t e0 = 50000000 + std::int64_t(id) * 2000;
+            const std::int64_t n0 = 500000000 + std::int64_t(id % 37) * 50000;
+            for (int p = 1; p <= kSizes.receiversPerLine; ++p)
+                receiver
+                    .bindAll({std::int64_t(id), std::int64_t(id * 100), std::int64_t(p * 100),
+                              QStringLiteral("G1"), e0 + p * 2500, n0 + p * 100, std::int64_t(1000 + p % 50)})
+                    .exec();
+            for (int p = kSizes.sourcesPerLine; p >= 1; --p)
+                source
+                    .bindAll({std::int64_t(id), std::int64_t(id * 100), std::int64_t(p * 400),
+                              QStringLiteral("E1"), e0 + p * 10000, n0 + p * 400, std::int64_t(1000)})
+                    .exec();
+        }
+        if (tr.commit() != 0) die("cannot fill a block file", tr.errorText());
+    }
+
+    for (int id = 1; id <= kSizes.lines(); ++id)
+        g_idOrder.push_back(Line{id, lineName(id)});
+    g_nameOrder = g_idOrder;
+    QCollator collator{QLocale(QLocale::Hungarian)};
+    std::sort(g_nameOrder.begin(), g_nameOrder.end(),
+              [&collator](const Line& a, const Line& b) { return collator.compare(a.name, b.name) < 0; });
+}
+
+// A command starts with no SPS file open.
+void closeSps(CzelmorApp& app) {
+    app.CloseParkedSps();
+    app.m_sps2DDb->Close();
+}
+
+// The map's load of the lines' SPS points, as the map's reload runs it.
+bool loadMap(CzelmorApp& app, const std::vector<Line>& lines) {
+    mapview::ViewState view;
+    for (const Line& line : lines)
+        view.m_spsLinesToDisplay.push_back(mapview::MapSpsLineRequest{0, line.id, 0, 0});
+    platform::NullProgress progress;
+    mapview::AppSpsConnections connections(app);
+    mapview::DisplayLoader loader(view, *app.m_mainDb, progress);
+    loader.setSpsConnections(&connections);
+    const bool loaded = loader.Load2DSpsLines() == 1;
+    benchmark::DoNotOptimize(view.vR2D.data());
+    return loaded && std::int64_t(view.vR2D.size() + view.vS2D.size()) == kSizes.points();
+}
+
+// "Check integer receiver points" over the lines, as the acquired-lines window runs it for a selection.
+bool checkIntegerReceivers(CzelmorApp& app, const std::vector<Line>& lines) {
+    int fractional = 0;
+    for (const Line& line : lines) {
+        const QString rowid = QString::number(line.id);
+        const platform::Result<CSqliteDB*> sps =
+            app.SpsFileNeverMade(db::SpsKind::TwoD, rowid)
+                ? platform::Result<CSqliteDB*>(nullptr)
+                : app::OwnerSps(app, db::SpsKind::TwoD, rowid, line.name);
+        if (!sps || !*sps) return false;
+        const platform::Result<bool> found = acquisition::LineHasFractionalReceivers(**sps, line.id);
+        if (!found) return false;
+        fractional += *found ? 1 : 0;
+    }
+    return fractional == 0;
+}
+
+// The number of database openings in the process so far (each opening takes the next serial).
+unsigned long long openingsSoFar() {
+    CSqliteDB probe;
+    probe.Open(QStringLiteral(":memory:"), QString());
+    return probe.m_openSerial;
+}
+
+// Database openings of the last walk, the probes' own left out.
+unsigned long long g_lastWalkOpenings = 0;
+
+// One timed walk from a state with no SPS file open, in milliseconds; a negative time after a failure.
+double timedWalk(const std::function<bool(CzelmorApp&, const std::vector<Line>&)>& walk,
+                 const std::vector<Line>& lines, bool ownerCheck) {
+    CzelmorApp& app = *g_app;
+    closeSps(app);
+    app.m_checkSpsOwners = ownerCheck;
+    const unsigned long long before = openingsSoFar();
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = walk(app, lines);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    g_lastWalkOpenings = openingsSoFar() - before - 1;
+    app.m_checkSpsOwners = true;
+    return ok ? ms : -1.0;
+}
+
+// Each iteration walks in id order and then in name order (and, for the check, in name order once more
+// without the owner check), back to back so that every pair sees the same machine. The iteration's time
+// is the name-order walk's; the counters hold the best time of each series, from which the ratios are
+// printed.
+void measure(benchmark::State& state, const std::function<bool(CzelmorApp&, const std::vector<Line>&)>& walk,
+             bool withoutOwner) {
+    constexpr double kNone = std::numeric_limits<double>::max();
+    double bestId = kNone, bestName = kNone, bestNameNoOwner = kNone;
+    // One untimed walk first: the files come into the page cache as they are after any earlier command.
+    timedWalk(walk, g_idOrder, true);
+    for (auto _ : state) {
+        const double id = timedWalk(walk, g_idOrder, true);
+        const double name = timedWalk(walk, g_nameOrder, true);
+        // Every block file opened once (with the owner check's own connection to each), whatever the order.
+        state.counters["name_openings"] = double(g_lastWalkOpenings);
+        const double noOwner = withoutOwner ? timedWalk(walk, g_nameOrder, false) : 0.0;
+        if (id < 0 || name < 0 || noOwner < 0) {
+            state.SkipWithError("walk failed");
+            break;
+        }
+        bestId = std::min(bestId, id);
+        bestName = std::min(bestName, name);
+        if (withoutOwner) bestNameNoOwner = std::min(bestNameNoOwner, noOwner);
+        state.SetIterationTime(name / 1e3);
+    }
+    state.counters["id_ms"] = bestId;
+    state.counters["name_ms"] = bestName;
+    if (withoutOwner) state.counters["name_no_owner_ms"] = bestNameNoOwner;
+    state.SetItemsProcessed(state.iterations() * kSizes.lines());
+}
+
+void BM_MapLoadSpsLines(benchmark::State& state) {
+    measure(state, loadMap, false);
+}
+
+void BM_CheckIntegerReceivers(benchmark::State& state) {
+    measure(state, checkIntegerReceivers, true);
+}
+
+BENCHMARK(BM_MapLoadSpsLines)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_CheckIntegerReceivers)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+void report(const benchsupport::Results& results) {
+    const auto ratio = [&](const char* what, const std::string& run, const char* measured,
+                           const char* baseline, double target) {
+        const double m = results.counter(run, measured);
+        const double b = results.counter(run, baseline);
+        if (m <= 0 || b <= 0) return;
+        std::printf("%s: %.1f ms vs %.1f ms, ratio %.2f (target <= %.2f), %u cores\n", what, m, b, m / b,
+                    target, benchsupport::cores());
+    };
+    const std::string map = "BM_MapLoadSpsLines/iterations:5/manual_time";
+    const std::string check = "BM_CheckIntegerReceivers/iterations:5/manual_time";
+    ratio("map's load, name order / id order", map, "name_ms", "id_ms", 1.2);
+    ratio("Check integer receiver points, name order / id order", check, "name_ms", "id_ms", 1.2);
+    ratio("Check integer receiver points in name order, with / without the owner check", check, "name_ms",
+          "name_no_owner_ms", 1.05);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchsupport::useOffscreenPlatform();
+    QApplication qt(argc, argv);
+    benchsupport::useCLocale();
+    QTemporaryDir dir;
+    benchsupport::keepSettingsIn(dir.path());
+    auto app = std::make_unique<CzelmorApp>();
+    g_app = app.get();
+    prepare(*app, dir.path());
+    std::printf(
+        "SQLite library: %s (%s), %u cores; %d acquired lines in %d 2D block files, %d receivers + %d "
+        "sources each\n",
+        qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(app->m_mainDb->GetLibVersion()),
+        benchsupport::cores(), kSizes.lines(), kSizes.blocks, kSizes.receiversPerLine, kSizes.sourcesPerLine);
+    benchmark::Initialize(&argc, argv);
+    benchsupport::runBenchmarks(report);
+    closeSps(*app);
+    return 0;
+}
