@@ -42,10 +42,11 @@ namespace {
 
 // The sizes of the run, in one place.
 struct Sizes {
-    int blocks = 20;          // 2D block files
-    int linesPerBlock = 1000; // every id of each block holds a line
-    int receiversPerLine = 96;
-    int sourcesPerLine = 24;
+    int blocks = benchsupport::sized(20, 2);  // 2D block files
+    int linesPerBlock = 1000;                 // every id of each block holds a line
+    int receiversPerLine = benchsupport::sized(96, 4);
+    int sourcesPerLine = benchsupport::sized(24, 2);
+    int iterations = benchsupport::sized(5, 1);
     int lines() const { return blocks * linesPerBlock; }
     std::int64_t points() const { return std::int64_t(lines()) * (receiversPerLine + sourcesPerLine); }
 };
@@ -237,8 +238,11 @@ void BM_CheckIntegerReceivers(benchmark::State& state) {
     measure(state, checkIntegerReceivers, true);
 }
 
-BENCHMARK(BM_MapLoadSpsLines)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK(BM_CheckIntegerReceivers)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_MapLoadSpsLines)->Unit(benchmark::kMillisecond)->Iterations(kSizes.iterations)->UseManualTime();
+BENCHMARK(BM_CheckIntegerReceivers)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSizes.iterations)
+    ->UseManualTime();
 
 void report(const benchsupport::Results& results) {
     const auto ratio = [&](const char* what, const std::string& run, const char* measured,
@@ -249,8 +253,9 @@ void report(const benchsupport::Results& results) {
         std::printf("%s: %.1f ms vs %.1f ms, ratio %.2f (target <= %.2f), %u cores\n", what, m, b, m / b,
                     target, benchsupport::cores());
     };
-    const std::string map = "BM_MapLoadSpsLines/iterations:5/manual_time";
-    const std::string check = "BM_CheckIntegerReceivers/iterations:5/manual_time";
+    const std::string runs = "/iterations:" + std::to_string(kSizes.iterations) + "/manual_time";
+    const std::string map = "BM_MapLoadSpsLines" + runs;
+    const std::string check = "BM_CheckIntegerReceivers" + runs;
     ratio("map's load, name order / id order", map, "name_ms", "id_ms", 1.2);
     ratio("Check integer receiver points, name order / id order", check, "name_ms", "id_ms", 1.2);
     ratio("Check integer receiver points in name order, with / without the owner check", check, "name_ms",
