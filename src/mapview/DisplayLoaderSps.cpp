@@ -9,8 +9,10 @@
 
 #include <QStringView>
 
-#include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace mapview {
@@ -47,30 +49,106 @@ const QString kContours3DSql =
 // Columns of the point statements.
 enum { P_LINE, P_POINT, P_INDEX, P_CODE, P_EASTING, P_NORTHING, P_ELEVATION };
 
-// The receiver and source statements of the SPS file last switched to. They are finalized before the
-// next file is opened, because opening another block closes the connection they were prepared on.
-struct SpsStatements {
-    bool known = false;
-    long long file = LLONG_MIN;
-    CSqliteDB* db = nullptr;
-    std::unique_ptr<Statement> receivers;
-    std::unique_ptr<Statement> sources;
+// The receivers and sources of one request, read ahead of its turn.
+struct PointRun {
+    std::vector<MapSpsPoint> points;
+    bool failed = false;
+    QString errorText;
+};
 
-    template <typename Open>
-    CSqliteDB* connect(long long fileKey, Open open, const QString& receiverSql, const QString& sourceSql) {
-        if (known && file == fileKey) return db;
-        receivers.reset();
-        sources.reset();
-        known = true;
-        file = fileKey;
-        db = open();
+struct RequestPoints {
+    bool read = false;
+    bool connected = false;
+    PointRun kinds[2]; // receivers, sources
+    // The first decrease of the receiver numbers of a 2D line.
+    bool decreased = false;
+    std::int32_t number = 0;
+    std::int32_t decreasedFrom = 0;
+};
+
+// Serves requests block by block: at the first request of an SPS file, the points of every request of that
+// file are read through one switch to it and kept until their turn, so each file is switched to once
+// whatever the order of the requests. The statements live only while their connection is current, since a
+// parked connection may be closed at any time.
+class BlockWalk {
+public:
+    // files[i]: the file of request i; requests with has[i] false read no file.
+    BlockWalk(const std::vector<long long>& files, const std::vector<char>& has)
+        : m_next(files.size(), kNone), m_points(files.size()) {
+        std::unordered_map<long long, std::size_t> last;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (!has[i]) continue;
+            const auto [it, inserted] = last.try_emplace(files[i], i);
+            if (!inserted) {
+                m_next[it->second] = i;
+                it->second = i;
+            }
+        }
+    }
+
+    // The points of request i. At the first request of its file, open() gives the connection and
+    // read(j, receivers, sources, points) reads request j of the file, false when it failed: no later
+    // request of the file is read then, since the load stops at that one.
+    template <typename Open, typename Read>
+    RequestPoints& at(std::size_t i, Open open, const QString& receiverSql, const QString& sourceSql,
+                      Read read) {
+        RequestPoints& mine = m_points[i];
+        if (mine.read) return mine;
+        CSqliteDB* db = open();
+        std::unique_ptr<Statement> receivers;
+        std::unique_ptr<Statement> sources;
         if (db) {
             receivers = std::make_unique<Statement>(*db, receiverSql);
             sources = std::make_unique<Statement>(*db, sourceSql);
         }
-        return db;
+        for (std::size_t j = i; j != kNone; j = m_next[j]) {
+            RequestPoints& points = m_points[j];
+            points.read = true;
+            points.connected = db != nullptr;
+            if (db && !read(j, *receivers, *sources, points)) break;
+        }
+        return mine;
     }
+
+    // Lets the points of request i go once they are in the map's lists.
+    void release(std::size_t i) { m_points[i] = RequestPoints{}; }
+
+private:
+    static constexpr std::size_t kNone = SIZE_MAX;
+    std::vector<std::size_t> m_next;
+    std::vector<RequestPoints> m_points;
 };
+
+// Reads the rows of one statement, bound by bind, into run through take; false when the statement failed.
+template <typename Bind, typename Take> bool readRun(Statement& st, PointRun& run, Bind bind, Take take) {
+    if (!st.ok()) {
+        run.failed = true;
+        run.errorText = st.errorText();
+        return false;
+    }
+    st.reset();
+    bind(st);
+    int rc;
+    while ((rc = st.step()) == db::SQLITE_ROW)
+        take(st);
+    if (rc != db::SQLITE_DONE) {
+        run.failed = true;
+        run.errorText = st.errorText();
+        return false;
+    }
+    st.reset();
+    return true;
+}
+
+// Moves the points of run to the end of list, each linked to its line and project.
+void appendRun(PointRun& run, DisplayList<MapSpsPoint>& list, int lineIndex, int projectIndex) {
+    for (MapSpsPoint& p : run.points) {
+        p.line_index = lineIndex;
+        if (projectIndex >= 0) p.project_index = projectIndex;
+        list.push_back(std::move(p));
+    }
+    std::vector<MapSpsPoint>().swap(run.points);
+}
 
 // The point code of the current row, without making a string of it.
 QStringView codeOf(const Statement& st) {
@@ -124,9 +202,46 @@ int DisplayLoader::Load2DSpsLines() {
     Statement alineQuery(m_db, kAlineSql);
     Statement lineQuery(m_db, kLineProjectSql);
     Statement projectQuery(m_db, kProjectSql);
-    SpsStatements sps;
 
-    for (const MapSpsLineRequest& request : requests) {
+    std::vector<long long> files(requests.size(), 0);
+    std::vector<char> hasFile(requests.size(), m_sps ? 1 : 0);
+    if (m_sps)
+        for (std::size_t i = 0; i < requests.size(); ++i)
+            files[i] = m_sps->sps2DFile(requests[i].alineId);
+    BlockWalk walk(files, hasFile);
+    // Receivers in stored order, sources in the order of their numbers, both within the line's range.
+    const auto read2D = [&requests](std::size_t j, Statement& receivers, Statement& sources,
+                                    RequestPoints& points) {
+        const MapSpsLineRequest& request = requests[j];
+        const bool limited = request.firstPoint != 0 && request.lastPoint != 0;
+        const auto inRange = [&](std::int32_t point) {
+            return !limited || (point >= request.firstPoint && point <= request.lastPoint);
+        };
+        const auto bindLine = [&request](Statement& st) { st.bind(1, std::int64_t(request.alineId)); };
+        bool havePrevious = false;
+        std::int32_t previous = 0;
+        const bool receiversRead = readRun(receivers, points.kinds[0], bindLine, [&](const Statement& st) {
+            MapSpsPoint p = pointOf(st);
+            if (!inRange(p.pointNumber)) return;
+            const std::int32_t number = p.pointNumber;
+            points.kinds[0].points.push_back(std::move(p));
+            if (havePrevious && number < previous && !points.decreased) {
+                points.decreased = true;
+                points.number = number;
+                points.decreasedFrom = previous;
+            }
+            previous = number;
+            havePrevious = true;
+        });
+        if (!receiversRead) return false;
+        return readRun(sources, points.kinds[1], bindLine, [&](const Statement& st) {
+            MapSpsPoint p = pointOf(st);
+            if (inRange(p.pointNumber)) points.kinds[1].points.push_back(std::move(p));
+        });
+    };
+
+    for (std::size_t index = 0; index < requests.size(); ++index) {
+        const MapSpsLineRequest& request = requests[index];
         if (!m_progress.step()) break;
 
         // 1. The acquired line's name.
@@ -187,58 +302,30 @@ int DisplayLoader::Load2DSpsLines() {
         line.relationsRead = 0;
         m_state.vAL.push_back(line);
 
-        // 5. The SPS file of the line; a block file that does not exist holds no points.
+        // 5. The points of the line, read with the other lines of its SPS file; a block file that does
+        // not exist holds no points.
         if (!m_sps) continue;
         const RowId alineId = request.alineId;
-        CSqliteDB* spsDb = sps.connect(
-            m_sps->sps2DFile(alineId), [&] { return m_sps->sps2DFor(alineId); }, kReceivers2DSql,
-            kSources2DSql);
-        if (!spsDb) continue;
-
-        const bool limited = request.firstPoint != 0 && request.lastPoint != 0;
-        const auto inRange = [&](std::int32_t point) {
-            return !limited || (point >= request.firstPoint && point <= request.lastPoint);
-        };
+        RequestPoints& points = walk.at(
+            index, [&] { return m_sps->sps2DFor(alineId); }, kReceivers2DSql, kSources2DSql, read2D);
+        if (!points.connected) {
+            walk.release(index);
+            continue;
+        }
 
         // 6. Receivers in stored order; the first decrease of the point numbers is reported once.
-        Statement& receivers = *sps.receivers;
-        if (!receivers.ok()) return fail(withKey(kReceivers2DSql, alineId), receivers.errorText());
-        receivers.reset();
-        receivers.bind(1, std::int64_t(alineId));
-        bool havePrevious = false;
-        bool warned = false;
-        std::int32_t previous = 0;
-        while ((rc = receivers.step()) == db::SQLITE_ROW) {
-            MapSpsPoint p = pointOf(receivers);
-            if (!inRange(p.pointNumber)) continue;
-            p.project_index = projectIndex;
-            p.line_index = lineIndex;
-            const std::int32_t number = p.pointNumber;
-            m_state.vR2D.push_back(std::move(p));
-            if (havePrevious && number < previous && !warned) {
-                warned = true;
-                warn(QString::fromLatin1(kReceiverOrder).arg(lineName).arg(number / 100).arg(previous / 100));
-            }
-            previous = number;
-            havePrevious = true;
-        }
-        if (rc != db::SQLITE_DONE) return fail(withKey(kReceivers2DSql, alineId), receivers.errorText());
-        receivers.reset();
+        appendRun(points.kinds[0], m_state.vR2D, lineIndex, projectIndex);
+        if (points.decreased)
+            warn(QString::fromLatin1(kReceiverOrder)
+                     .arg(lineName)
+                     .arg(points.number / 100)
+                     .arg(points.decreasedFrom / 100));
+        if (points.kinds[0].failed) return fail(withKey(kReceivers2DSql, alineId), points.kinds[0].errorText);
 
         // 7. Sources in the order of their point numbers.
-        Statement& sources = *sps.sources;
-        if (!sources.ok()) return fail(withKey(kSources2DSql, alineId), sources.errorText());
-        sources.reset();
-        sources.bind(1, std::int64_t(alineId));
-        while ((rc = sources.step()) == db::SQLITE_ROW) {
-            MapSpsPoint p = pointOf(sources);
-            if (!inRange(p.pointNumber)) continue;
-            p.project_index = projectIndex;
-            p.line_index = lineIndex;
-            m_state.vS2D.push_back(std::move(p));
-        }
-        if (rc != db::SQLITE_DONE) return fail(withKey(kSources2DSql, alineId), sources.errorText());
-        sources.reset();
+        appendRun(points.kinds[1], m_state.vS2D, lineIndex, projectIndex);
+        if (points.kinds[1].failed) return fail(withKey(kSources2DSql, alineId), points.kinds[1].errorText);
+        walk.release(index);
     }
 
     requests.clear();
@@ -299,53 +386,76 @@ int DisplayLoader::Load3DSpsSwathes() {
                   requests.size());
     ProgressFinisher finisher(m_progress);
 
-    SpsStatements sps;
     CodeStrings codes;
 
-    for (const MapSwath& request : requests) {
-        // A swath whose project is not among the shown 3D acquisition projects has nothing to hang on.
-        if (request.project_index >= 0 &&
-            std::size_t(request.project_index) < m_state.m_spsProjects3D.size()) {
+    // A swath whose project is not among the shown 3D acquisition projects has nothing to hang on.
+    const auto shown = [this](const MapSwath& request) {
+        return request.project_index >= 0 &&
+               std::size_t(request.project_index) < m_state.m_spsProjects3D.size();
+    };
+    const auto projectOf = [this](const MapSwath& request) {
+        return m_state.m_spsProjects3D[std::size_t(request.project_index)].project_id;
+    };
+    std::vector<long long> files(requests.size(), 0);
+    std::vector<char> hasFile(requests.size(), 0);
+    if (m_sps)
+        for (std::size_t i = 0; i < requests.size(); ++i)
+            if (shown(requests[i])) {
+                files[i] = m_sps->sps3DFile(projectOf(requests[i]));
+                hasFile[i] = 1;
+            }
+    BlockWalk walk(files, hasFile);
+    const auto read3D = [&requests, &codes](std::size_t j, Statement& receivers, Statement& sources,
+                                            RequestPoints& points) {
+        const QString& swathId = requests[j].swath_id;
+        // The id column holds numbers: a numeric key compares the same and walks the index.
+        bool numeric = false;
+        const qlonglong swathKey = swathId.trimmed().toLongLong(&numeric);
+        const auto bindSwath = [&](Statement& st) {
+            if (numeric)
+                st.bind(1, std::int64_t(swathKey));
+            else
+                st.bind(1, swathId);
+        };
+        Statement* kinds[] = {&receivers, &sources};
+        for (std::size_t k = 0; k < 2; ++k) {
+            PointRun& run = points.kinds[k];
+            if (!readRun(*kinds[k], run, bindSwath, [&](const Statement& st) {
+                    MapSpsPoint p = pointOf(st);
+                    p.point_code = codes.get(codeOf(st));
+                    run.points.push_back(std::move(p));
+                }))
+                return false;
+        }
+        return true;
+    };
+
+    for (std::size_t index = 0; index < requests.size(); ++index) {
+        const MapSwath& request = requests[index];
+        if (shown(request)) {
             const int swathIndex = int(m_state.m_swathes.size());
             MapSwath swath = request;
             swath.draw = 1;
             m_state.m_swathes.push_back(swath);
 
-            const RowId projectId = m_state.m_spsProjects3D[std::size_t(request.project_index)].project_id;
-            CSqliteDB* spsDb = nullptr;
-            if (m_sps)
-                spsDb = sps.connect(
-                    m_sps->sps3DFile(projectId), [&] { return m_sps->sps3DFor(projectId); }, kReceivers3DSql,
-                    kSources3DSql);
-            if (spsDb) {
-                const QString& swathId = request.swath_id;
-                // The id column holds numbers: a numeric key compares the same and walks the index.
-                bool numeric = false;
-                const qlonglong swathKey = swathId.trimmed().toLongLong(&numeric);
-                const struct {
-                    Statement* st;
-                    const QString* sql;
-                    DisplayList<MapSpsPoint>* list;
-                } kinds[] = {{sps.receivers.get(), &kReceivers3DSql, &m_state.m_receivers3D},
-                             {sps.sources.get(), &kSources3DSql, &m_state.m_sources3D}};
-                for (const auto& kind : kinds) {
-                    Statement& st = *kind.st;
-                    if (!st.ok()) return fail(withKey(*kind.sql, swathId), st.errorText());
-                    st.reset();
-                    if (numeric)
-                        st.bind(1, std::int64_t(swathKey));
-                    else
-                        st.bind(1, swathId);
-                    int rc;
-                    while ((rc = st.step()) == db::SQLITE_ROW) {
-                        MapSpsPoint p = pointOf(st);
-                        p.line_index = swathIndex;
-                        p.point_code = codes.get(codeOf(st));
-                        kind.list->push_back(std::move(p));
+            if (m_sps) {
+                const RowId projectId = projectOf(request);
+                RequestPoints& points = walk.at(
+                    index, [&] { return m_sps->sps3DFor(projectId); }, kReceivers3DSql, kSources3DSql,
+                    read3D);
+                if (points.connected) {
+                    const struct {
+                        const QString* sql;
+                        DisplayList<MapSpsPoint>* list;
+                    } kinds[] = {{&kReceivers3DSql, &m_state.m_receivers3D},
+                                 {&kSources3DSql, &m_state.m_sources3D}};
+                    for (std::size_t k = 0; k < 2; ++k) {
+                        PointRun& run = points.kinds[k];
+                        appendRun(run, *kinds[k].list, swathIndex, -1);
+                        if (run.failed) return fail(withKey(*kinds[k].sql, request.swath_id), run.errorText);
                     }
-                    if (rc != db::SQLITE_DONE) return fail(withKey(*kind.sql, swathId), st.errorText());
-                    st.reset();
                 }
+                walk.release(index);
             }
         }
         if (!m_progress.step()) break;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <vector>
 
 using namespace mapview;
@@ -35,6 +37,28 @@ public:
     int asked3D = 0;
 };
 
+// SPS files in blocks: the test says which file holds each id; the connections asked for are counted per
+// file, and a file without a connection holds nothing.
+class BlockSps : public SpsConnections {
+public:
+    long long sps2DFile(RowId id) const override { return fileOf(id); }
+    long long sps3DFile(RowId id) const override { return fileOf(id); }
+    CSqliteDB* sps2DFor(RowId id) override { return ask(id); }
+    CSqliteDB* sps3DFor(RowId id) override { return ask(id); }
+
+    std::function<long long(RowId)> fileOf;
+    std::map<long long, CSqliteDB*> files;
+    std::map<long long, int> asked;
+
+private:
+    CSqliteDB* ask(RowId id) {
+        const long long file = fileOf(id);
+        ++asked[file];
+        const auto it = files.find(file);
+        return it == files.end() ? nullptr : it->second;
+    }
+};
+
 struct SpsRow {
     int line;
     int point;
@@ -59,7 +83,7 @@ protected:
 
     ReloadResult reload(support::RecordingProgress& progress) {
         DisplayLoader loader(m_state, *m_db, progress);
-        loader.setSpsConnections(&m_connections);
+        loader.setSpsConnections(m_spsConnections);
         loader.setWarningSink([this](const QString& text) { m_warnings.append(text); });
         return loader.ReloadDisplayedObjects();
     }
@@ -102,6 +126,7 @@ protected:
     std::unique_ptr<CSqliteDB> m_sps2D;
     std::unique_ptr<CSqliteDB> m_sps3D;
     UnitedSps m_connections;
+    SpsConnections* m_spsConnections = &m_connections;
     ViewState m_state;
     QStringList m_warnings;
 };
@@ -454,6 +479,179 @@ TEST_P(SpsLoader, PointsAndCodesReadTheSameThroughTheServer) {
     EXPECT_EQ(remote3D.queries(), 2);
     m_connections.db2D = m_sps2D.get();
     m_connections.db3D = m_sps3D.get();
+}
+
+// Everything a load of SPS lines and swathes leaves in the map's lists, links included.
+QStringList loadedSpsLists(const ViewState& state) {
+    QStringList out;
+    for (const MapSpsProject2D& p : state.vP2DSPS)
+        out.append(QStringLiteral("P2D %1 %2 %3 %4")
+                       .arg(p.project)
+                       .arg(p.project_id)
+                       .arg(p.projectnumber)
+                       .arg(p.draw));
+    for (const MapSpsLine2D& l : state.vAL)
+        out.append(QStringLiteral("AL %1 %2 %3 %4 %5")
+                       .arg(l.line)
+                       .arg(l.line_id)
+                       .arg(l.project_id)
+                       .arg(l.project_index)
+                       .arg(l.draw));
+    for (const MapSwath& w : state.m_swathes)
+        out.append(
+            QStringLiteral("SW %1 %2 %3 %4").arg(w.project_index).arg(w.swath_id, w.swath).arg(w.draw));
+    const auto add = [&out](const char* kind, const DisplayList<MapSpsPoint>& list) {
+        for (const MapSpsPoint& p : list)
+            out.append(QStringLiteral("%1 %2/%3 %4/%5/%6 %7,%8,%9 '%10'")
+                           .arg(QLatin1String(kind))
+                           .arg(p.project_index)
+                           .arg(p.line_index)
+                           .arg(p.lineNumber)
+                           .arg(p.pointNumber)
+                           .arg(p.pointIndex)
+                           .arg(p.easting)
+                           .arg(p.northing)
+                           .arg(p.elevation)
+                           .arg(p.point_code));
+    };
+    add("R2D", state.vR2D);
+    add("S2D", state.vS2D);
+    add("R3D", state.m_receivers3D);
+    add("S3D", state.m_sources3D);
+    return out;
+}
+
+// Lines and swathes whose files alternate at every request load the same lists and warnings as when one
+// file holds them all, and each file is asked for once.
+TEST_P(SpsLoader, AlternatingBlockFilesLoadWhatOneFileLoads) {
+    const QString library = QString::fromLatin1(GetParam());
+    addProject(3, QStringLiteral("P-North"), 1234);
+    addProject(4, QStringLiteral("P-South"), 99);
+    for (RowId a = 1; a <= 7; ++a)
+        addAline(a, QStringLiteral("A-%1").arg(a));
+    addLineOfAline(10, 3, 1);
+    addLineOfAline(11, 4, 2);
+    addLineOfAline(12, 3, 4);
+
+    // Odd lines and swathes of project 71 in one block, even ones and project 72 in the other; line 7 in a
+    // block whose file does not exist, and without points in the one file.
+    auto oddA = support::createSpsDatabase(m_dir.file(QStringLiteral("2D_A.db")), library);
+    auto evenB = support::createSpsDatabase(m_dir.file(QStringLiteral("2D_B.db")), library);
+    auto swathA = support::createSpsDatabase(m_dir.file(QStringLiteral("3D_A.db")), library);
+    auto swathB = support::createSpsDatabase(m_dir.file(QStringLiteral("3D_B.db")), library);
+    const auto add2D = [&](RowId a, const char* table, const std::vector<SpsRow>& rows) {
+        addPoints(*m_sps2D, table, QString::number(a), rows);
+        addPoints(a % 2 ? *oddA : *evenB, table, QString::number(a), rows);
+    };
+    for (RowId a = 1; a <= 6; ++a) {
+        if (a == 5) continue; // a line without points
+        const int l = int(a) * 100;
+        add2D(a, "receivers",
+              {{l, 10100, 1, "", l + 1, 1, 0},
+               {l, 10200, 2, "", l + 2, 2, 0},
+               {l, 10000 + int(a), 1, "", l + 3, 3, 0},
+               {l, 10400, 1, "KL", l + 4, 4, 0},
+               {l, 10300, 1, "", l + 5, 5, 0},
+               {l, 10250, 1, "", l + 6, 6, 7}});
+        add2D(a, "sources",
+              {{l, 10300, 1, "", l, 1, 0}, {l, 10100, 1, "", l, 2, 0}, {l, 10200, 1, "", l, 3, 0}});
+    }
+    const auto add3D = [&](const QString& swath, bool inA, const char* table,
+                           const std::vector<SpsRow>& rows) {
+        addPoints(*m_sps3D, table, swath, rows);
+        addPoints(inA ? *swathA : *swathB, table, swath, rows);
+    };
+    for (int w = 31; w <= 34; ++w) {
+        add3D(QString::number(w), w % 2 == 1, "receivers",
+              {{w, 200, 1, "G", w, 1, 0}, {w, 100, 1, "H", w, 2, 0}});
+        add3D(QString::number(w), w % 2 == 1, "sources",
+              {{w, 300, 1, "S", w, 3, 0}, {w + 1, 100, 2, "", w, 4, 0}});
+    }
+
+    const auto load = [&](SpsConnections& connections) {
+        m_state.ResetDisplayLists();
+        m_warnings.clear();
+        m_spsConnections = &connections;
+        m_state.m_spsLinesToDisplay = {MapSpsLineRequest{10, 1, 0, 0},        MapSpsLineRequest{11, 2, 0, 0},
+                                       MapSpsLineRequest{0, 3, 10100, 10250}, MapSpsLineRequest{12, 4, 0, 0},
+                                       MapSpsLineRequest{0, 5, 0, 0},         MapSpsLineRequest{0, 6, 0, 0},
+                                       MapSpsLineRequest{0, 7, 0, 0},         MapSpsLineRequest{0, 3, 0, 0},
+                                       MapSpsLineRequest{0, 2, 10000, 10150}};
+        m_state.m_spsProjects3D = {MapSpsProject3D{QStringLiteral("A3D"), 71, 1},
+                                   MapSpsProject3D{QStringLiteral("B3D"), 72, 1}};
+        m_state.m_swathesToDisplay = {MapSwath{0, QStringLiteral("31"), QStringLiteral("S31"), 1},
+                                      MapSwath{1, QStringLiteral("32"), QStringLiteral("S32"), 1},
+                                      MapSwath{5, QStringLiteral("35"), QStringLiteral("stale"), 1},
+                                      MapSwath{0, QStringLiteral("33"), QStringLiteral("S33"), 1},
+                                      MapSwath{1, QStringLiteral("34"), QStringLiteral("S34"), 1}};
+        EXPECT_EQ(reload().result, 1);
+        return loadedSpsLists(m_state) + m_warnings;
+    };
+
+    m_connections.db3D = m_sps3D.get();
+    const QStringList together = load(m_connections);
+    ASSERT_EQ(m_state.vAL.size(), 9u);
+    ASSERT_EQ(m_state.m_swathes.size(), 4u);
+    EXPECT_EQ(m_warnings.size(), 6);
+
+    BlockSps blocks;
+    blocks.fileOf = [](RowId id) -> long long {
+        if (id == 71) return 31;
+        if (id == 72) return 32;
+        return id == 7 ? 9 : 1 + id % 2;
+    };
+    blocks.files = {{1, evenB.get()}, {2, oddA.get()}, {31, swathA.get()}, {32, swathB.get()}};
+    const QStringList alternating = load(blocks);
+    EXPECT_EQ(alternating, together);
+    EXPECT_EQ(blocks.asked, (std::map<long long, int>{{1, 1}, {2, 1}, {9, 1}, {31, 1}, {32, 1}}));
+}
+
+// A failed read stops the load at the first request, in the order asked, that it concerns: what came
+// before stays, and a file first needed after it is never asked for.
+TEST_P(SpsLoader, FailureInAlternatingBlocksStopsAtTheFirstRequestItConcerns) {
+    const QString library = QString::fromLatin1(GetParam());
+    for (RowId a = 1; a <= 4; ++a)
+        addAline(a, QStringLiteral("A-%1").arg(a));
+    struct Case {
+        bool dropInOdd;
+        std::size_t lines;
+        std::vector<int> receivers;
+        std::vector<int> sources;
+        std::map<long long, int> asked;
+    };
+    const Case cases[] = {
+        {true, 1, {101}, {}, {{1, 1}}},
+        {false, 2, {101, 102}, {201}, {{1, 1}, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dropInOdd);
+        auto odd =
+            support::createSpsDatabase(m_dir.file(QStringLiteral("odd%1.db").arg(c.dropInOdd)), library);
+        auto even =
+            support::createSpsDatabase(m_dir.file(QStringLiteral("even%1.db").arg(c.dropInOdd)), library);
+        for (RowId a = 1; a <= 4; ++a) {
+            CSqliteDB& db = a % 2 ? *odd : *even;
+            addPoints(db, "receivers", QString::number(a), {{1, 100 + int(a), 1, "", 1, 1, 0}});
+            addPoints(db, "sources", QString::number(a), {{1, 200 + int(a), 1, "", 1, 1, 0}});
+        }
+        support::execOrFail(c.dropInOdd ? *odd : *even, QStringLiteral("DROP TABLE sources"));
+        BlockSps blocks;
+        blocks.fileOf = [](RowId id) -> long long { return id % 2; };
+        blocks.files = {{1, odd.get()}, {0, even.get()}};
+        m_spsConnections = &blocks;
+        m_state.ResetDisplayLists();
+        m_state.m_spsLinesToDisplay = {MapSpsLineRequest{0, 1, 0, 0}, MapSpsLineRequest{0, 2, 0, 0},
+                                       MapSpsLineRequest{0, 3, 0, 0}, MapSpsLineRequest{0, 4, 0, 0}};
+        const ReloadResult r = reload();
+        EXPECT_EQ(r.result, 0);
+        EXPECT_EQ(r.outcome, Outcome::LoaderFailed);
+        EXPECT_TRUE(r.message.contains(QStringLiteral("FROM sources"))) << r.message.toStdString();
+        EXPECT_EQ(m_state.vAL.size(), c.lines);
+        EXPECT_EQ(pointNumbers(m_state.vR2D), c.receivers);
+        EXPECT_EQ(pointNumbers(m_state.vS2D), c.sources);
+        EXPECT_EQ(blocks.asked, c.asked);
+        m_spsConnections = &m_connections;
+    }
 }
 
 } // namespace
