@@ -75,6 +75,17 @@ function(zelmor_check_headers name)
   zelmor_warnings(zelmor_headers_${name})
 endfunction()
 
+# zelmor_every_library(out): every subsystem library built here (zelmor::<folder>), lowest level first.
+function(zelmor_every_library out)
+  set(libraries)
+  foreach(folder IN LISTS ZELMOR_FOLDERS)
+    if(TARGET zelmor_${folder})
+      list(APPEND libraries zelmor::${folder})
+    endif()
+  endforeach()
+  set(${out} ${libraries} PARENT_SCOPE)
+endfunction()
+
 # The level of a folder: its index in ZELMOR_FOLDER_ORDER, or -1 for a name that is not a folder.
 function(zelmor_level folder out)
   list(FIND ZELMOR_FOLDER_ORDER "${folder}" level)
