@@ -63,6 +63,20 @@ protected:
 
     RowId regionalId() const { return m_view->state().m_regionalProjectId.toLongLong(); }
 
+    // Opens the projects table with the project of the rowid selected alone.
+    void selectInProjectsTable(RowId project, CTableProjects*& window) {
+        projects::registerProjects();
+        ASSERT_TRUE(app::Windows::open(app::GlobalTable::Projects, m_frame.get()));
+        window = projects::GlobalTableProjects::instance().window();
+        ASSERT_NE(window, nullptr);
+        CListCtrlEx& list = *window->list();
+        list.clearSelection();
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            if (list.GetCellText(r, projects::PC_ROWID) == QString::number(project))
+                list.SetItemSelected(r, true);
+        ASSERT_EQ(list.GetSelectedCount(), 1);
+    }
+
     // The regional project "R" made from L-10 and L-12; the map shows the two copies.
     void createR() {
         show({10, 12});
@@ -571,15 +585,8 @@ TEST_F(RegionalCommands, LinesDeletedWithTheirProjectLeaveTheMap) {
     exec(QStringLiteral("UPDATE lines SET project_id = 4 WHERE rowid = 12"));
     ASSERT_NO_FATAL_FAILURE(showThreeLines());
     ASSERT_EQ(m_view->state().vP2D.size(), 2u);
-    projects::registerProjects();
-    ASSERT_TRUE(app::Windows::open(app::GlobalTable::Projects, m_frame.get()));
-    CTableProjects* window = projects::GlobalTableProjects::instance().window();
-    ASSERT_NE(window, nullptr);
-    CListCtrlEx& list = *window->list();
-    list.clearSelection();
-    for (int r = 0; r < list.GetItemCount(); ++r)
-        if (list.GetCellText(r, projects::PC_ROWID) == QStringLiteral("4")) list.SetItemSelected(r, true);
-    ASSERT_EQ(list.GetSelectedCount(), 1);
+    CTableProjects* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(selectInProjectsTable(4, window));
     m_ui.expectMessage(QStringLiteral("Really want to delete Other '4' project?"), platform::IDYES);
     m_ui.expectMessage(
         QStringLiteral("Do you want to delete processed lines belonging to project Other '4'?"),
@@ -742,16 +749,8 @@ TEST_F(RegionalCommands, TheProjectsTableDeletingTheMapsRegionalProjectStopsItsW
         createR();
         const RowId project = regionalId();
         m_view->state().vL[0].type = LINE_TYPE_SELECTED;
-        projects::registerProjects();
-        ASSERT_TRUE(app::Windows::open(app::GlobalTable::Projects, m_frame.get()));
-        CTableProjects* window = projects::GlobalTableProjects::instance().window();
-        ASSERT_NE(window, nullptr);
-        CListCtrlEx& list = *window->list();
-        list.clearSelection();
-        for (int r = 0; r < list.GetItemCount(); ++r)
-            if (list.GetCellText(r, projects::PC_ROWID) == QString::number(project))
-                list.SetItemSelected(r, true);
-        ASSERT_EQ(list.GetSelectedCount(), 1);
+        CTableProjects* window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(selectInProjectsTable(project, window));
         m_ui.expectMessage(QStringLiteral("Really want to delete R '%1' project?").arg(project),
                            platform::IDYES);
         m_ui.expectMessage(
