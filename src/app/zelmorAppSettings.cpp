@@ -172,7 +172,20 @@ void CzelmorApp::OnChangePassword() {
 
     // What the file's entry holds before the change: another copy of the program may have changed the key
     // since this one opened the file, and stored the key that opens it now.
-    const platform::Result<QString> held = platform::credentialStore().read(DbPassName(m_seismicDatabase));
+    // A store that does not answer (a keychain service that timed out) is asked once more. While what the
+    // entry holds is unknown nothing is written: a refused change could not give the entry back, and an
+    // entry holding a key that opens nothing would lock the next start out.
+    const QString entry = DbPassName(m_seismicDatabase);
+    platform::Result<QString> held = platform::credentialStore().read(entry);
+    if (!held) held = platform::credentialStore().read(entry);
+    if (!held) {
+        ShowMessage(
+            QStringLiteral("The database key was not changed!\nThe credential store could not say which "
+                           "key it holds for the database: %1\nNothing was written: the database and "
+                           "its entry in the credential store are as they were.")
+                .arg(held.message()));
+        return;
+    }
 
     // The new key goes to the credential store before the file is re-keyed: a file keyed with a key that
     // exists only in this run's memory could not be opened again.

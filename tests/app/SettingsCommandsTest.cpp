@@ -708,9 +708,9 @@ TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInU
         const char* told;
     };
     const Case cases[] = {
+        // A store that cannot be read is not written to: nothing of the key changes.
         {"unreachable", Refusal::Unreachable, false,
-         "The database still opens with its old key, but the credential store could not take back the old "
-         "key and may keep the new key: The credential store is not available: no service"},
+         "Nothing was written: the database and its entry in the credential store are as they were."},
         {"writes fail", Refusal::WritesFail, true, "The database still opens with its old key."},
         {"loses writes", Refusal::LosesWrites, true, "The database still opens with its old key."},
         // The store took the new key, did not answer the read-back and refused the old key back.
@@ -739,7 +739,11 @@ TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInU
         }
         answerKey(ui, newKey, newKey);
         ui.expectMessage(
-            QStringLiteral("The database key was not changed!\nThe new key could not be saved: "));
+            c.refusal == Refusal::Unreachable
+                ? QStringLiteral("The database key was not changed!\nThe credential store could not "
+                                 "say which key it holds for the database: The credential store is "
+                                 "not available: no service")
+                : QStringLiteral("The database key was not changed!\nThe new key could not be saved: "));
         EXPECT_TRUE(run(kChangePassword));
         const QString told = ui.messageTexts().join(QString());
         EXPECT_TRUE(told.endsWith(QLatin1Char('\n') + QString::fromLatin1(c.told))) << told.toStdString();
@@ -809,10 +813,13 @@ TEST_F(SettingsCommands, AKeyChangeRefusedAfterAnotherCopyChangedTheKeyLeavesThe
         const char* what;
         bool secondIsTheProgram; // else a tool that re-keys the file and stores nothing
         bool storeRefuses;       // the store refuses the first copy's writes
+        int readsFail = 0;       // the first copy's first reads of the entry that fail (a timed-out keychain)
     };
     const Case cases[] = {{"second copy", true, false},
                           {"second copy, store refuses the first one's key", true, true},
-                          {"a tool that stores nothing", false, false}};
+                          {"a tool that stores nothing", false, false},
+                          {"second copy, the store's first read fails", true, false, 1},
+                          {"second copy, the store cannot be read", true, false, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         support::ScriptedUi ui;
@@ -843,6 +850,7 @@ TEST_F(SettingsCommands, AKeyChangeRefusedAfterAnotherCopyChangedTheKeyLeavesThe
 
         // The first copy's change is refused.
         store.setWritesFail(c.storeRefuses);
+        store.failNextReads(c.readsFail);
         answerKey(ui, kOne, kOne);
         ui.expectMessage(QStringLiteral("The database key was not changed!\n"));
         first.OnChangePassword();
@@ -858,10 +866,20 @@ TEST_F(SettingsCommands, AKeyChangeRefusedAfterAnotherCopyChangedTheKeyLeavesThe
         }
         EXPECT_EQ(store.value(entry()), kTwo) << told.toStdString();
         EXPECT_EQ(sqlcipherCount(first.m_seismicDatabase, store.value(entry())), QStringLiteral("36"));
-        // The first copy goes on with the key that opens the file.
-        EXPECT_EQ(first.m_dbPass, kTwo);
-        EXPECT_EQ(first.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('b')")), 1);
-        EXPECT_EQ(countriesThrough(first.m_seismicDatabase, store.value(entry())), QStringLiteral("a,b|ok"));
+        if (c.readsFail > 1) {
+            // What the entry held could not be read: nothing was written, and the text says so.
+            EXPECT_TRUE(told.contains(QStringLiteral("Nothing was written: the database and its entry in the "
+                                                     "credential store are as they were.")))
+                << told.toStdString();
+            EXPECT_EQ(first.m_dbPass, k0);
+        } else {
+            // The first copy goes on with the key that opens the file.
+            EXPECT_EQ(first.m_dbPass, kTwo);
+            EXPECT_EQ(first.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('b')")),
+                      1);
+            EXPECT_EQ(countriesThrough(first.m_seismicDatabase, store.value(entry())),
+                      QStringLiteral("a,b|ok"));
+        }
         // The next start reads the entry and opens the file.
         store.setWritesFail(false);
         second.m_mainDb->Close();
