@@ -104,18 +104,23 @@ bool CzelmorApp::InitInstance() {
     if (m_separated == 0) {
         struct United {
             const char* name;
+            db::SpsKind kind;
             QString& fileName;
             QString& path;
             int (CzelmorApp::*open)(const QString&, db::SpsOpening);
         };
-        const United united[] = {{"sps2D.db", m_sps2DName, m_sps2DPath, &CzelmorApp::OpenSps2DDatabase},
-                                 {"sps3D.db", m_sps3DName, m_sps3DPath, &CzelmorApp::OpenSps3DDatabase}};
+        const United united[] = {
+            {"sps2D.db", db::SpsKind::TwoD, m_sps2DName, m_sps2DPath, &CzelmorApp::OpenSps2DDatabase},
+            {"sps3D.db", db::SpsKind::ThreeD, m_sps3DName, m_sps3DPath, &CzelmorApp::OpenSps3DDatabase}};
         // The selection is offered once: after a Cancel the start goes on without what it could not open.
         bool offered = false;
         for (const United& sps : united) {
             sps.fileName = QString::fromLatin1(sps.name);
             sps.path = QDir(m_dbDirectory).filePath(sps.fileName);
             const bool missing = !QFileInfo::exists(sps.path);
+            // A main database that holds no SPS data of the kind never needed the file: nothing is missing,
+            // and its first import makes it.
+            if (missing && !m_networkMode && !SpsDataRecorded(sps.kind)) continue;
             // The opening says why a file is refused (another main database's, or unreadable).
             if (!missing && (this->*sps.open)(sps.path, db::SpsOpening::Existing) != 0) continue;
             // A file on the server is as the server has it; nothing chosen here changes that.

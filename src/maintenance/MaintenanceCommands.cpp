@@ -221,6 +221,11 @@ void MaintenanceCommands::OnConvertOctalFfids(QWidget* parent) {
                                   {QString::number(RelationChecks::ConvertibleCount(lines))});
     if (const int before = RelationChecks::ConvertedBeforeCount(lines); before > 0)
         question += formatText(" %1 lines converted before are left as they are.", {QString::number(before)});
+    if (const int unread = RelationChecks::NotReadCount(lines); unread > 0)
+        question +=
+            formatText(" %1 lines whose SPS file was not read are left as they are; the listing names "
+                       "them.",
+                       {QString::number(unread)});
     question += QStringLiteral(" A converted line is recorded in its SPS file and never converted again.");
     if (platform::ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
     const QString name = reportName("Convert octal FFIDs");

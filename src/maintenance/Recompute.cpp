@@ -194,6 +194,15 @@ RecomputeOutcome Recompute::CalculateAlinesGfps() {
     std::unique_ptr<SpsStatements> sps;
     QString openName = separated ? QString() : QStringLiteral("united");
     QString missingName;
+    // A united file that stayed closed since the start (refused) is tried once more: while it cannot be
+    // read, nothing is computed and the run says why, rather than calling the file missing.
+    if (const QString notRead = separated ? QString() : m_app.UnitedSpsNotRead(db::SpsKind::TwoD);
+        !notRead.isEmpty()) {
+        m_host.showError(notRead);
+        outcome.end = CheckEnd::Failed;
+        outcome.message = failureMessage(0);
+        return outcome;
+    }
     // A united file missing since the start is not made: no line is read from it.
     const bool unitedMissing = !separated && !m_app.m_sps2DDb->IsOpen();
     if (!separated && !unitedMissing) sps = std::make_unique<SpsStatements>(*m_app.m_sps2DDb, spsSql);

@@ -1,6 +1,7 @@
 #include "maintenance/RelationChecks.h"
 
 #include "acquisition/AlinesOctal.h"
+#include "app/MissingSpsFiles.h"
 #include "app/zelmorApp.h"
 #include "controls/ReportFile.h"
 #include "db/SpsBlockWalker.h"
@@ -8,6 +9,8 @@
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
 #include "maintenance/ProgressGuard.h"
+
+#include <QStringList>
 
 #include <climits>
 
@@ -210,21 +213,46 @@ int RelationChecks::ConvertedBeforeCount(const std::vector<OctalLine>& lines) {
     return count;
 }
 
-bool RelationChecks::openLineFile(std::int64_t rowid, bool& failed) {
-    failed = false;
-    if (m_app.m_separated == 0) return m_app.m_sps2DDb->IsOpen();
+int RelationChecks::NotReadCount(const std::vector<OctalLine>& lines) {
+    int count = 0;
+    for (const OctalLine& line : lines)
+        if (!line.notRead.isEmpty()) ++count;
+    return count;
+}
+
+RelationChecks::LineFile RelationChecks::openLineFile(std::int64_t rowid, QString& notRead) {
+    notRead.clear();
+    const QString id = QString::number(rowid);
+    // A file that is not there holds the relations of no line that never had SPS imported; a line whose
+    // figures came from it is not read, never taken for a line without relations.
+    const auto absent = [&]() {
+        const QString missing = m_app.MissingSpsFile(db::SpsKind::TwoD, id);
+        if (missing.isEmpty()) return LineFile::NoRelations;
+        notRead = app::SpsFileMissing(missing);
+        return LineFile::NotRead;
+    };
+    if (m_app.m_separated == 0) {
+        // A united file that stayed closed (refused at the start) is tried once a walk; while it cannot be
+        // read, no line is checked against it.
+        if (!m_unitedTried) {
+            m_unitedTried = true;
+            m_unitedNotRead = m_app.UnitedSpsNotRead(db::SpsKind::TwoD);
+        }
+        if (!m_unitedNotRead.isEmpty()) {
+            notRead = m_unitedNotRead;
+            return LineFile::NotRead;
+        }
+        return m_app.m_sps2DDb->IsOpen() ? LineFile::Open : absent();
+    }
     const int blockId = rowid < 1 || rowid > INT_MAX ? 0 : int(rowid);
     const QString name = db::SpsBlockFileName(db::SpsKind::TwoD, blockId);
-    if (name == m_open2D && m_app.m_sps2DDb->IsOpen()) return true;
+    if (name == m_open2D && m_app.m_sps2DDb->IsOpen()) return LineFile::Open;
     m_open2D.clear();
-    // Only an existing block file is read; a line without one has no relations.
-    if (!m_app.MakeSps2DPath(blockId)) return false;
-    if (!m_app.OpenSps2DDatabase(m_app.m_sps2DPath)) {
-        failed = true;
-        return false;
-    }
+    // Only an existing block file is read.
+    if (!m_app.MakeSps2DPath(blockId)) return absent();
+    if (!m_app.OpenSps2DDatabase(m_app.m_sps2DPath)) return LineFile::Failed;
     m_open2D = name;
-    return true;
+    return LineFile::Open;
 }
 
 CheckEnd RelationChecks::ScanOctalFfids(bool convert, std::vector<OctalLine>& lines) {
@@ -256,9 +284,9 @@ CheckEnd RelationChecks::ScanOctalFfids(bool convert, std::vector<OctalLine>& li
     for (const ALine& aline : alines) {
         if (!progress->step()) return CheckEnd::Cancelled;
         OctalLine line{aline.rowid, aline.name, 0, true};
-        bool failed = false;
         bool octal = true;
-        if (openLineFile(aline.rowid, failed)) {
+        const LineFile file = openLineFile(aline.rowid, line.notRead);
+        if (file == LineFile::Open) {
             Statement ffids(*m_app.m_sps2DDb, ffidSql);
             if (ffids.ok()) ffids.bind(1, aline.rowid);
             int rc = ffids.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
@@ -287,18 +315,34 @@ CheckEnd RelationChecks::ScanOctalFfids(bool convert, std::vector<OctalLine>& li
                 }
                 line.convertedBefore = *before;
             }
-        } else if (failed) {
+        } else if (file == LineFile::Failed) {
             return CheckEnd::Failed;
         }
+        // A line not read is kept to be named as such.
         if (octal) lines.push_back(line);
     }
     return CheckEnd::Completed;
 }
 
+void RelationChecks::writeNotRead(controls::ReportFile& report, const std::vector<OctalLine>& lines) {
+    // One heading for each reason, in the order the walk met them, with the names of its lines.
+    QStringList reasons;
+    for (const OctalLine& line : lines)
+        if (!line.notRead.isEmpty() && !reasons.contains(line.notRead)) reasons.append(line.notRead);
+    for (const QString& why : reasons) {
+        QString said = why;
+        said.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        report.write(formatText("\nNot checked, their SPS file was not read: %1\n", {said}));
+        for (const OctalLine& line : lines)
+            if (line.notRead == why) report.write(line.name + QLatin1Char('\n'));
+    }
+}
+
 void RelationChecks::WriteOctalList(controls::ReportFile& report, const std::vector<OctalLine>& lines) {
     report.write(u"The following lines have octal FFIDs:\n\n");
     for (const OctalLine& line : lines)
-        if (!line.convertedBefore) report.write(line.name + QLatin1Char('\n'));
+        if (!line.convertedBefore && line.notRead.isEmpty()) report.write(line.name + QLatin1Char('\n'));
+    writeNotRead(report, lines);
 }
 
 CheckEnd RelationChecks::ConvertOctalFfids(controls::ReportFile& report,
@@ -309,7 +353,9 @@ CheckEnd RelationChecks::ConvertOctalFfids(controls::ReportFile& report,
     const QString before = QStringLiteral("%1 was converted before: left as it is\n");
     const QString notConverted = QStringLiteral("%1 not converted\n");
     for (const OctalLine& line : lines) {
-        if (line.convertedBefore) {
+        if (!line.notRead.isEmpty()) {
+            // Named after the list: nothing of the line was read, nor is anything converted.
+        } else if (line.convertedBefore) {
             report.write(before.arg(line.name));
         } else if (line.ffids > 0 && !line.convertible) {
             report.write(notConverted.arg(line.name));
@@ -317,8 +363,12 @@ CheckEnd RelationChecks::ConvertOctalFfids(controls::ReportFile& report,
             // Nothing to convert: listed, as the scan found it.
             report.write(line.name + QLatin1Char('\n'));
         } else {
-            bool failed = false;
-            if (!openLineFile(line.rowid, failed)) return CheckEnd::Failed;
+            QString notRead;
+            if (openLineFile(line.rowid, notRead) != LineFile::Open) {
+                if (!notRead.isEmpty()) m_host.showError(formatText("%1: %2", {line.name, notRead}));
+                writeNotRead(report, lines);
+                return CheckEnd::Failed;
+            }
             // The same recorded unit as the acquired-lines window's repair: what either converted, the
             // other leaves alone.
             const platform::Result<acquisition::OctalConversion> conversion = acquisition::ConvertLineFfids(
@@ -335,8 +385,12 @@ CheckEnd RelationChecks::ConvertOctalFfids(controls::ReportFile& report,
             else
                 report.write(notConverted.arg(line.name));
         }
-        if (!progress->step()) return CheckEnd::Cancelled;
+        if (!progress->step()) {
+            writeNotRead(report, lines);
+            return CheckEnd::Cancelled;
+        }
     }
+    writeNotRead(report, lines);
     return CheckEnd::Completed;
 }
 

@@ -27,6 +27,9 @@ struct OctalLine {
     // An earlier conversion (of either repair) recorded the line with the FFIDs it holds: they are
     // decimal already, and a conversion leaves them as they are.
     bool convertedBefore = false;
+    // Why the line's SPS file was not read (missing while the main database holds figures from it, or
+    // refused): the line was not checked, and is neither listed as octal nor converted.
+    QString notRead;
 };
 
 // The checks of relation records that an SPS import stored wrongly: blanks inside FFIDs or source point
@@ -51,7 +54,10 @@ public:
     static int ConvertibleCount(const std::vector<OctalLine>& lines);
     // Lines a conversion leaves alone because an earlier one converted them.
     static int ConvertedBeforeCount(const std::vector<OctalLine>& lines);
-    // Writes the check listing's body: the lines converted before are decimal and not listed.
+    // Lines left unchecked because their SPS file was not read.
+    static int NotReadCount(const std::vector<OctalLine>& lines);
+    // Writes the check listing's body: the lines converted before are decimal and not listed; the lines
+    // not read are named after the list, under why their file was not read.
     static void WriteOctalList(controls::ReportFile& report, const std::vector<OctalLine>& lines);
     // Writes the conversion listing and converts every convertible line through the one recorded
     // conversion of a line (acquisition::ConvertLineFfids), each in a transaction of its own, so that a
@@ -59,14 +65,20 @@ public:
     CheckEnd ConvertOctalFfids(controls::ReportFile& report, const std::vector<OctalLine>& lines);
 
 private:
-    // Opens the block file of an acquired line unless it is open; false when it does not exist or could not
-    // be opened (failed then says so). In united mode the united file stays.
-    bool openLineFile(std::int64_t rowid, bool& failed);
+    // Where an acquired line's relations are: in its SPS file, now open on the 2D connection; nowhere (a
+    // file never made: the line had no SPS rows); not read (notRead says why); or the file could not be
+    // opened (said, and the walk ends there).
+    enum class LineFile { Open, NoRelations, NotRead, Failed };
+    LineFile openLineFile(std::int64_t rowid, QString& notRead);
+    static void writeNotRead(controls::ReportFile& report, const std::vector<OctalLine>& lines);
     void showStatementError(const QString& sql, const QString& message);
 
     CzelmorApp& m_app;
     CheckHost& m_host;
     QString m_open2D;
+    // United mode: the united 2D file was tried once in this walk, and why it was not read.
+    bool m_unitedTried = false;
+    QString m_unitedNotRead;
 };
 
 } // namespace maintenance

@@ -206,7 +206,11 @@ TEST_F(Startup, UserVersionComesFromTheDatabase) {
 }
 
 TEST_F(Startup, UnitedModeLeavesAMissingSpsFileUnmadeUntilAnImportWhenTheSelectionIsCancelled) {
-    prepareSettings();
+    const QString main = prepareSettings();
+    // The main database holds figures of 3D SPS rows (a swath of project 2): its united file should be there.
+    support::execOrFail(
+        *support::createMainDatabase(main),
+        QStringLiteral("INSERT INTO swathes (aproject_id, swath, numberofffids) VALUES (2, 'S1', 10)"));
     Profile::writeSettingInt(QStringLiteral("separated"), 0);
     const QString sps2D = m_dir.file(QStringLiteral("sps2D.db"));
     const QString sps3D = m_dir.file(QStringLiteral("sps3D.db"));
@@ -244,7 +248,9 @@ TEST_F(Startup, UnitedModeLeavesAMissingSpsFileUnmadeUntilAnImportWhenTheSelecti
 }
 
 TEST_F(Startup, UnitedModeWithAMissingSpsFileAndANewDatabaseAsksForARestart) {
-    prepareSettings();
+    const QString main = prepareSettings();
+    support::execOrFail(*support::createMainDatabase(main),
+                        QStringLiteral("INSERT INTO alines (line, numberofrecords) VALUES ('L-1', 12)"));
     const QString other = makeMainFile(QStringLiteral("other.db"));
     Profile::writeSettingInt(QStringLiteral("separated"), 0);
     CzelmorApp& app = makeApp();
@@ -259,6 +265,82 @@ TEST_F(Startup, UnitedModeWithAMissingSpsFileAndANewDatabaseAsksForARestart) {
     EXPECT_EQ(m_ui.exitCodes(), std::vector<int>{0});
     EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("sps2D.db"))));
     EXPECT_EQ(Profile::settingString(QStringLiteral("seismicDatabase")), other);
+}
+
+// A united file is missing only where the main database holds figures computed from its rows. A database
+// that never had 3D SPS imported starts without sps3D.db and without a word, every time; its first 3D
+// import makes the file, which the next start opens. A swath with counts or a 3D envelope says that 3D
+// rows were loaded: the file is said missing as before, and the selection offered.
+TEST_F(Startup, UnitedModeWithoutSpsDataOfAKindStartsWithoutTheSelection) {
+    const struct {
+        const char* what;
+        const char* sql; // what the main database holds of 3D SPS data
+        bool missing;
+    } cases[] = {
+        {"no 3D data", "INSERT INTO aprojects3D (project) VALUES ('P3')", false},
+        {"a swath with counts",
+         "INSERT INTO swathes (aproject_id, swath, numberofreceivers) VALUES (1,'S',4)", true},
+        {"an envelope", "INSERT INTO contoures3D (project_id, easting, northing) VALUES (1, 10, 20)", true},
+    };
+    const QString sps2D = m_dir.file(QStringLiteral("sps2D.db"));
+    const QString sps3D = m_dir.file(QStringLiteral("sps3D.db"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(m_dir.file(QStringLiteral("main.db")));
+        QFile::remove(sps2D);
+        QFile::remove(sps3D);
+        const QString main = prepareSettings();
+        {
+            auto db = support::createMainDatabase(main);
+            support::execOrFail(*db,
+                                QStringLiteral("INSERT INTO alines (line, numberofrecords) VALUES ('L', 5)"));
+            support::execOrFail(*db, QString::fromLatin1(c.sql));
+        }
+        support::createSpsDatabase(sps2D)->Close();
+        Profile::writeSettingInt(QStringLiteral("separated"), 0);
+        for (int start = 1; start <= 3; ++start) {
+            SCOPED_TRACE(start);
+            support::ScriptedUi ui;
+            bool offered = false;
+            if (c.missing)
+                ui.onModal<CSelectDatabase>([&offered](CSelectDatabase& d) {
+                    offered = true;
+                    d.reject();
+                    return d.result();
+                });
+            CzelmorApp& app = makeApp();
+            ASSERT_TRUE(app.InitInstance()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(ui.messages().empty()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(offered, c.missing);
+            EXPECT_TRUE(app.m_sps2DDb->IsOpen());
+            EXPECT_FALSE(app.m_sps3DDb->IsOpen());
+            EXPECT_FALSE(QFileInfo::exists(sps3D));
+            if (c.missing) {
+                m_app.reset();
+                app::Windows::reset();
+                break;
+            }
+            // Nothing is missing: a command over project 1 finds no file that was ever made.
+            EXPECT_TRUE(app.SpsFileNeverMade(db::SpsKind::ThreeD, QStringLiteral("1")));
+            EXPECT_EQ(app.MissingSpsFile(db::SpsKind::ThreeD, QStringLiteral("1")), QString());
+            if (start == 3) {
+                // The first import's opening makes the file.
+                ASSERT_TRUE(app.TrySwitchSps3DDatabase(QStringLiteral("1"), db::SpsOpening::Create).ok());
+                EXPECT_TRUE(QFileInfo::exists(sps3D));
+            }
+            m_app.reset();
+            app::Windows::reset();
+        }
+        if (c.missing) continue;
+        // The next start opens the file the import made, without a word.
+        support::ScriptedUi ui;
+        CzelmorApp& app = makeApp();
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(ui.messages().empty()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(app.m_sps3DDb->IsOpen());
+        m_app.reset();
+        app::Windows::reset();
+    }
 }
 
 // A file manager's copy of the main database beside the original finds united SPS files that belong to the

@@ -5,11 +5,14 @@
 
 #include "acquisition/AlinesOctal.h"
 #include "app/CommandTable.h"
+#include "db/SpsOwner.h"
 #include "maintenance/MaintenanceCommands.h"
 #include "maintenance/RelationChecks.h"
 #include "support/KillingUi.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -79,6 +82,10 @@ protected:
         }
         return *m_commands;
     }
+    static QByteArray readBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     std::unique_ptr<app::CommandTable> m_commands;
 };
 
@@ -139,6 +146,67 @@ TEST_P(RelationChecksTest, OctalLinesAreTheLinesWithoutEightOrNineInLineNameOrde
         m_app->m_dbModificationTime);
     EXPECT_EQ(masked(reportStartingWith(s("Check octal FFIDs_"))),
               masked(header + s("The following lines have octal FFIDs:\n\nA\nC\nD\nE\nF\n")));
+}
+
+// A line whose SPS file was not read is named as such and never taken for a line without relations (which
+// would list it as octal): the united file that stayed closed at the start because it belongs to another
+// main database in the folder, and a block file that is gone while the main database holds the figures
+// of the line's rows. A line that never had SPS imported is still listed, as before. The conversion
+// leaves the unread lines alone and the listing names them.
+TEST_P(RelationChecksTest, LinesWhoseSpsFileWasNotReadAreNamedAndNeverListedAsOctal) {
+    // A (1, 2, 17) could be octal; B (1238) is decimal; C (block 1001) never had SPS imported.
+    exec(main(), "INSERT INTO alines (xid, line, numberofrecords) VALUES (1,'A',3),(2,'B',1)");
+    exec(main(), "INSERT INTO alines (xid, line) VALUES (1001,'C')");
+    const char* rows = "INSERT INTO relations (id, field_record_number) VALUES (1,1),(1,2),(1,17),(2,1238)";
+    const QString header = s("The following lines have octal FFIDs:\n\n");
+    for (const bool united : {true, false}) {
+        SCOPED_TRACE(united ? "united file of another main database" : "block file gone");
+        const QString file = m_dir.file(s(united ? "sps2D.db" : "2DSPS_00001_01000.db"));
+        QString why;
+        if (united) {
+            m_app->m_separated = 0;
+            spsFile("sps2D.db", {rows});
+            // The file was made beside another main database of the folder, which it belongs to.
+            auto other = support::createMainDatabase(m_dir.file(s("other.db")), QString(), library());
+            db::spsOwner::EnsureIdentity(*other);
+            auto sps = open("sps2D.db");
+            ASSERT_EQ(db::spsOwner::Record(*sps, db::spsOwner::OwnerOf(*other)), QString());
+            sps->Close();
+            other->Close();
+            // The start's opening refuses it, and the file stays closed.
+            m_ui.expectMessage(s("other.db"));
+            EXPECT_EQ(m_app->OpenSps2DDatabase(file), 0);
+            why = m_ui.messageTexts().last();
+            why.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        } else {
+            m_app->m_separated = 1;
+            why = s("SPS file missing (2DSPS_00001_01000.db)");
+        }
+        const QByteArray before = united ? readBytes(file) : QByteArray();
+        // In the united file that was not read, C might have rows too.
+        const QString notRead = s("\nNot checked, their SPS file was not read: %1\nA\nB\n%2")
+                                    .arg(why, united ? s("C\n") : QString());
+        const QString neverHad = united ? QString() : s("C\n");
+        EXPECT_TRUE(commands().execute(34298));
+        const QString checked = reportStartingWith(s("Check octal FFIDs_"));
+        EXPECT_TRUE(checked.endsWith(header + neverHad + notRead)) << checked.toStdString();
+        m_ui.expectMessage(
+            s("Convert the FFIDs of 0 lines from octal to decimal? %1 lines whose SPS file was "
+              "not read are left as they are; the listing names them.")
+                .arg(united ? 3 : 2),
+            platform::IDYES);
+        EXPECT_TRUE(commands().execute(34313));
+        const QString converted = reportStartingWith(s("Convert octal FFIDs_"));
+        EXPECT_TRUE(converted.endsWith(
+            s("The octal FFIDs of the following lines are converted to decimal:\n\n") + neverHad + notRead))
+            << converted.toStdString();
+        EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(m_dir.file(s("2DSPS_00001_01000.db"))));
+        if (united) EXPECT_EQ(readBytes(file), before);
+        for (const QString& name : QDir(m_dir.path()).entryList({s("*FFIDs_*")}, QDir::Files))
+            QFile::remove(m_dir.file(name));
+        QFile::remove(file);
+    }
 }
 
 TEST(OctalFfid, OnlyTextsOfAtMostTenOctalDigitsConvert) {
