@@ -34,4 +34,15 @@ platform::Result<CSqliteDB*> OwnerSps(CzelmorApp& app, db::SpsKind kind, const Q
 platform::Result<QString> SpsFileToDeleteFrom(CzelmorApp& app, db::SpsKind kind, const QString& id,
                                               const QString& name, bool neverMade);
 
+// Whether the main database holds figures of SPS rows of the kind (record counts of an acquired line, a
+// swath's counts, a 3D envelope): whether the united file of the kind ever had rows loaded. A look-up that
+// fails counts as rows there.
+bool SpsDataRecorded(CzelmorApp& app, db::SpsKind kind);
+
+// United mode: why the united SPS file of the kind cannot be read now, naming the file. Empty when it is
+// open or opens now (one refused at the start, or since, is tried again), in separated mode, and when it is
+// not there (MissingSpsFile and SpsFileNeverMade tell the owners of such a file apart). A command over many
+// owners asks once and names each owner as not read, never as one without SPS rows.
+QString UnitedSpsNotRead(CzelmorApp& app, db::SpsKind kind);
+
 } // namespace app

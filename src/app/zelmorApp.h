@@ -147,11 +147,6 @@ public:
     // nothing computed from it. Nothing is missing then: a delete goes on with the main database's rows
     // alone, a recount finds nothing to count, and no file is made.
     bool SpsFileNeverMade(db::SpsKind kind, const QString& id) const;
-    // United mode: why the united SPS file of the kind cannot be read now, naming the file; empty when it
-    // is open, when it opens now (one refused at the start, or since, is tried again), in separated mode,
-    // and when it is not there (MissingSpsFile and SpsFileNeverMade tell the owners of such a file apart).
-    // A command over many owners asks once and names each owner as not read, never as one without rows.
-    QString UnitedSpsNotRead(db::SpsKind kind);
     // Separated mode only, and only when the block file exists.
     int OpenExistingSps2DDatabase(int id);
     int OpenExistingSps3DDatabase(int id);
@@ -424,8 +419,6 @@ private:
     QString AbsentSpsFile(db::SpsKind kind, const QString& id) const;
     // Whether the main database holds figures computed from the owner's SPS rows (a failed look-up counts).
     bool SpsRowsCounted(db::SpsKind kind, const QString& id) const;
-    // The same for any owner of the kind: whether the united file of the kind ever had rows loaded.
-    bool SpsDataRecorded(db::SpsKind kind) const;
     int OpenExistingSps(db::SpsKind kind, int id);
     // Closes the SPS connection of kind after a refused id or file.
     void ForgetSps(db::SpsKind kind);

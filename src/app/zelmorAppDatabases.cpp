@@ -340,21 +340,6 @@ bool CzelmorApp::SpsRowsCounted(SpsKind kind, const QString& id) const {
     return counted.columnInt64(0) > 0;
 }
 
-bool CzelmorApp::SpsDataRecorded(SpsKind kind) const {
-    const QString sql =
-        kind == SpsKind::TwoD
-            ? QStringLiteral(
-                  "SELECT EXISTS (SELECT 1 FROM alines WHERE numberofrecords > 0 OR numberofgfps > 0 "
-                  "OR numberofsources > 0)")
-            : QStringLiteral(
-                  "SELECT EXISTS (SELECT 1 FROM swathes WHERE numberofffids > 0 OR numberofreceivers "
-                  "> 0 OR numberofsources > 0 OR numberofrl > 0) OR EXISTS (SELECT 1 FROM contoures3D)");
-    Statement counted(*m_mainDb, sql);
-    // A look-up that fails keeps the file counted as needed: rows may be there.
-    if (!counted.ok() || counted.step() != db::SQLITE_ROW) return true;
-    return counted.columnInt64(0) != 0;
-}
-
 QString CzelmorApp::MissingSpsFile(SpsKind kind, const QString& id) const {
     const QString name = AbsentSpsFile(kind, id);
     return !name.isEmpty() && SpsRowsCounted(kind, id) ? name : QString();
@@ -362,16 +347,6 @@ QString CzelmorApp::MissingSpsFile(SpsKind kind, const QString& id) const {
 
 bool CzelmorApp::SpsFileNeverMade(SpsKind kind, const QString& id) const {
     return !AbsentSpsFile(kind, id).isEmpty() && !SpsRowsCounted(kind, id);
-}
-
-QString CzelmorApp::UnitedSpsNotRead(SpsKind kind) {
-    if (m_separated != 0) return QString();
-    const CSqliteDB* db = kind == SpsKind::TwoD ? m_sps2DDb.get() : m_sps3DDb.get();
-    if (db && db->IsOpen()) return QString();
-    const QString name = QLatin1String(kind == SpsKind::TwoD ? db::kUnitedSps2DName : db::kUnitedSps3DName);
-    if (!m_networkMode && !QFileInfo::exists(QDir(m_dbDirectory).filePath(name))) return QString();
-    const Status opened = TrySwitchSps(kind, QString(), SpsOpening::Existing);
-    return opened ? QString() : opened.message();
 }
 
 int CzelmorApp::OpenExistingSps(SpsKind kind, int id) {

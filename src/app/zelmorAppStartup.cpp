@@ -3,6 +3,7 @@
 
 #include "app/BuildDate.h"
 #include "app/MainFrame.h"
+#include "app/MissingSpsFiles.h"
 #include "app/Title.h"
 #include "db/Factory.h"
 #include "platform/Ui.h"
@@ -120,7 +121,7 @@ bool CzelmorApp::InitInstance() {
             const bool missing = !QFileInfo::exists(sps.path);
             // A main database that holds no SPS data of the kind never needed the file: nothing is missing,
             // and its first import makes it.
-            if (missing && !m_networkMode && !SpsDataRecorded(sps.kind)) continue;
+            if (missing && !m_networkMode && !app::SpsDataRecorded(*this, sps.kind)) continue;
             // The opening says why a file is refused (another main database's, or unreadable).
             if (!missing && (this->*sps.open)(sps.path, db::SpsOpening::Existing) != 0) continue;
             // A file on the server is as the server has it; nothing chosen here changes that.

@@ -196,7 +196,7 @@ RecomputeOutcome Recompute::CalculateAlinesGfps() {
     QString missingName;
     // A united file that stayed closed since the start (refused) is tried once more: while it cannot be
     // read, nothing is computed and the run says why, rather than calling the file missing.
-    if (const QString notRead = separated ? QString() : m_app.UnitedSpsNotRead(db::SpsKind::TwoD);
+    if (const QString notRead = separated ? QString() : app::UnitedSpsNotRead(m_app, db::SpsKind::TwoD);
         !notRead.isEmpty()) {
         m_host.showError(notRead);
         outcome.end = CheckEnd::Failed;

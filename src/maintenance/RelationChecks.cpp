@@ -236,7 +236,7 @@ RelationChecks::LineFile RelationChecks::openLineFile(std::int64_t rowid, QStrin
         // read, no line is checked against it.
         if (!m_unitedTried) {
             m_unitedTried = true;
-            m_unitedNotRead = m_app.UnitedSpsNotRead(db::SpsKind::TwoD);
+            m_unitedNotRead = app::UnitedSpsNotRead(m_app, db::SpsKind::TwoD);
         }
         if (!m_unitedNotRead.isEmpty()) {
             notRead = m_unitedNotRead;
@@ -283,7 +283,7 @@ CheckEnd RelationChecks::ScanOctalFfids(bool convert, std::vector<OctalLine>& li
     const QString ffidSql = QStringLiteral("SELECT field_record_number FROM relations WHERE id = ?");
     for (const ALine& aline : alines) {
         if (!progress->step()) return CheckEnd::Cancelled;
-        OctalLine line{aline.rowid, aline.name, 0, true};
+        OctalLine line{aline.rowid, aline.name, 0, true, false, QString()};
         bool octal = true;
         const LineFile file = openLineFile(aline.rowid, line.notRead);
         if (file == LineFile::Open) {

@@ -7,6 +7,7 @@
 #include "app/CommandTable.h"
 #include "db/SpsOwner.h"
 #include "maintenance/MaintenanceCommands.h"
+#include "maintenance/Recompute.h"
 #include "maintenance/RelationChecks.h"
 #include "support/KillingUi.h"
 
@@ -157,15 +158,16 @@ TEST_P(RelationChecksTest, LinesWhoseSpsFileWasNotReadAreNamedAndNeverListedAsOc
     // A (1, 2, 17) could be octal; B (1238) is decimal; C (block 1001) never had SPS imported.
     exec(main(), "INSERT INTO alines (xid, line, numberofrecords) VALUES (1,'A',3),(2,'B',1)");
     exec(main(), "INSERT INTO alines (xid, line) VALUES (1001,'C')");
-    const char* rows = "INSERT INTO relations (id, field_record_number) VALUES (1,1),(1,2),(1,17),(2,1238)";
+    const char* relations =
+        "INSERT INTO relations (id, field_record_number) VALUES (1,1),(1,2),(1,17),(2,1238)";
     const QString header = s("The following lines have octal FFIDs:\n\n");
-    for (const bool united : {true, false}) {
+    for (const bool united : {false, true}) {
         SCOPED_TRACE(united ? "united file of another main database" : "block file gone");
         const QString file = m_dir.file(s(united ? "sps2D.db" : "2DSPS_00001_01000.db"));
         QString why;
         if (united) {
             m_app->m_separated = 0;
-            spsFile("sps2D.db", {rows});
+            spsFile("sps2D.db", {relations});
             // The file was made beside another main database of the folder, which it belongs to.
             auto other = support::createMainDatabase(m_dir.file(s("other.db")), QString(), library());
             db::spsOwner::EnsureIdentity(*other);
@@ -202,7 +204,20 @@ TEST_P(RelationChecksTest, LinesWhoseSpsFileWasNotReadAreNamedAndNeverListedAsOc
             << converted.toStdString();
         EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(QFileInfo::exists(m_dir.file(s("2DSPS_00001_01000.db"))));
-        if (united) EXPECT_EQ(readBytes(file), before);
+        if (united) {
+            EXPECT_EQ(readBytes(file), before);
+            // The recount of the lines' figures says why the file was not read, never that it is missing,
+            // and keeps the figures stored.
+            const maintenance::RecomputeOutcome recount =
+                maintenance::Recompute(*m_app, m_host).CalculateAlinesGfps();
+            EXPECT_EQ(recount.end, CheckEnd::Failed);
+            ASSERT_EQ(m_host.errors().size(), 1);
+            QString said = m_host.errors().first();
+            EXPECT_EQ(said.replace(QLatin1Char('\n'), QLatin1Char(' ')), why);
+            EXPECT_EQ(rows(main(), "SELECT line, numberofrecords FROM alines ORDER BY line"),
+                      (QStringList{"A|3", "B|1", "C|"}));
+            EXPECT_EQ(readBytes(file), before);
+        }
         for (const QString& name : QDir(m_dir.path()).entryList({s("*FFIDs_*")}, QDir::Files))
             QFile::remove(m_dir.file(name));
         QFile::remove(file);
