@@ -3,6 +3,7 @@
 #include "app/MissingSpsFiles.h"
 #include "app/zelmorApp.h"
 #include "db/SpsBlocks.h"
+#include "platform/Result.h"
 #include "platform/Ui.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ CSqliteDB* AppSpsConnections::connection(db::SpsKind kind, RowId id) {
     const QString idText = QString::number(id);
     if (m_app.m_separated == 0) {
         if (db && db->IsOpen()) return db;
-        return missing(kind, idText);
+        return closedUnited(kind, idText);
     }
     if (!blockId(id)) return nullptr;
     // A missing block file holds no points to draw and is never made here; it is passed over before the
@@ -74,6 +75,31 @@ CSqliteDB* AppSpsConnections::connection(db::SpsKind kind, RowId id) {
     }
     refused = 0;
     return db && db->IsOpen() ? db : nullptr;
+}
+
+CSqliteDB* AppSpsConnections::closedUnited(db::SpsKind kind, const QString& id) {
+    const bool twoD = kind == db::SpsKind::TwoD;
+    const QString path =
+        QDir(m_app.m_dbDirectory).filePath(QLatin1String(twoD ? db::kUnitedSps2DName : db::kUnitedSps3DName));
+    // A file on the server is as the server has it; one not there is missing, or was never made.
+    if (m_app.m_networkMode || !QFileInfo::exists(path)) return missing(kind, id);
+    // The file stayed closed at the start (another main database's, or not readable then). It is tried
+    // once a load, since what kept it closed may be gone; otherwise its points are named as not read,
+    // so that its lines are not taken for lines without SPS data.
+    bool& refused = twoD ? m_unitedRefused2D : m_unitedRefused3D;
+    if (!refused) {
+        const platform::Status opened =
+            twoD ? m_app.TrySwitchSps2DDatabase(id) : m_app.TrySwitchSps3DDatabase(id);
+        CSqliteDB* db = twoD ? m_app.m_sps2DDb.get() : m_app.m_sps3DDb.get();
+        if (opened && db && db->IsOpen()) return db;
+        refused = true;
+        platform::ui().messageBox(
+            QStringLiteral("%1 was not read: the map shows its %2 without their SPS points.\n%3")
+                .arg(QDir::toNativeSeparators(path),
+                     twoD ? QStringLiteral("lines") : QStringLiteral("swathes"), opened.message()));
+    }
+    m_saidWhy = true;
+    return nullptr;
 }
 
 CSqliteDB* AppSpsConnections::missing(db::SpsKind kind, const QString& id) {

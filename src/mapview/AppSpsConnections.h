@@ -25,11 +25,15 @@ public:
     void newLoad() override {
         m_refused2D = 0;
         m_refused3D = 0;
+        m_unitedRefused2D = false;
+        m_unitedRefused3D = false;
         m_saidMissing.clear();
     }
 
 private:
     CSqliteDB* connection(db::SpsKind kind, RowId id);
+    // A united file that is not open: opened when it can be now, else named as not read, once a load.
+    CSqliteDB* closedUnited(db::SpsKind kind, const QString& id);
     // No connection for an owner whose SPS file is not there; a file gone with counted rows is said.
     CSqliteDB* missing(db::SpsKind kind, const QString& id);
 
@@ -38,6 +42,9 @@ private:
     // The block file refused last in this load, of each kind (0: none), so that it is said once.
     long long m_refused2D = 0;
     long long m_refused3D = 0;
+    // Whether the closed united file of each kind was named as not read in this load.
+    bool m_unitedRefused2D = false;
+    bool m_unitedRefused3D = false;
     // The missing files named in this load.
     std::set<QString> m_saidMissing;
 };

@@ -6,6 +6,9 @@
 
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
+#include "platform/Progress.h"
+
+#include <QString>
 
 #include <QStringView>
 
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace mapview {
@@ -49,81 +53,28 @@ const QString kContours3DSql =
 // Columns of the point statements.
 enum { P_LINE, P_POINT, P_INDEX, P_CODE, P_EASTING, P_NORTHING, P_ELEVATION };
 
-// The receivers and sources of one request, read ahead of its turn.
-struct PointRun {
-    std::vector<MapSpsPoint> points;
-    bool failed = false;
-    QString errorText;
-};
-
+// How the reading of one request's points went, and the points read ahead of its turn.
 struct RequestPoints {
-    bool read = false;
-    bool connected = false;
-    PointRun kinds[2]; // receivers, sources
+    bool read = false;      // read at its turn or ahead of it, or passed over for want of a connection
+    bool stepped = false;   // its progress step is taken
+    bool connected = false; // its file gave a connection
+    std::vector<MapSpsPoint> kinds[2]; // receivers, sources read ahead of the request's turn
+    // The statement that failed (0 receivers, 1 sources; -1 none), with the engine's text.
+    int failedKind = -1;
+    QString errorText;
     // The first decrease of the receiver numbers of a 2D line.
     bool decreased = false;
     std::int32_t number = 0;
     std::int32_t decreasedFrom = 0;
 };
 
-// Serves requests block by block: at the first request of an SPS file, the points of every request of that
-// file are read through one switch to it and kept until their turn, so each file is switched to once
-// whatever the order of the requests. The statements live only while their connection is current, since a
-// parked connection may be closed at any time.
-class BlockWalk {
-public:
-    // files[i]: the file of request i; requests with has[i] false read no file.
-    BlockWalk(const std::vector<long long>& files, const std::vector<char>& has)
-        : m_next(files.size(), kNone), m_points(files.size()) {
-        std::unordered_map<long long, std::size_t> last;
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (!has[i]) continue;
-            const auto [it, inserted] = last.try_emplace(files[i], i);
-            if (!inserted) {
-                m_next[it->second] = i;
-                it->second = i;
-            }
-        }
-    }
-
-    // The points of request i. At the first request of its file, open() gives the connection and
-    // read(j, receivers, sources, points) reads request j of the file, false when it failed: no later
-    // request of the file is read then, since the load stops at that one.
-    template <typename Open, typename Read>
-    RequestPoints& at(std::size_t i, Open open, const QString& receiverSql, const QString& sourceSql,
-                      Read read) {
-        RequestPoints& mine = m_points[i];
-        if (mine.read) return mine;
-        CSqliteDB* db = open();
-        std::unique_ptr<Statement> receivers;
-        std::unique_ptr<Statement> sources;
-        if (db) {
-            receivers = std::make_unique<Statement>(*db, receiverSql);
-            sources = std::make_unique<Statement>(*db, sourceSql);
-        }
-        for (std::size_t j = i; j != kNone; j = m_next[j]) {
-            RequestPoints& points = m_points[j];
-            points.read = true;
-            points.connected = db != nullptr;
-            if (db && !read(j, *receivers, *sources, points)) break;
-        }
-        return mine;
-    }
-
-    // Lets the points of request i go once they are in the map's lists.
-    void release(std::size_t i) { m_points[i] = RequestPoints{}; }
-
-private:
-    static constexpr std::size_t kNone = SIZE_MAX;
-    std::vector<std::size_t> m_next;
-    std::vector<RequestPoints> m_points;
-};
-
-// Reads the rows of one statement, bound by bind, into run through take; false when the statement failed.
-template <typename Bind, typename Take> bool readRun(Statement& st, PointRun& run, Bind bind, Take take) {
+// Steps the rows of st, bound by bind, handing each to take; false, with the failure kept in points as
+// that of kind, when the statement failed.
+template <typename Bind, typename Take>
+bool readRows(Statement& st, RequestPoints& points, int kind, Bind bind, Take take) {
     if (!st.ok()) {
-        run.failed = true;
-        run.errorText = st.errorText();
+        points.failedKind = kind;
+        points.errorText = st.errorText();
         return false;
     }
     st.reset();
@@ -132,23 +83,159 @@ template <typename Bind, typename Take> bool readRun(Statement& st, PointRun& ru
     while ((rc = st.step()) == db::SQLITE_ROW)
         take(st);
     if (rc != db::SQLITE_DONE) {
-        run.failed = true;
-        run.errorText = st.errorText();
+        points.failedKind = kind;
+        points.errorText = st.errorText();
         return false;
     }
     st.reset();
     return true;
 }
 
-// Moves the points of run to the end of list, each linked to its line and project.
-void appendRun(PointRun& run, DisplayList<MapSpsPoint>& list, int lineIndex, int projectIndex) {
-    for (MapSpsPoint& p : run.points) {
-        p.line_index = lineIndex;
-        if (projectIndex >= 0) p.project_index = projectIndex;
-        list.push_back(std::move(p));
+// Reads the points of a load's requests through the SPS files that hold them. A request's points are read
+// at its turn, straight into the map's lists, through the file last switched to. When the next request still
+// to read lies in another file, the following requests of this file are read ahead, a bounded number of
+// points at a time, and kept until their turn: requests that alternate between files then switch between
+// them once per batch instead of once per request, and what is held ahead of its turn stays a small part
+// of the load. Each request takes one progress step, when its points are read
+// (or at its turn when there is nothing to read), so the bar moves with the reading and a Cancel is seen
+// within a line of it. The statements live only while their connection is current, since switching to
+// another file may close it.
+//
+// open(i) gives the connection of request i's file (nullptr for none); read(i, receivers, sources, points,
+// push) reads request i, handing each point to push(kind, point), and says false when a statement failed.
+template <typename Open, typename Read> class PointWalk {
+public:
+    // files[i]: the file of request i; requests with has[i] false read no file.
+    PointWalk(std::vector<long long> files, std::vector<char> has, const QString& receiverSql,
+              const QString& sourceSql, SpsConnections* connections, platform::Progress& progress, Open open,
+              Read read)
+        : m_files(std::move(files)), m_has(std::move(has)), m_next(m_files.size(), kNone),
+          m_points(m_files.size()), m_receiverSql(receiverSql), m_sourceSql(sourceSql),
+          m_connections(connections), m_progress(progress), m_open(std::move(open)), m_read(std::move(read)) {
+        std::unordered_map<long long, std::size_t> last;
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            if (!m_has[i]) continue;
+            const auto [it, inserted] = last.try_emplace(m_files[i], i);
+            if (!inserted) {
+                m_next[it->second] = i;
+                it->second = i;
+            }
+        }
     }
-    std::vector<MapSpsPoint>().swap(run.points);
-}
+
+    // Takes request i's progress step, unless it was taken when its points were read ahead; false once
+    // the load is cancelled.
+    bool step(std::size_t i) {
+        RequestPoints& points = m_points[i];
+        if (!points.stepped) {
+            points.stepped = true;
+            if (!m_progress.step()) m_cancelled = true;
+        }
+        return !m_cancelled;
+    }
+
+    // Request i's reading at its turn. Points read now went to direct(kind, point); points read ahead are
+    // in the record, for append().
+    template <typename Direct> RequestPoints& at(std::size_t i, Direct direct) {
+        RequestPoints& points = m_points[i];
+        if (points.read) return points;
+        points.read = true;
+        points.connected = connect(i);
+        if (points.connected && m_read(i, *m_receivers, *m_sources, points, direct)) readAhead(i);
+        return points;
+    }
+
+    // Moves the points of kind read ahead for request i to the end of list, linked to its line and, for
+    // projectIndex >= 0, its project.
+    void append(std::size_t i, int kind, DisplayList<MapSpsPoint>& list, int lineIndex, int projectIndex) {
+        std::vector<MapSpsPoint>& run = m_points[i].kinds[kind];
+        for (MapSpsPoint& p : run) {
+            p.line_index = lineIndex;
+            if (projectIndex >= 0) p.project_index = projectIndex;
+            list.push_back(std::move(p));
+        }
+        m_buffered -= run.size();
+        std::vector<MapSpsPoint>().swap(run);
+    }
+
+private:
+    static constexpr std::size_t kNone = SIZE_MAX;
+    // Points read ahead in one batch, and at most held at once whatever the number of files.
+    static constexpr std::size_t kBatchPoints = std::size_t(1) << 14;
+    static constexpr std::size_t kHeldPoints = std::size_t(1) << 20;
+
+    // Makes request i's file current; false when it gives no connection. A file refused with a word is
+    // not asked for again in this load; one that gave none silently may exist for the next id.
+    bool connect(std::size_t i) {
+        const long long file = m_files[i];
+        if (m_current && m_file == file) return true;
+        if (m_unconnected.count(file)) return false;
+        m_receivers.reset();
+        m_sources.reset();
+        m_current = false;
+        CSqliteDB* db = m_open(i);
+        if (!db) {
+            if (m_connections && m_connections->saidWhy()) m_unconnected.insert(file);
+            return false;
+        }
+        m_receivers = std::make_unique<Statement>(*db, m_receiverSql);
+        m_sources = std::make_unique<Statement>(*db, m_sourceSql);
+        m_current = true;
+        m_file = file;
+        return true;
+    }
+
+    // The first request after i whose points are still to read, or kNone.
+    std::size_t nextUnread(std::size_t i) {
+        if (m_firstUnread <= i) m_firstUnread = i + 1;
+        while (m_firstUnread < m_files.size() && (!m_has[m_firstUnread] || m_points[m_firstUnread].read ||
+                                                  m_unconnected.count(m_files[m_firstUnread])))
+            ++m_firstUnread;
+        return m_firstUnread < m_files.size() ? m_firstUnread : kNone;
+    }
+
+    // After request i was read from the current file: when the load goes on in another file, a batch of
+    // the file's following requests is read now, each taking its step.
+    void readAhead(std::size_t i) {
+        const std::size_t next = nextUnread(i);
+        if (next == kNone || m_files[next] == m_files[i]) return;
+        std::size_t batch = 0;
+        for (std::size_t j = m_next[i]; j != kNone && batch < kBatchPoints && m_buffered < kHeldPoints;
+             j = m_next[j]) {
+            RequestPoints& points = m_points[j];
+            if (points.read || !step(j)) return;
+            points.read = true;
+            points.connected = true;
+            const bool readWhole =
+                m_read(j, *m_receivers, *m_sources, points,
+                       [&points](int kind, MapSpsPoint&& p) { points.kinds[kind].push_back(std::move(p)); });
+            const std::size_t count = points.kinds[0].size() + points.kinds[1].size();
+            batch += count;
+            m_buffered += count;
+            // The load stops at that request: nothing after it in the file is needed.
+            if (!readWhole) return;
+        }
+    }
+
+    const std::vector<long long> m_files;
+    const std::vector<char> m_has;
+    std::vector<std::size_t> m_next;
+    std::vector<RequestPoints> m_points;
+    const QString& m_receiverSql;
+    const QString& m_sourceSql;
+    SpsConnections* m_connections;
+    platform::Progress& m_progress;
+    Open m_open;
+    Read m_read;
+    bool m_current = false;
+    long long m_file = 0;
+    std::unique_ptr<Statement> m_receivers;
+    std::unique_ptr<Statement> m_sources;
+    std::unordered_set<long long> m_unconnected;
+    std::size_t m_firstUnread = 0;
+    std::size_t m_buffered = 0;
+    bool m_cancelled = false;
+};
 
 // The point code of the current row, without making a string of it.
 QStringView codeOf(const Statement& st) {
@@ -208,10 +295,9 @@ int DisplayLoader::Load2DSpsLines() {
     if (m_sps)
         for (std::size_t i = 0; i < requests.size(); ++i)
             files[i] = m_sps->sps2DFile(requests[i].alineId);
-    BlockWalk walk(files, hasFile);
     // Receivers in stored order, sources in the order of their numbers, both within the line's range.
     const auto read2D = [&requests](std::size_t j, Statement& receivers, Statement& sources,
-                                    RequestPoints& points) {
+                                    RequestPoints& points, auto&& push) {
         const MapSpsLineRequest& request = requests[j];
         const bool limited = request.firstPoint != 0 && request.lastPoint != 0;
         const auto inRange = [&](std::int32_t point) {
@@ -220,11 +306,11 @@ int DisplayLoader::Load2DSpsLines() {
         const auto bindLine = [&request](Statement& st) { st.bind(1, std::int64_t(request.alineId)); };
         bool havePrevious = false;
         std::int32_t previous = 0;
-        const bool receiversRead = readRun(receivers, points.kinds[0], bindLine, [&](const Statement& st) {
+        const bool receiversRead = readRows(receivers, points, 0, bindLine, [&](const Statement& st) {
             MapSpsPoint p = pointOf(st);
             if (!inRange(p.pointNumber)) return;
             const std::int32_t number = p.pointNumber;
-            points.kinds[0].points.push_back(std::move(p));
+            push(0, std::move(p));
             if (havePrevious && number < previous && !points.decreased) {
                 points.decreased = true;
                 points.number = number;
@@ -234,15 +320,18 @@ int DisplayLoader::Load2DSpsLines() {
             havePrevious = true;
         });
         if (!receiversRead) return false;
-        return readRun(sources, points.kinds[1], bindLine, [&](const Statement& st) {
+        return readRows(sources, points, 1, bindLine, [&](const Statement& st) {
             MapSpsPoint p = pointOf(st);
-            if (inRange(p.pointNumber)) points.kinds[1].points.push_back(std::move(p));
+            if (inRange(p.pointNumber)) push(1, std::move(p));
         });
     };
+    PointWalk walk(
+        std::move(files), std::move(hasFile), kReceivers2DSql, kSources2DSql, m_sps, m_progress,
+        [&](std::size_t j) { return m_sps->sps2DFor(requests[j].alineId); }, read2D);
 
     for (std::size_t index = 0; index < requests.size(); ++index) {
         const MapSpsLineRequest& request = requests[index];
-        if (!m_progress.step()) break;
+        if (!walk.step(index)) break;
 
         // 1. The acquired line's name.
         if (!alineQuery.ok()) return fail(withKey(kAlineSql, request.alineId), alineQuery.errorText());
@@ -302,30 +391,30 @@ int DisplayLoader::Load2DSpsLines() {
         line.relationsRead = 0;
         m_state.vAL.push_back(line);
 
-        // 5. The points of the line, read with the other lines of its SPS file; a block file that does
+        // 5. The points of the line, read now or with the other lines of its SPS file; a block file that does
         // not exist holds no points.
         if (!m_sps) continue;
         const RowId alineId = request.alineId;
-        RequestPoints& points = walk.at(
-            index, [&] { return m_sps->sps2DFor(alineId); }, kReceivers2DSql, kSources2DSql, read2D);
-        if (!points.connected) {
-            walk.release(index);
-            continue;
-        }
+        const RequestPoints& points =
+            walk.at(index, [this, lineIndex, projectIndex](int kind, MapSpsPoint&& p) {
+                p.line_index = lineIndex;
+                p.project_index = projectIndex;
+                (kind == 0 ? m_state.vR2D : m_state.vS2D).push_back(std::move(p));
+            });
+        if (!points.connected) continue;
 
         // 6. Receivers in stored order; the first decrease of the point numbers is reported once.
-        appendRun(points.kinds[0], m_state.vR2D, lineIndex, projectIndex);
+        walk.append(index, 0, m_state.vR2D, lineIndex, projectIndex);
         if (points.decreased)
             warn(QString::fromLatin1(kReceiverOrder)
                      .arg(lineName)
                      .arg(points.number / 100)
                      .arg(points.decreasedFrom / 100));
-        if (points.kinds[0].failed) return fail(withKey(kReceivers2DSql, alineId), points.kinds[0].errorText);
+        if (points.failedKind == 0) return fail(withKey(kReceivers2DSql, alineId), points.errorText);
 
         // 7. Sources in the order of their point numbers.
-        appendRun(points.kinds[1], m_state.vS2D, lineIndex, projectIndex);
-        if (points.kinds[1].failed) return fail(withKey(kSources2DSql, alineId), points.kinds[1].errorText);
-        walk.release(index);
+        walk.append(index, 1, m_state.vS2D, lineIndex, projectIndex);
+        if (points.failedKind == 1) return fail(withKey(kSources2DSql, alineId), points.errorText);
     }
 
     requests.clear();
@@ -404,9 +493,8 @@ int DisplayLoader::Load3DSpsSwathes() {
                 files[i] = m_sps->sps3DFile(projectOf(requests[i]));
                 hasFile[i] = 1;
             }
-    BlockWalk walk(files, hasFile);
     const auto read3D = [&requests, &codes](std::size_t j, Statement& receivers, Statement& sources,
-                                            RequestPoints& points) {
+                                            RequestPoints& points, auto&& push) {
         const QString& swathId = requests[j].swath_id;
         // The id column holds numbers: a numeric key compares the same and walks the index.
         bool numeric = false;
@@ -418,17 +506,18 @@ int DisplayLoader::Load3DSpsSwathes() {
                 st.bind(1, swathId);
         };
         Statement* kinds[] = {&receivers, &sources};
-        for (std::size_t k = 0; k < 2; ++k) {
-            PointRun& run = points.kinds[k];
-            if (!readRun(*kinds[k], run, bindSwath, [&](const Statement& st) {
+        for (int k = 0; k < 2; ++k)
+            if (!readRows(*kinds[k], points, k, bindSwath, [&](const Statement& st) {
                     MapSpsPoint p = pointOf(st);
                     p.point_code = codes.get(codeOf(st));
-                    run.points.push_back(std::move(p));
+                    push(k, std::move(p));
                 }))
                 return false;
-        }
         return true;
     };
+    PointWalk walk(
+        std::move(files), std::move(hasFile), kReceivers3DSql, kSources3DSql, m_sps, m_progress,
+        [&](std::size_t j) { return m_sps->sps3DFor(projectOf(requests[j])); }, read3D);
 
     for (std::size_t index = 0; index < requests.size(); ++index) {
         const MapSwath& request = requests[index];
@@ -439,26 +528,22 @@ int DisplayLoader::Load3DSpsSwathes() {
             m_state.m_swathes.push_back(swath);
 
             if (m_sps) {
-                const RowId projectId = projectOf(request);
-                RequestPoints& points = walk.at(
-                    index, [&] { return m_sps->sps3DFor(projectId); }, kReceivers3DSql, kSources3DSql,
-                    read3D);
+                const RequestPoints& points = walk.at(index, [this, swathIndex](int kind, MapSpsPoint&& p) {
+                    p.line_index = swathIndex;
+                    (kind == 0 ? m_state.m_receivers3D : m_state.m_sources3D).push_back(std::move(p));
+                });
                 if (points.connected) {
-                    const struct {
-                        const QString* sql;
-                        DisplayList<MapSpsPoint>* list;
-                    } kinds[] = {{&kReceivers3DSql, &m_state.m_receivers3D},
-                                 {&kSources3DSql, &m_state.m_sources3D}};
-                    for (std::size_t k = 0; k < 2; ++k) {
-                        PointRun& run = points.kinds[k];
-                        appendRun(run, *kinds[k].list, swathIndex, -1);
-                        if (run.failed) return fail(withKey(*kinds[k].sql, request.swath_id), run.errorText);
+                    const QString* sqls[] = {&kReceivers3DSql, &kSources3DSql};
+                    DisplayList<MapSpsPoint>* lists[] = {&m_state.m_receivers3D, &m_state.m_sources3D};
+                    for (int k = 0; k < 2; ++k) {
+                        walk.append(index, k, *lists[k], swathIndex, -1);
+                        if (points.failedKind == k)
+                            return fail(withKey(*sqls[k], request.swath_id), points.errorText);
                     }
                 }
-                walk.release(index);
             }
         }
-        if (!m_progress.step()) break;
+        if (!walk.step(index)) break;
     }
 
     requests.clear();

@@ -1,6 +1,7 @@
 #include "EveryKindFixture.h"
 
 #include "db/SpsBlocks.h"
+#include "db/SpsOwner.h"
 #include "mapview/DisplayLoader.h"
 #include "mapview/DisplayedObjectsLists.h"
 #include "mapview/IlXlDensityDialog.h"
@@ -391,6 +392,56 @@ TEST_F(ObjectsDisplayed, SeparatedFilesAreReadOnlyWhenTheyExist) {
     EXPECT_EQ(s.vR2D[2].line_index, 2);
     EXPECT_EQ(s.vR2D[2].pointNumber, 400);
     EXPECT_FALSE(QFileInfo::exists(block2500));
+}
+
+// A united SPS file the start left closed (here: both belong to another main database in the folder) is
+// named as not read, with the reason, by every load that needs it; its lines and swathes are listed
+// without points, never as lines that have none.
+TEST_F(ObjectsDisplayed, AUnitedFileLeftClosedIsNamedAsNotReadByEveryLoad) {
+    requestEveryKind();
+    const QString path2D = m_app->m_sps2DDb->m_fileName;
+    const QString path3D = m_app->m_sps3DDb->m_fileName;
+    auto other = support::createMainDatabase(m_dir.file(QStringLiteral("other.db")));
+    db::spsOwner::EnsureIdentity(*other);
+    const db::spsOwner::Owner owner = db::spsOwner::OwnerOf(*other);
+    ASSERT_EQ(db::spsOwner::Record(*m_app->m_sps2DDb, owner), QString());
+    ASSERT_EQ(db::spsOwner::Record(*m_app->m_sps3DDb, owner), QString());
+    // As the start leaves them after the selection was cancelled.
+    m_app->m_sps2DDb->Close();
+    m_app->m_sps3DDb->Close();
+
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        if (load > 0) {
+            m_view->OnClearScreen();
+            app::DisplayRequests& r = m_view->requests();
+            r.m_lineIdsToDisplay = {10};
+            r.m_spsLinesToDisplay = {app::SpsLineRequest{10, 1, 0, 0}};
+            r.m_spsProjects3D = {app::SpsProjectRequest{QStringLiteral("A3D"), 7, 1}};
+            r.m_swathesToDisplay = {app::SwathRequest{0, QStringLiteral("21"), QStringLiteral("S-21"), 1}};
+        }
+        const std::size_t told = m_ui.messages().size();
+        m_ui.expectMessage(
+            QStringLiteral("%1 was not read: the map shows its lines without their SPS points.").arg(path2D));
+        m_ui.expectMessage(
+            QStringLiteral("%1 was not read: the map shows its swathes without their SPS points.")
+                .arg(path3D));
+        ASSERT_TRUE(m_view->ReloadDisplayedObjects());
+        const QStringList texts = m_ui.messageTexts();
+        ASSERT_EQ(std::size_t(texts.size()), told + 2);
+        // The reason names the main database the files belong to.
+        for (int i = 1; i <= 2; ++i)
+            EXPECT_TRUE(texts[texts.size() - i].contains(QStringLiteral("other.db")))
+                << texts[texts.size() - i].toStdString();
+        const ViewState& s = m_view->state();
+        ASSERT_EQ(s.vAL.size(), 1u);
+        EXPECT_TRUE(s.vR2D.empty());
+        EXPECT_TRUE(s.vS2D.empty());
+        ASSERT_EQ(s.m_swathes.size(), 1u);
+        EXPECT_TRUE(s.m_receivers3D.empty());
+        EXPECT_FALSE(m_app->m_sps2DDb->IsOpen());
+        EXPECT_FALSE(m_app->m_sps3DDb->IsOpen());
+    }
 }
 
 TEST_F(ObjectsDisplayed, AGoneSpsFileIsNamedOnceALoadAndOneNeverMadeIsNot) {

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 using namespace mapview;
@@ -519,6 +521,181 @@ QStringList loadedSpsLists(const ViewState& state) {
     add("R3D", state.m_receivers3D);
     add("S3D", state.m_sources3D);
     return out;
+}
+
+// The engine's work on a set of connections, counted every hundred virtual-machine steps: what a load read,
+// whatever the order it read it in.
+class EngineWork {
+public:
+    explicit EngineWork(std::vector<CSqliteDB*> dbs) : m_dbs(std::move(dbs)) {
+        for (CSqliteDB* db : m_dbs)
+            db->Api()->progress_handler(db->m_db, 100, &EngineWork::tick, this);
+    }
+    ~EngineWork() {
+        for (CSqliteDB* db : m_dbs)
+            db->Api()->progress_handler(db->m_db, 0, nullptr, nullptr);
+    }
+    EngineWork(const EngineWork&) = delete;
+    EngineWork& operator=(const EngineWork&) = delete;
+    long long count() const { return m_count; }
+
+private:
+    static int tick(void* self) {
+        ++static_cast<EngineWork*>(self)->m_count;
+        return 0;
+    }
+    std::vector<CSqliteDB*> m_dbs;
+    long long m_count = 0;
+};
+
+// Progress that keeps, at every step, the bar's position and the engine's work done so far.
+class WorkProgress : public support::RecordingProgress {
+public:
+    WorkProgress(const EngineWork& work, int cancelAtStep) : RecordingProgress(cancelAtStep), m_work(work) {}
+    bool step() override {
+        const bool goOn = RecordingProgress::step();
+        marks.emplace_back(pos(), m_work.count());
+        return goOn;
+    }
+    std::vector<std::pair<int, long long>> marks;
+
+private:
+    const EngineWork& m_work;
+};
+
+// The points of the first `lines` lines of a load, each with its line's index.
+QStringList pointsOfLines(const ViewState& state, std::size_t lines) {
+    QStringList out;
+    for (const auto* list : {&state.vR2D, &state.vS2D})
+        for (const MapSpsPoint& p : *list)
+            if (std::size_t(p.line_index) < lines)
+                out.append(QStringLiteral("%1 %2 %3 %4")
+                               .arg(QLatin1String(list == &state.vR2D ? "R" : "S"))
+                               .arg(p.line_index)
+                               .arg(p.pointNumber)
+                               .arg(p.easting));
+    return out;
+}
+
+// A load of many lines steps once per line as their points are read, whether they come from one file or
+// from block files taken in turn: the bar keeps pace with the reading, and a Cancel at an early step stops
+// the reading there, keeping the lines before it with all their points.
+TEST_P(SpsLoader, TheBarFollowsTheReadingAndAnEarlyCancelStopsItInEveryOrder) {
+    const QString library = QString::fromLatin1(GetParam());
+    constexpr int kBlocks = 4;
+    constexpr int kPerBlock = 40;
+    constexpr int kLines = kBlocks * kPerBlock;
+    std::vector<std::unique_ptr<CSqliteDB>> blocks;
+    for (int b = 0; b < kBlocks; ++b)
+        blocks.push_back(
+            support::createSpsDatabase(m_dir.file(QStringLiteral("block%1.db").arg(b)), library));
+    // Each line: 40 receivers and 10 sources, in the one file and in its block's file.
+    std::vector<CSqliteDB*> everyFile{m_sps2D.get()};
+    for (const auto& block : blocks)
+        everyFile.push_back(block.get());
+    for (CSqliteDB* db : everyFile) {
+        Transaction tr(*db);
+        for (const char* table : {"receivers", "sources"}) {
+            Statement st(*db, QStringLiteral("INSERT INTO %1 (aproject_id, id, line_name, point_number, "
+                                             "point_index, point_code, easting, northing, elevation) "
+                                             "VALUES (0, ?, ?, ?, 1, '', ?, ?, 0)")
+                                  .arg(QLatin1String(table)));
+            const bool receivers = table[0] == 'r';
+            for (int a = 1; a <= kLines; ++a) {
+                if (db != m_sps2D.get() && db != blocks[std::size_t((a - 1) / kPerBlock)].get()) continue;
+                for (int p = 1; p <= (receivers ? 40 : 10); ++p)
+                    ASSERT_EQ(st.bindAll({std::int64_t(a), std::int64_t(a),
+                                          std::int64_t(p * (receivers ? 100 : 400)),
+                                          std::int64_t(a * 1000 + p), std::int64_t(p)})
+                                  .exec(),
+                              0);
+            }
+        }
+        ASSERT_EQ(tr.commit(), 0);
+    }
+    {
+        Transaction tr(*m_db);
+        for (int a = 1; a <= kLines; ++a)
+            addAline(a, QStringLiteral("A-%1").arg(a));
+        ASSERT_EQ(tr.commit(), 0);
+    }
+    BlockSps blockFiles;
+    blockFiles.fileOf = [](RowId id) -> long long { return (id - 1) / kPerBlock; };
+    std::vector<CSqliteDB*> blockDbs;
+    for (int b = 0; b < kBlocks; ++b) {
+        blockFiles.files[b] = blocks[std::size_t(b)].get();
+        blockDbs.push_back(blocks[std::size_t(b)].get());
+    }
+    std::vector<RowId> idOrder, nameOrder;
+    for (int a = 1; a <= kLines; ++a)
+        idOrder.push_back(a);
+    // Names that put consecutive lines in different blocks.
+    for (int within = 0; within < kPerBlock; ++within)
+        for (int b = 0; b < kBlocks; ++b)
+            nameOrder.push_back(b * kPerBlock + within + 1);
+
+    struct Case {
+        const char* name;
+        SpsConnections* connections;
+        std::vector<CSqliteDB*> files;
+        const std::vector<RowId>* order;
+    };
+    const Case cases[] = {
+        {"one file", &m_connections, {m_sps2D.get()}, &idOrder},
+        {"blocks in name order", &blockFiles, blockDbs, &nameOrder},
+        {"blocks in id order", &blockFiles, blockDbs, &idOrder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_spsConnections = c.connections;
+        const auto load = [&](WorkProgress& progress) {
+            m_state.ResetDisplayLists();
+            for (const RowId a : *c.order)
+                m_state.m_spsLinesToDisplay.push_back(MapSpsLineRequest{0, a, 0, 0});
+            EXPECT_EQ(reload(progress).result, 1);
+        };
+
+        // The whole load: at every step the bar stands where the reading is.
+        EngineWork fullWork(c.files);
+        WorkProgress full(fullWork, -1);
+        load(full);
+        ASSERT_EQ(m_state.vAL.size(), std::size_t(kLines));
+        ASSERT_EQ(m_state.vR2D.size() + m_state.vS2D.size(), std::size_t(kLines * 50));
+        ASSERT_EQ(full.steps(), kLines);
+        const double total = double(fullWork.count());
+        ASSERT_GT(total, 0);
+        double farthest = 0;
+        int farthestAt = 0;
+        for (const auto& [pos, work] : full.marks) {
+            const double apart = std::abs(double(pos) / kLines - double(work) / total);
+            if (apart > farthest) {
+                farthest = apart;
+                farthestAt = pos;
+            }
+        }
+        EXPECT_LT(farthest, 0.05) << "the bar at " << farthestAt << " of " << kLines << " lines";
+        const QStringList whole = pointsOfLines(m_state, std::size_t(kLines));
+
+        // A Cancel at the fifth step: the reading stops within a few lines, and the lines before it are
+        // on the map with every point.
+        EngineWork cancelledWork(c.files);
+        WorkProgress cancelled(cancelledWork, 5);
+        load(cancelled);
+        EXPECT_LT(double(cancelledWork.count()), total / 10) << cancelledWork.count() << " of " << total;
+        EXPECT_LE(cancelled.steps(), 6);
+        const std::size_t kept = m_state.vAL.size();
+        EXPECT_GE(kept, 1u);
+        EXPECT_LE(kept, 5u);
+        for (std::size_t i = 0; i < kept; ++i)
+            EXPECT_EQ(m_state.vAL[i].line_id, (*c.order)[i]);
+        QStringList before;
+        for (const QString& point : whole)
+            if (point.section(QLatin1Char(' '), 1, 1).toULongLong() < kept) before.append(point);
+        EXPECT_EQ(pointsOfLines(m_state, kept), before);
+        EXPECT_EQ(m_state.vR2D.size() + m_state.vS2D.size(), std::size_t(before.size()));
+        EXPECT_TRUE(m_state.m_spsLinesToDisplay.empty());
+    }
+    m_spsConnections = &m_connections;
 }
 
 // Lines and swathes whose files alternate at every request load the same lists and warnings as when one
