@@ -6,6 +6,7 @@
 #include "app/zelmorApp.h"
 #include "db/SpsOwner.h"
 #include "db/Statement.h"
+#include "platform/Profile.h"
 #include "sps/AcquisitionStatistics.h"
 #include "sps/SpsCheck.h"
 #include "sps/SpsImporter.h"
@@ -577,7 +578,8 @@ TEST_P(SpsImport, ASecondMainDatabaseInTheFolderIsRefusedTheFirstOnesSpsFile) {
     ASSERT_TRUE(QFileInfo::exists(second));
 
     useMain(mainFile());
-    ASSERT_EQ(loadLine1(QStringLiteral("first"), 61), CSpsImporter::Outcome::Loaded) << m_lastMessage.toStdString();
+    ASSERT_EQ(loadLine1(QStringLiteral("first"), 61), CSpsImporter::Outcome::Loaded)
+        << m_lastMessage.toStdString();
     const QByteArray firstBytes = readAll(block2D());
 
     useMain(second);
@@ -591,13 +593,15 @@ TEST_P(SpsImport, ASecondMainDatabaseInTheFolderIsRefusedTheFirstOnesSpsFile) {
     useMain(mainFile());
     const platform::Status own = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
     ASSERT_TRUE(own) << own.message().toStdString();
-    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")), QStringLiteral("61"));
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")),
+              QStringLiteral("61"));
 
     // No third main database is made beside files that belong to one.
     const QString third = m_dir.file(QStringLiteral("third.db"));
-    m_ui.expectMessage(QStringLiteral("%1 belongs to the main database %2.\nEach main database needs a folder of "
-                                      "its own: %3 is not created.")
-                           .arg(block2D(), canonical(mainFile()), third));
+    m_ui.expectMessage(
+        QStringLiteral("%1 belongs to the main database %2.\nEach main database needs a folder of "
+                       "its own: %3 is not created.")
+            .arg(block2D(), canonical(mainFile()), third));
     EXPECT_EQ(selectNew(third, true), 1);
     EXPECT_FALSE(QFileInfo::exists(third));
 }
@@ -710,6 +714,259 @@ TEST_P(SpsOwnerPaths, AFolderCopiedWholeTakesItsFilesOverOnce) {
     EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT main_file FROM sps_owner")), canonical(mainFile()));
 }
 
+// A main database renamed in its folder (seismic.db kept as seismic_2025.db) keeps its SPS files from a
+// new main database under the old name: "Select database" and the start's selection, answered with the
+// old name it shows, make none (the files are said to belong to the renamed one), and one another program
+// made there is refused them, naming the renamed one. The renamed one takes its files back, said once,
+// with every row. Both modes.
+TEST_P(SpsOwnerPaths, AMainDatabaseRenamedInItsFolderKeepsItsFilesFromANewOneUnderTheOldName) {
+    enum class Made { BySelectDatabase, ByTheStartsSelection, ByAnotherProgram };
+    const QString library = QString::fromLatin1(GetParam());
+    const QString editor = file(QStringLiteral("editor"), "");
+    int n = 0;
+    for (const bool separated : {true, false})
+        for (const Made made : {Made::BySelectDatabase, Made::ByTheStartsSelection, Made::ByAnotherProgram}) {
+            SCOPED_TRACE(QStringLiteral("separated %1, way %2").arg(separated).arg(int(made)).toStdString());
+            const QString folder = m_dir.file(QStringLiteral("project%1").arg(++n));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString original = QDir(folder).filePath(QStringLiteral("seismic.db"));
+            const QString renamed = QDir(folder).filePath(QStringLiteral("seismic_2025.db"));
+            support::createMainDatabase(original, QString(), library)->Close();
+            m_app->m_separated = separated ? 1 : 0;
+            useMain(original);
+            exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'PRB-07')"));
+            ASSERT_EQ(loadLine1(QStringLiteral("first"), 40), CSpsImporter::Outcome::Loaded)
+                << m_lastMessage.toStdString();
+            QStringList spsFiles;
+            if (separated) {
+                spsFiles = {QDir(folder).filePath(QStringLiteral("2DSPS_00001_01000.db"))};
+            } else {
+                spsFiles = {QDir(folder).filePath(QStringLiteral("sps2D.db")),
+                            QDir(folder).filePath(QStringLiteral("sps3D.db"))};
+                ASSERT_EQ(m_app->OpenSps3DDatabase(spsFiles[1], db::SpsOpening::Create), 1);
+            }
+            m_app->m_sps2DDb->Close();
+            m_app->m_sps3DDb->Close();
+            m_app->m_mainDb->Close();
+            ASSERT_TRUE(QFile::rename(original, renamed));
+            std::vector<QByteArray> bytes;
+            for (const QString& sps : spsFiles)
+                bytes.push_back(readAll(sps));
+            const QString noRoom =
+                QStringLiteral("%1 belongs to the main database %2.\nEach main database needs a "
+                               "folder of its own: %3 is not created.")
+                    .arg(spsFiles[0], canonical(renamed), original);
+
+            if (made == Made::BySelectDatabase) {
+                m_app->m_seismicDatabase = original;
+                m_ui.expectMessage(noRoom);
+                EXPECT_EQ(selectNew(original, true), 1);
+            } else if (made == Made::ByTheStartsSelection) {
+                for (const auto& [name, value] :
+                     {std::pair{"workingDirectory", m_dir.path()}, std::pair{"seismicDatabase", original},
+                      std::pair{"texteditor", editor}})
+                    platform::Profile::writeSettingString(QString::fromLatin1(name), value);
+                platform::Profile::writeSettingInt(QStringLiteral("separated"), separated ? 1 : 0);
+                makeApp(library);
+                // The start cannot open the old name and offers the selection showing it: OK as shown is
+                // refused and the selection comes back, where the renamed database is chosen.
+                m_ui.expectMessage(QStringLiteral("%1 (key:").arg(original));
+                m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
+                    EXPECT_EQ(d.m_databasePath, original);
+                    d.accept();
+                    return d.result();
+                });
+                m_ui.expectMessage(noRoom);
+                m_ui.queueSaveFileName(renamed);
+                m_ui.onModal<CSelectDatabase>([](CSelectDatabase& d) {
+                    d.OnBrowseDatabase();
+                    d.accept();
+                    return d.result();
+                });
+                m_ui.expectMessage(QStringLiteral("%1 database successfully selected.").arg(renamed));
+                setenv("ZELMOR_SQLITE_LIBRARY", GetParam(), 1);
+                const bool started = m_app->InitInstance();
+                unsetenv("ZELMOR_SQLITE_LIBRARY");
+                EXPECT_FALSE(started);
+                ASSERT_FALSE(m_ui.exitCodes().empty());
+                EXPECT_EQ(m_ui.exitCodes().back(), 0);
+                EXPECT_EQ(platform::Profile::settingString(QStringLiteral("seismicDatabase")), renamed);
+                // The program as it starts again, on the renamed database.
+                makeApp(library);
+                m_app->m_separated = separated ? 1 : 0;
+            } else {
+                // Made beside it by another program or an earlier release: it reads nothing of the files.
+                support::createMainDatabase(original, QString(), library)->Close();
+                useMain(original);
+                exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'OTHER-1')"));
+                EXPECT_EQ(loadLine1(QStringLiteral("other"), 7), CSpsImporter::Outcome::NotOpened);
+                EXPECT_EQ(m_lastMessage, refusal(spsFiles[0], renamed, original));
+                if (!separated) {
+                    const platform::Status swath = m_app->TrySwitchSps3DDatabase(QStringLiteral("7"));
+                    ASSERT_FALSE(swath);
+                    EXPECT_EQ(swath.message(), refusal(spsFiles[1], renamed, original));
+                }
+            }
+            if (made != Made::ByAnotherProgram) {
+                EXPECT_FALSE(QFileInfo::exists(original));
+            }
+            for (qsizetype k = 0; k < spsFiles.size(); ++k)
+                EXPECT_EQ(readAll(spsFiles[k]), bytes[std::size_t(k)]) << spsFiles[k].toStdString();
+
+            // The renamed database takes its files back, said once, with every row.
+            useMain(renamed);
+            for (const QString& sps : spsFiles)
+                m_ui.expectMessage(
+                    made == Made::ByAnotherProgram
+                        ? QStringLiteral("%1 was made beside %2 under its earlier name %3, now another main "
+                                         "database's name; it belongs to %2 again.")
+                              .arg(sps, canonical(renamed), canonical(original))
+                        : QStringLiteral(
+                              "%1 was made beside %2, which is no longer there; it now belongs to %3.")
+                              .arg(sps, QDir(canonical(folder)).filePath(QStringLiteral("seismic.db")),
+                                   canonical(renamed)));
+            for (int k = 0; k < 2; ++k) {
+                m_app->m_sps2DDb->Close();
+                m_app->m_sps3DDb->Close();
+                const platform::Status line = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+                ASSERT_TRUE(line) << line.message().toStdString();
+                if (!separated) {
+                    const platform::Status swath = m_app->TrySwitchSps3DDatabase(QStringLiteral("7"));
+                    ASSERT_TRUE(swath) << swath.message().toStdString();
+                }
+            }
+            m_app->m_sps2DDb->Close();
+            m_app->m_sps3DDb->Close();
+            EXPECT_EQ(cli(spsFiles[0], QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")),
+                      QStringLiteral("40"));
+            for (const QString& sps : spsFiles)
+                EXPECT_EQ(cli(sps, QStringLiteral("SELECT main_file FROM sps_owner")), canonical(renamed));
+            if (made == Made::ByAnotherProgram) {
+                // The other one stays refused.
+                useMain(original);
+                EXPECT_EQ(loadLine1(QStringLiteral("other"), 7), CSpsImporter::Outcome::NotOpened);
+                EXPECT_EQ(m_lastMessage, refusal(spsFiles[0], renamed, original));
+            }
+            m_app->m_mainDb->Close();
+        }
+}
+
+// A keyed main database hides its identity from the others: renamed in its folder, it is taken for the
+// owner it may be. No new main database is made under the old name, one made there by another program is
+// refused the files, and the renamed one, opened with its key, takes them back.
+TEST_P(SpsOwnerPaths, AKeyedMainDatabaseRenamedInItsFolderIsTakenForTheOwnerItMayBe) {
+    if (!QString::fromLatin1(GetParam()).contains(QLatin1String("cipher")))
+        GTEST_SKIP() << "only SQLCipher keys a file";
+    const QString library = QString::fromLatin1(GetParam());
+    const QString key = QStringLiteral("k3y-of-2025");
+    const QString folder = m_dir.file(QStringLiteral("keyed"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString original = QDir(folder).filePath(QStringLiteral("seismic.db"));
+    const QString renamed = QDir(folder).filePath(QStringLiteral("seismic_2025.db"));
+    const auto openKeyed = [&](const QString& path) {
+        m_app->m_sps2DDb->Close();
+        m_app->m_seismicDatabase = path;
+        m_app->SetDatabasePaths();
+        ASSERT_EQ(m_app->OpenMainDatabase(path, key), 1);
+    };
+    support::createMainDatabase(original, key, library)->Close();
+    openKeyed(original);
+    exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'PRB-07')"));
+    ASSERT_EQ(loadLine1(QStringLiteral("first"), 40), CSpsImporter::Outcome::Loaded)
+        << m_lastMessage.toStdString();
+    const QString block = QDir(folder).filePath(QStringLiteral("2DSPS_00001_01000.db"));
+    m_app->m_sps2DDb->Close();
+    m_app->m_mainDb->Close();
+    ASSERT_TRUE(QFile::rename(original, renamed));
+    const QByteArray bytes = readAll(block);
+
+    m_ui.expectMessage(
+        QStringLiteral("%1 may belong to the main database %2, which cannot be read without its key "
+                       "to tell.\nEach main database needs a folder of its own: %3 is not created.")
+            .arg(block, canonical(renamed), original));
+    EXPECT_EQ(selectNew(original, true), 1);
+    EXPECT_FALSE(QFileInfo::exists(original));
+
+    support::createMainDatabase(original, QString(), library)->Close();
+    useMain(original);
+    exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'OTHER-1')"));
+    EXPECT_EQ(loadLine1(QStringLiteral("other"), 7), CSpsImporter::Outcome::NotOpened);
+    EXPECT_EQ(m_lastMessage,
+              QStringLiteral("%1 may belong to the main database %2, not to %3: %2 cannot be read "
+                             "without its key to tell. Each main database needs a folder of its own.")
+                  .arg(block, canonical(renamed), canonical(original)));
+    EXPECT_EQ(readAll(block), bytes);
+
+    openKeyed(renamed);
+    m_ui.expectMessage(QStringLiteral("%1 was made beside %2 under its earlier name %3, now another main "
+                                      "database's name; it belongs to %2 again.")
+                           .arg(block, canonical(renamed), canonical(original)));
+    for (int k = 0; k < 2; ++k) {
+        m_app->m_sps2DDb->Close();
+        const platform::Status line = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+        ASSERT_TRUE(line) << line.message().toStdString();
+    }
+    m_app->m_sps2DDb->Close();
+    EXPECT_EQ(cli(block, QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")), QStringLiteral("40"));
+}
+
+// A folder from a release that recorded no owners, with a file-manager copy of its main database beside
+// it: once the working database has opened one of the SPS files, the folder's other unrecorded files are
+// its too. The copy is refused them, naming the working database, even where it only reads; the working
+// database then opens them without a word. Both modes.
+TEST_P(SpsOwnerPaths, AFolderFromBeforeOwnerRecordsKeepsItsUnrecordedFilesForTheWorkingDatabase) {
+    const QString library = QString::fromLatin1(GetParam());
+    const QString copy = m_dir.file(QStringLiteral("main_copy.db"));
+    ASSERT_TRUE(QFile::copy(mainFile(), copy));
+    for (const bool separated : {true, false}) {
+        SCOPED_TRACE(separated);
+        m_app->m_separated = separated ? 1 : 0;
+        // First the working database's file, then the one the copy comes to first.
+        const QString first = separated ? block2D() : m_dir.file(QStringLiteral("sps2D.db"));
+        const QString next =
+            separated ? block2D("2DSPS_01001_02000.db") : m_dir.file(QStringLiteral("sps3D.db"));
+        for (const QString& path : {first, next}) {
+            support::createSpsDatabase(path, library)->Close();
+            ASSERT_EQ(
+                runTool(QStringLiteral("sqlite3"),
+                        {path, QStringLiteral("INSERT INTO receivers (aproject_id,id) VALUES (0,1001);")}),
+                0);
+        }
+        const auto openNext = [&] {
+            return separated ? m_app->TrySwitchSps2DDatabase(QStringLiteral("1001"))
+                             : m_app->TrySwitchSps3DDatabase(QStringLiteral("1001"));
+        };
+        useMain(mainFile());
+        const platform::Status opened = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+        ASSERT_TRUE(opened) << opened.message().toStdString();
+        m_app->m_sps2DDb->Close();
+
+        useMain(copy);
+        const QByteArray bytes = readAll(next);
+        const platform::Result<QString> reading = db::spsOwner::Check(
+            library, next, db::spsOwner::OwnerOf(*m_app->m_mainDb), db::spsOwner::Claim::No);
+        ASSERT_FALSE(reading);
+        EXPECT_EQ(reading.message(), refusal(next, mainFile(), copy));
+        const platform::Status refused = openNext();
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.message(), refusal(next, mainFile(), copy));
+        EXPECT_EQ(readAll(next), bytes);
+
+        useMain(mainFile());
+        const platform::Status own = openNext();
+        ASSERT_TRUE(own) << own.message().toStdString();
+        m_app->m_sps2DDb->Close();
+        m_app->m_sps3DDb->Close();
+        EXPECT_EQ(cli(next, QStringLiteral("SELECT main_file FROM sps_owner")), canonical(mainFile()));
+        EXPECT_EQ(cli(next, QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("1"));
+        useMain(copy);
+        EXPECT_FALSE(openNext());
+        m_app->m_mainDb->Close();
+        for (const QString& path : {first, next})
+            ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Libraries, SpsOwnerPaths, ::testing::Values("libsqlcipher.so.0", "libsqlite3.so.0"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).find("cipher") != std::string::npos ? "sqlcipher"
@@ -724,7 +981,8 @@ TEST_P(SpsImport, UnrecordedFilesGoToTheFirstOpenerAndAMovedFolderKeepsItsFiles)
     ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
                       {block2D(), QStringLiteral("INSERT INTO receivers (aproject_id,id) VALUES (0,1);")}),
               0);
-    const QString second = makeMainFile(QStringLiteral("second.db"), QString(), QString::fromLatin1(GetParam()));
+    const QString second =
+        makeMainFile(QStringLiteral("second.db"), QString(), QString::fromLatin1(GetParam()));
     // "Select database" refuses a new main database beside unrecorded files while one is there.
     const QString third = m_dir.file(QStringLiteral("third.db"));
     m_ui.expectMessage(QStringLiteral("The SPS files in %1 belong to the main database").arg(m_dir.path()));
