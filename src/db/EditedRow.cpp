@@ -61,8 +61,26 @@ std::vector<ColumnEdit> EditedRow::edits(const TypedValues& typed) const {
     return edits;
 }
 
-RowEditOutcome EditedRow::write(CSqliteDB& db, const TypedValues& typed) {
-    const std::vector<ColumnEdit> written = edits(typed);
+std::vector<ColumnEdit> EditedRow::fills(const TypedValues& typed, const TypedValues& defaults) const {
+    const std::vector<ColumnEdit> edited = edits(typed);
+    std::vector<ColumnEdit> fills;
+    for (const auto& [column, value] : defaults) {
+        const int i = indexOf(column);
+        if (i < 0 || i >= int(m_values.size()) || value.isEmpty() || !IsEmptyValue(m_values[std::size_t(i)]))
+            continue;
+        // A field the person changed is theirs, whatever the editor had put in.
+        bool personal = false;
+        for (const ColumnEdit& e : edited)
+            personal = personal || e.column == column;
+        if (!personal) fills.push_back({column, m_values[std::size_t(i)], value, true});
+    }
+    return fills;
+}
+
+RowEditOutcome EditedRow::write(CSqliteDB& db, const TypedValues& typed, const TypedValues& defaults) {
+    std::vector<ColumnEdit> written = edits(typed);
+    for (ColumnEdit& fill : fills(typed, defaults))
+        written.push_back(std::move(fill));
     const RowEditOutcome outcome = WriteRowEdit(db, m_table, m_rowid, written);
     if (outcome.kind == RowEditOutcome::Kind::Written)
         // The row now holds the person's values: a later edit in the same editor is written against them.
@@ -77,6 +95,13 @@ RowEditOutcome EditedRow::write(CSqliteDB& db, const TypedValues& typed) {
             const int i = indexOf(outcome.otherColumns[k]);
             if (i >= 0) m_values[std::size_t(i)] = outcome.otherValues[std::size_t(k)];
         }
+    // Another program's value where the editor had only put in a default: the row holds it now.
+    for (int k = 0; k < outcome.keptColumns.size(); ++k) {
+        const int i = indexOf(outcome.keptColumns[k]);
+        if (i < 0) continue;
+        m_values[std::size_t(i)] = outcome.keptValues[std::size_t(k)];
+        m_shown[i] = StoredText(outcome.keptValues[std::size_t(k)]);
+    }
     return outcome;
 }
 

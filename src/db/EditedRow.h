@@ -37,10 +37,15 @@ public:
     // one as a text control gives it back (AsTextControlGivesBack: line ends, line and paragraph
     // separators, no-break spaces) is unchanged.
     std::vector<ColumnEdit> edits(const TypedValues& typed) const;
-    // Writes edits(typed); once written, they count as the stored values. After ChangedElsewhere the other
-    // program's values count as the stored ones: the person, told which, may write theirs over them with a
-    // second OK.
-    RowEditOutcome write(CSqliteDB& db, const TypedValues& typed);
+    // The fills of defaults: each column the row was read empty in (NULL or '') and that typed leaves as
+    // shown, with the value the editor put in for it (a country's first projection). A default is not the
+    // person's edit: WriteRowEdit stores it only where the file still holds nothing there.
+    std::vector<ColumnEdit> fills(const TypedValues& typed, const TypedValues& defaults) const;
+    // Writes edits(typed) and fills(typed, defaults); once written, they count as the stored values. After
+    // ChangedElsewhere the other program's values count as the stored ones: the person, told which, may
+    // write theirs over them with a second OK. A default the file already held another value for is left
+    // out, and that value counts as the stored one (RowEditOutcome::keptColumns).
+    RowEditOutcome write(CSqliteDB& db, const TypedValues& typed, const TypedValues& defaults = {});
 
     // A value the editor wrote to column itself while it was open (a picker that writes at once): it is
     // part of this edit, not another user's change, so the row is compared against it from now on, and a

@@ -43,6 +43,12 @@ RowEditOutcome failed(const QString& text) {
 
 } // namespace
 
+bool IsEmptyValue(const SqlValue& value) {
+    if (std::holds_alternative<std::nullptr_t>(value)) return true;
+    const auto* text = std::get_if<QString>(&value);
+    return text && text->isEmpty();
+}
+
 QString AsTextControlGivesBack(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -58,7 +64,7 @@ std::vector<ColumnEdit> ChangedColumns(const std::vector<ColumnEdit>& edits,
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const Affinity affinity = i < affinities.size() ? affinities[i] : Affinity::Blob;
         ColumnEdit stored{edits[i].column, StoredAs(edits[i].before, affinity),
-                          StoredAs(edits[i].after, affinity)};
+                          StoredAs(edits[i].after, affinity), edits[i].fill};
         if (!sameValue(stored.before, stored.after) && !sameAsShown(stored.before, stored.after))
             changed.push_back(std::move(stored));
     }
@@ -79,7 +85,7 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
         names << e.column;
     const platform::Result<std::vector<Affinity>> affinities = ColumnAffinities(db, table, names);
     if (!affinities) return failed(affinities.message());
-    const std::vector<ColumnEdit> changed = ChangedColumns(edits, *affinities);
+    std::vector<ColumnEdit> changed = ChangedColumns(edits, *affinities);
     outcome.changed = changed;
     if (changed.empty()) return outcome;
     std::unique_ptr<Transaction> transaction;
@@ -105,19 +111,35 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
     }
     if (rc != SQLITE_ROW)
         return failed(StatementWithValues(select, {rowid}) + QLatin1Char('\n') + read.errorText());
+    std::vector<ColumnEdit> written;
     for (int i = 0; i < int(changed.size()); ++i) {
         const SqlValue stored = read.columnValue(i);
-        if (!sameValue(stored, changed[std::size_t(i)].before) &&
-            !sameValue(stored, changed[std::size_t(i)].after)) {
-            outcome.otherColumns << changed[std::size_t(i)].column;
+        const ColumnEdit& e = changed[std::size_t(i)];
+        if (e.fill) {
+            // The editor's own filling of an empty field gives way to any value the file holds now.
+            if (IsEmptyValue(stored)) {
+                written.push_back(e);
+            } else {
+                outcome.keptColumns << e.column;
+                outcome.keptValues.push_back(stored);
+            }
+            continue;
+        }
+        if (!sameValue(stored, e.before) && !sameValue(stored, e.after)) {
+            outcome.otherColumns << e.column;
             outcome.otherValues.push_back(stored);
         }
+        written.push_back(e);
     }
     read.reset();
     if (!outcome.otherColumns.isEmpty()) {
         outcome.kind = RowEditOutcome::Kind::ChangedElsewhere;
         return outcome;
     }
+    changed = std::move(written);
+    outcome.changed = changed;
+    // Only fills that the file no longer needs: nothing to write.
+    if (changed.empty()) return outcome;
     QStringList sets;
     std::vector<SqlValue> values;
     for (const ColumnEdit& e : changed) {

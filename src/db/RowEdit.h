@@ -15,12 +15,18 @@ namespace db {
 
 // One column an editor changed: the value the editor was filled with (as stored, read from the file when
 // the editor opened, or as the editor itself wrote it since) and the value the person gave it; the column
-// turns both into what it stores before they are compared or written.
+// turns both into what it stores before they are compared or written. A fill is a value the editor put
+// in for a field stored empty (a country's first projection), not one the person gave: it is written only
+// where the file still holds nothing in that column, and another program's value there stays, unnamed.
 struct ColumnEdit {
     QString column;
     SqlValue before;
     SqlValue after;
+    bool fill = false;
 };
+
+// Whether value is what the editors call an empty field: NULL or an empty text.
+bool IsEmptyValue(const SqlValue& value);
 
 // What writing an edited row did.
 struct RowEditOutcome {
@@ -40,6 +46,10 @@ struct RowEditOutcome {
     // The columns whose value changed, before and after as the columns store them: what was written
     // (Written), or would have been.
     std::vector<ColumnEdit> changed;
+    // The fills left out because the file already held a value there (another program's), with that value:
+    // the row keeps it, and nothing is refused for it.
+    QStringList keptColumns;
+    std::vector<SqlValue> keptValues;
     bool ok() const { return kind == Kind::Written || kind == Kind::Unchanged; }
 };
 
@@ -59,7 +69,9 @@ std::vector<ColumnEdit> ChangedColumns(const std::vector<ColumnEdit>& edits,
 // transaction that first checks that the row is still there and that each changed column still holds
 // the value the editor was filled with (or already the one given). Values are compared and written as the
 // file's columns store them (ChangedColumns). A column the person did not change is never written, so what
-// another program stored there stays. Nothing is written unless every check holds. Table and column names
+// another program stored there stays. A fill is written only where the column is still empty; where it
+// is not, the fill is left out (keptColumns) and the rest is written. Nothing is written unless every
+// check holds. Table and column names
 // come from the program's schema; they are quoted. Inside a transaction the caller already holds, pass
 // ownTransaction false.
 RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t rowid,

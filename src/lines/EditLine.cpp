@@ -328,9 +328,11 @@ void CEditLine::OnInitDialog() {
         // Filled also when OK would refuse (no projection yet): the fields are what the editor showed.
         QString problem;
         collectValues(m_opened, problem);
-        // A line stored without a projection shows its country's first one: OK stores what it shows, so
-        // the one shown counts as a change against the empty one stored.
-        m_opened.projectionId = m_storedRow.text(QStringLiteral("projection_id"));
+        // A line stored without a projection shows its country's first one. That is the editor's default,
+        // not the person's edit: OK stores it only where the file still holds none, and never for a user
+        // who may not edit.
+        if (m_app.m_mayEdit && m_storedRow.text(QStringLiteral("projection_id")).isEmpty())
+            m_projectionDefault = m_opened.projectionId;
     }
 }
 
@@ -409,6 +411,29 @@ void CEditLine::clearAcquiredLine() {
 }
 
 // Projection ----------------------------------------------------------------------------------------
+
+db::EditedRow::TypedValues CEditLine::projectionDefault() const {
+    // Only while the combo still shows the default: a projection the person chose is their edit.
+    if (m_projectionDefault.isEmpty() || m_projectionCombo->currentData().toString() != m_projectionDefault)
+        return {};
+    return {{QStringLiteral("projection_id"), m_projectionDefault}};
+}
+
+void CEditLine::showStoredProjection(const db::RowEditOutcome& outcome) {
+    const QString column = QStringLiteral("projection_id");
+    QString stored;
+    for (const db::ColumnEdit& e : outcome.changed)
+        if (e.column == column) stored = db::StoredText(e.after);
+    const int kept = int(outcome.keptColumns.indexOf(column));
+    if (kept >= 0) stored = db::StoredText(outcome.keptValues[std::size_t(kept)]);
+    if (stored.isEmpty()) return;
+    // The file holds a projection now: it is no longer the editor's to fill in, and the combo shows it.
+    m_projectionDefault.clear();
+    m_projectionId = stored;
+    m_projectionName = m_app.GetProjectionName(stored);
+    SelectProjection(m_projectionName);
+    m_opened.projectionId = stored;
+}
 
 void CEditLine::FillProjectionCombo(const QString& countryId) {
     const auto projections = lines::projectionsOfCountry(*m_app.m_mainDb, countryId);
@@ -653,8 +678,9 @@ void CEditLine::OnOK() {
         // Another user's value in a field the person left stays; one in a field the person changed too
         // is named, nothing is written, and the editor stays open with the person's values.
         const db::RowEditOutcome outcome =
-            lines::writeChangedLine(*m_app.m_mainDb, m_storedRow, m_opened, values);
+            lines::writeChangedLine(*m_app.m_mainDb, m_storedRow, m_opened, values, projectionDefault());
         if (!acceptOutcome(outcome, m_storedRow.ownWrites())) return;
+        showStoredProjection(outcome);
     }
     m_minGfpStored = values.minGfp;
     m_maxGfpStored = values.maxGfp;
@@ -751,13 +777,12 @@ void CEditLine::OnLinkAcquiredLine() {
                             .arg(dlg.m_alineName, m_lineName),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
-    // The acquired lines were offered by the projection shown: one the line does not store yet is stored
-    // with the link, so that what the link was chosen by is what the file holds.
-    const QString projectionToStore =
-        m_storedRow.text(QStringLiteral("projection_id")).isEmpty() ? m_projectionId : QString();
+    // The acquired lines were offered by the projection shown: where the line still stores none, the
+    // default shown is stored with the link; a projection another program stored meanwhile stays.
     const db::RowEditOutcome linked =
-        lines::setAcquiredLineLink(*m_app.m_mainDb, m_storedRow, dlg.m_alineId, projectionToStore);
+        lines::setAcquiredLineLink(*m_app.m_mainDb, m_storedRow, dlg.m_alineId, projectionDefault());
     if (!acceptOutcome(linked, {})) return;
+    showStoredProjection(linked);
     m_alineId = dlg.m_alineId;
     m_alineName = dlg.m_alineName;
     LoadAcquiredLine(m_alineId);

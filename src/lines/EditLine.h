@@ -283,6 +283,13 @@ private:
     QString m_recordsShown;
     QString m_gfpGapShown;
     lines::LineWrite m_opened;
+    // The projection the editor put in for a line stored without one (its country's first), when the user
+    // may edit: a default, stored only where the line still has none in the file.
+    QString m_projectionDefault;
+    // The written defaults, as the file now holds them (another program's value in place of a default
+    // included): the editor shows them.
+    db::EditedRow::TypedValues projectionDefault() const;
+    void showStoredProjection(const db::RowEditOutcome& outcome);
     // The row as it was read when the editor opened (and as the editor wrote it since): OK and the
     // acquired-line link write against it.
     db::EditedRow m_storedRow;

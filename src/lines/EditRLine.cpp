@@ -175,7 +175,8 @@ void CEditRLine::OnInitDialog() {
         m_clientId = r.clientId;
         m_client = m_app.GetClientName(m_clientId);
         // The projection is the caller's (a regional line takes its project's): OK writes it when it
-        // differs from the stored one.
+        // differs from the stored one. For a line stored without one it is a default.
+        if (r.projectionId.isEmpty()) m_projectionDefault = m_projectionId;
         m_year = r.year;
         m_comment = r.comment;
         m_cdpGap = r.cdpGap;
@@ -454,11 +455,28 @@ void CEditRLine::OnOK() {
     m_year = m_yearStatic->text();
     m_comment = m_commentEdit->toPlainText();
     m_cdpLength = m_cdpLengthStatic->text();
+    // The caller's projection, still the one put in for a line stored without one, is no edit: the row
+    // keeps what it holds, and the default goes only where it still holds nothing.
+    const bool projectionDefault = !m_projectionDefault.isEmpty() && m_projectionId == m_projectionDefault;
+    db::EditedRow::TypedValues defaults;
+    if (projectionDefault && m_app.m_mayEdit)
+        defaults.emplace_back(QStringLiteral("projection_id"), m_projectionDefault);
     const lines::RegionalLineWrite values{
-        m_line,   m_countryId, m_clientId, m_projectId, m_processorId, m_projectionId, m_processingTypeId,
-        m_cdpGap, m_firstCdp,  m_lastCdp,  m_year,      m_comment};
+        m_line,
+        m_countryId,
+        m_clientId,
+        m_projectId,
+        m_processorId,
+        projectionDefault ? m_storedRow.text(QStringLiteral("projection_id")) : m_projectionId,
+        m_processingTypeId,
+        m_cdpGap,
+        m_firstCdp,
+        m_lastCdp,
+        m_year,
+        m_comment};
     const QString what = QStringLiteral("Regional line %1").arg(m_storedRow.text(QStringLiteral("line")));
-    const db::RowEditOutcome outcome = lines::writeRegionalLine(*m_app.m_mainDb, m_storedRow, values);
+    const db::RowEditOutcome outcome =
+        lines::writeRegionalLine(*m_app.m_mainDb, m_storedRow, values, defaults);
     const QString refused = db::EditOutcomeText(what, outcome);
     if (!refused.isEmpty()) ui().messageBox(refused);
     if (outcome.ok()) {

@@ -173,6 +173,9 @@ private:
     bool m_initialised = false;
     // The line's row as read when the editor opened: OK writes only what differs from it.
     db::EditedRow m_storedRow;
+    // The caller's projection for a line stored without one: a default, stored only where the line still
+    // holds none, never by a user who may not edit.
+    QString m_projectionDefault;
     bool m_rowDeleted = false;
     std::map<int, std::function<void()>> m_handlers;
 

@@ -132,7 +132,7 @@ platform::Status insertLine(CSqliteDB& db, const LineWrite& v, std::int64_t* ins
 }
 
 db::RowEditOutcome writeChangedLine(CSqliteDB& db, db::EditedRow& stored, const LineWrite& opened,
-                                    const LineWrite& values) {
+                                    const LineWrite& values, const db::EditedRow::TypedValues& defaults) {
     const QStringList columns = lineWriteColumns();
     const std::vector<db::SqlValue> before = lineWriteValues(opened);
     const std::vector<db::SqlValue> after = lineWriteValues(values);
@@ -141,16 +141,14 @@ db::RowEditOutcome writeChangedLine(CSqliteDB& db, db::EditedRow& stored, const 
         // A field the person left as the editor showed it is not written, whatever the file holds now.
         if (before[std::size_t(i)] != after[std::size_t(i)])
             typed.emplace_back(columns[i], db::StoredText(after[std::size_t(i)]));
-    return stored.write(db, typed);
+    return stored.write(db, typed, defaults);
 }
 
 db::RowEditOutcome setAcquiredLineLink(CSqliteDB& db, db::EditedRow& stored, const QString& alineId,
-                                       const QString& projectionId) {
+                                       const db::EditedRow::TypedValues& defaults) {
     // A chosen rowid is stored as a number (the column's affinity), the unlink as an empty text.
     const QString value = alineId.isEmpty() ? QString() : QString::number(app::IntegerValue(alineId));
-    db::EditedRow::TypedValues typed = {{QStringLiteral("aline_id"), value}};
-    if (!projectionId.isEmpty()) typed.emplace_back(QStringLiteral("projection_id"), projectionId);
-    const db::RowEditOutcome outcome = stored.write(db, typed);
+    const db::RowEditOutcome outcome = stored.write(db, {{QStringLiteral("aline_id"), value}}, defaults);
     // Written at once, the link is part of the edit: a refusal of OK says that it is stored.
     if (outcome.kind == db::RowEditOutcome::Kind::Written)
         for (const db::ColumnEdit& e : outcome.changed)

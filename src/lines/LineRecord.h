@@ -83,16 +83,17 @@ platform::Status insertLine(CSqliteDB& db, const LineWrite& values, std::int64_t
 
 // Writes the values of values that differ from opened (what the editor showed when it opened on stored),
 // and only those: another user's value in a field the person left stays, one in a field the person changed
-// too is named and nothing is written (db::EditedRow::write).
+// too is named and nothing is written (db::EditedRow::write). defaults are values the editor put in for
+// fields stored empty: each is stored only where the file still holds nothing there.
 db::RowEditOutcome writeChangedLine(CSqliteDB& db, db::EditedRow& stored, const LineWrite& opened,
-                                    const LineWrite& values);
+                                    const LineWrite& values, const db::EditedRow::TypedValues& defaults = {});
 
 // Stores rowid of an acquired line in the line's aline_id of stored (an empty text unlinks), against the
-// value stored showed: another program's link in the meantime is named, a deleted line said. A
-// projectionId given is written with the link (the projection the acquired line was chosen by, where the
-// row holds none), in the same write.
+// value stored showed: another program's link in the meantime is named, a deleted line said. defaults go
+// with the link in the same write, each only where the file still holds nothing there (the projection
+// the acquired line was chosen by, for a line stored without one).
 db::RowEditOutcome setAcquiredLineLink(CSqliteDB& db, db::EditedRow& stored, const QString& alineId,
-                                       const QString& projectionId = QString());
+                                       const db::EditedRow::TypedValues& defaults = {});
 
 // The point-number text of a stored gfp value: the leading whole number of the text divided by 100,
 // truncated toward zero.

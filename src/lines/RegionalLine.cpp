@@ -104,7 +104,8 @@ QStringList regionalLineColumns() {
                                                 QStringLiteral("comment")};
 }
 
-db::RowEditOutcome writeRegionalLine(CSqliteDB& db, db::EditedRow& stored, const RegionalLineWrite& v) {
+db::RowEditOutcome writeRegionalLine(CSqliteDB& db, db::EditedRow& stored, const RegionalLineWrite& v,
+                                     const db::EditedRow::TypedValues& defaults) {
     const QStringList columns = regionalLineColumns();
     const QString values[] = {v.line,         v.countryId,        v.clientId, v.projectId, v.processorId,
                               v.projectionId, v.processingTypeId, v.cdpGap,   v.firstCdp,  v.lastCdp,
@@ -112,7 +113,7 @@ db::RowEditOutcome writeRegionalLine(CSqliteDB& db, db::EditedRow& stored, const
     db::EditedRow::TypedValues typed;
     for (int i = 0; i < columns.size(); ++i)
         typed.emplace_back(columns[i], values[i]);
-    return stored.write(db, typed);
+    return stored.write(db, typed, defaults);
 }
 
 platform::Status writeComponentLinks(CSqliteDB& db, const QString& rlineId, const QStringList& componentIds) {

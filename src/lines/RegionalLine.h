@@ -103,7 +103,10 @@ struct RegionalLineWrite {
 QStringList regionalLineColumns();
 // Writes the values that differ from what stored (read when the editor opened, with at least
 // regionalLineColumns()) showed, and only those: another user's value in a column the person left stays.
-db::RowEditOutcome writeRegionalLine(CSqliteDB& db, db::EditedRow& stored, const RegionalLineWrite& values);
+// defaults are values the editor put in for columns stored empty, each stored only where the file still
+// holds nothing there.
+db::RowEditOutcome writeRegionalLine(CSqliteDB& db, db::EditedRow& stored, const RegionalLineWrite& values,
+                                     const db::EditedRow::TypedValues& defaults = {});
 
 // Rewrites the links of a regional line to the component rowids, in order, and gives every component the
 // component type, in one transaction: a failure rolls everything back and gives "statement\nmessage".

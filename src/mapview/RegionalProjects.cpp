@@ -47,7 +47,10 @@ const QString kSegySql = QStringLiteral("SELECT stacked_segy, migrated_segy FROM
 const QString kAssignedSql = QStringLiteral("SELECT rowid FROM lines WHERE project_id = ? AND rowid IN "
                                             "(SELECT line_id FROM rlLink2D) ORDER BY rowid");
 
-const QString kProjectThereSql = QStringLiteral("SELECT rowid FROM projects WHERE rowid = ?");
+const QString kProjectThereSql =
+    QStringLiteral("SELECT project, projectnumber1 FROM projects WHERE rowid = ?");
+// The type code of every regional project: the map takes no other as its regional project.
+const QString kRegionalTypeCode = QStringLiteral("2R");
 const QString kRegionalThereSql =
     QStringLiteral("SELECT rowid FROM lines WHERE rowid = ? AND project_id = ? AND processingtype_id = 5");
 
@@ -58,11 +61,29 @@ QString ProjectGoneMessage(const QString& name) {
         .arg(name);
 }
 
-int RegionalProjects::ProjectStillThere(RowId project, const QString& name) {
-    std::vector<RowId> ids;
-    if (!readIds(kProjectThereSql, {std::int64_t(project)}, ids)) return -1;
-    if (!ids.empty()) return 1;
-    m_errorText = ProjectGoneMessage(name);
+QString ProjectReplacedMessage(const QString& name, const QString& other, const QString& otherCode) {
+    return QStringLiteral("The regional project %1 is no longer in the database: its id now belongs to "
+                          "another project, %2 (type code '%3'). Nothing was written.")
+        .arg(name, other, otherCode);
+}
+
+int RegionalProjects::ProjectStillTheSame(RowId project, const QString& name) {
+    QueryRows rows(m_db, kProjectThereSql, {std::int64_t(project)});
+    const int rc = rows.next();
+    if (rc == db::SQLITE_DONE) {
+        m_errorText = ProjectGoneMessage(name);
+        return 0;
+    }
+    if (rc != db::SQLITE_ROW) {
+        m_errorText = rows.errorText();
+        return -1;
+    }
+    // An id the program gave again after the project was deleted is another project: the name and the
+    // type code are what the map took besides the id.
+    const QString storedName = rows.text(0);
+    const QString storedCode = rows.text(1);
+    if (storedName == name && storedCode == kRegionalTypeCode) return 1;
+    m_errorText = ProjectReplacedMessage(name, storedName, storedCode);
     return 0;
 }
 

@@ -72,9 +72,11 @@ public:
     // The lines of project that belong to some regional line; false when the query failed.
     bool AssignedLines(RowId project, std::unordered_set<RowId>& lines);
 
-    // Whether project is still in the main database: 1 yes; 0 no, with ProjectGoneMessage(name) in
-    // errorText(); -1 when the query failed. A write into the project asks inside its own transaction.
-    int ProjectStillThere(RowId project, const QString& name);
+    // Whether project is still in the main database as the regional project the map took, name being the
+    // name it took it by: 1 yes; 0 no, with ProjectGoneMessage(name) in errorText(), or
+    // ProjectReplacedMessage when the id now belongs to another project (another name or type code);
+    // -1 when the query failed. A write into the project asks inside its own transaction.
+    int ProjectStillTheSame(RowId project, const QString& name);
     // Whether regional is still a regional line of project: 1 yes; 0 no, said in errorText(); -1 when the
     // query failed.
     int RegionalLineStillThere(RowId project, RowId regional);
@@ -92,6 +94,8 @@ private:
 
 // What a write into a regional project that is no longer in the main database says; name is the project.
 QString ProjectGoneMessage(const QString& name);
+// What a write says when the regional project's id now belongs to the project other, of that type code.
+QString ProjectReplacedMessage(const QString& name, const QString& other, const QString& otherCode);
 
 // Sets the assigned flag of every shown line of project that belongs to a regional line (the others keep
 // theirs). False, with "statement\nengine text" in error, when the query failed.

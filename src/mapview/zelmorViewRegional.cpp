@@ -110,6 +110,12 @@ bool CzelmorView::OnUpdateRegionalProject() {
                 seen.insert(line.line_id).second)
                 switchedOff.push_back(line.line_id);
     }
+    // Nothing is asked about a project that is gone or whose id another project took; the write checks
+    // again inside its transaction.
+    if (regional.ProjectStillTheSame(project, m_app.m_regionalProject) != 1) {
+        ui().messageBox(regional.errorText());
+        return false;
+    }
     // Only rows that are still the project's lines are counted, deleted or kept on the map.
     std::unordered_set<RowId> stored;
     if (!regional.Lines(project, stored)) {
@@ -140,8 +146,8 @@ bool CzelmorView::OnUpdateRegionalProject() {
         ui().messageBox(db.m_errorText);
         return false;
     }
-    // Nothing is deleted from or copied into a project that is no longer there.
-    if (regional.ProjectStillThere(project, m_app.m_regionalProject) != 1) {
+    // Nothing is deleted from or copied into a project that is no longer there, or is another one now.
+    if (regional.ProjectStillTheSame(project, m_app.m_regionalProject) != 1) {
         const QString error = regional.errorText();
         transaction.rollback();
         ui().messageBox(error);

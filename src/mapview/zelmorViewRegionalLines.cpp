@@ -31,9 +31,10 @@ RowId CzelmorView::OnCreateRegionalLine() {
         return 0;
     }
     // The project may have been deleted since it became the map's (by the projects table or another
-    // program): nothing is written into a project that is not there.
+    // program), and its id given to another project: nothing is written into a project that is not the
+    // one the map took.
     RowId line = 0;
-    if (regional.ProjectStillThere(project, m_app.m_regionalProject) == 1)
+    if (regional.ProjectStillTheSame(project, m_app.m_regionalProject) == 1)
         line = regional.InsertRegionalLine(project, ask.m_text);
     if (line == 0) {
         const QString error = regional.errorText();
@@ -51,9 +52,10 @@ RowId CzelmorView::OnCreateRegionalLine() {
 RowId CzelmorView::ChooseRegionalLine(bool createWhenNone) {
     const RowId project = m_state.m_regionalProjectId.toLongLong();
     {
-        // Nothing is asked for a project that is gone; the write checks again in its transaction.
+        // Nothing is asked for a project that is gone or replaced; the write checks again in its
+        // transaction.
         RegionalProjects regional(*m_app.m_mainDb);
-        if (regional.ProjectStillThere(project, m_app.m_regionalProject) != 1) {
+        if (regional.ProjectStillTheSame(project, m_app.m_regionalProject) != 1) {
             ui().messageBox(regional.errorText());
             return 0;
         }
@@ -86,10 +88,10 @@ bool CzelmorView::LinkLines(const std::vector<std::size_t>& lines, RowId regiona
             ui().messageBox(db.m_errorText);
             return false;
         }
-        // Links are made only into a project and a regional line still there. (Removing a line's links
-        // writes into no project: it runs with or without one.)
+        // Links are made only into the project the map took and a regional line still there. (Removing a
+        // line's links writes into no project: it runs with or without one.)
         const RowId project = m_state.m_regionalProjectId.toLongLong();
-        if (regional != 0 && (links.ProjectStillThere(project, m_app.m_regionalProject) != 1 ||
+        if (regional != 0 && (links.ProjectStillTheSame(project, m_app.m_regionalProject) != 1 ||
                               links.RegionalLineStillThere(project, regional) != 1)) {
             const QString error = links.errorText();
             transaction.rollback();

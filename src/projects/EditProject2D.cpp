@@ -522,12 +522,14 @@ void CEditProject2D::OnInitDialog() {
 
     if (!m_countryId.isEmpty()) {
         FillProjectionCombo(m_countryId);
-        if (!m_projectionName.isEmpty())
+        if (!m_projectionName.isEmpty()) {
             SelectProjection(m_projectionName, m_projectionId);
-        else if (m_projectionId.isEmpty())
-            // A project stored without a projection shows its country's first: that is the projection
-            // its commands use and OK stores.
+        } else if (m_projectionId.isEmpty()) {
+            // A project stored without a projection shows its country's first: the projection its
+            // commands use, and a default OK stores only where the row still holds none.
             OnProjectionChange();
+            m_projectionDefault = m_projectionId;
+        }
     }
 
     if (m_app.m_mayEdit == 0) {
@@ -803,8 +805,10 @@ void CEditProject2D::OnPickCountry() {
     m_countryId = dlg.m_rowid;
     setStatic(IDC_COUNTRY, m_countryName);
     // The projection follows the new country's first one, name and id alike, in the row too: whatever
-    // becomes of OK, the row never holds the new country with the old country's projection.
-    const QString projectionBefore = m_projectionId;
+    // becomes of OK, the row never holds the new country with the old country's projection. A default
+    // shown was never stored: the row's projection was empty.
+    const QString projectionBefore = m_projectionDefault.isEmpty() ? m_projectionId : QString();
+    m_projectionDefault.clear();
     if (!m_countryId.isEmpty() &&
         controls::FillProjectionCombo(m_app, *m_projectionCombo, m_countryId, m_countryName))
         OnProjectionChange();
@@ -1009,6 +1013,14 @@ projects::ProjectFields CEditProject2D::fields() const {
     f.clientCountryName = m_app.GetCountryName(f.clientCountryId);
     f.projectionName = m_projectionName;
     f.projectionId = m_projectionId;
+    if (!m_projectionDefault.isEmpty() && m_projectionId == m_projectionDefault) {
+        // The default shown is no edit: the row keeps what it holds, and the default goes only where it
+        // still holds nothing, never from a user who may not edit.
+        f.projectionName.clear();
+        f.projectionId.clear();
+        if (m_app.m_mayEdit != 0)
+            f.defaults.emplace_back(QStringLiteral("projection_id"), m_projectionDefault);
+    }
     f.leaderName = m_leaderName;
     f.leaderId = m_leaderId;
     f.otherProcessors = m_moreProcessors;

@@ -299,6 +299,9 @@ public:
     QString m_clientName;
     QString m_projectionId;
     QString m_projectionName;
+    // The projection shown for a project stored without one (its country's first): the editor's default,
+    // which its commands use and OK stores only where the row still holds none.
+    QString m_projectionDefault;
     QString m_leaderId;
     QString m_leaderName;
     QString m_moreProcessors;

@@ -362,6 +362,14 @@ projects::ProjectFields CEditProject3D::fields(const projects::ProjectFields& ha
     f.clientCountryName = m_clientCountry;
     f.projectionName = m_projectionName;
     f.projectionId = m_projectionId;
+    if (showsDefaultProjection()) {
+        // The row keeps what it holds; the default goes only where it still holds nothing, never from a
+        // user who may not edit.
+        f.projectionName = handedIn.projectionName;
+        f.projectionId = handedIn.projectionId;
+        if (m_app.m_mayEdit != 0)
+            f.defaults.emplace_back(QStringLiteral("projection_id"), m_projectionDefault);
+    }
     f.leaderName = m_processor;
     f.leaderId = m_processorId;
     f.otherProcessors = m_otherProcessors;
@@ -469,7 +477,10 @@ void CEditProject3D::OnInitDialog() {
     LoadPoligonList();
     LoadSwathes();
     FillProjectionCombo(m_countryId);
+    const bool storedWithoutProjection = m_projectionId.isEmpty();
     SelectProjection(m_projectionName, m_projectionId);
+    // The country's first projection shown for a project stored without one is a default, not an edit.
+    if (storedWithoutProjection) m_projectionDefault = m_projectionId;
 
     if (!mayEdit) {
         for (const int position : {0, 4})
@@ -754,6 +765,11 @@ bool CEditProject3D::gridEdits(std::vector<db::ColumnEdit>& edits, bool storing)
     if (!m_projectionId.isEmpty() && m_projectionId != m_gridShown[G_PROJECTION]) {
         const platform::Result<std::int64_t> id = platform::readInteger(m_projectionId);
         edits[G_PROJECTION].after = id ? db::SqlValue(*id) : db::SqlValue(m_projectionId);
+        // The project's default projection fills a grid stored without one, and never replaces one.
+        edits[G_PROJECTION].fill = showsDefaultProjection();
+        if (edits[G_PROJECTION].fill &&
+            (m_app.m_mayEdit == 0 || !db::IsEmptyValue(edits[G_PROJECTION].before)))
+            edits[G_PROJECTION].after = edits[G_PROJECTION].before;
     }
     return true;
 }
@@ -775,6 +791,9 @@ int CEditProject3D::SaveGrid(bool readControls) {
             // A written value as its column stores it.
             for (const db::ColumnEdit& e : outcome.changed)
                 if (e.column == edits[std::size_t(c)].column) m_gridStored[std::size_t(c)] = e.after;
+            // A default left out for another program's value: the grid holds that one.
+            const int kept = int(outcome.keptColumns.indexOf(edits[std::size_t(c)].column));
+            if (kept >= 0) m_gridStored[std::size_t(c)] = outcome.keptValues[std::size_t(kept)];
             if (c != G_PROJECTION) m_gridShown[std::size_t(c)] = gridText(c);
         }
         m_gridShown[G_PROJECTION] = textOf(m_gridStored[G_PROJECTION]);
@@ -830,7 +849,13 @@ void CEditProject3D::OnProjectionChange() {
     m_projectionId = m_projectionCombo->currentData().toString();
 }
 
+bool CEditProject3D::showsDefaultProjection() const {
+    return !m_projectionDefault.isEmpty() && m_projectionId == m_projectionDefault;
+}
+
 void CEditProject3D::countryPicked() {
+    // The person's pick brings the new country's projection: an edit, no longer a default.
+    m_projectionDefault.clear();
     // The new country brings its first projection; without one the old list stays and its first counts.
     FillProjectionCombo(m_countryId);
     if (m_projectionCombo->count() > 0) m_projectionCombo->setCurrentIndex(0);

@@ -165,6 +165,10 @@ public:
     QString m_clientCountry;
     QString m_projectionName;
     QString m_projectionId;
+    // The projection shown for a project stored without one (its country's first): the editor's default,
+    // stored only where the row (or the grid) still holds none.
+    QString m_projectionDefault;
+    bool showsDefaultProjection() const;
     QString m_origoEasting;
     QString m_origoNorthing;
     QString m_ilAngle;

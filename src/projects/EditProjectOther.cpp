@@ -60,7 +60,9 @@ QString CEditProjectOther::firstProjectionOf(const QString& countryId) {
 }
 
 void CEditProjectOther::countryPicked() {
+    // The person's pick brings its country's projection: an edit, no longer a default.
     m_projectionId = firstProjectionOf(m_countryId);
+    m_projectionDefault.clear();
 }
 
 void CEditProjectOther::showEvent(QShowEvent* event) {
@@ -115,7 +117,10 @@ void CEditProjectOther::OnInitDialog() {
     // The stored projection stays the project's own; only a row without one takes its country's first,
     // and a new country brings its first (countryPicked).
     m_projectionId = cell("projection_id");
-    if (m_projectionId.isEmpty()) m_projectionId = firstProjectionOf(m_countryId);
+    if (m_projectionId.isEmpty()) {
+        m_projectionId = firstProjectionOf(m_countryId);
+        m_projectionDefault = m_projectionId;
+    }
 
     setWindowTitle(m_project);
     UpdateData(false);
@@ -124,9 +129,6 @@ void CEditProjectOther::OnInitDialog() {
     m_stored.texts[6] = storedNumber;
     m_stored.ids = idsNow();
     m_openedRow = rowValues(m_stored.texts);
-    // A projection the row lacks and the editor chose counts as a change.
-    for (auto& [column, value] : m_openedRow)
-        if (column == QLatin1String("projection_id")) value = cell("projection_id");
     fillProcessorsCombo();
     disableWithoutEditRight({IDC_PROJECT, IDC_PROJECTNUMBER, IDC_REPORTNUMBER, IDC_COMMENT,
                              IDC_LABEL_PROJECTTYPE, IDC_LABEL_TYPECODE, IDC_LABEL_PROJECTNUMBER,
@@ -162,9 +164,13 @@ bool CEditProjectOther::eventFilter(QObject* watched, QEvent* event) {
 void CEditProjectOther::OnClickedOk() {
     if (!m_ok->isEnabled()) return;
     const QStringList texts = controlTexts();
+    // The default projection, while it is still the one put in, goes only where the row holds none.
+    db::EditedRow::TypedValues defaults;
+    if (m_app.m_mayEdit != 0 && !m_projectionDefault.isEmpty() && m_projectionId == m_projectionDefault)
+        defaults.emplace_back(QStringLiteral("projection_id"), m_projectionDefault);
     const bool changed = texts != m_stored.texts || idsNow() != m_stored.ids;
     if (!UpdateData(true)) return;
-    if (!changed) {
+    if (!changed && (defaults.empty() || m_isNew)) {
         done(platform::IDOK);
         return;
     }
@@ -193,7 +199,7 @@ void CEditProjectOther::OnClickedOk() {
     for (std::size_t i = 0; i < now.size(); ++i)
         if (now[i].second != m_openedRow[i].second) typed.push_back(now[i]);
     const std::vector<db::ColumnEdit> edits = m_storedRow.edits(typed);
-    const db::RowEditOutcome outcome = m_storedRow.write(*m_app.m_mainDb, typed);
+    const db::RowEditOutcome outcome = m_storedRow.write(*m_app.m_mainDb, typed, defaults);
     const QString refused = db::EditOutcomeText(
         QStringLiteral("Project %1").arg(m_storedRow.text(QStringLiteral("project"))), outcome, edits);
     if (!refused.isEmpty()) ui().messageBox(refused);
@@ -206,6 +212,13 @@ void CEditProjectOther::OnClickedOk() {
     m_writtenRow.clear();
     for (const db::ColumnEdit& e : outcome.changed)
         m_writtenRow.emplace_back(e.column, db::StoredText(e.after));
+    // A default left out for another program's projection: the row holds that one, which the projects
+    // window takes as known, not as an edit to write.
+    for (int k = 0; k < outcome.keptColumns.size(); ++k) {
+        const QString value = db::StoredText(outcome.keptValues[std::size_t(k)]);
+        if (outcome.keptColumns[k] == QLatin1String("projection_id")) m_projectionId = value;
+        m_writtenRow.emplace_back(outcome.keptColumns[k], value);
+    }
     done(platform::IDOK);
 }
 
@@ -275,7 +288,8 @@ projects::ProjectFields CEditProjectOther::fields(const projects::ProjectFields&
     f.plannedUnix = m_planDate;
     f.finishedUnix = m_endDate;
     f.comment = m_comment;
-    // The projection the row holds after OK: the stored one, or a new country's first once written.
+    // The projection the row holds after OK: the stored one, or a new country's first once written (a
+    // default where the row held none, or another program's projection that the default gave way to).
     if (m_written) {
         // The row holds this edit already: the projects window writes nothing more of it.
         f.writtenAtOnce = m_writtenRow;

@@ -47,6 +47,9 @@ public:
     // The projection OK writes: the stored one; a picked country's first one; the country's first for a row
     // that has none.
     QString m_projectionId;
+    // The country's first projection put in for a project stored without one: a default, stored only where
+    // the row still holds none, never by a user who may not edit.
+    QString m_projectionDefault;
     // A project the projects window has just inserted: OK writes every field into its row.
     bool m_isNew = false;
 

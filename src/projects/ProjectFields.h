@@ -44,6 +44,10 @@ struct ProjectFields {
     // an editor that writes its row on OK), each with the value written: they are part of this edit, not
     // another user's change.
     std::vector<std::pair<QString, QString>> writtenAtOnce;
+    // Values the editor put in for columns the row holds empty (a country's first projection), each with its
+    // column: not the person's edit, so the field above keeps the stored value, and the projects window
+    // stores the default only where the file still holds nothing there. Empty for a user who may not edit.
+    std::vector<std::pair<QString, QString>> defaults;
 };
 
 } // namespace projects

@@ -2,7 +2,9 @@
 // of the project's kind, and delete with what hangs on the project.
 #include "projects/TableProjects.h"
 
+#include "app/DisplayRequests.h"
 #include "app/Numbers.h"
+#include "app/View.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
@@ -120,13 +122,25 @@ void CTableProjects::writeEditedRow(const ProjectFields& before, const ProjectFi
             typed.emplace_back(QString::fromLatin1(c.column), after.*c.field);
     const QString what = QStringLiteral("Project %1").arg(before.project);
     const std::vector<db::ColumnEdit> edits = m_editedRow.edits(typed);
-    const db::RowEditOutcome outcome = m_editedRow.write(*m_app.m_mainDb, typed);
+    // A default the editor showed is stored only where the row still holds nothing, and never by a user
+    // without the edit right.
+    db::EditedRow::TypedValues defaults;
+    if (m_app.m_mayEdit != 0) defaults = after.defaults;
+    const db::RowEditOutcome outcome = m_editedRow.write(*m_app.m_mainDb, typed, defaults);
     const QString refused = db::EditOutcomeText(what, outcome, edits, m_editedRow.ownWrites());
     if (!refused.isEmpty()) ui().messageBox(refused);
     if (outcome.kind == db::RowEditOutcome::Kind::Deleted) {
         RemoveRow(before.rowid);
         return;
     }
+    // The map knows its regional project by its name too: a rename here is still that project.
+    if (app::View* view = app::Windows::view(); view && outcome.kind == db::RowEditOutcome::Kind::Written &&
+                                                view->requests().m_regionalProjectId == before.rowid)
+        for (const db::ColumnEdit& e : outcome.changed)
+            if (e.column == QLatin1String("project")) {
+                m_app.m_regionalProject = db::StoredText(e.after);
+                m_app.UpdateTitle();
+            }
     // Written or not, the row shows what the file holds.
     UpdateRows({before.rowid});
 }

@@ -205,3 +205,81 @@ TEST_P(RowEdits, ATextGivenBackWithoutItsInvisibleCharactersIsUnchanged) {
     EXPECT_EQ(row.write(*m_db, {{QStringLiteral("s"), givenBack + QLatin1Char(' ')}}).kind, Kind::Written);
     EXPECT_EQ(cell(QStringLiteral("s")), SqlValue(QString(givenBack + QLatin1Char(' '))));
 }
+
+TEST_P(RowEdits, ADefaultFillsOnlyAFieldStillEmptyAndGivesWayToAnotherProgramsValue) {
+    // Column i was read empty and the editor put in 1 for it; column s is the person's field.
+    struct Case {
+        const char* name;
+        SqlValue stored;    // i when the editor read the row
+        SqlValue meanwhile; // i at OK
+        db::EditedRow::TypedValues typed;
+        Kind kind;
+        const char* i; // i afterwards, as shown()
+        const char* s;
+        bool kept; // the default left out for the value the file holds, and said so
+    };
+    const SqlValue same = QStringLiteral("<as read>");
+    const db::EditedRow::TypedValues mine = {{QStringLiteral("s"), QStringLiteral("mine")}};
+    const Case cases[] = {
+        {"filled where still NULL, with an edit", nullptr, same, mine, Kind::Written, "integer 1",
+         "text 'mine'", false},
+        {"filled where still '', alone", QString(), same, {}, Kind::Written, "integer 1", "NULL", false},
+        {"another program's 5 stays, the edit is written", nullptr, std::int64_t(5), mine, Kind::Written,
+         "integer 5", "text 'mine'", true},
+        {"another program's 5 stays, nothing else to write",
+         QString(),
+         std::int64_t(5),
+         {},
+         Kind::Unchanged,
+         "integer 5",
+         "NULL",
+         true},
+        {"another program's 1 stays",
+         nullptr,
+         std::int64_t(1),
+         {},
+         Kind::Unchanged,
+         "integer 1",
+         "NULL",
+         true},
+        {"a value typed for the field is the person's edit",
+         nullptr,
+         std::int64_t(5),
+         {{QStringLiteral("i"), QStringLiteral("2")}},
+         Kind::ChangedElsewhere,
+         "integer 5",
+         "NULL",
+         false},
+        {"a field read with a value takes no default",
+         std::int64_t(3),
+         same,
+         {},
+         Kind::Unchanged,
+         "integer 3",
+         "NULL",
+         false},
+    };
+    exec(*m_db, QStringLiteral("INSERT INTO t DEFAULT VALUES"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(QStringLiteral("i"), c.stored);
+        put(QStringLiteral("s"), nullptr);
+        db::EditedRow row;
+        ASSERT_EQ(row.read(*m_db, QStringLiteral("t"), 1, {QStringLiteral("i"), QStringLiteral("s")}),
+                  db::EditedRow::Read::Found);
+        if (c.meanwhile != same) put(QStringLiteral("i"), c.meanwhile);
+        const db::RowEditOutcome outcome =
+            row.write(*m_db, c.typed, {{QStringLiteral("i"), QStringLiteral("1")}});
+        EXPECT_EQ(outcome.kind, c.kind) << outcome.message.toStdString();
+        EXPECT_EQ(shown(cell(QStringLiteral("i"))), QString::fromLatin1(c.i));
+        EXPECT_EQ(shown(cell(QStringLiteral("s"))), QString::fromLatin1(c.s));
+        if (c.kind == Kind::ChangedElsewhere) {
+            EXPECT_EQ(outcome.otherColumns, QStringList{QStringLiteral("i")});
+        }
+        EXPECT_EQ(outcome.keptColumns, c.kept ? QStringList{QStringLiteral("i")} : QStringList());
+        // The row now counts the file's value as the stored one: the editor shows it.
+        if (c.kept) {
+            EXPECT_EQ(row.text(QStringLiteral("i")), db::StoredText(cell(QStringLiteral("i"))));
+        }
+    }
+}

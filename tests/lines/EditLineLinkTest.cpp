@@ -273,3 +273,56 @@ TEST_P(EditLineLink, AProjectionShownForALineStoredWithoutOneIsWhatIsStoredAndAc
         }
     }
 }
+
+TEST_P(EditLineLink, ADefaultProjectionGivesWayToOneAnotherProgramStoredAndNothingIsNamed) {
+    // Line 1 of Hungary stored without a projection shows EOV (1), Hungary's first; another program stores
+    // HD72 (2) while the editor is open. No message comes (ScriptedUi fails on one).
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    struct Case {
+        const char* name;
+        std::function<void(CEditLine&)> act;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"the comment edited",
+         [](CEditLine& d) {
+             d.findChild<QPlainTextEdit*>(QString::number(CEditLine::IDC_COMMENT))->setPlainText("edited");
+         },
+         "2|edited|NULL"},
+        {"OK without an edit", [](CEditLine&) {}, "2|first|NULL"},
+        {"the acquired line linked",
+         [this](CEditLine& d) {
+             pick(QStringLiteral("11"));
+             d.RunCommand(CEditLine::ID_ALINE_LINK);
+         },
+         "2|first|11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral(
+            "UPDATE lines SET projection_id=NULL, aline_id=NULL, comment='first' WHERE rowid=1"));
+        auto dlg = open(QStringLiteral("1"));
+        EXPECT_EQ(dlg->projectionCombo()->currentText(), QStringLiteral("EOV"));
+        support::execOrFail(other, QStringLiteral("UPDATE lines SET projection_id=2 WHERE rowid=1"));
+        c.act(*dlg);
+        ASSERT_EQ(linestest::pressOk(*dlg), platform::IDOK);
+        EXPECT_EQ(
+            query(QStringLiteral("SELECT projection_id, comment, quote(aline_id) FROM lines WHERE rowid=1")),
+            QString::fromLatin1(c.stored));
+        // The editor shows, and the caller reads, what the file holds.
+        EXPECT_EQ(dlg->projectionCombo()->currentText(), QStringLiteral("HD72"));
+        EXPECT_EQ(dlg->m_projectionId, QStringLiteral("2"));
+    }
+    other.Close();
+}
+
+TEST_P(EditLineLink, AUserWithoutTheEditRightStoresNoDefaultProjection) {
+    exec(QStringLiteral("UPDATE lines SET projection_id=NULL WHERE rowid=1"));
+    m_app->m_mayEdit = 0;
+    const QString before = cliDump();
+    auto dlg = open(QStringLiteral("1"));
+    EXPECT_EQ(dlg->projectionCombo()->currentText(), QStringLiteral("EOV"));
+    ASSERT_EQ(linestest::pressOk(*dlg), platform::IDOK);
+    EXPECT_EQ(cliDump(), before);
+}

@@ -13,6 +13,7 @@
 #include "projects/Registration.h"
 
 #include <QComboBox>
+#include <QFile>
 
 using namespace mapview;
 
@@ -764,5 +765,79 @@ TEST_F(RegionalCommands, TheProjectsTableDeletingTheMapsRegionalProjectStopsItsW
         EXPECT_FALSE(run(CzelmorView::ID_REGIONAL_NEW_LINE));
         EXPECT_FALSE(run(CzelmorView::ID_REGIONAL_UPDATE));
         EXPECT_EQ(rowsWritten(), before);
+    }
+}
+
+TEST_F(RegionalCommands, ARegionalProjectWhoseIdAnotherProgramGaveToANewProjectTakesNoWrite) {
+    // Another program deletes R with its copies and makes a project that takes R's id, with lines of the
+    // copies' ids and CDPs of their own: another name, another type code, or both.
+    struct Case {
+        const char* name;
+        const char* code;
+    };
+    const Case cases[] = {{"Other", "2"}, {"R", "2"}, {"R2", "2R"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.code);
+        m_view->OnClearScreen();
+        createR();
+        const RowId project = regionalId();
+        const RowId copyOf10 = m_view->state().vL[0].line_id;
+        const RowId copyOf12 = m_view->state().vL[1].line_id;
+        ASSERT_TRUE(display({20}));
+        switchOff(copyOf12);
+        m_view->state().vL[0].type = LINE_TYPE_SELECTED;
+        CSqliteDB other(db().LibraryPath());
+        ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+        const auto replace = [&] {
+            for (const QString& sql :
+                 {QStringLiteral("DELETE FROM cdpcoords WHERE line_id IN (%1, %2)")
+                      .arg(copyOf10)
+                      .arg(copyOf12),
+                  QStringLiteral("DELETE FROM lines WHERE project_id = %1").arg(project),
+                  QStringLiteral("DELETE FROM projects WHERE rowid = %1").arg(project),
+                  QStringLiteral(
+                      "INSERT INTO projects (rowid, project, projectnumber1) VALUES (%1, '%2', '%3')")
+                      .arg(project)
+                      .arg(QLatin1String(c.name), QLatin1String(c.code)),
+                  QStringLiteral("INSERT INTO lines (rowid, line, project_id, processingtype_id) VALUES "
+                                 "(%1, 'X-1', %3, 1), (%2, 'X-2', %3, 1)")
+                      .arg(copyOf10)
+                      .arg(copyOf12)
+                      .arg(project),
+                  QStringLiteral("INSERT INTO cdpcoords (line_id, cdpnumber, easting, northing) VALUES "
+                                 "(%1, 1, 5, 5), (%2, 1, 6, 6)")
+                      .arg(copyOf10)
+                      .arg(copyOf12)})
+                support::execOrFail(other, sql);
+        };
+        const QString refused = ProjectReplacedMessage(QStringLiteral("R"), QString::fromLatin1(c.name),
+                                                       QString::fromLatin1(c.code));
+        const auto fileBytes = [this] {
+            QFile file(m_app->m_seismicDatabase);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            return file.readAll();
+        };
+        // Replaced while the person names a new regional line: the insert's own check refuses it.
+        m_ui.onModal<CGetString>([&](CGetString& d) {
+            replace();
+            d.m_text = QStringLiteral("RL");
+            return platform::IDOK;
+        });
+        m_ui.expectMessage(refused);
+        ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_NEW_LINE));
+        m_ui.verify();
+        const QByteArray replaced = fileBytes();
+        // Neither a regional line with its links nor an update (whose question would count the new
+        // project's lines as the map's switched-off copies) writes, copies or deletes anything.
+        for (const int command :
+             {int(CzelmorView::ID_REGIONAL_ADD_SELECTED), int(CzelmorView::ID_REGIONAL_UPDATE)}) {
+            SCOPED_TRACE(command);
+            m_ui.expectMessage(refused);
+            ASSERT_TRUE(run(command));
+            m_ui.verify();
+            EXPECT_EQ(fileBytes(), replaced);
+        }
+        EXPECT_EQ(storedLines(project), (QStringList{QStringLiteral("X-1:1"), QStringLiteral("X-2:1")}));
+        other.Close();
     }
 }

@@ -126,7 +126,9 @@ TEST_F(RegionalPopup, ShiftClickAndUnselectLinesGiveTheLoadedTypesBack) {
 }
 
 TEST_F(RegionalPopup, ClickedLineIsLinkedOnceUnlinkedAndRemoved) {
-    // The lines' own project is the current regional project; R-30 is its regional line.
+    // The lines' own project, made a regional one, is the current regional project; R-30 is its regional
+    // line.
+    exec(QStringLiteral("UPDATE projects SET projectnumber1='2R' WHERE rowid=3"));
     state().m_regionalProjectId = QStringLiteral("3");
     m_app->m_regionalProject = QStringLiteral("Pannon");
     const auto links = [&] {
@@ -152,6 +154,8 @@ TEST_F(RegionalPopup, ClickedLineIsLinkedOnceUnlinkedAndRemoved) {
 }
 
 TEST_F(RegionalPopup, LinkUnlinkAndRemoveReachEveryEntryOfTheLine) {
+    // The map takes only a regional project as its current one.
+    exec(QStringLiteral("UPDATE projects SET projectnumber1='2R' WHERE rowid=3"));
     state().m_regionalProjectId = QStringLiteral("3");
     m_app->m_regionalProject = QStringLiteral("Pannon");
     // L-12 shown a second time.

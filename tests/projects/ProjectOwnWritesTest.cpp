@@ -205,3 +205,56 @@ TEST_P(ProjectOwnWritesTest, The2DEditorStoresTheProjectionItShowsForAProjectWit
     EXPECT_EQ(shown, QStringLiteral("EOV=1"));
     EXPECT_EQ(q(QStringLiteral("SELECT projection_id FROM projects WHERE rowid=1")), QStringLiteral("1"));
 }
+
+TEST_P(ProjectOwnWritesTest, ADefaultProjectionIsNoEditAndGivesWayToAnotherProgramsProjection) {
+    // A project of Hungary stored without a projection gets Hungary's first (EOV, 1) from its editor; another
+    // program stores 2 meanwhile. Project 1 opens in the 2D editor, project 6 in the other-type editor.
+    for (const char* rowid : {"1", "6"}) {
+        SCOPED_TRACE(rowid);
+        exec(QStringLiteral("UPDATE projects SET projection_id=NULL WHERE rowid=%1")
+                 .arg(QLatin1String(rowid)));
+        const QString theirs =
+            QStringLiteral("UPDATE projects SET projection_id=2 WHERE rowid=%1").arg(QLatin1String(rowid));
+        if (QLatin1String(rowid) == QLatin1String("1")) {
+            update<CEditProject2D>(QStringLiteral("1"), [&](CEditProject2D& dlg) {
+                EXPECT_EQ(dlg.projectionCombo()->currentText(), QStringLiteral("EOV"));
+                other(theirs);
+                rename(dlg.control(CEditProject2D::IDC_PROJECT), "Renamed");
+                dlg.OnOkButton();
+            });
+        } else {
+            update<CEditProjectOther>(QStringLiteral("6"), [&](CEditProjectOther& dlg) {
+                other(theirs);
+                rename(dlg.control(CEditProjectOther::IDC_PROJECT), "Renamed");
+                dlg.OnClickedOk();
+            });
+        }
+        // No message: nothing the person did not touch is named; the rename is stored, their projection kept.
+        EXPECT_EQ(q(QStringLiteral("SELECT project, projection_id FROM projects WHERE rowid=%1")
+                        .arg(QLatin1String(rowid))),
+                  QStringLiteral("Renamed|2"));
+    }
+}
+
+TEST_P(ProjectOwnWritesTest, AUserWithoutTheEditRightWritesNothingOnOk) {
+    // The editors still show Hungary's first projection for a project stored without one.
+    m_app->m_mayEdit = 0;
+    for (const char* rowid : {"1", "6"}) {
+        SCOPED_TRACE(rowid);
+        exec(QStringLiteral("UPDATE projects SET projection_id=NULL WHERE rowid=%1")
+                 .arg(QLatin1String(rowid)));
+        if (QLatin1String(rowid) == QLatin1String("1")) {
+            update<CEditProject2D>(QStringLiteral("1"), [&](CEditProject2D& dlg) {
+                EXPECT_EQ(dlg.projectionCombo()->currentText(), QStringLiteral("EOV"));
+                dlg.OnOkButton();
+            });
+        } else {
+            update<CEditProjectOther>(QStringLiteral("6"),
+                                      [&](CEditProjectOther& dlg) { dlg.OnClickedOk(); });
+        }
+        EXPECT_EQ(q(QStringLiteral("SELECT count() FROM writes")), QStringLiteral("0"));
+        EXPECT_EQ(q(QStringLiteral("SELECT quote(projection_id) FROM projects WHERE rowid=%1")
+                        .arg(QLatin1String(rowid))),
+                  QStringLiteral("NULL"));
+    }
+}
