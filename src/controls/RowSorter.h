@@ -35,9 +35,10 @@ public:
         key.numeric = numeric;
         key.descending = descending;
         if (numeric) {
-            key.numbers.resize(size_t(rows));
+            // Written once: a million rows are 16 MB that need no zeroing first.
+            key.numbers.reserve(size_t(rows));
             for (int r = 0; r < rows; ++r)
-                key.numbers[size_t(r)] = {textToNumber(cell(r)), r};
+                key.numbers.emplace_back(textToNumber(cell(r)), r);
         } else {
             key.cell = std::forward<CellFn>(cell);
         }
