@@ -125,6 +125,61 @@ prepare_demo() {
   echo "First start: demo settings in $config (working directory $work, main database $database)." >&2
 }
 
+# The table of every benchmark's figures against their targets, from the logs in folder $1; the further
+# arguments name the benchmarks that failed. A figure off its target is marked MISSED, a benchmark that
+# printed no figure NO FIGURE; the figures of a small run (marked "small") say nothing about speed.
+bench_table() {
+  local logs=$1
+  shift
+  echo
+  echo "== Benchmark figures against their targets"
+  awk -v failed="$(printf '%s\n' "$@")" '
+    function benchOf(file) {
+      sub(/.*\//, "", file)
+      sub(/\.log$/, "", file)
+      return file
+    }
+    # Every log counts, also an empty one (a benchmark that ended before printing anything).
+    BEGIN {
+      for (i = 1; i < ARGC; ++i) order[++benches] = benchOf(ARGV[i])
+    }
+    FNR == 1 { bench = benchOf(FILENAME) }
+    $1 == "ZELMOR-FIGURE" && NF >= 6 {
+      value = $4; op = $5; target = $6
+      number = (value ~ /^-?[0-9.]+([eE][-+]?[0-9]+)?$/)
+      met = number && ((op == "<=" && value + 0 <= target + 0) || (op == ">=" && value + 0 >= target + 0) ||
+                       (op == "<" && value + 0 < target + 0) || (op == ">" && value + 0 > target + 0))
+      small = (NF >= 7 && $7 == "small")
+      mark = met ? "" : (small ? "off target (small run)" : "MISSED")
+      if (!met && !small) missed[++misses] = $2 " " $3
+      if (small) smallRun = 1
+      line[bench] = line[bench] sprintf("%-26s %-30s %12s  %-2s %-10s %s\n", $2, $3,
+                                        number ? sprintf("%.2f", value) : value, op, target, mark)
+      ++figures
+    }
+    END {
+      printf "%-26s %-30s %12s  %s\n", "benchmark", "figure", "value", "target"
+      for (i = 1; i <= benches; ++i) {
+        b = order[i]
+        if (b in line) printf "%s", line[b]
+        else {
+          printf "%-26s %-30s %12s  %-13s %s\n", b, "-", "-", "-", "NO FIGURE"
+          missed[++misses] = b " (no figure)"
+        }
+      }
+      n = split(failed, names, "\n")
+      for (i = 1; i <= n; ++i) if (names[i] != "") printf "FAILED: %s\n", names[i]
+      printf "%d benchmarks, %d figures", benches, figures
+      if (smallRun) printf "; a small run (ZELMOR_BENCH_SMALL): its figures say nothing about speed"
+      printf "\n"
+      if (misses) {
+        printf "%d missed:", misses
+        for (i = 1; i <= misses; ++i) printf "%s %s", (i > 1 ? "," : ""), missed[i]
+        printf "\n"
+      } else printf "every target met\n"
+    }' "$logs"/*.log
+}
+
 case "$mode" in
   run)
     prepare_demo
@@ -137,11 +192,24 @@ case "$mode" in
   bench)
     # Headless: a benchmark needs no display, and one that would ask the person anything stops with
     # that text and a failure (bench/support/BenchSupport.h). ZELMOR_BENCH_SMALL=1 runs them small.
+    # Each benchmark's output is kept in build/bench-logs/<benchmark>.log; its figures (the lines
+    # "ZELMOR-FIGURE <benchmark> <figure> <value> <op> <target>" that BenchSupport.h prints) make the table
+    # printed at the end. A missed target is named there but fails nothing: figures on a shared machine
+    # are noisy. A benchmark that fails is named too, and makes the exit code 1 once all have run.
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+    logs=build/bench-logs
+    rm -rf "$logs"
+    mkdir -p "$logs"
+    failed=()
     for b in build/bench/*/bench_*; do
       [ -x "$b" ] && [ -f "$b" ] || continue
+      name=$(basename "$b")
       echo "== $b"
-      "$b"
+      status=0
+      "$b" 2>&1 | tee "$logs/$name.log" || status=$?
+      [ "$status" = 0 ] || failed+=("$name (exit code $status)")
     done
+    bench_table "$logs" "${failed[@]}"
+    [ ${#failed[@]} = 0 ]
     ;;
 esac

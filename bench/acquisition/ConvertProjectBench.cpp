@@ -136,9 +136,12 @@ void report(const benchsupport::Results& results) {
     const std::string convert = "BM_ConvertProject/iterations:3";
     const std::string raw = "BM_RawUpdateByRowid/iterations:3";
     if (!results.hasTime(convert) || !results.hasTime(raw) || results.time(convert) <= 0) return;
-    std::printf("L2 to L2E of %lld points %.1f ms vs raw update by rowid %.1f ms: speed ratio %.2f "
-                "(target >= 0.60)\n",
-                kPoints, results.time(convert), results.time(raw), results.time(raw) / results.time(convert));
+    const double ratio = results.time(raw) / results.time(convert);
+    benchsupport::printFigure(
+        "convert", ratio, {">=", 0.60},
+        benchsupport::format("L2 to L2E of %lld points %.1f ms vs raw update by rowid %.1f "
+                             "ms: speed ratio %.2f",
+                             kPoints, results.time(convert), results.time(raw), ratio));
 }
 
 } // namespace

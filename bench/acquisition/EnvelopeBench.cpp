@@ -93,10 +93,12 @@ void report(const benchsupport::Results& results) {
     const std::string build = "BM_BuildEnvelope/iterations:5";
     const std::string scan = "BM_PlainReceiverScan/iterations:5";
     if (!results.hasTime(build) || !results.hasTime(scan) || results.time(scan) <= 0) return;
-    std::printf("envelope of %lld receivers on %d lines %.1f ms vs plain scan %.1f ms: ratio %.2f (target "
-                "<= 2.00)\n",
-                kReceivers, kLines, results.time(build), results.time(scan),
-                results.time(build) / results.time(scan));
+    const double ratio = results.time(build) / results.time(scan);
+    benchsupport::printFigure(
+        "envelope", ratio, {"<=", 2.00},
+        benchsupport::format("envelope of %lld receivers on %d lines %.1f ms vs plain scan "
+                             "%.1f ms: ratio %.2f",
+                             kReceivers, kLines, results.time(build), results.time(scan), ratio));
 }
 
 } // namespace

@@ -73,7 +73,7 @@ BENCHMARK(BM_OpenAcquiredLinesTable)->Unit(benchmark::kMillisecond)->Iterations(
 
 // Prints the usual table, then the opening's time as a multiple of the bare query's.
 void report(const benchsupport::Results& results) {
-    benchsupport::printPairRatio(results, "BM_OpenAcquiredLinesTable/iterations:5/manual_time",
+    benchsupport::printPairRatio(results, "open_table", "BM_OpenAcquiredLinesTable/iterations:5/manual_time",
                                  "first full list of 100000 acquired lines", "bare listing query");
 }
 

@@ -1,6 +1,8 @@
 // Attaching a million-row query result to the list and sorting it by a numeric and a text column,
 // each sort measured against the floor in the same run: the same keys built from the same cells
-// (doubles / Hungarian collation keys) and one std::stable_sort over them.
+// (doubles / Hungarian collation keys) and one std::stable_sort over them. A sort starts from the rows
+// in data order, as a heading click finds them; the same sort asked again of the sorted rows (as a
+// refresh does) finds them in order and moves nothing.
 #include "controls/ListCtrlEx.h"
 #include "controls/RowSorter.h"
 #include "db/SqliteDB.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -70,25 +73,6 @@ void BM_Attach(benchmark::State& state) {
     g_list->SetCellData(g_rows);
 }
 
-void sortBy(benchmark::State& state, int key) {
-    g_list->SetCellData(g_rows);
-    g_list->SetSortColumns({key}); // warm-up
-    for (auto _ : state) {
-        g_list->SetSortColumns({key});
-        state.PauseTiming();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
-    if (g_list->GetItemCount() != kRows) state.SkipWithError("rows lost");
-}
-
-void BM_SortNumeric(benchmark::State& state) {
-    sortBy(state, kNumericColumn + 1);
-}
-void BM_SortText(benchmark::State& state) {
-    sortBy(state, kTextColumn + 1);
-}
-
 void floorNumeric() {
     std::vector<std::pair<double, int>> keys(static_cast<size_t>(kRows));
     for (int r = 0; r < kRows; ++r)
@@ -96,12 +80,6 @@ void floorNumeric() {
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     benchmark::DoNotOptimize(keys.data());
-}
-
-void BM_FloorNumeric(benchmark::State& state) {
-    floorNumeric(); // warm-up
-    for (auto _ : state)
-        floorNumeric();
 }
 
 void floorText() {
@@ -120,31 +98,86 @@ void floorText() {
     benchmark::DoNotOptimize(order.data());
 }
 
-void BM_FloorText(benchmark::State& state) {
-    floorText(); // warm-up
-    for (auto _ : state)
-        floorText();
+double millisecondsSince(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Each iteration takes the rows back to data order untimed (attached afresh, the sort key kept), then
+// times the floor and the sort back to back, in turn first, so that both see the same machine (on a
+// shared host the speed drifts from one second to the next, and a loop of floors alone finds its memory
+// where the previous round left it), and then the re-sort of the sorted rows. The iteration's time is
+// the sort's (register with UseManualTime()); the counters floor_ms and resort_ms are the others'.
+void measureSort(benchmark::State& state, int column, void (*floor)()) {
+    const int key = column + 1;
+    const auto sort = [key] {
+        QElapsedTimer timer;
+        timer.start();
+        g_list->SetSortColumns({key});
+        const double ms = millisecondsSince(timer);
+        QApplication::processEvents();
+        return ms;
+    };
+    g_list->SetCellData(g_rows);
+    sort(); // warm-up
+    floor();
+    double floorMs = 0;
+    double resortMs = 0;
+    bool floorFirst = true;
+    for (auto _ : state) {
+        g_list->DetachCellData();
+        g_list->SetCellData(g_rows);
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        double sortMs = 0;
+        if (!floorFirst) sortMs = sort();
+        timer.start();
+        floor();
+        floorMs += millisecondsSince(timer);
+        if (floorFirst) sortMs = sort();
+        floorFirst = !floorFirst;
+        state.SetIterationTime(sortMs / 1000.0);
+        resortMs += sort();
+    }
+    state.counters["floor_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+    state.counters["resort_ms"] = benchmark::Counter(resortMs, benchmark::Counter::kAvgIterations);
+    if (g_list->GetItemCount() != kRows) state.SkipWithError("rows lost");
+    if (!g_list->RowsInSortOrder()) state.SkipWithError("rows not sorted");
+}
+
+void BM_SortNumeric(benchmark::State& state) {
+    measureSort(state, kNumericColumn, floorNumeric);
+}
+void BM_SortText(benchmark::State& state) {
+    measureSort(state, kTextColumn, floorText);
 }
 
 BENCHMARK(BM_Attach)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FloorNumeric)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SortNumeric)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FloorText)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SortText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortNumeric)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_SortText)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
-// Prints the usual table, then the attach time and each sort as a ratio of its floor.
+// Prints the usual table, then the attach time and each sort and re-sort as a ratio of its floor.
 void report(const benchsupport::Results& results) {
-    const auto ratio = [&](const std::string& measured, const std::string& floor, const char* what) {
-        if (!results.hasTime(measured) || !results.hasTime(floor)) return;
-        std::printf("%-14s %9.1f ms, floor %9.1f ms, ratio %.2f (target <= 1.50)\n", what,
-                    results.time(measured), results.time(floor),
-                    results.time(measured) / results.time(floor));
+    const auto ratios = [&](const char* name, const char* run, const char* what) {
+        if (!results.hasTime(run)) return;
+        const double floor = results.counter(run, "floor_ms");
+        if (floor <= 0) return;
+        const double sort = results.time(run);
+        const double resort = results.counter(run, "resort_ms");
+        benchsupport::printFigure((std::string(name) + "_sort").c_str(), sort / floor, {"<=", 1.50},
+                                  benchsupport::format("%-16s %9.1f ms, floor %9.1f ms, ratio %.2f", what,
+                                                       sort, floor, sort / floor));
+        benchsupport::printFigure((std::string(name) + "_resort").c_str(), resort / floor, {"<=", 1.50},
+                                  benchsupport::format("%-16s %9.1f ms, floor %9.1f ms, ratio %.2f",
+                                                       (std::string(what) + " again").c_str(), resort, floor,
+                                                       resort / floor));
     };
     std::printf("\n%u cores; %d rows x %d columns\n", benchsupport::cores(), kRows, kColumns);
     if (results.hasTime("BM_Attach"))
-        std::printf("%-14s %9.1f ms (target <= 50 ms)\n", "attach", results.time("BM_Attach"));
-    ratio("BM_SortNumeric", "BM_FloorNumeric", "numeric sort");
-    ratio("BM_SortText", "BM_FloorText", "text sort");
+        benchsupport::printFigure(
+            "attach_ms", results.time("BM_Attach"), {"<=", 50, "ms"},
+            benchsupport::format("%-16s %9.1f ms", "attach", results.time("BM_Attach")));
+    ratios("numeric", "BM_SortNumeric", "numeric sort");
+    ratios("text", "BM_SortText", "text sort");
 }
 
 } // namespace

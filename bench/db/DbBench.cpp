@@ -21,14 +21,18 @@ constexpr int kColumns = 16;
 
 QTemporaryDir* g_dir = nullptr;
 
-QString dbPath() { return QDir(g_dir->path()).filePath(QStringLiteral("bench.db")); }
+QString dbPath() {
+    return QDir(g_dir->path()).filePath(QStringLiteral("bench.db"));
+}
 
 // 16 columns shaped like an SPS point record: mostly integers, two texts.
 QString createTable(const QString& name) {
     QString sql = QStringLiteral("CREATE TABLE %1 (").arg(name);
     for (int c = 0; c < kColumns; ++c)
-        sql += QStringLiteral("%1c%2 %3").arg(c ? QStringLiteral(", ") : QString()).arg(c).arg(
-            (c == 5 || c == 9) ? QStringLiteral("TEXT") : QStringLiteral("INT"));
+        sql += QStringLiteral("%1c%2 %3")
+                   .arg(c ? QStringLiteral(", ") : QString())
+                   .arg(c)
+                   .arg((c == 5 || c == 9) ? QStringLiteral("TEXT") : QStringLiteral("INT"));
     return sql + QLatin1Char(')');
 }
 
@@ -96,8 +100,7 @@ void BM_RecordSetRead(benchmark::State& state) {
     for (auto _ : state) {
         CSqliteDBRecordSet rs;
         const int rc = rs.Query(QStringLiteral("SELECT * FROM source"), db);
-        if (rc != 0 || rs.GetRowCount() != kRows)
-            state.SkipWithError("query failed");
+        if (rc != 0 || rs.GetRowCount() != kRows) state.SkipWithError("query failed");
         benchmark::DoNotOptimize(rs.cell(kRows - 1, kColumns - 1));
     }
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -153,8 +156,7 @@ void BM_StatementInsert(benchmark::State& state) {
                 else
                     st.bind(c + 1, std::int64_t(r) * 100 + c * 7919);
             }
-            if (st.exec() != 0)
-                state.SkipWithError("insert failed");
+            if (st.exec() != 0) state.SkipWithError("insert failed");
         }
         tr.commit();
     }
@@ -168,15 +170,17 @@ BENCHMARK(BM_StatementInsert)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Prints the usual table, then each measured path as a ratio of its raw baseline.
 void report(const benchsupport::Results& results) {
-    const auto ratio = [&](const std::string& measured, const std::string& baseline, const char* what,
-                           double target) {
+    const auto ratio = [&](const char* name, const std::string& measured, const std::string& baseline,
+                           const char* what, double target) {
         if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
         const double r = results.rate(measured) / results.rate(baseline);
-        std::printf("%-20s %12.0f rows/s, raw %12.0f rows/s, ratio %.2f (target >= %.2f)\n", what,
-                    results.rate(measured), results.rate(baseline), r, target);
+        benchsupport::printFigure(name, r, {">=", target},
+                                  benchsupport::format("%-20s %12.0f rows/s, raw %12.0f rows/s, ratio %.2f",
+                                                       what, results.rate(measured), results.rate(baseline),
+                                                       r));
     };
-    ratio("BM_RecordSetRead/iterations:3", "BM_RawRead/iterations:3", "result set reading", 0.5);
-    ratio("BM_StatementInsert/iterations:2", "BM_RawInsert/iterations:2", "bound insert", 0.8);
+    ratio("read", "BM_RecordSetRead/iterations:3", "BM_RawRead/iterations:3", "result set reading", 0.5);
+    ratio("insert", "BM_StatementInsert/iterations:2", "BM_RawInsert/iterations:2", "bound insert", 0.8);
 }
 
 } // namespace

@@ -134,11 +134,14 @@ BENCHMARK(BM_SnprintfFwritePoints)->Unit(benchmark::kMillisecond)->Iterations(3)
 void report(const benchsupport::Results& results) {
     const std::string measured = "BM_Dxf3DSpsPoints/iterations:3/real_time";
     const std::string printf = "BM_SnprintfFwritePoints/iterations:3/real_time";
-    if (results.hasRate(measured) && results.hasRate(printf))
-        std::printf("DXF 3D SPS points %12.0f points/s, snprintf + fwrite %12.0f points/s, ratio %.2f "
-                    "(target >= 0.5), %u cores\n",
-                    results.rate(measured), results.rate(printf),
-                    results.rate(measured) / results.rate(printf), benchsupport::cores());
+    if (!results.hasRate(measured) || !results.hasRate(printf)) return;
+    const double ratio = results.rate(measured) / results.rate(printf);
+    benchsupport::printFigure(
+        "points_vs_printf", ratio, {">=", 0.5},
+        benchsupport::format(
+            "DXF 3D SPS points %12.0f points/s, snprintf + fwrite %12.0f points/s, ratio %.2f",
+            results.rate(measured), results.rate(printf), ratio),
+        benchsupport::format(", %u cores", benchsupport::cores()));
 }
 
 } // namespace

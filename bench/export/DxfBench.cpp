@@ -128,16 +128,25 @@ void report(const benchsupport::Results& results) {
     const std::string printf = "BM_SnprintfFwrite/iterations:3/real_time";
     if (!results.hasRate(measured)) return;
     const unsigned cores = benchsupport::cores();
-    if (results.hasRate(ogr))
-        std::printf("DXF sheet + cloud %12.0f points/s, ogr2ogr -f DXF %12.0f points/s, ratio %.1f "
-                    "(target > 1), %u cores\n",
-                    results.rate(measured), results.rate(ogr), results.rate(measured) / results.rate(ogr),
-                    cores);
-    if (results.hasRate(printf))
-        std::printf("DXF sheet + cloud %12.0f points/s, snprintf + fwrite %12.0f points/s, ratio %.2f "
-                    "(target >= 0.5), %u cores\n",
-                    results.rate(measured), results.rate(printf),
-                    results.rate(measured) / results.rate(printf), cores);
+    const std::string tail = benchsupport::format(", %u cores", cores);
+    if (results.hasRate(ogr)) {
+        const double ratio = results.rate(measured) / results.rate(ogr);
+        benchsupport::printFigure(
+            "sheet_vs_ogr2ogr", ratio, {">", 1},
+            benchsupport::format(
+                "DXF sheet + cloud %12.0f points/s, ogr2ogr -f DXF %12.0f points/s, ratio %.1f",
+                results.rate(measured), results.rate(ogr), ratio),
+            tail);
+    }
+    if (results.hasRate(printf)) {
+        const double ratio = results.rate(measured) / results.rate(printf);
+        benchsupport::printFigure(
+            "sheet_vs_printf", ratio, {">=", 0.5},
+            benchsupport::format("DXF sheet + cloud %12.0f points/s, snprintf + fwrite %12.0f "
+                                 "points/s, ratio %.2f",
+                                 results.rate(measured), results.rate(printf), ratio),
+            tail);
+    }
 }
 
 } // namespace

@@ -232,15 +232,24 @@ void report(const benchsupport::Results& results) {
     const std::string ogr = "BM_Ogr2OgrLines/iterations:1/real_time";
     const std::string printf = "BM_SnprintfFwriteLines/iterations:3/real_time";
     const unsigned cores = benchsupport::cores();
-    if (results.hasRate(plain) && results.hasRate(ogr))
-        std::printf("DXF CDP lines %12.0f points/s, ogr2ogr -f DXF %12.0f points/s, ratio %.1f (target > 1), "
-                    "%u cores\n",
-                    results.rate(plain), results.rate(ogr), results.rate(plain) / results.rate(ogr), cores);
-    if (results.hasRate(plain) && results.hasRate(printf))
-        std::printf("DXF CDP lines %12.0f points/s, snprintf + fwrite %12.0f points/s, ratio %.2f "
-                    "(target >= 0.5), %u cores\n",
-                    results.rate(plain), results.rate(printf), results.rate(plain) / results.rate(printf),
-                    cores);
+    const std::string tail = benchsupport::format(", %u cores", cores);
+    if (results.hasRate(plain) && results.hasRate(ogr)) {
+        const double ratio = results.rate(plain) / results.rate(ogr);
+        benchsupport::printFigure(
+            "lines_vs_ogr2ogr", ratio, {">", 1},
+            benchsupport::format("DXF CDP lines %12.0f points/s, ogr2ogr -f DXF %12.0f points/s, ratio %.1f",
+                                 results.rate(plain), results.rate(ogr), ratio),
+            tail);
+    }
+    if (results.hasRate(plain) && results.hasRate(printf)) {
+        const double ratio = results.rate(plain) / results.rate(printf);
+        benchsupport::printFigure(
+            "lines_vs_printf", ratio, {">=", 0.5},
+            benchsupport::format(
+                "DXF CDP lines %12.0f points/s, snprintf + fwrite %12.0f points/s, ratio %.2f",
+                results.rate(plain), results.rate(printf), ratio),
+            tail);
+    }
     if (results.hasRate(annotated))
         std::printf("DXF CDP lines with default annotation %12.0f points/s\n", results.rate(annotated));
 }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -122,13 +123,18 @@ BENCHMARK(BM_Ogr2OgrKml)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealT
 void report(const benchsupport::Results& results) {
     const std::string baseline = "BM_Ogr2OgrKml/iterations:1/real_time";
     if (!results.hasRate(baseline)) return;
-    for (const char* measured :
-         {"BM_KmlLines/iterations:3/real_time", "BM_KmlLinesAndPoints/iterations:3/real_time"}) {
+    const std::pair<const char*, const char*> writers[] = {
+        {"lines", "BM_KmlLines/iterations:3/real_time"},
+        {"lines_and_points", "BM_KmlLinesAndPoints/iterations:3/real_time"}};
+    for (const auto& [name, measured] : writers) {
         if (!results.hasRate(measured)) continue;
-        std::printf("%-36s %12.0f points/s, ogr2ogr -f KML %10.0f points/s, ratio %.1f (target > 1), "
-                    "%u cores\n",
-                    measured, results.rate(measured), results.rate(baseline),
-                    results.rate(measured) / results.rate(baseline), benchsupport::cores());
+        const double ratio = results.rate(measured) / results.rate(baseline);
+        benchsupport::printFigure(
+            name, ratio, {">", 1},
+            benchsupport::format("%-36s %12.0f points/s, ogr2ogr -f KML %10.0f points/s, "
+                                 "ratio %.1f",
+                                 measured, results.rate(measured), results.rate(baseline), ratio),
+            benchsupport::format(", %u cores", benchsupport::cores()));
     }
 }
 

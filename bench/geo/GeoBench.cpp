@@ -202,15 +202,18 @@ BENCHMARK(BM_ConvexHull)->Unit(benchmark::kMillisecond);
 
 // Prints each conversion's points/s beside libproj's, and their ratio.
 void report(const benchsupport::Results& results) {
-    std::printf("\n%u cores; %d points per pass; target: ratio >= 1.00 (at least libproj's speed)\n",
+    std::printf("\n%u cores; %d points per pass; each conversion at least libproj's speed\n",
                 benchsupport::cores(), kPoints);
     for (const char* name : {"BM_LambertZone", "BM_LambertIIExtendedToNtf", "BM_LambertIIExtendedToWgs84",
                              "BM_BritishGridToWgs84", "BM_EovToWgs84"}) {
         const std::string ours = name;
         const std::string proj = ours + "_Proj";
         if (!results.hasRate(ours) || !results.hasRate(proj)) continue;
-        std::printf("%-28s %12.0f points/s, libproj %12.0f points/s, ratio %.2f\n", name + 3,
-                    results.rate(ours), results.rate(proj), results.rate(ours) / results.rate(proj));
+        const double ratio = results.rate(ours) / results.rate(proj);
+        benchsupport::printFigure(
+            name + 3, ratio, {">=", 1.00},
+            benchsupport::format("%-28s %12.0f points/s, libproj %12.0f points/s, ratio %.2f", name + 3,
+                                 results.rate(ours), results.rate(proj), ratio));
     }
     if (results.hasRate("BM_ConvexHull"))
         std::printf("%-28s %12.0f points/s\n", "ConvexHull", results.rate("BM_ConvexHull"));

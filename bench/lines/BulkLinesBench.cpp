@@ -1,6 +1,7 @@
 // The processed-lines table's mass updates on 100,000 listed lines: "Set selected/Client" with every row
-// selected, and "Update year from text file" with 10,000 names, each measured against the same bound
-// UPDATEs run in one transaction on the same file in the same run.
+// selected, and "Update year from text file" with 10,000 names (timed in pairs with its baseline), each
+// measured against the same bound UPDATEs run in one transaction on the same file in the same run. The
+// commands' listings are written but no editor is started.
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/SelectOne.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -24,6 +26,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +59,7 @@ public:
         return 2;
     }
     bool openDocument(const QString&) override { return true; }
+    bool openFileWith(const QString&, const QString&, std::function<void()>) override { return true; }
     bool startProgram(const QString&, const QStringList&) override { return true; }
     std::unique_ptr<platform::Progress> createProgress(QWidget*) override {
         return std::make_unique<platform::NullProgress>();
@@ -141,37 +145,68 @@ void BM_SetSelectedClient(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
-void BM_BaselineYearUpdates(benchmark::State& state) {
-    for (auto _ : state)
-        boundUpdates(QStringLiteral("UPDATE lines SET year=? WHERE rowid =?"), g_yearRowids, 2001);
-    state.SetItemsProcessed(state.iterations() * kNames);
-}
-
+// Each iteration runs the bound UPDATEs of the year file's lines and the command back to back, in turn
+// first, so that both see the same machine: on a shared host the time of a commit drifts from one second
+// to the next. One pair runs untimed first. The iteration's time is the command's (register with
+// UseManualTime()); the counter baseline_ms is the UPDATEs'.
 void BM_UpdateYearFromTextFile(benchmark::State& state) {
     auto window = std::make_unique<CTableLines>(*g_app);
     window->OnInitDialog();
-    for (auto _ : state)
+    const auto baseline = [] {
+        QElapsedTimer timer;
+        timer.start();
+        boundUpdates(QStringLiteral("UPDATE lines SET year=? WHERE rowid =?"), g_yearRowids, 2001);
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    const auto command = [&window] {
+        QElapsedTimer timer;
+        timer.start();
         window->runCommand(CTableLines::ID_EDIT_UPDATEYEARFROMTEXTFILE);
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    baseline();
+    command();
+    double baselineMs = 0;
+    bool baselineFirst = true;
+    for (auto _ : state) {
+        double commandMs = 0;
+        if (baselineFirst) {
+            baselineMs += baseline();
+            commandMs = command();
+        } else {
+            commandMs = command();
+            baselineMs += baseline();
+        }
+        baselineFirst = !baselineFirst;
+        state.SetIterationTime(commandMs / 1000.0);
+    }
+    state.counters["baseline_ms"] = benchmark::Counter(baselineMs, benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * kNames);
 }
 
 BENCHMARK(BM_BaselineClientUpdates)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SetSelectedClient)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BaselineYearUpdates)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_UpdateYearFromTextFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UpdateYearFromTextFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // Prints the usual table, then each command's speed as a share of its baseline's.
 void report(const benchsupport::Results& results) {
-    const auto ratio = [&](const char* what, int rows, const char* command, const char* baseline) {
-        const std::string c = std::string(command) + "/iterations:5";
-        const std::string b = std::string(baseline) + "/iterations:5";
-        if (!results.hasTime(c) || !results.hasTime(b) || results.time(c) <= 0) return;
-        std::printf(
-            "%s %d rows %.1f ms vs bound UPDATEs in one transaction %.1f ms: ratio %.2f (target >= 0.50)\n",
-            what, rows, results.time(c), results.time(b), results.time(b) / results.time(c));
+    const auto ratio = [&](const char* name, const char* what, int rows, double command, double baseline) {
+        if (command <= 0 || baseline <= 0) return;
+        benchsupport::printFigure(
+            name, baseline / command, {">=", 0.50},
+            benchsupport::format("%s %d rows %.1f ms vs bound UPDATEs in one transaction "
+                                 "%.1f ms: ratio %.2f",
+                                 what, rows, command, baseline, baseline / command));
     };
-    ratio("Set selected/Client on", kLines, "BM_SetSelectedClient", "BM_BaselineClientUpdates");
-    ratio("Update year from text file with", kNames, "BM_UpdateYearFromTextFile", "BM_BaselineYearUpdates");
+    const std::string client = "BM_SetSelectedClient/iterations:5";
+    const std::string clientBaseline = "BM_BaselineClientUpdates/iterations:5";
+    if (results.hasTime(client) && results.hasTime(clientBaseline))
+        ratio("set_selected_client", "Set selected/Client on", kLines, results.time(client),
+              results.time(clientBaseline));
+    const std::string year = "BM_UpdateYearFromTextFile/iterations:5/manual_time";
+    if (results.hasTime(year))
+        ratio("year_file", "Update year from text file with", kNames, results.time(year),
+              results.counter(year, "baseline_ms"));
 }
 
 } // namespace

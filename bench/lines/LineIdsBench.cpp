@@ -88,10 +88,11 @@ void makeDatabases() {
         CSqliteDB db;
         db.Open(path("linked.db"), QString());
         // Regional lines among the stored ones, each linked to two others.
-        run(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
-                               "INSERT INTO rlLink2D (rline_id,line_id) SELECT 1+(i/2)*4, 2+(i*7919)%%2 FROM n")
-                    .arg(kLinks - 1)
-                    .arg(kStoredLines - 1));
+        run(db,
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
+                           "INSERT INTO rlLink2D (rline_id,line_id) SELECT 1+(i/2)*4, 2+(i*7919)%%2 FROM n")
+                .arg(kLinks - 1)
+                .arg(kStoredLines - 1));
     }
 }
 
@@ -174,9 +175,10 @@ BENCHMARK(BM_ReadOnEmpty)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadOnStoredLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void report(const benchsupport::Results& results) {
-    benchsupport::printRatio("import of 2,000 new lines with 50,000 regional links", results.time("BM_ImportWithLinks"),
-                             "without links", results.time("BM_ImportWithoutLinks"));
-    benchsupport::printRatio("reading 2,000 lines by name on 100,000 stored lines",
+    benchsupport::printRatio("import_with_links", "import of 2,000 new lines with 50,000 regional links",
+                             results.time("BM_ImportWithLinks"), "without links",
+                             results.time("BM_ImportWithoutLinks"));
+    benchsupport::printRatio("read_by_name", "reading 2,000 lines by name on 100,000 stored lines",
                              results.time("BM_ReadOnStoredLines"), "on an empty database",
                              results.time("BM_ReadOnEmpty"));
 }
@@ -191,9 +193,10 @@ int main(int argc, char** argv) {
                 qPrintable(CSqliteDB().GetLibVersion()), benchsupport::cores());
     writeFile();
     makeDatabases();
-    std::printf("main database: %d lines x %d CDPs of one country, %d regional links; file: %d new lines x %d "
-                "CDPs\n",
-                kStoredLines, kStoredCdps, kLinks, kFileLines, kFileCdps);
+    std::printf(
+        "main database: %d lines x %d CDPs of one country, %d regional links; file: %d new lines x %d "
+        "CDPs\n",
+        kStoredLines, kStoredCdps, kLinks, kFileLines, kFileCdps);
     benchmark::Initialize(&argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;

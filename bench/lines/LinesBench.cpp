@@ -180,15 +180,21 @@ BENCHMARK(BM_FreeModeImport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Prints the usual table, then the import's rate as a ratio of each ceiling.
 void report(const benchsupport::Results& results) {
-    const auto ratio = [&](const std::string& measured, const std::string& baseline, const char* what) {
+    const auto ratio = [&](const char* name, const std::string& measured, const std::string& baseline,
+                           const char* what) {
         if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
         const double r = results.rate(measured) / results.rate(baseline);
-        std::printf("free-mode import %12.0f rows/s vs %s %12.0f rows/s: ratio %.2f (target >= 0.50)\n",
-                    results.rate(measured), what, results.rate(baseline), r);
+        benchsupport::printFigure(
+            name, r, {">=", 0.50},
+            benchsupport::format("free-mode import %12.0f rows/s vs %s %12.0f rows/s: ratio "
+                                 "%.2f",
+                                 results.rate(measured), what, results.rate(baseline), r));
     };
     const std::string import = "BM_FreeModeImport/iterations:2";
-    ratio(import, "BM_RawInsertFoundation/iterations:2", "foundation bound-insert ceiling");
-    ratio(import, "BM_RawInsertCdpcoords/iterations:2", "cdpcoords bound-insert ceiling");
+    ratio("import_vs_foundation", import, "BM_RawInsertFoundation/iterations:2",
+          "foundation bound-insert ceiling");
+    ratio("import_vs_cdpcoords", import, "BM_RawInsertCdpcoords/iterations:2",
+          "cdpcoords bound-insert ceiling");
 }
 
 } // namespace

@@ -103,7 +103,7 @@ BENCHMARK(BM_OpenLinesTable)->Unit(benchmark::kMillisecond)->Iterations(5)->UseM
 
 // Prints the usual table, then the opening's time as a multiple of the bare query's.
 void report(const benchsupport::Results& results) {
-    benchsupport::printPairRatio(results, "BM_OpenLinesTable/iterations:5/manual_time",
+    benchsupport::printPairRatio(results, "open_table", "BM_OpenLinesTable/iterations:5/manual_time",
                                  "first full list of 100000 lines", "bare listing query");
 }
 

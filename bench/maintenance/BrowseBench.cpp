@@ -143,8 +143,7 @@ int main(int argc, char** argv) {
     const long firstPeak = statusKiB("VmHWM:");
     // A page, or the whole table where it is smaller (a small run).
     const int pageRows = int(std::min<long long>(maintenance::BrowseSql::kPageRows, kRows));
-    if (browse.list().GetItemCount() != pageRows || browse.records() != kRows)
-        fail("page", browse.status());
+    if (browse.list().GetItemCount() != pageRows || browse.records() != kRows) fail("page", browse.status());
     if (browse.list().GetCellText(0, 0) != QStringLiteral("1"))
         fail("first row", browse.list().GetCellText(0, 0));
 
@@ -159,9 +158,11 @@ int main(int argc, char** argv) {
     std::printf("resident memory before the runs: %.0f MiB\n", mib(baseKiB));
     std::printf("raw step of the first %d rows: %.0f ms, peak resident %.0f MiB\n", kRawRows, rawMs,
                 mib(rawPeak));
-    std::printf("browser on %lld rows, first rows shown: %.0f ms (target <= 1000 ms), ratio to the raw step "
-                "%.2f, peak resident %.0f MiB (%s)\n",
-                kRows, firstMs, firstMs / rawMs, mib(firstPeak), qPrintable(browse.status()));
+    benchsupport::printFigure(
+        "first_rows_ms", firstMs, {"<=", 1000, "ms"},
+        benchsupport::format("browser on %lld rows, first rows shown: %.0f ms", kRows, firstMs),
+        benchsupport::format(", ratio to the raw step %.2f, peak resident %.0f MiB (%s)", firstMs / rawMs,
+                             mib(firstPeak), qPrintable(browse.status())));
     std::printf("whole first page of %d rows read through the list: %.0f ms more, peak resident %.0f MiB "
                 "(the page, not the table: %lld rows)\n",
                 pageRows, pageMs, mib(pagePeak), kRows);

@@ -176,16 +176,19 @@ int main(int argc, char** argv) {
                 qPrintable(db::SqliteApi::defaultLibrary()), kRows, kRows);
 
     struct Fix {
+        const char* figure;
         const char* name;
         Preparer prepare;
         QStringList raw;
     };
     const Fix fixes[] = {
-        {"Empty zero values",
+        {"empty_zero_values",
+         "Empty zero values",
          &maintenance::SpsFixes::PrepareEmptyZeroValues,
          {maintenance::SpsFixes::ZeroUpdate(QStringLiteral("receivers")),
           maintenance::SpsFixes::ZeroUpdate(QStringLiteral("sources"))}},
-        {"Convert coordinates to real",
+        {"convert_to_real",
+         "Convert coordinates to real",
          &maintenance::SpsFixes::PrepareConvertToReal,
          {maintenance::SpsFixes::PointsToReal(QStringLiteral("receivers")),
           maintenance::SpsFixes::PointsToReal(QStringLiteral("sources")),
@@ -204,9 +207,11 @@ int main(int argc, char** argv) {
             restore(pristine, file);
             bestRaw = std::min(bestRaw, rawUpdate(file, fix.raw));
         }
-        std::printf("%s: tool %.0f ms (its commit after the answer %.0f ms) vs the raw set-based UPDATE %.0f "
-                    "ms: ratio %.2f (target >= 0.80)\n",
-                    fix.name, best, bestCommit, bestRaw, bestRaw / best);
+        benchsupport::printFigure(
+            fix.figure, bestRaw / best, {">=", 0.80},
+            benchsupport::format("%s: tool %.0f ms (its commit after the answer %.0f ms) vs "
+                                 "the raw set-based UPDATE %.0f ms: ratio %.2f",
+                                 fix.name, best, bestCommit, bestRaw, bestRaw / best));
     }
     restore(small, smallCopy);
     const double rows = rowByRow(smallCopy);

@@ -266,9 +266,11 @@ void report(const benchsupport::Results& results) {
     const double floor = results.time("BM_StepEveryCheckedTable/iterations:3/real_time");
     const double checks = results.time("BM_IntegrityChecksListOnly/iterations:3/real_time");
     if (floor > 0)
-        std::printf("every box, list only: %.1f ms vs stepping every checked table %.1f ms: ratio %.2f "
-                    "(target <= 3.00)\n",
-                    checks, floor, checks / floor);
+        benchsupport::printFigure(
+            "checks_list_only", checks / floor, {"<=", 3.00},
+            benchsupport::format("every box, list only: %.1f ms vs stepping every checked "
+                                 "table %.1f ms: ratio %.2f",
+                                 checks, floor, checks / floor));
     const double set = results.time("BM_SmallSetBased/iterations:1/real_time");
     const double row = results.time("BM_SmallRowByRow/iterations:1/real_time");
     if (set > 0)

@@ -217,11 +217,14 @@ int main(int argc, char** argv) {
     }
     const double perLineOurs = checkMs / kMissingLines;
     const double perLineLiteral = literalMs / kReferenceLines;
-    std::printf(
-        "List missing points over %d lines (%d relations x %d channels): %.1f ms (target <= 30000 ms); "
-        "literal text-key loops on %d lines %.1f ms, identical listing; per-line ratio literal/ours %.1f\n",
-        kMissingLines, kRelations, kChannels, checkMs, kReferenceLines, literalMs,
-        perLineLiteral / perLineOurs);
+    benchsupport::printFigure(
+        "missing_points_ms", checkMs, {"<=", 30000, "ms"},
+        benchsupport::format("List missing points over %d lines (%d relations x %d channels): %.1f ms",
+                             kMissingLines, kRelations, kChannels, checkMs),
+        benchsupport::format(
+            "; literal text-key loops on %d lines %.1f ms, identical listing; per-line ratio "
+            "literal/ours %.1f",
+            kReferenceLines, literalMs, perLineLiteral / perLineOurs));
 
     // ----- acquired-line statistics
     {
@@ -294,10 +297,11 @@ int main(int argc, char** argv) {
         statsMs = double(timer.nsecsElapsed()) / 1e6;
         if (outcome.updated != kStatLines) fail("wrong line count", QString::number(outcome.updated));
     }
-    std::printf(
-        "Calculate alines.gfps over %d lines in %d block files: %.1f ms; five raw per-line queries on "
-        "open files %.1f ms: ratio %.2f (target <= 1.50)\n",
-        kStatLines, kStatLines / 1000, statsMs, rawMs, statsMs / rawMs);
+    benchsupport::printFigure(
+        "alines_gfps", statsMs / rawMs, {"<=", 1.50},
+        benchsupport::format("Calculate alines.gfps over %d lines in %d block files: %.1f ms; "
+                             "five raw per-line queries on open files %.1f ms: ratio %.2f",
+                             kStatLines, kStatLines / 1000, statsMs, rawMs, statsMs / rawMs));
     if (g_errors) {
         std::printf("FAILED: %d error boxes\n", g_errors);
         return 1;

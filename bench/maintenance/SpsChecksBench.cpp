@@ -166,9 +166,12 @@ int main(int argc, char** argv) {
         checkMs = double(timer.nsecsElapsed()) / 1e6;
         checkKb = peakKb();
     }
-    std::printf("ListZeroCoordinates over %d receivers and %d sources: %.1f ms, peak RSS %ld kB; raw step of "
-                "the same SELECTs %.1f ms, peak RSS %ld kB: time ratio %.2f (target <= 1.50)\n",
-                kPoints, kPoints, checkMs, checkKb, rawMs, rawKb, checkMs / rawMs);
+    benchsupport::printFigure(
+        "zero_coordinates", checkMs / rawMs, {"<=", 1.50},
+        benchsupport::format("ListZeroCoordinates over %d receivers and %d sources: %.1f ms, "
+                             "peak RSS %ld kB; raw step of the same SELECTs %.1f ms, peak RSS "
+                             "%ld kB: time ratio %.2f",
+                             kPoints, kPoints, checkMs, checkKb, rawMs, rawKb, checkMs / rawMs));
 
     // ----- acquired lines having SPS rows
     {
@@ -228,10 +231,11 @@ int main(int argc, char** argv) {
         checks.CheckALinesHaveSps();
         linesMs = double(timer.nsecsElapsed()) / 1e6;
     }
-    std::printf(
-        "CheckALinesHaveSps over %d lines in %d block files: %.1f ms; one raw EXISTS per line %.1f ms: "
-        "ratio %.2f (target <= 3.00)\n",
-        kLines, kLines / 1000, linesMs, existsMs, linesMs / existsMs);
+    benchsupport::printFigure(
+        "alines_have_sps", linesMs / existsMs, {"<=", 3.00},
+        benchsupport::format("CheckALinesHaveSps over %d lines in %d block files: %.1f ms; one "
+                             "raw EXISTS per line %.1f ms: ratio %.2f",
+                             kLines, kLines / 1000, linesMs, existsMs, linesMs / existsMs));
     if (g_errors) {
         std::printf("FAILED: the checks showed %d error boxes\n", g_errors);
         return 1;

@@ -179,9 +179,11 @@ int main(int argc, char** argv) {
             united += count(db, table);
         if (united != rows) fail("wrong united row count", QString::number(united));
     }
-    std::printf("Unite %lld rows from %d block files: %.1f ms; raw ATTACH + INSERT ... SELECT %.1f ms: "
-                "ceiling/ours %.2f (target >= 0.80)\n",
-                rows, kBlocks, uniteMs, rawUniteMs, rawUniteMs / uniteMs);
+    benchsupport::printFigure(
+        "unite", rawUniteMs / uniteMs, {">=", 0.80},
+        benchsupport::format("Unite %lld rows from %d block files: %.1f ms; raw ATTACH + INSERT "
+                             "... SELECT %.1f ms: ceiling/ours %.2f",
+                             rows, kBlocks, uniteMs, rawUniteMs, rawUniteMs / uniteMs));
 
     // ----- the row-by-row text INSERT on a subset
     {
@@ -264,9 +266,11 @@ int main(int argc, char** argv) {
         }
         if (separated != rows) fail("wrong separated row count", QString::number(separated));
     }
-    std::printf("Separate %lld rows into %d blocks: %.1f ms; raw per-block INSERT ... SELECT %.1f ms: "
-                "ceiling/ours %.2f (target >= 0.70)\n",
-                rows, kBlocks, separateMs, rawSeparateMs, rawSeparateMs / separateMs);
+    benchsupport::printFigure(
+        "separate", rawSeparateMs / separateMs, {">=", 0.70},
+        benchsupport::format("Separate %lld rows into %d blocks: %.1f ms; raw per-block INSERT "
+                             "... SELECT %.1f ms: ceiling/ours %.2f",
+                             rows, kBlocks, separateMs, rawSeparateMs, rawSeparateMs / separateMs));
     if (g_errors) {
         std::printf("FAILED: %d error boxes\n", g_errors);
         return 1;

@@ -158,10 +158,12 @@ void report(const benchsupport::Results& results) {
     const std::string measured = "BM_CdpCloud/iterations:5";
     const std::string baseline = "BM_CloudFloor/iterations:5";
     if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
-    std::printf(
-        "CDP cloud %12.0f midpoints/s, floor %12.0f midpoints/s, ratio %.2f (target >= 0.50), %u cores\n",
-        results.rate(measured), results.rate(baseline), results.rate(measured) / results.rate(baseline),
-        benchsupport::cores());
+    const double ratio = results.rate(measured) / results.rate(baseline);
+    benchsupport::printFigure(
+        "cloud", ratio, {">=", 0.50},
+        benchsupport::format("CDP cloud %12.0f midpoints/s, floor %12.0f midpoints/s, ratio %.2f",
+                             results.rate(measured), results.rate(baseline), ratio),
+        benchsupport::format(", %u cores", benchsupport::cores()));
 }
 
 } // namespace

@@ -229,10 +229,13 @@ void report(const benchsupport::Results& results) {
     const double subsetMs = results.time("BM_SubsetLineCrossings/iterations:3");
     const double everyPairMs = results.time("BM_SubsetEveryPair/iterations:1");
     if (loadMs > 0 && engineMs > 0)
-        std::printf("%d lines x %d CDPs: load %.1f ms, crossing report %.1f ms (%lld rows), report/load %.2f "
-                    "(target <= 2.00), %u cores\n",
-                    kLines, kCdpsPerLine, loadMs, engineMs, static_cast<long long>(g_rows), engineMs / loadMs,
-                    benchsupport::cores());
+        benchsupport::printFigure(
+            "report_vs_load", engineMs / loadMs, {"<=", 2.00},
+            benchsupport::format("%d lines x %d CDPs: load %.1f ms, crossing report %.1f ms "
+                                 "(%lld rows), report/load %.2f",
+                                 kLines, kCdpsPerLine, loadMs, engineMs, static_cast<long long>(g_rows),
+                                 engineMs / loadMs),
+            benchsupport::format(", %u cores", benchsupport::cores()));
     if (subsetMs > 0 && everyPairMs > 0)
         std::printf("%d lines x %d CDPs: crossing report %.2f ms, every pair in turn %.1f ms, ratio %.0f, "
                     "identical bytes\n",

@@ -116,10 +116,13 @@ void report(const benchsupport::Results& results) {
     const std::string measured = "BM_AddLinesInFrame/iterations:5";
     const std::string baseline = "BM_JoinFloor/iterations:5";
     if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
-    std::printf("Add lines in frame %12.0f CDPs/s, join floor %12.0f CDPs/s, ratio %.2f (target >= 0.70), "
-                "%u cores\n",
-                results.rate(measured), results.rate(baseline),
-                results.rate(measured) / results.rate(baseline), benchsupport::cores());
+    const double ratio = results.rate(measured) / results.rate(baseline);
+    benchsupport::printFigure(
+        "add_lines_in_frame", ratio, {">=", 0.70},
+        benchsupport::format("Add lines in frame %12.0f CDPs/s, join floor %12.0f CDPs/s, ratio "
+                             "%.2f",
+                             results.rate(measured), results.rate(baseline), ratio),
+        benchsupport::format(", %u cores", benchsupport::cores()));
 }
 
 } // namespace

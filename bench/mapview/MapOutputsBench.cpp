@@ -188,12 +188,16 @@ int main(int argc, char** argv) {
     const double exported = median(g_figures.globalMapper);
     std::printf("medians; %u cores\n", benchsupport::cores());
     if (redraw > 0)
-        std::printf("bitmap export %.1f ms, redraw %.1f ms: ratio %.2f (target <= 1.50)\n", bitmap, redraw,
-                    bitmap / redraw);
+        benchsupport::printFigure("bitmap_vs_redraw", bitmap / redraw, {"<=", 1.50},
+                                  benchsupport::format("bitmap export %.1f ms, redraw %.1f ms: ratio %.2f",
+                                                       bitmap, redraw, bitmap / redraw));
     if (exported > 0 && floor > 0) {
         const double rows = double(scene.state.vR2D.size());
-        std::printf("Global Mapper %.0f rows/s, snprintf floor %.0f rows/s: ratio %.2f (target >= 0.50)\n",
-                    rows / (exported / 1000.0), rows / (floor / 1000.0), floor / exported);
+        benchsupport::printFigure(
+            "global_mapper", floor / exported, {">=", 0.50},
+            benchsupport::format("Global Mapper %.0f rows/s, snprintf floor %.0f rows/s: ratio "
+                                 "%.2f",
+                                 rows / (exported / 1000.0), rows / (floor / 1000.0), floor / exported));
     }
     return 0;
 }

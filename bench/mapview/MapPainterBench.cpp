@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -155,10 +156,19 @@ int main(int argc, char** argv) {
     if (floor <= 0) return 0;
     std::printf("medians of %zu rounds; floor (fill + drawPoints): %.1f ms per frame; %u cores\n",
                 g_figures.floor.size(), floor, benchsupport::cores());
-    const std::pair<const char*, double> rows[] = {{"redraw without labels", median(g_figures.plain)},
-                                                   {"redraw, default labels", median(g_figures.labelled)}};
-    for (const auto& [name, ms] : rows)
-        std::printf("%-24s %7.1f ms per frame, ratio to floor %.2f (target <= 150 ms and <= 2.00)\n", name,
-                    ms, ms / floor);
+    struct Row {
+        const char* figure;
+        const char* name;
+        double ms;
+    };
+    const Row rows[] = {{"plain", "redraw without labels", median(g_figures.plain)},
+                        {"labelled", "redraw, default labels", median(g_figures.labelled)}};
+    for (const Row& row : rows) {
+        benchsupport::printFigure((std::string(row.figure) + "_ms").c_str(), row.ms, {"<=", 150, "ms"},
+                                  benchsupport::format("%-24s %7.1f ms per frame", row.name, row.ms));
+        benchsupport::printFigure(
+            (std::string(row.figure) + "_vs_floor").c_str(), row.ms / floor, {"<=", 2.00},
+            benchsupport::format("%-24s ratio to floor %.2f", row.name, row.ms / floor));
+    }
     return 0;
 }

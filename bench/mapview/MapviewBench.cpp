@@ -120,9 +120,12 @@ void report(const benchsupport::Results& results) {
     const std::string baseline = "BM_RawPerLineQueries/iterations:5";
     if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
     const double r = results.rate(measured) / results.rate(baseline);
-    std::printf("CDP line reload %12.0f points/s, raw per-line queries %12.0f points/s, ratio %.2f "
-                "(target >= 0.70), %u cores\n",
-                results.rate(measured), results.rate(baseline), r, benchsupport::cores());
+    benchsupport::printFigure(
+        "reload_cdp_lines", r, {">=", 0.70},
+        benchsupport::format("CDP line reload %12.0f points/s, raw per-line queries %12.0f "
+                             "points/s, ratio %.2f",
+                             results.rate(measured), results.rate(baseline), r),
+        benchsupport::format(", %u cores", benchsupport::cores()));
 }
 
 } // namespace

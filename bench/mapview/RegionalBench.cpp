@@ -153,10 +153,13 @@ void report(const benchsupport::Results& results) {
     const std::string measured = "BM_CreateFromScreen/iterations:3/real_time";
     const std::string baseline = "BM_RawInsert/iterations:3/real_time";
     if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
-    std::printf("Create regional project from screen %12.0f CDPs/s, raw prepared insert %12.0f CDPs/s, "
-                "ratio %.2f (target >= 0.80), %u cores\n",
-                results.rate(measured), results.rate(baseline),
-                results.rate(measured) / results.rate(baseline), benchsupport::cores());
+    const double ratio = results.rate(measured) / results.rate(baseline);
+    benchsupport::printFigure(
+        "create_from_screen", ratio, {">=", 0.80},
+        benchsupport::format("Create regional project from screen %12.0f CDPs/s, raw prepared "
+                             "insert %12.0f CDPs/s, ratio %.2f",
+                             results.rate(measured), results.rate(baseline), ratio),
+        benchsupport::format(", %u cores", benchsupport::cores()));
 }
 
 } // namespace

@@ -134,11 +134,13 @@ void report(const benchsupport::Results& results) {
     const std::string measured = "BM_SpreadDisplay/iterations:10";
     const std::string baseline = "BM_BareRelationScan/iterations:10";
     if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
-    std::printf(
-        "spread display %12.0f relation rows/s, bare scan %12.0f rows/s, ratio %.2f (target >= 0.50), "
-        "%u cores\n",
-        results.rate(measured), results.rate(baseline), results.rate(measured) / results.rate(baseline),
-        benchsupport::cores());
+    const double ratio = results.rate(measured) / results.rate(baseline);
+    benchsupport::printFigure(
+        "spread_display", ratio, {">=", 0.50},
+        benchsupport::format("spread display %12.0f relation rows/s, bare scan %12.0f rows/s, "
+                             "ratio %.2f",
+                             results.rate(measured), results.rate(baseline), ratio),
+        benchsupport::format(", %u cores", benchsupport::cores()));
 }
 
 } // namespace

@@ -42,8 +42,8 @@ namespace {
 
 // The sizes of the run, in one place.
 struct Sizes {
-    int blocks = benchsupport::sized(20, 2);  // 2D block files
-    int linesPerBlock = 1000;                 // every id of each block holds a line
+    int blocks = benchsupport::sized(20, 2); // 2D block files
+    int linesPerBlock = 1000;                // every id of each block holds a line
     int receiversPerLine = benchsupport::sized(96, 4);
     int sourcesPerLine = benchsupport::sized(24, 2);
     int iterations = benchsupport::sized(5, 1);
@@ -245,21 +245,24 @@ BENCHMARK(BM_CheckIntegerReceivers)
     ->UseManualTime();
 
 void report(const benchsupport::Results& results) {
-    const auto ratio = [&](const char* what, const std::string& run, const char* measured,
+    const auto ratio = [&](const char* name, const char* what, const std::string& run, const char* measured,
                            const char* baseline, double target) {
         const double m = results.counter(run, measured);
         const double b = results.counter(run, baseline);
         if (m <= 0 || b <= 0) return;
-        std::printf("%s: %.1f ms vs %.1f ms, ratio %.2f (target <= %.2f), %u cores\n", what, m, b, m / b,
-                    target, benchsupport::cores());
+        benchsupport::printFigure(
+            name, m / b, {"<=", target},
+            benchsupport::format("%s: %.1f ms vs %.1f ms, ratio %.2f", what, m, b, m / b),
+            benchsupport::format(", %u cores", benchsupport::cores()));
     };
     const std::string runs = "/iterations:" + std::to_string(kSizes.iterations) + "/manual_time";
     const std::string map = "BM_MapLoadSpsLines" + runs;
     const std::string check = "BM_CheckIntegerReceivers" + runs;
-    ratio("map's load, name order / id order", map, "name_ms", "id_ms", 1.2);
-    ratio("Check integer receiver points, name order / id order", check, "name_ms", "id_ms", 1.2);
-    ratio("Check integer receiver points in name order, with / without the owner check", check, "name_ms",
-          "name_no_owner_ms", 1.05);
+    ratio("map_load_name_vs_id", "map's load, name order / id order", map, "name_ms", "id_ms", 1.2);
+    ratio("check_name_vs_id", "Check integer receiver points, name order / id order", check, "name_ms",
+          "id_ms", 1.2);
+    ratio("check_owner_check", "Check integer receiver points in name order, with / without the owner check",
+          check, "name_ms", "name_no_owner_ms", 1.05);
 }
 
 } // namespace

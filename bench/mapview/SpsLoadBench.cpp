@@ -29,8 +29,7 @@ const int kSwathes = benchsupport::sized<int>(10, 2);
 const int kReceiversPerSwath = benchsupport::sized<int>(100000, 1000);
 const std::int64_t kRows3D = std::int64_t(kSwathes) * kReceiversPerSwath;
 // Every seventh receiver is killed ("KL") and never loaded.
-const std::int64_t kPoints3D =
-    std::int64_t(kSwathes) * (kReceiversPerSwath - (kReceiversPerSwath + 6) / 7);
+const std::int64_t kPoints3D = std::int64_t(kSwathes) * (kReceiversPerSwath - (kReceiversPerSwath + 6) / 7);
 
 // The loader's statements, as the bare scans run them.
 const QString kReceivers2D =
@@ -275,14 +274,20 @@ BENCHMARK(BM_Load3DSwathes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then each load rate as a ratio of its bare scan's rate.
 void report(const benchsupport::Results& results) {
-    const auto ratio = [&](const char* what, const std::string& measured, const std::string& baseline) {
+    const auto ratio = [&](const char* name, const char* what, const std::string& measured,
+                           const std::string& baseline) {
         if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
-        std::printf("%s %12.0f points/s, bare scan %12.0f points/s, ratio %.2f (target >= 0.70), %u cores\n",
-                    what, results.rate(measured), results.rate(baseline),
-                    results.rate(measured) / results.rate(baseline), benchsupport::cores());
+        const double r = results.rate(measured) / results.rate(baseline);
+        benchsupport::printFigure(
+            name, r, {">=", 0.70},
+            benchsupport::format("%s %12.0f points/s, bare scan %12.0f points/s, ratio %.2f", what,
+                                 results.rate(measured), results.rate(baseline), r),
+            benchsupport::format(", %u cores", benchsupport::cores()));
     };
-    ratio("2D SPS line load", "BM_Load2DSpsLines/iterations:5", "BM_RawSpsLineQueries/iterations:5");
-    ratio("3D swath load", "BM_Load3DSwathes/iterations:5", "BM_RawSwathQueries/iterations:5");
+    ratio("load_2d_lines", "2D SPS line load", "BM_Load2DSpsLines/iterations:5",
+          "BM_RawSpsLineQueries/iterations:5");
+    ratio("load_3d_swathes", "3D swath load", "BM_Load3DSwathes/iterations:5",
+          "BM_RawSwathQueries/iterations:5");
 }
 
 } // namespace

@@ -151,11 +151,14 @@ void report(const benchsupport::Results& results) {
     const std::string c = "BM_EnvelopesOfAllProjects/iterations:3";
     const std::string b = "BM_BareReceivers/iterations:3";
     if (!results.hasTime(c) || !results.hasTime(b) || results.time(c) <= 0) return;
-    std::printf("\"Create SPS envelop of all 2D projects\": %.0f receivers/s, bare reading %.0f receivers/s: "
-                "ratio %.2f (target >= 0.50), CPU ratio %.2f\n",
-                double(kReceivers) / (results.time(c) / 1000.0),
-                double(kReceivers) / (results.time(b) / 1000.0), results.time(b) / results.time(c),
-                results.cpu(c) > 0 ? results.cpu(b) / results.cpu(c) : 0.0);
+    const double ratio = results.time(b) / results.time(c);
+    benchsupport::printFigure(
+        "envelopes_of_all_projects", ratio, {">=", 0.50},
+        benchsupport::format("\"Create SPS envelop of all 2D projects\": %.0f receivers/s, "
+                             "bare reading %.0f receivers/s: ratio %.2f",
+                             double(kReceivers) / (results.time(c) / 1000.0),
+                             double(kReceivers) / (results.time(b) / 1000.0), ratio),
+        benchsupport::format(", CPU ratio %.2f", results.cpu(c) > 0 ? results.cpu(b) / results.cpu(c) : 0.0));
 }
 
 } // namespace

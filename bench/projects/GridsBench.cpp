@@ -69,7 +69,7 @@ BENCHMARK(BM_OpenGridsTable)->Unit(benchmark::kMillisecond)->Iterations(10)->Use
 
 // Prints the usual table, then the opening's time as a multiple of the bare queries'.
 void report(const benchsupport::Results& results) {
-    benchsupport::printPairRatio(results, "BM_OpenGridsTable/iterations:10/manual_time",
+    benchsupport::printPairRatio(results, "open_table", "BM_OpenGridsTable/iterations:10/manual_time",
                                  "full list of 1000 grids over 100000 outline rows",
                                  "bare grid and grouped outline queries");
 }

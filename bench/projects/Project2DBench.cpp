@@ -115,7 +115,8 @@ void buildEditorDatabase() {
     ExecuteBound(db, QStringLiteral("INSERT INTO processors (xid,processor) VALUES (1,'P')"), {});
     // The project's country has a projection system, so the editor opens without a question.
     ExecuteBound(db, QStringLiteral("INSERT INTO countries (xid,country) VALUES (1,'Hungary')"), {});
-    ExecuteBound(db, QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV')"), {});
+    ExecuteBound(db, QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV')"),
+                 {});
     if (transaction.commit() != 0) fail("cannot fill", transaction.errorText());
 }
 
@@ -206,19 +207,19 @@ BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then each command's time as a multiple of its baseline's.
 void report(const benchsupport::Results& results) {
-    const auto ratio = [&](const std::string& command, const std::string& bare, double target,
-                           const char* what, const char* baseline) {
+    const auto ratio = [&](const char* name, const std::string& command, const std::string& bare,
+                           double target, const char* what, const char* baseline) {
         if (!results.hasTime(command) || !results.hasTime(bare) || results.time(bare) <= 0) return;
-        std::printf("%s %.1f ms vs %s %.1f ms: ratio %.2f (target <= %.2f)\n", what, results.time(command),
-                    baseline, results.time(bare), results.time(command) / results.time(bare), target);
+        benchsupport::printRatio(name, what, results.time(command), baseline, results.time(bare),
+                                 {"<=", target});
         // On a busy machine the wall-clock figures wait for other processes; the CPU ratio does not.
         if (results.cpu(bare) > 0)
             std::printf("CPU time ratio %.2f\n", results.cpu(command) / results.cpu(bare));
     };
-    ratio("BM_DeleteProject/iterations:3", "BM_BareSetDeletes/iterations:3", 1.5,
+    ratio("delete_project", "BM_DeleteProject/iterations:3", "BM_BareSetDeletes/iterations:3", 1.5,
           "delete of a 2D project with 1,000 lines x 1,000 CDPs and 10,000 regional pairs",
           "bare set-based deletes in one transaction");
-    ratio("BM_OpenEditor/iterations:5", "BM_BareLinesWithPairs/iterations:5", 2.0,
+    ratio("open_editor", "BM_OpenEditor/iterations:5", "BM_BareLinesWithPairs/iterations:5", 2.0,
           "2D editor on 2,000 lines among 50,000 regional pairs",
           "one bare query of the lines with their pairs");
 }

@@ -152,20 +152,25 @@ BENCHMARK(BM_CirceOfAllLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints the usual table, then each command's rows/s and its ratio against its bare reading.
 void report(const benchsupport::Results& results) {
-    const auto ratio = [&](const std::string& command, const std::string& bare, double target,
-                           const char* what) {
+    const auto ratio = [&](const char* name, const std::string& command, const std::string& bare,
+                           double target, const char* what) {
         const std::string c = command + "/iterations:3";
         const std::string b = bare + "/iterations:3";
         if (!results.hasTime(c) || !results.hasTime(b) || results.time(c) <= 0) return;
-        std::printf(
-            "%s: %.0f rows/s, bare reading %.0f rows/s: ratio %.2f (target >= %.2f), CPU ratio %.2f\n", what,
-            double(kRows) / (results.time(c) / 1000.0), double(kRows) / (results.time(b) / 1000.0),
-            results.time(b) / results.time(c), target,
-            results.cpu(c) > 0 ? results.cpu(b) / results.cpu(c) : 0.0);
+        const double r = results.time(b) / results.time(c);
+        benchsupport::printFigure(
+            name, r, {">=", target},
+            benchsupport::format("%s: %.0f rows/s, bare reading %.0f rows/s: ratio %.2f", what,
+                                 double(kRows) / (results.time(c) / 1000.0),
+                                 double(kRows) / (results.time(b) / 1000.0), r),
+            benchsupport::format(", CPU ratio %.2f",
+                                 results.cpu(c) > 0 ? results.cpu(b) / results.cpu(c) : 0.0));
     };
-    ratio("BM_SetCdpData", "BM_BareCdpOrdered", 0.5, "\"Set cdp data\"");
-    ratio("BM_UkooaOfAllLines", "BM_BareCdpStored", 0.25, "\"Create UKOOA of all lines\"");
-    ratio("BM_CirceOfAllLines", "BM_BareCdpStored", 0.25, "\"Cretae Circé file of all lines\"");
+    ratio("set_cdp_data", "BM_SetCdpData", "BM_BareCdpOrdered", 0.5, "\"Set cdp data\"");
+    ratio("ukooa_of_all_lines", "BM_UkooaOfAllLines", "BM_BareCdpStored", 0.25,
+          "\"Create UKOOA of all lines\"");
+    ratio("circe_of_all_lines", "BM_CirceOfAllLines", "BM_BareCdpStored", 0.25,
+          "\"Cretae Circé file of all lines\"");
 }
 
 } // namespace

@@ -139,13 +139,13 @@ BENCHMARK(BM_Naturalia2D)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then each measured time as a multiple of its baseline.
 void report(const benchsupport::Results& results) {
-    benchsupport::printPairRatio(results, "BM_OpenProjectsTable/iterations:10/manual_time",
+    benchsupport::printPairRatio(results, "open_table", "BM_OpenProjectsTable/iterations:10/manual_time",
                                  "first full list of 10000 projects", "bare listing query");
     const std::string naturalia = "BM_Naturalia2D/iterations:5";
     const std::string scan = "BM_BareLinesScan/iterations:5";
     if (!results.hasTime(naturalia) || !results.hasTime(scan)) return;
-    benchsupport::printRatio("naturalia of 1000 2D projects over 100000 lines", results.time(naturalia),
-                             "bare scan of lines", results.time(scan));
+    benchsupport::printRatio("naturalia", "naturalia of 1000 2D projects over 100000 lines",
+                             results.time(naturalia), "bare scan of lines", results.time(scan));
     // On a busy machine the wall-clock figures wait for other processes; the CPU ratio does not.
     if (results.cpu(scan) > 0)
         std::printf("  CPU time ratio %.2f\n", results.cpu(naturalia) / results.cpu(scan));

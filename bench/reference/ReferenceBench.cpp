@@ -104,9 +104,12 @@ void report(const benchsupport::Results& results) {
     const std::string measured = "BM_ImportRiversFile/iterations:1";
     const std::string baseline = "BM_BoundInsertCeiling/iterations:1";
     if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
-    std::printf("rivers import %12.0f points/s, bound insert %12.0f rows/s, ratio %.2f (target >= 0.50)\n",
-                results.rate(measured), results.rate(baseline),
-                results.rate(measured) / results.rate(baseline));
+    const double ratio = results.rate(measured) / results.rate(baseline);
+    benchsupport::printFigure(
+        "rivers_import", ratio, {">=", 0.50},
+        benchsupport::format("rivers import %12.0f points/s, bound insert %12.0f rows/s, ratio "
+                             "%.2f",
+                             results.rate(measured), results.rate(baseline), ratio));
 }
 
 } // namespace

@@ -196,9 +196,15 @@ void report(const benchsupport::Results& results) {
     const double clean = results.time("BM_CleanCleanFiles/iterations:5") / 1000.0;
     const double dirty = results.time("BM_CleanDirtyFiles/iterations:5") / 1000.0;
     const double check = results.time("BM_DetectAndCheck/iterations:5") / 1000.0;
-    std::printf("cleaning clean files: %.2f of the block copy's speed (target >= 0.5)\n", copy / clean);
-    std::printf("cleaning dirty files: %.2f of the block copy's speed (target >= 0.5)\n", copy / dirty);
-    std::printf("detect + check: %.2fx the line pass's time (target <= 8)\n", check / lines);
+    benchsupport::printFigure(
+        "clean_clean_files", copy / clean, {">=", 0.5},
+        benchsupport::format("cleaning clean files: %.2f of the block copy's speed", copy / clean));
+    benchsupport::printFigure(
+        "clean_dirty_files", copy / dirty, {">=", 0.5},
+        benchsupport::format("cleaning dirty files: %.2f of the block copy's speed", copy / dirty));
+    benchsupport::printFigure(
+        "detect_and_check", check / lines, {"<=", 8},
+        benchsupport::format("detect + check: %.2fx the line pass's time", check / lines));
 }
 
 } // namespace

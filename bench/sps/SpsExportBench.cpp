@@ -213,7 +213,8 @@ void report(const benchsupport::Results& results) {
     std::printf("\n%u hardware threads (nproc)\n", benchsupport::cores());
     std::printf("plain formatted write: %.0f records/s\n", double(kRecords) / (plain / 1000.0));
     std::printf("SPS export (revision 2.1): %.0f records/s\n", double(kRecords) / (writer / 1000.0));
-    std::printf("export / plain write: %.2f (target >= 0.6)\n", plain / writer);
+    benchsupport::printFigure("export_vs_plain_write", plain / writer, {">=", 0.6},
+                              benchsupport::format("export / plain write: %.2f", plain / writer));
 }
 
 } // namespace

@@ -166,7 +166,8 @@ int main(int argc, char** argv) {
         std::printf("\n%u hardware threads (nproc)\n", benchsupport::cores());
         std::printf("one line of %lld records: %.0f ms; %d lines of %d records: %.0f ms\n", kRecords, single,
                     kLines, kReceivers + kSources + kRelations, run);
-        std::printf("run / single line: %.2f (target <= 2)\n", run / single);
+        benchsupport::printFigure("run_vs_single_line", run / single, {"<=", 2},
+                                  benchsupport::format("run / single line: %.2f", run / single));
     });
     g_app.reset();
     delete g_dir;

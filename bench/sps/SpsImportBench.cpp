@@ -5,10 +5,10 @@
 // and the rewrite of the swath's SPS file into the other text encoding, in records per second beside the
 // import's.
 #include "app/zelmorApp.h"
+#include "db/EncodingRewrite.h"
 #include "db/Schema.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
-#include "db/EncodingRewrite.h"
 #include "db/TextEncoding.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
@@ -291,14 +291,17 @@ void report(const benchsupport::Results& results) {
     std::printf("\n%u hardware threads (nproc)\n", benchsupport::cores());
     std::printf("raw insert ceiling: %.0f records/s\n", double(kRecords) / (ceiling / 1000.0));
     std::printf("InsertFiles end to end: %.0f records/s\n", double(kRecords) / (engine / 1000.0));
-    std::printf("end to end / ceiling: %.2f (target >= 0.5)\n", ceiling / engine);
+    benchsupport::printFigure("end_to_end_vs_ceiling", ceiling / engine, {">=", 0.5},
+                              benchsupport::format("end to end / ceiling: %.2f", ceiling / engine));
     const double rewrite = results.time("BM_RewriteSwathInOtherEncoding/iterations:1");
     std::printf("rewriting that SPS file into the other text encoding: %.0f records/s (the import: %.0f "
                 "records/s)\n",
                 double(kRecords) / (rewrite / 1000.0), double(kRecords) / (engine / 1000.0));
-    std::printf("replacing a 1,000-record line: %.1f ms in a block of 1,000,000 rows, %.1f ms in an empty "
-                "block: %.2fx (target <= 2)\n",
-                full, empty, full / empty);
+    benchsupport::printFigure(
+        "replace_line_full_vs_empty", full / empty, {"<=", 2},
+        benchsupport::format("replacing a 1,000-record line: %.1f ms in a block of 1,000,000 "
+                             "rows, %.1f ms in an empty block: %.2fx",
+                             full, empty, full / empty));
 }
 
 } // namespace

@@ -124,9 +124,11 @@ void report(const benchsupport::Results& results) {
     const double open = results.time("BM_OpenReceiversWindow/iterations:3");
     if (read <= 0) return;
     std::printf("\n%u hardware threads (nproc)\n", benchsupport::cores());
-    std::printf("receivers window of %d records up to its first paint %.0f ms vs the record-set read %.0f "
-                "ms: ratio %.2f (target <= 1.50)\n",
-                kRecords, open, read, open / read);
+    benchsupport::printFigure(
+        "receivers_window", open / read, {"<=", 1.50},
+        benchsupport::format("receivers window of %d records up to its first paint %.0f ms vs "
+                             "the record-set read %.0f ms: ratio %.2f",
+                             kRecords, open, read, open / read));
     std::printf("peak resident memory: record-set read %.0f MiB, window %.0f MiB\n",
                 double(g_peakKiB["read"]) / 1024.0, double(g_peakKiB["window"]) / 1024.0);
 }

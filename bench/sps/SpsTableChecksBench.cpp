@@ -218,11 +218,15 @@ int main(int argc, char** argv) {
         bestRaw = std::min(bestRaw, rawRead(db));
         bestHash = std::min(bestHash, hashBaseline(db, missing));
     }
-    std::printf("Whole Check run %.0f ms vs the raw streaming read of its queries %.0f ms: %.2f times "
-                "(target <= 3)\n",
-                best, bestRaw, best / bestRaw);
-    std::printf("Checks 5 and 6 %.0f ms vs a hash set of R probed with every X span point %.0f ms "
-                "(%lld missing): %.2f times (target <= 3)\n",
-                bestExistence, bestHash, missing, bestExistence / bestHash);
+    benchsupport::printFigure(
+        "whole_check_vs_read", best / bestRaw, {"<=", 3},
+        benchsupport::format("Whole Check run %.0f ms vs the raw streaming read of its queries "
+                             "%.0f ms: %.2f times",
+                             best, bestRaw, best / bestRaw));
+    benchsupport::printFigure(
+        "checks_5_6_vs_hash_set", bestExistence / bestHash, {"<=", 3},
+        benchsupport::format("Checks 5 and 6 %.0f ms vs a hash set of R probed with every X "
+                             "span point %.0f ms (%lld missing): %.2f times",
+                             bestExistence, bestHash, missing, bestExistence / bestHash));
     return 0;
 }

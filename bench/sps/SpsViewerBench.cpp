@@ -119,9 +119,10 @@ void report(const benchsupport::Results& results) {
     const double open = results.time("BM_OpenViewer/iterations:3");
     if (loop <= 0) return;
     std::printf("\n%u hardware threads (nproc)\n", benchsupport::cores());
-    std::printf("viewer on %d records up to its first paint %.0f ms vs read-and-cut loop %.0f ms: ratio %.2f "
-                "(target <= 2.00)\n",
-                kRecords, open, loop, open / loop);
+    benchsupport::printFigure("open_viewer", open / loop, {"<=", 2.00},
+                              benchsupport::format("viewer on %d records up to its first paint %.0f ms vs "
+                                                   "read-and-cut loop %.0f ms: ratio %.2f",
+                                                   kRecords, open, loop, open / loop));
 }
 
 } // namespace

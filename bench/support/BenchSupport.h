@@ -11,7 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,8 +37,7 @@ inline bool smallRun() {
 
 // The size a benchmark measures at, full, or small in a small run. Every count a benchmark's data and
 // cases are built from comes from here.
-template <typename T>
-T sized(T full, T small) {
+template <typename T> T sized(T full, T small) {
     return smallRun() ? small : full;
 }
 
@@ -52,7 +54,8 @@ public:
         stop("a message box", caption, text);
     }
     int runModal(QDialog& dialog) override { stop("a modal dialog", dialog.windowTitle(), QString()); }
-    QString openFileName(QWidget*, const QString& caption, const QString& directory, const QString&) override {
+    QString openFileName(QWidget*, const QString& caption, const QString& directory,
+                         const QString&) override {
         stop("a file picker", caption, directory);
     }
     QStringList openFileNames(QWidget*, const QString& caption, const QString& directory,
@@ -68,7 +71,9 @@ public:
     QString chooseFileName(QWidget*, const QString& caption, const QString& path, const QString&) override {
         stop("a file picker", caption, path);
     }
-    bool chooseColor(QWidget*, platform::ColorRef&) override { stop("a colour picker", QString(), QString()); }
+    bool chooseColor(QWidget*, platform::ColorRef&) override {
+        stop("a colour picker", QString(), QString());
+    }
     bool openDocument(const QString& path) override { stop("a document opening", QString(), path); }
     bool openFileWith(const QString& program, const QString& path, std::function<void()>) override {
         stop("a program opening a file", program, path);
@@ -198,12 +203,55 @@ inline void keepSettingsIn(const QString& folder) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
+// printf into a string, for the text of a figure's line.
+[[gnu::format(printf, 1, 2)]] inline std::string format(const char* pattern, ...) {
+    va_list arguments;
+    va_start(arguments, pattern);
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, pattern, arguments);
+    va_end(arguments);
+    std::string text(length > 0 ? std::size_t(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, pattern, again);
+    va_end(again);
+    return text;
+}
+
+// What a figure must reach: op is "<=", ">=", "<" or ">", unit follows the number in the readable line.
+struct Target {
+    const char* op;
+    double value;
+    const char* unit = "";
+};
+
+// A target as the readable line gives it: a ratio with two decimals, a count of milliseconds whole.
+inline std::string targetText(const Target& target) {
+    const bool whole = target.value >= 10 && target.value == std::floor(target.value);
+    return format(whole ? "%s %.0f%s%s" : "%s %.2f%s%s", target.op, target.value, *target.unit ? " " : "",
+                  target.unit);
+}
+
+// One figure of the program against its target: the readable line "<text> (target <op> <value>)<tail>",
+// then the line ./build.sh bench gathers into its table of every benchmark's figures:
+//   ZELMOR-FIGURE <program> <name> <value> <op> <target>[ small]
+// name is one word, unique in the program. Nothing is checked here: figures on a shared machine are noisy,
+// and those of a small run (marked "small") say nothing about speed.
+inline void printFigure(const char* name, double value, const Target& target, const std::string& text,
+                        const std::string& tail = {}) {
+    std::printf("%s (target %s)%s\n", text.c_str(), targetText(target).c_str(), tail.c_str());
+    std::printf("ZELMOR-FIGURE %s %s %.6g %s %.6g%s\n", program_invocation_short_name, name, value, target.op,
+                target.value, smallRun() ? " small" : "");
+    std::fflush(stdout);
+}
+
 // "<what> X ms vs <against> Y ms: ratio Z (target <= 2.00)", times in milliseconds; nothing without a
 // baseline.
-inline void printRatio(const char* what, double measured, const char* against, double baseline) {
+inline void printRatio(const char* name, const char* what, double measured, const char* against,
+                       double baseline, const Target& target = {"<=", 2.0}) {
     if (baseline <= 0) return;
-    std::printf("%s %.1f ms vs %s %.1f ms: ratio %.2f (target <= 2.00)\n", what, measured, against, baseline,
-                measured / baseline);
+    printFigure(name, measured / baseline, target,
+                format("%s %.1f ms vs %s %.1f ms: ratio %.2f", what, measured, against, baseline,
+                       measured / baseline));
 }
 inline unsigned cores() {
     return std::thread::hardware_concurrency();

@@ -128,9 +128,10 @@ void measureTableOpening(benchmark::State& state, CzelmorApp& app, const QString
 }
 
 // The ratio line of a run measured by measureOpeningInPairs.
-inline void printPairRatio(const Results& results, const std::string& run, const char* what,
+inline void printPairRatio(const Results& results, const char* name, const std::string& run, const char* what,
                            const char* against) {
-    if (results.hasTime(run)) printRatio(what, results.time(run), against, results.counter(run, "bare_ms"));
+    if (results.hasTime(run))
+        printRatio(name, what, results.time(run), against, results.counter(run, "bare_ms"));
 }
 
 } // namespace benchsupport

@@ -107,9 +107,12 @@ BENCHMARK(BM_OpenPermitsTable)->Unit(benchmark::kMillisecond)->Iterations(5);
 void report(const benchsupport::Results& results) {
     const std::string open = "BM_OpenPermitsTable/iterations:5", bare = "BM_BareScan/iterations:5";
     if (!results.hasTime(open) || !results.hasTime(bare) || results.time(open) <= 0) return;
-    std::printf("opening the permits table %.1f ms vs bare scan of permits_coords and permits %.1f ms: "
-                "ratio %.2f (target >= 0.50)\n",
-                results.time(open), results.time(bare), results.time(bare) / results.time(open));
+    const double ratio = results.time(bare) / results.time(open);
+    benchsupport::printFigure(
+        "open_permits_table", ratio, {">=", 0.50},
+        benchsupport::format("opening the permits table %.1f ms vs bare scan of permits_coords "
+                             "and permits %.1f ms: ratio %.2f",
+                             results.time(open), results.time(bare), ratio));
 }
 
 } // namespace

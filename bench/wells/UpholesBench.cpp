@@ -102,10 +102,13 @@ BENCHMARK(BM_LayersCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The lines printed after the table.
 void report(const benchsupport::Results& results) {
     const std::string check = "BM_LayersCheck/iterations:3", bare = "BM_BareScanAndUpdate/iterations:3";
-    if (results.hasRate(check) && results.hasRate(bare))
-        std::printf("layers check %12.0f upholes/s vs bare scan + update %12.0f upholes/s: ratio %.2f "
-                    "(target >= 0.50)\n",
-                    results.rate(check), results.rate(bare), results.rate(check) / results.rate(bare));
+    if (!results.hasRate(check) || !results.hasRate(bare)) return;
+    const double ratio = results.rate(check) / results.rate(bare);
+    benchsupport::printFigure(
+        "layers_check", ratio, {">=", 0.50},
+        benchsupport::format("layers check %12.0f upholes/s vs bare scan + update %12.0f "
+                             "upholes/s: ratio %.2f",
+                             results.rate(check), results.rate(bare), ratio));
 }
 
 } // namespace

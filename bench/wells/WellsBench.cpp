@@ -144,14 +144,23 @@ BENCHMARK(BM_ClosenessCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The lines printed after the table.
 void report(const benchsupport::Results& results) {
     const std::string search = "BM_NearestLine/iterations:3", scan = "BM_BareCdpScan/iterations:3";
-    if (results.hasRate(search) && results.hasRate(scan))
-        std::printf("nearest-line search %12.0f rows/s vs bare cdpcoords scan %12.0f rows/s: ratio %.2f "
-                    "(target >= 0.50)\n",
-                    results.rate(search), results.rate(scan), results.rate(search) / results.rate(scan));
+    if (results.hasRate(search) && results.hasRate(scan)) {
+        const double ratio = results.rate(search) / results.rate(scan);
+        benchsupport::printFigure(
+            "nearest_line", ratio, {">=", 0.50},
+            benchsupport::format("nearest-line search %12.0f rows/s vs bare cdpcoords scan "
+                                 "%12.0f rows/s: ratio %.2f",
+                                 results.rate(search), results.rate(scan), ratio));
+    }
     const std::string check = "BM_ClosenessCheck/iterations:5", sort = "BM_SortByEasting/iterations:5";
-    if (results.hasRate(check) && results.hasRate(sort))
-        std::printf("closeness check of %d wells takes %.2f times the sort by easting (target <= 2.00)\n",
-                    kWells, results.rate(sort) / results.rate(check));
+    if (results.hasRate(check) && results.hasRate(sort)) {
+        const double ratio = results.rate(sort) / results.rate(check);
+        benchsupport::printFigure(
+            "closeness_check", ratio, {"<=", 2.00},
+            benchsupport::format("closeness check of %d wells takes %.2f times the sort by "
+                                 "easting",
+                                 kWells, ratio));
+    }
 }
 
 } // namespace

@@ -380,29 +380,20 @@ void CListCtrlEx::SortRows() {
     const int n = m_model->rows();
     if (n == 0 || m_sortKeys.empty()) return;
 
-    // Sort entries are data rows in owner-data mode and display rows otherwise.
-    if (RowsInSortOrder()) {
+    // Sort entries are data rows in owner-data mode and display rows otherwise. The keys read for the
+    // check serve the sort.
+    controls::RowSorter sorter(m_collate);
+    AddSortKeys(sorter);
+    const bool ownerData = IsOwnerData();
+    auto entryAt = [&](int row) { return ownerData ? m_model->rowMap()[size_t(row)] : row; };
+    if (sorter.inOrder(entryAt)) {
         // The stable sort would give the same order: nothing moves, the selection stays.
         viewport()->update();
         return;
     }
-    controls::RowSorter sorter(m_collate);
-    for (const int key : m_sortKeys) {
-        const int column = std::abs(key) - 1;
-        const bool numeric = (GetColumnFlags(column) & LCX_COL_NUMERIC) != 0;
-        const CellTable* direct = m_model->directCells();
-        if (direct && column >= 0 && column < m_model->columns())
-            sorter.addKey(numeric, key < 0, n,
-                          [direct, column](int entry) { return direct->cell(entry, column); });
-        else
-            sorter.addKey(numeric, key < 0, n,
-                          [this, column](int entry) { return m_model->entryCell(entry, column); });
-    }
     std::vector<int> order = sorter.order();
 
     // Selected rows and the current row follow their data to the new positions.
-    const bool ownerData = IsOwnerData();
-    auto entryAt = [&](int row) { return ownerData ? m_model->rowMap()[size_t(row)] : row; };
     std::vector<int> selectedEntries;
     for (const int row : GetSelectedRows())
         selectedEntries.push_back(entryAt(row));
@@ -433,35 +424,32 @@ bool CListCtrlEx::RowsInSortOrder() const {
     const int n = m_model->rows();
     if (n < 2) return true;
     const bool ownerData = IsOwnerData();
-    const CellTable* direct = m_model->directCells();
     auto entryAt = [&](int row) { return ownerData ? m_model->rowMap()[size_t(row)] : row; };
-    auto cell = [&](int entry, int column) {
-        return direct && column >= 0 && column < m_model->columns() ? direct->cell(entry, column)
-                                                                    : m_model->entryCell(entry, column);
-    };
-    const QCollator collator = controls::listCollator(m_collate);
-    int previous = entryAt(0);
-    for (int row = 1; row < n; ++row) {
-        const int entry = entryAt(row);
-        int c = 0;
-        for (const int key : m_sortKeys) {
-            const int column = std::abs(key) - 1;
-            if (GetColumnFlags(column) & LCX_COL_NUMERIC) {
-                const double x = controls::textToNumber(cell(previous, column));
-                const double y = controls::textToNumber(cell(entry, column));
-                c = (x < y) ? -1 : (y < x) ? 1 : 0;
-            } else {
-                c = collator.compare(cell(previous, column), cell(entry, column));
-                c = (c > 0) - (c < 0);
-            }
-            if (key < 0) c = -c;
-            if (c != 0) break;
-        }
-        // Out of order, or a tie the stable sort would settle the other way.
-        if (c > 0 || (c == 0 && entry < previous)) return false;
-        previous = entry;
+    if (m_sortKeys.empty()) {
+        // With no key every row ties: the stable sort leaves them in data order.
+        for (int row = 1; row < n; ++row)
+            if (entryAt(row) < entryAt(row - 1)) return false;
+        return true;
     }
-    return true;
+    controls::RowSorter sorter(m_collate);
+    AddSortKeys(sorter);
+    return sorter.inOrder(entryAt);
+}
+
+void CListCtrlEx::AddSortKeys(controls::RowSorter& sorter) const {
+    const int n = m_model->rows();
+    const CellTable* direct = m_model->directCells();
+    for (const int key : m_sortKeys) {
+        const int column = std::abs(key) - 1;
+        const bool numeric = (GetColumnFlags(column) & LCX_COL_NUMERIC) != 0;
+        // Read in data order: a numeric key's cells are parsed once, front to back through the cells.
+        if (direct && column >= 0 && column < m_model->columns())
+            sorter.addKey(numeric, key < 0, n,
+                          [direct, column](int entry) { return direct->cell(entry, column); });
+        else
+            sorter.addKey(numeric, key < 0, n,
+                          [this, column](int entry) { return m_model->entryCell(entry, column); });
+    }
 }
 
 void CListCtrlEx::BuildSortMarkImages() {

@@ -18,6 +18,7 @@ class CEditItem;
 namespace controls {
 class ListCtrlModel;
 class ListHeader;
+class RowSorter;
 } // namespace controls
 
 // The report list of every table window, picker and parameter dialog. In owner-data mode it shows a
@@ -149,6 +150,8 @@ private:
     void takeFocus();
     int anyVisibleColumn() const;
     void selectRows(std::vector<int> rows);
+    // The sort columns as the sorter's keys, most significant first.
+    void AddSortKeys(controls::RowSorter& sorter) const;
 
     controls::ListCtrlModel* m_model;
     controls::ListHeader* m_header;

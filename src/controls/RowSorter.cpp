@@ -131,6 +131,23 @@ QCollator listCollator(bool caseSensitive) {
     return collator;
 }
 
+int RowSorter::compareTexts(const Key& k, int a, int b) const {
+    int c = m_collator.compare(k.cell(a), k.cell(b));
+    c = (c > 0) - (c < 0);
+    return k.descending ? -c : c;
+}
+
+void RowSorter::makeSortKeys(Key& k) const {
+    if (k.numeric || !k.texts.empty()) return;
+    k.texts.reserve(size_t(m_rows));
+    for (int r = 0; r < m_rows; ++r) {
+        const QStringView text = k.cell(r);
+        // A raw view of the cell: the collation key is made without copying the text.
+        k.texts.push_back(m_collator.sortKey(
+            QString::fromRawData(reinterpret_cast<const QChar*>(text.utf16()), text.size())));
+    }
+}
+
 int RowSorter::compare(const Key& k, int a, int b) const {
     int c;
     if (k.numeric) {
@@ -161,6 +178,8 @@ std::vector<int> RowSorter::order() {
     }
     std::iota(rows.begin(), rows.end(), 0);
     if (m_keys.empty() || m_rows < 2) return rows;
+    for (Key& k : m_keys)
+        makeSortKeys(k);
 
     if (m_keys.size() == 1) {
         const Key& k = m_keys.front();

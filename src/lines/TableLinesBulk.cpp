@@ -16,7 +16,8 @@
 
 #include <QFile>
 
-#include <string_view>
+#include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 using platform::ui;
@@ -36,6 +37,23 @@ lines::SetSelectedColumn setColumnOf(int listColumn) {
     default:
         return lines::SetSelectedColumn::Projection;
     }
+}
+
+// A listed rowid as the number it writes; a cell that is not one plain integer gives a value no stored
+// line has (the smallest 64-bit integer, which SQLite never hands out as a rowid of its own).
+std::int64_t listedRowid(QStringView text) {
+    constexpr std::int64_t none = std::numeric_limits<std::int64_t>::min();
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (negative) ++i;
+    if (i == text.size() || text.size() - i > 18) return none;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return none;
+        value = value * 10 + (c - u'0');
+    }
+    return negative ? -value : value;
 }
 
 } // namespace
@@ -153,17 +171,19 @@ void CTableLines::OnUpdateYearFromTextFile() {
     report->write(QStringLiteral("\n%1 lines from %2 are updated").arg(updated->updated).arg(years.rowCount));
     // The years are stored whatever became of the report; a report not written whole is not shown.
     const bool reported = controls::CloseReport(*report);
-    // The listed lines show their new year at the next repaint, in their places.
-    // One pass over the rows, each rowid looked up among the changed lines by view.
-    std::unordered_map<std::u16string_view, const QString*> yearOf;
+    // The listed lines show their new year at the next repaint, in their places: one pass over the rows,
+    // each rowid read as a number and looked up among the changed lines (the last year a line was given
+    // wins), ending once every changed line has its row.
+    std::unordered_map<std::int64_t, const QString*> yearOf;
     yearOf.reserve(updated->changed.size());
     for (const auto& [rowid, year] : updated->changed)
-        yearOf[std::u16string_view(QStringView(rowid).utf16(), std::size_t(rowid.size()))] = &year;
+        yearOf[rowid.toLongLong()] = &year;
     PackedCellTable& cells = editableRows();
     for (int row = 0; row < cells.rowCount() && !yearOf.empty(); ++row) {
-        const QStringView rowid = cells.cell(row, lines::LC_ROWID);
-        const auto it = yearOf.find(std::u16string_view(rowid.utf16(), std::size_t(rowid.size())));
-        if (it != yearOf.end()) cells.setCell(row, lines::LC_YEAR, *it->second);
+        const auto it = yearOf.find(listedRowid(cells.cell(row, lines::LC_ROWID)));
+        if (it == yearOf.end()) continue;
+        cells.setCell(row, lines::LC_YEAR, *it->second);
+        yearOf.erase(it);
     }
     list()->viewport()->update();
     if (reported) controls::ShowListing(m_app, name);
