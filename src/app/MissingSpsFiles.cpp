@@ -32,7 +32,7 @@ platform::Result<CSqliteDB*> OwnerSps(CzelmorApp& app, db::SpsKind kind, const Q
         return name.isEmpty() ? message : QStringLiteral("%1: %2").arg(name, message);
     };
     const bool twoD = kind == db::SpsKind::TwoD;
-    const platform::Status switched = twoD ? app.TrySwitchSps2DDatabase(id) : app.TrySwitchSps3DDatabase(id);
+    const platform::Status switched = app.TakeUpSps(kind, id);
     if (!switched) return R::failure(named(switched.message()));
     CSqliteDB* db = twoD ? app.m_sps2DDb.get() : app.m_sps3DDb.get();
     if (!db || !db->IsOpen()) return R::failure(named(QStringLiteral("Database not connected")));

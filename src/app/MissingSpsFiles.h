@@ -24,7 +24,8 @@ QString LeftAsTheyWere(const QStringList& entries);
 QString NothingDeleted(const QString& entry);
 
 // Makes the SPS file of an owner (an acquired line's id for 2D, a 3D project's id for 3D) current for a
-// command that reads its rows: a missing file is not made, and nothing is read. The connection, or the
+// command that reads or writes its rows (CzelmorApp::TakeUpSps: a file whose rights changed is opened
+// afresh): a missing file is not made, and nothing is read. The connection, or the
 // failure naming the owner ("name: SPS file missing (file)" when the file is not there).
 platform::Result<CSqliteDB*> OwnerSps(CzelmorApp& app, db::SpsKind kind, const QString& id,
                                       const QString& name);

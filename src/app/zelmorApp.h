@@ -135,6 +135,11 @@ public:
                                             db::SpsOpening opening = db::SpsOpening::Existing);
     platform::Status TrySwitchSps3DDatabase(const QString& id,
                                             db::SpsOpening opening = db::SpsOpening::Existing);
+    // The switch a command makes before it reads or writes the SPS rows of the id (not a walk's switch
+    // per line): in united mode the united file, open for the whole run, is first opened afresh when its
+    // mode, owner or group changed since it was opened, so that it is written as its rights now allow (a
+    // block file is checked so at every switch).
+    platform::Status TakeUpSps(db::SpsKind kind, const QString& id);
     // The name of the SPS file that holds the rows of the owner of the id (an acquired line's for 2D, a 3D
     // project's for 3D) when that file is gone: it is not there while the main database holds figures
     // computed from its rows (record counts, swathes with counts, an envelope). A command that stores

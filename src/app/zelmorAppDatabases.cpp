@@ -280,6 +280,26 @@ Status CzelmorApp::TrySwitchSps(SpsKind kind, const QString& id, SpsOpening open
     return OpenSps(db, checked, path, kind, true, opening);
 }
 
+Status CzelmorApp::TakeUpSps(SpsKind kind, const QString& id) {
+    const bool twoD = kind == SpsKind::TwoD;
+    CSqliteDB& db = twoD ? *m_sps2DDb : *m_sps3DDb;
+    db::CheckedFile& checked = twoD ? m_checkedSps2D : m_checkedSps3D;
+    if (m_separated == 0 && !m_networkMode && db.IsOpen() && !checked.keepsItsRights(db)) {
+        // The engine decided at opening whether it may write the file. A transaction still open on it is
+        // left alone: closing would roll it back under its owner.
+        const db::SqliteApi* api = db.Api();
+        if (api && api->get_autocommit && db.m_db && api->get_autocommit(db.m_db) != 0) {
+            const QString path = db.m_fileName;
+            checked.forget();
+            db.Close();
+            if (const Status reopened = OpenSps(db, checked, path, kind, true, SpsOpening::Existing);
+                !reopened)
+                return reopened;
+        }
+    }
+    return TrySwitchSps(kind, id, SpsOpening::Existing);
+}
+
 int CzelmorApp::SwitchSps(SpsKind kind, const QString& id) {
     const Status switched = TrySwitchSps(kind, id, SpsOpening::Existing);
     if (!switched) ShowMessage(switched.message());

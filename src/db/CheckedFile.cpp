@@ -17,6 +17,15 @@ CheckedFile::Identity CheckedFile::identityOf(const QString& path) {
     // Inode numbers are reused at once on many file systems: a file replaced by one of the same size
     // would otherwise pass for the old one.
     identity.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    // A connection opened on a file it could not write stays read-only, and one opened for writing keeps
+    // writing, whatever the file's rights become: a chmod or chown (which leave the content and its
+    // modification time alone) makes the file another one for a kept connection. The status time catches
+    // what the mode bits do not show (an access list, a link count).
+    identity.mode = static_cast<unsigned>(info.st_mode);
+    identity.owner = static_cast<unsigned long long>(info.st_uid);
+    identity.group = static_cast<unsigned long long>(info.st_gid);
+    identity.statusChangedNs =
+        static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec;
     return identity;
 }
 
@@ -32,6 +41,15 @@ bool CheckedFile::isCurrent(const CSqliteDB& connection, const QString& path) co
         return false;
     const Identity now = identityOf(path);
     return now.exists && now == m_identity;
+}
+
+bool CheckedFile::keepsItsRights(const CSqliteDB& connection) const {
+    if (m_serial == 0 || !connection.IsOpen() || connection.m_openSerial != m_serial ||
+        connection.m_fileName != m_path)
+        return true;
+    const Identity now = identityOf(m_path);
+    return now.exists && now.mode == m_identity.mode && now.owner == m_identity.owner &&
+           now.group == m_identity.group;
 }
 
 void CheckedFile::forget() {

@@ -8,11 +8,17 @@ namespace db {
 
 // Remembers the file a connection opened and checked, so that switching to the same file again can
 // skip the reopen and the checks. It holds only while the connection was neither closed nor reopened
-// and the file on disk is still the same one (device, inode, size and modification time unchanged).
+// and the file on disk is still the same one with the same rights: device, inode, size and modification
+// time unchanged, and its status too (mode, owner, group and status-change time), since the engine
+// decides at opening whether it may write the file.
 class CheckedFile {
 public:
     void remember(const CSqliteDB& connection, const QString& path);
     bool isCurrent(const CSqliteDB& connection, const QString& path) const;
+    // False when connection is the one remembered and its file is gone or no longer has the mode, owner
+    // and group it had, whatever was written to it since: for a connection kept for the whole run, which
+    // its own writes change. True for any other connection: nothing is known of it here.
+    bool keepsItsRights(const CSqliteDB& connection) const;
     void forget();
 
 private:
@@ -22,6 +28,10 @@ private:
         unsigned long long inode = 0;
         long long size = -1;
         long long modifiedNs = 0;
+        unsigned mode = 0;
+        unsigned long long owner = 0;
+        unsigned long long group = 0;
+        long long statusChangedNs = 0;
         bool operator==(const Identity&) const = default;
     };
     static Identity identityOf(const QString& path);

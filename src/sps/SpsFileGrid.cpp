@@ -71,62 +71,27 @@ struct Cut {
 };
 using Cuts = std::array<Cut, GC_FIELD_COUNT>;
 
-constexpr Cuts kPointOldCuts = {{{1, 16},
-                                 {17, 24},
-                                 {25, 25},
-                                 {26, 27},
-                                 {28, 31},
-                                 {32, 35},
-                                 {36, 39},
-                                 {40, 41},
-                                 {42, 45},
-                                 {46, 54},
-                                 {55, 64},
-                                 {65, 70},
-                                 {71, 73},
-                                 {74, 79}}};
-constexpr Cuts kPoint21Cuts = {{{1, 10},
-                                {11, 20},
-                                {23, 23},
-                                {24, 25},
-                                {26, 29},
-                                {30, 33},
-                                {34, 37},
-                                {38, 39},
-                                {40, 45},
-                                {46, 54},
-                                {55, 64},
-                                {65, 70},
-                                {71, 73},
-                                {74, 79}}};
-constexpr Cuts kRelationOldCuts = {{{1, 6},
-                                    {7, 10},
-                                    {11, 11},
-                                    {12, 12},
-                                    {13, 28},
-                                    {29, 36},
-                                    {37, 37},
-                                    {38, 41},
-                                    {42, 45},
-                                    {46, 46},
-                                    {47, 62},
-                                    {63, 70},
-                                    {71, 78},
-                                    {79, 79}}};
-constexpr Cuts kRelation21Cuts = {{{1, 6},
-                                   {7, 14},
-                                   {15, 15},
-                                   {16, 16},
-                                   {17, 26},
-                                   {27, 36},
-                                   {37, 37},
-                                   {38, 42},
-                                   {43, 47},
-                                   {48, 48},
-                                   {49, 58},
-                                   {59, 68},
-                                   {69, 78},
-                                   {79, 79}}};
+// The grid's fields of a layout table, each in the columns the import reads it from (the time of a point
+// record to the end of the line): every row but the record letter and the empty column.
+Cuts readCuts(std::span<const SpsColumnLayout> table) {
+    Cuts cuts{};
+    std::size_t field = 0;
+    for (std::size_t row = 1; row < table.size() && field < cuts.size(); ++row) {
+        if (&table[row] == &g_spsPointLayoutRev21[3]) continue;
+        const SpsFieldExtent extent = spsReadExtent(table[row]);
+        cuts[field++] = {extent.first, extent.first + extent.width - 1};
+    }
+    return cuts;
+}
+
+const Cuts& layoutCuts(bool point, int layout) {
+    static const Cuts pointOld = readCuts(g_spsPointLayoutOld);
+    static const Cuts point21 = readCuts(g_spsPointLayoutRev21);
+    static const Cuts relationOld = readCuts(g_spsRelationLayoutOld);
+    static const Cuts relation21 = readCuts(g_spsRelationLayoutRev21);
+    const bool old = layout == SPS_VERSION_OLD;
+    return point ? (old ? pointOld : point21) : (old ? relationOld : relation21);
+}
 
 // How a field is written: its width, left-aligned or not, and the blanks written before it.
 struct Put {
@@ -196,10 +161,9 @@ constexpr Puts kRelation21Puts = {{{6, true, 0},
 // The cuts of a layout's fields; null where the grid shows a point file's first fields empty (a layout
 // other than the two known ones).
 const Cuts* fieldCuts(bool point, int layout, int field) {
-    if (!point) return layout == SPS_VERSION_OLD ? &kRelationOldCuts : &kRelation21Cuts;
-    if (layout == SPS_VERSION_OLD) return &kPointOldCuts;
+    if (!point || layout == SPS_VERSION_OLD || layout == SPS_VERSION_REV21) return &layoutCuts(point, layout);
     // Easting to time stand in the same columns in both layouts.
-    if (layout == SPS_VERSION_REV21 || field >= 9) return &kPoint21Cuts;
+    if (field >= 9) return &layoutCuts(point, SPS_VERSION_REV21);
     return nullptr;
 }
 
@@ -411,8 +375,7 @@ bool SpsFileRows::formatRecord(int row, QByteArray& record, QString& error) cons
     const bool old = m_layout == SPS_VERSION_OLD;
     const Puts& puts =
         m_point ? (old ? kPointOldPuts : kPoint21Puts) : (old ? kRelationOldPuts : kRelation21Puts);
-    const Cuts& cuts =
-        m_point ? (old ? kPointOldCuts : kPoint21Cuts) : (old ? kRelationOldCuts : kRelation21Cuts);
+    const Cuts& cuts = layoutCuts(m_point, m_layout);
     const std::span<const SpsGridColumn> columns = m_point ? spsPointGridColumns() : spsRelationGridColumns();
     const Row& r = m_rows[std::size_t(row)];
     const Line& l = m_lines[std::size_t(r.line)];

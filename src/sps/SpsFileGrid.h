@@ -37,7 +37,8 @@ constexpr int GC_RPOINTS = GC_FIELDS + GC_FIELD_COUNT;
 // The rows of an SPS text file as a grid: the file's bytes and their decoded text, where each of its lines
 // stands in both, and, per row, the line of its record. A row is named by the number of its line in the file,
 // every line counted (empty and header lines too), as a text editor and the file checks number them. Cells
-// are cut from the line when they are read; texts put into a cell are kept beside it.
+// are cut from the line when they are read, each field from the columns the import reads it from; texts put
+// into a cell are kept beside it.
 class SpsFileRows : public CellTable {
 public:
     // letter: 'R' or 'S' for a point file, anything else for a relation file; layout as the caller knows it.
@@ -71,8 +72,10 @@ public:
     // The file as a save writes it: its byte-order mark, if any; the note padded to 80 characters and ended
     // as the file's first line ends (CR LF when none does); then every line of the file byte for byte with
     // its own line end, except that a removed row's line is left out and, in the record of a row whose
-    // fields were changed, the bytes of each changed field are written anew in the layout's width; every
-    // other byte of the line (unchanged fields, the columns between them, a tail past column 80) stays.
+    // fields were changed, the bytes of each changed field are written anew in the layout's width over the
+    // columns the import reads it from (a time to the end of the line, so a time that ran past column 80
+    // is replaced whole); every other byte of the line (unchanged fields, the columns between them, a tail
+    // past column 80 of a record whose time was not changed) stays.
     // New text takes one byte per letter, so a record keeps its byte columns: in a Windows-1250 file and in
     // a file of ASCII bytes alone it is written in Windows-1250 (the code page of the program's data files,
     // which such a file then is); in a UTF-8 file a letter that UTF-8 writes in more than one byte is

@@ -163,6 +163,17 @@ std::string_view cutSpsField(std::string_view line, int first, int width) {
     return line.substr(std::size_t(first), std::size_t(width));
 }
 
+SpsFieldExtent spsReadExtent(const SpsColumnLayout& row) {
+    if (&row == &g_spsPointLayoutRev21[15] || &row == &g_spsPointLayoutOld[14])
+        return {row.first, kSpsTimeReadWidth};
+    return {row.first, row.width};
+}
+
+std::string_view readSpsField(std::string_view line, const SpsColumnLayout& row) {
+    const SpsFieldExtent extent = spsReadExtent(row);
+    return cutSpsField(line, extent.first, extent.width);
+}
+
 std::string_view trimSpsLeft(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && isSpsSpace(text[i]))

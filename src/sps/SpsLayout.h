@@ -70,6 +70,20 @@ QString wrongSpsVersionMessage();
 // The characters of line from column first on, at most width of them; never padded.
 std::string_view cutSpsField(std::string_view line, int first, int width);
 
+// Where the import reads a field of a record: from its first column, at most width characters (cut short by
+// the end of the line). Every field is read in its layout columns but the time of a point record, which is
+// read on to the end of the line, at most kSpsTimeReadWidth characters: a time written with more digits
+// than its six columns runs past column 80 and is stored whole. Whatever shows or writes a field as the
+// import will read it takes its columns from here.
+struct SpsFieldExtent {
+    int first;
+    int width;
+};
+constexpr int kSpsTimeReadWidth = 9;
+SpsFieldExtent spsReadExtent(const SpsColumnLayout& row);
+// The field of a record as the import reads it, not trimmed.
+std::string_view readSpsField(std::string_view line, const SpsColumnLayout& row);
+
 // Whether c is white space as the C library counts it (blank, tab, LF, VT, FF, CR).
 inline bool isSpsSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');

@@ -23,7 +23,7 @@ QString textOf(std::string_view bytes) {
 }
 
 QString trimmedField(std::string_view line, const SpsColumnLayout& row) {
-    return textOf(trimSps(cutSpsField(line, row.first, row.width)));
+    return textOf(trimSps(readSpsField(line, row)));
 }
 
 // Reads the scaled values of one record, keeping the first refusal.
@@ -138,6 +138,7 @@ SpsLoadResult LoadSpsPointFile(const QString& path, char letter, const SpsLoadCo
     const SpsColumnLayout& northRow = t[std::size_t(12 + o)];
     const SpsColumnLayout& elevRow = t[std::size_t(13 + o)];
     const SpsColumnLayout& dayRow = t[std::size_t(14 + o)];
+    const SpsColumnLayout& timeRow = t[std::size_t(15 + o)];
 
     long long lineNumber = 0;
     std::string_view raw;
@@ -195,7 +196,7 @@ SpsLoadResult LoadSpsPointFile(const QString& path, char letter, const SpsLoadCo
             .bind(13, north)
             .bind(14, elevation)
             .bind(15, trimmedField(line, dayRow))
-            .bind(16, textOf(trimSps(cutSpsField(line, 74, 9))));
+            .bind(16, trimmedField(line, timeRow));
         if (insert.exec() != 0) {
             result.message = insertFailure(insert, context, path, lineNumber);
             result.faultLine = {letter, int(lineNumber)};

@@ -77,6 +77,11 @@ void CSpsRecordWindow::switchDatabase() {
     if (!sps) ui().messageBox(sps.message());
 }
 
+bool CSpsRecordWindow::takeUpConnection() {
+    switchDatabase();
+    return m_connection != nullptr;
+}
+
 bool CSpsRecordWindow::loadRows(const QString& table, const QString& progressTitle,
                                 const QString& emptyMessage) {
     m_cells.clear();
@@ -139,7 +144,7 @@ void CSpsRecordWindow::showWriteError(const sps::SpsWriteOutcome& outcome) const
 }
 
 bool CSpsRecordWindow::ExecuteSql(const QString& sql, const std::vector<db::SqlValue>& values) {
-    if (!m_connection) return false;
+    if (!takeUpConnection()) return false;
     Statement statement(*m_connection, sql);
     statement.bindAll(values);
     if (statement.ok() && statement.exec() == 0) return true;
@@ -159,7 +164,7 @@ std::vector<int> CSpsRecordWindow::selectedOrTold() const {
 void CSpsRecordWindow::changeColumnOfRows(
     const std::vector<int>& selected, int column, int rowidColumn, const QString& table,
     const QString& dbColumn, const std::function<platform::Result<sps::SpsCellChange>(QStringView)>& change) {
-    if (!m_connection) return;
+    if (!takeUpConnection()) return;
     std::vector<db::SqlValue> rowids;
     rowids.reserve(selected.size());
     for (const int row : selected)
@@ -178,7 +183,7 @@ void CSpsRecordWindow::writeChangedFields(int row, const QString& table, const Q
                                           std::span<const QString> before, std::span<const QString> after,
                                           std::span<const sps::SpsRecordColumn> columns,
                                           const std::function<int(int field, const QString& text)>& scaleOf) {
-    if (!m_connection) return;
+    if (!takeUpConnection()) return;
     // Only the fields the person changed are written, so the stored values of the others keep every
     // digit the list does not show.
     std::vector<std::pair<QString, db::SqlValue>> changed;

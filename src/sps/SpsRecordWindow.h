@@ -62,6 +62,9 @@ protected:
     bool is2D() const { return m_dimension == QStringLiteral("2D"); }
     // Makes the SPS database of the line or swath current and takes its connection, when it opened.
     void switchDatabase();
+    // Takes the connection up again before a write: between two commands the app's connection may have
+    // gone to another block, or the file's rights changed. False, said, when the file cannot be opened.
+    bool takeUpConnection();
     // Loads the rows of table for the line or swath under the progress title; false when none were
     // loaded. emptyMessage, when given, is shown for a line or swath without rows.
     bool loadRows(const QString& table, const QString& progressTitle, const QString& emptyMessage);

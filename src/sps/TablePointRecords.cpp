@@ -72,7 +72,7 @@ bool CTablePointRecords::FillList() {
 }
 
 void CTablePointRecords::OnExchangeEN() {
-    if (!m_connection) return;
+    if (!takeUpConnection()) return;
     // One statement on the stored values: exact, and a second run restores every value.
     const sps::SpsWriteOutcome outcome = sps::RunSpsRows(
         *m_connection,
@@ -98,6 +98,7 @@ void CTablePointRecords::OnDeleteSelected() {
                             .arg(QString::number(rowids.size()), m_table),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
+    if (!takeUpConnection()) return;
     const sps::SpsWriteOutcome outcome =
         sps::RunSpsRows(*m_connection, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table()), rowids);
     if (!outcome.ok) {

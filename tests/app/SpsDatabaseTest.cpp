@@ -3,7 +3,15 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <grp.h>
 #include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace apptest;
 
@@ -133,7 +141,8 @@ TEST_F(SpsDatabases, SeparationTargetsGetTablesWithoutIndexes) {
     const QString target3D = m_dir.file(QStringLiteral("t3.db"));
     ASSERT_EQ(app.OpenSeparate2DTarget(target2D), 1);
     ASSERT_EQ(app.OpenSeparate3DTarget(target3D), 1);
-    EXPECT_EQ(namesOf(target2D, "table"), QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_owner"));
+    EXPECT_EQ(namesOf(target2D, "table"),
+              QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_owner"));
     EXPECT_EQ(namesOf(target2D, "index"), QString());
     EXPECT_EQ(namesOf(target3D, "index"), QString());
     EXPECT_EQ(app.m_separate2DDb->m_fileName, target2D);
@@ -333,6 +342,165 @@ TEST_F(SpsDatabases, KeptBlockIsNotReusedAfterAnotherProgramChangedIt) {
         // Only the other block stays kept; the old connection of the changed file is closed.
         EXPECT_EQ(app.ParkedSpsCount(db::SpsKind::TwoD), 1u);
     }
+}
+
+// A kept block whose rights changed, by mode or owner, is opened afresh at the next switch: while parked
+// beside the current block and as the current block itself; unchanged, it is kept. In united mode the file
+// a command takes up is opened afresh when its rights changed.
+TEST_F(SpsDatabases, AKeptConnectionWhoseFilesRightsChangedIsOpenedAfresh) {
+    CzelmorApp& app = separatedApp();
+    const QString path = m_dir.file(QStringLiteral("2DSPS_00001_01000.db"));
+    const QByteArray name = QFile::encodeName(path);
+    const auto to = [&](const char* id) { return app.TrySwitchSps2DDatabase(QString::fromLatin1(id)); };
+    ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("5"), db::SpsOpening::Create).ok());
+    ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("1005"), db::SpsOpening::Create).ok());
+    ASSERT_TRUE(to("5").ok());
+    unsigned long long serial = app.m_sps2DDb->m_openSerial;
+    // Unchanged, kept and current alike: the same connection.
+    ASSERT_TRUE(to("1005").ok());
+    ASSERT_TRUE(to("5").ok());
+    EXPECT_EQ(app.m_sps2DDb->m_openSerial, serial);
+
+    struct Change {
+        const char* what;
+        bool parked;
+        std::function<int()> apply;
+    };
+    const Change changes[] = {
+        {"made read-only while kept", true, [&] { return ::chmod(name.constData(), 0444); }},
+        {"made writable while kept", true, [&] { return ::chmod(name.constData(), 0644); }},
+        {"made read-only while current", false, [&] { return ::chmod(name.constData(), 0400); }},
+        {"made writable while current", false, [&] { return ::chmod(name.constData(), 0600); }},
+        // Only the super-user gives a file away; another user gives it to another group of its own, where
+        // it has one (-2: none).
+        {"given another group", true,
+         [&] {
+             struct stat info {};
+             if (::stat(name.constData(), &info) != 0) return -1;
+             if (::geteuid() == 0) return ::chown(name.constData(), uid_t(-1), info.st_gid == 1 ? 2 : 1);
+             gid_t groups[256];
+             const int count = ::getgroups(256, groups);
+             for (int i = 0; i < count; ++i)
+                 if (groups[i] != info.st_gid) return ::chown(name.constData(), uid_t(-1), groups[i]);
+             return -2;
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        if (c.parked) {
+            ASSERT_TRUE(to("1005").ok());
+        }
+        const int applied = c.apply();
+        if (applied == -2) continue;
+        ASSERT_EQ(applied, 0) << std::strerror(errno);
+        ASSERT_TRUE(to("5").ok());
+        EXPECT_NE(app.m_sps2DDb->m_openSerial, serial);
+        EXPECT_EQ(app.m_sps2DDb->m_fileName, path);
+        serial = app.m_sps2DDb->m_openSerial;
+        ASSERT_TRUE(to("5").ok());
+        EXPECT_EQ(app.m_sps2DDb->m_openSerial, serial);
+    }
+
+    // The united file, open for the whole run: the switch of a walk keeps it, a command takes it up afresh
+    // once its rights changed, and keeps it while they stay.
+    app.m_sps2DDb->Close();
+    app.CloseParkedSps();
+    app.m_separated = 0;
+    const QString united = m_dir.file(QStringLiteral("sps2D.db"));
+    ASSERT_EQ(app.OpenSps2DDatabase(united, db::SpsOpening::Create), 1);
+    serial = app.m_sps2DDb->m_openSerial;
+    ASSERT_TRUE(app.TakeUpSps(db::SpsKind::TwoD, QStringLiteral("5")).ok());
+    EXPECT_EQ(app.m_sps2DDb->m_openSerial, serial);
+    ASSERT_EQ(::chmod(QFile::encodeName(united).constData(), 0444), 0);
+    ASSERT_TRUE(app.TakeUpSps(db::SpsKind::TwoD, QStringLiteral("5")).ok());
+    EXPECT_NE(app.m_sps2DDb->m_openSerial, serial);
+    EXPECT_EQ(app.m_sps2DDb->m_fileName, united);
+    serial = app.m_sps2DDb->m_openSerial;
+    ASSERT_TRUE(app.TakeUpSps(db::SpsKind::TwoD, QStringLiteral("5")).ok());
+    EXPECT_EQ(app.m_sps2DDb->m_openSerial, serial);
+    EXPECT_TRUE(m_ui.messages().empty());
+}
+
+// Runs body as the user "nobody" in a forked child where the test runs as the super-user, whom file modes
+// do not stop, else here. The body's result: 0 for success; kCannotDropRights when the child could not
+// become that user.
+constexpr int kCannotDropRights = 99;
+int asAUserWhomModesStop(const std::function<int()>& body) {
+    if (::geteuid() != 0) return body();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return kCannotDropRights;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(kCannotDropRights);
+        const int result = body();
+        std::fflush(nullptr);
+        ::_exit(result);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return kCannotDropRights;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// Between two commands the person changes a kept block's rights: a block opened read-only and made
+// writable takes the next edit, one opened writable and made read-only refuses it and keeps its rows, as
+// the file's mode now says for a user whom modes stop.
+TEST_F(SpsDatabases, AnEditAfterTheRightsOfAKeptBlockChangedDoesWhatTheyAllow) {
+    CzelmorApp& app = separatedApp();
+    const QString folder = m_dir.file(QStringLiteral("blocks"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    if (::geteuid() == 0) {
+        // The folder is that user's own, and the folders above let it pass.
+        ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    }
+    app.m_dbDirectory = folder;
+    const QString a = QDir(folder).filePath(QStringLiteral("2DSPS_00001_01000.db"));
+    const QString b = QDir(folder).filePath(QStringLiteral("2DSPS_01001_02000.db"));
+    const auto mode = [](const QString& path, mode_t m) {
+        return ::chmod(QFile::encodeName(path).constData(), m) == 0;
+    };
+    const int result = asAUserWhomModesStop([&] {
+        CSqliteDB& db = *app.m_sps2DDb;
+        const auto to = [&](const char* id) {
+            return app.TrySwitchSps2DDatabase(QString::fromLatin1(id)).ok();
+        };
+        // An edit of the block's rows, as a command makes it after its switch.
+        const auto edit = [&](const char* id, const char* text) {
+            return to(id) &&
+                   ExecuteBound(db, QStringLiteral("INSERT INTO headers VALUES (1, ?, ?)"),
+                                {std::int64_t(QByteArray(id).toLongLong()), QString::fromLatin1(text)}) == 0;
+        };
+        if (!app.TrySwitchSps2DDatabase(QStringLiteral("5"), db::SpsOpening::Create).ok()) return 1;
+        if (!app.TrySwitchSps2DDatabase(QStringLiteral("1005"), db::SpsOpening::Create).ok()) return 2;
+        // A later command finds block A read-only, opens it and leaves it kept for B.
+        db.Close();
+        app.CloseParkedSps();
+        if (!mode(a, 0444)) return 3;
+        if (edit("5", "refused")) return 4;
+        if (!db.m_errorText.contains(QStringLiteral("readonly"))) return 5;
+        if (!edit("1005", "b written")) return 6;
+        // A made writable: the next edit of it is written.
+        if (!mode(a, 0644)) return 7;
+        if (!edit("5", "a written")) return 8;
+        // B, kept writable, made read-only: refused.
+        if (!mode(b, 0444)) return 9;
+        if (edit("1005", "b refused")) return 10;
+        // A, the current block, made read-only between two edits: refused.
+        if (!edit("5", "a again")) return 11;
+        if (!mode(a, 0444)) return 12;
+        if (edit("5", "a refused")) return 13;
+        db.Close();
+        app.CloseParkedSps();
+        return 0;
+    });
+    if (result == kCannotDropRights) GTEST_SKIP() << "the test could not become a user whom file modes stop";
+    ASSERT_EQ(result, 0) << "step " << result;
+    EXPECT_EQ(sqliteCli(a, QStringLiteral("SELECT line FROM headers ORDER BY rowid")),
+              QStringLiteral("a written\na again"));
+    EXPECT_EQ(sqliteCli(b, QStringLiteral("SELECT line FROM headers ORDER BY rowid")),
+              QStringLiteral("b written"));
 }
 
 } // namespace

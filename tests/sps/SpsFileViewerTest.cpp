@@ -441,9 +441,10 @@ TEST_F(SpsFileViewer, AFileChangedOnDiskSinceItWasReadIsNotOverwritten) {
     EXPECT_EQ(readAll(in(QStringLiteral("L1(0).R"))), changed);
 }
 
-// A letter typed into a record of a file without any letter above ASCII, and of a UTF-8 file, and one field
-// edited in a record longer than 80 columns: the record keeps its byte columns and every byte outside the
-// edited field, and the saved file is read by the program's own check and import as the grid showed it.
+// A letter typed into a record of a file without any letter above ASCII, and of a UTF-8 file, and fields
+// edited in a record whose time runs past column 80: the record keeps its byte columns and every byte
+// outside the edited field, the grid shows each field as the import reads it, and the saved file is read by
+// the program's own check and import as the grid showed it.
 struct TypedRecord {
     const char* name;
     // The H line above the records: ASCII alone, or UTF-8 letters.
@@ -485,6 +486,12 @@ TEST_F(SpsFileViewer, ATypedLetterAndALongRecordKeepTheirColumnsAndImportAsShown
         // The time read to the end of the line stays to its last digit.
         {"long", ascii, longTime, 1, "3002", "", nullptr, with(longTime, 12, 10, "3002"),
          "4. line length is 83 in R file", "G1|300200|101500123"},
+        // A time typed over one shown whole replaces it whole: the record is 80 columns again.
+        {"long-time", ascii, longTime, 13, "101600", "", nullptr, with(plain, 75, 6, "101600"), "",
+         "G1|200200|101600"},
+        // A time wider than its columns would leave the record too long for the check.
+        {"long-time-wide", ascii, longTime, 13, "101600124", "3. line: hhmmss=101600124 > 6", "101600",
+         with(plain, 75, 6, "101600"), "", "G1|200200|101600"},
     };
     int line = 0;
     for (const TypedRecord& c : cases) {
@@ -502,6 +509,9 @@ TEST_F(SpsFileViewer, ATypedLetterAndALongRecordKeepTheirColumnsAndImportAsShown
         writeAll(at("L.X"), QByteArray::fromStdString(rel21("1", "2", "1", "2001", "2002") + "\r\n"));
 
         auto v = view(at("L.R"), "R", SPS_VERSION_REV21);
+        // The time as the import reads it: from column 75 to the end of the line, at most 9 characters.
+        EXPECT_EQ(v->list()->GetCellText(1, GC_FIELDS + 13),
+                  QString::fromStdString(c.record.substr(74, 9)).trimmed());
         editField(*v, 1, c.field, QString::fromUtf8(c.typed));
         if (*c.refusal) {
             m_ui.expectMessage(QString::fromUtf8(c.refusal));
@@ -518,6 +528,7 @@ TEST_F(SpsFileViewer, ATypedLetterAndALongRecordKeepTheirColumnsAndImportAsShown
         // The grid reads the saved file as it was typed.
         EXPECT_EQ(v->list()->GetCellText(1, GC_FIELDS + c.field),
                   QString::fromUtf8(*c.refusal ? c.retyped : c.typed));
+        const QString shownTime = v->list()->GetCellText(1, GC_FIELDS + 13);
 
         CSpsCheck check;
         QString message, text;
@@ -546,6 +557,8 @@ TEST_F(SpsFileViewer, ATypedLetterAndALongRecordKeepTheirColumnsAndImportAsShown
             &out);
         EXPECT_EQ(QString::fromUtf8(out).trimmed().split(QLatin1Char('\n')).value(1),
                   QString::fromUtf8(c.stored));
+        // What the import stores is what the grid showed.
+        EXPECT_EQ(shownTime, QString::fromUtf8(c.stored).section(QLatin1Char('|'), 2));
     }
 }
 
