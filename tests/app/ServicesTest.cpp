@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "support/ScopedEnv.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -6,7 +7,6 @@
 #include <QRegularExpression>
 
 #include <csignal>
-#include <ctime>
 #include <sys/resource.h>
 
 using namespace apptest;
@@ -23,28 +23,6 @@ protected:
     void insert(CzelmorApp& app, const QString& sql, std::initializer_list<db::SqlValue> values) {
         support::insertRow(*app.m_mainDb, sql, values);
     }
-};
-
-// Local time of the tests: one hour east of UTC, no summer time.
-class FixedZone {
-public:
-    FixedZone() {
-        if (const char* tz = std::getenv("TZ")) m_previous = tz;
-        m_had = std::getenv("TZ") != nullptr;
-        setenv("TZ", "CET-1", 1);
-        tzset();
-    }
-    ~FixedZone() {
-        if (m_had)
-            setenv("TZ", m_previous.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_previous;
 };
 
 TEST_F(Services, SelectValueBindsTheKey) {
@@ -153,7 +131,8 @@ TEST_F(Services, VspCodesAndNames) {
 }
 
 TEST_F(Services, DatesThroughTheEngine) {
-    FixedZone zone;
+    // Local time of the test: one hour east of UTC, no summer time.
+    const support::ScopedEnv zone("TZ", "CET-1");
     CzelmorApp& app = appWithMain();
     struct Case {
         QString (CzelmorApp::*method)(QString);

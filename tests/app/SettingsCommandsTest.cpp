@@ -10,6 +10,7 @@
 #include "app/SetSystemVariables.h"
 #include "app/Windows.h"
 #include "db/DatabaseFile.h"
+#include "support/ScopedEnv.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -831,9 +832,9 @@ TEST_F(SettingsCommands, AKeyChangeRefusedAfterAnotherCopyChangedTheKeyLeavesThe
         ASSERT_EQ(first.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('a')")), 1);
 
         // The second copy opens the file with the stored key and changes it.
-        setenv("ZELMOR_SQLITE_LIBRARY", kCipher, 1);
+        std::optional<support::ScopedEnv> library(std::in_place, "ZELMOR_SQLITE_LIBRARY", kCipher);
         CzelmorApp second;
-        unsetenv("ZELMOR_SQLITE_LIBRARY");
+        library.reset();
         if (c.secondIsTheProgram) {
             second.m_seismicDatabase = first.m_seismicDatabase;
             second.m_dbPass = store.value(entry());

@@ -42,7 +42,10 @@ protected:
         app().m_networkMode = 1;
         db::setNetworkMode(true);
     }
-    void TearDown() override { db::setNetworkMode(false); }
+    void TearDown() override {
+        db::setNetworkMode(false);
+        AppFixture::TearDown();
+    }
     std::unique_ptr<support::LoopbackPeer> m_peer;
 };
 

@@ -2,6 +2,7 @@
 
 #include "AppTestFixture.h"
 #include "platform/QtUi.h"
+#include "support/ScopedEnv.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -128,11 +129,11 @@ TEST_F(SegyViewers, SeiSeeWithAMissingProgramSaysSoAndStartsNothing) {
 
     // The default names a program looked up on PATH.
     platform::Profile::remove(platform::Profile::kSettings, QString::fromLatin1(controls::kSeiseeProgramKey));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", m_dir.path().toLocal8Bit());
-    m_ui.expectMessage(QStringLiteral("seisee file not found!"));
-    EXPECT_FALSE(OpenSegyInSeiSee(app(), QStringLiteral("L-9")));
-    qputenv("PATH", path);
+    {
+        const support::ScopedEnv path("PATH", m_dir.path().toLocal8Bit().constData());
+        m_ui.expectMessage(QStringLiteral("seisee file not found!"));
+        EXPECT_FALSE(OpenSegyInSeiSee(app(), QStringLiteral("L-9")));
+    }
     EXPECT_TRUE(m_ui.startedPrograms().empty());
 }
 

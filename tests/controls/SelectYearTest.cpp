@@ -2,11 +2,9 @@
 
 #include "AppTestFixture.h"
 #include "controls/ListCtrlEx.h"
+#include "support/ScopedEnv.h"
 
 #include <QDate>
-
-#include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -20,29 +18,6 @@ QStringList entries(const CSelectYear& dlg) {
         texts.append(dlg.list()->GetCellText(r, 0));
     return texts;
 }
-
-// Sets the local time zone while it lives (the fixture uses CET, where Unix time 0 is 1970-01-01 01:00).
-class LocalZone {
-public:
-    explicit LocalZone(const char* zone) {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (old) m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~LocalZone() {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
 
 class SelectYear : public AppFixture {
 protected:
@@ -59,7 +34,8 @@ protected:
         support::insertRow(*app().m_mainDb, QStringLiteral("INSERT INTO alines (line, year) VALUES (?,?)"),
                            {QStringLiteral("a"), std::int64_t(year)});
     }
-    LocalZone m_zone{"CET-1"};
+    // CET, where Unix time 0 is 1970-01-01 01:00.
+    support::ScopedEnv m_zone{"TZ", "CET-1"};
 };
 
 TEST_F(SelectYear, UnixTimeZerosOfferNineteenSeventy) {

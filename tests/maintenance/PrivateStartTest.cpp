@@ -9,13 +9,13 @@
 #include "db/Statement.h"
 #include "maintenance/MaintenanceCommands.h"
 #include "platform/Profile.h"
+#include "support/ScopedEnv.h"
 #include "support/SettingGuard.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 
-#include <cstdlib>
 #include <utility>
 
 using namespace maintenancetest;
@@ -61,10 +61,8 @@ protected:
         maintenance::MaintenanceCommands::install();
         makeApp(library());
         // The connections start-up makes anew load the same library.
-        setenv("ZELMOR_SQLITE_LIBRARY", GetParam(), 1);
-        const bool started = m_app->InitInstance();
-        unsetenv("ZELMOR_SQLITE_LIBRARY");
-        return started;
+        const support::ScopedEnv chosen("ZELMOR_SQLITE_LIBRARY", GetParam());
+        return m_app->InitInstance();
     }
     void TearDown() override {
         // The main window goes with the application, before the window registry is emptied.

@@ -1,5 +1,6 @@
 // Opening a written file through the desktop's opener, whose exit code tells whether a program took it.
 #include "platform/QtUi.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
@@ -10,19 +11,20 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // An opener of our own first on PATH: it notes its argument and ends with the given code.
 class OpenDocument : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_path = qgetenv("PATH");
-        qputenv("PATH", m_dir.path().toLocal8Bit() + ':' + m_path);
+        m_path.emplace("PATH", (m_dir.path().toLocal8Bit() + ':' + qgetenv("PATH")).constData());
         m_written = m_dir.file(QStringLiteral("north lines.kml"));
         QFile file(m_written);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    void TearDown() override { qputenv("PATH", m_path); }
+    void TearDown() override { m_path.reset(); }
 
     void opener(int exitCode) {
         const QString script = m_dir.file(QStringLiteral("xdg-open"));
@@ -51,7 +53,7 @@ protected:
     }
 
     support::TempDir m_dir;
-    QByteArray m_path;
+    std::optional<support::ScopedEnv> m_path;
     QString m_written;
 };
 
@@ -106,7 +108,8 @@ TEST_F(OpenDocument, AProgramGivenByNameEndsTheSameWay) {
         support::ScriptedUi scripted;
         platform::QtUi ui;
         int answered = 0;
-        EXPECT_TRUE(ui.openFileWith(m_dir.file(QStringLiteral("xdg-open")), m_written, [&answered] { ++answered; }));
+        EXPECT_TRUE(
+            ui.openFileWith(m_dir.file(QStringLiteral("xdg-open")), m_written, [&answered] { ++answered; }));
         EXPECT_EQ(waitForOpener(), m_written.toLocal8Bit());
         EXPECT_EQ(answered, 1);
         EXPECT_TRUE(scripted.messages().empty());

@@ -11,6 +11,7 @@
 #include "projects/TableProjects.h"
 #include "support/AppFixture.h"
 #include "support/Printers.h"
+#include "support/ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -20,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -36,30 +35,6 @@ inline constexpr const char* kPlain = "libsqlite3.so.0";
         [](const ::testing::TestParamInfo<const char*>& info) {                                              \
             return std::string(info.param == projectstest::kCipher ? "sqlcipher" : "sqlite3");               \
         })
-
-// The local time of these tests: Budapest, where a date is stored as local midnight.
-class BudapestTime {
-public:
-    BudapestTime() {
-        if (const char* tz = std::getenv("TZ")) m_previous = tz;
-        m_had = std::getenv("TZ") != nullptr;
-        setenv("TZ", "Europe/Budapest", 1);
-        tzset();
-    }
-    ~BudapestTime() {
-        if (m_had)
-            setenv("TZ", m_previous.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    BudapestTime(const BudapestTime&) = delete;
-    BudapestTime& operator=(const BudapestTime&) = delete;
-
-private:
-    bool m_had = false;
-    std::string m_previous;
-};
 
 // Local midnight of a day in Unix seconds.
 inline long long day(int y, int m, int d) {
@@ -227,7 +202,8 @@ protected:
         return platform::Profile::settingString(QString::fromLatin1(key));
     }
 
-    BudapestTime m_zone;
+    // The local time of these tests: Budapest, where a date is stored as local midnight.
+    support::ScopedEnv m_zone{"TZ", "Europe/Budapest"};
 };
 
 } // namespace projectstest

@@ -23,6 +23,7 @@
 #include "support/DbFixture.h"
 #include "support/FileSizeLimit.h"
 #include "support/Printers.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
@@ -39,11 +40,10 @@
 #include "controls/ListCtrlEx.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <ctime>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace sps;
 using namespace spstest;
@@ -105,8 +105,7 @@ protected:
     SpsExport() : AppFixtureOn({.appAtSetUp = false}) {}
 
     void SetUp() override {
-        setenv("TZ", "Europe/Budapest", 1);
-        tzset();
+        m_zone.emplace("TZ", "Europe/Budapest");
         AppFixtureOn::SetUp();
         makeApp(QString::fromLatin1(GetParam()));
         m_app->m_separated = 1;
@@ -124,7 +123,7 @@ protected:
     }
     void TearDown() override {
         AppFixtureOn::TearDown();
-        unsetenv("TZ");
+        m_zone.reset();
     }
 
     void exec(const QString& sql) { support::execOrFail(*m_app->m_mainDb, sql); }
@@ -223,6 +222,8 @@ protected:
         EXPECT_TRUE(sameBytes(written, goldenPath)) << written.toStdString() << " vs " << golden;
     }
 
+    // The local time of the written headers; the process's own zone comes back after each test.
+    std::optional<support::ScopedEnv> m_zone;
     QString m_out;
     QStringList m_listed;
     QString m_listFolder;
@@ -231,11 +232,10 @@ protected:
 } // namespace
 
 TEST(SpsWriterText, TimeStampAndDroppedHeaders) {
-    setenv("TZ", "Europe/Budapest", 1);
-    tzset();
-    EXPECT_EQ(FormatSpsTimeStamp(kTime), QStringLiteral("2024.03.07. 14:05"));
-    unsetenv("TZ");
-    tzset();
+    {
+        const support::ScopedEnv zone("TZ", "Europe/Budapest");
+        EXPECT_EQ(FormatSpsTimeStamp(kTime), QStringLiteral("2024.03.07. 14:05"));
+    }
     struct Case {
         const char* line;
         bool dropped;

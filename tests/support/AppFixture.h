@@ -1,21 +1,105 @@
 #pragma once
 
+#include "app/EditorRequests.h"
+#include "app/GlobalMapperFields.h"
 #include "app/MainFrame.h"
+#include "app/SpsTableCheckFields.h"
+#include "app/WellShapeFields.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
+#include "db/Factory.h"
 #include "support/DbFixture.h"
+#include "support/ProcessState.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedCredentialStore.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QSettings>
+#include <QString>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <clocale>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace support {
+
+// What the program's start-up sets for the whole process (the application's names, the C library's
+// locale, network mode), held while it lives and put back when it goes, so that a test that starts the
+// program leaves the next test the process it found.
+class StartupStateGuard {
+public:
+    StartupStateGuard()
+        : m_organization(QCoreApplication::organizationName()),
+          m_domain(QCoreApplication::organizationDomain()),
+          m_application(QCoreApplication::applicationName()), m_locale(std::setlocale(LC_ALL, nullptr)),
+          m_networkMode(db::networkMode()) {}
+    ~StartupStateGuard() {
+        QCoreApplication::setOrganizationName(m_organization);
+        QCoreApplication::setOrganizationDomain(m_domain);
+        QCoreApplication::setApplicationName(m_application);
+        std::setlocale(LC_ALL, m_locale.c_str());
+        db::setNetworkMode(m_networkMode);
+    }
+    StartupStateGuard(const StartupStateGuard&) = delete;
+    StartupStateGuard& operator=(const StartupStateGuard&) = delete;
+
+private:
+    QString m_organization;
+    QString m_domain;
+    QString m_application;
+    std::string m_locale;
+    bool m_networkMode;
+};
+
+// What the window registry holds, as far as its public face tells: the views, tables, modal windows and
+// runners registered.
+inline std::string windowRegistrations() {
+    std::string held;
+    const auto add = [&held](const std::string& what) { held += (held.empty() ? "" : ", ") + what; };
+    if (app::Windows::view()) add("a view");
+    for (const app::GlobalTable table : {app::GlobalTable::Projects, app::GlobalTable::Lines,
+                                         app::GlobalTable::Sps2D, app::GlobalTable::Sps3D})
+        if (app::Windows::table(table)) add("table " + std::to_string(int(table)));
+    for (int kind = 0; kind <= int(app::ModalWindow::CheckSpsFiles); ++kind)
+        if (app::Windows::hasModal(app::ModalWindow(kind))) add("modal window " + std::to_string(kind));
+    const auto runner = [&add]<class Fields>(const char* name) {
+        if (app::Windows::has<Fields>()) add(name);
+    };
+    runner.operator()<app::CdpImportFields>("CdpImportFields");
+    runner.operator()<app::GlobalMapperFields>("GlobalMapperFields");
+    runner.operator()<app::LineEditorFields>("LineEditorFields");
+    runner.operator()<app::LineImportFields>("LineImportFields");
+    runner.operator()<app::LineNameImportFields>("LineNameImportFields");
+    runner.operator()<app::MoreAlinesFields>("MoreAlinesFields");
+    runner.operator()<app::ProjectionQuestionFields>("ProjectionQuestionFields");
+    runner.operator()<app::RegionalLineEditorFields>("RegionalLineEditorFields");
+    runner.operator()<app::SpsExportFields>("SpsExportFields");
+    runner.operator()<app::SpsImport2DFields>("SpsImport2DFields");
+    runner.operator()<app::SpsRecordTableFields>("SpsRecordTableFields");
+    runner.operator()<app::SpsTableCheckFields>("SpsTableCheckFields");
+    runner.operator()<app::WellShapeFields>("WellShapeFields");
+    return held.empty() ? std::string("nothing") : held;
+}
+
+// Every test is checked to leave the window registry as it found it: what a test registers (a view, a
+// runner) points into the test.
+[[maybe_unused]] inline const bool kWindowRegistryChecked =
+    addStateProbe("the window registry", windowRegistrations, [] { app::Windows::reset(); });
+
+// Empties the window registry when it goes: the test process starts with nothing registered, and no
+// view or runner a test registered may outlive the test.
+class WindowRegistryGuard {
+public:
+    WindowRegistryGuard() = default;
+    ~WindowRegistryGuard() { app::Windows::reset(); }
+    WindowRegistryGuard(const WindowRegistryGuard&) = delete;
+    WindowRegistryGuard& operator=(const WindowRegistryGuard&) = delete;
+};
 
 // How an application fixture sets up before each test.
 struct AppFixtureOptions {
@@ -51,9 +135,13 @@ protected:
 
     // The application, its connections loading library (empty: the program's own choice).
     CzelmorApp& makeApp(const QString& library = QString()) {
-        if (!library.isEmpty()) setenv("ZELMOR_SQLITE_LIBRARY", library.toLocal8Bit().constData(), 1);
-        m_app = std::make_unique<CzelmorApp>();
-        unsetenv("ZELMOR_SQLITE_LIBRARY");
+        {
+            // The library is read while the application is made; the variable is put back at once.
+            std::optional<ScopedEnv> chosen;
+            if (!library.isEmpty())
+                chosen.emplace("ZELMOR_SQLITE_LIBRARY", library.toLocal8Bit().constData());
+            m_app = std::make_unique<CzelmorApp>();
+        }
         m_app->m_workingDirectory = m_dir.path();
         return *m_app;
     }
@@ -93,6 +181,9 @@ protected:
     CzelmorApp& app() { return *m_app; }
     ScriptedCredentialStore& store() { return *m_store; }
 
+    // First of the members, so that they go last, after the application and its windows.
+    StartupStateGuard m_startupState;
+    WindowRegistryGuard m_windowRegistry;
     AppFixtureOptions m_options;
     TempDir m_dir;
     ScriptedUi m_ui;

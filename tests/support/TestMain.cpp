@@ -1,4 +1,6 @@
-// Test main: offscreen Qt, a fixed hash seed, the C locale for numbers, and settings in a private folder.
+// Test main: offscreen Qt, a fixed hash seed, the C locale for numbers, settings in a private folder, and a
+// check that every test leaves the process as it found it.
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -9,11 +11,50 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Fails a test that leaves process-wide state changed (a fixture that sets TZ without putting back what
+// it found, a folder changed into, a door left replaced), names what it changed, and puts it back so that
+// the tests after it run as they would alone. A suite's own set-up and tear-down are held to the same.
+class ProcessStateCheck : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestSuiteStart(const ::testing::TestSuite&) override {
+        m_beforeSuite = support::ProcessState::now();
+    }
+    void OnTestStart(const ::testing::TestInfo&) override { m_beforeTest = support::ProcessState::now(); }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        const std::vector<std::string> changes = support::ProcessState::now().changesSince(m_beforeTest);
+        for (const std::string& change : changes)
+            ADD_FAILURE() << "the test left the process changed: " << change;
+        if (!changes.empty()) m_beforeTest.restore();
+    }
+    void OnTestSuiteEnd(const ::testing::TestSuite& suite) override {
+        const std::vector<std::string> changes = support::ProcessState::now().changesSince(m_beforeSuite);
+        for (const std::string& change : changes)
+            std::fprintf(stderr, "[  LEAKED  ] %s left the process changed: %s\n", suite.name(),
+                         change.c_str());
+        if (!changes.empty()) {
+            m_leaked = true;
+            m_beforeSuite.restore();
+        }
+    }
+    bool leaked() const { return m_leaked; }
+
+private:
+    support::ProcessState m_beforeSuite;
+    support::ProcessState m_beforeTest;
+    bool m_leaked = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QHashSeed::setDeterministicGlobalSeed();
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
@@ -23,5 +64,8 @@ int main(int argc, char** argv) {
     support::TempDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-    return RUN_ALL_TESTS();
+    auto* check = new ProcessStateCheck; // the listener list owns it
+    ::testing::UnitTest::GetInstance()->listeners().Append(check);
+    const int failed = RUN_ALL_TESTS();
+    return failed != 0 || check->leaked() ? 1 : 0;
 }
