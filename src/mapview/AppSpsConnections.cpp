@@ -3,7 +3,6 @@
 #include "app/MissingSpsFiles.h"
 #include "app/zelmorApp.h"
 #include "db/SpsBlocks.h"
-#include "platform/Result.h"
 #include "platform/Ui.h"
 
 #include <QDir>
@@ -88,15 +87,14 @@ CSqliteDB* AppSpsConnections::closedUnited(db::SpsKind kind, const QString& id) 
     // so that its lines are not taken for lines without SPS data.
     bool& refused = twoD ? m_unitedRefused2D : m_unitedRefused3D;
     if (!refused) {
-        const platform::Status opened =
-            twoD ? m_app.TrySwitchSps2DDatabase(id) : m_app.TrySwitchSps3DDatabase(id);
+        const QString why = app::UnitedSpsNotRead(m_app, kind);
         CSqliteDB* db = twoD ? m_app.m_sps2DDb.get() : m_app.m_sps3DDb.get();
-        if (opened && db && db->IsOpen()) return db;
+        if (why.isEmpty() && db && db->IsOpen()) return db;
         refused = true;
         platform::ui().messageBox(
             QStringLiteral("%1 was not read: the map shows its %2 without their SPS points.\n%3")
                 .arg(QDir::toNativeSeparators(path),
-                     twoD ? QStringLiteral("lines") : QStringLiteral("swathes"), opened.message()));
+                     twoD ? QStringLiteral("lines") : QStringLiteral("swathes"), why));
     }
     m_saidWhy = true;
     return nullptr;
