@@ -6,6 +6,7 @@
 #include "app/SelectDatabase.h"
 #include "app/SetSystemVariables.h"
 #include "db/DatabaseOpen.h"
+#include "db/EncodingRewrite.h"
 #include "db/Factory.h"
 #include "db/SpsOwner.h"
 #include "platform/CredentialStore.h"
@@ -14,6 +15,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <functional>
 
 using platform::Profile;
 using platform::Status;
@@ -24,26 +27,45 @@ QString restartMessage() {
     return QStringLiteral("New settings will take effect next program start!");
 }
 
+// A write that puts back what the credential store held after a refused key change: a store that did not
+// answer (a keychain service that timed out) is asked once more, as its read is.
+Status retried(const std::function<Status()>& write) {
+    const Status first = write();
+    return first ? first : write();
+}
+
 // After a key change that did not happen: the file still opens with the key in use, and the next start
 // reads its key from the credential store. When the key in use could not be put back there, the store is
-// read to say which key it holds (never the key itself); empty when both agree.
+// read to say which key it holds (never the key itself) and what to type when the next start asks for
+// the database; empty when both agree.
 QString storeDisagreement(const QString& path, const QString& keyInUse, const QString& newKey,
                           const Status& restored) {
     if (restored) return QString();
     const platform::Result<QString> held = platform::credentialStore().read(CzelmorApp::DbPassName(path));
+    // A database without a key keeps no entry: taking back its old state is removing the entry.
+    const bool plain = keyInUse.isEmpty();
     QString holds;
     if (!held)
-        holds = QStringLiteral("could not take back the old key and may keep the new key");
+        holds = plain ? QStringLiteral("could not remove the new key and may keep it")
+                      : QStringLiteral("could not take back the old key and may keep the new key");
     else if (held.value() == keyInUse)
         return QString();
     else if (held.value() == newKey)
-        holds = QStringLiteral("keeps the new key and could not take back the old one");
+        holds = plain ? QStringLiteral("keeps the new key and could not remove it")
+                      : QStringLiteral("keeps the new key and could not take back the old one");
     else if (held.value().isEmpty())
         holds = QStringLiteral("holds no key and could not take the old one");
     else
-        holds = QStringLiteral("holds neither the old key nor the new one and could not take the old one");
-    return QStringLiteral("The database still opens with its old key, but the credential store %1: %2")
-        .arg(holds, restored.message());
+        holds = plain ? QStringLiteral("holds a key that the database does not have and could not remove it")
+                      : QStringLiteral(
+                            "holds neither the old key nor the new one and could not take the old one");
+    const QString next =
+        plain ? QStringLiteral("If the next start asks for the database, choose it again with the key field "
+                               "left empty.")
+              : QStringLiteral("If the next start asks for the database, choose it again and type the old key.");
+    return QStringLiteral("The database still opens %1, but the credential store %2: %3\n%4")
+        .arg(plain ? QStringLiteral("without a key") : QStringLiteral("with its old key"), holds,
+             restored.message(), next);
 }
 
 } // namespace
@@ -169,6 +191,14 @@ void CzelmorApp::OnChangePassword() {
         ShowMessage(QStringLiteral("The database key was not changed!\nDatabase not connected"));
         return;
     }
+    if (m_dbPass.isEmpty() && newKey.isEmpty()) {
+        ShowMessage(QStringLiteral("The database has no key, and no key was given: nothing was changed."));
+        return;
+    }
+    // The engine's re-key changes one key into another; setting the first key on a file or taking the key
+    // off converts the file, on this machine's library. A networked file is the server's to change.
+    const bool convert = !m_networkMode && m_mainDb->m_encryptionSupported &&
+                         (m_dbPass.isEmpty() || newKey.isEmpty());
 
     // What the file's entry holds before the change: another copy of the program may have changed the key
     // since this one opened the file, and stored the key that opens it now.
@@ -189,7 +219,9 @@ void CzelmorApp::OnChangePassword() {
 
     // The new key goes to the credential store before the file is re-keyed: a file keyed with a key that
     // exists only in this run's memory could not be opened again.
-    const Status stored = StoreDbPass(m_seismicDatabase, newKey);
+    // A file that leaves its key keeps no entry.
+    const Status stored = newKey.isEmpty() ? platform::credentialStore().remove(entry)
+                                           : StoreDbPass(m_seismicDatabase, newKey);
     if (!stored) {
         // A write that was not confirmed may have left something else there: the key that opens the file
         // goes back. The file was not touched: a connection that still reads it stays as it is.
@@ -208,7 +240,25 @@ void CzelmorApp::OnChangePassword() {
     QString failure;
     // A change that went through may leave a note (a file that could not go back into WAL mode).
     QString note;
-    if (m_mainDb->Rekey(newKey) != 0) {
+    if (convert) {
+        const std::unique_ptr<platform::Progress> progress = platform::ui().createProgress();
+        db::RewriteOptions options;
+        options.note = &note;
+        const Status converted = db::RewriteWithKey(m_mainDb->LibraryPath(), m_mainDb->m_fileName, m_dbPass,
+                                                    newKey, *progress, options);
+        failure = converted ? ProbeKey(m_mainDb->m_fileName, newKey) : converted.message();
+        if (failure.isEmpty()) {
+            // The connection read the file as it was: it goes on with the file as it now is.
+            m_dbPass = newKey;
+            OpenMainDatabase(m_seismicDatabase, m_dbPass);
+            const QString changed = newKey.isEmpty()
+                                        ? QStringLiteral("The database key is removed: the database opens "
+                                                         "without a key.")
+                                        : QStringLiteral("The database key is changed.");
+            ShowMessage(note.isEmpty() ? changed : changed + QLatin1Char('\n') + note);
+            return;
+        }
+    } else if (m_mainDb->Rekey(newKey) != 0) {
         failure = m_mainDb->m_errorText.isEmpty() ? m_mainDb->EngineMessage() : m_mainDb->m_errorText;
     } else {
         note = m_mainDb->m_errorText;
@@ -241,8 +291,11 @@ QString CzelmorApp::SettleKeyAfterRefusedChange(const QString& file, const QStri
     // the key the file opens with, and the store is made to hold that key.
     if (keyInUseOpens) {
         if (reopen) OpenMainDatabase(m_seismicDatabase, m_dbPass);
-        const QString where = storeDisagreement(m_seismicDatabase, m_dbPass, newKey, RestoreDbPass());
-        return where.isEmpty() ? QStringLiteral("The database still opens with its old key.") : where;
+        const QString where = storeDisagreement(m_seismicDatabase, m_dbPass, newKey,
+                                                retried([this] { return RestoreDbPass(); }));
+        if (!where.isEmpty()) return where;
+        return m_dbPass.isEmpty() ? QStringLiteral("The database still opens without a key.")
+                                  : QStringLiteral("The database still opens with its old key.");
     }
     // Another copy of the program changed the key meanwhile: the key it stored opens the file, and this one
     // goes on with it.
@@ -262,12 +315,13 @@ QString CzelmorApp::SettleKeyAfterRefusedChange(const QString& file, const QStri
         return QStringLiteral(
                    "The key had been changed by another program; the program goes on with the key the "
                    "credential store held for the database.") +
-               entryKeeps(m_dbPass, RestoreDbPass(), QStringLiteral("that key"));
+               entryKeeps(m_dbPass, retried([this] { return RestoreDbPass(); }), QStringLiteral("that key"));
     }
     // No key known here opens the file: the entry gets back what it held, never a key that opens nothing.
     const QString before = held ? held.value() : m_dbPass;
-    const Status restored =
-        before.isEmpty() ? platform::credentialStore().remove(name) : StoreDbPass(m_seismicDatabase, before);
+    const Status restored = retried([&] {
+        return before.isEmpty() ? platform::credentialStore().remove(name) : StoreDbPass(m_seismicDatabase, before);
+    });
     const QString lost = entryKeeps(before, restored, QStringLiteral("the key it held"));
     return QStringLiteral(
                "The database opens neither with the key in use nor with the new key or the key the "

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace db {
@@ -246,6 +248,14 @@ public:
         m_targetUtf8 = encoding == QLatin1String("UTF-8");
         m_rolledBack = options.journalRolledBack;
     }
+    // A key change: the copy keeps the file's encoding and takes newKey.
+    Rewrite(const QString& library, const QString& path, const QString& key, const QString& newKey,
+            platform::Progress& progress, const RewriteOptions& options)
+        : Rewrite(library, path, QString(), progress, options) {
+        m_keyChange = true;
+        m_key = key;
+        m_newKey = newKey;
+    }
 
     platform::Status run() {
         platform::Status status = checkRights();
@@ -272,6 +282,7 @@ public:
         removePart();
         if (!status && m_leftWal) status = backIntoWal(status);
         m_original.reset();
+        if (status && m_keyChange && m_leftWal) backIntoWalWithNewKey();
         return status;
     }
 
@@ -280,11 +291,21 @@ private:
     // a stopped writer's journal as it was first read.
     const QString& state() const { return m_rolledBack ? kRolledBack : kUnchanged; }
 
+    // What the file becomes, and what it was, in the texts: an encoding, or whether it has a key.
+    QString goal() const {
+        if (!m_keyChange) return m_encoding;
+        return m_newKey.isEmpty() ? QStringLiteral("a file without a key") : QStringLiteral("a file with a new key");
+    }
+    QString origin() const {
+        if (!m_keyChange) return m_sourceEncoding;
+        return m_key.isEmpty() ? QStringLiteral("a file without a key") : QStringLiteral("a keyed file");
+    }
+
     platform::Status fail(const QString& what, const QString& engineText,
                           const QString& todo = QString()) const {
         return platform::Status::failure(
             QStringLiteral("The conversion of %1 to %2 failed; %3.\n%4%5\n%6")
-                .arg(m_path, m_encoding, state(), what,
+                .arg(m_path, goal(), state(), what,
                      engineText.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + engineText,
                      todo.isEmpty() ? kCheckAndRetry : todo));
     }
@@ -303,12 +324,12 @@ private:
 
     platform::Status refuse(const QString& why) const {
         return platform::Status::failure(QStringLiteral("%1 cannot be converted from %2 to %3; %4.\n%5")
-                                             .arg(m_path, m_sourceEncoding, m_encoding, state(), why));
+                                             .arg(m_path, origin(), goal(), state(), why));
     }
 
     platform::Status cancelledStatus() const {
         return platform::Status::failure(
-            QStringLiteral("The conversion of %1 to %2 was cancelled; %3.").arg(m_path, m_encoding, state()));
+            QStringLiteral("The conversion of %1 to %2 was cancelled; %3.").arg(m_path, goal(), state()));
     }
 
     // The engine's text for a failure with result code rc on db: its message, or, where that was
@@ -359,9 +380,9 @@ private:
         return QString();
     }
 
-    std::unique_ptr<CSqliteDB> connect(const QString& path, int flags) const {
+    std::unique_ptr<CSqliteDB> connect(const QString& path, int flags, const QString& key = QString()) const {
         auto db = std::make_unique<CSqliteDB>(m_library);
-        if (db->Open(path, QString(), flags) != 0) return db;
+        if (db->Open(path, key, flags) != 0) return db;
         db->Api()->busy_timeout(db->m_db, m_options.busyTimeoutMs);
         return db;
     }
@@ -380,7 +401,7 @@ private:
                 QStringLiteral("%1 has no backup interface").arg(m_library),
                 QStringLiteral("Open the file with a program on another SQLite library, or convert it "
                                "with the sqlite3 tool, then open it again."));
-        m_original = connect(m_path, SQLITE_OPEN_READWRITE);
+        m_original = connect(m_path, SQLITE_OPEN_READWRITE, m_key);
         if (!m_original->IsOpen())
             return fail(QStringLiteral("The file cannot be opened"), m_original->m_errorText);
         bool rolledBack = false;
@@ -388,7 +409,22 @@ private:
         m_rolledBack = m_rolledBack || rolledBack;
         if (!error.isEmpty())
             return isBusy(error) ? held(error) : readFailed(QStringLiteral("The file cannot be read"), error);
+        if (m_keyChange) {
+            // The copy keeps the file's encoding.
+            m_encoding = ConnectionTextEncoding(*m_original);
+            m_targetUtf8 = m_encoding == QLatin1String("UTF-8");
+            if (m_encoding.isEmpty())
+                return readFailed(QStringLiteral("The file's text encoding cannot be read"),
+                                  engineText(*m_original, SQLITE_ERROR));
+        }
         return {};
+    }
+
+    // Whether the file of db is on a rollback journal, as its header stamp says; a keyed file hides its
+    // header, and the connection, which has just read it, tells.
+    bool rollbackJournal(CSqliteDB& db, const QByteArray& stamp) const {
+        if (m_key.isEmpty()) return onRollbackJournal(stamp);
+        return IsRollbackJournal(JournalMode(db));
     }
 
     // What this user may not do to the file and the folders where the engine and the copy write, named
@@ -458,7 +494,7 @@ private:
             // Left for this connection, the header must say so on the disk too: only then does a copy
             // found in WAL later tell of another program's doing.
             const std::optional<QByteArray> stamp = headerStamp(*m_original);
-            if (!stamp || !onRollbackJournal(*stamp))
+            if (!stamp || !rollbackJournal(*m_original, *stamp))
                 return fail(QStringLiteral("The file cannot be taken out of WAL mode"),
                             engineText(*m_original, SQLITE_ERROR));
         }
@@ -501,7 +537,7 @@ private:
     }
 
     platform::Status build(bool& moved) {
-        m_source = connect(m_path, SQLITE_OPEN_READWRITE);
+        m_source = connect(m_path, SQLITE_OPEN_READWRITE, m_key);
         if (!m_source->IsOpen())
             return fail(QStringLiteral("The file cannot be opened"), m_source->m_errorText);
         // Everything is read under one read lock, so that no commit can fall inside the copy; the header
@@ -518,7 +554,7 @@ private:
                               QStringLiteral("its header cannot be read"));
         // Another program put the file into WAL since it left it: a commit there would not show in the
         // header, so this copy could not be checked; it is made again.
-        if (!onRollbackJournal(*stamp)) {
+        if (!rollbackJournal(*m_source, *stamp)) {
             moved = true;
             return {};
         }
@@ -570,14 +606,17 @@ private:
         }
 
         if (platform::Status made = makePart(); !made) return made;
-        m_target = connect(m_part, SQLITE_OPEN_READWRITE);
+        m_target = connect(m_part, SQLITE_OPEN_READWRITE, m_keyChange ? m_newKey : QString());
         if (!m_target->IsOpen())
             return fail(QStringLiteral("The converted copy %1 cannot be opened").arg(m_part),
                         m_target->m_errorText);
         // The encoding, page size and vacuum mode take effect only before the first table. The part file
         // needs no journal: until it is written into the original it is nobody's database.
+        // A keyed copy takes its page size from the cipher.
+        const QString pageSizePragma =
+            QLatin1String(m_keyChange && !m_newKey.isEmpty() ? "cipher_page_size" : "page_size");
         for (const QString& sql : {QStringLiteral("PRAGMA encoding = %1").arg(quoteLiteral(m_encoding)),
-                                   QStringLiteral("PRAGMA page_size = %1").arg(pageSize.toInt()),
+                                   QStringLiteral("PRAGMA %1 = %2").arg(pageSizePragma).arg(pageSize.toInt()),
                                    QStringLiteral("PRAGMA auto_vacuum = %1").arg(autoVacuum.toInt()),
                                    QStringLiteral("PRAGMA journal_mode = OFF"),
                                    QStringLiteral("PRAGMA synchronous = OFF"), QStringLiteral("BEGIN")})
@@ -596,7 +635,7 @@ private:
         if (m_options.beforeRows) m_options.beforeRows(*m_target);
 
         m_progress.start(
-            QStringLiteral("Converting %1 to %2...").arg(QFileInfo(m_path).fileName(), m_encoding), 0,
+            QStringLiteral("Converting %1 to %2...").arg(QFileInfo(m_path).fileName(), goal()), 0,
             int(rows / kRowsPerStep + pageCount.toLongLong() / std::max(1, m_options.pagesPerStep)) + 2);
         for (const QString& table : tables)
             if (platform::Status copied = copyRows(table); !copied) return copied;
@@ -1022,6 +1061,7 @@ private:
     // with the copy, on a rollback journal; when another program committed in between or put the file
     // into WAL, nothing is written and moved is set.
     platform::Status writeBack(bool& moved) {
+        if (m_keyChange) return writeInPlace(moved);
         const SqliteApi& api = *m_original->Api();
         sqlite3_backup* backup = api.backup_init(m_original->m_db, "main", m_target->m_db, "main");
         if (!backup) return writeFailed(SQLITE_ERROR);
@@ -1055,8 +1095,181 @@ private:
         return {};
     }
 
+    // A key change: the engine's backup copies pages as its two connections read them, so it can neither
+    // encrypt a file nor take a key off one; the copy's bytes are written into the original through the
+    // original's own file handle (a descriptor of ours, once closed, would drop the engine's locks) under
+    // its exclusive lock. A rollback journal in the engine's own format holds the original's pages first:
+    // a failure or a Cancel puts them back, and after a kill the next program to open the file rolls it
+    // back. Once the lock is held, the header must be the one read with the copy, else moved is set.
+    platform::Status writeInPlace(bool& moved) {
+        if (const QString e = execute(*m_original, QStringLiteral("BEGIN EXCLUSIVE")); !e.isEmpty())
+            return isBusy(e) ? held(e) : fail(QStringLiteral("The file cannot be locked for writing"), e);
+        platform::Status status = writeLocked(moved);
+        execute(*m_original, QStringLiteral("ROLLBACK"));
+        return status;
+    }
+
+    platform::Status writeLocked(bool& moved) {
+        if (!sameStamp()) {
+            moved = true;
+            return {};
+        }
+        QString error;
+        const qint64 pageSize = single(*m_original, QStringLiteral("PRAGMA page_size"), error).toLongLong();
+        const std::optional<qint64> oldSize = EngineFileSize(*m_original);
+        const std::optional<qint64> newSize = EngineFileSize(*m_target);
+        if (!error.isEmpty() || pageSize < 512 || !oldSize || !newSize || *oldSize % pageSize != 0)
+            return fail(QStringLiteral("The file's size cannot be read"),
+                        error.isEmpty() ? engineText(*m_original, SQLITE_ERROR) : error);
+        const QString journal = QFileInfo(m_path).canonicalFilePath() + QStringLiteral("-journal");
+        if (platform::Status saved = writeJournal(journal, pageSize, *oldSize / pageSize); !saved) {
+            QFile::remove(journal);
+            return saved;
+        }
+        // From here on the original's bytes change; whatever stops the write puts them back.
+        const auto putBack = [&](const platform::Status& why) {
+            if (restore(journal, pageSize, *oldSize)) {
+                QFile::remove(journal);
+                syncFolder(journal);
+                return why;
+            }
+            return platform::Status::failure(
+                QStringLiteral("%1\nThe file could not be put back as it was at once: its journal %2 is kept, "
+                               "and the next program that opens the file puts its rows back as they were. Do "
+                               "not remove the journal.")
+                    .arg(why.message(), QDir::toNativeSeparators(journal)));
+        };
+        constexpr qint64 kBlock = 1 << 20;
+        for (qint64 at = 0; at < *newSize; at += kBlock) {
+            const std::optional<QByteArray> bytes = EngineFileBytes(*m_target, at, int(std::min(kBlock, *newSize - at)));
+            if (!bytes) return putBack(fail(QStringLiteral("The converted copy cannot be read"), QString()));
+            if (const int rc = EngineFileWrite(*m_original, at, *bytes); rc != SQLITE_OK)
+                return putBack(writeFailed(rc));
+            if (!m_progress.step() || m_progress.cancelled()) return putBack(cancelledStatus());
+        }
+        int rc = *newSize < *oldSize ? EngineFileTruncate(*m_original, *newSize) : SQLITE_OK;
+        if (rc == SQLITE_OK) rc = EngineFileSync(*m_original);
+        if (rc != SQLITE_OK) return putBack(writeFailed(rc));
+        // The file is read back before the journal goes: every byte must be the copy's.
+        for (qint64 at = 0; at < *newSize; at += kBlock) {
+            const int size = int(std::min(kBlock, *newSize - at));
+            const std::optional<QByteArray> written = EngineFileBytes(*m_original, at, size);
+            const std::optional<QByteArray> copy = EngineFileBytes(*m_target, at, size);
+            if (!written || !copy || *written != *copy)
+                return putBack(fail(QStringLiteral("The file does not read back as written"), QString()));
+        }
+        if (EngineFileSize(*m_original) != newSize)
+            return putBack(fail(QStringLiteral("The file does not read back as written"), QString()));
+        if (m_options.beforeJournalRemoved) m_options.beforeJournalRemoved(journal);
+        // The write counts once the journal is gone; a journal left behind would undo it.
+        if (!QFile::remove(journal)) {
+            QFile emptied(journal);
+            if (!emptied.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return putBack(fail(QStringLiteral("The journal %1 cannot be removed").arg(journal),
+                                    emptied.errorString()));
+        }
+        syncFolder(journal);
+        m_progress.finish();
+        return {};
+    }
+
+    // The original's pages (of pageSize bytes, pages of them) into a rollback journal as the engine
+    // writes one: a header of one 512-byte sector (magic, record count, checksum seed, page count,
+    // sector size, page size), then per page its number, its bytes and their checksum, and it is synced
+    // with its folder before the original is touched. The page that holds the engine's lock bytes is
+    // never part of a database and ends a journal: it is left out.
+    platform::Status writeJournal(const QString& path, qint64 pageSize, qint64 pages) {
+        const auto failed = [&](const QString& why) {
+            return fail(QStringLiteral("The journal %1 cannot be written").arg(QDir::toNativeSeparators(path)),
+                        why);
+        };
+        const qint64 lockPage = 0x40000000 / pageSize + 1;
+        const auto put32 = [](QByteArray& to, int at, quint32 value) {
+            for (int i = 0; i < 4; ++i)
+                to[at + i] = char(value >> (24 - 8 * i) & 0xFF);
+        };
+        QFile journal(path);
+        if (!journal.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failed(journal.errorString());
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QByteArray header(512, '\0');
+        const unsigned char magic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+        for (int i = 0; i < 8; ++i)
+            header[i] = char(magic[i]);
+        put32(header, 8, quint32(pages >= lockPage ? pages - 1 : pages));
+        put32(header, 12, seed);
+        put32(header, 16, quint32(pages));
+        put32(header, 20, 512);
+        put32(header, 24, quint32(pageSize));
+        if (journal.write(header) != header.size()) return failed(journal.errorString());
+        QByteArray record(int(pageSize) + 8, '\0');
+        for (qint64 page = 1; page <= pages; ++page) {
+            if (page == lockPage) continue;
+            const std::optional<QByteArray> bytes = EngineFileBytes(*m_original, (page - 1) * pageSize, int(pageSize));
+            if (!bytes || bytes->size() != pageSize)
+                return failed(QStringLiteral("the file cannot be read: %1").arg(engineText(*m_original, SQLITE_ERROR)));
+            quint32 sum = seed;
+            for (qint64 i = pageSize - 200; i > 0; i -= 200)
+                sum += quint32(static_cast<unsigned char>((*bytes)[i]));
+            put32(record, 0, quint32(page));
+            std::copy(bytes->begin(), bytes->end(), record.begin() + 4);
+            put32(record, int(pageSize) + 4, sum);
+            if (journal.write(record) != record.size()) return failed(journal.errorString());
+        }
+        if (!journal.flush() || ::fsync(journal.handle()) != 0) return failed(journal.errorString());
+        journal.close();
+        if (!syncFolder(path)) return failed(QStringLiteral("its folder cannot be synced"));
+        return {};
+    }
+
+    // Puts the journal's pages back into the original and cuts it to its old size; false when any step
+    // failed (the journal then stays for the engine to roll back).
+    bool restore(const QString& path, qint64 pageSize, qint64 oldSize) {
+        QFile journal(path);
+        if (!journal.open(QIODevice::ReadOnly) || !journal.seek(512)) return false;
+        for (;;) {
+            const QByteArray record = journal.read(pageSize + 8);
+            if (record.isEmpty()) break;
+            if (record.size() != pageSize + 8) return false;
+            quint32 page = 0;
+            for (int i = 0; i < 4; ++i)
+                page = page << 8 | static_cast<unsigned char>(record[i]);
+            if (EngineFileWrite(*m_original, qint64(page - 1) * pageSize, record.mid(4, int(pageSize))) !=
+                SQLITE_OK)
+                return false;
+        }
+        return EngineFileTruncate(*m_original, oldSize) == SQLITE_OK && EngineFileSync(*m_original) == SQLITE_OK &&
+               EngineFileSize(*m_original) == oldSize;
+    }
+
+    // Syncs the folder of path, so that a journal made or removed there stays so after a crash.
+    static bool syncFolder(const QString& path) {
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        const int fd = ::open(folder.constData(), O_RDONLY);
+        if (fd < 0) return false;
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        return synced;
+    }
+
+    // A file a key change took out of WAL goes back into it, on a connection with its new key.
+    void backIntoWalWithNewKey() {
+        const std::unique_ptr<CSqliteDB> back = connect(m_path, SQLITE_OPEN_READWRITE, m_newKey);
+        QString mode;
+        if (back->IsOpen()) {
+            Statement wal(*back, QStringLiteral("PRAGMA main.journal_mode = WAL"));
+            if (wal.ok() && wal.step() == SQLITE_ROW) mode = wal.columnText(0).toLower();
+        }
+        if (mode != QLatin1String("wal") && m_options.note)
+            *m_options.note = QStringLiteral("The file could not be put back into WAL mode and stays on a "
+                                             "rollback journal: %1")
+                                  .arg(back->IsOpen() ? back->EngineMessage() : back->m_errorText);
+    }
+
     QString m_library;
     QString m_path;
+    bool m_keyChange = false;
+    QString m_key;
+    QString m_newKey;
     QString m_part;
     QString m_encoding;
     platform::Progress& m_progress;
@@ -1077,6 +1290,11 @@ private:
 };
 
 } // namespace
+
+platform::Status RewriteWithKey(const QString& library, const QString& path, const QString& key,
+                                const QString& newKey, platform::Progress& progress, const RewriteOptions& options) {
+    return Rewrite(library, path, key, newKey, progress, options).run();
+}
 
 QStringList EncodingPartFiles(const QString& path) {
     const QFileInfo file(path);

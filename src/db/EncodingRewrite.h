@@ -54,9 +54,27 @@ struct RewriteOptions {
     // (ReadTextEncoding): a refusal then says that the rows are as any program reads them, since the
     // file's bytes are no longer as they were.
     bool journalRolledBack = false;
+    // Where a key change leaves a note on success (a file taken out of WAL that could not go back).
+    QString* note = nullptr;
+    // A call once a key change wrote every byte, before its journal goes (where a kill would leave it).
+    std::function<void(const QString& journal)> beforeJournalRemoved;
 };
 platform::Status RewriteInEncoding(const QString& library, const QString& path, const QString& encoding,
                                    platform::Progress& progress, const RewriteOptions& options);
+
+// Changes the key of the database file at path, read with key (empty: a file without a key), to newKey
+// (empty: a file without a key), on the SQLite library file library, which must encrypt. SQLCipher's
+// re-key never encrypts a file without a key nor takes the key off one, so the file is copied as a
+// conversion into another encoding is (every row with its rowid, every table, index, trigger and view,
+// the page size, vacuum mode, user_version and application_id; a file in WAL goes back into it), into a
+// part file under the new key, and the copy's bytes are then written into the original in place under
+// its exclusive lock, behind a rollback journal in the engine's own format: the file keeps its mode,
+// owner and links, another program that holds it makes the change refused with the file unchanged, a
+// failure or a Cancel puts every byte back, and a kill leaves the journal that the next program to open
+// the file rolls back. Refusals are told as those of RewriteInEncoding.
+platform::Status RewriteWithKey(const QString& library, const QString& path, const QString& key,
+                                const QString& newKey, platform::Progress& progress,
+                                const RewriteOptions& options = RewriteOptions());
 
 // The part files beside path that rewrites made and did not remove (a killed run leaves its own):
 // "<file name>.encoding-<six characters>.part". A rewrite removes only the one it made.

@@ -109,6 +109,29 @@ std::optional<QByteArray> EngineFileBytes(CSqliteDB& db, qint64 offset, int size
     return bytes;
 }
 
+int EngineFileWrite(CSqliteDB& db, qint64 offset, const QByteArray& bytes) {
+    EngineFile* file = engineFile(db);
+    return file ? file->methods->write(file, bytes.constData(), int(bytes.size()), offset) : SQLITE_ERROR;
+}
+
+int EngineFileTruncate(CSqliteDB& db, qint64 size) {
+    EngineFile* file = engineFile(db);
+    return file ? file->methods->truncate(file, size) : SQLITE_ERROR;
+}
+
+int EngineFileSync(CSqliteDB& db) {
+    // SQLITE_SYNC_FULL: the data and the file's size reach the disk.
+    EngineFile* file = engineFile(db);
+    return file ? file->methods->sync(file, 3) : SQLITE_ERROR;
+}
+
+std::optional<qint64> EngineFileSize(CSqliteDB& db) {
+    EngineFile* file = engineFile(db);
+    sqlite3_int64 size = 0;
+    if (!file || file->methods->fileSize(file, &size) != SQLITE_OK) return std::nullopt;
+    return qint64(size);
+}
+
 QString ReadSchema(CSqliteDB& db, bool& rolledBack) {
     rolledBack = false;
     // The digest costs a read of the whole file; only a journal beside it can make the read change it.

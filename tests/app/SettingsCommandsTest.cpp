@@ -10,6 +10,7 @@
 #include "app/SetSystemVariables.h"
 #include "app/Windows.h"
 #include "db/DatabaseFile.h"
+#include "support/HeldDatabase.h"
 #include "support/ScopedEnv.h"
 
 #include <QAction>
@@ -463,26 +464,40 @@ QString sqlcipherCount(const QString& path, const QString& key) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// What the sqlcipher tool prints for sql on the file at path opened with key.
+QString runSqlcipher(const QString& path, const QString& key, const QString& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlcipher"), {path});
+    p.write((QStringLiteral("PRAGMA key = %1;
+").arg(db::quoteLiteral(key)) + sql).toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000)) return QStringLiteral("<sqlcipher did not finish>");
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+}
+
 // SQLCipher, with its command-line tool, re-keys files; without it the key tests have nothing to check.
 bool sqlcipherMissing() {
     QLibrary library(QString::fromLatin1(kCipher));
     return !library.load() || QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty();
 }
 
-// A credential store that keeps its first writes and refuses every later one, as a keychain that
-// goes away during the command.
-class StoreThatStopsWriting : public support::ScriptedCredentialStore {
+// A credential store that refuses the changes (writes and removals, counted together from 1) whose numbers
+// it is given, as a keychain service that times out now and then.
+class StoreWithFailingChanges : public support::ScriptedCredentialStore {
 public:
-    explicit StoreThatStopsWriting(int writes) : m_writesLeft(writes) {}
+    explicit StoreWithFailingChanges(QList<int> failing) : m_failing(std::move(failing)) {}
     platform::Status write(const QString& name, const QString& value) override {
-        ++attempts;
-        if (m_writesLeft-- <= 0) return platform::Status::failure(QStringLiteral("the keychain went away"));
+        if (m_failing.contains(++attempts)) return platform::Status::failure(QStringLiteral("the keychain timed out"));
         return ScriptedCredentialStore::write(name, value);
+    }
+    platform::Status remove(const QString& name) override {
+        if (m_failing.contains(++attempts)) return platform::Status::failure(QStringLiteral("the keychain timed out"));
+        return ScriptedCredentialStore::remove(name);
     }
     int attempts = 0;
 
 private:
-    int m_writesLeft;
+    QList<int> m_failing;
 };
 
 // The rows of countries through a fresh connection on the encrypting library, or the failure.
@@ -650,10 +665,7 @@ TEST_F(SettingsCommands, KeyChangeThatCannotBeVerifiedSavesNothing) {
         const char* reason;
     };
     const Case cases[] = {
-        // SQLCipher reports success on a file it never encrypted.
-        {kCipher, "", "fresh-key", "file is encrypted or is not a database"},
-        // An empty key is not accepted for a keyed file.
-        {kCipher, "old-key", "", ""},
+        // A library without encryption sets no key.
         {kPlain, "", "fresh-key", "Database Encryption Not Supported !"},
     };
     for (const Case& c : cases) {
@@ -717,7 +729,8 @@ TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInU
         // The store took the new key, did not answer the read-back and refused the old key back.
         {"read-back fails, then writes fail", Refusal::ReadBackFailsThenWritesFail, true,
          "The database still opens with its old key, but the credential store keeps the new key and could "
-         "not take back the old one: The credential store refused the write"},
+         "not take back the old one: The credential store refused the write\nIf the next start asks for the "
+         "database, choose it again and type the old key."},
     };
     const QString oldKey = QStringLiteral("old-key");
     const QString newKey = QStringLiteral("only-in-memory");
@@ -766,38 +779,152 @@ TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInU
     }
 }
 
-TEST_F(SettingsCommands, KeyChangeThatFailsAfterTheStoreTookTheNewKeyTellsWhichKeyTheFileNeeds) {
+// A key change that another program's write lock refuses, on a keyed file and on one without a key, after
+// the store took the new key: the store gets back what it held, asked once more where the first write back
+// is refused (a keychain that timed out once). Where it still refuses, the text says which key the entry
+// keeps and what to type at the next start.
+TEST_F(SettingsCommands, AKeyChangeRefusedWithTheRestoringWriteFailingLeavesTheEntryOpeningTheFile) {
     if (sqlcipherMissing()) GTEST_SKIP() << "SQLCipher and its sqlcipher tool are needed to re-key a file";
-    const QString oldKey = QStringLiteral("old-key");
-    // SQLCipher refuses an empty key for a keyed file, after the store has taken it.
-    for (const int writes : {2, 1}) {
-        SCOPED_TRACE(writes);
+    struct Case {
+        const char* oldKey;
+        QList<int> failing;
+        // What the text ends with; empty where the store holds what opens the file and says nothing of it.
+        const char* told;
+    };
+    const Case cases[] = {
+        {"old-key", {}, ""},
+        {"old-key", {2}, ""},
+        {"old-key",
+         {2, 3},
+         "The database still opens with its old key, but the credential store keeps the new key and could not "
+         "take back the old one: the keychain timed out\nIf the next start asks for the database, choose it "
+         "again and type the old key."},
+        {"", {}, ""},
+        {"", {2}, ""},
+        {"",
+         {2, 3},
+         "The database still opens without a key, but the credential store keeps the new key and could not "
+         "remove it: the keychain timed out\nIf the next start asks for the database, choose it again with the "
+         "key field left empty."},
+    };
+    const QString newKey = QStringLiteral("new-key");
+    for (const Case& c : cases) {
+        const QString oldKey = QString::fromLatin1(c.oldKey);
+        SCOPED_TRACE(oldKey.toStdString() + " " + std::to_string(c.failing.size()));
         support::ScriptedUi ui;
-        StoreThatStopsWriting store(writes);
+        StoreWithFailingChanges store(c.failing);
         m_frame.reset();
-        QFile::remove(m_dir.file(QStringLiteral("main.db")));
+        db::RemoveDatabaseFile(m_dir.file(QStringLiteral("main.db")));
         CzelmorApp& app = start(QString::fromLatin1(kCipher), oldKey);
-        store.preset(entry(), oldKey);
-        answerKey(ui, QString(), QString());
+        if (!oldKey.isEmpty()) store.preset(entry(), oldKey);
+        CSqliteDB other(QString::fromLatin1(kCipher));
+        ASSERT_EQ(other.Open(app.m_seismicDatabase, oldKey), 0);
+        ASSERT_EQ(other.Execute(QStringLiteral("BEGIN IMMEDIATE")), 0) << other.m_errorText.toStdString();
+        const QByteArray bytes = [&] {
+            QFile f(app.m_seismicDatabase);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        answerKey(ui, newKey, newKey);
         ui.expectMessage(QStringLiteral("The database key was not changed!\n"));
         EXPECT_TRUE(run(kChangePassword));
-        EXPECT_EQ(store.attempts, 2);
-        EXPECT_EQ(app.m_dbPass, oldKey);
-        EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, oldKey), QStringLiteral("36"));
+        EXPECT_EQ(other.Execute(QStringLiteral("ROLLBACK")), 0);
+        other.Close();
         const QString told = ui.messageTexts().join(QString());
-        EXPECT_FALSE(told.contains(oldKey));
-        if (writes == 2) {
-            // The old key went back into the store.
+        EXPECT_FALSE(told.contains(newKey));
+        EXPECT_TRUE(oldKey.isEmpty() || !told.contains(oldKey));
+        EXPECT_EQ(store.attempts, c.failing.isEmpty() ? 2 : 3);
+        EXPECT_EQ(app.m_dbPass, oldKey);
+        QFile file(app.m_seismicDatabase);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes) << "the refused change leaves every byte";
+        EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, oldKey), QStringLiteral("36"));
+        if (QLatin1String(c.told).isEmpty()) {
+            EXPECT_FALSE(told.contains(QStringLiteral("credential store"))) << told.toStdString();
+            // The entry opens the file: the old key, or none for a file without a key.
             EXPECT_EQ(store.value(entry()), oldKey);
-            EXPECT_FALSE(told.contains(QStringLiteral("credential store")));
+            EXPECT_EQ(store.contains(entry()), !oldKey.isEmpty());
         } else {
-            // The store keeps the new key; the person is told the file still needs the old one.
-            EXPECT_TRUE(store.value(entry()).isEmpty());
-            EXPECT_TRUE(told.contains(QStringLiteral(
-                "The database still opens with its old key, but the credential store keeps the new key and "
-                "could not take back the old one: the keychain went away")));
+            EXPECT_TRUE(told.endsWith(QString::fromLatin1(c.told))) << told.toStdString();
+            EXPECT_EQ(store.value(entry()), newKey);
         }
+        // The program goes on with the file as it is.
+        EXPECT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('x')")), 1);
     }
+}
+
+// "Change db pass" on a database without a key sets the key: the file is converted in place, every row,
+// table and setting kept, and opens with the new key only; the credential store keeps it. An empty key then
+// takes it off the same way, and the entry goes. A file another program holds is refused, every byte kept.
+TEST_F(SettingsCommands, KeyChangeSetsAKeyOnADatabaseWithoutOneAndTakesItOff) {
+    if (sqlcipherMissing()) GTEST_SKIP() << "SQLCipher and its sqlcipher tool are needed to key a file";
+    const QString newKey = QStringLiteral("new-Key-3");
+    CzelmorApp& app = start(QString::fromLatin1(kCipher));
+    ASSERT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('a'), ('b'); "
+                                                "DELETE FROM countries WHERE country = 'a'; PRAGMA user_version = 5")),
+              1);
+    const QString path = app.m_seismicDatabase;
+    const auto everything = [&path](const QString& key) {
+        return runSqlcipher(path, key,
+                            QStringLiteral(".schema\nSELECT rowid, * FROM countries;\nPRAGMA user_version;\n"
+                                           "PRAGMA page_size;\nPRAGMA integrity_check;\n"));
+    };
+    const QString before = everything(QString());
+    ASSERT_TRUE(before.contains(QStringLiteral("CREATE TABLE")) && before.endsWith(QLatin1String("ok")))
+        << before.toStdString();
+
+    // Nothing to do without a key on either side.
+    answerKey(m_ui, QString(), QString());
+    m_ui.expectMessage(QStringLiteral("The database has no key, and no key was given: nothing was changed."));
+    EXPECT_TRUE(run(kChangePassword));
+    m_ui.verify();
+
+    {
+        // Another program holds the file: refused, nothing changed.
+        support::HeldDatabase held(path, QStringLiteral("IMMEDIATE"));
+        ASSERT_TRUE(held.held());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        support::ScriptedUi ui;
+        answerKey(ui, newKey, newKey);
+        ui.expectMessage(QStringLiteral(
+            "The database key was not changed!\nThe conversion of %1 to a file with a new key failed; the file is "
+            "unchanged.\nIt cannot be converted while another program holds the file open: database is locked\n"
+            "Close the file in that program and try again.\nThe database still opens without a key.")
+                             .arg(path));
+        EXPECT_TRUE(run(kChangePassword));
+        ui.verify();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+        EXPECT_FALSE(store().contains(entry()));
+        EXPECT_TRUE(app.m_dbPass.isEmpty());
+    }
+
+    m_ui.expectMessage(QStringLiteral("The database key is changed."));
+    answerKey(m_ui, newKey, newKey);
+    EXPECT_TRUE(run(kChangePassword));
+    m_ui.verify();
+    EXPECT_EQ(app.m_dbPass, newKey);
+    EXPECT_EQ(store().value(entry()), newKey);
+    EXPECT_FALSE(settingsFileBytes().contains(newKey.toUtf8()));
+    EXPECT_EQ(everything(newKey), before);
+    EXPECT_NE(sqlcipherCount(path, QString()), QStringLiteral("36"));
+    // The program goes on with the keyed file.
+    EXPECT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('c')")), 1);
+    EXPECT_EQ(countriesThrough(path, newKey).section(QLatin1Char('|'), 1), QStringLiteral("ok"));
+    EXPECT_TRUE(countriesThrough(path, newKey).contains(QStringLiteral("b,c")));
+
+    const QString keyed = everything(newKey);
+    m_ui.expectMessage(QStringLiteral("The database key is removed: the database opens without a key."));
+    answerKey(m_ui, QString(), QString());
+    EXPECT_TRUE(run(kChangePassword));
+    m_ui.verify();
+    EXPECT_TRUE(app.m_dbPass.isEmpty());
+    EXPECT_FALSE(store().contains(entry()));
+    EXPECT_EQ(everything(QString()), keyed);
+    EXPECT_NE(sqlcipherCount(path, newKey), QStringLiteral("36"));
+    EXPECT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('d')")), 1);
 }
 
 // Two copies of the program on one keyed file: the second changes the key, then the first, open since before,

@@ -4,9 +4,15 @@
 #include "DbTestSupport.h"
 
 #include "db/DatabaseFile.h"
+#include "db/EncodingRewrite.h"
 #include "db/Statement.h"
+#include "support/ScriptedUi.h"
+
+#include <QFileInfo>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace dbtest;
 
@@ -224,3 +230,158 @@ TEST(KeyChange, AFileNeverReadWithTheKeyIsNoKeyChange) {
 }
 
 } // namespace
+
+// ----- setting a key on a file without one, and taking it off
+
+namespace {
+
+// The inode of the file at path, which a file written in place keeps.
+qint64 inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
+}
+
+// Everything a program reads of the file at path opened with key: the schema, every table's rows with their
+// rowids, the header settings and the integrity check; or the failure.
+QString contentOf(const QString& path, const QString& key) {
+    CSqliteDB db(cipher());
+    if (db.Open(path, key) != 0) return db.m_errorText;
+    QStringList out;
+    CSqliteDBRecordSet rs;
+    const auto all = [&](const QString& sql) {
+        if (rs.Query(sql, db) != CSqliteDBRecordSet::SRS_OK) {
+            out.append(sql + QStringLiteral(": ") + rs.m_errorText);
+            return;
+        }
+        for (int row = 0; row < rs.GetRecordCount(); ++row) {
+            QStringList cells;
+            for (int c = 0; c < rs.GetFieldCount(); ++c)
+                cells.append(rs.GetItem(row * rs.GetFieldCount() + c));
+            out.append(cells.join(QLatin1Char('|')));
+        }
+    };
+    all(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"));
+    for (const char* table : {"t", "n", "sqlite_sequence"})
+        all(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
+    for (const char* pragma :
+         {"user_version", "application_id", "page_size", "auto_vacuum", "encoding", "journal_mode", "integrity_check"})
+        all(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)));
+    return out.join(QLatin1Char('\n'));
+}
+
+// A file with key (none when empty) holding rows with gaps in their rowids, an AUTOINCREMENT table, an
+// index, a view and a trigger, user_version and application_id, in the given journal mode.
+void makeFullFile(const QString& path, const QString& key, const QString& journalMode) {
+    db::RemoveDatabaseFile(path);
+    CSqliteDB maker(cipher());
+    ASSERT_EQ(maker.Open(path, key), 0);
+    ASSERT_EQ(maker.Execute(QStringLiteral(
+                  "PRAGMA user_version = 7; PRAGMA application_id = 1234567; CREATE TABLE t (a TEXT, b REAL, c "
+                  "BLOB); CREATE INDEX t_a ON t (a); CREATE TABLE n (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                  "name TEXT UNIQUE); CREATE VIEW v AS SELECT a FROM t; CREATE TRIGGER n_t AFTER INSERT ON n "
+                  "BEGIN INSERT INTO t (a) VALUES (new.name); END; INSERT INTO t VALUES ('mérő', 1.5, x'00ff'), "
+                  "('b', NULL, x''), ('c', -2, NULL); DELETE FROM t WHERE a = 'b'; INSERT INTO n (name) VALUES "
+                  "('x'), ('y'); DELETE FROM n WHERE name = 'y'; PRAGMA journal_mode = %1")
+                                .arg(journalMode)),
+              0)
+        << maker.m_errorText.toStdString();
+}
+
+} // namespace
+
+TEST(KeyChange, AKeyIsSetOnAFileWithoutOneAndTakenOffWithEveryValueKept) {
+    support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("main.db"));
+    for (const char* journal : {"delete", "wal"}) {
+        for (const bool setKey : {true, false}) {
+            SCOPED_TRACE(std::string(journal) + (setKey ? " set" : " taken off"));
+            const QString key = setKey ? QString() : kOldKey;
+            const QString newKey = setKey ? kNewKey : QString();
+            makeFullFile(path, key, QString::fromLatin1(journal));
+            const QString before = contentOf(path, key);
+            ASSERT_TRUE(before.contains(QStringLiteral("1|mérő|1.5|")) && before.endsWith(QLatin1String("\nok")))
+                << before.toStdString();
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+            const QFileDevice::Permissions rights = QFile::permissions(path);
+            const qint64 inode = inodeOf(path);
+            // A kill just before the journal goes: the file and its journal, copied elsewhere, read as before.
+            const QString killed = dir.file(QStringLiteral("killed.db"));
+            db::RemoveDatabaseFile(killed);
+            db::RewriteOptions options;
+            QString note;
+            options.note = &note;
+            options.beforeJournalRemoved = [&](const QString& journalPath) {
+                EXPECT_TRUE(QFile::copy(path, killed));
+                EXPECT_TRUE(QFile::copy(journalPath, killed + QStringLiteral("-journal")));
+            };
+            support::RecordingProgress progress;
+            const platform::Status changed = db::RewriteWithKey(cipher(), path, key, newKey, progress, options);
+            ASSERT_TRUE(changed) << changed.message().toStdString();
+            EXPECT_TRUE(note.isEmpty()) << note.toStdString();
+            EXPECT_EQ(contentOf(path, newKey), before);
+            EXPECT_NE(contentOf(path, key), before);
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+            EXPECT_TRUE(db::EncodingPartFiles(path).isEmpty());
+            // Written in place: the same file, with its rights.
+            EXPECT_EQ(QFile::permissions(path), rights);
+            EXPECT_EQ(inodeOf(path), inode);
+            EXPECT_EQ(contentOf(killed, key), before) << "the journal puts the file back";
+            db::RemoveDatabaseFile(killed);
+        }
+    }
+}
+
+TEST(KeyChange, AFileAnotherProgramHoldsOrACancelLeavesEveryByte) {
+    support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("main.db"));
+    enum class Stop { Reads, Writes, Cancel };
+    for (const char* journal : {"delete", "wal"}) {
+        for (const bool setKey : {true, false}) {
+            for (const Stop stop : {Stop::Reads, Stop::Writes, Stop::Cancel}) {
+                SCOPED_TRACE(std::string(journal) + (setKey ? " set " : " taken off ") + std::to_string(int(stop)));
+                const QString key = setKey ? QString() : kOldKey;
+                const QString newKey = setKey ? kNewKey : QString();
+                makeFullFile(path, key, QString::fromLatin1(journal));
+                const QString before = contentOf(path, key);
+                std::optional<CSqliteDB> other;
+                std::optional<Statement> reading;
+                if (stop != Stop::Cancel) {
+                    other.emplace(cipher());
+                    ASSERT_EQ(other->Open(path, key), 0);
+                    if (stop == Stop::Writes) {
+                        ASSERT_EQ(other->Execute(QStringLiteral("BEGIN IMMEDIATE")), 0);
+                    } else {
+                        reading.emplace(*other, QStringLiteral("SELECT a FROM t"));
+                        ASSERT_EQ(reading->step(), db::SQLITE_ROW);
+                    }
+                }
+                const QByteArray bytes = fileBytes(path);
+                db::RewriteOptions options;
+                options.busyTimeoutMs = 100;
+                support::RecordingProgress progress(stop == Stop::Cancel ? 1 : -1);
+                const platform::Status changed = db::RewriteWithKey(cipher(), path, key, newKey, progress, options);
+                ASSERT_FALSE(changed);
+                const QString told = changed.message();
+                if (stop == Stop::Cancel) {
+                    EXPECT_EQ(told, QStringLiteral("The conversion of %1 to %2 was cancelled; the file is unchanged.")
+                                        .arg(path, setKey ? QStringLiteral("a file with a new key")
+                                                          : QStringLiteral("a file without a key")));
+                } else {
+                    EXPECT_TRUE(told.contains(QStringLiteral("; the file is unchanged.\nIt cannot be converted while "
+                                                             "another program holds the file open")))
+                        << told.toStdString();
+                }
+                reading.reset();
+                other.reset();
+                if (QLatin1String(journal) == QLatin1String("wal")) {
+                    // Taken out of WAL and put back: the rows are as they were.
+                    EXPECT_EQ(contentOf(path, key), before);
+                } else {
+                    EXPECT_EQ(fileBytes(path), bytes);
+                }
+                EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+                EXPECT_TRUE(db::EncodingPartFiles(path).isEmpty());
+            }
+        }
+    }
+}
