@@ -612,11 +612,12 @@ private:
                         m_target->m_errorText);
         // The encoding, page size and vacuum mode take effect only before the first table. The part file
         // needs no journal: until it is written into the original it is nobody's database.
-        // A keyed copy takes its page size from the cipher.
-        const QString pageSizePragma =
-            QLatin1String(m_keyChange && !m_newKey.isEmpty() ? "cipher_page_size" : "page_size");
+        // A keyed copy keeps the cipher's own page size: a keyed file of another one opens only for a
+        // program told its page size before the key.
+        const bool cipherPages = m_keyChange && !m_newKey.isEmpty();
         for (const QString& sql : {QStringLiteral("PRAGMA encoding = %1").arg(quoteLiteral(m_encoding)),
-                                   QStringLiteral("PRAGMA %1 = %2").arg(pageSizePragma).arg(pageSize.toInt()),
+                                   cipherPages ? QStringLiteral("PRAGMA page_size")
+                                               : QStringLiteral("PRAGMA page_size = %1").arg(pageSize.toInt()),
                                    QStringLiteral("PRAGMA auto_vacuum = %1").arg(autoVacuum.toInt()),
                                    QStringLiteral("PRAGMA journal_mode = OFF"),
                                    QStringLiteral("PRAGMA synchronous = OFF"), QStringLiteral("BEGIN")})

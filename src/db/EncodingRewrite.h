@@ -66,7 +66,8 @@ platform::Status RewriteInEncoding(const QString& library, const QString& path, 
 // (empty: a file without a key), on the SQLite library file library, which must encrypt. SQLCipher's
 // re-key never encrypts a file without a key nor takes the key off one, so the file is copied as a
 // conversion into another encoding is (every row with its rowid, every table, index, trigger and view,
-// the page size, vacuum mode, user_version and application_id; a file in WAL goes back into it), into a
+// the page size (a keyed copy has the cipher's own), vacuum mode, user_version and application_id; a file
+// in WAL goes back into it), into a
 // part file under the new key, and the copy's bytes are then written into the original in place under
 // its exclusive lock, behind a rollback journal in the engine's own format: the file keeps its mode,
 // owner and links, another program that holds it makes the change refused with the file unchanged, a

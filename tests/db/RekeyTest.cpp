@@ -242,7 +242,8 @@ qint64 inodeOf(const QString& path) {
 }
 
 // Everything a program reads of the file at path opened with key: the schema, every table's rows with their
-// rowids, the header settings and the integrity check; or the failure.
+// rowids, the header settings (but the page size: a keyed file has the cipher's own) and the integrity
+// check; or the failure.
 QString contentOf(const QString& path, const QString& key) {
     CSqliteDB db(cipher());
     if (db.Open(path, key) != 0) return db.m_errorText;
@@ -253,10 +254,10 @@ QString contentOf(const QString& path, const QString& key) {
             out.append(sql + QStringLiteral(": ") + rs.m_errorText);
             return;
         }
-        for (int row = 0; row < rs.GetRecordCount(); ++row) {
+        for (int row = 0; row < rs.rowCount(); ++row) {
             QStringList cells;
-            for (int c = 0; c < rs.GetFieldCount(); ++c)
-                cells.append(rs.GetItem(row * rs.GetFieldCount() + c));
+            for (int c = 0; c < rs.columnCount(); ++c)
+                cells.append(rs.isNullCell(row, c) ? QStringLiteral("NULL") : rs.cell(row, c).toString());
             out.append(cells.join(QLatin1Char('|')));
         }
     };
@@ -264,7 +265,7 @@ QString contentOf(const QString& path, const QString& key) {
     for (const char* table : {"t", "n", "sqlite_sequence"})
         all(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
     for (const char* pragma :
-         {"user_version", "application_id", "page_size", "auto_vacuum", "encoding", "journal_mode", "integrity_check"})
+         {"user_version", "application_id", "auto_vacuum", "encoding", "journal_mode", "integrity_check"})
         all(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)));
     return out.join(QLatin1Char('\n'));
 }
@@ -301,6 +302,7 @@ TEST(KeyChange, AKeyIsSetOnAFileWithoutOneAndTakenOffWithEveryValueKept) {
             const QString before = contentOf(path, key);
             ASSERT_TRUE(before.contains(QStringLiteral("1|mérő|1.5|")) && before.endsWith(QLatin1String("\nok")))
                 << before.toStdString();
+            const QByteArray bytes = fileBytes(path);
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
             const QFileDevice::Permissions rights = QFile::permissions(path);
             const qint64 inode = inodeOf(path);
@@ -325,7 +327,18 @@ TEST(KeyChange, AKeyIsSetOnAFileWithoutOneAndTakenOffWithEveryValueKept) {
             // Written in place: the same file, with its rights.
             EXPECT_EQ(QFile::permissions(path), rights);
             EXPECT_EQ(inodeOf(path), inode);
-            EXPECT_EQ(contentOf(killed, key), before) << "the journal puts the file back";
+            // The first opening rolls the journal back (SQLCipher's connection that rolled back a keyed
+            // file's pages reads nothing more; the next one reads them). A file that was in WAL comes back
+            // as it was taken out of it for the change.
+            contentOf(killed, key);
+            EXPECT_FALSE(QFileInfo::exists(killed + QStringLiteral("-journal")));
+            const bool wal = QLatin1String(journal) == QLatin1String("wal");
+            if (!wal) {
+                EXPECT_TRUE(fileBytes(killed) == bytes) << "the journal puts every byte back";
+            }
+            EXPECT_EQ(contentOf(killed, key),
+                      wal ? QString(before).replace(QStringLiteral("\nwal\n"), QStringLiteral("\ndelete\n"))
+                          : before);
             db::RemoveDatabaseFile(killed);
         }
     }
@@ -362,18 +375,25 @@ TEST(KeyChange, AFileAnotherProgramHoldsOrACancelLeavesEveryByte) {
                 const platform::Status changed = db::RewriteWithKey(cipher(), path, key, newKey, progress, options);
                 ASSERT_FALSE(changed);
                 const QString told = changed.message();
+                const bool wal = QLatin1String(journal) == QLatin1String("wal");
+                const QString state = wal ? QStringLiteral("its rows are unchanged (it was taken out of WAL mode "
+                                                           "for the conversion and put back into it)")
+                                          : QStringLiteral("the file is unchanged");
                 if (stop == Stop::Cancel) {
-                    EXPECT_EQ(told, QStringLiteral("The conversion of %1 to %2 was cancelled; the file is unchanged.")
-                                        .arg(path, setKey ? QStringLiteral("a file with a new key")
-                                                          : QStringLiteral("a file without a key")));
+                    EXPECT_EQ(told, QStringLiteral("The conversion of %1 to %2 was cancelled; %3.")
+                                        .arg(path,
+                                             setKey ? QStringLiteral("a file with a new key")
+                                                    : QStringLiteral("a file without a key"),
+                                             state));
                 } else {
-                    EXPECT_TRUE(told.contains(QStringLiteral("; the file is unchanged.\nIt cannot be converted while "
-                                                             "another program holds the file open")))
+                    EXPECT_TRUE(told.contains(QStringLiteral("; %1.\nIt cannot be converted while another program "
+                                                             "holds the file open")
+                                                  .arg(QStringLiteral("the file is unchanged"))))
                         << told.toStdString();
                 }
                 reading.reset();
                 other.reset();
-                if (QLatin1String(journal) == QLatin1String("wal")) {
+                if (wal) {
                     // Taken out of WAL and put back: the rows are as they were.
                     EXPECT_EQ(contentOf(path, key), before);
                 } else {
