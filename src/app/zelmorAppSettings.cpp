@@ -56,13 +56,15 @@ QString storeDisagreement(const QString& path, const QString& keyInUse, const QS
     else if (held.value().isEmpty())
         holds = QStringLiteral("holds no key and could not take the old one");
     else
-        holds = plain ? QStringLiteral("holds a key that the database does not have and could not remove it")
-                      : QStringLiteral(
-                            "holds neither the old key nor the new one and could not take the old one");
+        holds =
+            plain
+                ? QStringLiteral("holds a key that the database does not have and could not remove it")
+                : QStringLiteral("holds neither the old key nor the new one and could not take the old one");
     const QString next =
         plain ? QStringLiteral("If the next start asks for the database, choose it again with the key field "
                                "left empty.")
-              : QStringLiteral("If the next start asks for the database, choose it again and type the old key.");
+              : QStringLiteral(
+                    "If the next start asks for the database, choose it again and type the old key.");
     return QStringLiteral("The database still opens %1, but the credential store %2: %3\n%4")
         .arg(plain ? QStringLiteral("without a key") : QStringLiteral("with its old key"), holds,
              restored.message(), next);
@@ -197,8 +199,8 @@ void CzelmorApp::OnChangePassword() {
     }
     // The engine's re-key changes one key into another; setting the first key on a file or taking the key
     // off converts the file, on this machine's library. A networked file is the server's to change.
-    const bool convert = !m_networkMode && m_mainDb->m_encryptionSupported &&
-                         (m_dbPass.isEmpty() || newKey.isEmpty());
+    const bool convert =
+        !m_networkMode && m_mainDb->m_encryptionSupported && (m_dbPass.isEmpty() || newKey.isEmpty());
 
     // What the file's entry holds before the change: another copy of the program may have changed the key
     // since this one opened the file, and stored the key that opens it now.
@@ -220,8 +222,8 @@ void CzelmorApp::OnChangePassword() {
     // The new key goes to the credential store before the file is re-keyed: a file keyed with a key that
     // exists only in this run's memory could not be opened again.
     // A file that leaves its key keeps no entry.
-    const Status stored = newKey.isEmpty() ? platform::credentialStore().remove(entry)
-                                           : StoreDbPass(m_seismicDatabase, newKey);
+    const Status stored =
+        newKey.isEmpty() ? platform::credentialStore().remove(entry) : StoreDbPass(m_seismicDatabase, newKey);
     if (!stored) {
         // A write that was not confirmed may have left something else there: the key that opens the file
         // goes back. The file was not touched: a connection that still reads it stays as it is.
@@ -320,7 +322,8 @@ QString CzelmorApp::SettleKeyAfterRefusedChange(const QString& file, const QStri
     // No key known here opens the file: the entry gets back what it held, never a key that opens nothing.
     const QString before = held ? held.value() : m_dbPass;
     const Status restored = retried([&] {
-        return before.isEmpty() ? platform::credentialStore().remove(name) : StoreDbPass(m_seismicDatabase, before);
+        return before.isEmpty() ? platform::credentialStore().remove(name)
+                                : StoreDbPass(m_seismicDatabase, before);
     });
     const QString lost = entryKeeps(before, restored, QStringLiteral("the key it held"));
     return QStringLiteral(

@@ -294,7 +294,8 @@ private:
     // What the file becomes, and what it was, in the texts: an encoding, or whether it has a key.
     QString goal() const {
         if (!m_keyChange) return m_encoding;
-        return m_newKey.isEmpty() ? QStringLiteral("a file without a key") : QStringLiteral("a file with a new key");
+        return m_newKey.isEmpty() ? QStringLiteral("a file without a key")
+                                  : QStringLiteral("a file with a new key");
     }
     QString origin() const {
         if (!m_keyChange) return m_sourceEncoding;
@@ -615,12 +616,13 @@ private:
         // A keyed copy keeps the cipher's own page size: a keyed file of another one opens only for a
         // program told its page size before the key.
         const bool cipherPages = m_keyChange && !m_newKey.isEmpty();
-        for (const QString& sql : {QStringLiteral("PRAGMA encoding = %1").arg(quoteLiteral(m_encoding)),
-                                   cipherPages ? QStringLiteral("PRAGMA page_size")
-                                               : QStringLiteral("PRAGMA page_size = %1").arg(pageSize.toInt()),
-                                   QStringLiteral("PRAGMA auto_vacuum = %1").arg(autoVacuum.toInt()),
-                                   QStringLiteral("PRAGMA journal_mode = OFF"),
-                                   QStringLiteral("PRAGMA synchronous = OFF"), QStringLiteral("BEGIN")})
+        for (const QString& sql :
+             {QStringLiteral("PRAGMA encoding = %1").arg(quoteLiteral(m_encoding)),
+              cipherPages ? QStringLiteral("PRAGMA page_size")
+                          : QStringLiteral("PRAGMA page_size = %1").arg(pageSize.toInt()),
+              QStringLiteral("PRAGMA auto_vacuum = %1").arg(autoVacuum.toInt()),
+              QStringLiteral("PRAGMA journal_mode = OFF"), QStringLiteral("PRAGMA synchronous = OFF"),
+              QStringLiteral("BEGIN")})
             if (const QString e = execute(*m_target, sql); !e.isEmpty()) return copyFailed(sql, e);
         if (ConnectionTextEncoding(*m_target) != m_encoding)
             return copyFailed(QStringLiteral("PRAGMA encoding"),
@@ -1135,14 +1137,16 @@ private:
                 return why;
             }
             return platform::Status::failure(
-                QStringLiteral("%1\nThe file could not be put back as it was at once: its journal %2 is kept, "
-                               "and the next program that opens the file puts its rows back as they were. Do "
-                               "not remove the journal.")
+                QStringLiteral(
+                    "%1\nThe file could not be put back as it was at once: its journal %2 is kept, "
+                    "and the next program that opens the file puts its rows back as they were. Do "
+                    "not remove the journal.")
                     .arg(why.message(), QDir::toNativeSeparators(journal)));
         };
         constexpr qint64 kBlock = 1 << 20;
         for (qint64 at = 0; at < *newSize; at += kBlock) {
-            const std::optional<QByteArray> bytes = EngineFileBytes(*m_target, at, int(std::min(kBlock, *newSize - at)));
+            const std::optional<QByteArray> bytes =
+                EngineFileBytes(*m_target, at, int(std::min(kBlock, *newSize - at)));
             if (!bytes) return putBack(fail(QStringLiteral("The converted copy cannot be read"), QString()));
             if (const int rc = EngineFileWrite(*m_original, at, *bytes); rc != SQLITE_OK)
                 return putBack(writeFailed(rc));
@@ -1181,8 +1185,8 @@ private:
     // never part of a database and ends a journal: it is left out.
     platform::Status writeJournal(const QString& path, qint64 pageSize, qint64 pages) {
         const auto failed = [&](const QString& why) {
-            return fail(QStringLiteral("The journal %1 cannot be written").arg(QDir::toNativeSeparators(path)),
-                        why);
+            return fail(
+                QStringLiteral("The journal %1 cannot be written").arg(QDir::toNativeSeparators(path)), why);
         };
         const qint64 lockPage = 0x40000000 / pageSize + 1;
         const auto put32 = [](QByteArray& to, int at, quint32 value) {
@@ -1205,9 +1209,11 @@ private:
         QByteArray record(int(pageSize) + 8, '\0');
         for (qint64 page = 1; page <= pages; ++page) {
             if (page == lockPage) continue;
-            const std::optional<QByteArray> bytes = EngineFileBytes(*m_original, (page - 1) * pageSize, int(pageSize));
+            const std::optional<QByteArray> bytes =
+                EngineFileBytes(*m_original, (page - 1) * pageSize, int(pageSize));
             if (!bytes || bytes->size() != pageSize)
-                return failed(QStringLiteral("the file cannot be read: %1").arg(engineText(*m_original, SQLITE_ERROR)));
+                return failed(
+                    QStringLiteral("the file cannot be read: %1").arg(engineText(*m_original, SQLITE_ERROR)));
             quint32 sum = seed;
             for (qint64 i = pageSize - 200; i > 0; i -= 200)
                 sum += quint32(static_cast<unsigned char>((*bytes)[i]));
@@ -1238,8 +1244,8 @@ private:
                 SQLITE_OK)
                 return false;
         }
-        return EngineFileTruncate(*m_original, oldSize) == SQLITE_OK && EngineFileSync(*m_original) == SQLITE_OK &&
-               EngineFileSize(*m_original) == oldSize;
+        return EngineFileTruncate(*m_original, oldSize) == SQLITE_OK &&
+               EngineFileSync(*m_original) == SQLITE_OK && EngineFileSize(*m_original) == oldSize;
     }
 
     // Syncs the folder of path, so that a journal made or removed there stays so after a crash.
@@ -1293,7 +1299,8 @@ private:
 } // namespace
 
 platform::Status RewriteWithKey(const QString& library, const QString& path, const QString& key,
-                                const QString& newKey, platform::Progress& progress, const RewriteOptions& options) {
+                                const QString& newKey, platform::Progress& progress,
+                                const RewriteOptions& options) {
     return Rewrite(library, path, key, newKey, progress, options).run();
 }
 

@@ -486,11 +486,13 @@ class StoreWithFailingChanges : public support::ScriptedCredentialStore {
 public:
     explicit StoreWithFailingChanges(QList<int> failing) : m_failing(std::move(failing)) {}
     platform::Status write(const QString& name, const QString& value) override {
-        if (m_failing.contains(++attempts)) return platform::Status::failure(QStringLiteral("the keychain timed out"));
+        if (m_failing.contains(++attempts))
+            return platform::Status::failure(QStringLiteral("the keychain timed out"));
         return ScriptedCredentialStore::write(name, value);
     }
     platform::Status remove(const QString& name) override {
-        if (m_failing.contains(++attempts)) return platform::Status::failure(QStringLiteral("the keychain timed out"));
+        if (m_failing.contains(++attempts))
+            return platform::Status::failure(QStringLiteral("the keychain timed out"));
         return ScriptedCredentialStore::remove(name);
     }
     int attempts = 0;
@@ -795,16 +797,16 @@ TEST_F(SettingsCommands, AKeyChangeRefusedWithTheRestoringWriteFailingLeavesTheE
         {"old-key", {2}, ""},
         {"old-key",
          {2, 3},
-         "The database still opens with its old key, but the credential store keeps the new key and could not "
-         "take back the old one: the keychain timed out\nIf the next start asks for the database, choose it "
-         "again and type the old key."},
+         "The database still opens with its old key, but the credential store keeps the new key and could "
+         "not take back the old one: the keychain timed out\nIf the next start asks for the database, "
+         "choose it again and type the old key."},
         {"", {}, ""},
         {"", {2}, ""},
         {"",
          {2, 3},
          "The database still opens without a key, but the credential store keeps the new key and could not "
-         "remove it: the keychain timed out\nIf the next start asks for the database, choose it again with the "
-         "key field left empty."},
+         "remove it: the keychain timed out\nIf the next start asks for the database, choose it again with "
+         "the key field left empty."},
     };
     const QString newKey = QStringLiteral("new-key");
     for (const Case& c : cases) {
@@ -858,8 +860,9 @@ TEST_F(SettingsCommands, KeyChangeSetsAKeyOnADatabaseWithoutOneAndTakesItOff) {
     if (sqlcipherMissing()) GTEST_SKIP() << "SQLCipher and its sqlcipher tool are needed to key a file";
     const QString newKey = QStringLiteral("new-Key-3");
     CzelmorApp& app = start(QString::fromLatin1(kCipher));
-    ASSERT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('a'), ('b'); "
-                                                "DELETE FROM countries WHERE country = 'a'; PRAGMA user_version = 5")),
+    ASSERT_EQ(app.ExecuteMainSql(
+                  QStringLiteral("INSERT INTO countries (country) VALUES ('a'), ('b'); "
+                                 "DELETE FROM countries WHERE country = 'a'; PRAGMA user_version = 5")),
               1);
     const QString path = app.m_seismicDatabase;
     const auto everything = [&path](const QString& key) {
@@ -887,11 +890,14 @@ TEST_F(SettingsCommands, KeyChangeSetsAKeyOnADatabaseWithoutOneAndTakesItOff) {
         file.close();
         support::ScriptedUi ui;
         answerKey(ui, newKey, newKey);
-        ui.expectMessage(QStringLiteral(
-            "The database key was not changed!\nThe conversion of %1 to a file with a new key failed; the file is "
-            "unchanged.\nIt cannot be converted while another program holds the file open: database is locked\n"
-            "Close the file in that program and try again.\nThe database still opens without a key.")
-                             .arg(path));
+        ui.expectMessage(
+            QStringLiteral(
+                "The database key was not changed!\nThe conversion of %1 to a file with a new key failed; "
+                "the file is "
+                "unchanged.\nIt cannot be converted while another program holds the file open: database is "
+                "locked\n"
+                "Close the file in that program and try again.\nThe database still opens without a key.")
+                .arg(path));
         EXPECT_TRUE(run(kChangePassword));
         ui.verify();
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -31,8 +31,8 @@ QString rowsThrough(const QString& path, const QString& key) {
     CSqliteDB fresh(cipher());
     if (fresh.Open(path, key) != 0) return fresh.m_errorText;
     CSqliteDBRecordSet rs;
-    if (rs.Query(QStringLiteral("SELECT group_concat(a, ',') FROM (SELECT a FROM t ORDER BY rowid)"), fresh) !=
-        CSqliteDBRecordSet::SRS_OK)
+    if (rs.Query(QStringLiteral("SELECT group_concat(a, ',') FROM (SELECT a FROM t ORDER BY rowid)"),
+                 fresh) != CSqliteDBRecordSet::SRS_OK)
         return rs.m_errorText;
     const QString rows = rs.GetItem(0);
     if (rs.Query(QStringLiteral("PRAGMA integrity_check"), fresh) != CSqliteDBRecordSet::SRS_OK)
@@ -82,7 +82,9 @@ TEST(KeyChange, AnotherConnectionIdleOrReadingInEitherJournalModeNeverCorruptsTh
     support::TempDir dir;
     const QString path = dir.file(QStringLiteral("keyed.db"));
     for (const Case& c : cases) {
-        const char* otherName = c.other == Other::None ? "alone" : c.other == Other::Idle ? "idle" : "reading";
+        const char* otherName = c.other == Other::None   ? "alone"
+                                : c.other == Other::Idle ? "idle"
+                                                         : "reading";
         SCOPED_TRACE(std::string(c.journal) + ", other connection " + otherName);
         const QString journal = QString::fromLatin1(c.journal);
         makeKeyedFile(path, journal);
@@ -128,7 +130,8 @@ TEST(KeyChange, AnotherConnectionIdleOrReadingInEitherJournalModeNeverCorruptsTh
         // The program goes on writing, and what it writes is read with the key it holds.
         EXPECT_EQ(program.Execute(QStringLiteral("INSERT INTO t VALUES ('p')")), 0)
             << program.m_errorText.toStdString();
-        const QString expected = QLatin1String(c.rekeyed || c.other == Other::None ? "a,b,p|ok" : "a,b,o,p|ok");
+        const QString expected =
+            QLatin1String(c.rekeyed || c.other == Other::None ? "a,b,p|ok" : "a,b,o,p|ok");
         EXPECT_EQ(rowsThrough(path, key), expected);
         EXPECT_EQ(db::JournalMode(program), journal) << "the journal mode is as before";
         // No lock is left: a fresh connection writes at once while the program's connection stays open.
@@ -140,13 +143,15 @@ TEST(KeyChange, AnotherConnectionIdleOrReadingInEitherJournalModeNeverCorruptsTh
             EXPECT_EQ(db::JournalMode(fresh), journal);
         }
         EXPECT_EQ(program.Close(), 0);
-        EXPECT_EQ(rowsThrough(path, key), QString(expected).replace(QStringLiteral("|"), QStringLiteral(",f|")));
+        EXPECT_EQ(rowsThrough(path, key),
+                  QString(expected).replace(QStringLiteral("|"), QStringLiteral(",f|")));
         EXPECT_EQ(rowsThrough(path, c.rekeyed ? kOldKey : kNewKey),
                   QStringLiteral("file is encrypted or is not a database"))
             << "the other key does not open the file";
         // The command-line tool of the encrypting library agrees.
-        const ToolRun tool = runTool(QStringLiteral("sqlcipher"), {path},
-                                     QStringLiteral("PRAGMA key = '%1';\nPRAGMA integrity_check;\n").arg(key));
+        const ToolRun tool =
+            runTool(QStringLiteral("sqlcipher"), {path},
+                    QStringLiteral("PRAGMA key = '%1';\nPRAGMA integrity_check;\n").arg(key));
         EXPECT_EQ(tool.out.trimmed(), QStringLiteral("ok")) << tool.err.toStdString();
     }
 }
@@ -184,7 +189,8 @@ TEST(KeyChange, AConnectionThatMeetsAKeyChangedElsewhereIsToldToStartAgain) {
         // Never read: a wrong key at opening is the engine's text alone.
         CSqliteDB wrongFromTheStart(cipher());
         ASSERT_EQ(wrongFromTheStart.Open(path, kNewKey), 0);
-        EXPECT_EQ(statementFails(wrongFromTheStart), QStringLiteral("file is encrypted or is not a database"));
+        EXPECT_EQ(statementFails(wrongFromTheStart),
+                  QStringLiteral("file is encrypted or is not a database"));
 
         {
             CSqliteDB changer(cipher());
@@ -276,15 +282,18 @@ void makeFullFile(const QString& path, const QString& key, const QString& journa
     db::RemoveDatabaseFile(path);
     CSqliteDB maker(cipher());
     ASSERT_EQ(maker.Open(path, key), 0);
-    ASSERT_EQ(maker.Execute(QStringLiteral(
-                  "PRAGMA user_version = 7; PRAGMA application_id = 1234567; CREATE TABLE t (a TEXT, b REAL, c "
-                  "BLOB); CREATE INDEX t_a ON t (a); CREATE TABLE n (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                  "name TEXT UNIQUE); CREATE VIEW v AS SELECT a FROM t; CREATE TRIGGER n_t AFTER INSERT ON n "
-                  "BEGIN INSERT INTO t (a) VALUES (new.name); END; INSERT INTO t VALUES ('mérő', 1.5, x'00ff'), "
-                  "('b', NULL, x''), ('c', -2, NULL); DELETE FROM t WHERE a = 'b'; INSERT INTO n (name) VALUES "
-                  "('x'), ('y'); DELETE FROM n WHERE name = 'y'; PRAGMA journal_mode = %1")
-                                .arg(journalMode)),
-              0)
+    ASSERT_EQ(
+        maker.Execute(
+            QStringLiteral(
+                "PRAGMA user_version = 7; PRAGMA application_id = 1234567; CREATE TABLE t (a TEXT, b REAL, c "
+                "BLOB); CREATE INDEX t_a ON t (a); CREATE TABLE n (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                "name TEXT UNIQUE); CREATE VIEW v AS SELECT a FROM t; CREATE TRIGGER n_t AFTER INSERT ON n "
+                "BEGIN INSERT INTO t (a) VALUES (new.name); END; INSERT INTO t VALUES ('mérő', 1.5, "
+                "x'00ff'), "
+                "('b', NULL, x''), ('c', -2, NULL); DELETE FROM t WHERE a = 'b'; INSERT INTO n (name) VALUES "
+                "('x'), ('y'); DELETE FROM n WHERE name = 'y'; PRAGMA journal_mode = %1")
+                .arg(journalMode)),
+        0)
         << maker.m_errorText.toStdString();
 }
 
@@ -300,13 +309,16 @@ TEST(KeyChange, AKeyIsSetOnAFileWithoutOneAndTakenOffWithEveryValueKept) {
             const QString newKey = setKey ? kNewKey : QString();
             makeFullFile(path, key, QString::fromLatin1(journal));
             const QString before = contentOf(path, key);
-            ASSERT_TRUE(before.contains(QStringLiteral("1|mérő|1.5|")) && before.endsWith(QLatin1String("\nok")))
+            ASSERT_TRUE(before.contains(QStringLiteral("1|mérő|1.5|")) &&
+                        before.endsWith(QLatin1String("\nok")))
                 << before.toStdString();
             const QByteArray bytes = fileBytes(path);
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+            QFile::setPermissions(path,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
             const QFileDevice::Permissions rights = QFile::permissions(path);
             const qint64 inode = inodeOf(path);
-            // A kill just before the journal goes: the file and its journal, copied elsewhere, read as before.
+            // A kill just before the journal goes: the file and its journal, copied elsewhere, read as
+            // before.
             const QString killed = dir.file(QStringLiteral("killed.db"));
             db::RemoveDatabaseFile(killed);
             db::RewriteOptions options;
@@ -317,7 +329,8 @@ TEST(KeyChange, AKeyIsSetOnAFileWithoutOneAndTakenOffWithEveryValueKept) {
                 EXPECT_TRUE(QFile::copy(journalPath, killed + QStringLiteral("-journal")));
             };
             support::RecordingProgress progress;
-            const platform::Status changed = db::RewriteWithKey(cipher(), path, key, newKey, progress, options);
+            const platform::Status changed =
+                db::RewriteWithKey(cipher(), path, key, newKey, progress, options);
             ASSERT_TRUE(changed) << changed.message().toStdString();
             EXPECT_TRUE(note.isEmpty()) << note.toStdString();
             EXPECT_EQ(contentOf(path, newKey), before);
@@ -351,7 +364,8 @@ TEST(KeyChange, AFileAnotherProgramHoldsOrACancelLeavesEveryByte) {
     for (const char* journal : {"delete", "wal"}) {
         for (const bool setKey : {true, false}) {
             for (const Stop stop : {Stop::Reads, Stop::Writes, Stop::Cancel}) {
-                SCOPED_TRACE(std::string(journal) + (setKey ? " set " : " taken off ") + std::to_string(int(stop)));
+                SCOPED_TRACE(std::string(journal) + (setKey ? " set " : " taken off ") +
+                             std::to_string(int(stop)));
                 const QString key = setKey ? QString() : kOldKey;
                 const QString newKey = setKey ? kNewKey : QString();
                 makeFullFile(path, key, QString::fromLatin1(journal));
@@ -372,13 +386,15 @@ TEST(KeyChange, AFileAnotherProgramHoldsOrACancelLeavesEveryByte) {
                 db::RewriteOptions options;
                 options.busyTimeoutMs = 100;
                 support::RecordingProgress progress(stop == Stop::Cancel ? 1 : -1);
-                const platform::Status changed = db::RewriteWithKey(cipher(), path, key, newKey, progress, options);
+                const platform::Status changed =
+                    db::RewriteWithKey(cipher(), path, key, newKey, progress, options);
                 ASSERT_FALSE(changed);
                 const QString told = changed.message();
                 const bool wal = QLatin1String(journal) == QLatin1String("wal");
-                const QString state = wal ? QStringLiteral("its rows are unchanged (it was taken out of WAL mode "
-                                                           "for the conversion and put back into it)")
-                                          : QStringLiteral("the file is unchanged");
+                const QString state =
+                    wal ? QStringLiteral("its rows are unchanged (it was taken out of WAL mode "
+                                         "for the conversion and put back into it)")
+                        : QStringLiteral("the file is unchanged");
                 if (stop == Stop::Cancel) {
                     EXPECT_EQ(told, QStringLiteral("The conversion of %1 to %2 was cancelled; %3.")
                                         .arg(path,
@@ -386,9 +402,10 @@ TEST(KeyChange, AFileAnotherProgramHoldsOrACancelLeavesEveryByte) {
                                                     : QStringLiteral("a file without a key"),
                                              state));
                 } else {
-                    EXPECT_TRUE(told.contains(QStringLiteral("; %1.\nIt cannot be converted while another program "
-                                                             "holds the file open")
-                                                  .arg(QStringLiteral("the file is unchanged"))))
+                    EXPECT_TRUE(
+                        told.contains(QStringLiteral("; %1.\nIt cannot be converted while another program "
+                                                     "holds the file open")
+                                          .arg(QStringLiteral("the file is unchanged"))))
                         << told.toStdString();
                 }
                 reading.reset();
