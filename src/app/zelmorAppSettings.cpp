@@ -229,10 +229,12 @@ void CzelmorApp::OnChangePassword() {
         // goes back. The file was not touched: a connection that still reads it stays as it is.
         const QString file = m_mainDb->m_fileName;
         const bool keyInUseOpens = ProbeKey(file, m_dbPass).isEmpty();
-        ShowMessage(
-            QStringLiteral("The database key was not changed!\nThe new key could not be saved: %1\n%2")
-                .arg(stored.message(),
-                     SettleKeyAfterRefusedChange(file, newKey, held, keyInUseOpens, false)));
+        ShowMessage(QStringLiteral("The database key was not changed!\n%1: %2\n%3")
+                        .arg(newKey.isEmpty()
+                                 ? QStringLiteral("The key kept for the database could not be removed")
+                                 : QStringLiteral("The new key could not be saved"),
+                             stored.message(),
+                             SettleKeyAfterRefusedChange(file, newKey, held, keyInUseOpens, false)));
         return;
     }
 
