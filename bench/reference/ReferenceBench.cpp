@@ -103,12 +103,12 @@ void BM_ImportRiversFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
-BENCHMARK(BM_ImportRiversFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_ImportRiversFile)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
 // Prints the usual table, then the import as a ratio of the ceiling: the median of the pairs' ratios.
 void report(const benchsupport::Results& results) {
     const benchsupport::PairFigures pairs =
-        benchsupport::pairFigures(results, "BM_ImportRiversFile/iterations:5/manual_time");
+        benchsupport::pairFigures(results, "BM_ImportRiversFile/iterations:7/manual_time");
     if (!pairs.has) return;
     const auto perSecond = [](double ms) { return double(kPoints) * 1000.0 / ms; };
     benchsupport::printFigure(
