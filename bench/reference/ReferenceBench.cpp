@@ -1,5 +1,6 @@
 // Importing a rivers file of a million points into an on-disk main database, end to end from the file's
-// bytes, against the bound-insert ceiling of the same rows into the same table measured in the same run.
+// bytes, against the bound-insert ceiling of the same rows into the same table, timed in pairs in the same
+// run (the figure is the median of the pairs' ratios).
 #include "db/Schema.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -57,59 +59,64 @@ void openFresh(CSqliteDB& db, const char* name) {
     if (schema::CheckSchema(db, schema::MainSchema(), message) != 1) std::exit(1);
 }
 
-void BM_BoundInsertCeiling(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        CSqliteDB db;
-        openFresh(db, "ceiling.db");
-        state.ResumeTiming();
-        Transaction tr(db);
-        Statement st(
-            db, QStringLiteral("INSERT INTO rivers (projection_id,interval_id,river_id,easting,northing) "
-                               "VALUES (?,?,?,?,?)"));
-        for (int i = 0; i < kPoints; ++i) {
-            const Point p = pointAt(i);
-            st.bindAll({std::int64_t(1), p.river, p.serial, p.easting * 100, p.northing * 100});
-            if (st.exec() != 0) state.SkipWithError("insert failed");
-        }
-        tr.commit();
+// The ceiling: the file's rows bound into the rivers table of a fresh database in one transaction.
+double ceilingOnce(benchmark::State& state) {
+    CSqliteDB db;
+    openFresh(db, "ceiling.db");
+    QElapsedTimer timer;
+    timer.start();
+    Transaction tr(db);
+    Statement st(db, QStringLiteral("INSERT INTO rivers (projection_id,interval_id,river_id,easting,northing) "
+                                    "VALUES (?,?,?,?,?)"));
+    for (int i = 0; i < kPoints; ++i) {
+        const Point p = pointAt(i);
+        st.bindAll({std::int64_t(1), p.river, p.serial, p.easting * 100, p.northing * 100});
+        if (st.exec() != 0) state.SkipWithError("insert failed");
     }
-    state.SetItemsProcessed(state.iterations() * kPoints);
+    if (tr.commit() != 0) state.SkipWithError("commit failed");
+    return benchsupport::millisecondsSince(timer);
 }
 
+// The import into a fresh database as the command runs it: the file's bytes, their line count for the
+// progress, then the import.
+double importOnce(benchmark::State& state) {
+    CSqliteDB db;
+    openFresh(db, "import.db");
+    QElapsedTimer timer;
+    timer.start();
+    QFile f(path("rivers.txt"));
+    if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read");
+    qsizetype lines = 0;
+    const QByteArray bytes = platform::readCountingLines(f, lines);
+    platform::NullProgress progress;
+    const reference::ImportResult result = reference::ImportRivers(db, bytes, 1, 100, progress);
+    const double ms = benchsupport::millisecondsSince(timer);
+    if (lines != kPoints || result.status != reference::ImportResult::Imported || result.count != kPoints)
+        state.SkipWithError("import failed");
+    return ms;
+}
+
+// The import timed in pairs with its ceiling, each on a fresh database file.
 void BM_ImportRiversFile(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        CSqliteDB db;
-        openFresh(db, "import.db");
-        state.ResumeTiming();
-        QFile f(path("rivers.txt"));
-        if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read");
-        // As the command does: the bytes, their line count for the progress, then the import.
-        qsizetype lines = 0;
-        const QByteArray bytes = platform::readCountingLines(f, lines);
-        platform::NullProgress progress;
-        const reference::ImportResult result = reference::ImportRivers(db, bytes, 1, 100, progress);
-        if (lines != kPoints || result.status != reference::ImportResult::Imported || result.count != kPoints)
-            state.SkipWithError("import failed");
-    }
+    benchsupport::measureInPairs(
+        state, [&state] { return ceilingOnce(state); }, [&state] { return importOnce(state); });
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
-BENCHMARK(BM_BoundInsertCeiling)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ImportRiversFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportRiversFile)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
-// Prints the usual table, then the import as a ratio of the ceiling.
+// Prints the usual table, then the import as a ratio of the ceiling: the median of the pairs' ratios.
 void report(const benchsupport::Results& results) {
-    const std::string measured = "BM_ImportRiversFile/iterations:1";
-    const std::string baseline = "BM_BoundInsertCeiling/iterations:1";
-    if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
-    const double ratio = results.rate(measured) / results.rate(baseline);
+    const benchsupport::PairFigures pairs =
+        benchsupport::pairFigures(results, "BM_ImportRiversFile/iterations:7/manual_time");
+    if (!pairs.has) return;
+    const auto perSecond = [](double ms) { return double(kPoints) * 1000.0 / ms; };
     benchsupport::printFigure(
-        "rivers_import", ratio, {">=", 0.50},
-        benchsupport::format("rivers import %12.0f points/s, bound insert %12.0f rows/s, ratio "
-                             "%.2f",
-                             results.rate(measured), results.rate(baseline), ratio));
+        "rivers_import", pairs.floorPerMeasured, {">=", 0.50},
+        benchsupport::format("rivers import %12.0f points/s, bound insert %12.0f rows/s (medians of %d "
+                             "pairs), ratio %.2f",
+                             perSecond(pairs.measuredMs), perSecond(pairs.floorMs), pairs.pairs,
+                             pairs.floorPerMeasured));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Cleaning, layout detection and the format check of a revision 2.1 file triple of 1,000,000 records
 // (about 80 MB), against a plain 64 KiB block copy of the same files and a plain line-by-line pass over
-// them, measured in the same run.
+// them, measured in the same run; detection and check are timed in pairs with the line pass (the figure is
+// the median of the pairs' ratios).
 #include "sps/CleanTextFile.h"
 #include "sps/SpsCheck.h"
 #include "sps/SpsLayout.h"
@@ -8,6 +9,7 @@
 #include "support/BenchSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -115,18 +117,25 @@ void BM_BlockCopy(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-void BM_LinePass(benchmark::State& state) {
-    for (auto _ : state) {
-        long long sum = 0;
-        for (const QString& f : g_files) {
-            sps::SpsLineReader reader(f);
-            reader.open();
-            std::string_view line;
-            while (reader.next(line))
-                sum += qint64(line.size());
-        }
-        benchmark::DoNotOptimize(sum);
+// The floor of the check: one plain line-by-line pass over the three files.
+double linePassOnce() {
+    QElapsedTimer timer;
+    timer.start();
+    long long sum = 0;
+    for (const QString& f : g_files) {
+        sps::SpsLineReader reader(f);
+        reader.open();
+        std::string_view line;
+        while (reader.next(line))
+            sum += qint64(line.size());
     }
+    benchmark::DoNotOptimize(sum);
+    return benchsupport::millisecondsSince(timer);
+}
+
+void BM_LinePass(benchmark::State& state) {
+    for (auto _ : state)
+        linePassOnce();
     state.SetBytesProcessed(state.iterations() * g_bytes);
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
@@ -161,16 +170,23 @@ void BM_CleanDirtyFiles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// The layout of each file detected, then the format check of the triple.
+double detectAndCheckOnce(benchmark::State& state) {
+    QElapsedTimer timer;
+    timer.start();
+    const char letters[] = {'R', 'S', 'X'};
+    for (int i = 0; i < 3; ++i)
+        if (sps::DetectSpsLayout(g_files[i], letters[i]).layout != sps::SPS_VERSION_REV21)
+            state.SkipWithError("layout not detected");
+    sps::CSpsCheck check;
+    if (!check.CheckFiles(g_files[0], g_files[1], g_files[2], sps::SPS_VERSION_REV21))
+        state.SkipWithError("check failed");
+    return benchsupport::millisecondsSince(timer);
+}
+
+// Detection and check timed in pairs with the line pass.
 void BM_DetectAndCheck(benchmark::State& state) {
-    for (auto _ : state) {
-        const char letters[] = {'R', 'S', 'X'};
-        for (int i = 0; i < 3; ++i)
-            if (sps::DetectSpsLayout(g_files[i], letters[i]).layout != sps::SPS_VERSION_REV21)
-                state.SkipWithError("layout not detected");
-        sps::CSpsCheck check;
-        if (!check.CheckFiles(g_files[0], g_files[1], g_files[2], sps::SPS_VERSION_REV21))
-            state.SkipWithError("check failed");
-    }
+    benchsupport::measureInPairs(state, linePassOnce, [&state] { return detectAndCheckOnce(state); });
     state.SetBytesProcessed(state.iterations() * g_bytes);
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
@@ -179,7 +195,7 @@ BENCHMARK(BM_BlockCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LinePass)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CleanCleanFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CleanDirtyFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DetectAndCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DetectAndCheck)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 // Prints the usual table, then MB/s, records/s and the ratios against the baselines.
 void report(const benchsupport::Results& results) {
@@ -192,19 +208,22 @@ void report(const benchsupport::Results& results) {
                     double(kRecords) / seconds);
     }
     const double copy = results.time("BM_BlockCopy/iterations:5") / 1000.0;
-    const double lines = results.time("BM_LinePass/iterations:5") / 1000.0;
     const double clean = results.time("BM_CleanCleanFiles/iterations:5") / 1000.0;
     const double dirty = results.time("BM_CleanDirtyFiles/iterations:5") / 1000.0;
-    const double check = results.time("BM_DetectAndCheck/iterations:5") / 1000.0;
     benchsupport::printFigure(
         "clean_clean_files", copy / clean, {">=", 0.5},
         benchsupport::format("cleaning clean files: %.2f of the block copy's speed", copy / clean));
     benchsupport::printFigure(
         "clean_dirty_files", copy / dirty, {">=", 0.5},
         benchsupport::format("cleaning dirty files: %.2f of the block copy's speed", copy / dirty));
-    benchsupport::printFigure(
-        "detect_and_check", check / lines, {"<=", 8},
-        benchsupport::format("detect + check: %.2fx the line pass's time", check / lines));
+    const benchsupport::PairFigures check =
+        benchsupport::pairFigures(results, "BM_DetectAndCheck/iterations:9/manual_time");
+    if (check.has)
+        benchsupport::printFigure(
+            "detect_and_check", check.measuredPerFloor, {"<=", 8},
+            benchsupport::format("detect + check %.1f ms vs line pass %.1f ms (medians of %d pairs): "
+                                 "%.2fx the line pass's time",
+                                 check.measuredMs, check.floorMs, check.pairs, check.measuredPerFloor));
 }
 
 } // namespace

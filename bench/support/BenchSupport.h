@@ -6,12 +6,15 @@
 #include "platform/QtUi.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QString>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <clocale>
 #include <cmath>
 #include <cstdarg>
@@ -253,6 +256,82 @@ inline void printRatio(const char* name, const char* what, double measured, cons
                 format("%s %.1f ms vs %s %.1f ms: ratio %.2f", what, measured, against, baseline,
                        measured / baseline));
 }
+// The median of values: the middle one, the upper of the two middle ones for an even count; 0 for none.
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The milliseconds since timer started.
+inline double millisecondsSince(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Times a path in pairs with its floor. floor() and measured() each run their own untimed set-up and
+// return the milliseconds of their timed part. One pair runs untimed first (files, caches and code warmed
+// as the program finds them); then each iteration of state runs both back to back, in turn first, so that
+// both halves of a pair see the same machine: on a shared host the speed drifts from one second to the
+// next, and a busy disk or a neighbour's build slows a stretch of a run, not a kind of work. Each pair
+// gives its own ratio, and the figures are medians over the pairs, so a stretch that slowed one half of a
+// pair moves one ratio, never the figure. The iteration's time is measured()'s (register the benchmark
+// with UseManualTime()); the counters measured_ms, floor_ms, measured_per_floor and floor_per_measured
+// are the medians (read them with pairFigures()). An odd number of iterations keeps the two ratios'
+// medians from the same pair.
+template <typename Floor, typename Measured>
+void measureInPairs(benchmark::State& state, Floor&& floor, Measured&& measured) {
+    floor();
+    measured();
+    std::vector<double> measuredMs, floorMs, measuredPerFloor, floorPerMeasured;
+    bool floorFirst = true;
+    for (auto _ : state) {
+        double floorTime = 0;
+        double measuredTime = 0;
+        if (floorFirst) {
+            floorTime = floor();
+            measuredTime = measured();
+        } else {
+            measuredTime = measured();
+            floorTime = floor();
+        }
+        floorFirst = !floorFirst;
+        state.SetIterationTime(measuredTime / 1000.0);
+        measuredMs.push_back(measuredTime);
+        floorMs.push_back(floorTime);
+        if (floorTime > 0 && measuredTime > 0) {
+            measuredPerFloor.push_back(measuredTime / floorTime);
+            floorPerMeasured.push_back(floorTime / measuredTime);
+        }
+    }
+    state.counters["measured_ms"] = median(measuredMs);
+    state.counters["floor_ms"] = median(floorMs);
+    state.counters["measured_per_floor"] = median(measuredPerFloor);
+    state.counters["floor_per_measured"] = median(floorPerMeasured);
+    state.counters["pairs"] = double(measuredMs.size());
+}
+
+// The medians of a run measured by measureInPairs; has is false when the run is missing or gave no pair.
+struct PairFigures {
+    bool has = false;
+    int pairs = 0;
+    double measuredMs = 0;
+    double floorMs = 0;
+    double measuredPerFloor = 0;
+    double floorPerMeasured = 0;
+};
+inline PairFigures pairFigures(const Results& results, const std::string& run) {
+    PairFigures figures;
+    if (!results.hasTime(run)) return figures;
+    figures.pairs = int(results.counter(run, "pairs"));
+    figures.measuredMs = results.counter(run, "measured_ms");
+    figures.floorMs = results.counter(run, "floor_ms");
+    figures.measuredPerFloor = results.counter(run, "measured_per_floor");
+    figures.floorPerMeasured = results.counter(run, "floor_per_measured");
+    figures.has = figures.pairs > 0 && figures.measuredPerFloor > 0 && figures.floorPerMeasured > 0;
+    return figures;
+}
+
 inline unsigned cores() {
     return std::thread::hardware_concurrency();
 }

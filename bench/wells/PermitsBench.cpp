@@ -1,5 +1,6 @@
 // Opening the permits table on 10,000 permits with 50 outline points each on disk: the time until the full
-// list with every area stands, against one bare scan of permits_coords and permits in the same run.
+// list with every area stands, against one bare scan of permits_coords and permits timed in pairs with it
+// in the same run (the figure is the median of the pairs' ratios).
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ProgressWnd.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -67,52 +69,58 @@ void buildDatabase() {
     }
 }
 
-void BM_BareScan(benchmark::State& state) {
+// The floor: one bare scan of permits_coords and permits, every row stepped and three columns read.
+double bareScanOnce() {
     CSqliteDB& db = *g_app->m_mainDb;
     const db::SqliteApi* api = db.Api();
-    for (auto _ : state) {
-        double sum = 0;
-        for (const QString& sql : {QStringLiteral("SELECT permit_id,easting,northing FROM permits_coords"),
-                                   QStringLiteral("SELECT rowid,* FROM permits")}) {
-            sqlite3_stmt* stmt = nullptr;
-            api->prepare16_v2(db.m_db, sql.utf16(), -1, &stmt, nullptr);
-            while (api->step(stmt) == db::SQLITE_ROW)
-                for (int c = 0; c < 3; ++c)
-                    sum += api->column_double(stmt, c);
-            api->finalize(stmt);
-        }
-        benchmark::DoNotOptimize(sum);
+    QElapsedTimer timer;
+    timer.start();
+    double sum = 0;
+    for (const QString& sql : {QStringLiteral("SELECT permit_id,easting,northing FROM permits_coords"),
+                               QStringLiteral("SELECT rowid,* FROM permits")}) {
+        sqlite3_stmt* stmt = nullptr;
+        api->prepare16_v2(db.m_db, sql.utf16(), -1, &stmt, nullptr);
+        while (api->step(stmt) == db::SQLITE_ROW)
+            for (int c = 0; c < 3; ++c)
+                sum += api->column_double(stmt, c);
+        api->finalize(stmt);
     }
-    state.SetItemsProcessed(state.iterations() * kPermits);
+    benchmark::DoNotOptimize(sum);
+    return benchsupport::millisecondsSince(timer);
 }
 
+// The window opened as its command opens it, until its full list with every area stands; closing the
+// window is not part of opening it.
+double openPermitsTableOnce(benchmark::State& state) {
+    QElapsedTimer timer;
+    timer.start();
+    auto window = std::make_unique<CTablePermits>(*g_app);
+    window->OnInitDialog();
+    if (window->list()->GetItemCount() != kPermits) state.SkipWithError("not every permit listed");
+    benchmark::DoNotOptimize(window->list()->GetCellText(0, 4));
+    const double ms = benchsupport::millisecondsSince(timer);
+    window.reset();
+    return ms;
+}
+
+// The opening timed in pairs with the bare scan.
 void BM_OpenPermitsTable(benchmark::State& state) {
-    for (auto _ : state) {
-        auto window = std::make_unique<CTablePermits>(*g_app);
-        window->OnInitDialog();
-        if (window->list()->GetItemCount() != kPermits) state.SkipWithError("not every permit listed");
-        benchmark::DoNotOptimize(window->list()->GetCellText(0, 4));
-        // Closing the window is not part of opening it.
-        state.PauseTiming();
-        window.reset();
-        state.ResumeTiming();
-    }
+    benchsupport::measureInPairs(state, bareScanOnce, [&state] { return openPermitsTableOnce(state); });
     state.SetItemsProcessed(state.iterations() * kPermits);
 }
 
-BENCHMARK(BM_BareScan)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OpenPermitsTable)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenPermitsTable)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
-// The lines printed after the table.
+// The lines printed after the table: the median of the pairs' ratios.
 void report(const benchsupport::Results& results) {
-    const std::string open = "BM_OpenPermitsTable/iterations:5", bare = "BM_BareScan/iterations:5";
-    if (!results.hasTime(open) || !results.hasTime(bare) || results.time(open) <= 0) return;
-    const double ratio = results.time(bare) / results.time(open);
+    const benchsupport::PairFigures pairs =
+        benchsupport::pairFigures(results, "BM_OpenPermitsTable/iterations:9/manual_time");
+    if (!pairs.has) return;
     benchsupport::printFigure(
-        "open_permits_table", ratio, {">=", 0.50},
+        "open_permits_table", pairs.floorPerMeasured, {">=", 0.50},
         benchsupport::format("opening the permits table %.1f ms vs bare scan of permits_coords "
-                             "and permits %.1f ms: ratio %.2f",
-                             results.time(open), results.time(bare), ratio));
+                             "and permits %.1f ms (medians of %d pairs): ratio %.2f",
+                             pairs.measuredMs, pairs.floorMs, pairs.pairs, pairs.floorPerMeasured));
 }
 
 } // namespace
