@@ -22,10 +22,7 @@ QString runClosingHead(const RunTally& tally, const RunWords& words) {
                     .arg(words.unit, tally.stopped, words.doneVerb);
     const int notReached = tally.picked - tally.reached;
     if (notReached > 0)
-        text += QStringLiteral("\nThe other %1 %2 not reached (not %3).")
-                    .arg(countOf(notReached, words), notReached == 1 ? QStringLiteral("was")
-                                                                    : QStringLiteral("were"),
-                         words.doneVerb);
+        text += QStringLiteral("\nNot reached (not %1): %2.").arg(words.doneVerb, countOf(notReached, words));
     return text;
 }
 

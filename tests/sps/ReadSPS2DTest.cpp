@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include <functional>
 #include <tuple>
 
 using sps::SpsImport2D;
@@ -198,6 +199,56 @@ TEST(SpsTriple, CompanionExtensions) {
         const QString s = sps::SwapSpsExtensionLetter(QString::fromLatin1(c.r), 'R', 'S');
         EXPECT_EQ(s, QString::fromLatin1(c.s));
         EXPECT_EQ(sps::SwapSpsExtensionLetter(s, 'S', 'X'), QString::fromLatin1(c.x));
+    }
+}
+
+TEST(ImportFailures, ACancelIsSaidAsACancelWithHowFarTheRunGotNeverAsAFailure) {
+    struct Case {
+        const char* name;
+        std::function<void(sps::ImportFailures&)> run;
+        const char* text;
+        bool quiet;
+    };
+    const QString why = QStringLiteral("why");
+    const Case cases[] = {
+        {"stopped inside the second of three",
+         [](sps::ImportFailures& f) {
+             f.loaded();
+             f.stoppedByCancel(QStringLiteral("K2"));
+         },
+         "Cancelled!\n\n1 of 3 lines imported before the Cancel.\nThe Cancel stopped line K2: it is as it was "
+         "before (not imported).\nNot reached (not imported): 1 line.",
+         false},
+        {"between the first and the second",
+         [](sps::ImportFailures& f) {
+             f.loaded();
+             f.cancelled();
+         },
+         "Cancelled!\n\n1 of 3 lines imported before the Cancel.\nNot reached (not imported): 2 lines.", false},
+        {"after the last", [](sps::ImportFailures& f) {
+             for (int i = 0; i < 3; ++i)
+                 f.loaded();
+             f.cancelled();
+         },
+         "Completed!", true},
+        {"a failure before the Cancel keeps its own words",
+         [&why](sps::ImportFailures& f) {
+             f.failed(QStringLiteral("F1"), why);
+             f.skipped();
+             f.stoppedByCancel(QStringLiteral("K3"));
+         },
+         "Cancelled!\n\n0 of 3 lines imported before the Cancel.\nThe Cancel stopped line K3: it is as it was "
+         "before (not imported).\n\n1 of 1 lines failed (not imported): F1\nReason for line F1: why",
+         false},
+    };
+    for (const Case& c : cases) {
+        sps::ImportFailures failures;
+        failures.setPicked(3);
+        c.run(failures);
+        EXPECT_EQ(failures.closingMessage(QStringLiteral("line"), QStringLiteral("lines")),
+                  QString::fromLatin1(c.text))
+            << c.name;
+        EXPECT_EQ(failures.empty(), c.quiet) << c.name;
     }
 }
 
@@ -751,17 +802,74 @@ TEST_P(ReadSps2D, AStatisticsFailureLeavesNoLineBehind) {
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM lines")), QStringLiteral("0"));
 }
 
-TEST_P(ReadSps2D, CancelBeforeTheSecondRowStillCompletes) {
+TEST_P(ReadSps2D, ACancelBeforeTheSecondRowKeepsTheFirstAndIsSaid) {
     copyTriple(QStringLiteral("C1.R"), QStringLiteral("C1.S"), QStringLiteral("C1.X"));
     copyTriple(QStringLiteral("C2.R"), QStringLiteral("C2.S"), QStringLiteral("C2.X"));
     auto dlg = dialog(true);
     pickFiles(*dlg, {QStringLiteral("C1.R"), QStringLiteral("C2.R")});
     m_ui.cancelProgressAtStep(2);
-    process(*dlg);
+    m_ui.expectMessage(QStringLiteral(
+        "Cancelled!\n\n1 of 2 lines imported before the Cancel.\nNot reached (not imported): 1 line."));
+    dlg->InsertSpsFiles();
+    m_ui.verify();
     EXPECT_EQ(query(QStringLiteral("SELECT line FROM alines")), QStringLiteral("C1"));
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("OK"));
     EXPECT_TRUE(cell(*dlg, 1, SpsImport2D::COL_STATUS).isEmpty());
     EXPECT_FALSE(dlg->processButton()->isEnabled());
+}
+
+TEST_P(ReadSps2D, ACancelWhileTheSecondLineLoadsIsSaidAsACancelAndLeavesThatLineAsItWas) {
+    // K2 is stored with the hand-made triple's rows; its new receiver file is long enough for a Cancel to
+    // fall inside its load.
+    copyTriple(QStringLiteral("K2.R"), QStringLiteral("K2.S"), QStringLiteral("K2.X"));
+    {
+        auto first = dialog(false);
+        pickFiles(*first, {QStringLiteral("K2.R")});
+        process(*first);
+    }
+    const QString alineId = query(QStringLiteral("SELECT rowid FROM alines WHERE line='K2'"));
+    const QString stored = QStringLiteral("SELECT * FROM alines WHERE line='K2'");
+    const QString alinesBefore = query(stored);
+    const QString spsRows = QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=%1),"
+                                           "(SELECT count(*) FROM sources WHERE id=%1),"
+                                           "(SELECT count(*) FROM relations WHERE id=%1)")
+                                .arg(alineId);
+    m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
+    const QString rowsBefore = dump(*m_app->m_sps2DDb, spsRows);
+    ASSERT_EQ(rowsBefore, QStringLiteral("12|4|4"));
+    copyTriple(QStringLiteral("K1.R"), QStringLiteral("K1.S"), QStringLiteral("K1.X"));
+    copyTriple(QStringLiteral("K3.R"), QStringLiteral("K3.S"), QStringLiteral("K3.X"));
+    writeAll(in(QStringLiteral("K2.R")), rev21ReceiversWithMore(1200));
+
+    // Through the processed-lines window's command, as a person runs it.
+    app::Windows::provide<app::SpsImport2DFields>(sps::RunReadSPS2D);
+    CTableLines window(*m_app);
+    window.OnInitDialog();
+    m_ui.onModal<CReadSPS2D>([this](CReadSPS2D& dlg) {
+        chooseHungaryEovMol(dlg);
+        pickFiles(dlg, {QStringLiteral("K1.R"), QStringLiteral("K2.R"), QStringLiteral("K3.R")});
+        EXPECT_EQ(cell(dlg, 1, SpsImport2D::COL_LINE), QStringLiteral("K2"));
+        EXPECT_EQ(cell(dlg, 1, SpsImport2D::COL_SPS_ACTION), QStringLiteral("replace"));
+        // The run's own bar and K1's load go on; K2's load is cancelled at its first step.
+        m_ui.cancelProgressAtStep(-1).cancelProgressAtStep(-1).cancelProgressAtStep(1);
+        m_ui.expectMessage(QStringLiteral(
+            "Cancelled!\n\n1 of 3 lines imported before the Cancel.\n"
+            "The Cancel stopped line K2: it is as it was before (not imported).\n"
+            "Not reached (not imported): 1 line."));
+        dlg.InsertSpsFiles();
+        m_ui.verify();
+        EXPECT_FALSE(m_ui.messageTexts().back().contains(QStringLiteral("failed")));
+        EXPECT_EQ(cell(dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("OK"));
+        EXPECT_EQ(cell(dlg, 1, SpsImport2D::COL_STATUS), QStringLiteral("cancelled"));
+        EXPECT_TRUE(cell(dlg, 2, SpsImport2D::COL_STATUS).isEmpty());
+        return platform::IDOK;
+    });
+    EXPECT_TRUE(window.runCommand(CTableLines::ID_SPS_INSERT));
+    // K1 came in; K2 keeps its row, figures and SPS rows; K3 was never reached.
+    EXPECT_EQ(query(QStringLiteral("SELECT line FROM alines ORDER BY line")), QStringLiteral("K1\nK2"));
+    EXPECT_EQ(query(stored), alinesBefore);
+    m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
+    EXPECT_EQ(dump(*m_app->m_sps2DDb, spsRows), rowsBefore);
 }
 
 TEST_P(ReadSps2D, ARunAcrossBlockFilesLoadsEveryLine) {
