@@ -26,4 +26,8 @@ QString runClosingHead(const RunTally& tally, const RunWords& words) {
     return text;
 }
 
+QString wholeRunCancelled(const RunWords& words) {
+    return QStringLiteral("Cancelled!\n\nNo %1 %2: the database is as it was before.").arg(words.units, words.doneVerb);
+}
+
 } // namespace platform

@@ -34,4 +34,7 @@ bool stoppedShort(const RunTally& tally);
 // and how many were not reached. An item a Cancel stopped is never called failed.
 QString runClosingHead(const RunTally& tally, const RunWords& words);
 
+// The box that closes a run kept whole or not at all, after a Cancel: none of its items were kept.
+QString wholeRunCancelled(const RunWords& words);
+
 } // namespace platform
