@@ -592,8 +592,11 @@ TEST_P(TableLinesEdit, YearFileCancelKeepsTheRowsBefore) {
     window->runCommand(CTableLines::ID_EDIT_UPDATEYEARFROMTEXTFILE);
     EXPECT_EQ(q(QStringLiteral("SELECT group_concat(year) FROM lines WHERE rowid IN (1,3,4,5)")),
               QStringLiteral("2001,2003,2017,2020"));
-    EXPECT_TRUE(
-        reportText(QStringLiteral("insert year_")).endsWith(QStringLiteral("2 lines from 4 are updated")));
+    // The report names the Cancel and the rows it left unread.
+    const QString report = reportText(QStringLiteral("insert year_"));
+    EXPECT_TRUE(report.endsWith(QStringLiteral("\nCancelled!\n\n2 of 4 rows read before the Cancel.\n"
+                                               "Not reached (not read): 2 rows.\n\n2 lines from 4 are updated")))
+        << report.toStdString();
 }
 
 TEST_P(TableLinesEdit, LinkTakesOnlyTheOneAcquiredLineOfTheName) {
