@@ -172,6 +172,25 @@ protected:
         return dlg.list()->GetCellText(row, column);
     }
     static bool ticked(const CReadSPS2D& dlg, int row) { return dlg.list()->GetCheck(row); }
+    // The hand-made triple imported alone under the line's name; its acquired line's id (a new line takes
+    // the id above every other).
+    QString importAlone(const QString& line, bool spsOnly) {
+        copyTriple(line + QStringLiteral(".R"), line + QStringLiteral(".S"), line + QStringLiteral(".X"));
+        {
+            auto first = dialog(spsOnly);
+            pickFiles(*first, {line + QStringLiteral(".R")});
+            process(*first);
+        }
+        return query(QStringLiteral("SELECT max(rowid) FROM alines"));
+    }
+    // The receivers, sources and relations of an acquired line in its SPS file.
+    QString spsCounts(const QString& alineId) {
+        m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
+        return dump(*m_app->m_sps2DDb, QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=%1),"
+                                                      "(SELECT count(*) FROM sources WHERE id=%1),"
+                                                      "(SELECT count(*) FROM relations WHERE id=%1)")
+                                           .arg(alineId));
+    }
     void process(CReadSPS2D& dlg) {
         m_ui.expectMessage(QStringLiteral("Completed!"));
         dlg.InsertSpsFiles();
@@ -748,20 +767,9 @@ TEST_P(ReadSps2D, EngineFailuresKeepWhatExisted) {
 }
 
 TEST_P(ReadSps2D, ALineWhoseSpsFileAnotherProgramHoldsFailsAndTheClosingBoxNamesIt) {
-    copyTriple(QStringLiteral("H1.R"), QStringLiteral("H1.S"), QStringLiteral("H1.X"));
-    {
-        auto first = dialog(true);
-        pickFiles(*first, {QStringLiteral("H1.R")});
-        process(*first);
-    }
-    const QString alineId = query(QStringLiteral("SELECT rowid FROM alines WHERE line='H1'"));
-    m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
+    const QString alineId = importAlone(QStringLiteral("H1"), true);
+    const QString rowsBefore = spsCounts(alineId);
     const QString spsFile = m_app->m_sps2DDb->m_fileName;
-    const QString spsRows = QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=%1),"
-                                           "(SELECT count(*) FROM sources WHERE id=%1),"
-                                           "(SELECT count(*) FROM relations WHERE id=%1)")
-                                .arg(alineId);
-    const QString rowsBefore = dump(*m_app->m_sps2DDb, spsRows);
     EXPECT_EQ(rowsBefore, QStringLiteral("12|4|4"));
 
     auto dlg = dialog(true);
@@ -784,8 +792,7 @@ TEST_P(ReadSps2D, ALineWhoseSpsFileAnotherProgramHoldsFailsAndTheClosingBoxNames
     EXPECT_FALSE(dlg->processButton()->isEnabled());
     // The line keeps its row and its SPS rows.
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM alines WHERE line='H1'")), QStringLiteral("1"));
-    m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
-    EXPECT_EQ(dump(*m_app->m_sps2DDb, spsRows), rowsBefore);
+    EXPECT_EQ(spsCounts(alineId), rowsBefore);
 }
 
 TEST_P(ReadSps2D, AStatisticsFailureLeavesNoLineBehind) {
@@ -821,22 +828,10 @@ TEST_P(ReadSps2D, ACancelBeforeTheSecondRowKeepsTheFirstAndIsSaid) {
 TEST_P(ReadSps2D, ACancelWhileTheSecondLineLoadsIsSaidAsACancelAndLeavesThatLineAsItWas) {
     // K2 is stored with the hand-made triple's rows; its new receiver file is long enough for a Cancel to
     // fall inside its load.
-    copyTriple(QStringLiteral("K2.R"), QStringLiteral("K2.S"), QStringLiteral("K2.X"));
-    {
-        auto first = dialog(false);
-        pickFiles(*first, {QStringLiteral("K2.R")});
-        process(*first);
-    }
-    const QString alineId = query(QStringLiteral("SELECT rowid FROM alines WHERE line='K2'"));
+    const QString alineId = importAlone(QStringLiteral("K2"), false);
     const QString stored = QStringLiteral("SELECT * FROM alines WHERE line='K2'");
     const QString alinesBefore = query(stored);
-    const QString spsRows = QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=%1),"
-                                           "(SELECT count(*) FROM sources WHERE id=%1),"
-                                           "(SELECT count(*) FROM relations WHERE id=%1)")
-                                .arg(alineId);
-    m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
-    const QString rowsBefore = dump(*m_app->m_sps2DDb, spsRows);
-    ASSERT_EQ(rowsBefore, QStringLiteral("12|4|4"));
+    ASSERT_EQ(spsCounts(alineId), QStringLiteral("12|4|4"));
     copyTriple(QStringLiteral("K1.R"), QStringLiteral("K1.S"), QStringLiteral("K1.X"));
     copyTriple(QStringLiteral("K3.R"), QStringLiteral("K3.S"), QStringLiteral("K3.X"));
     writeAll(in(QStringLiteral("K2.R")), rev21ReceiversWithMore(1200));
@@ -868,8 +863,7 @@ TEST_P(ReadSps2D, ACancelWhileTheSecondLineLoadsIsSaidAsACancelAndLeavesThatLine
     // K1 came in; K2 keeps its row, figures and SPS rows; K3 was never reached.
     EXPECT_EQ(query(QStringLiteral("SELECT line FROM alines ORDER BY line")), QStringLiteral("K1\nK2"));
     EXPECT_EQ(query(stored), alinesBefore);
-    m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
-    EXPECT_EQ(dump(*m_app->m_sps2DDb, spsRows), rowsBefore);
+    EXPECT_EQ(spsCounts(alineId), QStringLiteral("12|4|4"));
 }
 
 TEST_P(ReadSps2D, ARunAcrossBlockFilesLoadsEveryLine) {
@@ -889,16 +883,8 @@ TEST_P(ReadSps2D, ARunAcrossBlockFilesLoadsEveryLine) {
         QStringLiteral("1000|B1|12\n1001|B2|12\n1002|B3|12"));
     EXPECT_EQ(query(QStringLiteral("SELECT line,aline_id FROM lines ORDER BY aline_id")),
               QStringLiteral("B1|1000\nB2|1001\nB3|1002"));
-    for (const char* id : {"1000", "1001", "1002"}) {
-        m_app->TrySwitchSps2DDatabase(QString::fromLatin1(id), db::SpsOpening::Create);
-        EXPECT_EQ(
-            dump(*m_app->m_sps2DDb, QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=%1),"
-                                                   "(SELECT count(*) FROM sources WHERE id=%1),"
-                                                   "(SELECT count(*) FROM relations WHERE id=%1)")
-                                        .arg(QString::fromLatin1(id))),
-            QStringLiteral("12|4|4"))
-            << id;
-    }
+    for (const char* id : {"1000", "1001", "1002"})
+        EXPECT_EQ(spsCounts(QString::fromLatin1(id)), QStringLiteral("12|4|4")) << id;
     if (m_app->m_separated) {
         EXPECT_TRUE(
             QFileInfo::exists(QDir(m_app->m_dbDirectory).filePath(QStringLiteral("2DSPS_00001_01000.db"))));
