@@ -174,8 +174,8 @@ void CTableLines::OnUpdateYearFromTextFile() {
     const platform::RunTally tally{rows, updated->reached, updated->reached, updated->cancelled, QString()};
     if (platform::stoppedShort(tally))
         report->write(QStringLiteral("\n") +
-                      platform::runClosingHead(tally, {QStringLiteral("row"), QStringLiteral("rows"),
-                                                       QStringLiteral("read")}) +
+                      platform::runClosingHead(
+                          tally, {QStringLiteral("row"), QStringLiteral("rows"), QStringLiteral("read")}) +
                       QLatin1Char('\n'));
     report->write(QStringLiteral("\n%1 lines from %2 are updated").arg(updated->updated).arg(years.rowCount));
     // The years are stored whatever became of the report; a report not written whole is not shown.

@@ -235,8 +235,8 @@ void CDatabaseInfo::OnIntegrityCheck() {
     QString text;
     // A Cancel that left files unchecked heads the box, with how far the check got.
     if (platform::stoppedShort(tally)) {
-        text = platform::runClosingHead(
-            tally, {QStringLiteral("database file"), QStringLiteral("database files"), QStringLiteral("checked")});
+        text = platform::runClosingHead(tally, {QStringLiteral("database file"),
+                                                QStringLiteral("database files"), QStringLiteral("checked")});
         if (errors > 0) text += QStringLiteral("\n\n") + errorText;
     } else {
         text = errors > 0 ? errorText : QStringLiteral("Integrity check is OK for all database files");

@@ -92,8 +92,8 @@ QString failureMessage(int committed) {
 QString cancelledMessage(int committed, std::size_t lines, int reached, const QString& done) {
     const platform::RunTally tally{int(lines), committed, reached, true, QString()};
     if (!platform::stoppedShort(tally)) return done;
-    return platform::runClosingHead(tally,
-                                    {QStringLiteral("line"), QStringLiteral("lines"), QStringLiteral("updated")});
+    return platform::runClosingHead(
+        tally, {QStringLiteral("line"), QStringLiteral("lines"), QStringLiteral("updated")});
 }
 
 // The closing text with the lines left out listed under it.

@@ -27,7 +27,8 @@ QString runClosingHead(const RunTally& tally, const RunWords& words) {
 }
 
 QString wholeRunCancelled(const RunWords& words) {
-    return QStringLiteral("Cancelled!\n\nNo %1 %2: the database is as it was before.").arg(words.units, words.doneVerb);
+    return QStringLiteral("Cancelled!\n\nNo %1 %2: the database is as it was before.")
+        .arg(words.units, words.doneVerb);
 }
 
 } // namespace platform

@@ -268,12 +268,12 @@ void CTableWells::OnReadFiveColumns() {
         ui().messageBox(
             QStringLiteral("Number of columns is %1 instead of 5.").arg(imported.wrongFieldCount));
     // The wells inserted before a Cancel stay; the box names the Cancel and the wells it left unread.
-    const platform::RunTally tally{imported.wells, imported.inserted, imported.wells - imported.wellsNotReached,
-                                   imported.cancelled, QString()};
+    const platform::RunTally tally{imported.wells, imported.inserted,
+                                   imported.wells - imported.wellsNotReached, imported.cancelled, QString()};
     QString summary =
         platform::stoppedShort(tally)
-            ? platform::runClosingHead(tally, {QStringLiteral("well"), QStringLiteral("wells"),
-                                               QStringLiteral("inserted")})
+            ? platform::runClosingHead(
+                  tally, {QStringLiteral("well"), QStringLiteral("wells"), QStringLiteral("inserted")})
             : QStringLiteral("%1 wells are inserted into database from %2 wells in the text file.")
                   .arg(imported.inserted)
                   .arg(imported.wells);

@@ -190,10 +190,10 @@ TEST_P(TableSPS2DFilesTest, ACancelWhileTheSecondLineLoadsIsSaidAsACancelAndLeav
     spstest::writeAll(path("PL-1", "R"), spstest::rev21ReceiversWithMore(1200));
     const QString stored = QStringLiteral("SELECT * FROM alines WHERE rowid=1");
     const QString alineBefore = query(stored);
-    const QString spsRows =
-        QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=1),(SELECT count(*) FROM sources "
-                       "WHERE id=1),(SELECT count(*) FROM relations WHERE id=1),(SELECT count(*) FROM headers "
-                       "WHERE id=1)");
+    const QString spsRows = QStringLiteral(
+        "SELECT (SELECT count(*) FROM receivers WHERE id=1),(SELECT count(*) FROM sources "
+        "WHERE id=1),(SELECT count(*) FROM relations WHERE id=1),(SELECT count(*) FROM headers "
+        "WHERE id=1)");
     ASSERT_EQ(spsQuery(QStringLiteral("1"), spsRows), QStringLiteral("1|1|1|1"));
     m_ui.onModal<CReadSPS2D>([&](CReadSPS2D& dlg) {
         dlg.m_countryId = QStringLiteral("1");
@@ -206,9 +206,10 @@ TEST_P(TableSPS2DFilesTest, ACancelWhileTheSecondLineLoadsIsSaidAsACancelAndLeav
         EXPECT_EQ(dlg.list()->GetCellText(1, sps::SpsImport2D::COL_SPS_ACTION), QStringLiteral("replace"));
         // The run's own bar and A1's load go on; PL-1's load is cancelled at its first step.
         m_ui.cancelProgressAtStep(-1).cancelProgressAtStep(-1).cancelProgressAtStep(1);
-        m_ui.expectMessage(QStringLiteral("Cancelled!\n\n1 of 3 lines imported before the Cancel.\n"
-                                          "The Cancel stopped line PL-1: it is as it was before (not imported).\n"
-                                          "Not reached (not imported): 1 line."));
+        m_ui.expectMessage(
+            QStringLiteral("Cancelled!\n\n1 of 3 lines imported before the Cancel.\n"
+                           "The Cancel stopped line PL-1: it is as it was before (not imported).\n"
+                           "Not reached (not imported): 1 line."));
         dlg.InsertSpsFiles();
         m_ui.verify();
         EXPECT_FALSE(m_ui.messageTexts().back().contains(QStringLiteral("failed")));

@@ -594,8 +594,9 @@ TEST_P(TableLinesEdit, YearFileCancelKeepsTheRowsBefore) {
               QStringLiteral("2001,2003,2017,2020"));
     // The report names the Cancel and the rows it left unread.
     const QString report = reportText(QStringLiteral("insert year_"));
-    EXPECT_TRUE(report.endsWith(QStringLiteral("\nCancelled!\n\n2 of 4 rows read before the Cancel.\n"
-                                               "Not reached (not read): 2 rows.\n\n2 lines from 4 are updated")))
+    EXPECT_TRUE(
+        report.endsWith(QStringLiteral("\nCancelled!\n\n2 of 4 rows read before the Cancel.\n"
+                                       "Not reached (not read): 2 rows.\n\n2 lines from 4 are updated")))
         << report.toStdString();
 }
 

@@ -235,7 +235,8 @@ TEST(ImportFailures, ACancelIsSaidAsACancelWithHowFarTheRunGotNeverAsAFailure) {
              f.loaded();
              f.stoppedByCancel(QStringLiteral("K2"));
          },
-         "Cancelled!\n\n1 of 3 lines imported before the Cancel.\nThe Cancel stopped line K2: it is as it was "
+         "Cancelled!\n\n1 of 3 lines imported before the Cancel.\nThe Cancel stopped line K2: it is as it "
+         "was "
          "before (not imported).\nNot reached (not imported): 1 line.",
          false},
         {"between the first and the second",
@@ -243,8 +244,10 @@ TEST(ImportFailures, ACancelIsSaidAsACancelWithHowFarTheRunGotNeverAsAFailure) {
              f.loaded();
              f.cancelled();
          },
-         "Cancelled!\n\n1 of 3 lines imported before the Cancel.\nNot reached (not imported): 2 lines.", false},
-        {"after the last", [](sps::ImportFailures& f) {
+         "Cancelled!\n\n1 of 3 lines imported before the Cancel.\nNot reached (not imported): 2 lines.",
+         false},
+        {"after the last",
+         [](sps::ImportFailures& f) {
              for (int i = 0; i < 3; ++i)
                  f.loaded();
              f.cancelled();
@@ -256,7 +259,8 @@ TEST(ImportFailures, ACancelIsSaidAsACancelWithHowFarTheRunGotNeverAsAFailure) {
              f.skipped();
              f.stoppedByCancel(QStringLiteral("K3"));
          },
-         "Cancelled!\n\n0 of 3 lines imported before the Cancel.\nThe Cancel stopped line K3: it is as it was "
+         "Cancelled!\n\n0 of 3 lines imported before the Cancel.\nThe Cancel stopped line K3: it is as it "
+         "was "
          "before (not imported).\n\n1 of 1 lines failed (not imported): F1\nReason for line F1: why",
          false},
     };
@@ -847,10 +851,10 @@ TEST_P(ReadSps2D, ACancelWhileTheSecondLineLoadsIsSaidAsACancelAndLeavesThatLine
         EXPECT_EQ(cell(dlg, 1, SpsImport2D::COL_SPS_ACTION), QStringLiteral("replace"));
         // The run's own bar and K1's load go on; K2's load is cancelled at its first step.
         m_ui.cancelProgressAtStep(-1).cancelProgressAtStep(-1).cancelProgressAtStep(1);
-        m_ui.expectMessage(QStringLiteral(
-            "Cancelled!\n\n1 of 3 lines imported before the Cancel.\n"
-            "The Cancel stopped line K2: it is as it was before (not imported).\n"
-            "Not reached (not imported): 1 line."));
+        m_ui.expectMessage(
+            QStringLiteral("Cancelled!\n\n1 of 3 lines imported before the Cancel.\n"
+                           "The Cancel stopped line K2: it is as it was before (not imported).\n"
+                           "Not reached (not imported): 1 line."));
         dlg.InsertSpsFiles();
         m_ui.verify();
         EXPECT_FALSE(m_ui.messageTexts().back().contains(QStringLiteral("failed")));
