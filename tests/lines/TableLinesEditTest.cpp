@@ -619,6 +619,21 @@ TEST_P(TableLinesEdit, LinkTakesOnlyTheOneAcquiredLineOfTheName) {
     EXPECT_FALSE(report.contains(QStringLiteral("L-03 linked")));
 }
 
+TEST_P(TableLinesEdit, ALinkRunCancelledAfterTheFirstLineSaysHowFarItGot) {
+    exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (2,'L-02'),(3,'L-03'),(6,'O''Brien-7')"));
+    auto window = openWindow();
+    const int listed = window->list()->GetItemCount();
+    ASSERT_GT(listed, 2);
+    m_ui.cancelProgressAtStep(2);
+    window->runCommand(CTableLines::ID_EDIT_LINKACQUIREDLINES);
+    const QString report = reportText(QStringLiteral("paplink_"));
+    EXPECT_TRUE(report.contains(QStringLiteral("Cancelled!\n\n1 of %1 lines looked up before the Cancel.\n"
+                                               "Not reached (not looked up): %2 lines.\n\n")
+                                    .arg(listed)
+                                    .arg(listed - 1)))
+        << report.toStdString();
+}
+
 TEST_P(TableLinesEdit, AfterLinkingTheSameLinesStaySelectedAndSetSelectedChangesOnlyThem) {
     exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (2,'L-02'),(3,'L-03'),(5,'L-05'),(9,'L-09')"));
     auto window = openWindow();
