@@ -13,6 +13,7 @@
 #include "lines/UkooaFormat.h"
 #include "lines/UkooaRegionalReader.h"
 #include "lines/UkooaWriter.h"
+#include "platform/RunClosing.h"
 #include "platform/Ui.h"
 #include "platform/WholeFile.h"
 
@@ -107,6 +108,9 @@ void CEditRLine::OnReadUkooaFile() {
     progress->finish();
     switch (result.outcome) {
     case lines::WriteResult::Outcome::Cancelled:
+        // The line's coordinates are one unit: the old ones stay.
+        ui().messageBox(platform::wholeRunCancelled(
+            {QString(), QStringLiteral("CDP coordinates"), QStringLiteral("inserted")}));
         return;
     case lines::WriteResult::Outcome::Failed:
         ui().messageBox(result.message);

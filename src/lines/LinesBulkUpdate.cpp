@@ -159,6 +159,7 @@ platform::Result<YearUpdate> updateYears(CSqliteDB& db, const YearFile& file, pl
             result.cancelled = true;
             break;
         }
+        ++result.reached;
         const std::optional<std::int64_t> rowid =
             first.find(std::u16string_view(QStringView(name).utf16(), std::size_t(name.size())))->second;
         if (!rowid) {
@@ -234,6 +235,7 @@ platform::Result<LinkResult> linkSameNameAcquiredLines(CSqliteDB& db, const std:
             result.cancelled = true;
             break;
         }
+        ++result.reached;
         if (!line.alineId.isEmpty()) continue;
         const auto it = named.constFind(line.line);
         if (it != named.constEnd() && it->count == 1) {

@@ -47,6 +47,8 @@ struct YearUpdate {
     // Lines given a year, each once however often the file names it.
     int updated = 0;
     bool cancelled = false;
+    // Rows of the file taken up before a Cancel (all of them without one).
+    int reached = 0;
     // Names with no line of country 1, in file order.
     QStringList notFound;
     // (rowid, year) of every line updated, in file order.
@@ -74,6 +76,8 @@ struct LineLink {
 struct LinkResult {
     std::vector<LineLink> links;
     bool cancelled = false;
+    // Lines taken up before a Cancel (all of them without one).
+    int reached = 0;
 };
 // Links each line without a link to the one acquired line of exactly its name, in one transaction; lines
 // whose name has no or several acquired lines stay unlinked. The progress steps before each line; a Cancel

@@ -8,6 +8,7 @@
 #include "controls/Listing.h"
 #include "lines/ImportReferences.h"
 #include "lines/ProjectReferences.h"
+#include "platform/RunClosing.h"
 #include "platform/Ui.h"
 
 #include <QComboBox>
@@ -383,6 +384,10 @@ void CReadUKOOA::OnInsertCoordinates() {
     m_lineInserted = m_import.m_lineInserted;
     refreshLinesList();
     if (result.outcome == lines::WriteResult::Outcome::Failed) platform::ui().messageBox(result.message);
+    // The ticked lines are written as one unit: after a Cancel none of them is.
+    if (result.outcome == lines::WriteResult::Outcome::Cancelled)
+        platform::ui().messageBox(platform::wholeRunCancelled(
+            {QStringLiteral("line"), QStringLiteral("lines"), QStringLiteral("inserted")}));
 }
 
 void CReadUKOOA::getColumnColors(CListCtrlEx& list, int column, CellColors& colors) {

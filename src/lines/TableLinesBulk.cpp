@@ -12,6 +12,7 @@
 #include "lines/LinesBulkUpdate.h"
 #include "lines/LinesListing.h"
 #include "platform/Progress.h"
+#include "platform/RunClosing.h"
 #include "platform/Ui.h"
 
 #include <QFile>
@@ -168,6 +169,14 @@ void CTableLines::OnUpdateYearFromTextFile() {
     int number = 0;
     for (const QString& missing : updated->notFound)
         report->write(QString::asprintf("%4d. ", ++number) + missing + QLatin1Char('\n'));
+    // The years given before a Cancel stay; the report says how far the file was read.
+    const int rows = int(years.entries.size());
+    const platform::RunTally tally{rows, updated->reached, updated->reached, updated->cancelled, QString()};
+    if (platform::stoppedShort(tally))
+        report->write(QStringLiteral("\n") +
+                      platform::runClosingHead(
+                          tally, {QStringLiteral("row"), QStringLiteral("rows"), QStringLiteral("read")}) +
+                      QLatin1Char('\n'));
     report->write(QStringLiteral("\n%1 lines from %2 are updated").arg(updated->updated).arg(years.rowCount));
     // The years are stored whatever became of the report; a report not written whole is not shown.
     const bool reported = controls::CloseReport(*report);
@@ -231,6 +240,13 @@ void CTableLines::OnLinkAcquiredLines() {
         report->write(QStringLiteral("%1 linked to %2\n").arg(link.aline, link.line));
     }
     reattachRows();
+    // The links made before a Cancel stay; the report says how far the list was taken.
+    const platform::RunTally tally{int(listed.size()), linked->reached, linked->reached, linked->cancelled,
+                                   QString()};
+    if (platform::stoppedShort(tally))
+        report->write(platform::runClosingHead(tally, {QStringLiteral("line"), QStringLiteral("lines"),
+                                                       QStringLiteral("looked up")}) +
+                      QStringLiteral("\n\n"));
     report->write(QStringLiteral("Number of linked lines: %1\n").arg(linked->links.size()));
     controls::CloseAndShowListing(m_app, *report, name);
 }

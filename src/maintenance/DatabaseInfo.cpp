@@ -7,6 +7,7 @@
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
 #include "maintenance/ProgressGuard.h"
+#include "platform/RunClosing.h"
 #include "platform/Strings.h"
 #include "platform/Ui.h"
 
@@ -229,17 +230,16 @@ void CDatabaseInfo::OnIntegrityCheck() {
     }
     progress->finish();
     const int errors = checked - sound;
-    const int unchecked = files - checked;
+    const platform::RunTally tally{files, checked, checked, cancelled, QString()};
+    const QString errorText = formatText("There are errors in %1 database files", {QString::number(errors)});
     QString text;
-    if (errors == 0 && unchecked == 0) {
-        text = QStringLiteral("Integrity check is OK for all database files");
+    // A Cancel that left files unchecked heads the box, with how far the check got.
+    if (platform::stoppedShort(tally)) {
+        text = platform::runClosingHead(tally, {QStringLiteral("database file"),
+                                                QStringLiteral("database files"), QStringLiteral("checked")});
+        if (errors > 0) text += QStringLiteral("\n\n") + errorText;
     } else {
-        QStringList lines;
-        if (errors > 0)
-            lines.append(formatText("There are errors in %1 database files", {QString::number(errors)}));
-        if (unchecked > 0)
-            lines.append(formatText("%1 database files not checked", {QString::number(unchecked)}));
-        text = lines.join(QLatin1Char('\n'));
+        text = errors > 0 ? errorText : QStringLiteral("Integrity check is OK for all database files");
     }
     platform::ui().messageBox(text, QString(), platform::MB_OK);
 }

@@ -8,6 +8,7 @@
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
 #include "maintenance/ProgressGuard.h"
+#include "platform/RunClosing.h"
 
 #include <QByteArray>
 
@@ -86,10 +87,13 @@ QString failureMessage(int committed) {
                       {QString::number(committed)});
 }
 
-// The closing text of a run a Cancel stopped: how far it got.
-QString cancelledMessage(int committed, std::size_t lines) {
-    return formatText("Cancelled: %1 of %2 lines updated",
-                      {QString::number(committed), QString::number(lines)});
+// The closing text of a run a Cancel stopped: how far it got (reached: the lines taken up before it), or
+// done after a Cancel that came after the last line.
+QString cancelledMessage(int committed, std::size_t lines, int reached, const QString& done) {
+    const platform::RunTally tally{int(lines), committed, reached, true, QString()};
+    if (!platform::stoppedShort(tally)) return done;
+    return platform::runClosingHead(
+        tally, {QStringLiteral("line"), QStringLiteral("lines"), QStringLiteral("updated")});
 }
 
 // The closing text with the lines left out listed under it.
@@ -213,7 +217,9 @@ RecomputeOutcome Recompute::CalculateAlinesGfps() {
             outcome.skipped.append(app::MissingSpsFileEntry(line.name, name));
     };
 
+    int reached = 0;
     for (const Line& line : lines) {
+        ++reached;
         if (unitedMissing) {
             skip(line, QLatin1String(db::kUnitedSps2DName));
             continue;
@@ -307,12 +313,12 @@ RecomputeOutcome Recompute::CalculateAlinesGfps() {
     }
     if (!batch.commit()) return fail();
     outcome.updated = batch.committed();
-    outcome.message =
-        withSkipped(outcome.end == CheckEnd::Cancelled
-                        ? cancelledMessage(outcome.updated, lines.size())
-                        : QStringLiteral("Setting alines numberofrecords, tracesperrecord,mingfp,maxgfp,"
-                                         "gfpgap from SPS files is completed."),
-                    outcome.skipped);
+    const QString done = QStringLiteral("Setting alines numberofrecords, tracesperrecord,mingfp,maxgfp,"
+                                        "gfpgap from SPS files is completed.");
+    outcome.message = withSkipped(outcome.end == CheckEnd::Cancelled
+                                      ? cancelledMessage(outcome.updated, lines.size(), reached, done)
+                                      : done,
+                                  outcome.skipped);
     return outcome;
 }
 
@@ -361,11 +367,13 @@ RecomputeOutcome Recompute::CalculateLinesCdps() {
     };
     const double factor = m_app.m_coordinateFactor;
     std::vector<Point> points;
+    int reached = 0;
     for (const std::int64_t rowid : lines) {
         if (!progress->step()) {
             outcome.end = CheckEnd::Cancelled;
             break;
         }
+        ++reached;
         points.clear();
         cdps.reset();
         cdps.bind(1, rowid);
@@ -399,8 +407,10 @@ RecomputeOutcome Recompute::CalculateLinesCdps() {
     }
     if (!batch.commit()) return fail();
     outcome.updated = batch.committed();
-    outcome.message = outcome.end == CheckEnd::Cancelled ? cancelledMessage(outcome.updated, lines.size())
-                                                         : QStringLiteral("completed");
+    const QString done = QStringLiteral("completed");
+    outcome.message = outcome.end == CheckEnd::Cancelled
+                          ? cancelledMessage(outcome.updated, lines.size(), reached, done)
+                          : done;
     return outcome;
 }
 

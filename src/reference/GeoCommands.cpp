@@ -5,6 +5,7 @@
 #include "controls/SelectTxtFile.h"
 #include "platform/FileRows.h"
 #include "platform/Progress.h"
+#include "platform/RunClosing.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
 #include "platform/WholeFile.h"
@@ -45,13 +46,18 @@ bool readLines(const QString& path, QStringList& lines) {
     return true;
 }
 
-void showImportResult(const ImportResult& result, const QString& doneFormat, const QString& path) {
+// units names what the import inserts ("points of rivers"). An import the person's No stopped ends quietly;
+// one the progress window's Cancel stopped says so: the whole file is one unit, so nothing was kept.
+void showImportResult(const ImportResult& result, const QString& doneFormat, const QString& path,
+                      const platform::Progress& progress, const QString& units) {
     if (result.status == ImportResult::Imported && !result.header.isEmpty())
         ui().messageBox(platform::headerSkippedMessage(path, result.header));
     if (result.status == ImportResult::Failed)
         ui().messageBox(result.message);
     else if (result.status == ImportResult::Imported)
         ui().messageBox(doneFormat.arg(result.count));
+    else if (progress.cancelled())
+        ui().messageBox(platform::wholeRunCancelled({QString(), units, QStringLiteral("inserted")}));
 }
 
 } // namespace
@@ -105,7 +111,8 @@ void InsertBorderFile(CzelmorApp& app, QWidget* parent, std::int64_t projectionI
     const ImportResult result =
         ImportBorder(*app.m_mainDb, lines, projectionId, app.m_coordinateFactor, *progress, path);
     progress->finish();
-    showImportResult(result, QStringLiteral("%1 points of coordinates are inserted into database."), path);
+    showImportResult(result, QStringLiteral("%1 points of coordinates are inserted into database."), path,
+                     *progress, QStringLiteral("points of coordinates"));
 }
 
 void InsertRiverFile(CzelmorApp& app, QWidget* parent, std::int64_t projectionId,
@@ -138,7 +145,8 @@ void InsertRiverFile(CzelmorApp& app, QWidget* parent, std::int64_t projectionId
     const ImportResult result =
         ImportRivers(*app.m_mainDb, bytes, projectionId, app.m_coordinateFactor, *progress, path, mayReplace);
     progress->finish();
-    showImportResult(result, QStringLiteral("%1 points of rivers are inserted into database."), path);
+    showImportResult(result, QStringLiteral("%1 points of rivers are inserted into database."), path,
+                     *progress, QStringLiteral("points of rivers"));
 }
 
 } // namespace reference

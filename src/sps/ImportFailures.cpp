@@ -9,8 +9,15 @@ constexpr qsizetype kNamesShown = 10;
 
 void ImportFailures::failed(const QString& name, const QString& reason) {
     ++m_handled;
+    ++m_tally.reached;
     if (m_names.isEmpty()) m_firstReason = reason;
     m_names.append(name);
+}
+
+void ImportFailures::stoppedByCancel(const QString& name) {
+    m_tally.cancelled = true;
+    m_tally.stopped = name;
+    ++m_tally.reached;
 }
 
 void ImportFailures::refused(const QString& name, const QString& reason) {
@@ -19,7 +26,7 @@ void ImportFailures::refused(const QString& name, const QString& reason) {
 }
 
 QString ImportFailures::closingMessage(const QString& unit, const QString& units) const {
-    QString message = QStringLiteral("Completed!");
+    QString message = platform::runClosingHead(m_tally, {unit, units, QStringLiteral("imported")});
     if (!m_names.isEmpty()) {
         QString names = m_names.mid(0, kNamesShown).join(QStringLiteral(", "));
         if (m_names.size() > kNamesShown)

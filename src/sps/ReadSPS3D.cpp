@@ -402,6 +402,10 @@ void CReadSPS3D::InsertSpsFiles() {
     for (int row = 0; row < rows && row < int(m_refusals.size()); ++row)
         if (!m_refusals[std::size_t(row)].isEmpty())
             failures.refused(swathOf(row), m_refusals[std::size_t(row)]);
+    int picked = 0;
+    for (int row = 0; row < rows; ++row)
+        picked += m_list->GetCheck(row) ? 1 : 0;
+    failures.setPicked(picked);
     {
         sps::CSpsImporter importer(m_app);
         for (int row = 0; row < rows; ++row) {
@@ -433,7 +437,11 @@ void CReadSPS3D::InsertSpsFiles() {
                     }
                 }
             }
-            if (!progress->step()) break;
+            if (!progress->step()) {
+                // The box says what the Cancel left undone: nothing when it came after the last swath.
+                failures.cancelled();
+                break;
+            }
         }
     }
     progress->finish();
@@ -445,7 +453,7 @@ void CReadSPS3D::InsertSpsFiles() {
     m_exit->setEnabled(true);
     m_cancel->setEnabled(false);
     // A run where every picked swath loaded ends quietly; one with failures or refusals says which, since
-    // each row's status may lie off-screen.
+    // each row's status may lie off-screen, and one a Cancel cut short says how far it got.
     if (!failures.empty())
         ui().messageBox(failures.closingMessage(QStringLiteral("swath"), QStringLiteral("swaths")));
 }

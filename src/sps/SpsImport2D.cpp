@@ -289,10 +289,15 @@ SpsImport2D::InsertSpsFiles(platform::Progress& run,
     // The picked lines the check refused are not loaded; the closing box says so, with why.
     for (const Row& row : m_rows)
         if (!row.refusal.isEmpty()) result.failures.refused(row.cells[COL_LINE], row.refusal);
+    int picked = 0;
+    for (const Row& row : m_rows)
+        picked += row.ticked ? 1 : 0;
+    result.failures.setPicked(picked);
     run.start(QStringLiteral("Processing SPS file.."), 0, rowCount());
     for (Row& row : m_rows) {
         if (!run.step() || run.cancelled()) {
             result.cancelled = true;
+            result.failures.cancelled();
             break;
         }
         if (!row.ticked) continue;
@@ -303,10 +308,14 @@ SpsImport2D::InsertSpsFiles(platform::Progress& run,
             result.end = RunEnd::Aborted;
             return finish();
         }
-        if (row.cells[COL_STATUS] == QLatin1String("failed"))
+        if (cancelled)
+            result.failures.stoppedByCancel(row.cells[COL_LINE]);
+        else if (row.cells[COL_STATUS] == QLatin1String("failed"))
             result.failures.failed(row.cells[COL_LINE], row.cells[COL_CHECK]);
         else if (row.cells[COL_STATUS] == QLatin1String("OK"))
             result.failures.loaded();
+        else
+            result.failures.skipped();
         // The counts of a handled row are out of date: it runs again only after a new check, so a
         // second Process cannot insert the same line twice.
         row.ticked = false;
@@ -477,7 +486,11 @@ bool SpsImport2D::loadLine(Row& row, Run& run, db::Savepoint& item, const QStrin
             return false;
         }
         // The savepoint took the line's insert, rows and figures back: the line is as it was. The row
-        // shows why.
+        // shows why; a Cancel is no failure.
+        if (cancelled) {
+            row.cells[COL_STATUS] = QStringLiteral("cancelled");
+            return true;
+        }
         row.cells[COL_STATUS] = QStringLiteral("failed");
         row.cells[COL_CHECK] = importer.m_message;
         row.faultLine = importer.m_faultLine;

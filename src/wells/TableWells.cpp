@@ -10,6 +10,7 @@
 #include "controls/SearchByList.h"
 #include "db/RowEdit.h"
 #include "platform/FileRows.h"
+#include "platform/RunClosing.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
 #include "reference/EditOutcome.h"
@@ -266,9 +267,16 @@ void CTableWells::OnReadFiveColumns() {
     if (imported.wrongFieldCount)
         ui().messageBox(
             QStringLiteral("Number of columns is %1 instead of 5.").arg(imported.wrongFieldCount));
-    QString summary = QStringLiteral("%1 wells are inserted into database from %2 wells in the text file.")
-                          .arg(imported.inserted)
-                          .arg(imported.wells);
+    // The wells inserted before a Cancel stay; the box names the Cancel and the wells it left unread.
+    const platform::RunTally tally{imported.wells, imported.inserted,
+                                   imported.wells - imported.wellsNotReached, imported.cancelled, QString()};
+    QString summary =
+        platform::stoppedShort(tally)
+            ? platform::runClosingHead(
+                  tally, {QStringLiteral("well"), QStringLiteral("wells"), QStringLiteral("inserted")})
+            : QStringLiteral("%1 wells are inserted into database from %2 wells in the text file.")
+                  .arg(imported.inserted)
+                  .arg(imported.wells);
     // The report is made from what the import found, so that it never stands with its header alone.
     const QString skipped = wells::FormatSkipped(imported);
     if (!skipped.isEmpty()) {

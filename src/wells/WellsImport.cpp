@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <utility>
 
 namespace wells {
 
@@ -276,6 +277,9 @@ FiveColumnImport ImportFiveColumns(CSqliteDB& db, const QString& text, const Nam
         const QString& line = lines[i];
         if (!progress.step()) {
             result.cancelled = true;
+            // A well is written from its last line: one whose last line was not read was not reached.
+            for (const qsizetype last : std::as_const(lastLineOf))
+                result.wellsNotReached += last >= i ? 1 : 0;
             break;
         }
         ++result.linesRead;

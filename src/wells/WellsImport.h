@@ -110,6 +110,8 @@ struct FiveColumnImport {
     // The field count of the line that ended the reading, or 0.
     int wrongFieldCount = 0;
     bool cancelled = false;
+    // The wells of the file whose line a Cancel left unread.
+    int wellsNotReached = 0;
 };
 using NameLookup = std::function<QString(const QString& name)>;
 FiveColumnImport ImportFiveColumns(CSqliteDB& db, const QString& text, const NameLookup& countryId,

@@ -9,6 +9,7 @@
 #include "controls/SelectYear.h"
 #include "sps/ReadSPS2D.h"
 #include "sps/SpsImport2D.h"
+#include "sps/SpsTestSupport.h"
 
 #include <QAction>
 #include <QDir>
@@ -170,6 +171,58 @@ TEST_P(TableSPS2DFilesTest, TheImportReloadsUnderTheFilterAskingNothing) {
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM alines WHERE line='NEW' AND year IS NULL")),
               QStringLiteral("1"));
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM lines")), QStringLiteral("4"));
+}
+
+TEST_P(TableSPS2DFilesTest, ACancelWhileTheSecondLineLoadsIsSaidAsACancelAndLeavesThatLineAsItWas) {
+    auto w = openWindow();
+    // A1, the stored PL-1 and Z9; PL-1's new receiver file is long enough for a Cancel to fall inside its
+    // load.
+    const QString folder = m_dir.file(QStringLiteral("in"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto path = [&folder](const char* name, const char* ext) {
+        return QDir(folder).filePath(QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(ext)));
+    };
+    for (const char* name : {"A1", "PL-1", "Z9"})
+        for (const char* ext : {"R", "S", "X"}) {
+            ASSERT_TRUE(QFile::copy(spstest::dataFile("rev21.") + QLatin1String(ext), path(name, ext)));
+            QFile(path(name, ext)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+    spstest::writeAll(path("PL-1", "R"), spstest::rev21ReceiversWithMore(1200));
+    const QString stored = QStringLiteral("SELECT * FROM alines WHERE rowid=1");
+    const QString alineBefore = query(stored);
+    const QString spsRows = QStringLiteral(
+        "SELECT (SELECT count(*) FROM receivers WHERE id=1),(SELECT count(*) FROM sources "
+        "WHERE id=1),(SELECT count(*) FROM relations WHERE id=1),(SELECT count(*) FROM headers "
+        "WHERE id=1)");
+    ASSERT_EQ(spsQuery(QStringLiteral("1"), spsRows), QStringLiteral("1|1|1|1"));
+    m_ui.onModal<CReadSPS2D>([&](CReadSPS2D& dlg) {
+        dlg.m_countryId = QStringLiteral("1");
+        dlg.m_countryName = QStringLiteral("Hungary");
+        dlg.m_projectionId = QStringLiteral("1");
+        dlg.m_projectionName = QStringLiteral("EOV");
+        m_ui.queueOpenFileNames({path("A1", "R"), path("PL-1", "R"), path("Z9", "R")});
+        dlg.OnSelectFiles();
+        EXPECT_EQ(dlg.list()->GetCellText(1, sps::SpsImport2D::COL_LINE), QStringLiteral("PL-1"));
+        EXPECT_EQ(dlg.list()->GetCellText(1, sps::SpsImport2D::COL_SPS_ACTION), QStringLiteral("replace"));
+        // The run's own bar and A1's load go on; PL-1's load is cancelled at its first step.
+        m_ui.cancelProgressAtStep(-1).cancelProgressAtStep(-1).cancelProgressAtStep(1);
+        m_ui.expectMessage(
+            QStringLiteral("Cancelled!\n\n1 of 3 lines imported before the Cancel.\n"
+                           "The Cancel stopped line PL-1: it is as it was before (not imported).\n"
+                           "Not reached (not imported): 1 line."));
+        dlg.InsertSpsFiles();
+        m_ui.verify();
+        EXPECT_FALSE(m_ui.messageTexts().back().contains(QStringLiteral("failed")));
+        EXPECT_EQ(dlg.list()->GetCellText(1, sps::SpsImport2D::COL_STATUS), QStringLiteral("cancelled"));
+        return platform::IDOK;
+    });
+    ASSERT_TRUE(w->runCommand(CTableSPS2D::ID_SPS_INSERT));
+    // A1 came in; PL-1 keeps its row, figures and SPS rows; Z9 was never reached.
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(line) FROM (SELECT line FROM alines WHERE line IN "
+                                   "('A1','PL-1','Z9') ORDER BY line)")),
+              QStringLiteral("A1,PL-1"));
+    EXPECT_EQ(query(stored), alineBefore);
+    EXPECT_EQ(spsQuery(QStringLiteral("1"), spsRows), QStringLiteral("1|1|1|1"));
 }
 
 INSTANTIATE_ACQ_ON_BOTH_LIBRARIES(TableSPS2DFilesTest);

@@ -184,11 +184,14 @@ TEST_P(EditRLineCommands, CancelLeavesCoordinatesFlagAndListsAsTheyWere) {
     auto dlg = open(QStringLiteral("10"));
     answerFile(file("in.txt", "R 1 1 1\nR 2 2 2\nR 3 3 3\nR 4 4 4\n"));
     m_ui.cancelProgressAtStep(3);
+    // The line's coordinates are one unit: the Cancel is said, and the old ones stay.
+    m_ui.expectMessage(
+        QStringLiteral("Cancelled!\n\nNo CDP coordinates inserted: the database is as it was before."));
     dlg->RunCommand(CEditRLine::ID_UKOOA_READ);
+    m_ui.verify();
     EXPECT_EQ(coordinatesOf(10), QStringLiteral("1|5|6"));
     EXPECT_EQ(flagOf(10), QString());
     EXPECT_EQ(listColumn(*dlg->cdpList(), 1), QStringList{"1"});
-    EXPECT_TRUE(m_ui.messages().empty());
 }
 
 TEST_P(EditRLineCommands, ReadNeedsTheEditRight) {

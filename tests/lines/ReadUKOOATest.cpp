@@ -92,6 +92,25 @@ TEST_F(ReadUKOOATest, FreeModeReadsChecksAndWritesInOneGo) {
     EXPECT_EQ(dlg.m_lineInserted, 1);
 }
 
+TEST_F(ReadUKOOATest, ACancelledInsertionIsSaidAndWritesNothing) {
+    CReadUKOOA dlg(app());
+    openFree(dlg);
+    m_ui.queueOpenFileNames({file("a.uko", kFile)});
+    dlg.OnSelectFiles();
+    ASSERT_EQ(dlg.linesList()->GetItemCount(), 2);
+    const QString lines = QStringLiteral("SELECT rowid,line,cdpcoords FROM lines ORDER BY rowid");
+    const QString cdps = QStringLiteral("SELECT count(*) FROM cdpcoords");
+    const QString linesBefore = linestest::dump(db(), lines);
+    const QString cdpsBefore = linestest::dump(db(), cdps);
+    // The ticked lines are one unit: a Cancel before the second keeps none of them.
+    m_ui.cancelProgressAtStep(2);
+    m_ui.expectMessage(QStringLiteral("Cancelled!\n\nNo lines inserted: the database is as it was before."));
+    dlg.OnInsertCoordinates();
+    m_ui.verify();
+    EXPECT_EQ(linestest::dump(db(), lines), linesBefore);
+    EXPECT_EQ(linestest::dump(db(), cdps), cdpsBefore);
+}
+
 TEST_F(ReadUKOOATest, CheckBoxesFollowTheRowRule) {
     const long long same = insertLine(QStringLiteral("L1"), nullptr);
     for (int c = 0; c < 3; ++c)

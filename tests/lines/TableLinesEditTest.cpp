@@ -592,8 +592,12 @@ TEST_P(TableLinesEdit, YearFileCancelKeepsTheRowsBefore) {
     window->runCommand(CTableLines::ID_EDIT_UPDATEYEARFROMTEXTFILE);
     EXPECT_EQ(q(QStringLiteral("SELECT group_concat(year) FROM lines WHERE rowid IN (1,3,4,5)")),
               QStringLiteral("2001,2003,2017,2020"));
+    // The report names the Cancel and the rows it left unread.
+    const QString report = reportText(QStringLiteral("insert year_"));
     EXPECT_TRUE(
-        reportText(QStringLiteral("insert year_")).endsWith(QStringLiteral("2 lines from 4 are updated")));
+        report.endsWith(QStringLiteral("\nCancelled!\n\n2 of 4 rows read before the Cancel.\n"
+                                       "Not reached (not read): 2 rows.\n\n2 lines from 4 are updated")))
+        << report.toStdString();
 }
 
 TEST_P(TableLinesEdit, LinkTakesOnlyTheOneAcquiredLineOfTheName) {
@@ -613,6 +617,21 @@ TEST_P(TableLinesEdit, LinkTakesOnlyTheOneAcquiredLineOfTheName) {
     EXPECT_TRUE(report.contains(QStringLiteral("O'Brien-7 linked to O'Brien-7\nNumber of linked lines: 2\n")))
         << report.toStdString();
     EXPECT_FALSE(report.contains(QStringLiteral("L-03 linked")));
+}
+
+TEST_P(TableLinesEdit, ALinkRunCancelledAfterTheFirstLineSaysHowFarItGot) {
+    exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (2,'L-02'),(3,'L-03'),(6,'O''Brien-7')"));
+    auto window = openWindow();
+    const int listed = window->list()->GetItemCount();
+    ASSERT_GT(listed, 2);
+    m_ui.cancelProgressAtStep(2);
+    window->runCommand(CTableLines::ID_EDIT_LINKACQUIREDLINES);
+    const QString report = reportText(QStringLiteral("paplink_"));
+    EXPECT_TRUE(report.contains(QStringLiteral("Cancelled!\n\n1 of %1 lines looked up before the Cancel.\n"
+                                               "Not reached (not looked up): %2 lines.\n\n")
+                                    .arg(listed)
+                                    .arg(listed - 1)))
+        << report.toStdString();
 }
 
 TEST_P(TableLinesEdit, AfterLinkingTheSameLinesStaySelectedAndSetSelectedChangesOnlyThem) {

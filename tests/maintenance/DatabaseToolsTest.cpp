@@ -134,6 +134,15 @@ TEST_P(DatabaseToolsTest, IntegrityIsCheckedOnEveryFileAndACorruptedFileIsCounte
         info.OnIntegrityCheck();
         EXPECT_EQ(column(info.list(), 8), (QStringList{"ok", "ok", ""}));
     }
+    {
+        // A Cancel after the first file is said, with how far the check got.
+        CDatabaseInfo info(*m_app);
+        m_ui.cancelProgressAtStep(1);
+        m_ui.expectMessage(s("Cancelled!\n\n1 of 2 database files checked before the Cancel.\n"
+                             "Not reached (not checked): 1 database file."));
+        info.OnIntegrityCheck();
+        m_ui.verify();
+    }
     spsFile("2DSPS_01001_02000.db",
             {"INSERT INTO headers (id, line) WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
              "SELECT x + 1 FROM c WHERE x < 2000) SELECT x, printf('%0300d', x) FROM c"});

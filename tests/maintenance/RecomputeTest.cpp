@@ -123,7 +123,8 @@ TEST_P(RecomputeTest, CancelKeepsExactlyTheWholeLinesDoneBeforeIt) {
     EXPECT_EQ(outcome.end, CheckEnd::Cancelled);
     EXPECT_EQ(outcome.updated, 1500);
     // Said as a Cancel, with how far it got.
-    EXPECT_EQ(outcome.message, s("Cancelled: 1500 of 3000 lines updated"));
+    EXPECT_EQ(outcome.message, s("Cancelled!\n\n1500 of 3000 lines updated before the Cancel.\n"
+                                 "Not reached (not updated): 1500 lines."));
     EXPECT_EQ(rows(main(), "SELECT count(*), min(xid), max(xid) FROM alines WHERE numberofrecords = 1 AND "
                            "tracesperrecord = 240 AND numberofgfps = 1 AND mingfp = 10100 AND maxgfp = 10100 "
                            "AND gfpgap = 0"),
@@ -141,7 +142,8 @@ TEST_P(RecomputeTest, ACancelledCdpRecomputationSaysHowFarItGot) {
     m_host.cancelWindowAtStep(0, 3);
     const RecomputeOutcome outcome = run(&Recompute::CalculateLinesCdps);
     EXPECT_EQ(outcome.end, CheckEnd::Cancelled);
-    EXPECT_EQ(outcome.message, s("Cancelled: 2 of 4 lines updated"));
+    EXPECT_EQ(outcome.message, s("Cancelled!\n\n2 of 4 lines updated before the Cancel.\n"
+                                 "Not reached (not updated): 2 lines."));
     EXPECT_EQ(rows(main(), "SELECT xid, cdpcoords FROM lines ORDER BY xid"),
               (QStringList{"1|0", "2|0", "3|9", "4|9"}));
 }

@@ -169,7 +169,11 @@ TEST_P(GeoImports, ACancelledOrFailedImportWritesNothingAndTheNextOneWorks) {
     const QString path = file("border.txt", kPartBorder);
     pick(path);
     m_ui.cancelProgressAtStep(3);
+    // The file is one unit: the Cancel is said, and nothing of it was kept.
+    m_ui.expectMessage(
+        QStringLiteral("Cancelled!\n\nNo points of coordinates inserted: the database is as it was before."));
     w->runCommand(CTableProjections::ID_BORDER_INSERT);
+    m_ui.verify();
     EXPECT_TRUE(borderRows().isEmpty());
 
     refuse(QStringLiteral("INSERT"), QStringLiteral("borders"));

@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include <functional>
 #include <tuple>
 
 using sps::SpsImport2D;
@@ -171,6 +172,25 @@ protected:
         return dlg.list()->GetCellText(row, column);
     }
     static bool ticked(const CReadSPS2D& dlg, int row) { return dlg.list()->GetCheck(row); }
+    // The hand-made triple imported alone under the line's name; its acquired line's id (a new line takes
+    // the id above every other).
+    QString importAlone(const QString& line, bool spsOnly) {
+        copyTriple(line + QStringLiteral(".R"), line + QStringLiteral(".S"), line + QStringLiteral(".X"));
+        {
+            auto first = dialog(spsOnly);
+            pickFiles(*first, {line + QStringLiteral(".R")});
+            process(*first);
+        }
+        return query(QStringLiteral("SELECT max(rowid) FROM alines"));
+    }
+    // The receivers, sources and relations of an acquired line in its SPS file.
+    QString spsCounts(const QString& alineId) {
+        m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
+        return dump(*m_app->m_sps2DDb, QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=%1),"
+                                                      "(SELECT count(*) FROM sources WHERE id=%1),"
+                                                      "(SELECT count(*) FROM relations WHERE id=%1)")
+                                           .arg(alineId));
+    }
     void process(CReadSPS2D& dlg) {
         m_ui.expectMessage(QStringLiteral("Completed!"));
         dlg.InsertSpsFiles();
@@ -198,6 +218,60 @@ TEST(SpsTriple, CompanionExtensions) {
         const QString s = sps::SwapSpsExtensionLetter(QString::fromLatin1(c.r), 'R', 'S');
         EXPECT_EQ(s, QString::fromLatin1(c.s));
         EXPECT_EQ(sps::SwapSpsExtensionLetter(s, 'S', 'X'), QString::fromLatin1(c.x));
+    }
+}
+
+TEST(ImportFailures, ACancelIsSaidAsACancelWithHowFarTheRunGotNeverAsAFailure) {
+    struct Case {
+        const char* name;
+        std::function<void(sps::ImportFailures&)> run;
+        const char* text;
+        bool quiet;
+    };
+    const QString why = QStringLiteral("why");
+    const Case cases[] = {
+        {"stopped inside the second of three",
+         [](sps::ImportFailures& f) {
+             f.loaded();
+             f.stoppedByCancel(QStringLiteral("K2"));
+         },
+         "Cancelled!\n\n1 of 3 lines imported before the Cancel.\nThe Cancel stopped line K2: it is as it "
+         "was "
+         "before (not imported).\nNot reached (not imported): 1 line.",
+         false},
+        {"between the first and the second",
+         [](sps::ImportFailures& f) {
+             f.loaded();
+             f.cancelled();
+         },
+         "Cancelled!\n\n1 of 3 lines imported before the Cancel.\nNot reached (not imported): 2 lines.",
+         false},
+        {"after the last",
+         [](sps::ImportFailures& f) {
+             for (int i = 0; i < 3; ++i)
+                 f.loaded();
+             f.cancelled();
+         },
+         "Completed!", true},
+        {"a failure before the Cancel keeps its own words",
+         [&why](sps::ImportFailures& f) {
+             f.failed(QStringLiteral("F1"), why);
+             f.skipped();
+             f.stoppedByCancel(QStringLiteral("K3"));
+         },
+         "Cancelled!\n\n0 of 3 lines imported before the Cancel.\nThe Cancel stopped line K3: it is as it "
+         "was "
+         "before (not imported).\n\n1 of 1 lines failed (not imported): F1\nReason for line F1: why",
+         false},
+    };
+    for (const Case& c : cases) {
+        sps::ImportFailures failures;
+        failures.setPicked(3);
+        c.run(failures);
+        EXPECT_EQ(failures.closingMessage(QStringLiteral("line"), QStringLiteral("lines")),
+                  QString::fromLatin1(c.text))
+            << c.name;
+        EXPECT_EQ(failures.empty(), c.quiet) << c.name;
     }
 }
 
@@ -697,20 +771,9 @@ TEST_P(ReadSps2D, EngineFailuresKeepWhatExisted) {
 }
 
 TEST_P(ReadSps2D, ALineWhoseSpsFileAnotherProgramHoldsFailsAndTheClosingBoxNamesIt) {
-    copyTriple(QStringLiteral("H1.R"), QStringLiteral("H1.S"), QStringLiteral("H1.X"));
-    {
-        auto first = dialog(true);
-        pickFiles(*first, {QStringLiteral("H1.R")});
-        process(*first);
-    }
-    const QString alineId = query(QStringLiteral("SELECT rowid FROM alines WHERE line='H1'"));
-    m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
+    const QString alineId = importAlone(QStringLiteral("H1"), true);
+    const QString rowsBefore = spsCounts(alineId);
     const QString spsFile = m_app->m_sps2DDb->m_fileName;
-    const QString spsRows = QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=%1),"
-                                           "(SELECT count(*) FROM sources WHERE id=%1),"
-                                           "(SELECT count(*) FROM relations WHERE id=%1)")
-                                .arg(alineId);
-    const QString rowsBefore = dump(*m_app->m_sps2DDb, spsRows);
     EXPECT_EQ(rowsBefore, QStringLiteral("12|4|4"));
 
     auto dlg = dialog(true);
@@ -733,8 +796,7 @@ TEST_P(ReadSps2D, ALineWhoseSpsFileAnotherProgramHoldsFailsAndTheClosingBoxNames
     EXPECT_FALSE(dlg->processButton()->isEnabled());
     // The line keeps its row and its SPS rows.
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM alines WHERE line='H1'")), QStringLiteral("1"));
-    m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
-    EXPECT_EQ(dump(*m_app->m_sps2DDb, spsRows), rowsBefore);
+    EXPECT_EQ(spsCounts(alineId), rowsBefore);
 }
 
 TEST_P(ReadSps2D, AStatisticsFailureLeavesNoLineBehind) {
@@ -751,17 +813,61 @@ TEST_P(ReadSps2D, AStatisticsFailureLeavesNoLineBehind) {
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM lines")), QStringLiteral("0"));
 }
 
-TEST_P(ReadSps2D, CancelBeforeTheSecondRowStillCompletes) {
+TEST_P(ReadSps2D, ACancelBeforeTheSecondRowKeepsTheFirstAndIsSaid) {
     copyTriple(QStringLiteral("C1.R"), QStringLiteral("C1.S"), QStringLiteral("C1.X"));
     copyTriple(QStringLiteral("C2.R"), QStringLiteral("C2.S"), QStringLiteral("C2.X"));
     auto dlg = dialog(true);
     pickFiles(*dlg, {QStringLiteral("C1.R"), QStringLiteral("C2.R")});
     m_ui.cancelProgressAtStep(2);
-    process(*dlg);
+    m_ui.expectMessage(QStringLiteral(
+        "Cancelled!\n\n1 of 2 lines imported before the Cancel.\nNot reached (not imported): 1 line."));
+    dlg->InsertSpsFiles();
+    m_ui.verify();
     EXPECT_EQ(query(QStringLiteral("SELECT line FROM alines")), QStringLiteral("C1"));
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("OK"));
     EXPECT_TRUE(cell(*dlg, 1, SpsImport2D::COL_STATUS).isEmpty());
     EXPECT_FALSE(dlg->processButton()->isEnabled());
+}
+
+TEST_P(ReadSps2D, ACancelWhileTheSecondLineLoadsIsSaidAsACancelAndLeavesThatLineAsItWas) {
+    // K2 is stored with the hand-made triple's rows; its new receiver file is long enough for a Cancel to
+    // fall inside its load.
+    const QString alineId = importAlone(QStringLiteral("K2"), false);
+    const QString stored = QStringLiteral("SELECT * FROM alines WHERE line='K2'");
+    const QString alinesBefore = query(stored);
+    ASSERT_EQ(spsCounts(alineId), QStringLiteral("12|4|4"));
+    copyTriple(QStringLiteral("K1.R"), QStringLiteral("K1.S"), QStringLiteral("K1.X"));
+    copyTriple(QStringLiteral("K3.R"), QStringLiteral("K3.S"), QStringLiteral("K3.X"));
+    writeAll(in(QStringLiteral("K2.R")), rev21ReceiversWithMore(1200));
+
+    // Through the processed-lines window's command, as a person runs it.
+    app::Windows::provide<app::SpsImport2DFields>(sps::RunReadSPS2D);
+    CTableLines window(*m_app);
+    window.OnInitDialog();
+    m_ui.onModal<CReadSPS2D>([this](CReadSPS2D& dlg) {
+        chooseHungaryEovMol(dlg);
+        pickFiles(dlg, {QStringLiteral("K1.R"), QStringLiteral("K2.R"), QStringLiteral("K3.R")});
+        EXPECT_EQ(cell(dlg, 1, SpsImport2D::COL_LINE), QStringLiteral("K2"));
+        EXPECT_EQ(cell(dlg, 1, SpsImport2D::COL_SPS_ACTION), QStringLiteral("replace"));
+        // The run's own bar and K1's load go on; K2's load is cancelled at its first step.
+        m_ui.cancelProgressAtStep(-1).cancelProgressAtStep(-1).cancelProgressAtStep(1);
+        m_ui.expectMessage(
+            QStringLiteral("Cancelled!\n\n1 of 3 lines imported before the Cancel.\n"
+                           "The Cancel stopped line K2: it is as it was before (not imported).\n"
+                           "Not reached (not imported): 1 line."));
+        dlg.InsertSpsFiles();
+        m_ui.verify();
+        EXPECT_FALSE(m_ui.messageTexts().back().contains(QStringLiteral("failed")));
+        EXPECT_EQ(cell(dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("OK"));
+        EXPECT_EQ(cell(dlg, 1, SpsImport2D::COL_STATUS), QStringLiteral("cancelled"));
+        EXPECT_TRUE(cell(dlg, 2, SpsImport2D::COL_STATUS).isEmpty());
+        return platform::IDOK;
+    });
+    EXPECT_TRUE(window.runCommand(CTableLines::ID_SPS_INSERT));
+    // K1 came in; K2 keeps its row, figures and SPS rows; K3 was never reached.
+    EXPECT_EQ(query(QStringLiteral("SELECT line FROM alines ORDER BY line")), QStringLiteral("K1\nK2"));
+    EXPECT_EQ(query(stored), alinesBefore);
+    EXPECT_EQ(spsCounts(alineId), QStringLiteral("12|4|4"));
 }
 
 TEST_P(ReadSps2D, ARunAcrossBlockFilesLoadsEveryLine) {
@@ -781,16 +887,8 @@ TEST_P(ReadSps2D, ARunAcrossBlockFilesLoadsEveryLine) {
         QStringLiteral("1000|B1|12\n1001|B2|12\n1002|B3|12"));
     EXPECT_EQ(query(QStringLiteral("SELECT line,aline_id FROM lines ORDER BY aline_id")),
               QStringLiteral("B1|1000\nB2|1001\nB3|1002"));
-    for (const char* id : {"1000", "1001", "1002"}) {
-        m_app->TrySwitchSps2DDatabase(QString::fromLatin1(id), db::SpsOpening::Create);
-        EXPECT_EQ(
-            dump(*m_app->m_sps2DDb, QStringLiteral("SELECT (SELECT count(*) FROM receivers WHERE id=%1),"
-                                                   "(SELECT count(*) FROM sources WHERE id=%1),"
-                                                   "(SELECT count(*) FROM relations WHERE id=%1)")
-                                        .arg(QString::fromLatin1(id))),
-            QStringLiteral("12|4|4"))
-            << id;
-    }
+    for (const char* id : {"1000", "1001", "1002"})
+        EXPECT_EQ(spsCounts(QString::fromLatin1(id)), QStringLiteral("12|4|4")) << id;
     if (m_app->m_separated) {
         EXPECT_TRUE(
             QFileInfo::exists(QDir(m_app->m_dbDirectory).filePath(QStringLiteral("2DSPS_00001_01000.db"))));

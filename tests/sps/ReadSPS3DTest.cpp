@@ -282,6 +282,23 @@ TEST_P(ReadSPS3DTest, ProcessReplacesInsertsAndReportsFailures) {
               QStringLiteral("2"));
 }
 
+TEST_P(ReadSPS3DTest, ACancelAfterTheFirstSwathIsSaidWithTheSwathsNotReached) {
+    const QString r12 = swath(QStringLiteral("p"), QStringLiteral("sw.r12"));
+    const QString r13 = swath(QStringLiteral("p"), QStringLiteral("sw.r13"));
+    const QString r14 = swath(QStringLiteral("p"), QStringLiteral("sw.r14"));
+    auto dlg = open();
+    pick(*dlg, {r12, r13, r14});
+    m_ui.cancelProgressAtStep(1);
+    m_ui.expectMessage(QStringLiteral(
+        "Cancelled!\n\n1 of 3 swaths imported before the Cancel.\nNot reached (not imported): 2 swaths."));
+    dlg->InsertSpsFiles();
+    m_ui.verify();
+    EXPECT_FALSE(m_ui.messageTexts().back().contains(QStringLiteral("failed")));
+    EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_STATUS), QStringLiteral("inserted"));
+    EXPECT_EQ(mainQuery(QStringLiteral("SELECT swath FROM swathes WHERE aproject_id=7 ORDER BY rowid")),
+              QStringLiteral("12"));
+}
+
 TEST_P(ReadSPS3DTest, ARowWhoseCheckFailedCannotBeTickedAgain) {
     const std::string bad = with(point21('R', "7.25", "2002"), 47, 9, "65O449.9");
     const QString good = swath(QStringLiteral("t"), QStringLiteral("good.r1"));

@@ -83,6 +83,15 @@ inline std::string point21(char letter = 'R', const std::string& line = "1001",
     return r;
 }
 
+// The hand-made revision 2.1 receiver file with extra receivers after its own (points 3001 on): its load
+// steps its progress once a thousand records, so a Cancel can fall inside it.
+inline QByteArray rev21ReceiversWithMore(int extra) {
+    QByteArray r = readAll(dataFile("rev21.R"));
+    for (int k = 0; k < extra; ++k)
+        r += QByteArray::fromStdString(point21('R', "1001", std::to_string(3001 + k)) + "\r\n");
+    return r;
+}
+
 // An old-layout point record of 80 columns.
 inline std::string pointOld(char letter = 'R', const std::string& line = "ALPHA-7",
                             const std::string& point = "101", const std::string& code = "1") {

@@ -288,15 +288,19 @@ TEST_P(WellsImportTest, FiveColumnsReasonsAsATable) {
     EXPECT_TRUE(trimmed.refused.empty());
 }
 
-TEST_P(WellsImportTest, ACancelledFiveColumnsImportReportsTheLinesItDidNotRead) {
+TEST_P(WellsImportTest, ACancelledFiveColumnsImportIsSaidAsACancelAndReportsTheLinesItDidNotRead) {
     auto table = std::make_unique<CTableWells>(app());
     table->OnInitDialog();
-    m_ui.queueOpenFileName(
-        writeFile("five.txt", "Bad\tNowhere\tEOV\t1\t2\nA\tHungary\tEOV\t1\t2\nB\tHungary\tEOV\t1\t2\n"));
-    m_ui.cancelProgressAtStep(2);
+    m_ui.queueOpenFileName(writeFile("five.txt", "A\tHungary\tEOV\t1\t2\nBad\tNowhere\tEOV\t1\t2\n"
+                                                 "B\tHungary\tEOV\t1\t2\nC\tHungary\tEOV\t1\t2\n"));
+    m_ui.cancelProgressAtStep(3);
     m_ui.onModal<CDisplayTextFile>([](CDisplayTextFile&) { return platform::IDOK; });
-    m_ui.expectMessage(QStringLiteral("0 wells are inserted into database from 3 wells in the text file."));
+    // A went in before the Cancel and stays; the box names the Cancel and the wells it left unread.
+    m_ui.expectMessage(QStringLiteral(
+        "Cancelled!\n\n1 of 4 wells inserted before the Cancel.\nNot reached (not inserted): 2 wells.\n"
+        "The rows not inserted, and why, are listed in "));
     table->OnReadFiveColumns();
+    m_ui.verify();
     EXPECT_EQ(
         body(readAll(reportPath(m_dir.path(), QStringLiteral("skipped_")))),
         QStringLiteral(
@@ -306,7 +310,7 @@ TEST_P(WellsImportTest, ACancelledFiveColumnsImportReportsTheLinesItDidNotRead) 
             "Bad\tNowhere\tEOV\t1\t2\r\n"
             "    unknown country name \"Nowhere\"\r\n"
             "\r\nThe reading was cancelled: the last 2 lines of the file were not read.\r\n"));
-    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM wells")), QStringLiteral("4"));
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(well) FROM wells WHERE xid>4")), QStringLiteral("A"));
 }
 
 TEST_P(WellsImportTest, AFiveColumnsImportWithNothingSkippedLeavesNoReport) {
