@@ -274,8 +274,13 @@ void CEditSPS3D::OnInitDialog() {
         const bool storedWithoutProjection = m_projectionId.isEmpty();
         FillProjections(m_countryId);
         SelectProjection(m_projectionName);
-        // The country's first projection shown for a project stored without one is a default, not an edit.
-        if (storedWithoutProjection) m_projectionDefault->show(m_projectionId);
+        // The country's first projection shown for a project stored without one is what the editor holds
+        // and uses, and a default, not an edit.
+        if (storedWithoutProjection && m_projection->currentIndex() >= 0) {
+            m_projectionName = m_projection->currentText();
+            m_projectionId = m_projection->currentData().toString();
+            m_projectionDefault->show(m_projectionId);
+        }
         // The commands of this editor work on the project's SPS block; a missing one is not made by
         // opening the editor (nor said: each command names it), and the commands that would store
         // something from it refuse.
