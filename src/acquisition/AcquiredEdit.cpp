@@ -6,8 +6,8 @@
 namespace acquisition {
 
 bool WriteAcquiredEdit(CSqliteDB& db, db::EditedRow& stored, const db::EditedRow::TypedValues& typed,
-                       const QString& what, bool& deleted) {
-    const db::RowEditOutcome outcome = stored.write(db, typed);
+                       const QString& what, bool& deleted, const db::EditedRow::TypedValues& defaults) {
+    const db::RowEditOutcome outcome = stored.write(db, typed, defaults);
     // A refusal says what the editor had already written itself.
     const QString refused = outcome.kind == db::RowEditOutcome::Kind::ChangedElsewhere
                                 ? db::ChangedByAnotherUserMessage(what, outcome, stored.ownWrites())

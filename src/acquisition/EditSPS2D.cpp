@@ -60,6 +60,8 @@ CEditSPS2D::CEditSPS2D(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_ap
     connect(instrumentLabel, &CColorStatic::clicked, this, &CEditSPS2D::OnInstrument);
     connect(commentLabel, &CColorStatic::clicked, this, &CEditSPS2D::OnComment);
     connect(m_projection, &QComboBox::currentIndexChanged, this, [this] { OnProjectionChanged(); });
+    m_projectionDefault = new controls::ShownDefault(QStringLiteral("projection_id"), this);
+    m_projectionDefault->watch(*m_projection);
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -100,7 +102,10 @@ QLabel* CEditSPS2D::valueLabel(int id) const {
 void CEditSPS2D::OnInitDialog() {
     m_initialised = true;
     showMembers();
+    const bool storedWithoutProjection = m_projectionId.isEmpty();
     FillProjections(m_countryId);
+    // The country's first projection shown for a line stored without one is a default, not an edit.
+    if (storedWithoutProjection) m_projectionDefault->show(m_projectionId);
 }
 
 void CEditSPS2D::showEvent(QShowEvent* event) {
@@ -186,7 +191,8 @@ void CEditSPS2D::OnCountry() {
     if (!pick(QStringLiteral("Select country!"), QStringLiteral("countries"), QStringLiteral("country"),
               m_countryId, m_countryName))
         return;
-    // The new country's first projection system.
+    // The new country's first projection system, the person's edit with the country.
+    m_projectionDefault->clear();
     m_projectionName.clear();
     m_projectionId.clear();
     FillProjections(m_countryId);

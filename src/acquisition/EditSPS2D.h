@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ShownDefault.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -60,6 +62,9 @@ public:
     QString m_countryId;
     QString m_projectionName;
     QString m_projectionId;
+    // The projection shown for a line stored without one (its country's first): a default, no edit of the
+    // person's until they choose in the combo.
+    controls::ShownDefault* m_projectionDefault = nullptr;
     QString m_contractorName;
     QString m_contractorId;
     QString m_instrumentName;

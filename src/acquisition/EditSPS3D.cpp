@@ -100,6 +100,8 @@ CEditSPS3D::CEditSPS3D(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_ap
     connect(m_contractorLabel, &CColorStatic::clicked, this, &CEditSPS3D::OnContractor);
     connect(m_commentLabel, &CColorStatic::clicked, this, &CEditSPS3D::OnComment);
     connect(m_projection, &QComboBox::currentIndexChanged, this, &CEditSPS3D::OnProjectionChanged);
+    m_projectionDefault = new controls::ShownDefault(QStringLiteral("projection_id"), this);
+    m_projectionDefault->watch(*m_projection);
     // Typed text goes into the members at once.
     connect(m_projectEdit, &QLineEdit::textChanged, this, [this](const QString& text) { m_project = text; });
     connect(m_yearEdit, &QLineEdit::textChanged, this, [this](const QString& text) { m_year = text; });
@@ -269,8 +271,16 @@ void CEditSPS3D::OnInitDialog() {
             w->setEnabled(false);
     }
     if (!m_rowid.isEmpty()) {
+        const bool storedWithoutProjection = m_projectionId.isEmpty();
         FillProjections(m_countryId);
         SelectProjection(m_projectionName);
+        // The country's first projection shown for a project stored without one is what the editor holds
+        // and uses, and a default, not an edit.
+        if (storedWithoutProjection && m_projection->currentIndex() >= 0) {
+            m_projectionName = m_projection->currentText();
+            m_projectionId = m_projection->currentData().toString();
+            m_projectionDefault->show(m_projectionId);
+        }
         // The commands of this editor work on the project's SPS block; a missing one is not made by
         // opening the editor (nor said: each command names it), and the commands that would store
         // something from it refuse.
@@ -397,7 +407,8 @@ void CEditSPS3D::OnCountry() {
         return;
     showMembers();
     FillProjections(m_countryId);
-    // The new country's first projection system, or none.
+    m_projectionDefault->clear();
+    // The new country's first projection system, or none: the person's edit with the country.
     m_projectionName = m_projection->count() > 0 ? m_projection->itemText(0) : QString();
     m_projectionId = m_projection->count() > 0 ? m_projection->itemData(0).toString() : QString();
 }

@@ -2,6 +2,7 @@
 
 #include "controls/ListCtrlOwner.h"
 #include "controls/MarkedColumn.h"
+#include "controls/ShownDefault.h"
 
 #include <QDialog>
 #include <QString>
@@ -137,6 +138,9 @@ public:
     QString m_contractorId;
     QString m_projectionName;
     QString m_projectionId;
+    // The projection shown for a project stored without one (its country's first): a default, no edit of
+    // the person's until they choose in the combo.
+    controls::ShownDefault* m_projectionDefault = nullptr;
     QString m_year;
     QString m_comment;
     int m_numberOfRecords = 0;

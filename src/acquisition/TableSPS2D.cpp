@@ -289,15 +289,21 @@ void CTableSPS2D::OnUpdate() {
     m_lastCountryName = dlg.m_countryName;
     bool deleted = false;
     dlg.m_apply = [&] {
+        // The projection shown for a row stored without one is a default, no edit: stored only where the row
+        // still holds none, never by a user who may not edit.
+        const QString projection =
+            dlg.m_projectionDefault->typed(dlg.m_projectionId, stored.text(QStringLiteral("projection_id")));
+        const db::EditedRow::TypedValues defaults =
+            dlg.m_projectionDefault->fills(dlg.m_projectionId, m_app.m_mayEdit != 0);
         const db::EditedRow::TypedValues typed = {{QStringLiteral("line"), dlg.m_line},
                                                   {QStringLiteral("country_id"), dlg.m_countryId},
                                                   {QStringLiteral("contractor_id"), dlg.m_contractorId},
-                                                  {QStringLiteral("projection_id"), dlg.m_projectionId},
+                                                  {QStringLiteral("projection_id"), projection},
                                                   {QStringLiteral("year"), dlg.m_year},
                                                   {QStringLiteral("instrument_id"), dlg.m_instrumentId},
                                                   {QStringLiteral("comment"), dlg.m_comment}};
         const QString what = QStringLiteral("Acquired line %1").arg(stored.text(QStringLiteral("line")));
-        if (WriteAcquiredEdit(*m_app.m_mainDb, stored, typed, what, deleted)) return true;
+        if (WriteAcquiredEdit(*m_app.m_mainDb, stored, typed, what, deleted, defaults)) return true;
         // The editor keeps the person's values; the grid shows what the file holds.
         UpdateRows({rowid});
         return false;

@@ -71,6 +71,17 @@ std::vector<ColumnEdit> ChangedColumns(const std::vector<ColumnEdit>& edits,
     return changed;
 }
 
+void AddFill(std::vector<ColumnEdit>& edits, const QString& column, const SqlValue& value) {
+    if (IsEmptyValue(value)) return;
+    for (ColumnEdit& e : edits) {
+        if (e.column != column) continue;
+        if (!IsEmptyValue(e.before) || !sameValue(e.before, e.after)) return;
+        e.after = value;
+        e.fill = true;
+        return;
+    }
+}
+
 RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t rowid,
                             const std::vector<ColumnEdit>& edits, bool ownTransaction) {
     RowEditOutcome outcome;

@@ -65,6 +65,11 @@ QString AsTextControlGivesBack(QString text);
 std::vector<ColumnEdit> ChangedColumns(const std::vector<ColumnEdit>& edits,
                                        const std::vector<Affinity>& affinities);
 
+// Makes the edit of column in edits a fill of value: a field read empty that the person left as it was
+// read takes the default the editor showed for it, and WriteRowEdit stores it only where the file still
+// holds nothing there. An edit the person made, a field read with a value, or an empty value stays as it is.
+void AddFill(std::vector<ColumnEdit>& edits, const QString& column, const SqlValue& value);
+
 // Writes the columns of edits whose value changed, and only those, to the row of rowid in table, in one
 // transaction that first checks that the row is still there and that each changed column still holds
 // the value the editor was filled with (or already the one given). Values are compared and written as the

@@ -70,6 +70,8 @@ void CEditLine::buildControls() {
     child(this, IDC_PROJECTION_LABEL, new QLabel(QStringLiteral("projection:")))->setGeometry(x0, y, 95, 20);
     m_projectionCombo = child(this, IDC_PROJECTION, new QComboBox);
     m_projectionCombo->setGeometry(x1, y - 2, 240, 24);
+    m_projectionDefault = new controls::ShownDefault(QStringLiteral("projection_id"), this);
+    m_projectionDefault->watch(*m_projectionCombo);
     y += 28;
     y = lines::editor::layPickerRows(
         this,
@@ -332,7 +334,7 @@ void CEditLine::OnInitDialog() {
         // not the person's edit: OK stores it only where the file still holds none, and never for a user
         // who may not edit.
         if (m_app.m_mayEdit && m_storedRow.text(QStringLiteral("projection_id")).isEmpty())
-            m_projectionDefault = m_opened.projectionId;
+            m_projectionDefault->show(m_opened.projectionId);
     }
 }
 
@@ -412,11 +414,14 @@ void CEditLine::clearAcquiredLine() {
 
 // Projection ----------------------------------------------------------------------------------------
 
-db::EditedRow::TypedValues CEditLine::projectionDefault() const {
-    // Only while the combo still shows the default: a projection the person chose is their edit.
-    if (m_projectionDefault.isEmpty() || m_projectionCombo->currentData().toString() != m_projectionDefault)
-        return {};
-    return {{QStringLiteral("projection_id"), m_projectionDefault}};
+db::EditedRow::TypedValues CEditLine::projectionDefault() {
+    const QString current = m_projectionCombo->currentData().toString();
+    // A projection the person chose, the default again included, is their edit: compared with what the
+    // file held, it is written (and another program's value there is named).
+    if (!m_projectionDefault->value().isEmpty() && !m_projectionDefault->holds(current))
+        m_opened.projectionId = m_storedRow.text(QStringLiteral("projection_id"));
+    // Only while the combo still shows the default untouched is it the editor's to fill in.
+    return m_projectionDefault->fills(current, m_app.m_mayEdit != 0);
 }
 
 void CEditLine::showStoredProjection(const db::RowEditOutcome& outcome) {
@@ -428,7 +433,7 @@ void CEditLine::showStoredProjection(const db::RowEditOutcome& outcome) {
     if (kept >= 0) stored = db::StoredText(outcome.keptValues[std::size_t(kept)]);
     if (stored.isEmpty()) return;
     // The file holds a projection now: it is no longer the editor's to fill in, and the combo shows it.
-    m_projectionDefault.clear();
+    m_projectionDefault->clear();
     m_projectionId = stored;
     m_projectionName = m_app.GetProjectionName(stored);
     SelectProjection(m_projectionName);
@@ -483,6 +488,8 @@ void CEditLine::SelectProjection(const QString& name) {
 }
 
 void CEditLine::OnProjectionChanged() {
+    // The editor's own filling blocks the combo's signals: this is the person's choice.
+    m_projectionDefault->touch();
     m_projectionName = m_projectionCombo->currentText();
     m_projectionId = m_projectionCombo->currentData().toString();
 }
@@ -504,6 +511,7 @@ void CEditLine::OnSelectCountry() {
                                       m_countryStatic))
         return;
     FillProjectionCombo(m_countryId);
+    m_projectionDefault->touch();
     // The new country brings its first projection; a country without any leaves the list as it was.
     m_projectionName = m_projectionCombo->currentText();
     m_projectionId = m_projectionCombo->currentData().toString();
@@ -677,8 +685,9 @@ void CEditLine::OnOK() {
     } else {
         // Another user's value in a field the person left stays; one in a field the person changed too
         // is named, nothing is written, and the editor stays open with the person's values.
+        const db::EditedRow::TypedValues defaults = projectionDefault();
         const db::RowEditOutcome outcome =
-            lines::writeChangedLine(*m_app.m_mainDb, m_storedRow, m_opened, values, projectionDefault());
+            lines::writeChangedLine(*m_app.m_mainDb, m_storedRow, m_opened, values, defaults);
         if (!acceptOutcome(outcome, m_storedRow.ownWrites())) return;
         showStoredProjection(outcome);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ShownDefault.h"
 #include "db/EditedRow.h"
 #include "lines/LineRecord.h"
 #include "lines/WellSearch.h"
@@ -283,12 +284,12 @@ private:
     QString m_recordsShown;
     QString m_gfpGapShown;
     lines::LineWrite m_opened;
-    // The projection the editor put in for a line stored without one (its country's first), when the user
-    // may edit: a default, stored only where the line still has none in the file.
-    QString m_projectionDefault;
+    // The projection the editor put in for a line stored without one (its country's first): a default,
+    // stored only where the line still has none in the file, until the person chooses in the combo.
+    controls::ShownDefault* m_projectionDefault = nullptr;
     // The written defaults, as the file now holds them (another program's value in place of a default
     // included): the editor shows them.
-    db::EditedRow::TypedValues projectionDefault() const;
+    db::EditedRow::TypedValues projectionDefault();
     void showStoredProjection(const db::RowEditOutcome& outcome);
     // The row as it was read when the editor opened (and as the editor wrote it since): OK and the
     // acquired-line link write against it.

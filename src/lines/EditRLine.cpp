@@ -32,6 +32,7 @@ using lines::editor::staticText;
 CEditRLine::CEditRLine(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("Edit regional line"));
+    m_projectionDefault = new controls::ShownDefault(QStringLiteral("projection_id"), this);
     buildControls();
     buildMenu();
 }
@@ -176,7 +177,7 @@ void CEditRLine::OnInitDialog() {
         m_client = m_app.GetClientName(m_clientId);
         // The projection is the caller's (a regional line takes its project's): OK writes it when it
         // differs from the stored one. For a line stored without one it is a default.
-        if (r.projectionId.isEmpty()) m_projectionDefault = m_projectionId;
+        if (r.projectionId.isEmpty()) m_projectionDefault->show(m_projectionId);
         m_year = r.year;
         m_comment = r.comment;
         m_cdpGap = r.cdpGap;
@@ -369,8 +370,10 @@ void CEditRLine::OnSelectClient() {
 
 void CEditRLine::OnSelectProjection() {
     if (m_noProject != 1) return;
-    lines::editor::pickReference(m_app, this, lines::editor::kProjection, m_projectionId, m_projection,
-                                 m_projectionStatic);
+    // A projection picked, the default again included, is the person's edit.
+    if (lines::editor::pickReference(m_app, this, lines::editor::kProjection, m_projectionId, m_projection,
+                                     m_projectionStatic))
+        m_projectionDefault->touch();
 }
 
 void CEditRLine::OnSelectProject() {
@@ -457,17 +460,15 @@ void CEditRLine::OnOK() {
     m_cdpLength = m_cdpLengthStatic->text();
     // The caller's projection, still the one put in for a line stored without one, is no edit: the row
     // keeps what it holds, and the default goes only where it still holds nothing.
-    const bool projectionDefault = !m_projectionDefault.isEmpty() && m_projectionId == m_projectionDefault;
-    db::EditedRow::TypedValues defaults;
-    if (projectionDefault && m_app.m_mayEdit)
-        defaults.emplace_back(QStringLiteral("projection_id"), m_projectionDefault);
+    const db::EditedRow::TypedValues defaults =
+        m_projectionDefault->fills(m_projectionId, m_app.m_mayEdit != 0);
     const lines::RegionalLineWrite values{
         m_line,
         m_countryId,
         m_clientId,
         m_projectId,
         m_processorId,
-        projectionDefault ? m_storedRow.text(QStringLiteral("projection_id")) : m_projectionId,
+        m_projectionDefault->typed(m_projectionId, m_storedRow.text(QStringLiteral("projection_id"))),
         m_processingTypeId,
         m_cdpGap,
         m_firstCdp,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ShownDefault.h"
 #include "db/EditedRow.h"
 #include "lines/WellSearch.h"
 
@@ -174,8 +175,8 @@ private:
     // The line's row as read when the editor opened: OK writes only what differs from it.
     db::EditedRow m_storedRow;
     // The caller's projection for a line stored without one: a default, stored only where the line still
-    // holds none, never by a user who may not edit.
-    QString m_projectionDefault;
+    // holds none, never by a user who may not edit, until the person picks a projection.
+    controls::ShownDefault* m_projectionDefault = nullptr;
     bool m_rowDeleted = false;
     std::map<int, std::function<void()>> m_handlers;
 

@@ -209,6 +209,8 @@ void CEditProject2D::buildControls() {
 
     connect(ok, &QPushButton::clicked, this, [this] { OnOkButton(); });
     connect(cancel, &QPushButton::clicked, this, &CEditProject2D::reject);
+    m_projectionDefault = new controls::ShownDefault(QStringLiteral("projection_id"), this);
+    m_projectionDefault->watch(*m_projectionCombo);
     connect(m_projectionCombo, &QComboBox::activated, this, [this] { OnProjectionChange(); });
     connect(m_list, &QAbstractItemView::doubleClicked, this, [this] { OnLineDoubleClick(); });
 
@@ -528,7 +530,7 @@ void CEditProject2D::OnInitDialog() {
             // A project stored without a projection shows its country's first: the projection its
             // commands use, and a default OK stores only where the row still holds none.
             OnProjectionChange();
-            m_projectionDefault = m_projectionId;
+            m_projectionDefault->show(m_projectionId);
         }
     }
 
@@ -807,8 +809,8 @@ void CEditProject2D::OnPickCountry() {
     // The projection follows the new country's first one, name and id alike, in the row too: whatever
     // becomes of OK, the row never holds the new country with the old country's projection. A default
     // shown was never stored: the row's projection was empty.
-    const QString projectionBefore = m_projectionDefault.isEmpty() ? m_projectionId : QString();
-    m_projectionDefault.clear();
+    const QString projectionBefore = m_projectionDefault->value().isEmpty() ? m_projectionId : QString();
+    m_projectionDefault->clear();
     if (!m_countryId.isEmpty() &&
         controls::FillProjectionCombo(m_app, *m_projectionCombo, m_countryId, m_countryName))
         OnProjectionChange();
@@ -1013,13 +1015,13 @@ projects::ProjectFields CEditProject2D::fields() const {
     f.clientCountryName = m_app.GetCountryName(f.clientCountryId);
     f.projectionName = m_projectionName;
     f.projectionId = m_projectionId;
-    if (!m_projectionDefault.isEmpty() && m_projectionId == m_projectionDefault) {
+    // Chosen in the combo, the default again included, the projection is the person's edit.
+    if (m_projectionDefault->holds(m_projectionId)) {
         // The default shown is no edit: the row keeps what it holds, and the default goes only where it
         // still holds nothing, never from a user who may not edit.
         f.projectionName.clear();
         f.projectionId.clear();
-        if (m_app.m_mayEdit != 0)
-            f.defaults.emplace_back(QStringLiteral("projection_id"), m_projectionDefault);
+        if (m_app.m_mayEdit != 0) f.defaults = m_projectionDefault->fills(m_projectionId, true);
     }
     f.leaderName = m_leaderName;
     f.leaderId = m_leaderId;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/DialogLayout.h"
+#include "controls/ShownDefault.h"
 #include "db/Statement.h"
 #include "projects/ProjectFields.h"
 
@@ -28,8 +29,9 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace app {
+struct DisplayRequests;
 class View;
-}
+} // namespace app
 namespace platform {
 class Progress;
 }
@@ -300,8 +302,8 @@ public:
     QString m_projectionId;
     QString m_projectionName;
     // The projection shown for a project stored without one (its country's first): the editor's default,
-    // which its commands use and OK stores only where the row still holds none.
-    QString m_projectionDefault;
+    // which its commands use and OK stores only where the row still holds none, until the person chooses.
+    controls::ShownDefault* m_projectionDefault = nullptr;
     QString m_leaderId;
     QString m_leaderName;
     QString m_moreProcessors;
@@ -352,6 +354,8 @@ private:
     void openSpsRecordTable(int command);
     // Empties the view's line request lists after a display that stopped half-way.
     void abandonLineDisplay();
+    // Makes this project the map's regional project as the file stores it; false after a message.
+    bool takeRegionalProject(app::DisplayRequests& requests);
     // The receivers of every listed line under the progress title; false (after any message) when the
     // command is to end: a failure, a Cancel or no receiver at all.
     bool collectEnvelopePoints(const QString& title, bool skipKl, std::vector<geo::IntPoint>& points);

@@ -8,6 +8,7 @@
 #include "controls/ListCtrlEx.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
+#include "projects/RegionalProjectTaken.h"
 
 #include <cstdint>
 #include <vector>
@@ -40,6 +41,13 @@ void CEditProject2D::abandonLineDisplay() {
         view->requests().m_lineIdsToDisplay.clear();
         view->requests().m_spsLinesToDisplay.clear();
     }
+}
+
+bool CEditProject2D::takeRegionalProject(app::DisplayRequests& requests) {
+    const platform::Result<bool> taken = projects::TakeRegionalProject(m_app, requests, m_projectId);
+    if (taken) return true;
+    ui().messageBox(taken.message());
+    return false;
 }
 
 void CEditProject2D::OnDisplaySelectedLines() {
@@ -88,10 +96,10 @@ void CEditProject2D::OnDisplaySelectedLines() {
         if (ui().messageBox(question, QString(), platform::MB_YESNO) == platform::IDNO)
             requests.m_spsLinesToDisplay.clear();
     }
-    if (isRegionalProject(m_typeCode)) {
-        m_app.m_regionalProject = m_projectName;
-        requests.m_regionalProjectId = m_projectId;
-        m_app.UpdateTitle();
+    // The map takes the project as stored: a name typed here and not stored is not the map's.
+    if (isRegionalProject(m_typeCode) && !takeRegionalProject(requests)) {
+        abandonLineDisplay();
+        return;
     }
     if (view->ReloadDisplayedObjects()) {
         m_app.m_reshowParent = 0;
@@ -101,10 +109,6 @@ void CEditProject2D::OnDisplaySelectedLines() {
 
 void CEditProject2D::OnDisplayAllLines() {
     selectAllLines();
-    if (isRegionalProject(m_typeCode)) {
-        m_app.m_regionalProject = m_projectName;
-        if (app::View* view = app::Windows::view()) view->requests().m_regionalProjectId = m_projectId;
-    }
     OnDisplaySelectedLines();
 }
 

@@ -128,6 +128,8 @@ void CEditProject3D::buildControls() {
     place(plain(QStringLiteral("projection system:")), 436, 220, 120);
     m_projectionCombo = addControl(IDC_PROJECTION, new QComboBox);
     place(m_projectionCombo, 566, 220, 230);
+    m_projectionDefault = new controls::ShownDefault(QStringLiteral("projection_id"), this);
+    m_projectionDefault->watch(*m_projectionCombo);
     connect(m_projectionCombo, &QComboBox::activated, this, [this] { OnProjectionChange(); });
 
     // The bin grid and the naturalia.
@@ -367,8 +369,7 @@ projects::ProjectFields CEditProject3D::fields(const projects::ProjectFields& ha
         // user who may not edit.
         f.projectionName = handedIn.projectionName;
         f.projectionId = handedIn.projectionId;
-        if (m_app.m_mayEdit != 0)
-            f.defaults.emplace_back(QStringLiteral("projection_id"), m_projectionDefault);
+        f.defaults = m_projectionDefault->fills(m_projectionId, m_app.m_mayEdit != 0);
     }
     f.leaderName = m_processor;
     f.leaderId = m_processorId;
@@ -478,9 +479,16 @@ void CEditProject3D::OnInitDialog() {
     LoadSwathes();
     FillProjectionCombo(m_countryId);
     const bool storedWithoutProjection = m_projectionId.isEmpty();
+    // A project stored without a projection whose grid holds one shows the grid's: the default that
+    // leaves the project and its grid with one projection.
+    const QString gridProjection = textOf(m_gridStored[G_PROJECTION]);
+    if (storedWithoutProjection && !gridProjection.isEmpty()) {
+        m_projectionId = gridProjection;
+        m_projectionName = m_app.GetProjectionName(gridProjection);
+    }
     SelectProjection(m_projectionName, m_projectionId);
-    // The country's first projection shown for a project stored without one is a default, not an edit.
-    if (storedWithoutProjection) m_projectionDefault = m_projectionId;
+    // The projection shown for a project stored without one is a default, not an edit.
+    if (storedWithoutProjection) m_projectionDefault->show(m_projectionId);
 
     if (!mayEdit) {
         for (const int position : {0, 4})
@@ -780,8 +788,23 @@ int CEditProject3D::SaveGrid(bool readControls) {
     if (!m_mayStoreGrid) return 1;
     std::vector<db::ColumnEdit> edits;
     if (!gridEdits(edits)) return 0;
-    const db::RowEditOutcome outcome =
-        db::WriteRowEdit(*m_app.m_mainDb, QStringLiteral("grids3D"), m_gridRowid, edits);
+    // The project's default goes to the project and its grid in one unit: they end with one projection,
+    // whatever becomes of OK.
+    std::unique_ptr<Transaction> unit;
+    if (showsDefaultProjection() && m_app.m_mayEdit != 0) {
+        unit = std::make_unique<Transaction>(*m_app.m_mainDb, Transaction::Begin::Immediate);
+        if (!unit->ok()) {
+            ui().messageBox(QStringLiteral("BEGIN IMMEDIATE\n%1").arg(unit->errorText()));
+            return 0;
+        }
+        if (!projectionForGrid(edits)) return 0;
+    }
+    db::RowEditOutcome outcome =
+        db::WriteRowEdit(*m_app.m_mainDb, QStringLiteral("grids3D"), m_gridRowid, edits, !unit);
+    if (unit && outcome.ok() && unit->commit() != 0) {
+        outcome.kind = db::RowEditOutcome::Kind::Failed;
+        outcome.message = QStringLiteral("COMMIT\n%1").arg(unit->errorText());
+    }
     switch (outcome.kind) {
     case db::RowEditOutcome::Kind::Unchanged:
     case db::RowEditOutcome::Kind::Written:
@@ -814,6 +837,40 @@ int CEditProject3D::SaveGrid(bool readControls) {
     }
     ui().messageBox(outcome.message);
     return 0;
+}
+
+bool CEditProject3D::projectionForGrid(std::vector<db::ColumnEdit>& edits) {
+    CSqliteDB& db = *m_app.m_mainDb;
+    const std::int64_t project = m_rowid.toLongLong();
+    // An id is stored as the integer it names.
+    const platform::Result<std::int64_t> id = platform::readInteger(m_projectionId);
+    const db::SqlValue shown = id ? db::SqlValue(*id) : db::SqlValue(m_projectionId);
+    const db::RowEditOutcome filled =
+        db::WriteRowEdit(db, QStringLiteral("projects"), project,
+                         {{QStringLiteral("projection_id"), nullptr, shown, true}}, false);
+    if (filled.kind == db::RowEditOutcome::Kind::Deleted) {
+        ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Project %1").arg(m_project)));
+        return false;
+    }
+    if (!filled.ok()) {
+        ui().messageBox(filled.message);
+        return false;
+    }
+    // What the project holds now: the default, or the projection another program stored meanwhile.
+    const QString sql = QStringLiteral("SELECT projection_id FROM projects WHERE rowid = ?");
+    Statement read(db, sql);
+    if (read.ok()) read.bindAll({project});
+    if (!read.ok() || read.step() != db::SQLITE_ROW) {
+        ui().messageBox(db::StatementWithValues(sql, {project}) + QLatin1Char('\n') + read.errorText());
+        return false;
+    }
+    const db::SqlValue held = read.columnValue(0);
+    db::ColumnEdit& grid = edits[G_PROJECTION];
+    // A grid read empty takes it as a fill; one holding another takes the project's, as read at opening
+    // (a change since is named by the write's check).
+    grid.fill = db::IsEmptyValue(grid.before);
+    grid.after = db::IsEmptyValue(held) ? shown : held;
+    return true;
 }
 
 void CEditProject3D::OnOkButton() {
@@ -850,12 +907,12 @@ void CEditProject3D::OnProjectionChange() {
 }
 
 bool CEditProject3D::showsDefaultProjection() const {
-    return !m_projectionDefault.isEmpty() && m_projectionId == m_projectionDefault;
+    return m_projectionDefault->holds(m_projectionId);
 }
 
 void CEditProject3D::countryPicked() {
     // The person's pick brings the new country's projection: an edit, no longer a default.
-    m_projectionDefault.clear();
+    m_projectionDefault->clear();
     // The new country brings its first projection; without one the old list stays and its first counts.
     FillProjectionCombo(m_countryId);
     if (m_projectionCombo->count() > 0) m_projectionCombo->setCurrentIndex(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ShownDefault.h"
 #include "db/RowEdit.h"
 #include "projects/ProjectFields.h"
 #include "projects/ProjectFieldsDialog.h"
@@ -165,9 +166,9 @@ public:
     QString m_clientCountry;
     QString m_projectionName;
     QString m_projectionId;
-    // The projection shown for a project stored without one (its country's first): the editor's default,
-    // stored only where the row (or the grid) still holds none.
-    QString m_projectionDefault;
+    // The projection shown for a project stored without one (its grid's, or its country's first): the
+    // editor's default, stored only where the row (or the grid) still holds none, until the person chooses.
+    controls::ShownDefault* m_projectionDefault = nullptr;
     bool showsDefaultProjection() const;
     QString m_origoEasting;
     QString m_origoNorthing;
@@ -254,6 +255,9 @@ private:
     bool m_initialised = false;
     // False when the opening could not read the grid or the swathes: nothing then stores the grid.
     bool m_mayStoreGrid = false;
+    // With the project's projection still the default shown: fills the project's projection, inside the
+    // grid's transaction, and makes what the project then holds the grid's too. False after a message.
+    bool projectionForGrid(std::vector<db::ColumnEdit>& edits);
     // The grid row as last read or stored, and the texts its figures were shown with.
     std::int64_t m_gridRowid = 0;
     std::array<db::SqlValue, G_COUNT> m_gridStored{};

@@ -213,6 +213,8 @@ void CEditProject3D::OnConvertOrigo() {
     m_origoEasting = QString::asprintf("%.2f", x);
     m_origoNorthing = QString::asprintf("%.2f", y);
     SelectProjection(convert.target().name, rowid);
+    // The converted grid's projection is the person's choice.
+    m_projectionDefault->touch();
     UpdateData(false);
 }
 
@@ -242,6 +244,7 @@ void CEditProject3D::OnConvertMasterGrid() {
         report->write(projects::FormatConversionLine(c, points[c], corners[c], converted[c]));
     }
     SelectProjection(zone, rowid);
+    m_projectionDefault->touch();
     m_origoEasting = QString::asprintf("%.2f", converted[0].x);
     m_origoNorthing = QString::asprintf("%.2f", converted[0].y);
     m_ilAngle = QString::asprintf("%f", projects::GridAngle(converted[0], converted[1]));

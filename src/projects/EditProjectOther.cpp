@@ -119,7 +119,7 @@ void CEditProjectOther::OnInitDialog() {
     m_projectionId = cell("projection_id");
     if (m_projectionId.isEmpty()) {
         m_projectionId = firstProjectionOf(m_countryId);
-        m_projectionDefault = m_projectionId;
+        m_projectionDefault.show(m_projectionId);
     }
 
     setWindowTitle(m_project);
@@ -165,9 +165,8 @@ void CEditProjectOther::OnClickedOk() {
     if (!m_ok->isEnabled()) return;
     const QStringList texts = controlTexts();
     // The default projection, while it is still the one put in, goes only where the row holds none.
-    db::EditedRow::TypedValues defaults;
-    if (m_app.m_mayEdit != 0 && !m_projectionDefault.isEmpty() && m_projectionId == m_projectionDefault)
-        defaults.emplace_back(QStringLiteral("projection_id"), m_projectionDefault);
+    const db::EditedRow::TypedValues defaults =
+        m_projectionDefault.fills(m_projectionId, m_app.m_mayEdit != 0);
     const bool changed = texts != m_stored.texts || idsNow() != m_stored.ids;
     if (!UpdateData(true)) return;
     if (!changed && (defaults.empty() || m_isNew)) {

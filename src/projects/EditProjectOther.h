@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ShownDefault.h"
 #include "db/EditedRow.h"
 #include "projects/ProjectFields.h"
 #include "projects/ProjectFieldsDialog.h"
@@ -49,7 +50,7 @@ public:
     QString m_projectionId;
     // The country's first projection put in for a project stored without one: a default, stored only where
     // the row still holds none, never by a user who may not edit.
-    QString m_projectionDefault;
+    controls::ShownDefault m_projectionDefault{QStringLiteral("projection_id"), nullptr};
     // A project the projects window has just inserted: OK writes every field into its row.
     bool m_isNew = false;
 

@@ -17,6 +17,7 @@
 #include "projects/ProjectDelete.h"
 #include "projects/ProjectEditors.h"
 #include "projects/ProjectsListing.h"
+#include "projects/RegionalProjectTaken.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -133,14 +134,13 @@ void CTableProjects::writeEditedRow(const ProjectFields& before, const ProjectFi
         RemoveRow(before.rowid);
         return;
     }
-    // The map knows its regional project by its name too: a rename here is still that project.
+    // The map knows its regional project by its stored name too: a rename here is still that project.
     if (app::View* view = app::Windows::view(); view && outcome.kind == db::RowEditOutcome::Kind::Written &&
-                                                view->requests().m_regionalProjectId == before.rowid)
-        for (const db::ColumnEdit& e : outcome.changed)
-            if (e.column == QLatin1String("project")) {
-                m_app.m_regionalProject = db::StoredText(e.after);
-                m_app.UpdateTitle();
-            }
+                                                view->requests().m_regionalProjectId == before.rowid) {
+        const platform::Result<bool> taken =
+            projects::TakeRegionalProject(m_app, view->requests(), before.rowid);
+        if (!taken) ui().messageBox(taken.message());
+    }
     // Written or not, the row shows what the file holds.
     UpdateRows({before.rowid});
 }

@@ -18,6 +18,7 @@
 #include "projects/CrossingsHandOver.h"
 #include "projects/Envelopes.h"
 #include "projects/ProjectsListing.h"
+#include "projects/RegionalProjectTaken.h"
 
 #include <vector>
 
@@ -102,7 +103,8 @@ void CTableProjects::CreateSpsEnvelopes() {
             if (!missing->empty()) {
                 for (const projects::MissingLineFile& m : *missing)
                     leftAsTheyWere.append(app::MissingSpsFileEntry(
-                        QStringLiteral("%1, line %2").arg(list()->GetCellText(row, projects::PC_PROJECT), m.line),
+                        QStringLiteral("%1, line %2")
+                            .arg(list()->GetCellText(row, projects::PC_PROJECT), m.line),
                         m.file));
                 continue;
             }
@@ -255,7 +257,7 @@ void CTableProjects::OnDisplaySelectedProjects() {
     m_app.m_askProjection = 1;
     bool emptyRun = false;
     int swathCount = 0;
-    QString lastRowid, lastName, lastTypeCode;
+    QString lastRowid, lastTypeCode;
     for (const int row : selected) {
         const QString rowid = list()->GetCellText(row, projects::PC_ROWID);
         const QString name = list()->GetCellText(row, projects::PC_PROJECT);
@@ -263,7 +265,6 @@ void CTableProjects::OnDisplaySelectedProjects() {
         const QString projection = list()->GetCellText(row, projects::PC_PROJECTION);
         const QString projectionId = m_app.GetProjectionId(projection);
         lastRowid = rowid;
-        lastName = name;
         lastTypeCode = typeCode;
         if (!progress->step()) break;
         if (rowid.isEmpty()) continue;
@@ -373,10 +374,10 @@ void CTableProjects::OnDisplaySelectedProjects() {
         m_app.m_currentProjectionId.clear();
         return;
     }
+    // The map takes the project as stored, whatever the grid showed of it.
     if (lastTypeCode == QStringLiteral("2R")) {
-        m_app.m_regionalProject = lastName;
-        requests.m_regionalProjectId = lastRowid;
-        m_app.UpdateTitle();
+        const platform::Result<bool> taken = projects::TakeRegionalProject(m_app, requests, lastRowid);
+        if (!taken) ui().messageBox(taken.message());
     }
     list()->SetSortColumns({sortColumn() + 1});
     done(platform::IDOK);
@@ -406,14 +407,13 @@ void CTableProjects::OnDisplaySpsCoordinates() {
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(QStringLiteral("Prepearing projects to display..."), 0, int(selected.size()));
     m_app.m_askProjection = 1;
-    QString lastRowid, lastName, lastTypeCode;
+    QString lastRowid, lastTypeCode;
     for (const int row : selected) {
         const QString rowid = list()->GetCellText(row, projects::PC_ROWID);
         const QString name = list()->GetCellText(row, projects::PC_PROJECT);
         const QString typeCode = list()->GetCellText(row, projects::PC_TYPECODE);
         const QString projection = list()->GetCellText(row, projects::PC_PROJECTION);
         lastRowid = rowid;
-        lastName = name;
         lastTypeCode = typeCode;
         if (!progress->step()) break;
         if (rowid.isEmpty()) continue;
@@ -449,10 +449,10 @@ void CTableProjects::OnDisplaySpsCoordinates() {
         m_app.m_currentProjectionId.clear();
         return;
     }
+    // The map takes the project as stored, whatever the grid showed of it.
     if (lastTypeCode == QStringLiteral("2R")) {
-        m_app.m_regionalProject = lastName;
-        requests.m_regionalProjectId = lastRowid;
-        m_app.UpdateTitle();
+        const platform::Result<bool> taken = projects::TakeRegionalProject(m_app, requests, lastRowid);
+        if (!taken) ui().messageBox(taken.message());
     }
     list()->SetSortColumns({sortColumn() + 1});
     if (view->ReloadDisplayedObjects()) {

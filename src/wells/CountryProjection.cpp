@@ -4,6 +4,7 @@
 #include "controls/ColorStatic.h"
 #include "controls/ProjectionCombo.h"
 #include "controls/SelectOne.h"
+#include "controls/ShownDefault.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
 
@@ -27,8 +28,17 @@ CCountryProjection::CCountryProjection(CzelmorApp& app, QWidget* parent, int cou
     };
     connect(m_countryLabel, &CColorStatic::clicked, this, [this] { PickCountry(); });
     connect(m_countryName, &CColorStatic::clicked, this, [this] { PickCountry(); });
+    m_default = new controls::ShownDefault(QStringLiteral("projection_id"), this);
+    m_default->watch(*m_combo);
+    // The person chose an entry, maybe the one shown: it is their choice from now on.
+    connect(m_combo, &QComboBox::activated, this, [this](int) {
+        if (m_filling) return;
+        takeComboEntry();
+        emit projectionChosen(m_projection, m_projectionId);
+    });
     connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int) {
         if (m_filling) return;
+        m_default->touch();
         takeComboEntry();
         emit projectionChosen(m_projection, m_projectionId);
     });
@@ -82,6 +92,12 @@ void CCountryProjection::showStored() {
     EnableCombo();
 }
 
+QString CCountryProjection::shownDefaultId() const {
+    const QString current =
+        m_combo->currentIndex() < 0 ? QString() : m_app.GetProjectionId(m_combo->currentText());
+    return m_default->holds(current) ? current : QString();
+}
+
 void CCountryProjection::selectKept(const QString& name) {
     int index = m_combo->findText(name, Qt::MatchExactly);
     if (index < 0 && !name.isEmpty()) {
@@ -94,6 +110,11 @@ void CCountryProjection::selectKept(const QString& name) {
     m_filling = true;
     m_combo->setCurrentIndex(index < 0 ? 0 : index);
     m_filling = false;
+    // A row stored without one shows the first entry: the editor's default, no choice of the person's.
+    if (name.isEmpty())
+        m_default->show(m_app.GetProjectionId(m_combo->currentText()));
+    else
+        m_default->clear();
 }
 
 bool CCountryProjection::PickCountry() {
@@ -108,6 +129,8 @@ bool CCountryProjection::PickCountry() {
     m_countryName->setText(m_country);
     FillProjectionCombo(m_countryId);
     EnableCombo();
+    // The new country's first projection system is the person's choice with it.
+    m_default->touch();
     m_filling = true;
     if (m_combo->count() > 0) m_combo->setCurrentIndex(0);
     m_filling = false;

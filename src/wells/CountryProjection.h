@@ -6,6 +6,9 @@
 #include <functional>
 
 class CColorStatic;
+namespace controls {
+class ShownDefault;
+}
 class CzelmorApp;
 class QComboBox;
 class QWidget;
@@ -45,6 +48,11 @@ public:
     bool FillProjectionCombo(const QString& countryId);
     // The combo is enabled unless it holds exactly one entry.
     void EnableCombo();
+    // The projection system shown for a row stored without one (the country's first), as long as the person
+    // has not chosen in the combo: its id, which OK hands to the row edit as a fill (db::AddFill), stored
+    // only where the row still holds none. Empty otherwise: a choice, the shown one again included, is the
+    // person's edit.
+    QString shownDefaultId() const;
 
     // Where a dialog keeps the person's choices; a null member is not kept.
     struct Choices {
@@ -82,4 +90,5 @@ private:
     CColorStatic* m_countryName = nullptr;
     QComboBox* m_combo = nullptr;
     bool m_filling = false;
+    controls::ShownDefault* m_default = nullptr;
 };

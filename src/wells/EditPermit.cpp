@@ -63,7 +63,9 @@ void CEditPermit::SelectProjection(const QString& name) {
     m_picker->selectKept(name);
     if (combo.count() == 0) return;
     m_projection = combo.currentText();
-    m_projectionId = m_app.GetProjectionId(m_projection);
+    // A default shown for a permit stored without one is no choice: the permit holds none until OK fills
+    // it in or the person chooses one.
+    m_projectionId = m_picker->shownDefaultId().isEmpty() ? m_app.GetProjectionId(m_projection) : QString();
     m_picker->m_projection = m_projection;
     m_picker->m_projectionId = m_projectionId;
 }

@@ -188,7 +188,8 @@ void CEditUphole::OnOK() {
             return;
         }
     }
-    m_projectionId = m_app.GetProjectionId(m_projection);
+    // A default shown for an uphole stored without one is no choice: OK hands it on as a fill.
+    m_projectionId = m_picker->shownDefaultId().isEmpty() ? m_app.GetProjectionId(m_projection) : QString();
     done(platform::IDOK);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "reference/EditOutcome.h"
 #include "reference/StoredRow.h"
+#include "wells/CountryProjection.h"
 #include "wells/EditPermit.h"
 #include "wells/PermitWrite.h"
 #include "wells/PermitsListing.h"
@@ -134,6 +135,10 @@ void CTablePermits::OnEdit() {
         edits.push_back({columns[c], stored.values[std::size_t(c)],
                          reference::EditedValue(shown[c], given[c], stored.values[std::size_t(c)], value)});
     }
+    // The projection shown for a permit stored without one is a default: stored only where the row still
+    // holds none, never by a user who may not edit.
+    if (m_app.m_mayEdit != 0)
+        db::AddFill(edits, columns[2], reference::IdValue(dlg.countryProjection().shownDefaultId()));
     const wells::WellWriteResult written = wells::UpdatePermit(*m_app.m_mainDb, rowid, edits);
     if (!reference::SayEditOutcome(
             written.edit, what,

@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "reference/EditOutcome.h"
 #include "reference/StoredRow.h"
+#include "wells/CountryProjection.h"
 #include "wells/EditUphole.h"
 #include "wells/ReadWells.h"
 #include "wells/TableCommands.h"
@@ -169,8 +170,13 @@ void CTableUpholes::OnUpdate() {
     const wells::UpholeValues shown = valuesOf(dlg);
     if (ui().runModal(dlg) != platform::IDOK) return;
     const wells::UpholeValues given = valuesOf(dlg);
-    const wells::WellWriteResult written =
-        wells::UpdateUphole(*m_app.m_mainDb, rowid, wells::UpholeEdits(stored, shown, given, factor));
+    std::vector<db::ColumnEdit> edits = wells::UpholeEdits(stored, shown, given, factor);
+    // The projection shown for an uphole stored without one is a default: stored only where the row still
+    // holds none, never by a user who may not edit.
+    if (m_app.m_mayEdit != 0)
+        db::AddFill(edits, QStringLiteral("projection_id"),
+                    reference::IdValue(dlg.countryProjection().shownDefaultId()));
+    const wells::WellWriteResult written = wells::UpdateUphole(*m_app.m_mainDb, rowid, edits);
     // The editor has closed: a refusal's message keeps what the person gave, and, written or not, the row
     // shows what the file holds.
     wells::FinishRowEdit(

@@ -15,6 +15,7 @@
 #include "platform/Ui.h"
 #include "reference/EditOutcome.h"
 #include "reference/StoredRow.h"
+#include "wells/CountryProjection.h"
 #include "wells/EditWell.h"
 #include "wells/ReadWells.h"
 #include "wells/TableCommands.h"
@@ -202,11 +203,15 @@ void CTableWells::OnUpdate() {
     dlg.m_comment = shown.comment;
     dlg.OnInitDialog();
     if (ui().runModal(dlg) != platform::IDOK) return;
-    if (dlg.m_changed) {
+    // The projection shown for a well stored without one is a default: stored only where the row still
+    // holds none, never by a user who may not edit.
+    const QString shownDefault = m_app.m_mayEdit != 0 ? dlg.countryProjection().shownDefaultId() : QString();
+    if (dlg.m_changed || !shownDefault.isEmpty()) {
         const wells::WellValues given = valuesOf(dlg);
-        const wells::WellWriteResult written = wells::UpdateWell(
-            *m_app.m_mainDb, rowid, wells::WellEdits(stored, shown, given, m_app.m_coordinateFactor),
-            dlg.m_projectionId, dlg.m_passProjection);
+        std::vector<db::ColumnEdit> edits = wells::WellEdits(stored, shown, given, m_app.m_coordinateFactor);
+        db::AddFill(edits, QStringLiteral("projection_id"), reference::IdValue(shownDefault));
+        const wells::WellWriteResult written =
+            wells::UpdateWell(*m_app.m_mainDb, rowid, edits, dlg.m_projectionId, dlg.m_passProjection);
         // The editor has closed: a refusal's message keeps what the person gave, and, written or not, the row
         // shows what the file holds.
         wells::FinishRowEdit(*this, written.edit, rowid, what,

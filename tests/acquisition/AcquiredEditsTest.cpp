@@ -12,6 +12,7 @@
 #include "db/RowEdit.h"
 #include "sps/EditSwath.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -244,6 +245,57 @@ TEST_P(AcquiredEditsTest, ASwathEditWritesOnlyItsChangedFieldAndARefusalShowsThe
     m_ui.expectMessage(db::DeletedByAnotherUserMessage(QStringLiteral("Swath S1b")));
     dlg.OnEditSwath();
     EXPECT_EQ(dlg.list()->GetItemCount(), 0);
+}
+
+TEST_P(AcquiredEditsTest, TheProjectionShownForARowStoredWithoutOneIsADefaultAndAChoiceIsAnEdit) {
+    // Row 1 of Hungary stored without a projection shows EOV (1), Hungary's first. Left so, it is stored
+    // only where the row still holds none, another program's HD72 (2) stored meanwhile staying unnamed;
+    // chosen in the combo (HD72, then EOV again) it is the person's edit, stored, or named over theirs.
+    enum class Act { Leave, RenameOverTheirs, PickAgain, PickAgainOverTheirs };
+    struct Case {
+        Act act;
+        bool named;
+        const char* stored; // projection_id afterwards
+    };
+    const Case cases[] = {{Act::Leave, false, "1"},
+                          {Act::RenameOverTheirs, false, "2"},
+                          {Act::PickAgain, false, "1"},
+                          {Act::PickAgainOverTheirs, true, "2"}};
+    for (const Kind kind : {Kind::Aline, Kind::Project3D}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(table(kind).toStdString() + " case " + std::to_string(int(c.act)));
+            exec(QStringLiteral("UPDATE %1 SET projection_id=NULL WHERE rowid=1").arg(table(kind)));
+            const QString name0 =
+                query(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=1").arg(nameColumn(kind), table(kind)));
+            const bool theirs = c.act == Act::RenameOverTheirs || c.act == Act::PickAgainOverTheirs;
+            update(kind, [&](QLineEdit& name, const auto&, const auto& ok, const auto&) {
+                auto* combo =
+                    name.window()->findChild<QComboBox*>(QString::number(CEditSPS2D::IDC_PROJECTION));
+                EXPECT_NE(combo, nullptr);
+                if (!combo) return int(IDCANCEL);
+                EXPECT_EQ(combo->currentText(), QStringLiteral("EOV"));
+                if (theirs)
+                    other(QStringLiteral("UPDATE %1 SET projection_id=2 WHERE rowid=1").arg(table(kind)));
+                if (c.act == Act::RenameOverTheirs) name.setText(QStringLiteral("Renamed"));
+                if (c.act == Act::PickAgain || c.act == Act::PickAgainOverTheirs)
+                    for (const char* entry : {"HD72", "EOV"}) {
+                        const int index = combo->findText(QString::fromLatin1(entry));
+                        combo->setCurrentIndex(index);
+                        emit combo->activated(index);
+                    }
+                if (c.named) m_ui.expectMessage(QStringLiteral("projection_id is now 2"));
+                ok();
+                m_ui.verify();
+                return int(c.named ? IDCANCEL : IDOK);
+            });
+            EXPECT_EQ(query(QStringLiteral("SELECT %1, projection_id FROM %2 WHERE rowid=1")
+                                .arg(nameColumn(kind), table(kind))),
+                      (c.act == Act::RenameOverTheirs ? QStringLiteral("Renamed") : name0) +
+                          QLatin1Char('|') + QString::fromLatin1(c.stored));
+            exec(QStringLiteral("UPDATE %1 SET %2='%3' WHERE rowid=1")
+                     .arg(table(kind), nameColumn(kind), name0));
+        }
+    }
 }
 
 INSTANTIATE_ACQ_ON_BOTH_LIBRARIES(AcquiredEditsTest);

@@ -317,6 +317,31 @@ TEST_P(EditLineLink, ADefaultProjectionGivesWayToOneAnotherProgramStoredAndNothi
     other.Close();
 }
 
+TEST_P(EditLineLink, TheDefaultProjectionChosenAgainIsThePersonsEdit) {
+    // Line 1 of Hungary stored without a projection shows EOV (1); the person chooses HD72 (2), then EOV
+    // again. Alone, EOV is stored; over another program's HD72 stored meanwhile it is named, not written.
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    for (const bool theirs : {false, true}) {
+        SCOPED_TRACE(theirs ? "over another program's projection" : "alone");
+        exec(QStringLiteral("UPDATE lines SET projection_id=NULL WHERE rowid=1"));
+        auto dlg = open(QStringLiteral("1"));
+        QComboBox& combo = *dlg->projectionCombo();
+        ASSERT_EQ(combo.currentText(), QStringLiteral("EOV"));
+        if (theirs)
+            support::execOrFail(other, QStringLiteral("UPDATE lines SET projection_id=2 WHERE rowid=1"));
+        combo.setCurrentIndex(combo.findText(QStringLiteral("HD72")));
+        combo.setCurrentIndex(combo.findText(QStringLiteral("EOV")));
+        if (theirs) m_ui.expectMessage(QStringLiteral("projection_id is now 2"));
+        const int end = linestest::pressOk(*dlg);
+        m_ui.verify();
+        EXPECT_EQ(end, theirs ? 0 : int(platform::IDOK));
+        EXPECT_EQ(query(QStringLiteral("SELECT projection_id FROM lines WHERE rowid=1")),
+                  QString::fromLatin1(theirs ? "2" : "1"));
+    }
+    other.Close();
+}
+
 TEST_P(EditLineLink, AUserWithoutTheEditRightStoresNoDefaultProjection) {
     exec(QStringLiteral("UPDATE lines SET projection_id=NULL WHERE rowid=1"));
     m_app->m_mayEdit = 0;

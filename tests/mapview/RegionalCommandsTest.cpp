@@ -8,12 +8,14 @@
 #include "mapview/DisplayedObjects.h"
 #include "mapview/DisplayedObjectsLists.h"
 #include "mapview/RegionalProjects.h"
+#include "projects/EditProject2D.h"
 #include "projects/GlobalTableProjects.h"
 #include "projects/ProjectsListing.h"
 #include "projects/Registration.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 
 using namespace mapview;
 
@@ -840,4 +842,49 @@ TEST_F(RegionalCommands, ARegionalProjectWhoseIdAnotherProgramGaveToANewProjectT
         EXPECT_EQ(storedLines(project), (QStringList{QStringLiteral("X-1:1"), QStringLiteral("X-2:1")}));
         other.Close();
     }
+}
+
+TEST_F(RegionalCommands, ANameTypedInThe2DEditorAndNeverStoredLeavesTheMapOnTheStoredProject) {
+    // R opened in the 2D project editor: a new name typed and read by the editor, then "Display all
+    // lines", which ends the editor as Cancel with the rename not stored.
+    createR();
+    const RowId project = regionalId();
+    {
+        CEditProject2D editor(*m_app);
+        editor.m_projectId = QString::number(project);
+        editor.OnInitDialog();
+        auto* name = qobject_cast<QLineEdit*>(editor.control(CEditProject2D::IDC_PROJECT));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("R 2026"));
+        ASSERT_TRUE(editor.UpdateData());
+        ASSERT_TRUE(editor.RunCommand(CEditProject2D::ID_DISPLAY_ALL));
+        EXPECT_EQ(editor.result(), platform::IDCANCEL);
+    }
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT count() FROM projects WHERE rowid = %1 AND project = 'R'").arg(project)),
+        1);
+    // The map takes the project as stored.
+    EXPECT_EQ(regionalId(), project);
+    EXPECT_EQ(m_app->m_regionalProject, QStringLiteral("R"));
+    EXPECT_TRUE(m_app->m_message.endsWith(QStringLiteral(" - regional project: R")))
+        << m_app->m_message.toStdString();
+    ASSERT_FALSE(m_view->state().vL.empty());
+    // "Add selected lines" writes the regional line into R.
+    m_view->state().vL[0].type = LINE_TYPE_SELECTED;
+    m_ui.onModal<CGetString>([](CGetString& d) {
+        d.m_text = QStringLiteral("RL");
+        return platform::IDOK;
+    });
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_ADD_SELECTED));
+    m_ui.verify();
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT count() FROM lines WHERE project_id = %1 AND processingtype_id = 5")
+                  .arg(project)),
+        1);
+    // "Update regional project" copies the drawn N-20 into R.
+    ASSERT_TRUE(display({20}));
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+    m_ui.verify();
+    EXPECT_TRUE(storedLines(project).contains(QStringLiteral("N-20:2")))
+        << storedLines(project).join(QLatin1Char(' ')).toStdString();
 }
