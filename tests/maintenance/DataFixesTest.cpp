@@ -190,9 +190,7 @@ TEST_P(SubDatabaseTest, TheHungarianCopyKeepsOnlyCountryOneAndBecomesTheDatabase
         EXPECT_EQ(rowsOf(path, "SELECT count(*) FROM sqlite_master WHERE name IN ('alines', 'temporary', "
                                "'kept_ids')"),
                   QStringList{"0"});
-        // Each copy belongs to the sub-database from the start: its opening takes nothing over.
-        EXPECT_EQ(rowsOf(path, "SELECT main_file FROM sps_owner"),
-                  QStringList{QFileInfo(main).canonicalFilePath()});
+        // The sub-database uses each copy from the start: the original does not lie in its folder.
         const platform::Result<QString> owned = m_app->CheckSpsOwner(path);
         ASSERT_TRUE(owned) << owned.message().toStdString();
         EXPECT_EQ(owned.value(), QString());
@@ -262,12 +260,13 @@ TEST_P(SubDatabaseTest, ACopyBesideTheOriginalIsRefusedBeforeAnythingIsCopied) {
         if (!open) main().Close();
         const SubDatabase::Outcome outcome = SubDatabase(*m_app, m_host).Create(s("HU"), {1});
         EXPECT_FALSE(outcome.switched);
-        EXPECT_EQ(
-            outcome.message,
-            s("%1 belongs to the main database %2, not to %3. Each main database needs a folder of its own."
-              "\n%4 is not created.")
-                .arg(m_dir.file(s("2DSPS_00001_01000.db")), QFileInfo(m_original).canonicalFilePath(),
-                     QFileInfo(copyBeside).canonicalFilePath(), SubDatabase::CopyPath(copyBeside, s("HU"))));
+        EXPECT_EQ(outcome.message,
+                  s("%1 belongs to the main database %2, which lies in its folder; %3 is a copy of it or "
+                    "another main "
+                    "database beside it. Open %2, or move %3 to a folder of its own.\n%4 is not created.")
+                      .arg(m_dir.file(s("2DSPS_00001_01000.db")), QFileInfo(m_original).canonicalFilePath(),
+                           QFileInfo(copyBeside).canonicalFilePath(),
+                           SubDatabase::CopyPath(copyBeside, s("HU"))));
         EXPECT_FALSE(QFileInfo::exists(m_dir.file(s("HU"))));
         EXPECT_EQ(m_app->m_seismicDatabase, copyBeside);
         EXPECT_EQ(main().IsOpen(), open);
