@@ -190,8 +190,15 @@ bool holdsRows(CSqliteDB& db, const QString& schema, std::int64_t id) {
 }
 
 // Whether the main database holds the figures of the line's SPS rows (record count, or a swath's counts):
-// the rows are its own from before marks.
-bool holdsFigures(CSqliteDB& db, const QString& schema, const Line& line) {
+// the rows are its own from before marks. With lineEnough, its row of the line is enough.
+bool holdsFigures(CSqliteDB& db, const QString& schema, const Line& line, bool lineEnough) {
+    if (lineEnough) {
+        Statement st(db, QStringLiteral("SELECT 1 FROM %1.%2 WHERE rowid = ?")
+                             .arg(quoteIdentifier(schema), line.kind == SpsKind::TwoD ? QStringLiteral("alines")
+                                                                                    : QStringLiteral("swathes")));
+        if (st.ok()) st.bindAll({line.id});
+        return st.ok() && st.step() == SQLITE_ROW;
+    }
     const QString sql =
         line.kind == SpsKind::TwoD
             ? QStringLiteral("SELECT coalesce(numberofrecords, 0) FROM %1.alines WHERE rowid = ?")
@@ -256,8 +263,11 @@ Owner OwnerOf(CSqliteDB& mainDb) {
 QString RecordWriter(CSqliteDB& spsDb, const Owner& owner) {
     Transaction transaction(spsDb, Transaction::Begin::Immediate);
     if (!transaction.ok()) return QStringLiteral("BEGIN\n%1").arg(transaction.errorText());
-    if (QString error = recordWriter(spsDb, quoteIdentifier(QStringLiteral("main")), owner); !error.isEmpty())
-        return error;
+    // The marks' table is made with the file, so that a write of its lines changes no layout that other
+    // connections to the file have read.
+    const QString main = quoteIdentifier(QStringLiteral("main"));
+    if (QString error = run(spsDb, createFileTable(main), {}); !error.isEmpty()) return error;
+    if (QString error = recordWriter(spsDb, main, owner); !error.isEmpty()) return error;
     if (transaction.commit() != 0) return QStringLiteral("COMMIT\n%1").arg(transaction.errorText());
     return QString();
 }
@@ -305,11 +315,16 @@ platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
         return S::failure(QStringLiteral("%1\nNothing was written.").arg(why));
     const QString ours = mainMarkOf(mainDb, mainSchema, line.kind, line.id);
     const std::optional<FileMark> found = fileMarkOf(spsDb, spsSchema, line.id);
+    const std::optional<Writer> writer = writerOf(spsDb, spsSchema);
+    const bool ownFile = writer && writer->inode == owner.inode;
     if (found) {
         if (const QString why = refusal(spsFile, lineText(line), *found, ours, owner); !why.isEmpty())
             return S::failure(QStringLiteral("%1\nNothing was written.").arg(why));
-    } else if (holdsRows(spsDb, spsSchema, line.id) && !holdsFigures(mainDb, mainSchema, line)) {
-        // Rows from before marks belong to the main database that holds their figures.
+    } else if (!ownFile && holdsRows(spsDb, spsSchema, line.id) &&
+               !holdsFigures(mainDb, mainSchema, line, !writer && !hasTable(spsDb, spsSchema, kLegacyTable))) {
+        // Unmarked rows of a file this main database made or wrote last are its own; in a file of an
+        // earlier release they belong to the main database that holds their figures (in a file that
+        // records no main database at all, to the one that holds the line).
         return S::failure(QStringLiteral("%1 holds %2 as another main database wrote it, not %3. Open that "
                                          "main database for it, or give %3 a folder of its own.\nNothing "
                                          "was written.")
@@ -322,7 +337,6 @@ platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
         mark = QString::number(QRandomGenerator::global()->generate64() >> 1);
     const QString sps = quoteIdentifier(spsSchema);
     // The file's writer is the one that writes now (the check above let it).
-    const std::optional<Writer> writer = writerOf(spsDb, spsSchema);
     if (!writer || writer->inode != owner.inode || writer->mainFile != owner.mainFile)
         if (QString error = recordWriter(spsDb, sps, owner); !error.isEmpty()) return S::failure(error);
     if (found && found->mark == mark && found->inode == owner.inode && found->mainFile == owner.mainFile)

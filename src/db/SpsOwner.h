@@ -49,8 +49,8 @@ SpsKind FileKind(const QString& spsFile);
 // The main database on mainDb as a writer of SPS files.
 Owner OwnerOf(CSqliteDB& mainDb);
 
-// Records owner as the writer of the SPS file open on spsDb (a file it has just made), in a transaction of
-// its own. Empty on success, otherwise "%s\n%s".
+// Records owner as the writer of the SPS file open on spsDb (a file it has just made), and makes the
+// file's table of marks, in a transaction of its own. Empty on success, otherwise "%s\n%s".
 QString RecordWriter(CSqliteDB& spsDb, const Owner& owner);
 
 // Decides, before anything else is done with the SPS file at spsPath, whether owner may use it: refused,

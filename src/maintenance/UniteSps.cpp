@@ -201,6 +201,10 @@ SpsMoveOutcome UniteSps::Run() {
             return outcome;
         }
     }
+    // The united file is the main database's, as the files it was made from were.
+    if (const QString recorded = db::spsOwner::RecordWriter(target, db::spsOwner::OwnerOf(*m_app.m_mainDb));
+        !recorded.isEmpty())
+        return fail(recorded, notUnited);
     target.Close();
     // The finished file takes the united name in one step.
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(united).constData()) != 0)

@@ -243,7 +243,8 @@ TEST_F(Startup, UnitedModeLeavesAMissingSpsFileUnmadeUntilAnImportWhenTheSelecti
     EXPECT_TRUE(app.m_sps3DDb->IsOpen());
     EXPECT_FALSE(app.SpsFileNeverMade(db::SpsKind::ThreeD, QStringLiteral("1")));
     // The four tables and the record of the main database the file belongs to.
-    EXPECT_EQ(namesOf(sps3D, "table"), QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_writer"));
+    EXPECT_EQ(namesOf(sps3D, "table"),
+              QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_marks\nsps_writer"));
     EXPECT_EQ(namesOf(sps3D, "index"),
               QStringLiteral("headers_swath_id\nreceivers_swath_id\nrelations_swath_id\nsources_swath_id"));
     EXPECT_TRUE(app.m_pMainWnd->windowTitle().contains(QStringLiteral("-UNITED-")));

@@ -5,6 +5,8 @@
 
 #include "app/CommandTable.h"
 #include "app/EnableRules.h"
+#include "db/SpsOwner.h"
+#include "db/SqliteDB.h"
 #include "maintenance/EmptyDatabase.h"
 #include "maintenance/IndexTools.h"
 #include "maintenance/InfoEmpty.h"
@@ -244,8 +246,12 @@ TEST_P(SubDatabaseTest, AKilledRunLeavesTheOriginalRegisteredAndTheCopyIntact) {
 // A file-manager copy of the main database beside the original: its SPS files are the original's, so no
 // sub-database is made from the copy, nothing is copied and the refusal names both files.
 TEST_P(SubDatabaseTest, ACopyBesideTheOriginalIsRefusedBeforeAnythingIsCopied) {
-    for (const char* name : {"2DSPS_00001_01000.db", "3DSPS_00001_00010.db"})
-        ASSERT_TRUE(m_app->CheckSpsOwner(m_dir.file(s(name))));
+    // The files as the original wrote them.
+    for (const char* name : {"2DSPS_00001_01000.db", "3DSPS_00001_00010.db"}) {
+        CSqliteDB sps(main().LibraryPath());
+        ASSERT_EQ(sps.Open(m_dir.file(s(name)), QString()), 0);
+        ASSERT_EQ(db::spsOwner::RecordWriter(sps, db::spsOwner::OwnerOf(main())), QString());
+    }
     const QString copyBeside = m_dir.file(s("main_copy.db"));
     ASSERT_TRUE(QFile::copy(m_original, copyBeside));
     m_hashes.clear();

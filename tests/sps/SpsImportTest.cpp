@@ -881,15 +881,21 @@ TEST_P(SpsOwnerPaths, FoldersFromBeforeOwnerRecordsStayWithTheDatabaseWhoseLines
     for (const auto& [name, id] :
          {std::pair{"2DSPS_00001_01000.db", 1}, std::pair{"2DSPS_01001_02000.db", 1001},
           std::pair{"2DSPS_05001_06000.db", 5001}}) {
+        // As the release before left them: rows without marks, and its record of the main database.
+        const QString made = id == 5001 ? era : mainFile();
         support::createSpsDatabase(block2D(name), library)->Close();
         ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
                           {block2D(name),
-                           QStringLiteral("INSERT INTO receivers (aproject_id,id) VALUES (0,%1);").arg(id)}),
+                           QStringLiteral("INSERT INTO receivers (aproject_id,id) VALUES (0,%1); CREATE TABLE "
+                                          "sps_owner (main_file TEXT, main_id TEXT); INSERT INTO sps_owner "
+                                          "VALUES ('%2', '12345');")
+                               .arg(id)
+                               .arg(canonical(made))}),
                   0);
     }
     // "Select database" makes no new main database beside them while one is there.
     const QString third = m_dir.file(QStringLiteral("third.db"));
-    m_ui.expectMessage(QStringLiteral("The SPS files in %1 belong to the main database").arg(m_dir.path()));
+    m_ui.expectMessage(noRoom(block2D(), mainFile(), third));
     EXPECT_EQ(selectNew(third, true), 1);
     EXPECT_FALSE(QFileInfo::exists(third));
 
