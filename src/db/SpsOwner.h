@@ -19,7 +19,8 @@ namespace db {
 //   any name, no other main database uses the SPS file.
 //   Every write of a line's SPS rows checks, inside its transaction, that the file's mark of the line is
 //   the one the writing main database keeps of it (rows without a mark, from an earlier release: that it
-//   holds their figures), writes nothing otherwise, and renews the mark in both files.
+//   holds their figures), writes nothing otherwise, and marks the line in both files (a new mark where
+//   both commit together).
 //   A main database whose mark of a line differs from the file's is refused the file, since another wrote
 //   the line since; names, extensions, keys and files that are no main database decide nothing.
 namespace spsOwner {
