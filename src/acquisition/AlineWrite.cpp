@@ -117,6 +117,8 @@ platform::Result<ConversionOutcome> ConvertStoredPoints(CSqliteDB& mainDb, const
     // projection they are read in.
     db::SpsUnit unit(mainDb, spsFile);
     if (!unit.ok()) return R::failure(unit.errorText());
+    if (const platform::Status owned = unit.markWhere(QStringLiteral("%1=?").arg(keyColumn), {key}); !owned)
+        return R::failure(owned.message());
     CSqliteDB& spsDb = mainDb;
     const struct {
         const char* table;

@@ -2,6 +2,7 @@
 
 #include "acquisition/AlinesNaturalia.h"
 #include "db/AppliedFixes.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "sps/SpsLayout.h"
@@ -75,7 +76,8 @@ bool OctalFfidValue(const QString& text, std::int64_t& value) {
     return true;
 }
 
-platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, std::int64_t id, OctalRule rule) {
+platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, CSqliteDB& mainDb, std::int64_t id,
+                                                   OctalRule rule) {
     using R = platform::Result<OctalConversion>;
     OctalConversion out;
     {
@@ -127,6 +129,10 @@ platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, std::int64_t 
             return out;
         }
         out.converted = true;
+        if (const platform::Status owned = db::spsOwner::MarkLinesOf(sps, mainDb, QStringLiteral("relations"),
+                                                                     QStringLiteral("id = ?"), {{id}});
+            !owned)
+            return R::failure(QStringLiteral("sps2D: ") + owned.message());
         Statement update(sps, QStringLiteral("UPDATE relations SET field_record_number=? WHERE rowid=?"));
         if (!update.ok()) return R::failure(QStringLiteral("sps2D: ") + failed(update));
         for (std::size_t i = 0; i < rowids.size(); ++i) {

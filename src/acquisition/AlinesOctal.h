@@ -52,8 +52,9 @@ struct OctalConversion {
 // kill leaves a converted line alone (1001 becomes 513 once, never 331); a line whose FFIDs are still the
 // recorded ones counts as converted before. Both repairs of octal FFIDs convert through it, so either one
 // knows the lines the other converted. A line with a decimal FFID (an 8 or a 9) is left as it is. A
-// failure rolls the line back and reads "sps2D: %s\n%s".
-platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, std::int64_t id,
+// failure rolls the line back and reads "sps2D: %s\n%s". mainDb is the main database that converts: only
+// its own lines are changed (db::spsOwner::MarkLinesOf).
+platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, CSqliteDB& mainDb, std::int64_t id,
                                                    OctalRule rule = OctalRule::EveryFfid);
 
 // Whether a receiver of the line has a point number that is not whole (stored value / 100).

@@ -227,7 +227,7 @@ void CTableSPS2D::OnConvertOctalFfids() {
         const platform::Result<CSqliteDB*> sps = lineSps(list()->GetCellText(row, AC_ROWID), line);
         // Each line is converted in a transaction of its own: the lines before a failure stay converted.
         const platform::Result<OctalConversion> conversion =
-            sps ? ConvertLineFfids(**sps, list()->GetCellText(row, AC_ROWID).toLongLong())
+            sps ? ConvertLineFfids(**sps, *m_app.m_mainDb, list()->GetCellText(row, AC_ROWID).toLongLong())
                 : platform::Result<OctalConversion>::failure(sps.message());
         if (!conversion) {
             progress->finish();

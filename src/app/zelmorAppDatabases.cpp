@@ -163,7 +163,7 @@ Status CzelmorApp::TryOpenSpsFile(CSqliteDB& db, const QString& path, SpsKind ki
         if (!converted->isEmpty()) ShowMessage(convertedText(path, *converted, encoding));
         opened = db::OpenSpsDatabase(db, *m_masterSet, path, kind, createIndexes, encoding, opening);
         // A file made here is this main database's from the start.
-        if (opened && made) db::spsOwner::Record(db, db::spsOwner::OwnerOf(*m_mainDb));
+        if (opened && made) db::spsOwner::RecordWriter(db, db::spsOwner::OwnerOf(*m_mainDb));
     }
     if (!opened) {
         // The connection must not stay on a file it could not prepare: a caller that goes on fails with

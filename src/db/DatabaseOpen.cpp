@@ -3,7 +3,6 @@
 #include "db/DatabaseFile.h"
 
 #include "db/Schema.h"
-#include "db/SpsOwner.h"
 #include "db/Statement.h"
 
 #include <QFile>
@@ -95,7 +94,6 @@ Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, c
         if (Status s = execute(connection, QString::fromLatin1(statement)); !s) return s;
     schema::CreateMainIndexes(connection);
     // The identity its SPS files are recorded with; a file this connection cannot write keeps none.
-    spsOwner::EnsureIdentity(connection);
     return Status();
 }
 

@@ -1,6 +1,5 @@
 #include "db/SpsOwner.h"
 
-#include "db/Schema.h"
 #include "db/SpsBlockWalker.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -9,22 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QtEndian>
 
 #include <sys/stat.h>
 
-#include <limits>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace db::spsOwner {
 
 namespace {
-
-// What an SPS file says of its owner.
-struct Recorded {
-    enum class State { Unreadable, Absent, Present } state = State::Unreadable;
-    Owner owner;
-};
 
 QString canonical(const QString& path) {
     const QFileInfo info(path);
@@ -36,96 +29,211 @@ QString folderOf(const QString& path) {
     return QFileInfo(canonical(path)).absolutePath();
 }
 
-// A file as the file system knows it: the same file reached under two paths has one device and inode.
-struct FileId {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec changed{};
-    bool operator==(const FileId& other) const { return device == other.device && inode == other.inode; }
+// The inode number of the regular, non-empty file at path; 0 when there is none. An empty file holds no
+// database, so it never stands for one.
+std::int64_t inodeOf(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
+    return std::int64_t(st.st_ino);
+}
+
+int kindNumber(SpsKind kind) {
+    return kind == SpsKind::TwoD ? 2 : 3;
+}
+
+bool hasTable(CSqliteDB& db, const QString& schema, const char* table) {
+    Statement st(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?")
+                         .arg(quoteIdentifier(schema)));
+    if (!st.ok()) return false;
+    st.bindAll({QString::fromLatin1(table)});
+    return st.step() == SQLITE_ROW;
+}
+
+QString run(CSqliteDB& db, const QString& sql, const std::vector<SqlValue>& values);
+
+// A line's mark as an SPS file holds it.
+struct FileMark {
+    std::int64_t id = 0;
+    QString mark;
+    QString mainFile;
+    std::int64_t inode = 0;
 };
 
-std::optional<struct stat> statOf(const QString& path) {
-    if (path.isEmpty()) return std::nullopt;
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    return st;
-}
-
-// The regular file at path; nullopt when there is none (or it cannot be seen from here).
-std::optional<FileId> fileId(const QString& path) {
-    const std::optional<struct stat> st = statOf(path);
-    if (!st || !S_ISREG(st->st_mode)) return std::nullopt;
-    return FileId{st->st_dev, st->st_ino, st->st_size, st->st_mtim};
-}
-
-// Whether two folder paths name one folder.
-bool sameFolder(const QString& a, const QString& b) {
-    const std::optional<struct stat> first = statOf(a);
-    const std::optional<struct stat> second = statOf(b);
-    return first && second && S_ISDIR(first->st_mode) && first->st_dev == second->st_dev &&
-           first->st_ino == second->st_ino;
-}
-
-// Whether two files seen through two mounts of one share are one file: the server's inode number, the
-// size and the time of the last change agree although the device numbers of the mounts differ.
-bool acrossMounts(const FileId& a, const FileId& b) {
-    return a.device != b.device && a.inode == b.inode && a.size == b.size &&
-           a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
-}
-
-// The first row of a one-column or two-column query; nullopt when the statement fails.
-std::optional<std::pair<QString, QString>> firstRow(CSqliteDB& db, const QString& sql, bool& found) {
-    found = false;
-    Statement st(db, sql);
+std::optional<FileMark> fileMarkOf(CSqliteDB& db, const QString& schema, std::int64_t id) {
+    if (!hasTable(db, schema, kTable)) return std::nullopt;
+    Statement st(db, QStringLiteral("SELECT mark, main_file, main_inode FROM %1.%2 WHERE id = ?")
+                         .arg(quoteIdentifier(schema), QLatin1String(kTable)));
     if (!st.ok()) return std::nullopt;
-    const int rc = st.step();
-    if (rc == SQLITE_ROW) {
-        found = true;
-        return std::pair{st.columnText(0), st.columnCount() > 1 ? st.columnText(1) : QString()};
+    st.bindAll({id});
+    if (st.step() != SQLITE_ROW) return std::nullopt;
+    return FileMark{id, st.columnText(0), st.columnText(1), st.columnInt64(2)};
+}
+
+// The mark the main database holds of a line; empty when it holds none.
+QString mainMarkOf(CSqliteDB& db, const QString& schema, SpsKind kind, std::int64_t id) {
+    if (!hasTable(db, schema, kMainTable)) return QString();
+    Statement st(db, QStringLiteral("SELECT mark FROM %1.%2 WHERE kind = ? AND id = ?")
+                         .arg(quoteIdentifier(schema), QLatin1String(kMainTable)));
+    if (!st.ok()) return QString();
+    st.bindAll({std::int64_t(kindNumber(kind)), id});
+    return st.step() == SQLITE_ROW ? st.columnText(0) : QString();
+}
+
+// The file of folder with the inode number inode: the main database file that wrote a mark, under
+// whatever name it has now. Empty where none lies there (moved away, or the folder is a copy).
+QString writerIn(const QString& folder, std::int64_t inode) {
+    if (inode == 0) return QString();
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = QDir(folder).filePath(name);
+        if (inodeOf(path) == inode) return canonical(path);
     }
-    if (rc != SQLITE_DONE) return std::nullopt;
-    return std::pair{QString(), QString()};
+    return QString();
 }
 
-// Reads the record of the file open on db.
-Recorded readOpen(CSqliteDB& db) {
-    Recorded out;
-    bool found = false;
-    const auto table =
-        firstRow(db,
-                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = '%1'")
-                     .arg(QLatin1String(kTable)),
-                 found);
-    if (!table) return out;
-    out.state = Recorded::State::Absent;
-    if (!found) return out;
-    const auto row = firstRow(
-        db, QStringLiteral("SELECT main_file, main_id FROM %1 LIMIT 1").arg(QLatin1String(kTable)), found);
-    if (!row) {
-        out.state = Recorded::State::Unreadable;
-        return out;
+// The main database file of folder with the inode number inode, named by the path recorded with it where
+// that is the same file (the folder reached through another path), else by its path in folder.
+QString writerNamed(const QString& folder, const QString& recorded, std::int64_t inode) {
+    const QString there = writerIn(folder, inode);
+    if (!there.isEmpty() && inodeOf(recorded) == inode) return recorded;
+    return there;
+}
+
+QString lineText(const Line& line) {
+    const QString what = line.kind == SpsKind::TwoD ? QStringLiteral("line") : QStringLiteral("swath");
+    if (line.name.isEmpty()) return QStringLiteral("%1 %2").arg(what).arg(line.id);
+    return QStringLiteral("%1 %2 (id %3)").arg(what, line.name).arg(line.id);
+}
+
+// Why owner may not use the line as the file marks it; empty where it may.
+QString refusal(const QString& spsFile, const QString& lineText, const FileMark& found, const QString& ours,
+                const Owner& owner) {
+    const QString file = QDir::toNativeSeparators(spsFile);
+    const QString me = QDir::toNativeSeparators(owner.mainFile);
+    const QString writer = writerNamed(folderOf(spsFile), found.mainFile, found.inode);
+    if (found.mark != ours) {
+        // Another main database wrote the line since this one last did, or this one never did.
+        if (!writer.isEmpty() && found.inode != owner.inode)
+            return QStringLiteral("%1 holds %2 as the main database %3 wrote it, not as %4 knows it. Open %3 "
+                                  "for it, or give %4 a folder of its own.")
+                .arg(file, lineText, QDir::toNativeSeparators(writer), me);
+        return QStringLiteral("%1 holds %2 as another main database wrote it (last as %3), not as %4 knows "
+                              "it. Open that main database for it, or give %4 a folder of its own.")
+            .arg(file, lineText, QDir::toNativeSeparators(found.mainFile), me);
     }
-    if (!found || row->first.isEmpty()) return out;
-    out.state = Recorded::State::Present;
-    out.owner = {row->first, row->second};
-    return out;
+    return QString();
 }
 
-// Opens the SPS file at path for the check: for writing when it can be written, else only to read.
-bool openFile(CSqliteDB& db, const QString& path, bool& writable) {
-    writable = QFileInfo(path).isWritable();
-    return db.Open(path, QString(), writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) == 0;
+// The main database file that wrote the SPS file last (or made it), as the file records it.
+struct Writer {
+    QString mainFile;
+    std::int64_t inode = 0;
+};
+
+std::optional<Writer> writerOf(CSqliteDB& db, const QString& schema) {
+    if (!hasTable(db, schema, kWriterTable)) return std::nullopt;
+    Statement st(db, QStringLiteral("SELECT main_file, main_inode FROM %1.%2 LIMIT 1")
+                         .arg(quoteIdentifier(schema), QLatin1String(kWriterTable)));
+    if (!st.ok() || st.step() != SQLITE_ROW) return std::nullopt;
+    return Writer{st.columnText(0), st.columnInt64(1)};
 }
 
-Recorded readFile(const QString& library, const QString& path) {
+// Why owner may not use the SPS file at all: another main database file wrote it and still lies in its
+// folder, under any name - owner is a copy of it, or another main database beside it. Empty where it may.
+QString writerRefusal(CSqliteDB& db, const QString& schema, const QString& spsFile, const Owner& owner) {
+    const std::optional<Writer> writer = writerOf(db, schema);
+    if (!writer || writer->inode == owner.inode) return QString();
+    const QString there = writerNamed(folderOf(spsFile), writer->mainFile, writer->inode);
+    if (there.isEmpty()) return QString();
+    return QStringLiteral(
+               "%1 belongs to the main database %2, which lies in its folder; %3 is a copy of it or "
+               "another main database beside it. Open %2, or move %3 to a folder of its own.")
+        .arg(QDir::toNativeSeparators(spsFile), QDir::toNativeSeparators(there),
+             QDir::toNativeSeparators(owner.mainFile));
+}
+
+QString createWriterTable(const QString& quotedSchema) {
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 ('main_file' TEXT, 'main_inode' INTEGER)")
+        .arg(quotedSchema, QLatin1String(kWriterTable));
+}
+
+QString createFileTable(const QString& quotedSchema) {
+    return QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS %1.%2 ('id' INTEGER PRIMARY KEY, 'aproject_id' INTEGER, "
+               "'mark' TEXT, 'main_file' TEXT, 'main_inode' INTEGER)")
+        .arg(quotedSchema, QLatin1String(kTable));
+}
+
+// Records owner as the file's writer, on db's schema quotedSchema, in the transaction db has open.
+QString recordWriter(CSqliteDB& db, const QString& quotedSchema, const Owner& owner) {
+    for (const QString& sql :
+         {createWriterTable(quotedSchema),
+          QStringLiteral("DELETE FROM %1.%2").arg(quotedSchema, QLatin1String(kWriterTable))})
+        if (QString error = run(db, sql, {}); !error.isEmpty()) return error;
+    return run(db,
+               QStringLiteral("INSERT INTO %1.%2 (main_file, main_inode) VALUES (?, ?)")
+                   .arg(quotedSchema, QLatin1String(kWriterTable)),
+               {owner.mainFile, owner.inode});
+}
+
+// Whether the SPS file holds rows of the line.
+bool holdsRows(CSqliteDB& db, const QString& schema, std::int64_t id) {
+    for (const char* table : {"receivers", "sources", "relations", "headers"}) {
+        Statement st(db, QStringLiteral("SELECT 1 FROM %1.%2 WHERE id = ? LIMIT 1")
+                             .arg(quoteIdentifier(schema), QLatin1String(table)));
+        if (!st.ok()) continue;
+        st.bindAll({id});
+        if (st.step() == SQLITE_ROW) return true;
+    }
+    return false;
+}
+
+// Whether the main database holds the figures of the line's SPS rows (record count, or a swath's counts):
+// the rows are its own from before marks. With lineEnough, its row of the line is enough.
+bool holdsFigures(CSqliteDB& db, const QString& schema, const Line& line, bool lineEnough) {
+    if (lineEnough) {
+        Statement st(db, QStringLiteral("SELECT 1 FROM %1.%2 WHERE rowid = ?")
+                             .arg(quoteIdentifier(schema), line.kind == SpsKind::TwoD ? QStringLiteral("alines")
+                                                                                    : QStringLiteral("swathes")));
+        if (st.ok()) st.bindAll({line.id});
+        return st.ok() && st.step() == SQLITE_ROW;
+    }
+    const QString sql =
+        line.kind == SpsKind::TwoD
+            ? QStringLiteral("SELECT coalesce(numberofrecords, 0) FROM %1.alines WHERE rowid = ?")
+            : QStringLiteral("SELECT coalesce(numberofreceivers, 0) + coalesce(numberofsources, 0) + "
+                             "coalesce(numberofrl, 0) + coalesce(numberofffids, 0) FROM %1.swathes WHERE "
+                             "rowid = ?");
+    Statement st(db, sql.arg(quoteIdentifier(schema)));
+    if (!st.ok()) return false;
+    st.bindAll({line.id});
+    return st.step() == SQLITE_ROW && st.columnInt64(0) > 0;
+}
+
+QString run(CSqliteDB& db, const QString& sql, const std::vector<SqlValue>& values) {
+    Statement st(db, sql);
+    if (st.ok()) st.bindAll(values);
+    if (st.ok() && st.exec() == 0) return QString();
+    return QStringLiteral("%1\n%2").arg(sql, st.errorText());
+}
+
+// Whether the plain database file at path is a main database (it has the program's lines table). A
+// file that cannot be read as one - empty, no SQLite file, cut short, keyed - is not taken for one.
+bool isPlainMainDatabase(const QString& library, const QString& path) {
+    if (inodeOf(path) == 0) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (!file.read(16).startsWith(magic)) return false;
+    file.close();
     CSqliteDB db(library);
-    bool writable = false;
-    if (!openFile(db, path, writable)) return {};
-    return readOpen(db);
+    if (db.Open(path, QString(), SQLITE_OPEN_READONLY) != 0) return false;
+    Statement st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'alines'"));
+    return st.ok() && st.step() == SQLITE_ROW;
 }
 
-// The SPS files of folder, both kinds and both modes, in name order within each kind.
+// The SPS files of folder, both kinds and both modes.
 QStringList spsFilesIn(const QString& folder) {
     QStringList out;
     for (const SpsKind kind : {SpsKind::TwoD, SpsKind::ThreeD})
@@ -138,361 +246,243 @@ QStringList spsFilesIn(const QString& folder) {
     return out;
 }
 
-bool isSpsFileName(const QString& name) {
-    long long first = 0;
-    long long last = 0;
-    return name == QLatin1String(kUnitedSps2DName) || name == QLatin1String(kUnitedSps3DName) ||
-           SpsBlockWalker::parseBlockName(name, SpsKind::TwoD, first, last) ||
-           SpsBlockWalker::parseBlockName(name, SpsKind::ThreeD, first, last);
-}
-
-// Whether the database file open on db is a main database (it has the program's lines table). A file
-// the statement cannot read is taken for one: nothing is decided against a main database unseen.
-bool holdsMainTables(CSqliteDB& db) {
-    bool found = false;
-    const auto main = firstRow(
-        db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'alines'"), found);
-    return !main || found;
-}
-
-// The identity a file in the folder carries in its header.
-struct Carried {
-    enum class State { NoMainDatabase, Identity, Unknown } state = State::NoMainDatabase;
-    QString identity;
-};
-
-// Reads the identity of the database file at path without the engine where the header is what the
-// engine would read: a plain SQLite file on a rollback journal with none beside it. In write-ahead-log
-// mode, or with a journal beside it, page 1 on disk may not be the page the engine reads, so the engine
-// is asked. A keyed file hides its whole header: its identity cannot be known without its key, which is
-// the key of another main database and not ours to try, so a keyed-looking file (a *.db that is no plain
-// SQLite file) is Unknown and the callers decide as if it may carry any identity - they refuse rather
-// than take files over from a main database they cannot see.
-Carried carriedBy(const QString& library, const QString& path) {
-    QFile file(path);
-    const bool dbName = path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive);
-    if (!file.open(QIODevice::ReadOnly))
-        return {dbName ? Carried::State::Unknown : Carried::State::NoMainDatabase, {}};
-    const QByteArray header = file.read(100);
-    file.close();
-    static const QByteArray magic("SQLite format 3\0", 16);
-    if (header.size() < 100 || !header.startsWith(magic)) {
-        // An empty file is a database without tables; anything else of that name may be a keyed one.
-        if (header.isEmpty() || !dbName) return {};
-        return {Carried::State::Unknown, {}};
-    }
-    const bool wal = header.at(18) == 2 || header.at(19) == 2;
-    const bool journal = QFileInfo(path + QStringLiteral("-journal")).size() > 0;
-    QString identity;
-    if (!wal && !journal) {
-        identity = QString::number(qFromBigEndian<qint32>(header.constData() + 68));
-    } else {
-        CSqliteDB db(library);
-        bool found = false;
-        if (db.Open(path, QString(), SQLITE_OPEN_READONLY) != 0) return {Carried::State::Unknown, {}};
-        const auto row = firstRow(db, QStringLiteral("PRAGMA main.application_id"), found);
-        if (!row || !found) return {Carried::State::Unknown, {}};
-        identity = row->first;
-    }
-    return {Carried::State::Identity, identity};
-}
-
-// A main database file in a folder that carries an identity, found by name or by the identity alone.
-struct Found {
-    QString carrier;    // a main database that carries the identity
-    QString unreadable; // none found, but this file's identity cannot be read (a keyed main database)
-    explicit operator bool() const { return !carrier.isEmpty() || !unreadable.isEmpty(); }
-};
-
-// The main databases of folder, but the one at except, that carry identity, under any name: the first in
-// name order, else the first file whose identity cannot be read. SPS files and the engine's own files
-// beside a database are not main databases.
-Found carrierIn(const QString& library, const QString& folder, const QString& identity,
-                const std::optional<FileId>& except) {
-    Found found;
-    if (identity.isEmpty()) return found;
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
-    for (const QString& name : names) {
-        if (isSpsFileName(name)) continue;
-        if (name.endsWith(QLatin1String("-journal")) || name.endsWith(QLatin1String("-wal")) ||
-            name.endsWith(QLatin1String("-shm")))
-            continue;
-        const QString path = QDir(folder).filePath(name);
-        const std::optional<FileId> id = fileId(path);
-        if (!id || (except && *id == *except)) continue;
-        const Carried carried = carriedBy(library, path);
-        if (carried.state == Carried::State::Unknown) {
-            if (found.unreadable.isEmpty()) found.unreadable = canonical(path);
-            continue;
-        }
-        if (carried.state != Carried::State::Identity || carried.identity != identity) continue;
-        // Another program may give its files one application id: the carrier must be a main database.
-        CSqliteDB db(library);
-        if (db.Open(path, QString(), SQLITE_OPEN_READONLY) == 0 && !holdsMainTables(db)) continue;
-        found.carrier = canonical(path);
-        return found;
-    }
-    return found;
-}
-
-// Whether the main database at path carries identity; a file whose identity cannot be read may.
-bool mayCarry(const QString& library, const QString& path, const QString& identity) {
-    if (identity.isEmpty()) return true;
-    const Carried carried = carriedBy(library, path);
-    return carried.state != Carried::State::Identity || carried.identity == identity;
-}
-
-// What a record means for the main database that asks.
-struct Verdict {
-    enum class Kind { Owner, TakeOver, Refused } kind = Kind::Owner;
-    QString said;            // TakeOver: what is said of it (empty: nothing)
-    QString other;           // Refused: the main database the file belongs to
-    bool unreadable = false; // Refused: other's identity cannot be read without its key
-};
-
-Verdict theOwner() {
-    return {};
-}
-Verdict takeOver(const QString& said) {
-    return {Verdict::Kind::TakeOver, said, {}, false};
-}
-Verdict refusedFor(const QString& other, bool unreadable = false) {
-    return {Verdict::Kind::Refused, {}, other, unreadable};
-}
-Verdict refusedFor(const Found& found) {
-    return found.carrier.isEmpty() ? refusedFor(found.unreadable, true) : refusedFor(found.carrier);
-}
-
-QString refusalText(const QString& file, const Verdict& verdict, const QString& asking) {
-    if (verdict.unreadable)
-        return QStringLiteral(
-                   "%1 may belong to the main database %2, not to %3: %2 cannot be read without its "
-                   "key to tell. Each main database needs a folder of its own.")
-            .arg(file, verdict.other, asking);
-    return QStringLiteral("%1 belongs to the main database %2, not to %3. Each main database needs a folder "
-                          "of its own.")
-        .arg(file, verdict.other, asking);
-}
-
-// Decides, without writing, what the record was of the SPS file at spsPath means for owner. The recorded
-// main database is known by the file itself first - the recorded path where it is visible here, else the
-// file of the recorded name in the SPS file's own folder - since a copy shares its identity; where that
-// file no longer carries the recorded identity (a new database made under the old name), or none lies
-// there, the main database of the folder that carries it owns the file, under any name.
-Verdict decide(const QString& library, const QString& spsPath, const Owner& was, const Owner& asking) {
-    const QString file = QDir::toNativeSeparators(spsPath);
-    const QString folder = folderOf(spsPath);
-    const std::optional<FileId> ours = fileId(asking.mainFile);
-    const bool weCarry = !was.identity.isEmpty() && was.identity == asking.identity;
-    // The recorded file is ours. Another identity means the database there was replaced, unless the
-    // one carrying the recorded identity still lies in the folder under another name (renamed).
-    const auto recordedIsOurs = [&]() -> Verdict {
-        if (was.identity.isEmpty() || asking.identity.isEmpty() || weCarry) return theOwner();
-        if (const Found found = carrierIn(library, folder, was.identity, ours)) return refusedFor(found);
-        return takeOver(
-            QStringLiteral("%1 was made beside an earlier main database of the name %2, which was "
-                           "replaced; it now belongs to the present one.")
-                .arg(file, asking.mainFile));
-    };
-    // The recorded file lies in the folder and is not ours: it owns the file while it carries the recorded
-    // identity (a copy beside it carries it too, and is refused). A new database made under the recorded
-    // name does not: the one that carries it, renamed in the folder, has the file back.
-    const auto recordedIsAnother = [&](const QString& there) -> Verdict {
-        if (mayCarry(library, there, was.identity)) return refusedFor(there);
-        if (weCarry)
-            return takeOver(
-                QStringLiteral("%1 was made beside %2 under its earlier name %3, now another main "
-                               "database's name; it belongs to %2 again.")
-                    .arg(file, asking.mainFile, there));
-        if (const Found found = carrierIn(library, folder, was.identity, ours); !found.carrier.isEmpty())
-            return refusedFor(found);
-        return refusedFor(there);
-    };
-    if (was.mainFile == asking.mainFile) return recordedIsOurs();
-    // The recorded path is the one the main database was reached through when the record was written:
-    // another machine's mount of the share, a bind path or another user's mount folder name the same file
-    // under another path. The file itself decides: the recorded path where it is visible here, else the file
-    // of the recorded name in this SPS file's own folder.
-    const std::optional<FileId> recordedHere = fileId(was.mainFile);
-    const QString besideName = QDir(folder).filePath(QFileInfo(was.mainFile).fileName());
-    const std::optional<FileId> beside = fileId(besideName);
-    if (recordedHere) {
-        if (ours && *recordedHere == *ours) return recordedIsOurs();
-        if (sameFolder(QFileInfo(was.mainFile).absolutePath(), folder))
-            return recordedIsAnother(was.mainFile);
-        // Two mounts of one share on this machine can give the same file two device numbers; the server's
-        // inode number, the size, the time of the last change and the identity still tell it.
-        if (ours && acrossMounts(*recordedHere, *ours) && weCarry) return theOwner();
-        // The recorded main database lies in another folder: this folder is a copy of that one. A main
-        // database of the recorded name here, not this one, is the copy's owner.
-        if (beside && !(ours && *beside == *ours)) return recordedIsAnother(canonical(besideName));
-        return takeOver(QStringLiteral("%1 was made beside %2 in another folder; it now belongs to %3.")
-                            .arg(file, was.mainFile, asking.mainFile));
-    }
-    // The recorded path is not visible here: the folder reached through another path, or moved whole.
-    if (beside) {
-        if (ours && *beside == *ours) return recordedIsOurs();
-        return recordedIsAnother(canonical(besideName));
-    }
-    // Neither the recorded file nor one of its name beside the SPS file: the same database reached under
-    // a path this machine does not have (or its folder moved whole) keeps the record another opening would
-    // write back. A main database renamed in its folder takes its file back, said once; any other one only
-    // where no main database of the folder carries the recorded identity.
-    const bool renamedInFolder = QFileInfo(was.mainFile).absolutePath() == folder;
-    if (!renamedInFolder && weCarry) return theOwner();
-    if (!weCarry)
-        if (const Found found = carrierIn(library, folder, was.identity, ours)) return refusedFor(found);
-    return takeOver(QStringLiteral("%1 was made beside %2, which is no longer there; it now belongs to %3.")
-                        .arg(file, was.mainFile, asking.mainFile));
-}
-
 } // namespace
 
-void EnsureIdentity(CSqliteDB& mainDb) {
-    if (!mainDb.CanPrepare()) return;
-    bool found = false;
-    const auto present = firstRow(mainDb, QStringLiteral("PRAGMA main.application_id"), found);
-    if (!present || !found || present->first != QLatin1String("0")) return;
-    // Several programs may open a new main database at once: the first identity written stays.
-    Transaction transaction(mainDb, Transaction::Begin::Immediate);
-    if (!transaction.ok()) return;
-    const auto again = firstRow(mainDb, QStringLiteral("PRAGMA main.application_id"), found);
-    if (!again || !found || again->first != QLatin1String("0")) return;
-    const int identity = int(QRandomGenerator::global()->bounded(1, std::numeric_limits<int>::max()));
-    if (mainDb.Execute(QStringLiteral("PRAGMA main.application_id = %1").arg(identity)) != SQLITE_OK) return;
-    transaction.commit();
+SpsKind FileKind(const QString& spsFile) {
+    return QFileInfo(spsFile).fileName().contains(QLatin1String("3D")) ? SpsKind::ThreeD : SpsKind::TwoD;
 }
 
 Owner OwnerOf(CSqliteDB& mainDb) {
     Owner owner;
+    owner.mainDb = &mainDb;
     owner.mainFile = canonical(mainDb.m_fileName);
-    bool found = false;
-    const auto row = firstRow(mainDb, QStringLiteral("PRAGMA main.application_id"), found);
-    if (row && found && row->first != QLatin1String("0")) owner.identity = row->first;
+    owner.inode = inodeOf(owner.mainFile);
     return owner;
 }
 
-QString Record(CSqliteDB& db, const Owner& owner) {
-    Transaction transaction(db, Transaction::Begin::Immediate);
+QString RecordWriter(CSqliteDB& spsDb, const Owner& owner) {
+    Transaction transaction(spsDb, Transaction::Begin::Immediate);
     if (!transaction.ok()) return QStringLiteral("BEGIN\n%1").arg(transaction.errorText());
-    const QString table = QLatin1String(kTable);
-    const QString statements[] = {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ('main_file' TEXT, 'main_id' TEXT)").arg(table),
-        QStringLiteral("DELETE FROM %1").arg(table)};
-    for (const QString& sql : statements)
-        if (db.Execute(sql) != SQLITE_OK) return QStringLiteral("%1\n%2").arg(sql, db.m_errorText);
-    const QString insert = QStringLiteral("INSERT INTO %1 (main_file, main_id) VALUES (?, ?)").arg(table);
-    if (ExecuteBound(db, insert, {owner.mainFile, owner.identity}) != SQLITE_OK)
-        return QStringLiteral("%1\n%2").arg(insert, db.m_errorText);
+    // The marks' table is made with the file, so that a write of its lines changes no layout that other
+    // connections to the file have read.
+    const QString main = quoteIdentifier(QStringLiteral("main"));
+    if (QString error = run(spsDb, createFileTable(main), {}); !error.isEmpty()) return error;
+    if (QString error = recordWriter(spsDb, main, owner); !error.isEmpty()) return error;
     if (transaction.commit() != 0) return QStringLiteral("COMMIT\n%1").arg(transaction.errorText());
     return QString();
 }
 
-platform::Result<QString> Check(const QString& library, const QString& spsPath, const Owner& owner,
-                                Claim claiming) {
+platform::Result<QString> Check(const QString& library, const QString& spsPath, const Owner& owner) {
     using R = platform::Result<QString>;
-    if (!QFileInfo(spsPath).isFile()) return QString();
+    if (!owner.mainDb || !QFileInfo(spsPath).isFile()) return QString();
+    const QString main = QStringLiteral("main");
     CSqliteDB db(library);
-    bool writable = false;
-    if (!openFile(db, spsPath, writable)) return QString();
-    const Recorded recorded = readOpen(db);
-    if (recorded.state == Recorded::State::Unreadable) return QString();
-    const QString file = QDir::toNativeSeparators(spsPath);
-    // A file that cannot be written is read without being claimed.
-    const auto claim = [&](const QString& said) -> R {
-        if (claiming == Claim::No) return QString();
-        if (!writable || !Record(db, owner).isEmpty()) return QString();
-        return said;
-    };
-    if (recorded.state == Recorded::State::Present) {
-        const Verdict verdict = decide(library, spsPath, recorded.owner, owner);
-        switch (verdict.kind) {
-        case Verdict::Kind::Owner:
-            return QString();
-        case Verdict::Kind::TakeOver:
-            return claim(verdict.said);
-        case Verdict::Kind::Refused:
-            return R::failure(refusalText(file, verdict, owner.mainFile));
+    if (db.Open(spsPath, QString(), SQLITE_OPEN_READONLY) != 0) return QString();
+    if (const QString why = writerRefusal(db, main, spsPath, owner); !why.isEmpty()) return R::failure(why);
+    if (!hasTable(db, main, kTable)) return QString();
+    // A main database that marked no line has written no SPS rows that another could have changed since.
+    if (!hasTable(*owner.mainDb, main, kMainTable)) return QString();
+    Statement marks(db, QStringLiteral("SELECT id, mark, main_file, main_inode, aproject_id FROM %1")
+                            .arg(QLatin1String(kTable)));
+    const SpsKind kind = FileKind(spsPath);
+    // Only the marks of lines the main database still holds: an emptied copy holds no line of the file.
+    Statement ours(*owner.mainDb,
+                   QStringLiteral("SELECT mark FROM %1 WHERE kind = ? AND id = ? AND EXISTS (SELECT 1 FROM "
+                                  "%2 WHERE rowid = ?)")
+                       .arg(QLatin1String(kMainTable),
+                            kind == SpsKind::TwoD ? QStringLiteral("alines") : QStringLiteral("swathes")));
+    if (!marks.ok() || !ours.ok()) return QString();
+    while (marks.step() == SQLITE_ROW) {
+        const FileMark found{marks.columnInt64(0), marks.columnText(1), marks.columnText(2),
+                             marks.columnInt64(3)};
+        ours.reset();
+        ours.bindAll({std::int64_t(kindNumber(kind)), found.id, found.id});
+        // Lines this main database never marked are not its own: another one's lines decide nothing here.
+        if (ours.step() != SQLITE_ROW) continue;
+        const QString why = refusal(spsPath, lineText({kind, found.id, marks.columnInt64(4), {}}), found,
+                                    ours.columnText(0), owner);
+        if (!why.isEmpty()) return R::failure(why);
+    }
+    return QString();
+}
+
+platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb,
+                          const QString& mainSchema, const QString& spsFile, const Line& line,
+                          const Owner& owner, bool renew) {
+    using S = platform::Status;
+    const QString file = QDir::toNativeSeparators(spsFile);
+    if (const QString why = writerRefusal(spsDb, spsSchema, spsFile, owner); !why.isEmpty())
+        return S::failure(QStringLiteral("%1\nNothing was written.").arg(why));
+    const QString ours = mainMarkOf(mainDb, mainSchema, line.kind, line.id);
+    const std::optional<FileMark> found = fileMarkOf(spsDb, spsSchema, line.id);
+    const std::optional<Writer> writer = writerOf(spsDb, spsSchema);
+    const bool ownFile = writer && writer->inode == owner.inode;
+    if (found) {
+        if (const QString why = refusal(spsFile, lineText(line), *found, ours, owner); !why.isEmpty())
+            return S::failure(QStringLiteral("%1\nNothing was written.").arg(why));
+    } else if (!ownFile && holdsRows(spsDb, spsSchema, line.id) &&
+               !holdsFigures(mainDb, mainSchema, line, !writer && !hasTable(spsDb, spsSchema, kLegacyTable))) {
+        // Unmarked rows of a file this main database made or wrote last are its own; in a file of an
+        // earlier release they belong to the main database that holds their figures (in a file that
+        // records no main database at all, to the one that holds the line).
+        return S::failure(QStringLiteral("%1 holds %2 as another main database wrote it, not %3. Open that "
+                                         "main database for it, or give %3 a folder of its own.\nNothing "
+                                         "was written.")
+                              .arg(file, lineText(line), QDir::toNativeSeparators(owner.mainFile)));
+    }
+    // Where the files commit apart, the mark owner holds is kept, so that a write that fails on one side
+    // leaves the two agreeing.
+    QString mark = ours;
+    if (mark.isEmpty() || (renew && found))
+        mark = QString::number(QRandomGenerator::global()->generate64() >> 1);
+    const QString sps = quoteIdentifier(spsSchema);
+    // The file's writer is the one that writes now (the check above let it).
+    if (!writer || writer->inode != owner.inode || writer->mainFile != owner.mainFile)
+        if (QString error = recordWriter(spsDb, sps, owner); !error.isEmpty()) return S::failure(error);
+    if (found && found->mark == mark && found->inode == owner.inode && found->mainFile == owner.mainFile)
+        return {};
+    const QString main = quoteIdentifier(mainSchema);
+    const QString statements[] = {
+        createFileTable(sps),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 ('kind' INTEGER, 'id' INTEGER, 'mark' TEXT, "
+                       "PRIMARY KEY (kind, id))")
+            .arg(main, QLatin1String(kMainTable))};
+    if (QString error = run(spsDb, statements[0], {}); !error.isEmpty()) return S::failure(error);
+    if (QString error = run(mainDb, statements[1], {}); !error.isEmpty()) return S::failure(error);
+    const QString markFile = QStringLiteral("INSERT OR REPLACE INTO %1.%2 (id, aproject_id, mark, main_file, "
+                                            "main_inode) VALUES (?, ?, ?, ?, ?)")
+                                 .arg(sps, QLatin1String(kTable));
+    if (QString error = run(spsDb, markFile, {line.id, line.aprojectId, mark, owner.mainFile, owner.inode});
+        !error.isEmpty())
+        return S::failure(error);
+    if (mark == ours) return {};
+    const QString markMain = QStringLiteral("INSERT OR REPLACE INTO %1.%2 (kind, id, mark) VALUES (?, ?, ?)")
+                                 .arg(main, QLatin1String(kMainTable));
+    if (QString error = run(mainDb, markMain, {std::int64_t(kindNumber(line.kind)), line.id, mark});
+        !error.isEmpty())
+        return S::failure(error);
+    return {};
+}
+
+platform::Status MarkLinesOf(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString& table, const QString& where,
+                             const std::vector<std::vector<SqlValue>>& values) {
+    if (!spsDb.CanPrepare() || !mainDb.CanPrepare()) return {};
+    const QString sql = QStringLiteral("SELECT DISTINCT id, aproject_id FROM %1 WHERE %2").arg(table, where);
+    std::vector<std::pair<std::int64_t, std::int64_t>> lines;
+    {
+        Statement select(spsDb, sql);
+        if (!select.ok())
+            return platform::Status::failure(QStringLiteral("%1\n%2").arg(sql, select.errorText()));
+        for (const std::vector<SqlValue>& set : values) {
+            select.reset();
+            select.bindAll(set);
+            int rc = SQLITE_ROW;
+            while ((rc = select.step()) == SQLITE_ROW) {
+                const std::pair<std::int64_t, std::int64_t> line{select.columnInt64(0),
+                                                                 select.columnInt64(1)};
+                if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+            }
+            if (rc != SQLITE_DONE)
+                return platform::Status::failure(QStringLiteral("%1\n%2").arg(sql, select.errorText()));
         }
-        return QString();
     }
-    // Files made before owners were recorded belong to the first main database that opens them - unless
-    // the folder's recorded files already tell whose the folder is: a folder upgraded while a copy of its
-    // main database lay beside it keeps every block for the main database the first one went to.
-    const std::optional<FileId> self = fileId(spsPath);
-    for (const QString& other : spsFilesIn(folderOf(spsPath))) {
-        const std::optional<FileId> id = fileId(other);
-        if (!id || (self && *id == *self)) continue;
-        const Recorded hers = readFile(library, other);
-        if (hers.state != Recorded::State::Present) continue;
-        const Verdict verdict = decide(library, other, hers.owner, owner);
-        if (verdict.kind == Verdict::Kind::Refused)
-            return R::failure(refusalText(file, verdict, owner.mainFile));
-        break;
+    const Owner owner = OwnerOf(mainDb);
+    const SpsKind kind = FileKind(spsDb.m_fileName);
+    const QString main = QStringLiteral("main");
+    for (const auto& [id, aprojectId] : lines)
+        if (const platform::Status marked = MarkLine(spsDb, main, mainDb, main, spsDb.m_fileName,
+                                                     {kind, id, aprojectId, {}}, owner, false);
+            !marked)
+            return marked;
+    return {};
+}
+
+platform::Status MarkFile(CSqliteDB& spsDb, CSqliteDB& mainDb) {
+    using S = platform::Status;
+    if (!spsDb.CanPrepare() || !mainDb.CanPrepare()) return {};
+    const Owner owner = OwnerOf(mainDb);
+    const QString main = QStringLiteral("main");
+    const QString spsFile = spsDb.m_fileName;
+    if (const QString why = writerRefusal(spsDb, main, spsFile, owner); !why.isEmpty())
+        return S::failure(QStringLiteral("%1\nNothing was written.").arg(why));
+    if (hasTable(spsDb, main, kTable)) {
+        Statement marks(spsDb, QStringLiteral("SELECT id, mark, main_file, main_inode, aproject_id FROM %1")
+                                   .arg(QLatin1String(kTable)));
+        const SpsKind kind = FileKind(spsFile);
+        while (marks.ok() && marks.step() == SQLITE_ROW) {
+            const FileMark found{marks.columnInt64(0), marks.columnText(1), marks.columnText(2),
+                                 marks.columnInt64(3)};
+            const QString why = refusal(spsFile, lineText({kind, found.id, marks.columnInt64(4), {}}), found,
+                                        mainMarkOf(mainDb, main, kind, found.id), owner);
+            if (!why.isEmpty()) return S::failure(QStringLiteral("%1\nNothing was written.").arg(why));
+        }
     }
-    return claim(QString());
+    const std::optional<Writer> writer = writerOf(spsDb, main);
+    if (writer && writer->inode == owner.inode && writer->mainFile == owner.mainFile) return {};
+    if (QString error = recordWriter(spsDb, quoteIdentifier(main), owner); !error.isEmpty())
+        return S::failure(error);
+    return {};
+}
+
+QString CarryMarks(CSqliteDB& db, const QString& from, const QString& to, const QString& where,
+                   const std::vector<SqlValue>& values) {
+    if (!hasTable(db, from, kTable)) return QString();
+    if (QString error = run(db, createFileTable(quoteIdentifier(to)), {}); !error.isEmpty()) return error;
+    return run(
+        db,
+        QStringLiteral("INSERT OR REPLACE INTO %1.%3 (id, aproject_id, mark, main_file, main_inode) SELECT "
+                       "id, aproject_id, mark, main_file, main_inode FROM %2.%3 WHERE %4")
+            .arg(quoteIdentifier(to), quoteIdentifier(from), QLatin1String(kTable), where),
+        values);
 }
 
 platform::Status MayCreateMainIn(const QString& library, const QString& mainPath) {
-    const QString folder = QFileInfo(mainPath).absolutePath();
-    const QString realFolder = canonical(folder);
-    const QStringList spsFiles = spsFilesIn(folder);
+    const QString shown = QFileInfo(mainPath).absolutePath();
+    const QString folder = canonical(shown);
+    const QStringList spsFiles = spsFilesIn(shown);
     if (spsFiles.isEmpty()) return {};
-    const QString why = QStringLiteral("Each main database needs a folder of its own: %1 is not created.")
-                            .arg(QDir::toNativeSeparators(mainPath));
-    bool unrecorded = false;
-    QStringList searched;
+    const QString made = QDir::toNativeSeparators(mainPath);
+    const auto refused = [&](const QString& spsFile, const QString& other) {
+        return platform::Status::failure(
+            QStringLiteral("%1 belongs to the main database %2. Each main database needs a folder of its "
+                           "own: %3 is not created. Open %2, or choose another folder.")
+                .arg(QDir::toNativeSeparators(spsFile), QDir::toNativeSeparators(other), made));
+    };
+    const std::int64_t self = inodeOf(mainPath);
+    bool unmarked = false;
     for (const QString& path : spsFiles) {
-        const Recorded recorded = readFile(library, path);
-        if (recorded.state == Recorded::State::Absent) unrecorded = true;
-        if (recorded.state != Recorded::State::Present) continue;
-        // The recorded main database is in this folder under the recorded path, or under its name here
-        // when the folder is reached through another path than the one the record was written through;
-        // else, renamed, under any name that carries the recorded identity.
-        const Owner& was = recorded.owner;
-        QString there;
-        if (fileId(was.mainFile) && sameFolder(QFileInfo(was.mainFile).absolutePath(), realFolder))
-            there = was.mainFile;
-        else if (const QString beside = QDir(realFolder).filePath(QFileInfo(was.mainFile).fileName());
-                 fileId(beside))
-            there = canonical(beside);
-        const QString file = QDir::toNativeSeparators(path);
-        // A new database made under the recorded name does not carry the identity: the one that does
-        // is named, when it lies here.
-        if (!there.isEmpty() && !mayCarry(library, there, was.identity))
-            if (const Found found = carrierIn(library, realFolder, was.identity, std::nullopt);
-                !found.carrier.isEmpty())
-                there = found.carrier;
-        if (there.isEmpty() && !searched.contains(was.identity)) {
-            searched.append(was.identity);
-            const Found found = carrierIn(library, realFolder, was.identity, std::nullopt);
-            if (!found.carrier.isEmpty())
-                there = found.carrier;
-            else if (found)
-                return platform::Status::failure(
-                    QStringLiteral("%1 may belong to the main database %2, which cannot be read without its "
-                                   "key to tell.\n%3")
-                        .arg(file, found.unreadable, why));
-        }
-        if (!there.isEmpty())
-            return platform::Status::failure(
-                QStringLiteral("%1 belongs to the main database %2.\n%3").arg(file, there, why));
-    }
-    if (!unrecorded) return {};
-    // SPS files without a record belong to whichever main database opens them first: one that lies in the
-    // folder already.
-    const QStringList names =
-        QDir(folder).entryList({QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files, QDir::Name);
-    for (const QString& name : names) {
-        const QString path = QDir(folder).filePath(name);
-        if (spsFiles.contains(path)) continue;
         CSqliteDB db(library);
         if (db.Open(path, QString(), SQLITE_OPEN_READONLY) != 0) continue;
-        // A file that reads as no database without its key is taken for a keyed main database.
-        if (holdsMainTables(db))
+        const QString schema = QStringLiteral("main");
+        if (const std::optional<Writer> writer = writerOf(db, schema)) {
+            if (writer->inode == self) continue;
+            if (const QString there = writerNamed(folder, writer->mainFile, writer->inode); !there.isEmpty())
+                return refused(path, there);
+            continue;
+        }
+        // A file from before marks: its main database is the one its earlier record names, where that one
+        // is a main database of this folder.
+        unmarked = true;
+        if (!hasTable(db, schema, kLegacyTable)) continue;
+        Statement record(db, QStringLiteral("SELECT main_file FROM %1").arg(QLatin1String(kLegacyTable)));
+        while (record.ok() && record.step() == SQLITE_ROW) {
+            const QString recorded = record.columnText(0);
+            for (const QString& there : {recorded, QDir(folder).filePath(QFileInfo(recorded).fileName())}) {
+                if (folderOf(there) != folder || inodeOf(there) == self) continue;
+                if (isPlainMainDatabase(library, there)) return refused(path, canonical(there));
+            }
+        }
+    }
+    if (!unmarked) return {};
+    // Files from before any record belong to the main database of the folder that holds their lines.
+    for (const QString& name : QDir(shown).entryList(QDir::Files, QDir::Name)) {
+        const QString path = QDir(shown).filePath(name);
+        if (spsFiles.contains(path) || inodeOf(path) == self) continue;
+        if (isPlainMainDatabase(library, path))
             return platform::Status::failure(
-                QStringLiteral("The SPS files in %1 belong to the main database %2.\n%3")
-                    .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(path), why));
+                QStringLiteral("The SPS files in %1 belong to the main database %2. Each main database needs "
+                               "a folder of its own: %3 is not created. Open %2, or choose another folder.")
+                    .arg(QDir::toNativeSeparators(shown), QDir::toNativeSeparators(path), made));
     }
     return {};
 }

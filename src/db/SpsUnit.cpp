@@ -9,6 +9,8 @@
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace db {
@@ -85,6 +87,54 @@ platform::Status SpsUnit::attach(const QString& spsFile) {
             return platform::Status::failure(m_errorText);
         }
     }
+    return {};
+}
+
+platform::Status SpsUnit::mark(const spsOwner::Line& line) {
+    // A networked connection's files lie on its server, out of this machine's sight.
+    if (!m_db.CanPrepare()) return {};
+    if (!m_transaction || !m_attached) {
+        m_errorText = failure(QStringLiteral("MARK"), QStringLiteral("no transaction is open"));
+        return platform::Status::failure(m_errorText);
+    }
+    const platform::Status marked = spsOwner::MarkLine(m_db, schema(), m_db, QStringLiteral("main"), m_file,
+                                                       line, spsOwner::OwnerOf(m_db), true);
+    if (!marked) m_errorText = marked.message();
+    return marked;
+}
+
+platform::Status SpsUnit::markWhere(const QString& where, const std::vector<SqlValue>& values) {
+    if (!m_db.CanPrepare()) return {};
+    QStringList parts;
+    for (const char* table : {"receivers", "sources", "relations", "headers", spsOwner::kTable}) {
+        Statement present(
+            m_db,
+            QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?").arg(schema()));
+        if (present.ok()) present.bindAll({QString::fromLatin1(table)});
+        if (!present.ok() || present.step() != SQLITE_ROW) continue;
+        parts.append(QStringLiteral("SELECT id, aproject_id FROM %1.%2 WHERE %3")
+                         .arg(schema(), QLatin1String(table), where));
+    }
+    if (parts.isEmpty()) return {};
+    std::vector<SqlValue> bound;
+    for (qsizetype k = 0; k < parts.size(); ++k)
+        bound.insert(bound.end(), values.begin(), values.end());
+    const QString sql = parts.join(QStringLiteral(" UNION "));
+    std::vector<std::pair<std::int64_t, std::int64_t>> lines;
+    {
+        Statement select(m_db, sql);
+        if (select.ok()) select.bindAll(bound);
+        int rc = select.ok() ? SQLITE_ROW : SQLITE_MISUSE;
+        while (select.ok() && (rc = select.step()) == SQLITE_ROW)
+            lines.emplace_back(select.columnInt64(0), select.columnInt64(1));
+        if (rc != SQLITE_DONE) {
+            m_errorText = failure(sql, select.errorText());
+            return platform::Status::failure(m_errorText);
+        }
+    }
+    const SpsKind kind = spsOwner::FileKind(m_file);
+    for (const auto& [id, aprojectId] : lines)
+        if (const platform::Status marked = mark({kind, id, aprojectId, {}}); !marked) return marked;
     return {};
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "db/SpsOwner.h"
 #include "db/Statement.h"
 #include "platform/Result.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // Work that changes the main database and an SPS database file together, as one unit.
 namespace db {
@@ -42,6 +44,12 @@ public:
     // on a rollback journal when one of them is not (WAL or none would commit each file on its own).
     platform::Status attach(const QString& spsFile);
     platform::Status begin();
+    // Before the unit writes any SPS row of a line: refused, nothing written, where the line is not the
+    // main database's own (db::spsOwner::MarkLine); else the line is given a new mark in both files.
+    platform::Status mark(const spsOwner::Line& line);
+    // mark() for every line whose SPS rows or mark meet the condition where (on the columns id and
+    // aproject_id), bound to values.
+    platform::Status markWhere(const QString& where, const std::vector<SqlValue>& values);
     // Commits both files together. A failure names the engine's own text and the files, and leaves both
     // as they were before begin().
     platform::Status commit();

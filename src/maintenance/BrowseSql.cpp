@@ -460,8 +460,14 @@ BrowseSql::BrowseSql(CSqliteDB& db, bool root, DatabaseFile::Kind kind)
     const bool main = kind == DatabaseFile::Kind::Main;
     for (const SchemaTable& table : main ? schema::MainSchema() : schema::SpsSchema())
         m_guard.programTables.append(table.tableName().toLower());
-    // The record of the main database an SPS file belongs to.
-    if (!main) m_guard.programTables.append(QString::fromLatin1(db::spsOwner::kTable));
+    // The marks of the lines' SPS rows, on both sides, and the whole-file record of earlier releases.
+    if (main) {
+        m_guard.programTables.append(QString::fromLatin1(db::spsOwner::kMainTable));
+    } else {
+        m_guard.programTables.append(QString::fromLatin1(db::spsOwner::kTable));
+        m_guard.programTables.append(QString::fromLatin1(db::spsOwner::kWriterTable));
+        m_guard.programTables.append(QString::fromLatin1(db::spsOwner::kLegacyTable));
+    }
     m_guard.programNames = m_guard.programTables;
     // The opening also makes its temporary table and its indexes by name: a table or view of such a name
     // makes it fail.

@@ -372,7 +372,7 @@ CheckEnd RelationChecks::ConvertOctalFfids(controls::ReportFile& report,
             // The same recorded unit as the acquired-lines window's repair: what either converted, the
             // other leaves alone.
             const platform::Result<acquisition::OctalConversion> conversion = acquisition::ConvertLineFfids(
-                *m_app.m_sps2DDb, line.rowid, acquisition::OctalRule::OctalDigitsOnly);
+                *m_app.m_sps2DDb, *m_app.m_mainDb, line.rowid, acquisition::OctalRule::OctalDigitsOnly);
             if (!conversion) {
                 m_host.showError(conversion.message());
                 return CheckEnd::Failed;

@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "db/AppliedFixes.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
@@ -225,6 +226,10 @@ SpsMoveOutcome SeparateSps::Run() {
             if (!cancelled && failure.isEmpty())
                 failure = db::appliedFixes::CarryIntoBlock(source, QStringLiteral("main"),
                                                            QStringLiteral("tgt"), first, last);
+            if (!cancelled && failure.isEmpty())
+                failure = db::spsOwner::CarryMarks(source, QStringLiteral("main"), QStringLiteral("tgt"),
+                                                   QStringLiteral("%1 BETWEEN ? AND ?").arg(quotedKey),
+                                                   {std::int64_t(first), std::int64_t(last)});
             if (cancelled || !failure.isEmpty()) {
                 transaction.rollback();
             } else if (transaction.commit() != 0) {

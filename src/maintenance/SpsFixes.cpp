@@ -4,6 +4,7 @@
 #include "app/zelmorApp.h"
 #include "db/AppliedFixes.h"
 #include "db/SpsBlockWalker.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "maintenance/CheckText.h"
 #include "maintenance/ProgressGuard.h"
@@ -170,6 +171,13 @@ CheckEnd SpsFixes::prepare(std::vector<FixFile>& files, const QString& title,
         pending.transaction = std::make_unique<Transaction>(*pending.db);
         if (!pending.transaction->ok()) {
             m_host.showError(QStringLiteral("BEGIN\n%1").arg(pending.db->m_errorText));
+            Discard();
+            return CheckEnd::Failed;
+        }
+        // Only a file whose lines are all this main database's own is repaired.
+        if (const platform::Status owned = db::spsOwner::MarkFile(*pending.db, *m_app.m_mainDb); !owned) {
+            m_host.showError(owned.message());
+            pending.transaction.reset();
             Discard();
             return CheckEnd::Failed;
         }

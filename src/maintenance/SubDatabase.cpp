@@ -45,8 +45,7 @@ platform::Status ownsEveryFile(CzelmorApp& app) {
         for (const db::SpsFileVisit& file :
              db::SpsBlockWalker::files(app.m_dbDirectory, kind, app.m_separated != 0)) {
             const platform::Result<QString> owned =
-                open ? db::spsOwner::Check(app.m_mainDb->LibraryPath(), file.path, owner,
-                                           db::spsOwner::Claim::No)
+                open ? db::spsOwner::Check(app.m_mainDb->LibraryPath(), file.path, owner)
                      : app.CheckSpsOwner(file.path);
             if (!owned) return platform::Status::failure(owned.message());
         }
@@ -155,8 +154,7 @@ bool SubDatabase::cleanMain(const QString& copyPath, const std::vector<std::int6
 }
 
 bool SubDatabase::cleanSps(CSqliteDB& db, const QString& path, const QString& column,
-                           const std::vector<std::int64_t>& kept, const db::spsOwner::Owner& owner,
-                           platform::Progress& progress) {
+                           const std::vector<std::int64_t>& kept, platform::Progress& progress) {
     db.Close();
     if (db.Open(path, QString()) != 0) {
         m_host.showError(formatText("%1\n%2", {path, db.m_errorText}));
@@ -201,9 +199,6 @@ bool SubDatabase::cleanSps(CSqliteDB& db, const QString& path, const QString& co
         }
         if (!ok) transaction.rollback();
     }
-    // The copy belongs to the sub-database beside which it lies, not to the original.
-    if (ok) message = db::spsOwner::Record(db, owner);
-    ok = ok && message.isEmpty();
     db.Close();
     if (!ok) m_host.showError(message);
     return ok;
@@ -225,9 +220,6 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
         outcome.message = formatText("%1\n%2 is not created.", {owned.message(), copyPath});
         return outcome;
     }
-    // The copies share the original's identity; their SPS files are recorded to the copy's own path.
-    const QString identity =
-        m_app.m_mainDb->IsOpen() ? db::spsOwner::OwnerOf(*m_app.m_mainDb).identity : QString();
     QDir().mkpath(QFileInfo(copyPath).absolutePath());
 
     m_app.m_mainDb->Close();
@@ -240,14 +232,12 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
     std::vector<std::int64_t> projects3D;
     bool ok = copyFiles(subdirectory, copyPath, copies2D, copies3D) &&
               cleanMain(copyPath, keptCountries, lines, projects3D);
-    const db::spsOwner::Owner subOwner{QFileInfo(copyPath).canonicalFilePath(), identity};
     if (ok) {
         ProgressGuard progress(m_host.createProgress());
         progress->start(QStringLiteral("Deleting unnecessary records from 2D sps database"), 0,
                         int(copies2D.size()));
         for (const QString& path : copies2D) {
-            if (!(ok = cleanSps(*m_app.m_sps2DDb, path, QStringLiteral("id"), lines, subOwner, *progress)))
-                break;
+            if (!(ok = cleanSps(*m_app.m_sps2DDb, path, QStringLiteral("id"), lines, *progress))) break;
             progress->step();
         }
     }
@@ -256,8 +246,8 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
         progress->start(QStringLiteral("Deleting unnecessary records from 3D sps database"), 0,
                         int(copies3D.size()));
         for (const QString& path : copies3D) {
-            if (!(ok = cleanSps(*m_app.m_sps3DDb, path, QStringLiteral("aproject_id"), projects3D, subOwner,
-                                *progress)))
+            if (!(ok =
+                      cleanSps(*m_app.m_sps3DDb, path, QStringLiteral("aproject_id"), projects3D, *progress)))
                 break;
             progress->step();
         }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "db/SpsOwner.h"
 #include "maintenance/CheckHost.h"
 
 #include <QString>
@@ -49,8 +48,7 @@ private:
     bool cleanMain(const QString& copyPath, const std::vector<std::int64_t>& keptCountries,
                    std::vector<std::int64_t>& lines, std::vector<std::int64_t>& projects3D);
     bool cleanSps(CSqliteDB& db, const QString& path, const QString& column,
-                  const std::vector<std::int64_t>& kept, const db::spsOwner::Owner& owner,
-                  platform::Progress& progress);
+                  const std::vector<std::int64_t>& kept, platform::Progress& progress);
 
     CzelmorApp& m_app;
     CheckHost& m_host;

@@ -130,9 +130,11 @@ SpsMoveOutcome UniteSps::Run() {
             if (!SpsMove::tables(target, QStringLiteral("src"), sourceTables, error)) return Moved::Failed;
             for (const QString& table : sourceTables) {
                 // The records of applied fixes follow the rows below, as records of the united file.
-                // The united file records its owner once, at the end.
+                // The lines' marks move as rows of their own; the whole-file records stay behind (the
+                // united file records the main database that made it).
                 if (table == QLatin1String(db::appliedFixes::kTable) ||
-                    table == QLatin1String(db::spsOwner::kTable))
+                    table == QLatin1String(db::spsOwner::kWriterTable) ||
+                    table == QLatin1String(db::spsOwner::kLegacyTable))
                     continue;
                 const QString quoted = db::quoteIdentifier(table);
                 if (!targetTables.contains(table)) {
@@ -199,7 +201,8 @@ SpsMoveOutcome UniteSps::Run() {
             return outcome;
         }
     }
-    if (const QString recorded = db::spsOwner::Record(target, db::spsOwner::OwnerOf(*m_app.m_mainDb));
+    // The united file is the main database's, as the files it was made from were.
+    if (const QString recorded = db::spsOwner::RecordWriter(target, db::spsOwner::OwnerOf(*m_app.m_mainDb));
         !recorded.isEmpty())
         return fail(recorded, notUnited);
     target.Close();

@@ -28,6 +28,9 @@ platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, co
     }
     db::SpsUnit unit(mainDb, spsFile);
     if (!unit.ok()) return platform::Status::failure(unit.errorText());
+    // Only the main database's own lines are deleted from the file.
+    if (const platform::Status owned = unit.markWhere(deletion.spsWhere, deletion.spsValues); !owned)
+        return owned;
     for (const char* table : {"receivers", "sources", "relations", "headers"}) {
         const QString error = run(QStringLiteral("DELETE FROM %1.%2 WHERE %3")
                                       .arg(db::SpsUnit::schema(), QLatin1String(table), deletion.spsWhere),

@@ -214,6 +214,14 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
         m_mainSet->Clear();
     }
 
+    // The line's rows are replaced only where they are this main database's own.
+    const db::spsOwner::Line line{threeD ? db::SpsKind::ThreeD : db::SpsKind::TwoD, m_id.toLongLong(),
+                                  m_aprojectId.toLongLong(), threeD ? m_swathName : QString()};
+    if (const platform::Status owned = unit->mark(line); !owned) {
+        m_message = owned.message();
+        return Outcome::Failed;
+    }
+
     const qint64 bytes =
         QFileInfo(m_receiverFile).size() + QFileInfo(m_sourceFile).size() + QFileInfo(m_relationFile).size();
     progress.start(QStringLiteral("Inserting SPS files..."), 0, int(bytes / 81000) + 1);

@@ -1,5 +1,6 @@
 #include "sps/SpsRecordEdits.h"
 
+#include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "platform/StrictNumbers.h"
@@ -295,7 +296,7 @@ platform::Result<SpsCellChange> RelationColumnChange(int columnIndex, int operat
 }
 
 SpsColumnRun
-ChangeSpsColumn(CSqliteDB& db, const QString& table, const QString& column,
+ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
                 const std::vector<db::SqlValue>& rowids,
                 const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change) {
     SpsColumnRun run;
@@ -307,6 +308,13 @@ ChangeSpsColumn(CSqliteDB& db, const QString& table, const QString& column,
     // Immediate: the values read are the ones the updates replace.
     Transaction transaction(db, Transaction::Begin::Immediate);
     if (!transaction.ok()) return fail(QStringLiteral("BEGIN"), transaction.errorText());
+    std::vector<std::vector<db::SqlValue>> keys;
+    for (const db::SqlValue& rowid : rowids)
+        keys.push_back({rowid});
+    if (const platform::Status owned =
+            db::spsOwner::MarkLinesOf(db, mainDb, table, QStringLiteral("rowid = ?"), keys);
+        !owned)
+        return fail(QStringLiteral("BEGIN"), owned.message());
     const QString readSql = QStringLiteral("SELECT %2 FROM %1 WHERE rowid = ?").arg(table, column);
     const QString updateSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, column);
     Statement read(db, readSql);
@@ -340,13 +348,21 @@ ChangeSpsColumn(CSqliteDB& db, const QString& table, const QString& column,
 }
 
 SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
-                           const std::vector<std::vector<db::SqlValue>>& rows) {
+                           const std::vector<std::vector<db::SqlValue>>& rows, const SpsLinesWritten& lines) {
     SpsWriteOutcome outcome;
     Transaction transaction(db);
     if (!transaction.ok()) {
         outcome.ok = false;
         outcome.statement = QStringLiteral("BEGIN");
         outcome.error = db.m_errorText;
+        return outcome;
+    }
+    if (const platform::Status owned =
+            db::spsOwner::MarkLinesOf(db, lines.mainDb, lines.table, lines.where, lines.keys);
+        !owned) {
+        outcome.ok = false;
+        outcome.statement = sql;
+        outcome.error = owned.message();
         return outcome;
     }
     Statement statement(db, sql);

@@ -76,17 +76,29 @@ struct SpsColumnRun {
 // the value the file holds, read inside the transaction (never from a cell as the list shows it). A row no
 // longer in the file, a value that cannot be computed or a failing row rolls every row back. Table and
 // column come from the built-in layout.
+// mainDb is the main database that writes: only its own lines are changed (db::spsOwner::MarkLinesOf).
 SpsColumnRun
-ChangeSpsColumn(CSqliteDB& db, const QString& table, const QString& column,
+ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
                 const std::vector<db::SqlValue>& rowids,
                 const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change);
 
 // The statement with its values written in, for the person to read.
 QString spsRenderedSql(const QString& sql, const std::vector<db::SqlValue>& values);
 
-// Runs sql once per row of values inside one transaction; the first failure rolls every row back.
+// The lines a write on an SPS connection changes: the rows of table that meet where, bound to each set of
+// keys in turn; mainDb is the main database that writes, which changes only its own lines
+// (db::spsOwner::MarkLinesOf).
+struct SpsLinesWritten {
+    CSqliteDB& mainDb;
+    QString table;
+    QString where;
+    std::vector<std::vector<db::SqlValue>> keys;
+};
+
+// Runs sql once per row of values inside one transaction, once the lines it changes are found to be the
+// main database's own; the first failure rolls every row back.
 SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
-                           const std::vector<std::vector<db::SqlValue>>& rows);
+                           const std::vector<std::vector<db::SqlValue>>& rows, const SpsLinesWritten& lines);
 
 // A rowid or id text bound as an integer when it is one (the stored keys are integers), else as text.
 db::SqlValue spsKeyValue(const QString& text);

@@ -169,7 +169,8 @@ void CSpsRecordWindow::changeColumnOfRows(
     rowids.reserve(selected.size());
     for (const int row : selected)
         rowids.push_back(sps::spsKeyValue(list()->GetCellText(row, rowidColumn)));
-    const sps::SpsColumnRun run = sps::ChangeSpsColumn(*m_connection, table, dbColumn, rowids, change);
+    const sps::SpsColumnRun run =
+        sps::ChangeSpsColumn(*m_connection, *m_app.m_mainDb, table, dbColumn, rowids, change);
     if (!run.outcome.ok) {
         showWriteError(run.outcome);
         return;
@@ -215,7 +216,8 @@ void CSpsRecordWindow::writeChangedFields(int row, const QString& table, const Q
     }
     values.push_back(sps::spsKeyValue(rowid));
     const sps::SpsWriteOutcome outcome =
-        sps::RunSpsRows(*m_connection, sps::spsUpdateSql(table, changed), {values});
+        sps::RunSpsRows(*m_connection, sps::spsUpdateSql(table, changed), {values},
+                        {*m_app.m_mainDb, table, QStringLiteral("rowid = ?"), {{values.back()}}});
     if (!outcome.ok) {
         showWriteError(outcome);
         return;

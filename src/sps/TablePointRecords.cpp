@@ -79,7 +79,11 @@ void CTablePointRecords::OnExchangeEN() {
         QStringLiteral(
             "UPDATE %1 SET easting = northing, northing = easting WHERE aproject_id = ? AND id = ?")
             .arg(table()),
-        {{sps::spsKeyValue(m_aprojectId), sps::spsKeyValue(m_id)}});
+        {{sps::spsKeyValue(m_aprojectId), sps::spsKeyValue(m_id)}},
+        {*m_app.m_mainDb,
+         table(),
+         QStringLiteral("aproject_id = ? AND id = ?"),
+         {{sps::spsKeyValue(m_aprojectId), sps::spsKeyValue(m_id)}}});
     if (!outcome.ok) {
         showWriteError(outcome);
         return;
@@ -100,7 +104,8 @@ void CTablePointRecords::OnDeleteSelected() {
         return;
     if (!takeUpConnection()) return;
     const sps::SpsWriteOutcome outcome =
-        sps::RunSpsRows(*m_connection, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table()), rowids);
+        sps::RunSpsRows(*m_connection, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table()), rowids,
+                        {*m_app.m_mainDb, table(), QStringLiteral("rowid = ?"), rowids});
     if (!outcome.ok) {
         showWriteError(outcome);
         return;

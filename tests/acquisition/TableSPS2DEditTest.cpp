@@ -237,8 +237,9 @@ TEST_P(TableSPS2DEditTest, ACopyOfTheMainDatabaseBesideItDeletesNothingOfTheOrig
     m_app->m_seismicDatabase = copy;
     m_app->SetDatabasePaths();
     ASSERT_EQ(m_app->OpenMainDatabase(copy, QString()), 1);
-    const QString refusal = QStringLiteral("%1 belongs to the main database %2, not to %3. Each main database "
-                                           "needs a folder of its own.")
+    const QString refusal = QStringLiteral("%1 belongs to the main database %2, which lies in its folder; %3 is a "
+                                           "copy of it or another main database beside it. Open %2, or move %3 "
+                                           "to a folder of its own.")
                                 .arg(spsFile, QFileInfo(original).canonicalFilePath(),
                                      QFileInfo(copy).canonicalFilePath());
     // United, the file is refused at the program's start; separated, when the line's block is opened.

@@ -126,7 +126,7 @@ TEST_F(SpsDatabases, NewBlockFileGetsItsTablesAndIndexes) {
     ASSERT_TRUE(app.TrySwitchSps2DDatabase(QStringLiteral("1"), db::SpsOpening::Create).ok());
     ASSERT_TRUE(app.TrySwitchSps3DDatabase(QStringLiteral("1"), db::SpsOpening::Create).ok());
     // The four tables and the record of the main database the file belongs to.
-    const QString tables = QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_owner");
+    const QString tables = QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_marks\nsps_writer");
     EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("2DSPS_00001_01000.db")), "table"), tables);
     EXPECT_EQ(namesOf(m_dir.file(QStringLiteral("2DSPS_00001_01000.db")), "index"),
               QStringLiteral("headers_id\nreceivers_id\nrelations_id\nsources_id"));
@@ -142,7 +142,7 @@ TEST_F(SpsDatabases, SeparationTargetsGetTablesWithoutIndexes) {
     ASSERT_EQ(app.OpenSeparate2DTarget(target2D), 1);
     ASSERT_EQ(app.OpenSeparate3DTarget(target3D), 1);
     EXPECT_EQ(namesOf(target2D, "table"),
-              QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_owner"));
+              QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_marks\nsps_writer"));
     EXPECT_EQ(namesOf(target2D, "index"), QString());
     EXPECT_EQ(namesOf(target3D, "index"), QString());
     EXPECT_EQ(app.m_separate2DDb->m_fileName, target2D);

@@ -9,6 +9,8 @@
 #include "app/SelectDatabase.h"
 #include "app/SetSystemVariables.h"
 #include "app/Windows.h"
+#include "db/SpsOwner.h"
+#include "db/SqliteDB.h"
 
 #include <QAction>
 #include <QDir>
@@ -241,7 +243,8 @@ TEST_F(Startup, UnitedModeLeavesAMissingSpsFileUnmadeUntilAnImportWhenTheSelecti
     EXPECT_TRUE(app.m_sps3DDb->IsOpen());
     EXPECT_FALSE(app.SpsFileNeverMade(db::SpsKind::ThreeD, QStringLiteral("1")));
     // The four tables and the record of the main database the file belongs to.
-    EXPECT_EQ(namesOf(sps3D, "table"), QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_owner"));
+    EXPECT_EQ(namesOf(sps3D, "table"),
+              QStringLiteral("headers\nreceivers\nrelations\nsources\nsps_marks\nsps_writer"));
     EXPECT_EQ(namesOf(sps3D, "index"),
               QStringLiteral("headers_swath_id\nreceivers_swath_id\nrelations_swath_id\nsources_swath_id"));
     EXPECT_TRUE(app.m_pMainWnd->windowTitle().contains(QStringLiteral("-UNITED-")));
@@ -352,9 +355,15 @@ TEST_F(Startup, UnitedModeOnACopyBesideTheOriginalOffersTheSelectionInsteadOfEnd
     Profile::writeSettingInt(QStringLiteral("separated"), 0);
     const QString sps2D = m_dir.file(QStringLiteral("sps2D.db"));
     const QString sps3D = m_dir.file(QStringLiteral("sps3D.db"));
-    support::createSpsDatabase(sps2D)->Close();
-    support::createSpsDatabase(sps3D)->Close();
-    // The original's start takes both files for its own.
+    // Both files as the original made them.
+    {
+        CSqliteDB main;
+        ASSERT_EQ(main.Open(original, QString()), 0);
+        for (const QString& path : {sps2D, sps3D})
+            ASSERT_EQ(
+                db::spsOwner::RecordWriter(*support::createSpsDatabase(path), db::spsOwner::OwnerOf(main)),
+                QString());
+    }
     {
         CzelmorApp& app = makeApp();
         ASSERT_TRUE(app.InitInstance()) << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();

@@ -5,6 +5,8 @@
 
 #include "app/CommandTable.h"
 #include "app/EnableRules.h"
+#include "db/SpsOwner.h"
+#include "db/SqliteDB.h"
 #include "maintenance/EmptyDatabase.h"
 #include "maintenance/IndexTools.h"
 #include "maintenance/InfoEmpty.h"
@@ -190,9 +192,7 @@ TEST_P(SubDatabaseTest, TheHungarianCopyKeepsOnlyCountryOneAndBecomesTheDatabase
         EXPECT_EQ(rowsOf(path, "SELECT count(*) FROM sqlite_master WHERE name IN ('alines', 'temporary', "
                                "'kept_ids')"),
                   QStringList{"0"});
-        // Each copy belongs to the sub-database from the start: its opening takes nothing over.
-        EXPECT_EQ(rowsOf(path, "SELECT main_file FROM sps_owner"),
-                  QStringList{QFileInfo(main).canonicalFilePath()});
+        // The sub-database uses each copy from the start: the original does not lie in its folder.
         const platform::Result<QString> owned = m_app->CheckSpsOwner(path);
         ASSERT_TRUE(owned) << owned.message().toStdString();
         EXPECT_EQ(owned.value(), QString());
@@ -246,8 +246,12 @@ TEST_P(SubDatabaseTest, AKilledRunLeavesTheOriginalRegisteredAndTheCopyIntact) {
 // A file-manager copy of the main database beside the original: its SPS files are the original's, so no
 // sub-database is made from the copy, nothing is copied and the refusal names both files.
 TEST_P(SubDatabaseTest, ACopyBesideTheOriginalIsRefusedBeforeAnythingIsCopied) {
-    for (const char* name : {"2DSPS_00001_01000.db", "3DSPS_00001_00010.db"})
-        ASSERT_TRUE(m_app->CheckSpsOwner(m_dir.file(s(name))));
+    // The files as the original wrote them.
+    for (const char* name : {"2DSPS_00001_01000.db", "3DSPS_00001_00010.db"}) {
+        CSqliteDB sps(main().LibraryPath());
+        ASSERT_EQ(sps.Open(m_dir.file(s(name)), QString()), 0);
+        ASSERT_EQ(db::spsOwner::RecordWriter(sps, db::spsOwner::OwnerOf(main())), QString());
+    }
     const QString copyBeside = m_dir.file(s("main_copy.db"));
     ASSERT_TRUE(QFile::copy(m_original, copyBeside));
     m_hashes.clear();
@@ -262,12 +266,13 @@ TEST_P(SubDatabaseTest, ACopyBesideTheOriginalIsRefusedBeforeAnythingIsCopied) {
         if (!open) main().Close();
         const SubDatabase::Outcome outcome = SubDatabase(*m_app, m_host).Create(s("HU"), {1});
         EXPECT_FALSE(outcome.switched);
-        EXPECT_EQ(
-            outcome.message,
-            s("%1 belongs to the main database %2, not to %3. Each main database needs a folder of its own."
-              "\n%4 is not created.")
-                .arg(m_dir.file(s("2DSPS_00001_01000.db")), QFileInfo(m_original).canonicalFilePath(),
-                     QFileInfo(copyBeside).canonicalFilePath(), SubDatabase::CopyPath(copyBeside, s("HU"))));
+        EXPECT_EQ(outcome.message,
+                  s("%1 belongs to the main database %2, which lies in its folder; %3 is a copy of it or "
+                    "another main "
+                    "database beside it. Open %2, or move %3 to a folder of its own.\n%4 is not created.")
+                      .arg(m_dir.file(s("2DSPS_00001_01000.db")), QFileInfo(m_original).canonicalFilePath(),
+                           QFileInfo(copyBeside).canonicalFilePath(),
+                           SubDatabase::CopyPath(copyBeside, s("HU"))));
         EXPECT_FALSE(QFileInfo::exists(m_dir.file(s("HU"))));
         EXPECT_EQ(m_app->m_seismicDatabase, copyBeside);
         EXPECT_EQ(main().IsOpen(), open);

@@ -170,9 +170,8 @@ TEST_P(RelationChecksTest, LinesWhoseSpsFileWasNotReadAreNamedAndNeverListedAsOc
             spsFile("sps2D.db", {relations});
             // The file was made beside another main database of the folder, which it belongs to.
             auto other = support::createMainDatabase(m_dir.file(s("other.db")), QString(), library());
-            db::spsOwner::EnsureIdentity(*other);
             auto sps = open("sps2D.db");
-            ASSERT_EQ(db::spsOwner::Record(*sps, db::spsOwner::OwnerOf(*other)), QString());
+            ASSERT_EQ(db::spsOwner::RecordWriter(*sps, db::spsOwner::OwnerOf(*other)), QString());
             sps->Close();
             other->Close();
             // The start's opening refuses it, and the file stays closed.
@@ -315,7 +314,8 @@ TEST_P(RelationChecksTest, AKilledConversionLeavesTheLinesItConvertedAloneOnTheR
         reportStartingWith(s("Check octal FFIDs_")).endsWith(s("The following lines have octal FFIDs:\n\n")));
     auto sps = open("2DSPS_00001_01000.db");
     for (const std::int64_t id : {1, 2, 3}) {
-        const platform::Result<acquisition::OctalConversion> again = acquisition::ConvertLineFfids(*sps, id);
+        const platform::Result<acquisition::OctalConversion> again =
+            acquisition::ConvertLineFfids(*sps, *m_app->m_mainDb, id);
         ASSERT_TRUE(again) << again.message().toStdString();
         EXPECT_TRUE(again->convertedBefore) << id;
     }

@@ -166,14 +166,14 @@ TEST_P(UniteSeparateTest, UniteThenSeparateGivesBackEveryRowWithItsValueAndType)
     EXPECT_EQ(m_host.progresses().back()->steps(), 3);
     // The united file, and the blocks made from it again, are the main database's.
     const QString owner = QFileInfo(m_app->m_mainDb->m_fileName).canonicalFilePath();
-    EXPECT_EQ(witness(united, s("SELECT main_file FROM sps_owner")), owner);
+    EXPECT_EQ(witness(united, s("SELECT main_file FROM sps_writer")), owner);
 
     const QString aside = toUnitedMode(twoDNames(), "sps2D.db");
     outcome = separate(db::SpsKind::TwoD);
     EXPECT_EQ(outcome.message, s("2D SPS united database is separated!"));
     for (const char* name : twoDNames()) {
         EXPECT_EQ(witness(dbFile(name), s("PRAGMA integrity_check")), s("ok")) << name;
-        EXPECT_EQ(witness(dbFile(name), s("SELECT main_file FROM sps_owner")), owner) << name;
+        EXPECT_EQ(witness(dbFile(name), s("SELECT main_file FROM sps_writer")), owner) << name;
         for (const char* table : kTables)
             EXPECT_EQ(content(dbFile(name), table),
                       content(QDir(aside).filePath(QString::fromLatin1(name)), table))
@@ -568,7 +568,7 @@ protected:
             CSqliteDB sps(library());
             ASSERT_EQ(sps.Open(path, QString()), 0);
             const platform::Result<acquisition::OctalConversion> again =
-                acquisition::ConvertLineFfids(sps, id);
+                acquisition::ConvertLineFfids(sps, *m_app->m_mainDb, id);
             ASSERT_TRUE(again) << again.message().toStdString();
             EXPECT_TRUE(again->convertedBefore) << id;
             EXPECT_FALSE(again->converted) << id;

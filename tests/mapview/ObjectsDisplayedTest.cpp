@@ -402,10 +402,9 @@ TEST_F(ObjectsDisplayed, AUnitedFileLeftClosedIsNamedAsNotReadByEveryLoad) {
     const QString path2D = m_app->m_sps2DDb->m_fileName;
     const QString path3D = m_app->m_sps3DDb->m_fileName;
     auto other = support::createMainDatabase(m_dir.file(QStringLiteral("other.db")));
-    db::spsOwner::EnsureIdentity(*other);
     const db::spsOwner::Owner owner = db::spsOwner::OwnerOf(*other);
-    ASSERT_EQ(db::spsOwner::Record(*m_app->m_sps2DDb, owner), QString());
-    ASSERT_EQ(db::spsOwner::Record(*m_app->m_sps3DDb, owner), QString());
+    ASSERT_EQ(db::spsOwner::RecordWriter(*m_app->m_sps2DDb, owner), QString());
+    ASSERT_EQ(db::spsOwner::RecordWriter(*m_app->m_sps3DDb, owner), QString());
     // As the start leaves them after the selection was cancelled.
     m_app->m_sps2DDb->Close();
     m_app->m_sps3DDb->Close();

@@ -138,9 +138,15 @@ protected:
     }
     static QString canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
     QString refusal(const QString& sps, const QString& owner, const QString& other) const {
-        return QStringLiteral("%1 belongs to the main database %2, not to %3. Each main database needs a "
-                              "folder of its own.")
+        return QStringLiteral(
+                   "%1 belongs to the main database %2, which lies in its folder; %3 is a copy of it "
+                   "or another main database beside it. Open %2, or move %3 to a folder of its own.")
             .arg(sps, canonical(owner), canonical(other));
+    }
+    static QString noRoom(const QString& sps, const QString& owner, const QString& made) {
+        return QStringLiteral("%1 belongs to the main database %2. Each main database needs a folder of its "
+                              "own: %3 is not created. Open %2, or choose another folder.")
+            .arg(sps, canonical(owner), made);
     }
     QString m_lastMessage;
 };
@@ -598,18 +604,17 @@ TEST_P(SpsImport, ASecondMainDatabaseInTheFolderIsRefusedTheFirstOnesSpsFile) {
 
     // No third main database is made beside files that belong to one.
     const QString third = m_dir.file(QStringLiteral("third.db"));
-    m_ui.expectMessage(
-        QStringLiteral("%1 belongs to the main database %2.\nEach main database needs a folder of "
-                       "its own: %3 is not created.")
-            .arg(block2D(), canonical(mainFile()), third));
+    m_ui.expectMessage(noRoom(block2D(), mainFile(), third));
     EXPECT_EQ(selectNew(third, true), 1);
     EXPECT_FALSE(QFileInfo::exists(third));
 }
 
-// One main database seen through another path than the one its SPS files were recorded through: another
-// machine's mount of the share (a recorded path this machine does not have), or a bind mount of the folder.
-// It reads its files without a box and without a new record; a new main database in the folder and the
-// file-manager copy beside the original are refused through that path as through the first one.
+// Who may use and write an SPS file follows from what the main databases are and wrote: a table of folder
+// layouts around a working database that wrote line 1 with 40 receivers, both modes. Whatever lies beside
+// it - a template copy or an emptied copy under the old name, a backup copy, an empty file, random bytes,
+// a truncated copy - and under whatever name or extension it is kept, the working database opens its files
+// with every row and still writes them; every other main database is refused, naming the working one,
+// with the SPS file byte-identical; "Select database" makes no new one beside it and names it.
 class SpsOwnerPaths : public SpsImport {
 protected:
     // Line 1 of main.db loaded with 40 receivers; its block file records main.db.
@@ -618,13 +623,20 @@ protected:
         ASSERT_EQ(loadLine1(QStringLiteral("first"), 40), CSpsImporter::Outcome::Loaded)
             << m_lastMessage.toStdString();
     }
-    QString owner(const QString& block) const {
-        return cli(block, QStringLiteral("SELECT main_file, main_id FROM sps_owner"));
+    QString writer(const QString& block) const {
+        return cli(block, QStringLiteral("SELECT main_file, main_inode FROM sps_writer"));
+    }
+    void openMain(const QString& path, const QString& key) {
+        m_app->m_sps2DDb->Close();
+        m_app->m_sps3DDb->Close();
+        m_app->m_seismicDatabase = path;
+        m_app->SetDatabasePaths();
+        ASSERT_EQ(m_app->OpenMainDatabase(path, key), 1);
     }
     // The checks through folder, where main.db is the same file as the one loaded.
     void expectOneDatabaseThrough(const QString& folder) {
         const QString block = QDir(folder).filePath(QStringLiteral("2DSPS_00001_01000.db"));
-        const QString recorded = owner(block);
+        const QString recorded = writer(block);
         useMain(QDir(folder).filePath(QStringLiteral("main.db")));
         for (int k = 0; k < 3; ++k) {
             m_app->m_sps2DDb->Close();
@@ -634,14 +646,11 @@ protected:
         m_app->m_sps2DDb->Close();
         EXPECT_EQ(cli(block, QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")),
                   QStringLiteral("40"));
-        EXPECT_EQ(owner(block), recorded);
+        EXPECT_EQ(writer(block), recorded);
 
         // No second main database is made in the folder through this path.
         const QString second = QDir(folder).filePath(QStringLiteral("second.db"));
-        m_ui.expectMessage(
-            QStringLiteral("%1 belongs to the main database %2.\nEach main database needs a folder "
-                           "of its own: %3 is not created.")
-                .arg(block, canonical(mainFile()), second));
+        m_ui.expectMessage(noRoom(block, mainFile(), second));
         EXPECT_EQ(selectNew(second, true), 1);
         EXPECT_FALSE(QFileInfo::exists(second));
 
@@ -653,7 +662,7 @@ protected:
         EXPECT_EQ(loadLine1(QStringLiteral("other"), 7), CSpsImporter::Outcome::NotOpened);
         EXPECT_EQ(m_lastMessage, refusal(block, mainFile(), copy));
         EXPECT_EQ(readAll(block), bytes);
-        EXPECT_EQ(owner(block), recorded);
+        EXPECT_EQ(writer(block), recorded);
         ASSERT_TRUE(QFile::remove(copy));
     }
 };
@@ -663,7 +672,9 @@ TEST_P(SpsOwnerPaths, ARecordWrittenThroughAnotherMachinesMountIsTheSameDatabase
     // The record as another machine writes it: the share under a mount folder this machine does not have.
     const QString elsewhere = QStringLiteral("/no-such-mount/alice/share/main.db");
     ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
-                      {block2D(), QStringLiteral("UPDATE sps_owner SET main_file='%1';").arg(elsewhere)}),
+                      {block2D(), QStringLiteral("UPDATE sps_writer SET main_file='%1'; UPDATE sps_marks SET "
+                                                 "main_file='%1';")
+                                      .arg(elsewhere)}),
               0);
     expectOneDatabaseThrough(m_dir.path());
 }
@@ -688,9 +699,9 @@ TEST_P(SpsOwnerPaths, TheFolderThroughABindMountIsTheSameDatabase) {
     expectOneDatabaseThrough(mountPoint.path());
 }
 
-// A folder copied whole: its main database takes the copied files over once, saying so; the original
-// keeps its own.
-TEST_P(SpsOwnerPaths, AFolderCopiedWholeTakesItsFilesOverOnce) {
+// A folder copied whole, or moved: its main database uses the files without a word (the file that wrote
+// them does not lie in that folder) and writes them; the original keeps its own.
+TEST_P(SpsOwnerPaths, AFolderCopiedWholeOrMovedKeepsItsFilesForItsMainDatabase) {
     loadFirst();
     const QString copied = m_dir.file(QStringLiteral("copied"));
     ASSERT_TRUE(QDir().mkpath(copied));
@@ -700,271 +711,228 @@ TEST_P(SpsOwnerPaths, AFolderCopiedWholeTakesItsFilesOverOnce) {
     const QString copiedMain = QDir(copied).filePath(QStringLiteral("main.db"));
     const QString copiedBlock = QDir(copied).filePath(QStringLiteral("2DSPS_00001_01000.db"));
     useMain(copiedMain);
-    m_ui.expectMessage(QStringLiteral("%1 was made beside %2 in another folder; it now belongs to %3.")
-                           .arg(copiedBlock, canonical(mainFile()), canonical(copiedMain)));
     for (int k = 0; k < 2; ++k) {
         m_app->m_sps2DDb->Close();
         EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
     }
+    ASSERT_EQ(loadLine1(QStringLiteral("copied"), 9), CSpsImporter::Outcome::Loaded)
+        << m_lastMessage.toStdString();
     m_app->m_sps2DDb->Close();
-    EXPECT_EQ(cli(copiedBlock, QStringLiteral("SELECT main_file FROM sps_owner")), canonical(copiedMain));
+    EXPECT_EQ(cli(copiedBlock, QStringLiteral("SELECT main_file FROM sps_writer")), canonical(copiedMain));
     useMain(mainFile());
     EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
     m_app->m_sps2DDb->Close();
-    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT main_file FROM sps_owner")), canonical(mainFile()));
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT main_file FROM sps_writer")), canonical(mainFile()));
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")),
+              QStringLiteral("40"));
 }
 
-// A main database renamed in its folder (seismic.db kept as seismic_2025.db) keeps its SPS files from a
-// new main database under the old name: "Select database" and the start's selection, answered with the
-// old name it shows, make none (the files are said to belong to the renamed one), and one another program
-// made there is refused them, naming the renamed one. The renamed one takes its files back, said once,
-// with every row. Both modes.
-TEST_P(SpsOwnerPaths, AMainDatabaseRenamedInItsFolderKeepsItsFilesFromANewOneUnderTheOldName) {
-    enum class Made { BySelectDatabase, ByTheStartsSelection, ByAnotherProgram };
+TEST_P(SpsOwnerPaths, TheWorkingDatabaseKeepsItsFilesWhateverLiesBeside) {
+    enum class Layout { TemplateCopy, EmptiedCopy, KeyedAsBak, KeyedAsDb2025, StrayFiles, BackupOpenedFirst };
+    const struct Case {
+        Layout layout;
+        const char* kept;     // the working database's name once the layout is made
+        const char* intruder; // the main database that tries to write line 1, if any
+    } cases[] = {
+        {Layout::TemplateCopy, "seismic_2025.db", "seismic.db"},
+        {Layout::EmptiedCopy, "seismic_2025.db", "seismic.db"},
+        {Layout::KeyedAsBak, "seismic_2025.bak", "seismic.db"},
+        {Layout::KeyedAsDb2025, "seismic.db.2025", "seismic.db"},
+        {Layout::StrayFiles, "seismic_2025.db", nullptr},
+        {Layout::BackupOpenedFirst, "seismic_2025.db", "seismic_backup.db"},
+    };
     const QString library = QString::fromLatin1(GetParam());
-    const QString editor = file(QStringLiteral("editor"), "");
+    const bool cipher = library.contains(QLatin1String("cipher"));
     int n = 0;
-    for (const bool separated : {true, false})
-        for (const Made made : {Made::BySelectDatabase, Made::ByTheStartsSelection, Made::ByAnotherProgram}) {
-            SCOPED_TRACE(QStringLiteral("separated %1, way %2").arg(separated).arg(int(made)).toStdString());
+    for (const Case& c : cases)
+        for (const bool separated : {true, false}) {
+            const bool keyed = c.layout == Layout::KeyedAsBak || c.layout == Layout::KeyedAsDb2025;
+            if (keyed && !cipher) continue;
+            SCOPED_TRACE(
+                QStringLiteral("%1, separated %2").arg(QLatin1String(c.kept)).arg(separated).toStdString());
             const QString folder = m_dir.file(QStringLiteral("project%1").arg(++n));
             ASSERT_TRUE(QDir().mkpath(folder));
-            const QString original = QDir(folder).filePath(QStringLiteral("seismic.db"));
-            const QString renamed = QDir(folder).filePath(QStringLiteral("seismic_2025.db"));
-            support::createMainDatabase(original, QString(), library)->Close();
+            const auto at = [&](const char* name) {
+                return QDir(folder).filePath(QString::fromLatin1(name));
+            };
+            const QString key = keyed ? QStringLiteral("k3y-of-2025") : QString();
+            // The prepared empty database every year's one is copied from.
+            const QString prepared = m_dir.file(QStringLiteral("template%1.db").arg(n));
+            support::createMainDatabase(prepared, key, library)->Close();
+            ASSERT_TRUE(QFile::copy(prepared, at("seismic.db")));
             m_app->m_separated = separated ? 1 : 0;
-            useMain(original);
+            openMain(at("seismic.db"), key);
             exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'PRB-07')"));
-            ASSERT_EQ(loadLine1(QStringLiteral("first"), 40), CSpsImporter::Outcome::Loaded)
+            ASSERT_EQ(loadLine1(QStringLiteral("first%1").arg(n), 40), CSpsImporter::Outcome::Loaded)
                 << m_lastMessage.toStdString();
-            QStringList spsFiles;
-            if (separated) {
-                spsFiles = {QDir(folder).filePath(QStringLiteral("2DSPS_00001_01000.db"))};
-            } else {
-                spsFiles = {QDir(folder).filePath(QStringLiteral("sps2D.db")),
-                            QDir(folder).filePath(QStringLiteral("sps3D.db"))};
-                ASSERT_EQ(m_app->OpenSps3DDatabase(spsFiles[1], db::SpsOpening::Create), 1);
-            }
+            const QString sps = at(separated ? "2DSPS_00001_01000.db" : "sps2D.db");
             m_app->m_sps2DDb->Close();
             m_app->m_sps3DDb->Close();
             m_app->m_mainDb->Close();
-            ASSERT_TRUE(QFile::rename(original, renamed));
-            std::vector<QByteArray> bytes;
-            for (const QString& sps : spsFiles)
-                bytes.push_back(readAll(sps));
-            const QString noRoom =
-                QStringLiteral("%1 belongs to the main database %2.\nEach main database needs a "
-                               "folder of its own: %3 is not created.")
-                    .arg(spsFiles[0], canonical(renamed), original);
-
-            if (made == Made::BySelectDatabase) {
-                m_app->m_seismicDatabase = original;
-                m_ui.expectMessage(noRoom);
-                EXPECT_EQ(selectNew(original, true), 1);
-            } else if (made == Made::ByTheStartsSelection) {
-                for (const auto& [name, value] :
-                     {std::pair{"workingDirectory", m_dir.path()}, std::pair{"seismicDatabase", original},
-                      std::pair{"texteditor", editor}})
-                    platform::Profile::writeSettingString(QString::fromLatin1(name), value);
-                platform::Profile::writeSettingInt(QStringLiteral("separated"), separated ? 1 : 0);
-                makeApp(library);
-                // The start cannot open the old name and offers the selection showing it: OK as shown is
-                // refused and the selection comes back, where the renamed database is chosen.
-                m_ui.expectMessage(QStringLiteral("%1 (key:").arg(original));
-                m_ui.onModal<CSelectDatabase>([&](CSelectDatabase& d) {
-                    EXPECT_EQ(d.m_databasePath, original);
-                    d.accept();
-                    return d.result();
-                });
-                m_ui.expectMessage(noRoom);
-                m_ui.queueSaveFileName(renamed);
-                m_ui.onModal<CSelectDatabase>([](CSelectDatabase& d) {
-                    d.OnBrowseDatabase();
-                    d.accept();
-                    return d.result();
-                });
-                m_ui.expectMessage(QStringLiteral("%1 database successfully selected.").arg(renamed));
-                setenv("ZELMOR_SQLITE_LIBRARY", GetParam(), 1);
-                const bool started = m_app->InitInstance();
-                unsetenv("ZELMOR_SQLITE_LIBRARY");
-                EXPECT_FALSE(started);
-                ASSERT_FALSE(m_ui.exitCodes().empty());
-                EXPECT_EQ(m_ui.exitCodes().back(), 0);
-                EXPECT_EQ(platform::Profile::settingString(QStringLiteral("seismicDatabase")), renamed);
-                // The program as it starts again, on the renamed database.
-                makeApp(library);
-                m_app->m_separated = separated ? 1 : 0;
-            } else {
-                // Made beside it by another program or an earlier release: it reads nothing of the files.
-                support::createMainDatabase(original, QString(), library)->Close();
-                useMain(original);
-                exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'OTHER-1')"));
-                EXPECT_EQ(loadLine1(QStringLiteral("other"), 7), CSpsImporter::Outcome::NotOpened);
-                EXPECT_EQ(m_lastMessage, refusal(spsFiles[0], renamed, original));
-                if (!separated) {
-                    const platform::Status swath = m_app->TrySwitchSps3DDatabase(QStringLiteral("7"));
-                    ASSERT_FALSE(swath);
-                    EXPECT_EQ(swath.message(), refusal(spsFiles[1], renamed, original));
-                }
+            if (c.layout == Layout::BackupOpenedFirst) {
+                ASSERT_TRUE(QFile::copy(at("seismic.db"), at(c.intruder)));
             }
-            if (made != Made::ByAnotherProgram) {
-                EXPECT_FALSE(QFileInfo::exists(original));
+            const QString working = at(c.kept);
+            ASSERT_TRUE(QFile::rename(at("seismic.db"), working));
+            if (c.layout == Layout::TemplateCopy) {
+                ASSERT_TRUE(QFile::copy(prepared, at("seismic.db")));
             }
-            for (qsizetype k = 0; k < spsFiles.size(); ++k)
-                EXPECT_EQ(readAll(spsFiles[k]), bytes[std::size_t(k)]) << spsFiles[k].toStdString();
+            if (c.layout == Layout::EmptiedCopy) {
+                ASSERT_TRUE(QFile::copy(working, at("seismic.db")));
+                ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
+                                  {at("seismic.db"), QStringLiteral("DELETE FROM alines;")}),
+                          0);
+            }
+            if (c.layout == Layout::StrayFiles) {
+                // An SQLite tool pointed at the old name, a thumbnail cache and a copy cut short.
+                writeAll(at("seismic.db"), QByteArray());
+                writeAll(at("Thumbs.db"), QByteArray(5000, '\x5a'));
+                writeAll(at("half.db"), readAll(working).left(3000));
+            }
+            const QByteArray bytes = readAll(sps);
 
-            // The renamed database takes its files back, said once, with every row.
-            useMain(renamed);
-            for (const QString& sps : spsFiles)
-                m_ui.expectMessage(
-                    made == Made::ByAnotherProgram
-                        ? QStringLiteral("%1 was made beside %2 under its earlier name %3, now another main "
-                                         "database's name; it belongs to %2 again.")
-                              .arg(sps, canonical(renamed), canonical(original))
-                        : QStringLiteral(
-                              "%1 was made beside %2, which is no longer there; it now belongs to %3.")
-                              .arg(sps, QDir(canonical(folder)).filePath(QStringLiteral("seismic.db")),
-                                   canonical(renamed)));
+            // No new main database is made beside the working one, under the old name or another.
+            const QString third = at(c.layout == Layout::StrayFiles ? "third.db" : "seismic.db");
+            if (c.layout == Layout::StrayFiles || keyed) {
+                m_app->m_seismicDatabase = third;
+                m_ui.expectMessage(noRoom(sps, working, third));
+                EXPECT_EQ(selectNew(third, true), 1);
+            }
+            if (keyed) support::createMainDatabase(at("seismic.db"), QString(), library)->Close();
+            if (c.intruder) {
+                useMain(at(c.intruder));
+                if (c.layout != Layout::BackupOpenedFirst)
+                    exec(QStringLiteral("INSERT OR IGNORE INTO alines (xid,line) VALUES (1,'OTHER-1')"));
+                EXPECT_NE(loadLine1(QStringLiteral("other%1").arg(n), 7), CSpsImporter::Outcome::Loaded);
+                EXPECT_TRUE(m_lastMessage.startsWith(sps)) << m_lastMessage.toStdString();
+                EXPECT_TRUE(m_lastMessage.contains(canonical(working))) << m_lastMessage.toStdString();
+                EXPECT_EQ(readAll(sps), bytes);
+            }
+
+            // The working database reads every row of its files and writes them.
+            openMain(working, key);
             for (int k = 0; k < 2; ++k) {
                 m_app->m_sps2DDb->Close();
-                m_app->m_sps3DDb->Close();
                 const platform::Status line = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
                 ASSERT_TRUE(line) << line.message().toStdString();
-                if (!separated) {
-                    const platform::Status swath = m_app->TrySwitchSps3DDatabase(QStringLiteral("7"));
-                    ASSERT_TRUE(swath) << swath.message().toStdString();
-                }
             }
             m_app->m_sps2DDb->Close();
-            m_app->m_sps3DDb->Close();
-            EXPECT_EQ(cli(spsFiles[0], QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")),
+            EXPECT_EQ(cli(sps, QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")),
                       QStringLiteral("40"));
-            for (const QString& sps : spsFiles)
-                EXPECT_EQ(cli(sps, QStringLiteral("SELECT main_file FROM sps_owner")), canonical(renamed));
-            if (made == Made::ByAnotherProgram) {
-                // The other one stays refused.
-                useMain(original);
-                EXPECT_EQ(loadLine1(QStringLiteral("other"), 7), CSpsImporter::Outcome::NotOpened);
-                EXPECT_EQ(m_lastMessage, refusal(spsFiles[0], renamed, original));
-            }
+            EXPECT_EQ(loadLine1(QStringLiteral("again%1").arg(n), 41), CSpsImporter::Outcome::Loaded)
+                << m_lastMessage.toStdString();
+            EXPECT_TRUE(m_ui.messageTexts().filter(QLatin1String("Thumbs")).isEmpty());
+            EXPECT_TRUE(m_ui.messageTexts().filter(QLatin1String("half.db")).isEmpty());
+            m_app->m_sps2DDb->Close();
+            m_app->m_sps3DDb->Close();
             m_app->m_mainDb->Close();
         }
 }
 
-// A keyed main database hides its identity from the others: renamed in its folder, it is taken for the
-// owner it may be. No new main database is made under the old name, one made there by another program is
-// refused the files, and the renamed one, opened with its key, takes them back.
-TEST_P(SpsOwnerPaths, AKeyedMainDatabaseRenamedInItsFolderIsTakenForTheOwnerItMayBe) {
-    if (!QString::fromLatin1(GetParam()).contains(QLatin1String("cipher")))
-        GTEST_SKIP() << "only SQLCipher keys a file";
-    const QString library = QString::fromLatin1(GetParam());
-    const QString key = QStringLiteral("k3y-of-2025");
-    const QString folder = m_dir.file(QStringLiteral("keyed"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString original = QDir(folder).filePath(QStringLiteral("seismic.db"));
-    const QString renamed = QDir(folder).filePath(QStringLiteral("seismic_2025.db"));
-    const auto openKeyed = [&](const QString& path) {
-        m_app->m_sps2DDb->Close();
-        m_app->m_seismicDatabase = path;
-        m_app->SetDatabasePaths();
-        ASSERT_EQ(m_app->OpenMainDatabase(path, key), 1);
-    };
-    support::createMainDatabase(original, key, library)->Close();
-    openKeyed(original);
-    exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'PRB-07')"));
-    ASSERT_EQ(loadLine1(QStringLiteral("first"), 40), CSpsImporter::Outcome::Loaded)
+// A line written since by the working database is refused to a month-old copy of it, even with the
+// working database moved away: the marks tell them apart.
+TEST_P(SpsOwnerPaths, ALineWrittenSinceIsRefusedToAnOlderCopy) {
+    loadFirst();
+    const QString old = m_dir.file(QStringLiteral("main_last_month.db"));
+    m_app->m_mainDb->Close();
+    ASSERT_TRUE(QFile::copy(mainFile(), old));
+    useMain(mainFile());
+    ASSERT_EQ(loadLine1(QStringLiteral("since"), 12), CSpsImporter::Outcome::Loaded)
         << m_lastMessage.toStdString();
-    const QString block = QDir(folder).filePath(QStringLiteral("2DSPS_00001_01000.db"));
+    const QString wrote = canonical(mainFile());
     m_app->m_sps2DDb->Close();
     m_app->m_mainDb->Close();
-    ASSERT_TRUE(QFile::rename(original, renamed));
-    const QByteArray bytes = readAll(block);
-
-    m_ui.expectMessage(
-        QStringLiteral("%1 may belong to the main database %2, which cannot be read without its key "
-                       "to tell.\nEach main database needs a folder of its own: %3 is not created.")
-            .arg(block, canonical(renamed), original));
-    EXPECT_EQ(selectNew(original, true), 1);
-    EXPECT_FALSE(QFileInfo::exists(original));
-
-    support::createMainDatabase(original, QString(), library)->Close();
-    useMain(original);
-    exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'OTHER-1')"));
-    EXPECT_EQ(loadLine1(QStringLiteral("other"), 7), CSpsImporter::Outcome::NotOpened);
-    EXPECT_EQ(m_lastMessage,
-              QStringLiteral("%1 may belong to the main database %2, not to %3: %2 cannot be read "
-                             "without its key to tell. Each main database needs a folder of its own.")
-                  .arg(block, canonical(renamed), canonical(original)));
-    EXPECT_EQ(readAll(block), bytes);
-
-    openKeyed(renamed);
-    m_ui.expectMessage(QStringLiteral("%1 was made beside %2 under its earlier name %3, now another main "
-                                      "database's name; it belongs to %2 again.")
-                           .arg(block, canonical(renamed), canonical(original)));
-    for (int k = 0; k < 2; ++k) {
-        m_app->m_sps2DDb->Close();
-        const platform::Status line = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
-        ASSERT_TRUE(line) << line.message().toStdString();
-    }
-    m_app->m_sps2DDb->Close();
-    EXPECT_EQ(cli(block, QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")), QStringLiteral("40"));
+    const QString archive = m_dir.file(QStringLiteral("archive"));
+    ASSERT_TRUE(QDir().mkpath(archive));
+    ASSERT_TRUE(QFile::rename(mainFile(), QDir(archive).filePath(QStringLiteral("main.db"))));
+    const QByteArray bytes = readAll(block2D());
+    useMain(old);
+    const platform::Status read = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.message(),
+              QStringLiteral("%1 holds line 1 as another main database wrote it (last as %2), "
+                             "not as %3 knows it. Open that main database for it, or give %3 "
+                             "a folder of its own.")
+                  .arg(block2D(), wrote, canonical(old)));
+    EXPECT_NE(loadLine1(QStringLiteral("older"), 7), CSpsImporter::Outcome::Loaded);
+    EXPECT_EQ(readAll(block2D()), bytes);
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")),
+              QStringLiteral("12"));
 }
 
-// A folder from a release that recorded no owners, with a file-manager copy of its main database beside
-// it: once the working database has opened one of the SPS files, the folder's other unrecorded files are
-// its too. The copy is refused them, naming the working database, even where it only reads; the working
-// database then opens them without a word. Both modes.
-TEST_P(SpsOwnerPaths, AFolderFromBeforeOwnerRecordsKeepsItsUnrecordedFilesForTheWorkingDatabase) {
+// Folders from before owner records: the files belong to the main database whose lines they hold, not to
+// whichever opened the folder first. A copy opened first takes nothing; the working database opens the
+// block only it used and writes its lines (adopting their rows), after which the copy is refused; two
+// databases of two eras in one folder each open their own blocks. Both libraries.
+TEST_P(SpsOwnerPaths, FoldersFromBeforeOwnerRecordsStayWithTheDatabaseWhoseLinesTheyHold) {
     const QString library = QString::fromLatin1(GetParam());
+    exec(QStringLiteral("INSERT INTO alines (xid,line,numberofrecords) VALUES (1,'PRB-07',1)"));
     const QString copy = m_dir.file(QStringLiteral("main_copy.db"));
+    m_app->m_mainDb->Close();
     ASSERT_TRUE(QFile::copy(mainFile(), copy));
-    for (const bool separated : {true, false}) {
-        SCOPED_TRACE(separated);
-        m_app->m_separated = separated ? 1 : 0;
-        // First the working database's file, then the one the copy comes to first.
-        const QString first = separated ? block2D() : m_dir.file(QStringLiteral("sps2D.db"));
-        const QString next =
-            separated ? block2D("2DSPS_01001_02000.db") : m_dir.file(QStringLiteral("sps3D.db"));
-        for (const QString& path : {first, next}) {
-            support::createSpsDatabase(path, library)->Close();
-            ASSERT_EQ(
-                runTool(QStringLiteral("sqlite3"),
-                        {path, QStringLiteral("INSERT INTO receivers (aproject_id,id) VALUES (0,1001);")}),
-                0);
-        }
-        const auto openNext = [&] {
-            return separated ? m_app->TrySwitchSps2DDatabase(QStringLiteral("1001"))
-                             : m_app->TrySwitchSps3DDatabase(QStringLiteral("1001"));
-        };
-        useMain(mainFile());
-        const platform::Status opened = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
-        ASSERT_TRUE(opened) << opened.message().toStdString();
-        m_app->m_sps2DDb->Close();
-
-        useMain(copy);
-        const QByteArray bytes = readAll(next);
-        const platform::Result<QString> reading = db::spsOwner::Check(
-            library, next, db::spsOwner::OwnerOf(*m_app->m_mainDb), db::spsOwner::Claim::No);
-        ASSERT_FALSE(reading);
-        EXPECT_EQ(reading.message(), refusal(next, mainFile(), copy));
-        const platform::Status refused = openNext();
-        ASSERT_FALSE(refused);
-        EXPECT_EQ(refused.message(), refusal(next, mainFile(), copy));
-        EXPECT_EQ(readAll(next), bytes);
-
-        useMain(mainFile());
-        const platform::Status own = openNext();
-        ASSERT_TRUE(own) << own.message().toStdString();
-        m_app->m_sps2DDb->Close();
-        m_app->m_sps3DDb->Close();
-        EXPECT_EQ(cli(next, QStringLiteral("SELECT main_file FROM sps_owner")), canonical(mainFile()));
-        EXPECT_EQ(cli(next, QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("1"));
-        useMain(copy);
-        EXPECT_FALSE(openNext());
-        m_app->m_mainDb->Close();
-        for (const QString& path : {first, next})
-            ASSERT_TRUE(QFile::remove(path));
+    useMain(mainFile());
+    exec(QStringLiteral("UPDATE alines SET numberofrecords=1 WHERE rowid=1001"));
+    const QString era = m_dir.file(QStringLiteral("seismic_1999.db"));
+    support::createMainDatabase(era, QString(), library)->Close();
+    ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
+                      {era, QStringLiteral(
+                                "INSERT INTO alines (xid,line,numberofrecords) VALUES (5001,'E-1',1);")}),
+              0);
+    for (const auto& [name, id] :
+         {std::pair{"2DSPS_00001_01000.db", 1}, std::pair{"2DSPS_01001_02000.db", 1001},
+          std::pair{"2DSPS_05001_06000.db", 5001}}) {
+        // As the release before left them: rows without marks, and its record of the main database.
+        const QString made = id == 5001 ? era : mainFile();
+        support::createSpsDatabase(block2D(name), library)->Close();
+        ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
+                          {block2D(name),
+                           QStringLiteral("INSERT INTO receivers (aproject_id,id) VALUES (0,%1); CREATE TABLE "
+                                          "sps_owner (main_file TEXT, main_id TEXT); INSERT INTO sps_owner "
+                                          "VALUES ('%2', '12345');")
+                               .arg(id)
+                               .arg(canonical(made))}),
+                  0);
     }
+    // "Select database" makes no new main database beside them while one is there.
+    const QString third = m_dir.file(QStringLiteral("third.db"));
+    m_ui.expectMessage(noRoom(block2D(), mainFile(), third));
+    EXPECT_EQ(selectNew(third, true), 1);
+    EXPECT_FALSE(QFileInfo::exists(third));
+
+    useMain(copy);
+    ASSERT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
+    useMain(mainFile());
+    for (const char* id : {"1001", "1"}) {
+        const platform::Status own = m_app->TrySwitchSps2DDatabase(QString::fromLatin1(id));
+        ASSERT_TRUE(own) << own.message().toStdString();
+    }
+    useMain(era);
+    const platform::Status eras = m_app->TrySwitchSps2DDatabase(QStringLiteral("5001"));
+    ASSERT_TRUE(eras) << eras.message().toStdString();
+
+    // A main database that holds no figures of the unmarked rows does not replace them.
+    useMain(era);
+    support::execOrFail(*m_app->m_mainDb, QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'E-0')"));
+    const QByteArray bytes = readAll(block2D());
+    EXPECT_EQ(loadLine1(QStringLiteral("era"), 7), CSpsImporter::Outcome::Failed);
+    EXPECT_EQ(m_lastMessage,
+              QStringLiteral("%1 holds line 1 as another main database wrote it, not %2. Open that "
+                             "main database for it, or give %2 a folder of its own.\nNothing was "
+                             "written.")
+                  .arg(block2D(), canonical(era)));
+    EXPECT_EQ(readAll(block2D()), bytes);
+
+    // The working database's import adopts them; the copy is refused them from then on.
+    useMain(mainFile());
+    ASSERT_EQ(loadLine1(QStringLiteral("working"), 5), CSpsImporter::Outcome::Loaded)
+        << m_lastMessage.toStdString();
+    useMain(copy);
+    const platform::Status refused = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.message(), refusal(block2D(), mainFile(), copy));
+    m_app->m_sps2DDb->Close();
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")),
+              QStringLiteral("5"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, SpsOwnerPaths, ::testing::Values("libsqlcipher.so.0", "libsqlite3.so.0"),
@@ -972,68 +940,3 @@ INSTANTIATE_TEST_SUITE_P(Libraries, SpsOwnerPaths, ::testing::Values("libsqlciph
                              return std::string(info.param).find("cipher") != std::string::npos ? "sqlcipher"
                                                                                                 : "sqlite3";
                          });
-
-// SPS files made before owners were recorded belong to the first main database that opens them; a main
-// database moved with its folder keeps its files, and one renamed in its folder takes them over, saying so.
-TEST_P(SpsImport, UnrecordedFilesGoToTheFirstOpenerAndAMovedFolderKeepsItsFiles) {
-    // The four tables of the layout, made without the program, and a row of line 1.
-    support::createSpsDatabase(block2D(), QString::fromLatin1(GetParam()))->Close();
-    ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
-                      {block2D(), QStringLiteral("INSERT INTO receivers (aproject_id,id) VALUES (0,1);")}),
-              0);
-    const QString second =
-        makeMainFile(QStringLiteral("second.db"), QString(), QString::fromLatin1(GetParam()));
-    // "Select database" refuses a new main database beside unrecorded files while one is there.
-    const QString third = m_dir.file(QStringLiteral("third.db"));
-    m_ui.expectMessage(QStringLiteral("The SPS files in %1 belong to the main database").arg(m_dir.path()));
-    EXPECT_EQ(selectNew(third, true), 1);
-    EXPECT_FALSE(QFileInfo::exists(third));
-
-    const db::spsOwner::Owner first = db::spsOwner::OwnerOf(*m_app->m_mainDb);
-    const QString library = m_app->m_mainDb->LibraryPath();
-    EXPECT_EQ(db::spsOwner::Check(library, block2D(), first).value(), QString());
-    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT main_file FROM sps_owner")), canonical(mainFile()));
-    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("1"));
-    useMain(second);
-    const platform::Result<QString> refused =
-        db::spsOwner::Check(library, block2D(), db::spsOwner::OwnerOf(*m_app->m_mainDb));
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.message(), refusal(block2D(), mainFile(), second));
-    m_app->m_mainDb->Close();
-
-    // The folder renamed: its main database finds its files as its own, as through another mount of the
-    // folder, without a box and without a record another path would have to write back.
-    const QString moved = m_dir.file(QStringLiteral("moved"));
-    ASSERT_TRUE(QDir().mkpath(moved));
-    for (const char* name : {"main.db", "2DSPS_00001_01000.db"})
-        ASSERT_TRUE(QFile::rename(m_dir.file(QString::fromLatin1(name)),
-                                  QDir(moved).filePath(QString::fromLatin1(name))));
-    const QString movedMain = QDir(moved).filePath(QStringLiteral("main.db"));
-    const QString movedBlock = QDir(moved).filePath(QStringLiteral("2DSPS_00001_01000.db"));
-    useMain(movedMain);
-    EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
-    m_app->m_sps2DDb->Close();
-    EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
-    m_app->m_sps2DDb->Close();
-    EXPECT_EQ(cli(movedBlock, QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("1"));
-    EXPECT_EQ(cli(movedBlock, QStringLiteral("SELECT main_file FROM sps_owner")),
-              canonical(m_dir.path()) + QStringLiteral("/main.db"));
-
-    // Renamed in its folder, the main database takes its files over and says so once.
-    const QString renamed = QDir(moved).filePath(QStringLiteral("renamed.db"));
-    m_app->m_mainDb->Close();
-    ASSERT_TRUE(QFile::rename(movedMain, renamed));
-    // The record names the main database of this folder that is no longer there.
-    ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
-                      {movedBlock, QStringLiteral("UPDATE sps_owner SET main_file='%1';")
-                                       .arg(canonical(moved) + QStringLiteral("/main.db"))}),
-              0);
-    useMain(renamed);
-    m_ui.expectMessage(
-        QStringLiteral("%1 was made beside %2, which is no longer there; it now belongs to %3.")
-            .arg(movedBlock, canonical(moved) + QStringLiteral("/main.db"), canonical(renamed)));
-    EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
-    m_app->m_sps2DDb->Close();
-    EXPECT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
-    EXPECT_EQ(cli(movedBlock, QStringLiteral("SELECT main_file FROM sps_owner")), canonical(renamed));
-}
