@@ -67,9 +67,11 @@ QString UnitedSpsNotRead(CzelmorApp& app, db::SpsKind kind) {
     if (app.m_separated != 0) return QString();
     const bool twoD = kind == db::SpsKind::TwoD;
     const CSqliteDB* db = twoD ? app.m_sps2DDb.get() : app.m_sps3DDb.get();
-    if (db && db->IsOpen()) return QString();
     const QString name = QLatin1String(twoD ? db::kUnitedSps2DName : db::kUnitedSps3DName);
-    if (!app.m_networkMode && !QFileInfo::exists(QDir(app.m_dbDirectory).filePath(name))) return QString();
+    // An open one is taken up: read as the file now at its path is.
+    if (!(db && db->IsOpen()) && !app.m_networkMode &&
+        !QFileInfo::exists(QDir(app.m_dbDirectory).filePath(name)))
+        return QString();
     const platform::Status opened =
         twoD ? app.TrySwitchSps2DDatabase(QString()) : app.TrySwitchSps3DDatabase(QString());
     return opened ? QString() : opened.message();

@@ -24,8 +24,8 @@ QString LeftAsTheyWere(const QStringList& entries);
 QString NothingDeleted(const QString& entry);
 
 // Makes the SPS file of an owner (an acquired line's id for 2D, a 3D project's id for 3D) current for a
-// command that reads or writes its rows (CzelmorApp::TakeUpSps: a file whose rights changed is opened
-// afresh): a missing file is not made, and nothing is read. The connection, or the
+// command that reads or writes its rows (CzelmorApp::TakeUpSps: a file that is no longer the one checked
+// is opened afresh): a missing file is not made, and nothing is read. The connection, or the
 // failure naming the owner ("name: SPS file missing (file)" when the file is not there).
 platform::Result<CSqliteDB*> OwnerSps(CzelmorApp& app, db::SpsKind kind, const QString& id,
                                       const QString& name);
@@ -41,9 +41,10 @@ platform::Result<QString> SpsFileToDeleteFrom(CzelmorApp& app, db::SpsKind kind,
 bool SpsDataRecorded(CzelmorApp& app, db::SpsKind kind);
 
 // United mode: why the united SPS file of the kind cannot be read now, naming the file. Empty when it is
-// open or opens now (one refused at the start, or since, is tried again), in separated mode, and when it is
-// not there (MissingSpsFile and SpsFileNeverMade tell the owners of such a file apart). A command over many
-// owners asks once and names each owner as not read, never as one without SPS rows.
+// open and taken up (CzelmorApp::TakeUpSps) or opens now (one refused at the start, or since, is tried
+// again), in separated mode, and when it is not there (MissingSpsFile and SpsFileNeverMade tell the owners
+// of such a file apart). A command over many owners asks once and names each owner as not read, never as
+// one without SPS rows.
 QString UnitedSpsNotRead(CzelmorApp& app, db::SpsKind kind);
 
 } // namespace app

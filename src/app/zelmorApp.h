@@ -129,16 +129,18 @@ public:
     int SwitchSps3DDatabase(const QString& id);
     // The same switch for a caller that reports a failure itself: nothing is shown but a conversion's
     // word, and the failure, naming the file, comes back. Only an import passes SpsOpening::Create, which
-    // makes a missing file. In united mode the open united file is kept (success); one missing since the
-    // start is opened here, made only by a creating opening.
+    // makes a missing file. In united mode the open united file is kept while it is the file as it was
+    // checked, else opened afresh (TakeUpSps); one missing since the start is opened here, made only by a
+    // creating opening.
     platform::Status TrySwitchSps2DDatabase(const QString& id,
                                             db::SpsOpening opening = db::SpsOpening::Existing);
     platform::Status TrySwitchSps3DDatabase(const QString& id,
                                             db::SpsOpening opening = db::SpsOpening::Existing);
-    // The switch a command makes before it reads or writes the SPS rows of the id (not a walk's switch
-    // per line): in united mode the united file, open for the whole run, is first opened afresh when its
-    // mode, owner or group changed since it was opened, so that it is written as its rights now allow (a
-    // block file is checked so at every switch).
+    // The switch a command makes before it reads or writes the SPS rows of the id: the connection handed
+    // out is the file now at its path, as its rights now allow. Every switch takes a kept file up so: a
+    // block file at every switch, the united file (open for the whole run) whenever it is no longer the
+    // file as it was checked (device, inode, mode, owner, group, status time or content changed, by
+    // another program or by the connection's own writes) and no transaction or statement still holds it.
     platform::Status TakeUpSps(db::SpsKind kind, const QString& id);
     // The name of the SPS file that holds the rows of the owner of the id (an acquired line's for 2D, a 3D
     // project's for 3D) when that file is gone: it is not there while the main database holds figures
@@ -420,6 +422,10 @@ private:
                              bool createIndexes, db::SpsOpening opening);
     int SwitchSps(db::SpsKind kind, const QString& id);
     platform::Status TrySwitchSps(db::SpsKind kind, const QString& id, db::SpsOpening opening);
+    // United mode: the kept connection db opened afresh on its path when the file there is not the one
+    // checked (see TakeUpSps).
+    platform::Status TakeUpUnitedSps(CSqliteDB& db, db::CheckedFile& checked, db::SpsKind kind,
+                                     db::SpsOpening opening);
     // The name of the owner's SPS file when it is not there on this machine; empty otherwise.
     QString AbsentSpsFile(db::SpsKind kind, const QString& id) const;
     // Whether the main database holds figures computed from the owner's SPS rows (a failed look-up counts).

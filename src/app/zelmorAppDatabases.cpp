@@ -243,13 +243,14 @@ std::size_t CzelmorApp::ParkedSpsCount(SpsKind kind) const {
 Status CzelmorApp::TrySwitchSps(SpsKind kind, const QString& id, SpsOpening opening) {
     const bool twoD = kind == SpsKind::TwoD;
     if (m_separated == 0) {
-        // The united file stays open for the whole run; one missing at the start is opened here, and made
-        // only by an import.
+        // The united file stays open for the whole run, taken up afresh once it is no longer the file as
+        // checked; one missing at the start is opened here, and made only by an import.
         CSqliteDB& db = twoD ? *m_sps2DDb : *m_sps3DDb;
-        if (db.IsOpen()) return Status();
+        db::CheckedFile& checked = twoD ? m_checkedSps2D : m_checkedSps3D;
+        if (db.IsOpen()) return TakeUpUnitedSps(db, checked, kind, opening);
         const QString path =
             QDir(m_dbDirectory).filePath(QLatin1String(twoD ? db::kUnitedSps2DName : db::kUnitedSps3DName));
-        return OpenSps(db, twoD ? m_checkedSps2D : m_checkedSps3D, path, kind, true, opening);
+        return OpenSps(db, checked, path, kind, true, opening);
     }
     const platform::Result<int> parsed = db::ParseSpsId(id);
     if (!parsed) {
@@ -280,23 +281,25 @@ Status CzelmorApp::TrySwitchSps(SpsKind kind, const QString& id, SpsOpening open
     return OpenSps(db, checked, path, kind, true, opening);
 }
 
+Status CzelmorApp::TakeUpUnitedSps(CSqliteDB& db, db::CheckedFile& checked, SpsKind kind,
+                                   SpsOpening opening) {
+    // The engine decided at opening whether it may write the file, and a connection keeps the inode it
+    // opened: a file made read-only since is still written through it, one made writable still refused,
+    // and one put back by a rename (a restored backup) is never seen. So a kept connection is handed out
+    // only while the file on disk is the one it checked, else the file at its path is opened afresh. Over
+    // the network the server holds the file.
+    if (m_networkMode || checked.holdsTheFileAsChecked(db)) return Status();
+    // A transaction still open on it is left alone: closing would roll it back under its owner. So are
+    // statements a caller still holds on it, which the engine does not let it close; both are taken up at
+    // the caller's next switch.
+    const db::SqliteApi* api = db.Api();
+    if (!api || !api->get_autocommit || !db.m_db || api->get_autocommit(db.m_db) == 0) return Status();
+    const QString path = db.m_fileName;
+    if (db.Close() != db::SQLITE_OK) return Status();
+    return OpenSps(db, checked, path, kind, true, opening);
+}
+
 Status CzelmorApp::TakeUpSps(SpsKind kind, const QString& id) {
-    const bool twoD = kind == SpsKind::TwoD;
-    CSqliteDB& db = twoD ? *m_sps2DDb : *m_sps3DDb;
-    db::CheckedFile& checked = twoD ? m_checkedSps2D : m_checkedSps3D;
-    if (m_separated == 0 && !m_networkMode && db.IsOpen() && !checked.keepsItsRights(db)) {
-        // The engine decided at opening whether it may write the file. A transaction still open on it is
-        // left alone: closing would roll it back under its owner.
-        const db::SqliteApi* api = db.Api();
-        if (api && api->get_autocommit && db.m_db && api->get_autocommit(db.m_db) != 0) {
-            const QString path = db.m_fileName;
-            checked.forget();
-            db.Close();
-            if (const Status reopened = OpenSps(db, checked, path, kind, true, SpsOpening::Existing);
-                !reopened)
-                return reopened;
-        }
-    }
     return TrySwitchSps(kind, id, SpsOpening::Existing);
 }
 

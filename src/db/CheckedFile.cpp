@@ -43,13 +43,12 @@ bool CheckedFile::isCurrent(const CSqliteDB& connection, const QString& path) co
     return now.exists && now == m_identity;
 }
 
-bool CheckedFile::keepsItsRights(const CSqliteDB& connection) const {
+bool CheckedFile::holdsTheFileAsChecked(const CSqliteDB& connection) const {
     if (m_serial == 0 || !connection.IsOpen() || connection.m_openSerial != m_serial ||
         connection.m_fileName != m_path)
         return true;
     const Identity now = identityOf(m_path);
-    return now.exists && now.mode == m_identity.mode && now.owner == m_identity.owner &&
-           now.group == m_identity.group;
+    return now.exists && now == m_identity;
 }
 
 void CheckedFile::forget() {

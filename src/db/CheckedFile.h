@@ -15,10 +15,12 @@ class CheckedFile {
 public:
     void remember(const CSqliteDB& connection, const QString& path);
     bool isCurrent(const CSqliteDB& connection, const QString& path) const;
-    // False when connection is the one remembered and its file is gone or no longer has the mode, owner
-    // and group it had, whatever was written to it since: for a connection kept for the whole run, which
-    // its own writes change. True for any other connection: nothing is known of it here.
-    bool keepsItsRights(const CSqliteDB& connection) const;
+    // False when connection is the one remembered and its file on disk is gone or is no longer the same
+    // file as it was checked: another device or inode (replaced by a rename), other rights (mode, owner,
+    // group, or a status change the mode bits do not show, an access list) or other content. A kept
+    // connection's own writes change the file too: it is then opened afresh, which costs one opening and
+    // checks. True for any other connection: nothing is known of it here.
+    bool holdsTheFileAsChecked(const CSqliteDB& connection) const;
     void forget();
 
 private:

@@ -242,6 +242,12 @@ RelationChecks::LineFile RelationChecks::openLineFile(std::int64_t rowid, QStrin
             notRead = m_unitedNotRead;
             return LineFile::NotRead;
         }
+        if (!m_app.m_sps2DDb->IsOpen()) return absent();
+        // Every line's read and conversion goes to the file now at the path, as its rights now allow.
+        if (const platform::Status taken = m_app.TakeUpSps(db::SpsKind::TwoD, id); !taken) {
+            notRead = taken.message();
+            return LineFile::NotRead;
+        }
         return m_app.m_sps2DDb->IsOpen() ? LineFile::Open : absent();
     }
     const int blockId = rowid < 1 || rowid > INT_MAX ? 0 : int(rowid);

@@ -162,6 +162,11 @@ CheckEnd SpsChecks::CheckALinesHaveSps() {
     if (walk.unlisted()) lines.clear();
     progress->start(QStringLiteral("Checking alines.line has SPS files..."), 0, int(lines.size()));
     const bool separated = m_app.m_separated != 0;
+    // The united file is read as the file now at its path: a line is never deleted for rows missing from
+    // a file replaced since.
+    const Block united = separated || walk.takeUpUnited(QString::fromLatin1(db::kUnitedSps2DName))
+                             ? Block::Open
+                             : Block::NotOpened;
     const char* const tables[3] = {"receivers", "sources", "relations"};
     std::array<std::unordered_set<std::int64_t>, 3> ids;
     QString idsOf;
@@ -171,7 +176,7 @@ CheckEnd SpsChecks::CheckALinesHaveSps() {
         const Line& line = lines[next];
         const QString rowid = QString::number(line.rowid);
         QString file = QString::fromLatin1(db::kUnitedSps2DName);
-        const Block block = separated ? openBlockOf(db::SpsKind::TwoD, line.rowid, walk, file) : Block::Open;
+        const Block block = separated ? openBlockOf(db::SpsKind::TwoD, line.rowid, walk, file) : united;
         if (block == Block::Missing) {
             // The line's rows cannot be looked for; it is never deleted for that.
             write(QStringLiteral("SPS file %1 is missing\n").arg(file));
@@ -251,6 +256,9 @@ CheckEnd SpsChecks::CheckSwathesHaveSps() {
     if (walk.unlisted()) swathes.clear();
     progress->start(QStringLiteral("Checking swathes has SPS files..."), 0, int(swathes.size()));
     const bool separated = m_app.m_separated != 0;
+    const Block united = separated || walk.takeUpUnited(QString::fromLatin1(db::kUnitedSps3DName))
+                             ? Block::Open
+                             : Block::NotOpened;
     bool found = false;
     CheckEnd end = CheckEnd::Completed;
     const char* const tables[][2] = {
@@ -261,7 +269,7 @@ CheckEnd SpsChecks::CheckSwathesHaveSps() {
         QString file = QString::fromLatin1(db::kUnitedSps3DName);
         const Block block =
             separated ? openBlockOf(db::SpsKind::ThreeD, app::IntegerValue(swath.projectText), walk, file)
-                      : Block::Open;
+                      : united;
         if (block == Block::Missing) {
             write(QStringLiteral("SPS file %1 is missing\n").arg(file));
             found = true;

@@ -45,8 +45,21 @@ bool SpsFileWalk::open(const db::SpsFileVisit& file) {
     // The united file may already be the open SPS database (a networked one by its bare name).
     if (file.united && db.IsOpen() &&
         (db.m_fileName == file.path || (networked() && db.m_fileName == file.name)))
-        return true;
+        return takeUpUnited(file.name);
     return openBlock(file.name, file.path);
+}
+
+bool SpsFileWalk::takeUpUnited(const QString& name) {
+    if (m_app.m_separated != 0 || !connection().IsOpen()) return true;
+    // The switch takes the file up (CzelmorApp::TakeUpSps) and says why one it cannot open again is not
+    // read; that one is left closed.
+    if (m_kind == db::SpsKind::TwoD)
+        m_app.SwitchSps2DDatabase(QString());
+    else
+        m_app.SwitchSps3DDatabase(QString());
+    if (connection().IsOpen()) return true;
+    notChecked(name, QStringLiteral("it cannot be opened"));
+    return false;
 }
 
 bool SpsFileWalk::openBlock(const QString& name, const QString& path) {

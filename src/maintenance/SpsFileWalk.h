@@ -32,11 +32,17 @@ public:
     // The files to visit: the existing block files in separated mode, the united file otherwise (when it
     // exists here, or in network mode on the server). None when unlisted().
     std::vector<db::SpsFileVisit> files();
-    // Opens file on the application's connection unless that holds it already; false, naming the file as
-    // not checked, when it cannot be opened (the opening has said why).
+    // Opens file on the application's connection unless that holds it already (then taken up: see
+    // takeUpUnited); false, naming the file as not checked, when it cannot be opened (the opening has said
+    // why).
     bool open(const db::SpsFileVisit& file);
     // The block file of path (its name given) the same way, for a check that goes by ids.
     bool openBlock(const QString& name, const QString& path);
+    // United mode: the open united file (its name given) taken up before it is read or written, so that
+    // the check reads the file now at its path and repairs it as its rights now allow
+    // (CzelmorApp::TakeUpSps); false, naming it as not checked, when it cannot be opened again (said).
+    // True when nothing is open, which the check's statements say.
+    bool takeUpUnited(const QString& name);
     // A file read to its end.
     void read(const QString& name);
     // Names file as not checked: why is "it cannot be opened", "the check was cancelled", ...

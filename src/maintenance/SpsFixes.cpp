@@ -334,6 +334,11 @@ bool SpsFixes::PlanBigFile(BigFilePlan& plan) {
 
 CheckEnd SpsFixes::BigFile(const BigFilePlan& plan, long long copies, long long& inserted) {
     inserted = 0;
+    // The file is taken up again after the question: it is written as it now is at its path.
+    if (const platform::Status switched = m_app.TrySwitchSps3DDatabase(QStringLiteral("99")); !switched) {
+        m_host.showError(switched.message());
+        return CheckEnd::Failed;
+    }
     CSqliteDB& db = *m_app.m_sps3DDb;
     ProgressGuard progress(m_host.createProgress());
     progress->start(QStringLiteral("Inserting records into relations..."), 0, int(copies));

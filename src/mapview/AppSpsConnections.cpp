@@ -55,7 +55,9 @@ CSqliteDB* AppSpsConnections::connection(db::SpsKind kind, RowId id) {
     CSqliteDB* db = twoD ? m_app.m_sps2DDb.get() : m_app.m_sps3DDb.get();
     const QString idText = QString::number(id);
     if (m_app.m_separated == 0) {
-        if (db && db->IsOpen()) return db;
+        // The open file is taken up: a file put back by a rename (a restored backup) is drawn as it now
+        // is. One that cannot be opened again is closed, and named below as not read.
+        if (db && db->IsOpen() && m_app.TakeUpSps(kind, idText) && db->IsOpen()) return db;
         return closedUnited(kind, idText);
     }
     if (!blockId(id)) return nullptr;

@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "support/UserWhomModesStop.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <grp.h>
 #include <map>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace apptest;
@@ -421,28 +421,6 @@ TEST_F(SpsDatabases, AKeptConnectionWhoseFilesRightsChangedIsOpenedAfresh) {
     EXPECT_TRUE(m_ui.messages().empty());
 }
 
-// Runs body as the user "nobody" in a forked child where the test runs as the super-user, whom file modes
-// do not stop, else here. The body's result: 0 for success; kCannotDropRights when the child could not
-// become that user.
-constexpr int kCannotDropRights = 99;
-int asAUserWhomModesStop(const std::function<int()>& body) {
-    if (::geteuid() != 0) return body();
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) return kCannotDropRights;
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(kCannotDropRights);
-        const int result = body();
-        std::fflush(nullptr);
-        ::_exit(result);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return kCannotDropRights;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-}
-
 // Between two commands the person changes a kept block's rights: a block opened read-only and made
 // writable takes the next edit, one opened writable and made read-only refuses it and keeps its rows, as
 // the file's mode now says for a user whom modes stop.
@@ -453,7 +431,7 @@ TEST_F(SpsDatabases, AnEditAfterTheRightsOfAKeptBlockChangedDoesWhatTheyAllow) {
     if (::geteuid() == 0) {
         // The folder is that user's own, and the folders above let it pass.
         ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), support::kNobody, support::kNobody), 0);
     }
     app.m_dbDirectory = folder;
     const QString a = QDir(folder).filePath(QStringLiteral("2DSPS_00001_01000.db"));
@@ -461,7 +439,7 @@ TEST_F(SpsDatabases, AnEditAfterTheRightsOfAKeptBlockChangedDoesWhatTheyAllow) {
     const auto mode = [](const QString& path, mode_t m) {
         return ::chmod(QFile::encodeName(path).constData(), m) == 0;
     };
-    const int result = asAUserWhomModesStop([&] {
+    const int result = support::asAUserWhomModesStop([&] {
         CSqliteDB& db = *app.m_sps2DDb;
         const auto to = [&](const char* id) {
             return app.TrySwitchSps2DDatabase(QString::fromLatin1(id)).ok();
@@ -495,7 +473,8 @@ TEST_F(SpsDatabases, AnEditAfterTheRightsOfAKeptBlockChangedDoesWhatTheyAllow) {
         app.CloseParkedSps();
         return 0;
     });
-    if (result == kCannotDropRights) GTEST_SKIP() << "the test could not become a user whom file modes stop";
+    if (result == support::kCannotDropRights)
+        GTEST_SKIP() << "the test could not become a user whom file modes stop";
     ASSERT_EQ(result, 0) << "step " << result;
     EXPECT_EQ(sqliteCli(a, QStringLiteral("SELECT line FROM headers ORDER BY rowid")),
               QStringLiteral("a written\na again"));

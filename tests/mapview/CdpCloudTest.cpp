@@ -183,8 +183,12 @@ TEST_F(CdpCloudCommand, ElevenLinesAskFirstAndTenDoNot) {
 
 TEST_F(CdpCloudCommand, FailingRelationsQueryLeavesTheSwitch) {
     showLines(2);
-    support::execOrFail(*m_app->m_sps2DDb, QStringLiteral("DROP TABLE relations"));
-    m_ui.expectMessage(QStringLiteral("no such table: relations"));
+    // A table of the connection's own that hides the file's, once the rows written above are taken up:
+    // the file is then unchanged, so the kept connection is not opened afresh (which would lay out a
+    // missing table anew) and the query fails.
+    ASSERT_TRUE(m_app->TakeUpSps(db::SpsKind::TwoD, QStringLiteral("1")).ok());
+    support::execOrFail(*m_app->m_sps2DDb, QStringLiteral("CREATE TEMP TABLE relations (hidden)"));
+    m_ui.expectMessage(QStringLiteral("no such column"));
     EXPECT_FALSE(m_view->OnCdpCloud());
     EXPECT_EQ(m_view->state().m_showCdpCloud, 0);
 }

@@ -338,7 +338,11 @@ TEST_F(ObjectsDisplayed, EndToEndEveryKindIsDrawn) {
 
 TEST_F(ObjectsDisplayed, FailedReceiverQueryShowsTheErrorAndLeavesNoRequest) {
     requestEveryKind();
-    support::execOrFail(*m_app->m_sps2DDb, QStringLiteral("DROP TABLE receivers"));
+    // A table of the connection's own that hides the file's, once the rows written above are taken up:
+    // the file is then unchanged, so the kept connection is not opened afresh (which would lay out a
+    // missing table anew) and the query fails.
+    ASSERT_TRUE(m_app->TakeUpSps(db::SpsKind::TwoD, QStringLiteral("1")).ok());
+    support::execOrFail(*m_app->m_sps2DDb, QStringLiteral("CREATE TEMP TABLE receivers (hidden)"));
     m_ui.expectMessage(QStringLiteral("FROM receivers WHERE id = 1"));
     EXPECT_FALSE(m_view->ReloadDisplayedObjects());
     const ViewState& s = m_view->state();

@@ -228,8 +228,12 @@ TEST_F(ProfileView, MissingElevationsAndAFailedQueryLeaveTheScreenClear) {
     m_ui.expectMessage(QStringLiteral("No elevations are entered yet!"));
     EXPECT_FALSE(m_view->DisplayElevations(70000));
     EXPECT_EQ(m_view->state().m_viewMode, VIEW_MODE_NONE);
-    sps(QStringLiteral("DROP TABLE receivers"));
-    m_ui.expectMessage(QStringLiteral("no such table: receivers"));
+    // A table of the connection's own that hides the file's, once the rows written above are taken up:
+    // the file is then unchanged, so the kept connection is not opened afresh (which would lay out a
+    // missing table anew) and the query fails.
+    ASSERT_TRUE(m_app->TakeUpSps(db::SpsKind::TwoD, QStringLiteral("1")).ok());
+    sps(QStringLiteral("CREATE TEMP TABLE receivers (hidden)"));
+    m_ui.expectMessage(QStringLiteral("no such column"));
     EXPECT_FALSE(m_view->DisplayElevations(70000));
     EXPECT_EQ(m_view->state().m_viewMode, VIEW_MODE_NONE);
 }

@@ -32,12 +32,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cstdio>
 #include <tuple>
 
 using namespace sps;
@@ -173,6 +175,24 @@ TEST_P(SpsRecordTables, A2DLineAndA3DSwathOpenTheirOwnSpsFile) {
     EXPECT_EQ(s.connection(), m_app->m_sps3DDb.get());
     EXPECT_EQ(column(s, PC_POINT), QStringList({"7777.00"}));
     EXPECT_EQ(cli(file3D(), QStringLiteral("SELECT count() FROM sources WHERE id = 3")), QStringLiteral("1"));
+}
+
+// A backup put back by a rename while the program runs: the receivers window shows the file now on disk,
+// in united mode (whose file is kept open for the whole run) as in separated mode.
+TEST_P(SpsRecordTables, TheReceiversWindowShowsAFilePutBackByARenameAsItNowIs) {
+    threeReceivers();
+    EXPECT_EQ(column(*points2D(), PC_POINT), QStringList({"101.00", "102.00", "103.00"}));
+    const QString backup = m_dir.file(QStringLiteral("backup.db"));
+    ASSERT_TRUE(QFile::copy(file2D(), backup));
+    {
+        CSqliteDB other(QString::fromLatin1(std::get<0>(GetParam())));
+        ASSERT_EQ(other.Open(backup, QString()), 0);
+        Point fourth;
+        fourth.point = std::int64_t(10400);
+        insertPoint(other, QStringLiteral("receivers"), 0, 5, fourth);
+    }
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(file2D()).constData()), 0);
+    EXPECT_EQ(column(*points2D(), PC_POINT), QStringList({"101.00", "102.00", "103.00", "104.00"}));
 }
 
 TEST_P(SpsRecordTables, ThePointWindowShowsItsMenuBarWholeAboveItsOwnButtons) {
