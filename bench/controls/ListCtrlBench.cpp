@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     g_list = &list;
 
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     g_list->DetachCellData();
     return 0;

@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     std::printf("SQLite library: %s (%s)\n", qPrintable(db::SqliteApi::defaultLibrary()),
                 qPrintable(CSqliteDB().GetLibVersion()));
     prepareData();
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     benchsupport::keepSettingsIn(dir.path());
     mapexport::DxfCommands::RegisterKinds();
     prepareData();
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     delete g_view;
     return 0;

@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     // The export saves its block number: keep it away from the person's settings.
     benchsupport::keepSettingsIn(dir.path());
     prepareData();
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     delete g_view;
     return 0;

@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
                 search.pointerSeconds > 0 ? search.literalSeconds / search.pointerSeconds : 0.0,
                 search.identical ? "byte-identical" : "DIFFERENT");
     if (!search.identical) return 1;
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     delete g_view;
     return 0;

@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     if (!dir.isValid()) return 1;
     g_dir = &dir;
     prepareData();
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     delete g_view;
     return 0;

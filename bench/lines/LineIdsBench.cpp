@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
         "main database: %d lines x %d CDPs of one country, %d regional links; file: %d new lines x %d "
         "CDPs\n",
         kStoredLines, kStoredCdps, kLinks, kFileLines, kFileCdps);
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

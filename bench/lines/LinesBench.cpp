@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     writeFile();
     std::printf("CDP-coordinate file: %d lines x %d CDPs, %lld bytes\n", kLines, kCdps,
                 static_cast<long long>(QFileInfo(g_file).size()));
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

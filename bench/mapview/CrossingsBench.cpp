@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
                     kSubsetCdps, static_cast<long long>(rows));
     }
 
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

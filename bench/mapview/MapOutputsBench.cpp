@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     Scene scene;
     g_scene = &scene;
     std::printf("%d lines x %d points, %d x %d\n", kLines, kPointsPerLine, kWidth, kHeight);
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks();
     const double redraw = median(g_figures.redraw);
     const double bitmap = median(g_figures.bitmap);

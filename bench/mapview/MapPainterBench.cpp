@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     Scene scene;
     g_scene = &scene;
     std::printf("%d lines x %d CDPs into %d x %d\n", kLines, kCdpsPerLine, kWidth, kHeight);
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks();
     const double floor = median(g_figures.floor);
     if (floor <= 0) return 0;

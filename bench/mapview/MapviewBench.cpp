@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     std::printf("SQLite library: %s (%s); %d lines x %d CDPs\n", qPrintable(db::SqliteApi::defaultLibrary()),
                 qPrintable(CSqliteDB().GetLibVersion()), kLines, kCdpsPerLine);
     prepareData();
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

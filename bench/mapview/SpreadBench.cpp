@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
                 qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(CSqliteDB().GetLibVersion()), kShots,
                 kRowsPerShot, kReceiversPerRow);
     prepareData();
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

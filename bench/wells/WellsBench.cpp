@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
                 qPrintable(CSqliteDB().GetLibVersion()), benchsupport::cores());
     buildDatabase();
     makeWells();
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }
