@@ -185,6 +185,7 @@ void report(const benchsupport::Results& results) {
 int main(int argc, char** argv) {
     benchsupport::useOffscreenPlatform();
     QApplication app(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     prepareData(dir.path());
 

@@ -258,6 +258,7 @@ void report(const benchsupport::Results& results) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
     g_dir = &dir;

@@ -177,6 +177,7 @@ BENCHMARK(BM_GlobalMapperAgainstSnprintf)->Unit(benchmark::kMillisecond)->MinTim
 int main(int argc, char** argv) {
     benchsupport::useOffscreenPlatform();
     QGuiApplication app(argc, argv);
+    benchsupport::useCLocale();
     Scene scene;
     g_scene = &scene;
     std::printf("%d lines x %d points, %d x %d\n", kLines, kPointsPerLine, kWidth, kHeight);

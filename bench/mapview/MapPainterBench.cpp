@@ -145,6 +145,7 @@ BENCHMARK(BM_MapRedrawAgainstFloor)->Unit(benchmark::kMillisecond)->MinTime(benc
 int main(int argc, char** argv) {
     benchsupport::useOffscreenPlatform();
     QGuiApplication app(argc, argv);
+    benchsupport::useCLocale();
     mapview::MapColors colors;
     g_colors = &colors;
     Scene scene;

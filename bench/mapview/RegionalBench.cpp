@@ -166,6 +166,7 @@ void report(const benchsupport::Results& results) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     g_dir = &dir;
     std::printf("SQLite library: %s (%s); %d drawn lines x %d CDPs on disk\n",

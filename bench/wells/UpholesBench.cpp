@@ -115,6 +115,7 @@ void report(const benchsupport::Results& results) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     CSqliteDB db;
     g_db = &db;

@@ -167,6 +167,7 @@ void report(const benchsupport::Results& results) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     g_dir = &dir;
     CSqliteDB db;
