@@ -66,9 +66,13 @@ INSERT INTO groups (xid, csoport, description) VALUES
 INSERT INTO users (fullname, username, password, group_id) VALUES
   ('Demo User', 'demo', NULL, 2);
 
--- 2024-03-01, 2024-06-30 and 2024-06-14, 00:00 UTC.
+-- Start 2024-03-01, plan 2024-06-30, end 2024-06-14. A date is stored as an instant (Unix seconds) and
+-- shown as the local day of that instant: each is the local midnight of its day where the demo is made.
 INSERT INTO projects (xid, project, projectnumber1, projectnumber2, year, projecttype_id, country_id,
                       client_id, processor_id, projection_id, startDate, planDate, endDate, comment)
-VALUES (1, 'Demo 2D survey', '2D-DEMO', 1, 2024, 1, 1, 1, 1, 1, 1709251200, 1719705600, 1718323200,
+VALUES (1, 'Demo 2D survey', '2D-DEMO', 1, 2024, 1, 1, 1, 1, 1,
+        CAST(strftime('%s', '2024-03-01', 'utc') AS INTEGER),
+        CAST(strftime('%s', '2024-06-30', 'utc') AS INTEGER),
+        CAST(strftime('%s', '2024-06-14', 'utc') AS INTEGER),
         'Demo project on EOV');
 COMMIT;

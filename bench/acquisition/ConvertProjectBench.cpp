@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     std::printf("SQLite library: %s (%s), %u cores, %lld points\n",
                 qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(spsDb.GetLibVersion()),
                 benchsupport::cores(), kPoints);
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

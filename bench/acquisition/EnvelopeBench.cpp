@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     std::printf("SQLite library: %s (%s), %u cores, %lld receivers\n",
                 qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(mainDb.GetLibVersion()),
                 benchsupport::cores(), kReceivers);
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

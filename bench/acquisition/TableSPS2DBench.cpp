@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     g_app = &run.app();
     run.printHeading(QStringLiteral("%1 acquired lines, %2 processed lines").arg(kAlines).arg(kLines));
 
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -185,6 +185,7 @@ void report(const benchsupport::Results& results) {
 int main(int argc, char** argv) {
     benchsupport::useOffscreenPlatform();
     QApplication app(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     prepareData(dir.path());
 
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     g_list = &list;
 
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     g_list->DetachCellData();
     return 0;

@@ -148,6 +148,7 @@ void report(const benchsupport::Results& results) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
     g_dir = &dir;
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
     benchsupport::keepSettingsIn(dir.path());
     mapexport::DxfCommands::RegisterKinds();
     prepareData();
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     delete g_view;
     return 0;

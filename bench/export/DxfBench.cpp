@@ -153,13 +153,14 @@ void report(const benchsupport::Results& results) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
     g_dir = &dir;
     // The export saves its block number: keep it away from the person's settings.
     benchsupport::keepSettingsIn(dir.path());
     prepareData();
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     delete g_view;
     return 0;

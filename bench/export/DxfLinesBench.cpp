@@ -258,6 +258,7 @@ void report(const benchsupport::Results& results) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
     g_dir = &dir;
@@ -271,7 +272,7 @@ int main(int argc, char** argv) {
                 search.pointerSeconds > 0 ? search.literalSeconds / search.pointerSeconds : 0.0,
                 search.identical ? "byte-identical" : "DIFFERENT");
     if (!search.identical) return 1;
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     delete g_view;
     return 0;

@@ -222,7 +222,7 @@ void report(const benchsupport::Results& results) {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchsupport::runBenchmarks(report);
     return 0;

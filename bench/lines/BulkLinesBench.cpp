@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
     std::printf("SQLite library: %s (%s), %u cores, %d lines\n", qPrintable(db::SqliteApi::defaultLibrary()),
                 qPrintable(app.m_mainDb->GetLibVersion()), benchsupport::cores(), kLines);
 
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

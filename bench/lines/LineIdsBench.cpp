@@ -187,6 +187,7 @@ void report(const benchsupport::Results& results) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     g_dir = &dir;
     std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
         "main database: %d lines x %d CDPs of one country, %d regional links; file: %d new lines x %d "
         "CDPs\n",
         kStoredLines, kStoredCdps, kLinks, kFileLines, kFileCdps);
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

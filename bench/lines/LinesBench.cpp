@@ -201,6 +201,7 @@ void report(const benchsupport::Results& results) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     g_dir = &dir;
     std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
@@ -208,7 +209,7 @@ int main(int argc, char** argv) {
     writeFile();
     std::printf("CDP-coordinate file: %d lines x %d CDPs, %lld bytes\n", kLines, kCdps,
                 static_cast<long long>(QFileInfo(g_file).size()));
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     g_app = &run.app();
     run.printHeading(QStringLiteral("%1 lines").arg(kLines));
 
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -246,6 +246,7 @@ void report(const benchsupport::Results& results) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     g_dir = &dir;
     std::printf("SQLite library: %s (%s); %d lines x %d CDPs\n", qPrintable(db::SqliteApi::defaultLibrary()),
@@ -272,7 +273,7 @@ int main(int argc, char** argv) {
                     kSubsetCdps, static_cast<long long>(rows));
     }
 
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -177,10 +177,11 @@ BENCHMARK(BM_GlobalMapperAgainstSnprintf)->Unit(benchmark::kMillisecond)->MinTim
 int main(int argc, char** argv) {
     benchsupport::useOffscreenPlatform();
     QGuiApplication app(argc, argv);
+    benchsupport::useCLocale();
     Scene scene;
     g_scene = &scene;
     std::printf("%d lines x %d points, %d x %d\n", kLines, kPointsPerLine, kWidth, kHeight);
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks();
     const double redraw = median(g_figures.redraw);
     const double bitmap = median(g_figures.bitmap);

@@ -145,12 +145,13 @@ BENCHMARK(BM_MapRedrawAgainstFloor)->Unit(benchmark::kMillisecond)->MinTime(benc
 int main(int argc, char** argv) {
     benchsupport::useOffscreenPlatform();
     QGuiApplication app(argc, argv);
+    benchsupport::useCLocale();
     mapview::MapColors colors;
     g_colors = &colors;
     Scene scene;
     g_scene = &scene;
     std::printf("%d lines x %d CDPs into %d x %d\n", kLines, kCdpsPerLine, kWidth, kHeight);
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks();
     const double floor = median(g_figures.floor);
     if (floor <= 0) return 0;

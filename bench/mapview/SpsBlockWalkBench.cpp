@@ -281,7 +281,7 @@ int main(int argc, char** argv) {
         "sources each\n",
         qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(app->m_mainDb->GetLibVersion()),
         benchsupport::cores(), kSizes.lines(), kSizes.blocks, kSizes.receiversPerLine, kSizes.sourcesPerLine);
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     closeSps(*app);
     return 0;

@@ -294,6 +294,7 @@ void report(const benchsupport::Results& results) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     g_dir = &dir;
     std::printf("SQLite library: %s (%s); %d acquired lines x (%d receivers + %d sources), %d swathes x %d "
@@ -301,7 +302,7 @@ int main(int argc, char** argv) {
                 qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(CSqliteDB().GetLibVersion()), kLines,
                 kReceiversPerLine, kSourcesPerLine, kSwathes, kReceiversPerSwath);
     prepareData();
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     g_app = &run.app();
     run.printHeading(QStringLiteral("%1 grids").arg(kGrids));
 
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
     std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
                 qPrintable(app.m_mainDb->GetLibVersion()), benchsupport::cores());
 
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     std::printf("SQLite library: %s (%s), %u cores\n", qPrintable(db::SqliteApi::defaultLibrary()),
                 qPrintable(app.m_mainDb->GetLibVersion()), benchsupport::cores());
 
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     platform::setUi(nullptr);
     return 0;

@@ -123,10 +123,11 @@ void report(const benchsupport::Results& results) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     g_dir = &dir;
     writeRiversFile();
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

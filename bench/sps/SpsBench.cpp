@@ -229,7 +229,7 @@ void report(const benchsupport::Results& results) {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     prepare();
     benchsupport::runBenchmarks(report);
     delete g_dir;

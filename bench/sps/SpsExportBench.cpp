@@ -222,7 +222,7 @@ void report(const benchsupport::Results& results) {
 int main(int argc, char** argv) {
     benchsupport::useOffscreenPlatform();
     QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     prepare();
     benchsupport::runBenchmarks(report);
     g_app.reset();

@@ -158,7 +158,7 @@ BENCHMARK(BM_ProcessThousandLines)->Unit(benchmark::kMillisecond)->Iterations(1)
 int main(int argc, char** argv) {
     benchsupport::useOffscreenPlatform();
     QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     prepare();
     benchsupport::runBenchmarks([](const benchsupport::Results& results) {
         const double single = results.time("BM_OneLineOfAllRecords/iterations:1");

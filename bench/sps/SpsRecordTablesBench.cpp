@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     benchsupport::useOffscreenPlatform();
     QApplication application(argc, argv);
     benchsupport::useCLocale();
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelmor-bench-spsrecords-XXXXXX"));
     // Settings of the run go to the run's own folder, never to the user's.
     benchsupport::keepSettingsIn(dir.path());

@@ -173,7 +173,7 @@ private:
     int m_failed = 0;
 };
 
-// Runs the benchmarks chosen on the command line (benchmark::Initialize done by the caller) and prints
+// Runs the benchmarks chosen on the command line (initialize done by the caller) and prints
 // finish's lines after the table; the figures stay available to the caller afterwards. A case that
 // stopped with an error ends the program with a failure once every case ran.
 inline Results runBenchmarks(const std::function<void(const Results&)>& finish = {}) {
@@ -197,6 +197,14 @@ inline void useOffscreenPlatform() {
 // Numbers printed and parsed with a decimal point whatever the person's locale.
 inline void useCLocale() {
     std::setlocale(LC_NUMERIC, "C");
+}
+
+// Reads the benchmark library's flags (--benchmark_min_time=0.001 and the like) in the C numeric locale: Qt's
+// application object has taken the person's locale by now, and one with a decimal comma would refuse the
+// number. Every benchmark's main calls this instead of benchmark::Initialize.
+inline void initialize(int& argc, char** argv) {
+    useCLocale();
+    benchmark::Initialize(&argc, argv);
 }
 
 // What the program saves (filters, block numbers, column widths) goes into a folder of this run, never

@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
                 qPrintable(db::SqliteApi::defaultLibrary()), qPrintable(app.m_mainDb->GetLibVersion()),
                 benchsupport::cores(), kPermits, kPoints);
 
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

@@ -167,6 +167,7 @@ void report(const benchsupport::Results& results) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    benchsupport::useCLocale();
     QTemporaryDir dir;
     g_dir = &dir;
     CSqliteDB db;
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
                 qPrintable(CSqliteDB().GetLibVersion()), benchsupport::cores());
     buildDatabase();
     makeWells();
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     return 0;
 }

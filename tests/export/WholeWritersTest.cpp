@@ -10,6 +10,7 @@
 #include "export/DxfKind.h"
 #include "mapview/GlobalMapperExport.h"
 #include "support/FileSizeLimit.h"
+#include "support/SystemText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -149,7 +150,7 @@ TEST_F(WholeWriters, AFullDiskLeavesTheGoodFileAndSaysSo) {
             if (m_ui.startedPrograms().size() != shownBefore || !m_ui.openedDocuments().isEmpty()) return 2;
             // The system's reason, never a stand-in: the limit fails a write with EFBIG.
             if (told.contains(QStringLiteral("Unknown error"))) return 3;
-            if (!told.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) return 4;
+            if (!told.contains(support::systemText(EFBIG))) return 4;
             return 0;
         });
         EXPECT_EQ(code, 0);

@@ -5,10 +5,13 @@
 #include "app/View.h"
 #include "app/Windows.h"
 #include "support/RecordingView.h"
+#include "support/SystemText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QWidget>
+
+#include <cerrno>
 
 using linestest::TableLinesTest;
 
@@ -72,8 +75,8 @@ TEST_P(TableLinesCrossings, AHandOverThatCannotBeCreatedStopsTheCommand) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     app().m_workingDirectory = blocker;
-    m_ui.expectMessage(
-        QStringLiteral("%1 file open error!\nNot a directory").arg(QDir(blocker).filePath("coords2D.txt")));
+    m_ui.expectMessage(QStringLiteral("%1 file open error!\n%2")
+                           .arg(QDir(blocker).filePath("coords2D.txt"), support::systemText(ENOTDIR)));
     ASSERT_TRUE(window->runCommand(CTableLines::ID_CROSSINGS_ALL));
     EXPECT_TRUE(m_view->crossingTitles.isEmpty());
 }

@@ -6,11 +6,13 @@
 #include "mapview/LineCrossings.h"
 #include "support/Printers.h"
 #include "support/ScriptedUi.h"
+#include "support/SystemText.h"
 
 #include <QBuffer>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
 
 using namespace mapview;
@@ -342,8 +344,8 @@ TEST(CrossingsHandOver, ReadsEveryRowAsItsLeadingNumberOnce) {
 TEST(CrossingsHandOver, AFileThatCannotBeReadIsAnOpenError) {
     const auto result = ReadCrossingsHandOver(QStringLiteral("/nonexistent-folder/coords2D.txt"));
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.message(),
-              QStringLiteral("/nonexistent-folder/coords2D.txt file open error!\nNo such file or directory"));
+    EXPECT_EQ(result.message(), QStringLiteral("/nonexistent-folder/coords2D.txt file open error!\n") +
+                                    support::systemText(ENOENT));
 }
 
 } // namespace

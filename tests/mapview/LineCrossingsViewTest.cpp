@@ -16,6 +16,7 @@
 #include "mapview/Registration.h"
 #include "mapview/zelmorView.h"
 #include "support/AppFixture.h"
+#include "support/SystemText.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <cerrno>
 #include <set>
 
 using namespace mapview;
@@ -275,7 +277,7 @@ TEST_P(Crossings, AWorkingDirectoryThatCannotHoldTheHandOverIsAnOpenError) {
     m_app->m_workingDirectory = blocker;
     mapviewtest::selectLines(*table, {"EAST-WEST", "NORTH-SOUTH"});
     const QString path = QDir(blocker).filePath(QStringLiteral("coords2D.txt"));
-    m_ui.expectMessage(QStringLiteral("%1 file open error!\nNot a directory").arg(path));
+    m_ui.expectMessage(QStringLiteral("%1 file open error!\n%2").arg(path, support::systemText(ENOTDIR)));
     ASSERT_TRUE(table->runCommand(CTableLines::ID_CROSSINGS_SELECTED));
 
     EXPECT_TRUE(m_ui.startedPrograms().empty());
@@ -286,7 +288,8 @@ TEST_P(Crossings, AWorkingDirectoryThatCannotHoldTheHandOverIsAnOpenError) {
 TEST_P(Crossings, AHandOverThatCannotBeReadIsAnOpenError) {
     m_view->requests().m_lineIdsToDisplay = {20};
     ASSERT_TRUE(m_view->ReloadDisplayedObjects());
-    m_ui.expectMessage(QStringLiteral("%1 file open error!\nNo such file or directory").arg(handOverPath()));
+    m_ui.expectMessage(
+        QStringLiteral("%1 file open error!\n%2").arg(handOverPath(), support::systemText(ENOENT)));
     m_view->ListLineCrossings(QStringLiteral("title"));
     EXPECT_EQ(loadedLines(), (std::vector<RowId>{20}));
     EXPECT_TRUE(reports().isEmpty());

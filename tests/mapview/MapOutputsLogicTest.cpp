@@ -3,6 +3,7 @@
 #include "mapview/GlobalMapperExport.h"
 #include "mapview/ObjectsInMemory.h"
 #include "mapview/ViewState.h"
+#include "support/SystemText.h"
 
 #include "MapviewTestSupport.h"
 
@@ -12,6 +13,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace mapview;
 
@@ -369,7 +372,7 @@ TEST_F(GlobalMapperTest, OpenFailureNamesThePathAndReasonAndWritesNeitherFile) {
     const QString sources = m_dir.file(QStringLiteral("missing/s.txt"));
     const platform::Status s = GlobalMapperExport(m_state, {}).writeFiles(receivers, sources);
     ASSERT_FALSE(s.ok());
-    EXPECT_EQ(s.message(), sources + QStringLiteral(" file open error!\nNo such file or directory"));
+    EXPECT_EQ(s.message(), sources + QStringLiteral(" file open error!\n") + support::systemText(ENOENT));
     // The pair is one export: the receivers are not written without their sources.
     EXPECT_FALSE(QFile::exists(receivers));
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());

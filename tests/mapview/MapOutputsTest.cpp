@@ -9,6 +9,7 @@
 #include "mapview/DisplayedObjectsLists.h"
 #include "mapview/ObjectsInMemory.h"
 #include "support/SettingGuard.h"
+#include "support/SystemText.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 using namespace mapview;
@@ -637,7 +639,7 @@ TEST_F(MapOutputs, GlobalMapperWaitsForItsParameterDialog) {
     // An output folder that cannot take the files.
     m_app->m_workingDirectory = m_dir.file(QStringLiteral("missing"));
     m_ui.expectMessage(m_dir.file(QStringLiteral("missing/out_receivers.txt")) +
-                       QStringLiteral(" file open error!\nNo such file or directory"));
+                       QStringLiteral(" file open error!\n") + support::systemText(ENOENT));
     ASSERT_TRUE(run(CzelmorView::IDC_CREATETXTFORKMZ));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/WholeFile.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/SystemText.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -95,7 +96,7 @@ TEST(WholeFile, AFolderThatCannotTakeTheFileIsSaidAtOpen) {
     support::TempDir dir;
     WholeFile file(dir.file(QStringLiteral("missing/out.txt")));
     EXPECT_FALSE(file.open());
-    EXPECT_EQ(file.reason(), QStringLiteral("No such file or directory"));
+    EXPECT_EQ(file.reason(), support::systemText(ENOENT));
     EXPECT_FALSE(file.commit());
 }
 
@@ -241,8 +242,8 @@ TEST(WholeFile, AFileKeptAsABackupLeavesItsNameToTheNewOne) {
     ASSERT_TRUE(taken.open());
     ASSERT_TRUE(taken.write("newer\r\n"));
     EXPECT_FALSE(taken.commit());
-    EXPECT_EQ(taken.reason(), QStringLiteral("it can not be renamed to %1: %2")
-                                  .arg(backup, QString::fromLocal8Bit(strerror(EEXIST))));
+    EXPECT_EQ(taken.reason(),
+              QStringLiteral("it can not be renamed to %1: %2").arg(backup, support::systemText(EEXIST)));
     EXPECT_EQ(readAll(path), QByteArray("new\r\n"));
     EXPECT_EQ(readAll(backup), kOld);
     EXPECT_EQ(filesIn(dir), (QStringList{QStringLiteral("L1(0).R"), QStringLiteral("L1.R")}));
@@ -284,7 +285,7 @@ TEST(WholeFile, AFolderThatRefusesANewFileGetsTheFileWrittenInPlace) {
         if (!rewrite(path, "new\r\n", &notice)) return 3;
         if (!notice.contains(path) || !notice.contains(QStringLiteral("in place"))) return 4;
         WholeFile refused(locked);
-        if (refused.open() || refused.reason() != QStringLiteral("Permission denied")) return 5;
+        if (refused.open() || refused.reason() != support::systemText(EACCES)) return 5;
         // Files that belong together are flushed before the first is committed: the commit's own flush
         // then keeps what the first wrote and adds what came after it.
         WholeFile pair(path);
@@ -313,16 +314,17 @@ TEST(WholeFile, AFileWrittenInPlaceIsTouchedOnlyWithRoomForItHeld) {
         qsizetype oldSize;
         qsizetype newSize;
         bool written;
-        const char* reason; // a part of the reason of a refusal
+        QString reason; // a part of the reason of a refusal
     };
     const Case cases[] = {
-        {"no reservation, no room", EOPNOTSUPP, 0, 19, 100000, false, "only 0 bytes free"},
-        {"no reservation, too little room", ENOSYS, 50000, 19, 100000, false, "only 50000 bytes free"},
+        {"no reservation, no room", EOPNOTSUPP, 0, 19, 100000, false, QStringLiteral("only 0 bytes free")},
+        {"no reservation, too little room", ENOSYS, 50000, 19, 100000, false,
+         QStringLiteral("only 50000 bytes free")},
         {"no reservation, free space untold", EOPNOTSUPP, std::nullopt, 19, 100000, false,
-         "neither reserves room nor tells its free space"},
-        {"reservation refused for room", ENOSPC, 1 << 30, 19, 100000, false, "No space left on device"},
-        {"no reservation, room enough", EOPNOTSUPP, 1 << 30, 19, 100000, true, ""},
-        {"no reservation, the old file's blocks suffice", EOPNOTSUPP, 0, 200000, 100000, true, ""},
+         QStringLiteral("neither reserves room nor tells its free space")},
+        {"reservation refused for room", ENOSPC, 1 << 30, 19, 100000, false, support::systemText(ENOSPC)},
+        {"no reservation, room enough", EOPNOTSUPP, 1 << 30, 19, 100000, true, QString()},
+        {"no reservation, the old file's blocks suffice", EOPNOTSUPP, 0, 200000, 100000, true, QString()},
     };
     const QString crash = QStringLiteral("A crash during such a write leaves the file incomplete.");
     for (const Case& c : cases) {
@@ -345,7 +347,7 @@ TEST(WholeFile, AFileWrittenInPlaceIsTouchedOnlyWithRoomForItHeld) {
             if (committed != c.written) return 2;
             if (committed) return file.notice().contains(path) && file.notice().contains(crash) ? 0 : 3;
             if (!file.errorString().startsWith(path + QStringLiteral(": ")) ||
-                !file.reason().contains(QString::fromLatin1(c.reason)) ||
+                !file.reason().contains(c.reason) ||
                 !file.reason().contains(QStringLiteral("left as it was")))
                 return 4;
             return 0;

@@ -6,8 +6,11 @@
 #include "projects/EditProject2D.h"
 #include "projects/ProjectCdpFiles.h"
 #include "reference/SelectProjection.h"
+#include "support/SystemText.h"
 
 #include <QDir>
+
+#include <cerrno>
 
 using projectstest::ProjectsTest;
 
@@ -190,7 +193,8 @@ TEST_P(EditProject2DExportsTest, ADiskFullInTheLastBytesKeepsTheOldCirceFileAndS
         dlg->RunCommand(CEditProject2D::ID_CIRCE_ALL);
         const QStringList said = m_ui.messageTexts();
         if (said.size() != 2) return 1;
-        if (said[1] != QStringLiteral("%1 file write error!\nFile too large").arg(file)) return 2;
+        if (said[1] != QStringLiteral("%1 file write error!\n%2").arg(file, support::systemText(EFBIG)))
+            return 2;
         // Only the first, whole file was shown.
         return m_ui.startedPrograms().size() == 1 ? 0 : 3;
     });

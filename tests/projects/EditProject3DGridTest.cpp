@@ -9,6 +9,7 @@
 #include "projects/ProjectValues.h"
 #include "projects/Registration.h"
 #include "reference/SelectProjection.h"
+#include "support/SystemText.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 
+#include <cerrno>
 #include <cmath>
 
 using projects::ProjectEditors;
@@ -727,10 +729,10 @@ TEST_P(EditProject3DGridTest, WrittenFilesTakeACleanedProjectNameAndTheHeldField
     // A working directory that is gone.
     app().m_workingDirectory = path(QStringLiteral("gone"));
     const QString target = QDir(path(QStringLiteral("gone"))).filePath(QStringLiteral("Zala_LIBRI_GR.lgr"));
-    m_ui.expectMessage(QStringLiteral("%1 file open error!\nNo such file or directory").arg(target));
+    m_ui.expectMessage(QStringLiteral("%1 file open error!\n%2").arg(target, support::systemText(ENOENT)));
     EXPECT_TRUE(zala->RunCommand(CEditProject3D::ID_CREATE_LIBRI_GR));
     EXPECT_EQ(m_ui.messages().back().text,
-              QStringLiteral("%1 file open error!\nNo such file or directory").arg(target));
+              QStringLiteral("%1 file open error!\n%2").arg(target, support::systemText(ENOENT)));
 }
 
 TEST_P(EditProject3DGridTest, WithoutTheEditRightOnlyTheWritingCommandsRun) {

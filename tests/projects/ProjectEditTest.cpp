@@ -6,6 +6,7 @@
 #include "projects/EditProject2D.h"
 #include "projects/ProjectEditors.h"
 #include "support/RecordingView.h"
+#include "support/ScopedEnv.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <string>
 
 using projects::ProjectEditors;
 using projects::ProjectFields;
@@ -372,11 +375,12 @@ INSTANTIATE_ON_BOTH_LIBRARIES(ProjectEditTest);
 
 namespace {
 
-// The demo database as a new user meets it.
-class DemoProject : public support::AppFixture {
+// The demo database as a new user meets it, made and read in the time zone of the case: east and west of
+// Greenwich, half-hour zones included.
+class DemoProject : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
     void SetUp() override {
-        support::AppFixture::SetUp();
+        support::AppFixtureOn<::testing::TestWithParam<const char*>>::SetUp();
         m_app->m_mayEdit = 1;
         openMain(QString(), QStringLiteral("seismic.db"));
         QFile seed(QStringLiteral(ZELMOR_DEMO_DIR "/seed.sql"));
@@ -388,11 +392,13 @@ protected:
     }
     void TearDown() override {
         ProjectEditors::reset();
-        support::AppFixture::TearDown();
+        support::AppFixtureOn<::testing::TestWithParam<const char*>>::TearDown();
     }
+
+    support::ScopedEnv m_zone{"TZ", GetParam()};
 };
 
-TEST_F(DemoProject, TheDemoProjectOpensInThe2DEditorAndSurvivesOk) {
+TEST_P(DemoProject, TheDemoProjectOpensInThe2DEditorAndSurvivesOk) {
     const QString stored = QStringLiteral("SELECT rowid,* FROM projects");
     const QString before = projectstest::dump(*m_app->m_mainDb, stored);
     CTableProjects window(app());
@@ -411,6 +417,18 @@ TEST_F(DemoProject, TheDemoProjectOpensInThe2DEditorAndSurvivesOk) {
     EXPECT_EQ(projectstest::dump(*m_app->m_mainDb, stored), before);
     EXPECT_EQ(window.list()->GetCellText(0, projects::PC_PROJECT), QStringLiteral("Demo 2D survey"));
     EXPECT_EQ(window.list()->GetCellText(0, projects::PC_START), QStringLiteral("2024.03.01"));
+    EXPECT_EQ(window.list()->GetCellText(0, projects::PC_PLANNED), QStringLiteral("2024.06.30"));
+    EXPECT_EQ(window.list()->GetCellText(0, projects::PC_FINISHED), QStringLiteral("2024.06.14"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Zones, DemoProject,
+                         ::testing::Values("UTC", "Europe/Budapest", "Asia/Kolkata", "America/St_Johns",
+                                           "Pacific/Pago_Pago", "Pacific/Kiritimati"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (c == '/') c = '_';
+                             return name;
+                         });
 
 } // namespace
