@@ -26,24 +26,17 @@ set(ZELMOR_TEST_UNITY_BATCH 0 CACHE STRING "Test files compiled together (0: eac
 # hides that, so a build that batches checks each header alone: one generated file per header holding only
 # its #include, compiled with the flags of the target the header belongs to.
 if(ZELMOR_TEST_UNITY_BATCH GREATER 0)
-  set(header_check_default ON)
+  set(batched ON)
 else()
-  set(header_check_default OFF)
+  set(batched OFF)
 endif()
-option(ZELMOR_HEADER_CHECK "Compile every header alone (on by default where tests are batched)"
-       ${header_check_default})
+option(ZELMOR_HEADER_CHECK "Compile every header alone (on by default where tests are batched)" ${batched})
 
 # The test build precompiles the system headers (Qt, GoogleTest, Google Benchmark, the standard library)
 # that the tests' and benchmarks' own files include most, once for all test executables and once for all
 # benchmarks: unoptimised, parsing them was most of a benchmark's compile. The libraries and the header
 # checks never use them: a header compiled after a precompiled Qt would pass without its own includes.
-if(ZELMOR_TEST_UNITY_BATCH GREATER 0)
-  set(precompiled_default ON)
-else()
-  set(precompiled_default OFF)
-endif()
-option(ZELMOR_PRECOMPILED_HEADERS "Precompile the system headers of test and benchmark sources"
-       ${precompiled_default})
+option(ZELMOR_PRECOMPILED_HEADERS "Precompile the system headers of test and benchmark sources" ${batched})
 set(ZELMOR_PRECOMPILED_COMMON
     <algorithm> <functional> <map> <memory> <optional> <string> <vector>
     <QString> <QStringList> <QByteArray> <QDir> <QFile> <QFileInfo> <QTemporaryDir> <QSettings>
