@@ -45,9 +45,10 @@ export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 
 # The test build: every allocation checked, undefined behaviour fatal, leaks reported at exit, warnings
-# are errors. The tests are built once, in this form only. -O1 -g1 keeps the compile quick and the stack
-# traces readable. The suppressions name leaks inside system libraries only (tests/sanitizers/lsan.supp
-# says why for each).
+# are errors. The tests are built once, in this form only. -Og -g1 keeps the compile quick (-Og leaves out
+# the -O1 passes that cost compile time and move code, and still runs the data-flow analyses the warnings
+# need) and the stack traces readable. The suppressions name leaks inside system libraries only
+# (tests/sanitizers/lsan.supp says why for each).
 sanitizer_environment() {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1
   export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
@@ -58,13 +59,14 @@ if [ "$mode" = test ]; then
   sanitizer_environment
   # GCC 12 reports "may be used uninitialized" inside std::variant and Qt's containers when the sanitizers
   # instrument them; those reports are false, so that one warning is not an error here.
-  flags="-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  flags="-Og -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   flags="$flags -Wno-maybe-uninitialized"
-  # The tests' and benchmarks' own files compile without optimisation (still instrumented), the tests'
-  # in batches of 8, so every header is also compiled alone (ZELMOR_HEADER_CHECK, on with batches) as
-  # the optimised build compiles each file; mold links. Each benchmark is linked and runs as a test at a
-  # small size (bench/CMakeLists.txt). The test listing runs while building, so the sanitizer settings
-  # hold from here on.
+  # The tests' and benchmarks' own files compile without optimisation (still instrumented) after their
+  # precompiled system headers (ZELMOR_PRECOMPILED_HEADERS, on with batches), the tests' in batches of 8,
+  # so every header is also compiled alone (ZELMOR_HEADER_CHECK, on with batches) as the optimised build
+  # compiles each file; mold links. Each benchmark is linked and runs as a test at a small size
+  # (bench/CMakeLists.txt). The test listing runs while building, so the sanitizer settings hold from
+  # here on.
   linker="-fsanitize=address,undefined -fuse-ld=mold"
   cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=None -DZELMOR_SKIP_FOLDERS= -DZELMOR_WERROR=ON \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \

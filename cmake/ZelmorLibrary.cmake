@@ -26,12 +26,64 @@ set(ZELMOR_TEST_UNITY_BATCH 0 CACHE STRING "Test files compiled together (0: eac
 # hides that, so a build that batches checks each header alone: one generated file per header holding only
 # its #include, compiled with the flags of the target the header belongs to.
 if(ZELMOR_TEST_UNITY_BATCH GREATER 0)
-  set(header_check_default ON)
+  set(batched ON)
 else()
-  set(header_check_default OFF)
+  set(batched OFF)
 endif()
-option(ZELMOR_HEADER_CHECK "Compile every header alone (on by default where tests are batched)"
-       ${header_check_default})
+option(ZELMOR_HEADER_CHECK "Compile every header alone (on by default where tests are batched)" ${batched})
+
+# The test build precompiles the system headers (Qt, GoogleTest, Google Benchmark, the standard library)
+# that the tests' and benchmarks' own files include most, once for all test executables and once for all
+# benchmarks: unoptimised, parsing them was most of a benchmark's compile. The libraries and the header
+# checks never use them: a header compiled after a precompiled Qt would pass without its own includes.
+option(ZELMOR_PRECOMPILED_HEADERS "Precompile the system headers of test and benchmark sources" ${batched})
+set(ZELMOR_PRECOMPILED_COMMON
+    <algorithm> <functional> <map> <memory> <optional> <string> <vector>
+    <QString> <QStringList> <QByteArray> <QDir> <QFile> <QFileInfo> <QTemporaryDir> <QSettings>
+    <QCoreApplication> <QApplication> <QWidget> <QDialog> <QLineEdit> <QComboBox> <QPushButton> <QAction>
+    <QLabel> <QMenu> <QPlainTextEdit>)
+set(ZELMOR_PRECOMPILED_test <gtest/gtest.h>)
+set(ZELMOR_PRECOMPILED_bench <benchmark/benchmark.h>)
+
+# zelmor_precompiled_headers(target KIND test|bench LINK item ...): compiles the target's sources after
+# the precompiled headers of its kind, made once by the object library zelmor_precompiled_<kind>, which
+# takes LINK's usage requirements and the test sources' options (every target of a kind must compile with
+# the same definitions and options as it, or GCC refuses the precompiled file and -Werror stops the build).
+# ccache keeps the results when told not to hash the precompiled file's time stamps.
+function(zelmor_precompiled_headers target)
+  if(NOT ZELMOR_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "KIND" "LINK" ${ARGN})
+  set(owner zelmor_precompiled_${ARG_KIND})
+  if(NOT TARGET ${owner})
+    set(source ${PROJECT_BINARY_DIR}/precompiled/${ARG_KIND}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled headers' own compile.\n" @ONLY)
+    add_library(${owner} OBJECT ${source})
+    target_link_libraries(${owner} PRIVATE ${ARG_LINK})
+    target_compile_options(${owner} PRIVATE ${ZELMOR_TEST_COMPILE_OPTIONS})
+    target_precompile_headers(${owner} PRIVATE ${ZELMOR_PRECOMPILED_COMMON} ${ZELMOR_PRECOMPILED_${ARG_KIND}})
+    set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    zelmor_warnings(${owner})
+    zelmor_ccache_precompiled(${owner})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+  zelmor_ccache_precompiled(${target})
+endfunction()
+
+# ccache takes a compile that reads a precompiled header only with these sloppiness settings (its file is
+# newer than the compile's start, and its definitions and time macros are fixed when it is made).
+function(zelmor_ccache_precompiled target)
+  get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
+  if(launcher)
+    list(GET launcher 0 program)
+    get_filename_component(program_name "${program}" NAME)
+    if(program_name STREQUAL "ccache")
+      set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+        "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${launcher}")
+    endif()
+  endif()
+endfunction()
 
 # zelmor_check_headers(NAME DIRECTORY dir [DEFINITIONS_FROM target] [SOURCES_ALONE] LINK item ...): one
 # object library zelmor_headers_<NAME> compiling each dir/*.h alone with the usage requirements of LINK's
@@ -167,6 +219,7 @@ function(zelmor_add_test name)
     target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
   endif()
   zelmor_warnings(test_${name})
+  zelmor_precompiled_headers(test_${name} KIND test LINK zelmor::testsupport)
   zelmor_check_headers(test_${name} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DEFINITIONS_FROM test_${name}
                        LINK zelmor::testsupport ${ARG_DEPENDS})
   set(groups ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_groups.cmake)
