@@ -23,6 +23,7 @@ packages=(
   python3-ezdxf
   xdg-utils xvfb xauth fonts-dejavu-core
   python3 python3-shapely
+  locales tzdata
 )
 
 as_root() {
@@ -78,16 +79,9 @@ if [ "$mode" = test ]; then
   # The tests run once, under a desktop other than the build's C locale and UTC: a Hungarian UTF-8 locale
   # (numbers with a decimal comma, the system's error texts in Hungarian) and a zone half an hour off the
   # hour, west of Greenwich, so a test that takes English texts, a decimal point or UTC for granted fails
-  # here too. The build above keeps the environment it was given.
+  # here too. The build above keeps the environment it was given; locales and tzdata come with the
+  # package list above.
   test_locale=hu_HU.UTF-8 test_zone=America/St_Johns
-  missing=()
-  for p in locales tzdata; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    as_root apt-get update
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-  fi
   if ! locale -a 2>/dev/null | grep -qix 'hu_HU\.utf-\?8'; then
     # Listed in /etc/locale.gen, so a later locale-gen keeps it.
     grep -qx "$test_locale UTF-8" /etc/locale.gen 2>/dev/null ||
