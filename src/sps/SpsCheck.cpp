@@ -23,11 +23,40 @@ QString textOf(std::string_view bytes) {
     return platform::decodeText(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
-QString notANumber(std::string_view line, int number, char letter, std::span<const SpsColumnLayout> table,
-                   int row) {
-    const SpsColumnLayout& field = table[std::size_t(row)];
-    return spsNotANumberFault(number, letter, QString::fromLatin1(field.name),
-                              textOf(trimSps(cutSpsField(line, field.first, field.width))));
+QString notANumber(const SpsRecordFields& fields, int number, char letter, int row) {
+    return spsNotANumberFault(number, letter, QString::fromLatin1(fields.table()[std::size_t(row)].name),
+                              textOf(fields.trimmed(std::size_t(row))));
+}
+
+bool knownLayout(int layout) {
+    return layout == SPS_VERSION_OLD || layout == SPS_VERSION_REV21;
+}
+
+// The field faults of a record already cut in its table's columns: a required field that is blank, then
+// a number field that is not a number. A layout number other than 1 or 2 has none.
+QString missingFieldOf(const SpsRecordFields& fields, int layout) {
+    return knownLayout(layout) ? FindMissingSpsField(fields) : QString();
+}
+
+QString pointFieldFaultOf(const SpsRecordFields& fields, int number, int layout, char letter) {
+    const QString missing = missingFieldOf(fields, layout);
+    if (!missing.isEmpty())
+        return QStringLiteral("Missing items in line %1. of %2 file: %3")
+            .arg(QString::number(number), letterText(letter), missing);
+    const int row = knownLayout(layout) ? FindNonNumericSpsField(fields) : -1;
+    if (row >= 0) return notANumber(fields, number, letter, row);
+    return QString();
+}
+
+QString relationFieldFaultOf(const SpsRecordFields& fields, int number, int layout) {
+    const QString missing = missingFieldOf(fields, layout);
+    if (!missing.isEmpty())
+        return QStringLiteral("Missing item in line %1. of X file: %2!")
+            .arg(QString::number(number), missing);
+    // Before the channel count, which reads the channels as numbers.
+    const int row = knownLayout(layout) ? FindNonNumericSpsField(fields) : -1;
+    if (row >= 0) return notANumber(fields, number, SPS_RELATION_RECORD, row);
+    return QString();
 }
 
 } // namespace
@@ -42,20 +71,16 @@ QString CSpsCheck::pointLineFault(std::string_view line, int number, int layout,
             .arg(n(), QString::number(line.size()), letterText(letter));
     if (!HasValidSpsCharacters(line))
         return QStringLiteral("wrong character in line %1. of %2 file").arg(n(), letterText(letter));
-    if (!ValidateSpsPointLine(line, layout))
+    // Each field is cut once for all the tests of the line.
+    const SpsRecordFields fields(line, spsPointLayout(layout));
+    if (!ValidateSpsFields(fields))
         return QStringLiteral("Characters are not continues in an item in line %1. of %2 file")
             .arg(n(), letterText(letter));
-    return pointFieldFault(line, number, layout, letter);
+    return pointFieldFaultOf(fields, number, layout, letter);
 }
 
 QString CSpsCheck::pointFieldFault(std::string_view line, int number, int layout, char letter) {
-    const QString missing = FindMissingSpsPointField(line, layout);
-    if (!missing.isEmpty())
-        return QStringLiteral("Missing items in line %1. of %2 file: %3")
-            .arg(QString::number(number), letterText(letter), missing);
-    const int row = FindNonNumericSpsPointField(line, layout);
-    if (row >= 0) return notANumber(line, number, letter, spsPointLayout(layout), row);
-    return QString();
+    return pointFieldFaultOf(SpsRecordFields(line, spsPointLayout(layout)), number, layout, letter);
 }
 
 QString CSpsCheck::relationLineFault(std::string_view line, int number, int layout, QString* notice) {
@@ -65,24 +90,18 @@ QString CSpsCheck::relationLineFault(std::string_view line, int number, int layo
     if (line.size() != std::size_t(kSpsRecordLength))
         return QStringLiteral("%1. line length is %2 in X").arg(n(), QString::number(line.size()));
     if (!HasValidSpsCharacters(line)) return QStringLiteral("wrong character in line %1. of X").arg(n());
-    if (!ValidateSpsRelationLine(line, layout))
+    const SpsRecordFields fields(line, spsRelationLayout(layout));
+    if (!ValidateSpsFields(fields))
         return QStringLiteral("Characters are not continues in an item in line %1. of X file").arg(n());
-    QString fields = relationFieldFault(line, number, layout);
-    if (!fields.isEmpty()) return fields;
+    QString fault = relationFieldFaultOf(fields, number, layout);
+    if (!fault.isEmpty()) return fault;
     if (!CheckSpsChannelCount(line, layout, notice))
         return QStringLiteral("Number of channels!= number of receivers in line %1 of X file").arg(n());
     return QString();
 }
 
 QString CSpsCheck::relationFieldFault(std::string_view line, int number, int layout) {
-    const QString missing = FindMissingSpsRelationField(line, layout);
-    if (!missing.isEmpty())
-        return QStringLiteral("Missing item in line %1. of X file: %2!")
-            .arg(QString::number(number), missing);
-    // Before the channel count, which reads the channels as numbers.
-    const int row = FindNonNumericSpsRelationField(line, layout);
-    if (row >= 0) return notANumber(line, number, SPS_RELATION_RECORD, spsRelationLayout(layout), row);
-    return QString();
+    return relationFieldFaultOf(SpsRecordFields(line, spsRelationLayout(layout)), number, layout);
 }
 
 QString CSpsCheck::inFile(const QString& path, const QString& reason) {

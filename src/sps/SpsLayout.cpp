@@ -102,34 +102,44 @@ bool eitherJustification(const SpsColumnLayout& row) {
 }
 
 bool hasBlank(std::string_view text) {
-    return text.find(' ') != std::string_view::npos;
+    for (const char c : text)
+        if (c == ' ') return true;
+    return false;
 }
 
-int validate(std::string_view line, std::span<const SpsColumnLayout> table) {
-    for (const SpsColumnLayout& row : table) {
-        if (eitherJustification(row)) {
-            if (hasBlank(trimSps(cutSpsField(line, row.first, row.width)))) return 0;
-        } else if (!IsSpsFieldContiguous(line, row.first, row.width, row.kind)) {
-            return 0;
-        }
-    }
-    return 1;
+// Whether the field holds no blank once trimmed as its kind wants: a text field on the right, a number
+// field (or any other kind) on the left, a field that may stand either way on both sides. What the trim
+// keeps is the trimmed text and the white space on its other side, each looked at once.
+bool contiguous(const SpsRecordFields& fields, std::size_t row) {
+    const std::string_view trimmed = fields.trimmed(row);
+    if (trimmed.empty()) return true;
+    if (hasBlank(trimmed)) return false;
+    const SpsColumnLayout& layout = fields.table()[row];
+    if (eitherJustification(layout)) return true;
+    const std::string_view field = fields.field(row);
+    const std::size_t begin = std::size_t(trimmed.data() - field.data());
+    return !hasBlank(layout.kind == SPS_KIND_TEXT ? field.substr(0, begin)
+                                                  : field.substr(begin + trimmed.size()));
 }
 
-QString findMissing(std::string_view line, std::span<const SpsColumnLayout> table) {
-    for (const SpsColumnLayout& row : table)
-        if (row.required == 1 && trimSps(cutSpsField(line, row.first, row.width)).empty())
-            return QString::fromLatin1(row.name);
-    return QString();
+// Whether a field already trimmed is blank or wholly a number of the kind (see IsSpsNumberField).
+bool isSpsNumberText(std::string_view text, int numberKind) {
+    if (text.empty() || numberKind == SPS_NUMBER_NONE) return true;
+    // The same rules as the CDP-coordinate files: a CDP number is an integer, a coordinate a real.
+    return numberKind == SPS_NUMBER_INTEGER ? lines::isCdpNumber(text) : lines::isDecimalNumber(text);
 }
 
-int findNonNumeric(std::string_view line, std::span<const SpsColumnLayout> table) {
-    const std::span<const int> kinds = spsNumberKinds(table);
-    for (std::size_t row = 0; row < table.size(); ++row)
-        if (!IsSpsNumberField(cutSpsField(line, table[row].first, table[row].width), kinds[row]))
-            return int(row);
-    return -1;
-}
+// Which bytes a record may hold: a blank, '-', '.', '/', a digit or an ASCII letter.
+constexpr std::array<bool, 256> kSpsRecordCharacters = [] {
+    std::array<bool, 256> ok{};
+    for (const unsigned char c : {' ', '-', '.', '/'})
+        ok[c] = true;
+    for (int c = '0'; c <= '9'; ++c)
+        ok[std::size_t(c)] = true;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        ok[std::size_t(c)] = ok[std::size_t(c - 'A' + 'a')] = true;
+    return ok;
+}();
 
 } // namespace
 
@@ -158,11 +168,6 @@ QString wrongSpsVersionMessage() {
     return QStringLiteral("Wrong spsversion number!");
 }
 
-std::string_view cutSpsField(std::string_view line, int first, int width) {
-    if (first < 0 || width <= 0 || std::size_t(first) >= line.size()) return {};
-    return line.substr(std::size_t(first), std::size_t(width));
-}
-
 SpsFieldExtent spsReadExtent(const SpsColumnLayout& row) {
     if (&row == &g_spsPointLayoutRev21[15] || &row == &g_spsPointLayoutOld[14])
         return {row.first, kSpsTimeReadWidth};
@@ -174,46 +179,56 @@ std::string_view readSpsField(std::string_view line, const SpsColumnLayout& row)
     return cutSpsField(line, extent.first, extent.width);
 }
 
-std::string_view trimSpsLeft(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && isSpsSpace(text[i]))
-        ++i;
-    return text.substr(i);
-}
-
-std::string_view trimSpsRight(std::string_view text) {
-    std::size_t n = text.size();
-    while (n > 0 && isSpsSpace(text[n - 1]))
-        --n;
-    return text.substr(0, n);
-}
-
-std::string_view trimSps(std::string_view text) {
-    return trimSpsRight(trimSpsLeft(text));
-}
-
 int IsSpsFieldContiguous(std::string_view line, int first, int width, int kind) {
     const std::string_view field = cutSpsField(line, first, width);
     const std::string_view trimmed = kind == SPS_KIND_TEXT ? trimSpsRight(field) : trimSpsLeft(field);
     return hasBlank(trimmed) ? 0 : 1;
 }
 
+SpsRecordFields::SpsRecordFields(std::string_view line, std::span<const SpsColumnLayout> table)
+    : m_table(table.first(std::min(table.size(), kMaxRows))) {
+    for (std::size_t row = 0; row < m_table.size(); ++row) {
+        m_fields[row] = cutSpsField(line, m_table[row].first, m_table[row].width);
+        m_trimmed[row] = trimSps(m_fields[row]);
+    }
+}
+
+int ValidateSpsFields(const SpsRecordFields& fields) {
+    for (std::size_t row = 0; row < fields.table().size(); ++row)
+        if (!contiguous(fields, row)) return 0;
+    return 1;
+}
+
+QString FindMissingSpsField(const SpsRecordFields& fields) {
+    for (std::size_t row = 0; row < fields.table().size(); ++row)
+        if (fields.table()[row].required == 1 && fields.trimmed(row).empty())
+            return QString::fromLatin1(fields.table()[row].name);
+    return QString();
+}
+
+int FindNonNumericSpsField(const SpsRecordFields& fields) {
+    const std::span<const int> kinds = spsNumberKinds(fields.table());
+    for (std::size_t row = 0; row < fields.table().size(); ++row)
+        if (!isSpsNumberText(fields.trimmed(row), kinds[row])) return int(row);
+    return -1;
+}
+
 int ValidateSpsPointLine(std::string_view line, int layout) {
-    return validate(line, spsPointLayout(layout));
+    return ValidateSpsFields(SpsRecordFields(line, spsPointLayout(layout)));
 }
 
 int ValidateSpsRelationLine(std::string_view line, int layout) {
-    return validate(line, spsRelationLayout(layout));
+    return ValidateSpsFields(SpsRecordFields(line, spsRelationLayout(layout)));
 }
 
 QString FindMissingSpsPointField(std::string_view line, int layout) {
     if (layout != SPS_VERSION_OLD && layout != SPS_VERSION_REV21) return QString();
-    return findMissing(line, spsPointLayout(layout));
+    return FindMissingSpsField(SpsRecordFields(line, spsPointLayout(layout)));
 }
 
 QString FindMissingSpsRelationField(std::string_view line, int layout) {
     if (layout != SPS_VERSION_OLD && layout != SPS_VERSION_REV21) return QString();
-    return findMissing(line, spsRelationLayout(layout));
+    return FindMissingSpsField(SpsRecordFields(line, spsRelationLayout(layout)));
 }
 
 std::span<const int> spsNumberKinds(std::span<const SpsColumnLayout> table) {
@@ -224,20 +239,17 @@ std::span<const int> spsNumberKinds(std::span<const SpsColumnLayout> table) {
 }
 
 bool IsSpsNumberField(std::string_view field, int numberKind) {
-    const std::string_view text = trimSps(field);
-    if (text.empty() || numberKind == SPS_NUMBER_NONE) return true;
-    // The same rules as the CDP-coordinate files: a CDP number is an integer, a coordinate a real.
-    return numberKind == SPS_NUMBER_INTEGER ? lines::isCdpNumber(text) : lines::isDecimalNumber(text);
+    return isSpsNumberText(trimSps(field), numberKind);
 }
 
 int FindNonNumericSpsPointField(std::string_view line, int layout) {
     if (layout != SPS_VERSION_OLD && layout != SPS_VERSION_REV21) return -1;
-    return findNonNumeric(line, spsPointLayout(layout));
+    return FindNonNumericSpsField(SpsRecordFields(line, spsPointLayout(layout)));
 }
 
 int FindNonNumericSpsRelationField(std::string_view line, int layout) {
     if (layout != SPS_VERSION_OLD && layout != SPS_VERSION_REV21) return -1;
-    return findNonNumeric(line, spsRelationLayout(layout));
+    return FindNonNumericSpsField(SpsRecordFields(line, spsRelationLayout(layout)));
 }
 
 QString spsNotANumberFault(long long lineNumber, char letter, const QString& caption, const QString& field) {
@@ -291,12 +303,8 @@ int CheckSpsChannelCount(std::string_view line, int layout, QString* error) {
 }
 
 int HasValidSpsCharacters(std::string_view text) {
-    for (const char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        const bool ok = c == ' ' || c == '-' || c == '.' || c == '/' || (c >= '0' && c <= '9') ||
-                        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (!ok) return 0;
-    }
+    for (const char c : text)
+        if (!kSpsRecordCharacters[static_cast<unsigned char>(c)]) return 0;
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -68,7 +69,10 @@ QString spsVersionText(int layout);
 QString wrongSpsVersionMessage();
 
 // The characters of line from column first on, at most width of them; never padded.
-std::string_view cutSpsField(std::string_view line, int first, int width);
+inline std::string_view cutSpsField(std::string_view line, int first, int width) {
+    if (first < 0 || width <= 0 || std::size_t(first) >= line.size()) return {};
+    return line.substr(std::size_t(first), std::size_t(width));
+}
 
 // Where the import reads a field of a record: from its first column, at most width characters (cut short by
 // the end of the line). Every field is read in its layout columns but the time of a point record, which is
@@ -88,13 +92,51 @@ std::string_view readSpsField(std::string_view line, const SpsColumnLayout& row)
 inline bool isSpsSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
-std::string_view trimSpsLeft(std::string_view text);
-std::string_view trimSpsRight(std::string_view text);
-std::string_view trimSps(std::string_view text);
+inline std::string_view trimSpsLeft(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isSpsSpace(text[i]))
+        ++i;
+    return text.substr(i);
+}
+inline std::string_view trimSpsRight(std::string_view text) {
+    std::size_t n = text.size();
+    while (n > 0 && isSpsSpace(text[n - 1]))
+        --n;
+    return text.substr(0, n);
+}
+inline std::string_view trimSps(std::string_view text) {
+    return trimSpsRight(trimSpsLeft(text));
+}
 
 // 1 when the cut field, trimmed, holds no blank. A text field loses trailing white space, a number field
 // (or any other kind) leading white space; an empty result passes.
 int IsSpsFieldContiguous(std::string_view line, int first, int width, int kind);
+
+// The fields of one record in the columns of a layout table, each cut once and trimmed on both sides, so
+// that the checks of a line all read the same cuts instead of cutting and trimming each field again.
+class SpsRecordFields {
+public:
+    SpsRecordFields(std::string_view line, std::span<const SpsColumnLayout> table);
+
+    std::span<const SpsColumnLayout> table() const { return m_table; }
+    // The field as cut (see cutSpsField), and the same without white space on either side.
+    std::string_view field(std::size_t row) const { return m_fields[row]; }
+    std::string_view trimmed(std::size_t row) const { return m_trimmed[row]; }
+
+private:
+    // Rows of the longest layout table.
+    static constexpr std::size_t kMaxRows = 16;
+    std::span<const SpsColumnLayout> m_table;
+    std::array<std::string_view, kMaxRows> m_fields{};
+    std::array<std::string_view, kMaxRows> m_trimmed{};
+};
+
+// The checks below over fields already cut: 1 when every field is contiguous, the name of the first
+// required field that is blank, the row of the first number field that is not a number (or -1). They
+// take the fields' table as it is; the line-based functions add the layout number's rules.
+int ValidateSpsFields(const SpsRecordFields& fields);
+QString FindMissingSpsField(const SpsRecordFields& fields);
+int FindNonNumericSpsField(const SpsRecordFields& fields);
 
 // 1 when every field of the point (relation) table of the layout is contiguous; 0 at the first that is not.
 // The field tape number and the point code may stand either left or right in their columns, so they are

@@ -399,3 +399,59 @@ TEST(SpsLayout, NumberFieldsAreWhollyNumbersOfTheirKind) {
     EXPECT_EQ(FindNonNumericSpsRelationField(rel21("1", "2E1"), 2), 9);
     EXPECT_EQ(FindNonNumericSpsRelationField(relOld("1", "24", "1", "1O1"), 1), 12);
 }
+
+TEST(SpsLayout, ChecksOfFieldsCutOnceAgreeWithTheFieldByFieldRules) {
+    // Tricky contents for every field of every table: white space other than blanks on either side, blanks
+    // inside, blank fields, numbers and non-numbers, each standing left and right in its columns; and every
+    // record cut short at each column.
+    const std::vector<std::string> contents = {
+        "\tA", " A",   "A ",   "A\t", "A B",   "\t \t", "",    "1",   "1 ",  " 1",   "1\t",
+        "\t1", "1\t2", "-1.5", "1O",  "24.00", "2E1",   "\r1", "1\v", "A-7", "1 .5", "9999999999999"};
+    struct Table {
+        std::span<const SpsColumnLayout> table;
+        std::string record;
+        std::size_t eitherRow; // the field that may stand either left or right
+    };
+    const std::vector<Table> tables = {{g_spsPointLayoutRev21, point21(), 5},
+                                       {g_spsPointLayoutOld, pointOld(), 4},
+                                       {g_spsRelationLayoutRev21, rel21(), 1},
+                                       {g_spsRelationLayoutOld, relOld(), 1}};
+    const auto place = [](std::string record, const SpsColumnLayout& row, const std::string& text,
+                          bool right) {
+        std::string field = text.substr(0, std::size_t(row.width));
+        const std::string pad(std::size_t(row.width) - field.size(), ' ');
+        record.replace(std::size_t(row.first), std::size_t(row.width), right ? pad + field : field + pad);
+        return record;
+    };
+    for (const Table& t : tables) {
+        std::vector<std::string> lines;
+        for (std::size_t length = 0; length <= t.record.size(); ++length)
+            lines.push_back(t.record.substr(0, length));
+        for (const SpsColumnLayout& row : t.table)
+            for (const std::string& text : contents)
+                for (const bool right : {false, true})
+                    lines.push_back(place(t.record, row, text, right));
+        const std::span<const int> kinds = spsNumberKinds(t.table);
+        for (const std::string& line : lines) {
+            SCOPED_TRACE(line);
+            int contiguous = 1;
+            QString missing;
+            int nonNumeric = -1;
+            for (std::size_t i = 0; i < t.table.size(); ++i) {
+                const SpsColumnLayout& row = t.table[i];
+                const std::string_view cut = cutSpsField(line, row.first, row.width);
+                const bool rowContiguous =
+                    i == t.eitherRow ? trimSps(cut).find(' ') == std::string_view::npos
+                                     : IsSpsFieldContiguous(line, row.first, row.width, row.kind) == 1;
+                if (!rowContiguous) contiguous = 0;
+                if (missing.isEmpty() && row.required == 1 && trimSps(cut).empty())
+                    missing = QString::fromLatin1(row.name);
+                if (nonNumeric < 0 && !IsSpsNumberField(cut, kinds[i])) nonNumeric = int(i);
+            }
+            const SpsRecordFields fields(line, t.table);
+            EXPECT_EQ(ValidateSpsFields(fields), contiguous);
+            EXPECT_EQ(FindMissingSpsField(fields), missing);
+            EXPECT_EQ(FindNonNumericSpsField(fields), nonNumeric);
+        }
+    }
+}
