@@ -169,9 +169,9 @@ public:
                                                  platform::Progress* progress = nullptr);
     int OpenSeparate3DTarget(const QString& path);
     // Whether the SPS file at path may be read and changed through this main database, before anything
-    // else is done with it (db::spsOwner::Check): refused naming both main database files when it
-    // belongs to another one; the success holds the text to show when the file was taken over. Over the
-    // network the server keeps the files, and nothing is checked here.
+    // else is done with it (db::spsOwner::Check): refused, saying why and what to do, when another main
+    // database wrote it; a success carries no text. Over the network the server keeps the files, and
+    // nothing is checked here.
     platform::Result<QString> CheckSpsOwner(const QString& path);
     // Off only to measure what the owner check costs (a benchmark); always on in the program.
     bool m_checkSpsOwners = true;
