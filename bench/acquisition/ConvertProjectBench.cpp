@@ -4,6 +4,7 @@
 // the same new values, computed beforehand, in the same run.
 #include "acquisition/AlineWrite.h"
 #include "db/Schema.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -64,6 +65,12 @@ void buildDatabase(const QString& dir) {
     }
     g_spsFile = QDir(dir).filePath(QStringLiteral("sps3D.db"));
     open(*g_sps, g_spsFile, schema::SpsSchema());
+    // Made by this main database, as an import makes it.
+    if (const QString recorded = db::spsOwner::RecordWriter(*g_sps, db::spsOwner::OwnerOf(*g_main));
+        !recorded.isEmpty()) {
+        std::fprintf(stderr, "cannot record the SPS file's writer: %s\n", qPrintable(recorded));
+        std::exit(1);
+    }
     for (const char* statement : schema::Sps3DIndexStatements())
         g_sps->Execute(QString::fromLatin1(statement));
     CConvert convert;

@@ -37,10 +37,12 @@ protected:
         m_folder = m_dir.file(QStringLiteral("united"));
         ASSERT_TRUE(QDir().mkpath(m_folder));
         if (::geteuid() == 0) {
-            // The folder is that user's own, and the folder above lets it pass.
+            // The folders and the main database are that user's own: a write of a line's SPS rows also
+            // records the line's mark in the main database.
             ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
-            ASSERT_EQ(::chown(QFile::encodeName(m_folder).constData(), support::kNobody, support::kNobody),
-                      0);
+            for (const QString& path : {m_dir.path(), m_folder, m_app->m_seismicDatabase})
+                ASSERT_EQ(::chown(QFile::encodeName(path).constData(), support::kNobody, support::kNobody), 0)
+                    << qPrintable(path);
         }
         m_app->m_dbDirectory = m_folder;
         m_path = QDir(m_folder).filePath(QStringLiteral("sps2D.db"));
