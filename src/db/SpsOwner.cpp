@@ -278,6 +278,10 @@ platform::Result<QString> Check(const QString& library, const QString& spsPath, 
     const QString main = QStringLiteral("main");
     CSqliteDB db(library);
     if (db.Open(spsPath, QString(), SQLITE_OPEN_READONLY) != 0) return QString();
+    const std::optional<Writer> writer = writerOf(db, main);
+    // Every write records its writer, so where this main database wrote the file last no other one has
+    // written a line since; a line another marked before that is refused at its own write.
+    if (writer && writer->inode == owner.inode) return QString();
     if (const QString why = writerRefusal(db, main, spsPath, owner); !why.isEmpty()) return R::failure(why);
     if (!hasTable(db, main, kTable)) return QString();
     // A main database that marked no line has written no SPS rows that another could have changed since.
