@@ -44,6 +44,9 @@ jobs=${ZELMOR_JOBS:-$(nproc)}
 # clean build folder reuses them.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
+# A miss takes the included files from the compiler's own dependency list instead of running the
+# preprocessor a second time (on an empty cache, that run was about 7% of a library compile).
+export CCACHE_DEPEND=1
 
 # The test build: every allocation checked, undefined behaviour fatal, leaks reported at exit, warnings
 # are errors. The tests are built once, in this form only. -Og -g1 keeps the compile quick (-Og leaves out
@@ -63,7 +66,8 @@ if [ "$mode" = test ]; then
   flags="-Og -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   flags="$flags -Wno-maybe-uninitialized"
   # The tests' and benchmarks' own files compile without optimisation (still instrumented) after their
-  # precompiled system headers (ZELMOR_PRECOMPILED_HEADERS, on with batches), the tests' in batches of 8,
+  # precompiled system headers (ZELMOR_PRECOMPILED_HEADERS, on with batches; the libraries' files and the
+  # header checks read just the system header they open with precompiled), the tests' in batches of 8,
   # so every header is also compiled alone (ZELMOR_HEADER_CHECK, on with batches) as the optimised build
   # compiles each file; mold links. Each benchmark is linked and runs as a test at a small size
   # (bench/CMakeLists.txt). The test listing runs while building, so the sanitizer settings hold from
