@@ -66,8 +66,8 @@ if [ "$mode" = test ]; then
   flags="-Og -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   flags="$flags -Wno-maybe-uninitialized"
   # The tests' and benchmarks' own files compile without optimisation (still instrumented) after their
-  # precompiled system headers (ZELMOR_PRECOMPILED_HEADERS, on with batches; the libraries' files and the
-  # header checks read just the system header they open with precompiled), the tests' in batches of 8,
+  # precompiled system headers (ZELMOR_PRECOMPILED_HEADERS, on with batches; the header checks read just
+  # the system header they open with precompiled); the tests' and the libraries' files in batches of 8,
   # so every header is also compiled alone (ZELMOR_HEADER_CHECK, on with batches) as the optimised build
   # compiles each file; mold links. Each benchmark is linked and runs as a test at a small size
   # (bench/CMakeLists.txt). The test listing runs while building, so the sanitizer settings hold from

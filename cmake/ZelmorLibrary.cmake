@@ -17,9 +17,11 @@ endfunction()
 # optimisation: they are mostly assertion macros, whose optimised, instrumented code took the longest to
 # build; the libraries under test keep the build's optimisation).
 set(ZELMOR_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of test and benchmark sources")
-# The test build compiles each test executable's files in batches (a unity build): unoptimised, most of a
-# test file's compile is spent parsing the Qt and GoogleTest headers, which a batch parses once.
-set(ZELMOR_TEST_UNITY_BATCH 0 CACHE STRING "Test files compiled together (0: each on its own)")
+# The test build compiles each test executable's and each library's files in batches (a unity build): most
+# of a test file's compile (unoptimised) and of a library file's is spent parsing the Qt, GoogleTest and
+# project headers, which a batch parses once. Within a library, helpers in anonymous namespaces therefore
+# need names of their own: two files of one batch defining the same one stop the test build.
+set(ZELMOR_TEST_UNITY_BATCH 0 CACHE STRING "Test and library files compiled together (0: each on its own)")
 
 # Every header compiles on its own (it includes what it uses): the optimised build compiles each file on
 # its own, where a header that leans on an earlier include of its includer fails. A batched (unity) build
@@ -94,8 +96,8 @@ function(zelmor_ccache_precompiled target)
   endif()
 endfunction()
 
-# The test build also precompiles the first system header of the libraries' sources and of the header
-# checks, where that header is one of ZELMOR_PRECOMPILED_FIRST: a file that opens with #include <QString>,
+# The test build also precompiles the first system header of the header checks (and of the libraries'
+# sources where those are not batched), where that header is one of ZELMOR_PRECOMPILED_FIRST: a file that opens with #include <QString>,
 # directly or through the project headers it opens with, reads the precompiled <QString> instead. The
 # compile sees the same text in the same order (only comments, blank lines, #pragma once and an include
 # guard come before that include, and the header's own guard skips it the second time), so every header
@@ -337,9 +339,18 @@ function(zelmor_add_library name)
   endforeach()
   target_link_libraries(zelmor_${name} PUBLIC ${qtlibs} ${ARG_DEPENDS} ${ARG_LIBS})
   zelmor_warnings(zelmor_${name})
-  zelmor_precompile_first(zelmor_${name} KIND library SOURCES ${ARG_SOURCES})
-  zelmor_check_headers(${name} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DEFINITIONS_FROM zelmor_${name}
-                       SOURCES_ALONE LINK zelmor::${name})
+  if(ZELMOR_TEST_UNITY_BATCH GREATER 0)
+    # Batched like the tests: a batch parses the Qt and project headers its files share once. No file
+    # then opens its own compile, so every header of the folder is checked alone.
+    set_target_properties(zelmor_${name} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${ZELMOR_TEST_UNITY_BATCH})
+    zelmor_check_headers(${name} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DEFINITIONS_FROM zelmor_${name}
+                         LINK zelmor::${name})
+  else()
+    zelmor_precompile_first(zelmor_${name} KIND library SOURCES ${ARG_SOURCES})
+    zelmor_check_headers(${name} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DEFINITIONS_FROM zelmor_${name}
+                         SOURCES_ALONE LINK zelmor::${name})
+  endif()
 endfunction()
 
 # The most test cases one CTest entry runs in one process (a suite, or a slice of a larger one).

@@ -14,7 +14,7 @@ namespace acquisition {
 
 namespace {
 
-QString failed(const Statement& statement) {
+QString statementFailed(const Statement& statement) {
     return QStringLiteral("%1\n%2").arg(statement.renderedSql(), statement.errorText());
 }
 
@@ -27,7 +27,7 @@ platform::Result<QString> ffidsInOrder(CSqliteDB& sps, std::int64_t id) {
     QStringList ffids;
     while (read.ok() && (rc = read.step()) == db::SQLITE_ROW)
         ffids.append(read.columnText(0));
-    if (rc != db::SQLITE_DONE) return platform::Result<QString>::failure(failed(read));
+    if (rc != db::SQLITE_DONE) return platform::Result<QString>::failure(statementFailed(read));
     return ffids.join(QLatin1Char(','));
 }
 
@@ -59,7 +59,7 @@ platform::Result<bool> LineMayBeOctal(CSqliteDB& sps, std::int64_t id) {
     int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
     while (read.ok() && (rc = read.step()) == db::SQLITE_ROW)
         if (IsDecimalFfid(read.columnText(0))) return false;
-    if (rc != db::SQLITE_DONE) return platform::Result<bool>::failure(failed(read));
+    if (rc != db::SQLITE_DONE) return platform::Result<bool>::failure(statementFailed(read));
     const platform::Result<bool> before = LineConvertedBefore(sps, id);
     if (!before) return before;
     return !*before;
@@ -118,7 +118,7 @@ platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, CSqliteDB& ma
             after.append(converted);
             rowids.push_back(read.columnInt64(0));
         }
-        if (rc != db::SQLITE_DONE) return R::failure(failed(read));
+        if (rc != db::SQLITE_DONE) return R::failure(statementFailed(read));
         read.reset();
         const platform::Result<bool> earlier = convertedBefore(sps, id, before.join(QLatin1Char(',')));
         if (!earlier) return R::failure(QStringLiteral("sps2D: ") + earlier.message());
@@ -134,11 +134,11 @@ platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, CSqliteDB& ma
             !owned)
             return R::failure(QStringLiteral("sps2D: ") + owned.message());
         Statement update(sps, QStringLiteral("UPDATE relations SET field_record_number=? WHERE rowid=?"));
-        if (!update.ok()) return R::failure(QStringLiteral("sps2D: ") + failed(update));
+        if (!update.ok()) return R::failure(QStringLiteral("sps2D: ") + statementFailed(update));
         for (std::size_t i = 0; i < rowids.size(); ++i) {
             update.bindAll({out.pairs[i].second, rowids[i]});
             // The guard rolls the line back.
-            if (update.exec() != 0) return R::failure(QStringLiteral("sps2D: ") + failed(update));
+            if (update.exec() != 0) return R::failure(QStringLiteral("sps2D: ") + statementFailed(update));
         }
         const QString recorded = db::appliedFixes::Record(
             sps, QString::fromLatin1(db::appliedFixes::kOctalFfids), id, after.join(QLatin1Char(',')));
@@ -156,7 +156,7 @@ platform::Result<bool> LineHasFractionalReceivers(CSqliteDB& sps, std::int64_t i
         const double point = read.columnText(0).toDouble() / 100.0;
         if (point != std::trunc(point)) return true;
     }
-    if (rc != db::SQLITE_DONE) return platform::Result<bool>::failure(failed(read));
+    if (rc != db::SQLITE_DONE) return platform::Result<bool>::failure(statementFailed(read));
     return false;
 }
 
@@ -195,7 +195,7 @@ platform::Result<QStringList> StrangeNaturaliaRows(CSqliteDB& main,
                                       qUtf8Printable(countryName(read.columnText(2))), records, sources, diff,
                                       gfpLength, srpLength, dif));
     }
-    if (rc != db::SQLITE_DONE) return platform::Result<QStringList>::failure(failed(read));
+    if (rc != db::SQLITE_DONE) return platform::Result<QStringList>::failure(statementFailed(read));
     return rows;
 }
 

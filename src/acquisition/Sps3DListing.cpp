@@ -62,14 +62,14 @@ private:
     QHash<QString, QString> m_contours;
 };
 
-struct ColumnSpec {
+struct ProjectColumnSpec {
     const char* heading;
     int format;
     int width;
     unsigned flags;
 };
 
-constexpr ColumnSpec kColumns[PC_COUNT] = {
+constexpr ProjectColumnSpec kProjectColumns[PC_COUNT] = {
     {"rowid", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},   {"projects", LVCFMT_LEFT, 180, LCX_COL_TEXT},
     {"country", LVCFMT_LEFT, 110, LCX_COL_TEXT},    {"conractor", LVCFMT_LEFT, 140, LCX_COL_TEXT},
     {"year", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},    {"#ofsw", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
@@ -110,7 +110,7 @@ controls::TableSpec sps3DTableSpec(CzelmorApp& app) {
     spec.fillText = QStringLiteral("Reading projects is progressing...");
     spec.noSelectionText = QStringLiteral("No lines are selected!");
     spec.rowKind = QStringLiteral("3D acquisitions");
-    for (const ColumnSpec& column : kColumns)
+    for (const ProjectColumnSpec& column : kProjectColumns)
         spec.columns.push_back(
             {QString::fromLatin1(column.heading), column.format, column.width, column.flags});
     spec.rowidColumn = PC_ROWID;

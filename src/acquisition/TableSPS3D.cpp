@@ -37,7 +37,7 @@ using sps::EnvelopeOutcome;
 
 namespace {
 
-controls::TableSpec tableSpec(CzelmorApp& app) {
+controls::TableSpec sps3DSpec(CzelmorApp& app) {
     controls::TableSpec spec = sps3DTableSpec(app);
     spec.editMenuTitle = QStringLiteral("Edit");
     spec.editCommands = {CTableSPS3D::ID_ENVELOPE_SELECTED, CTableSPS3D::ID_ENVELOPE_ALL};
@@ -54,7 +54,7 @@ std::int64_t rowidOf(const CListCtrlEx& list, int row) {
 
 } // namespace
 
-CTableSPS3D::CTableSPS3D(CzelmorApp& app, QWidget* parent) : CTableWindow(app, tableSpec(app), parent) {
+CTableSPS3D::CTableSPS3D(CzelmorApp& app, QWidget* parent) : CTableWindow(app, sps3DSpec(app), parent) {
     menuBar()->setObjectName(QString::number(IDR_MENU));
     buildMenus();
 }

@@ -16,7 +16,7 @@ using namespace DxfLayerNames;
 
 namespace {
 
-void report(DxfExport& e, const QString& text) {
+void wellsReport(DxfExport& e, const QString& text) {
     if (e.m_reportFile) *e.m_reportFile << text;
 }
 
@@ -206,13 +206,13 @@ void DxfWellsKind::WriteDxfWells(DxfExport& e) {
 
     const auto list = [&](const char* title, const QStringList& names) {
         if (names.isEmpty()) return;
-        report(e, QString::fromLatin1(title));
+        wellsReport(e, QString::fromLatin1(title));
         for (qsizetype n = 0; n < names.size(); ++n)
-            report(e, QString::asprintf("%3d. ", int(n + 1)) + names[n] + QLatin1Char('\n'));
+            wellsReport(e, QString::asprintf("%3d. ", int(n + 1)) + names[n] + QLatin1Char('\n'));
     };
     list("\nWells without VSP:\n", withoutVsp);
     list("\nWells with VSP:\n", withVsp);
-    report(e, QStringLiteral("\n"));
+    wellsReport(e, QStringLiteral("\n"));
 }
 
 // ----- upholes
@@ -265,7 +265,7 @@ void DxfUpholesKind::WriteDxfUpholes(DxfExport& e) {
     const mapview::ViewState& v = e.m_view;
     DxfGroups& g = e.m_groups;
     WriteDxfUpholeBlock(e);
-    report(e, QStringLiteral("\nUpholes:\n"));
+    wellsReport(e, QStringLiteral("\nUpholes:\n"));
     const double f = double(v.m_coordinateFactor);
     const float d = m_upholeSymbolSize;
     const float h = m_upholeTextHeight;
@@ -287,7 +287,7 @@ void DxfUpholesKind::WriteDxfUpholes(DxfExport& e) {
             g.WriteDxfSeqEnd(*e.m_entitiesFile, kUphole[n]);
         }
         ++e.m_listCounter;
-        report(e, QString::asprintf("%3d. ", e.m_listCounter) + u.uphole + QLatin1Char('\n'));
+        wellsReport(e, QString::asprintf("%3d. ", e.m_listCounter) + u.uphole + QLatin1Char('\n'));
     }
 }
 
@@ -325,7 +325,7 @@ void DxfPermitsKind::write(DxfExport& e) {
 
 void DxfPermitsKind::WriteDxfPermits(DxfExport& e) {
     const mapview::ViewState& v = e.m_view;
-    report(e, QStringLiteral("\nPermits\n"));
+    wellsReport(e, QStringLiteral("\nPermits\n"));
     QHash<mapview::RowId, std::size_t> byId;
     byId.reserve(qsizetype(v.m_permits.size()));
     for (std::size_t i = 0; i < v.m_permits.size(); ++i)
@@ -346,7 +346,7 @@ void DxfPermitsKind::WriteDxfPermits(DxfExport& e) {
         previous = &permit;
         buffer.push_back({1, double(point.easting) / f, double(point.northing) / f});
         ++e.m_listCounter;
-        report(e, QString::asprintf("%3d. ", e.m_listCounter) + permit.permit + QLatin1Char('\n'));
+        wellsReport(e, QString::asprintf("%3d. ", e.m_listCounter) + permit.permit + QLatin1Char('\n'));
     }
     if (previous && !buffer.empty()) WriteDxfPermitOutline(e, previous->permit, buffer, previous->layer);
 }

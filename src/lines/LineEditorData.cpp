@@ -11,7 +11,7 @@ namespace lines {
 
 namespace {
 
-QString failed(const QString& sql, const QString& error) {
+QString sqlFailed(const QString& sql, const QString& error) {
     return QStringLiteral("%1\n%2").arg(sql, error);
 }
 
@@ -20,14 +20,14 @@ QString failed(const QString& sql, const QString& error) {
 platform::Status DeleteCdpCoordinates(CSqliteDB& db, std::int64_t lineRowid) {
     Transaction transaction(db);
     if (!transaction.ok())
-        return platform::Status::failure(failed(QStringLiteral("BEGIN"), transaction.errorText()));
+        return platform::Status::failure(sqlFailed(QStringLiteral("BEGIN"), transaction.errorText()));
     for (const QString& sql : {QStringLiteral("DELETE FROM cdpcoords WHERE line_id=?"),
                                QStringLiteral("UPDATE lines SET cdpcoords=0 WHERE rowid=?")}) {
         if (ExecuteBound(db, sql, {lineRowid}) != 0)
-            return platform::Status::failure(failed(sql, db.m_errorText));
+            return platform::Status::failure(sqlFailed(sql, db.m_errorText));
     }
     if (transaction.commit() != 0)
-        return platform::Status::failure(failed(QStringLiteral("COMMIT"), transaction.errorText()));
+        return platform::Status::failure(sqlFailed(QStringLiteral("COMMIT"), transaction.errorText()));
     return {};
 }
 
@@ -41,7 +41,8 @@ platform::Result<QStringList> ReadHeaderLines(CSqliteDB& spsDb, std::int64_t ali
         lines.append(query.columnText(0));
         rc = query.step();
     }
-    if (rc != db::SQLITE_DONE) return platform::Result<QStringList>::failure(failed(sql, query.errorText()));
+    if (rc != db::SQLITE_DONE)
+        return platform::Result<QStringList>::failure(sqlFailed(sql, query.errorText()));
     return lines;
 }
 

@@ -18,12 +18,12 @@ namespace maintenance {
 namespace {
 
 // Closes a check's progress window whichever way the check ends.
-class Window {
+class ContentWindow {
 public:
-    explicit Window(std::unique_ptr<platform::Progress> progress) : m_progress(std::move(progress)) {}
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-    ~Window() { m_progress->finish(); }
+    explicit ContentWindow(std::unique_ptr<platform::Progress> progress) : m_progress(std::move(progress)) {}
+    ContentWindow(const ContentWindow&) = delete;
+    ContentWindow& operator=(const ContentWindow&) = delete;
+    ~ContentWindow() { m_progress->finish(); }
     platform::Progress* operator->() const { return m_progress.get(); }
 
 private:
@@ -69,7 +69,7 @@ CheckEnd ContentChecks::walkSps(const QString& title, bool skip, const std::func
             walk.notChecked(file.name, cancelled);
         return CheckEnd::Cancelled;
     }
-    Window progress(m_host.createProgress());
+    ContentWindow progress(m_host.createProgress());
     progress->start(title, 0, int(files.size()));
     bool stopped = false;
     for (const db::SpsFileVisit& file : files) {
@@ -196,7 +196,7 @@ CheckEnd ContentChecks::ListSameFirstLast() {
                            "('2%')"),
             projects, m_host))
         return CheckEnd::Failed;
-    Window progress(m_host.createProgress());
+    ContentWindow progress(m_host.createProgress());
     progress->start(QStringLiteral("Checking %1 2D projects...").arg(projects.size()), 0,
                     int(projects.size()));
     // The reads form one transaction, which changes nothing and ends in every case.
@@ -253,7 +253,7 @@ CheckEnd ContentChecks::ListDivisibleGfps() {
                            "('2%') ORDER BY project"),
             projects, m_host))
         return CheckEnd::Failed;
-    Window progress(m_host.createProgress());
+    ContentWindow progress(m_host.createProgress());
     progress->start(QStringLiteral("Checking %1 2D projects...").arg(projects.size()), 0,
                     int(projects.size()));
     // The updates are one unit, committed at the end or at Cancel.

@@ -18,7 +18,7 @@ using loading::withKey;
 
 namespace {
 
-const QString kProjectSql =
+const QString k3DProjectSql =
     QStringLiteral("SELECT project,projectnumber1,projectnumber2 FROM projects WHERE rowid = ?");
 const QString kGridSql =
     QStringLiteral("SELECT il_binsize,xl_binsize,origoeast,origonorth,il_easting,xl_easting "
@@ -41,7 +41,7 @@ int DisplayLoader::Load3DProjects() {
     startProgress(QStringLiteral("Loading %1 3D processing projects...").arg(ids.size()), ids.size());
     ProgressFinisher finisher(m_progress);
 
-    Statement projectQuery(m_db, kProjectSql);
+    Statement projectQuery(m_db, k3DProjectSql);
     Statement gridQuery(m_db, kGridSql);
     Statement vertexQuery(m_db, kVertexSql);
     std::vector<Vertex> vertices;
@@ -51,7 +51,7 @@ int DisplayLoader::Load3DProjects() {
 
         MapProject3D project;
         project.project_id = id;
-        if (!projectQuery.ok()) return fail(withKey(kProjectSql, id), projectQuery.errorText());
+        if (!projectQuery.ok()) return fail(withKey(k3DProjectSql, id), projectQuery.errorText());
         projectQuery.reset();
         projectQuery.bind(1, id);
         int rc = projectQuery.step();
@@ -59,7 +59,7 @@ int DisplayLoader::Load3DProjects() {
             project.project = projectQuery.columnText(0);
             project.projectnumber = projectQuery.columnText(2) + projectQuery.columnText(1);
         } else if (rc != db::SQLITE_DONE) {
-            return fail(withKey(kProjectSql, id), projectQuery.errorText());
+            return fail(withKey(k3DProjectSql, id), projectQuery.errorText());
         }
         projectQuery.reset();
 

@@ -29,7 +29,7 @@ namespace {
 
 const QString kAlineSql = QStringLiteral("SELECT line FROM alines WHERE rowid = ?");
 const QString kLineProjectSql = QStringLiteral("SELECT project_id FROM lines WHERE rowid = ?");
-const QString kProjectSql = QStringLiteral("SELECT project,projectnumber2 FROM projects WHERE rowid = ?");
+const QString kSpsProjectSql = QStringLiteral("SELECT project,projectnumber2 FROM projects WHERE rowid = ?");
 // Points come in the order they were stored; sources in the order of their numbers. Points whose code is
 // exactly "KL" never reach the map; the engine leaves them out.
 const QString kReceivers2DSql =
@@ -288,7 +288,7 @@ int DisplayLoader::Load2DSpsLines() {
 
     Statement alineQuery(m_db, kAlineSql);
     Statement lineQuery(m_db, kLineProjectSql);
-    Statement projectQuery(m_db, kProjectSql);
+    Statement projectQuery(m_db, kSpsProjectSql);
 
     std::vector<long long> files(requests.size(), 0);
     std::vector<char> hasFile(requests.size(), m_sps ? 1 : 0);
@@ -357,13 +357,13 @@ int DisplayLoader::Load2DSpsLines() {
             lineQuery.reset();
         }
         if (projectId != 0) {
-            if (!projectQuery.ok()) return fail(withKey(kProjectSql, projectId), projectQuery.errorText());
+            if (!projectQuery.ok()) return fail(withKey(kSpsProjectSql, projectId), projectQuery.errorText());
             rc = lookUp(projectQuery, std::int64_t(projectId));
             if (rc == db::SQLITE_ROW) {
                 projectName = projectQuery.columnText(0);
                 projectNumber = toInt32(projectQuery.columnInt64(1));
             } else if (rc != db::SQLITE_DONE) {
-                return fail(withKey(kProjectSql, projectId), projectQuery.errorText());
+                return fail(withKey(kSpsProjectSql, projectId), projectQuery.errorText());
             }
             projectQuery.reset();
         }
@@ -432,7 +432,7 @@ int DisplayLoader::Load2DEnvelopes() {
     startProgress(QStringLiteral("Reading 2D contoures"), ids.size());
     ProgressFinisher finisher(m_progress);
 
-    Statement projectQuery(m_db, kProjectSql);
+    Statement projectQuery(m_db, kSpsProjectSql);
     Statement pointQuery(m_db, kContours2DSql);
 
     for (const std::int64_t id : ids) {
@@ -440,13 +440,13 @@ int DisplayLoader::Load2DEnvelopes() {
 
         MapEnvelopeProject2D project;
         project.project_id = id;
-        if (!projectQuery.ok()) return fail(withKey(kProjectSql, id), projectQuery.errorText());
+        if (!projectQuery.ok()) return fail(withKey(kSpsProjectSql, id), projectQuery.errorText());
         int rc = lookUp(projectQuery, id);
         if (rc == db::SQLITE_ROW) {
             project.project = projectQuery.columnText(0);
             project.projnumber = toInt32(projectQuery.columnInt64(1));
         } else if (rc != db::SQLITE_DONE) {
-            return fail(withKey(kProjectSql, id), projectQuery.errorText());
+            return fail(withKey(kSpsProjectSql, id), projectQuery.errorText());
         }
         projectQuery.reset();
         project.draw = 1;

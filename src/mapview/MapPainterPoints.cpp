@@ -10,13 +10,13 @@ namespace mapview {
 
 namespace {
 
-constexpr double kDegrees = 180.0 / std::numbers::pi;
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
-bool onStep(std::int64_t value, int step) {
+bool onPointStep(std::int64_t value, int step) {
     return step != 0 && value % step == 0;
 }
 
-template <typename List> bool validIndex(const List& list, std::int64_t i) {
+template <typename List> bool validPointIndex(const List& list, std::int64_t i) {
     return i >= 0 && i < std::int64_t(list.size());
 }
 
@@ -25,7 +25,7 @@ template <typename List> bool validIndex(const List& list, std::int64_t i) {
 template <typename List> void forward(const List& list, int i, int j, double& dx, double& dy) {
     dx = 1.0;
     dy = 0.0;
-    if (!validIndex(list, i) || !validIndex(list, j) || i == j) return;
+    if (!validPointIndex(list, i) || !validPointIndex(list, j) || i == j) return;
     const auto& a = list[std::size_t(std::min(i, j))];
     const auto& b = list[std::size_t(std::max(i, j))];
     dx = double(b.easting) - a.easting;
@@ -67,12 +67,12 @@ void MapPainter::drawSps2D(bool sources) {
             DrawReceiverTick(list, i, j, labelled);
     };
     auto drawn = [&](const MapSpsPoint& p) {
-        return validIndex(s.vAL, p.line_index) && s.vAL[std::size_t(p.line_index)].draw &&
-               validIndex(s.vP2DSPS, p.project_index) && s.vP2DSPS[std::size_t(p.project_index)].draw;
+        return validPointIndex(s.vAL, p.line_index) && s.vAL[std::size_t(p.line_index)].draw &&
+               validPointIndex(s.vP2DSPS, p.project_index) && s.vP2DSPS[std::size_t(p.project_index)].draw;
     };
     ProjectRun run;
     auto runName = [&]() {
-        if (s.m_annSps2DProjectNames && validIndex(s.vP2DSPS, run.project))
+        if (s.m_annSps2DProjectNames && validPointIndex(s.vP2DSPS, run.project))
             drawRunName(run, s.vP2DSPS[std::size_t(run.project)].project);
     };
 
@@ -96,7 +96,7 @@ void MapPainter::drawSps2D(bool sources) {
             if (names) DrawSpsLineName(list, i);
             mark(i, i - 1, ends != 0);
         } else if (!starts && i + 1 < n && step != 0) {
-            mark(i, i - 1, onStep(p.pointNumber / 100, step));
+            mark(i, i - 1, onPointStep(p.pointNumber / 100, step));
         }
         if (run.count > 0 && p.project_index != run.project) {
             runName();
@@ -127,7 +127,7 @@ void MapPainter::DrawReceiverTick(const DisplayList<MapSpsPoint>& list, int i, i
     const int h = s.m_labelHeight;
     const int x = int(end.x + (h / 2) * std::cos(a) - (h / 5) * std::sin(a));
     const int y = int(end.y + (h / 2) * std::sin(a) + (h / 5) * std::cos(a));
-    const int angle = int((std::atan2(dx, dy) * kDegrees - 180.0) * 10.0);
+    const int angle = int((std::atan2(dx, dy) * kDegreesPerRadian - 180.0) * 10.0);
     text(MapLabelKind::ReceiverLabel, QString::number(p.pointNumber / 100), x, y, angle,
          TEXT_ALIGN_BASELINE | TEXT_ALIGN_LEFT, colorRef(MapColor::ReceiverPoints));
 }
@@ -143,7 +143,7 @@ void MapPainter::DrawSourceLabel(const DisplayList<MapSpsPoint>& list, int i, in
     const int h = s.m_labelHeight;
     const int x = int(p.easting + (h / 2) * std::cos(a) - (h / 5) * std::sin(a));
     const int y = int(p.northing + (h / 2) * std::sin(a) + (h / 5) * std::cos(a));
-    const int angle = int((std::atan2(dx, dy) * kDegrees - 180.0) * 10.0);
+    const int angle = int((std::atan2(dx, dy) * kDegreesPerRadian - 180.0) * 10.0);
     text(MapLabelKind::SourceLabel, QString::number(p.pointNumber / 100.0, 'f', 2), x, y, angle,
          TEXT_ALIGN_BASELINE | TEXT_ALIGN_LEFT, colorRef(MapColor::SourcePoints));
 }
@@ -151,13 +151,14 @@ void MapPainter::DrawSourceLabel(const DisplayList<MapSpsPoint>& list, int i, in
 void MapPainter::DrawSpsLineName(const DisplayList<MapSpsPoint>& list, int i) {
     const ViewState& s = *m_state;
     const MapSpsPoint& p = list[std::size_t(i)];
-    if (!validIndex(s.vAL, p.line_index)) return;
+    if (!validPointIndex(s.vAL, p.line_index)) return;
     // Turned by the segment that ends at the point; a line of one point gets a horizontal name.
     int angle = 0;
     if (i > 0 && list[std::size_t(i) - 1].line_index == p.line_index) {
         const MapSpsPoint& q = list[std::size_t(i) - 1];
         angle = int(
-            (std::atan2(double(p.easting) - q.easting, double(p.northing) - q.northing) * kDegrees - 180.0) *
+            (std::atan2(double(p.easting) - q.easting, double(p.northing) - q.northing) * kDegreesPerRadian -
+             180.0) *
             10.0);
     }
     text(MapLabelKind::SpsLineName, s.vAL[std::size_t(p.line_index)].line, p.easting, p.northing, angle,
@@ -174,7 +175,8 @@ void MapPainter::DrawCdpCloud() {
     const bool circles = s.m_pointPixels > 5;
     const MapSprite& dot = sprite(1, m_pen, m_brush);
     for (const MapCloudPoint& p : s.vector_cloud) {
-        if (!validIndex(s.vAL, p.line_index) || !s.vAL[std::size_t(p.line_index)].relationsRead) continue;
+        if (!validPointIndex(s.vAL, p.line_index) || !s.vAL[std::size_t(p.line_index)].relationsRead)
+            continue;
         const MapPoint at = devicePoint(p.easting, p.northing);
         m_raster.pixel(at, color);
         if (circles) m_raster.symbol(at, dot);
@@ -223,9 +225,9 @@ void MapPainter::drawSps3D(bool sources) {
     QString previousProject;
     for (int i = 0; i < n; ++i) {
         const MapSpsPoint& p = list[std::size_t(i)];
-        if (!validIndex(s.m_swathes, p.line_index)) continue;
+        if (!validPointIndex(s.m_swathes, p.line_index)) continue;
         const MapSwath& swath = s.m_swathes[std::size_t(p.line_index)];
-        if (!swath.draw || !validIndex(s.m_spsProjects3D, swath.project_index)) continue;
+        if (!swath.draw || !validPointIndex(s.m_spsProjects3D, swath.project_index)) continue;
         const MapSpsProject3D& project = s.m_spsProjects3D[std::size_t(swath.project_index)];
         if (!project.draw) continue;
         s.m_drawnSps3D = 1;
@@ -238,7 +240,7 @@ void MapPainter::drawSps3D(bool sources) {
         m_brush = pixelColor(sources ? MapColor::SourcePoints : pen);
         if (s.m_pointPixels > 0) {
             circle(p.easting, p.northing, s.m_pointPixels);
-            if (onStep(p.pointNumber / 100, step))
+            if (onPointStep(p.pointNumber / 100, step))
                 DrawSps3DLabel(list, i, i + 1, QString::number(p.pointNumber / 100), labelColor);
         } else {
             pixel(p.easting, p.northing, m_pen);
@@ -274,7 +276,7 @@ void MapPainter::drawSps3D(bool sources) {
 
 void MapPainter::DrawSps3DLabel(const DisplayList<MapSpsPoint>& list, int a, int b, const QString& label,
                                 platform::ColorRef color) {
-    if (m_state->m_labelHeight <= 0 || !validIndex(list, b) || !validIndex(list, a)) return;
+    if (m_state->m_labelHeight <= 0 || !validPointIndex(list, b) || !validPointIndex(list, a)) return;
     const MapSpsPoint& p = list[std::size_t(a)];
     const MapSpsPoint& q = list[std::size_t(b)];
     // The direction comes from the point's own line: a neighbour on the next line would turn the label
@@ -284,7 +286,7 @@ void MapPainter::DrawSps3DLabel(const DisplayList<MapSpsPoint>& list, int a, int
     forward(list, a, b, dx, dy);
     // Lines that run exactly east-west or north-south are not labelled.
     if (dx == 0.0 || dy == 0.0 || p.pointNumber == q.pointNumber) return;
-    const int angle = int(std::atan2(dx, dy) * kDegrees * 10.0);
+    const int angle = int(std::atan2(dx, dy) * kDegreesPerRadian * 10.0);
     text(MapLabelKind::Sps3DLabel, label, p.easting, p.northing, angle,
          TEXT_ALIGN_BASELINE | TEXT_ALIGN_RIGHT, color);
 }

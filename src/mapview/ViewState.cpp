@@ -34,7 +34,7 @@ struct Extent {
     }
 };
 
-int clampToInt(std::int64_t v) {
+int clampedToInt(std::int64_t v) {
     return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
 }
 
@@ -203,13 +203,13 @@ void ViewState::ZoomOut() {
 }
 
 void ViewState::InflateZoomWindow(std::int64_t dx, std::int64_t dy) {
-    m_zoomWindow = MapRect{clampToInt(m_zoomWindow.left - dx), clampToInt(m_zoomWindow.top - dy),
-                           clampToInt(m_zoomWindow.right + dx), clampToInt(m_zoomWindow.bottom + dy)};
+    m_zoomWindow = MapRect{clampedToInt(m_zoomWindow.left - dx), clampedToInt(m_zoomWindow.top - dy),
+                           clampedToInt(m_zoomWindow.right + dx), clampedToInt(m_zoomWindow.bottom + dy)};
 }
 
 void ViewState::OffsetZoomWindow(std::int64_t dx, std::int64_t dy) {
-    m_zoomWindow = MapRect{clampToInt(m_zoomWindow.left + dx), clampToInt(m_zoomWindow.top + dy),
-                           clampToInt(m_zoomWindow.right + dx), clampToInt(m_zoomWindow.bottom + dy)};
+    m_zoomWindow = MapRect{clampedToInt(m_zoomWindow.left + dx), clampedToInt(m_zoomWindow.top + dy),
+                           clampedToInt(m_zoomWindow.right + dx), clampedToInt(m_zoomWindow.bottom + dy)};
 }
 
 void ViewState::PointSizeLarger() {
@@ -386,10 +386,10 @@ void ViewState::ComputeExtent() {
         x.minN -= 5 * f;
         x.maxN += 5 * f;
     }
-    m_minEasting = clampToInt(x.minE);
-    m_maxEasting = clampToInt(x.maxE);
-    m_minNorthing = clampToInt(x.minN);
-    m_maxNorthing = clampToInt(x.maxN);
+    m_minEasting = clampedToInt(x.minE);
+    m_maxEasting = clampedToInt(x.maxE);
+    m_minNorthing = clampedToInt(x.minN);
+    m_maxNorthing = clampedToInt(x.maxN);
 }
 
 MapTransform ViewState::PrepareTransform(const MapRect& clientRect, bool* derived) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-reference::ReferenceFamily makeFamily() {
+reference::ReferenceFamily contractorsFamily() {
     reference::ReferenceFamily f;
     f.dialogId = CContractors::IDD;
     f.templateTitle = QStringLiteral("Geophysical Contractors");
@@ -15,14 +15,14 @@ reference::ReferenceFamily makeFamily() {
     return f;
 }
 
-controls::TableSpec makeSpec() {
+controls::TableSpec contractorsSpec() {
     return reference::ReferenceTableSpec(QStringLiteral("contractors"),
                                          {{QStringLiteral("rowid"), LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
                                           {QStringLiteral("contractor"), LVCFMT_LEFT, 180, LCX_COL_TEXT}},
                                          {0, 2});
 }
 
-NameTableTexts makeTexts() {
+NameTableTexts contractorsTexts() {
     NameTableTexts t;
     t.insertCaption = QStringLiteral("Insert new contrcator");
     t.updateCaption = QStringLiteral("Update contractor");
@@ -40,7 +40,7 @@ NameTableTexts makeTexts() {
 } // namespace
 
 CContractors::CContractors(CzelmorApp& app, QWidget* parent)
-    : CNameTable(app, makeFamily(), makeSpec(), makeTexts(), parent) {}
+    : CNameTable(app, contractorsFamily(), contractorsSpec(), contractorsTexts(), parent) {}
 
 QString CContractors::FilledTitle() const {
     return QStringLiteral("Contractors (%1)").arg(listedCount());

@@ -14,7 +14,7 @@ namespace {
 
 const QString kTitleWord = QStringLiteral("Clients");
 
-reference::ReferenceFamily makeFamily() {
+reference::ReferenceFamily clientsFamily() {
     reference::ReferenceFamily f;
     f.dialogId = CTableClients::IDD;
     f.templateTitle = kTitleWord;
@@ -40,7 +40,7 @@ private:
     CzelmorApp& m_app;
 };
 
-controls::TableSpec makeSpec(CzelmorApp& app) {
+controls::TableSpec clientsSpec(CzelmorApp& app) {
     controls::TableSpec s =
         reference::ReferenceTableSpec(QStringLiteral("clients"),
                                       {{QStringLiteral("rowid"), LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
@@ -57,7 +57,7 @@ controls::TableSpec makeSpec(CzelmorApp& app) {
 } // namespace
 
 CTableClients::CTableClients(CzelmorApp& app, QWidget* parent)
-    : CReferenceTable(app, makeFamily(), makeSpec(app), parent) {}
+    : CReferenceTable(app, clientsFamily(), clientsSpec(app), parent) {}
 
 QString CTableClients::FilledTitle() const {
     return QStringLiteral("%1 (%2)").arg(kTitleWord, QString::number(listedCount()));

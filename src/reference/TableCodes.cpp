@@ -9,7 +9,7 @@ using platform::ui;
 
 namespace {
 
-reference::ReferenceFamily makeFamily() {
+reference::ReferenceFamily codesFamily() {
     reference::ReferenceFamily f;
     f.dialogId = CTableCodes::IDD;
     f.templateTitle = QStringLiteral("Project codes");
@@ -24,7 +24,7 @@ reference::ReferenceFamily makeFamily() {
     return f;
 }
 
-controls::TableSpec makeSpec() {
+controls::TableSpec codesSpec() {
     return reference::ReferenceTableSpec(QStringLiteral("projectcodes"),
                                          {{QStringLiteral("code"), LVCFMT_LEFT, 45, LCX_COL_TEXT},
                                           {QStringLiteral("description"), LVCFMT_LEFT, 170, LCX_COL_TEXT},
@@ -37,7 +37,7 @@ const QString kNoSelection = QStringLiteral("No selected project code!");
 } // namespace
 
 CTableCodes::CTableCodes(CzelmorApp& app, QWidget* parent)
-    : CReferenceTable(app, makeFamily(), makeSpec(), parent) {}
+    : CReferenceTable(app, codesFamily(), codesSpec(), parent) {}
 
 void CTableCodes::OnInsert() {
     EditRow(QString());

@@ -17,7 +17,7 @@ using platform::ui;
 
 namespace {
 
-reference::ReferenceFamily makeFamily() {
+reference::ReferenceFamily countriesFamily() {
     reference::ReferenceFamily f;
     f.dialogId = CTableCountries::IDD;
     f.menuId = CTableCountries::IDR_MENU;
@@ -27,7 +27,7 @@ reference::ReferenceFamily makeFamily() {
     return f;
 }
 
-controls::TableSpec makeSpec() {
+controls::TableSpec countriesSpec() {
     return reference::ReferenceTableSpec(QStringLiteral("countries"),
                                          {{QStringLiteral("rowid"), LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
                                           {QStringLiteral("country"), LVCFMT_LEFT, 180, LCX_COL_TEXT},
@@ -38,7 +38,7 @@ controls::TableSpec makeSpec() {
 } // namespace
 
 CTableCountries::CTableCountries(CzelmorApp& app, QWidget* parent)
-    : CReferenceTable(app, makeFamily(), makeSpec(), parent) {
+    : CReferenceTable(app, countriesFamily(), countriesSpec(), parent) {
     // The coastline conversion needs no edit right.
     QMenu* geography = addMenu(QStringLiteral("Geography"));
     addCommand(geography, ID_GEOGRAPHY_DXFTORIVERS, QStringLiteral("Convert DXF to rivers"));

@@ -4,7 +4,7 @@
 
 namespace {
 
-reference::ReferenceFamily makeFamily() {
+reference::ReferenceFamily groupsFamily() {
     reference::ReferenceFamily f;
     f.dialogId = CTableGroups::IDD;
     f.templateTitle = QStringLiteral("User's groups");
@@ -16,7 +16,7 @@ reference::ReferenceFamily makeFamily() {
     return f;
 }
 
-controls::TableSpec makeSpec() {
+controls::TableSpec groupsSpec() {
     return reference::ReferenceTableSpec(QStringLiteral("groups"),
                                          {{QStringLiteral("rowid"), LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
                                           {QStringLiteral("group"), LVCFMT_LEFT, 80, LCX_COL_TEXT},
@@ -27,7 +27,7 @@ controls::TableSpec makeSpec() {
 } // namespace
 
 CTableGroups::CTableGroups(CzelmorApp& app, QWidget* parent)
-    : CReferenceTable(app, makeFamily(), makeSpec(), parent) {}
+    : CReferenceTable(app, groupsFamily(), groupsSpec(), parent) {}
 
 QString CTableGroups::FilledTitle() const {
     return QStringLiteral("%1 groups").arg(listedCount());

@@ -4,7 +4,7 @@
 
 namespace {
 
-reference::ReferenceFamily makeFamily() {
+reference::ReferenceFamily instrumentsFamily() {
     reference::ReferenceFamily f;
     f.dialogId = CTableInstruments::IDD;
     f.menuId = CTableInstruments::IDR_MENU;
@@ -15,14 +15,14 @@ reference::ReferenceFamily makeFamily() {
     return f;
 }
 
-controls::TableSpec makeSpec() {
+controls::TableSpec instrumentsSpec() {
     return reference::ReferenceTableSpec(QStringLiteral("instruments"),
                                          {{QStringLiteral("rowid"), LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
                                           {QStringLiteral("instruments"), LVCFMT_LEFT, 180, LCX_COL_TEXT}},
                                          {0, 2});
 }
 
-NameTableTexts makeTexts() {
+NameTableTexts instrumentsTexts() {
     NameTableTexts t;
     t.insertCaption = QStringLiteral("Insert new instrument!");
     t.updateCaption = QStringLiteral("Update instrument");
@@ -40,7 +40,7 @@ NameTableTexts makeTexts() {
 } // namespace
 
 CTableInstruments::CTableInstruments(CzelmorApp& app, QWidget* parent)
-    : CNameTable(app, makeFamily(), makeSpec(), makeTexts(), parent) {}
+    : CNameTable(app, instrumentsFamily(), instrumentsSpec(), instrumentsTexts(), parent) {}
 
 QString CTableInstruments::FilledTitle() const {
     return QStringLiteral("Instruments (%1)").arg(listedCount());

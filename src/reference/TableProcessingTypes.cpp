@@ -4,7 +4,7 @@
 
 namespace {
 
-reference::ReferenceFamily makeFamily() {
+reference::ReferenceFamily processingTypesFamily() {
     reference::ReferenceFamily f;
     f.dialogId = CTableProcessingTypes::IDD;
     f.menuId = CTableProcessingTypes::IDR_MENU;
@@ -14,7 +14,7 @@ reference::ReferenceFamily makeFamily() {
     return f;
 }
 
-controls::TableSpec makeSpec() {
+controls::TableSpec processingTypesSpec() {
     return reference::ReferenceTableSpec(
         QStringLiteral("processingtypes"),
         {{QStringLiteral("rowid"), LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
@@ -22,7 +22,7 @@ controls::TableSpec makeSpec() {
         {0, 2});
 }
 
-NameTableTexts makeTexts() {
+NameTableTexts processingTypesTexts() {
     NameTableTexts t;
     t.insertCaption = QStringLiteral("Insert new processing type!");
     t.updateCaption = QStringLiteral("Update processing type!");
@@ -40,7 +40,7 @@ NameTableTexts makeTexts() {
 } // namespace
 
 CTableProcessingTypes::CTableProcessingTypes(CzelmorApp& app, QWidget* parent)
-    : CNameTable(app, makeFamily(), makeSpec(), makeTexts(), parent) {}
+    : CNameTable(app, processingTypesFamily(), processingTypesSpec(), processingTypesTexts(), parent) {}
 
 QString CTableProcessingTypes::FilledTitle() const {
     return QStringLiteral("List of processing types");

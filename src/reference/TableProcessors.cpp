@@ -12,7 +12,7 @@ using platform::ui;
 
 namespace {
 
-reference::ReferenceFamily makeFamily() {
+reference::ReferenceFamily processorsFamily() {
     reference::ReferenceFamily f;
     f.dialogId = CTableProcessors::IDD;
     f.menuId = CTableProcessors::IDR_MENU;
@@ -22,7 +22,7 @@ reference::ReferenceFamily makeFamily() {
     return f;
 }
 
-controls::TableSpec makeSpec() {
+controls::TableSpec processorsSpec() {
     return reference::ReferenceTableSpec(QStringLiteral("processors"),
                                          {{QStringLiteral("rowid"), LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
                                           {QStringLiteral("processor"), LVCFMT_LEFT, 140, LCX_COL_TEXT},
@@ -33,7 +33,7 @@ controls::TableSpec makeSpec() {
 } // namespace
 
 CTableProcessors::CTableProcessors(CzelmorApp& app, QWidget* parent)
-    : CReferenceTable(app, makeFamily(), makeSpec(), parent) {}
+    : CReferenceTable(app, processorsFamily(), processorsSpec(), parent) {}
 
 QString CTableProcessors::FilledTitle() const {
     return QStringLiteral("%1 processors").arg(listedCount());

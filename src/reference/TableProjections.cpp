@@ -15,7 +15,7 @@ using platform::ui;
 
 namespace {
 
-reference::ReferenceFamily makeFamily() {
+reference::ReferenceFamily projectionsFamily() {
     reference::ReferenceFamily f;
     f.dialogId = CTableProjections::IDD;
     f.templateTitle = QStringLiteral("Projection systems");
@@ -42,7 +42,7 @@ private:
     CzelmorApp& m_app;
 };
 
-controls::TableSpec makeSpec(CzelmorApp& app) {
+controls::TableSpec projectionsSpec(CzelmorApp& app) {
     controls::TableSpec s =
         reference::ReferenceTableSpec(QStringLiteral("projections"),
                                       {{QStringLiteral("rowid"), LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
@@ -58,7 +58,7 @@ controls::TableSpec makeSpec(CzelmorApp& app) {
 } // namespace
 
 CTableProjections::CTableProjections(CzelmorApp& app, QWidget* parent)
-    : CReferenceTable(app, makeFamily(), makeSpec(app), parent) {
+    : CReferenceTable(app, projectionsFamily(), projectionsSpec(app), parent) {
     QMenu* border = addMenu(QStringLiteral("Border"));
     addCommand(border, ID_BORDER_INSERT, QStringLiteral("Insert border for selected projection"));
     addCommand(border, ID_BORDER_DXFTOTEXT, QStringLiteral("Insert border from DXF file"));

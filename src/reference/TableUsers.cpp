@@ -13,7 +13,7 @@ namespace {
 
 const QString kMasked = QStringLiteral("********");
 
-reference::ReferenceFamily makeFamily() {
+reference::ReferenceFamily usersFamily() {
     reference::ReferenceFamily f;
     f.dialogId = CTableUsers::IDD;
     f.menuId = CTableUsers::IDR_MENU;
@@ -44,7 +44,7 @@ private:
     CzelmorApp& m_app;
 };
 
-controls::TableSpec makeSpec(CzelmorApp& app) {
+controls::TableSpec usersSpec(CzelmorApp& app) {
     controls::TableSpec s =
         reference::ReferenceTableSpec(QStringLiteral("users"),
                                       {{QStringLiteral("rowid"), LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
@@ -62,7 +62,7 @@ controls::TableSpec makeSpec(CzelmorApp& app) {
 } // namespace
 
 CTableUsers::CTableUsers(CzelmorApp& app, QWidget* parent)
-    : CReferenceTable(app, makeFamily(), makeSpec(app), parent) {}
+    : CReferenceTable(app, usersFamily(), usersSpec(app), parent) {}
 
 QString CTableUsers::FilledTitle() const {
     return QStringLiteral("%1 users").arg(listedCount());

@@ -26,7 +26,7 @@ using wells::UpholesFilter;
 
 namespace {
 
-controls::TableSpec tableSpec(CzelmorApp& app) {
+controls::TableSpec upholesSpec(CzelmorApp& app) {
     controls::TableSpec spec = wells::upholesTableSpec(app);
     spec.editMenuTitle = QStringLiteral("Edit");
     spec.enterCommand = CTableUpholes::ID_EDIT_UPDATE;
@@ -38,7 +38,7 @@ controls::TableSpec tableSpec(CzelmorApp& app) {
 
 } // namespace
 
-CTableUpholes::CTableUpholes(CzelmorApp& app, QWidget* parent) : CTableWindow(app, tableSpec(app), parent) {
+CTableUpholes::CTableUpholes(CzelmorApp& app, QWidget* parent) : CTableWindow(app, upholesSpec(app), parent) {
     setWindowTitle(QStringLiteral("Upholes"));
     menuBar()->setObjectName(QString::number(IDR_MENU));
     buildMenus();

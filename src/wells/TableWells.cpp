@@ -35,7 +35,7 @@ using wells::WellsFilter;
 
 namespace {
 
-controls::TableSpec tableSpec(CzelmorApp& app) {
+controls::TableSpec wellsSpec(CzelmorApp& app) {
     controls::TableSpec spec = wells::wellsTableSpec(app);
     spec.editMenuTitle = QStringLiteral("Edit");
     spec.enterCommand = CTableWells::ID_EDIT_UPDATE;
@@ -51,7 +51,7 @@ wells::WellValues valuesOf(const CEditWell& dlg) {
 
 } // namespace
 
-CTableWells::CTableWells(CzelmorApp& app, QWidget* parent) : CTableWindow(app, tableSpec(app), parent) {
+CTableWells::CTableWells(CzelmorApp& app, QWidget* parent) : CTableWindow(app, wellsSpec(app), parent) {
     menuBar()->setObjectName(QString::number(IDR_MENU));
     buildMenus();
 }

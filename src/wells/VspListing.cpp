@@ -75,7 +75,7 @@ private:
     Statement m_well;
 };
 
-constexpr ColumnSpec kColumns[VC_COUNT] = {
+constexpr ColumnSpec kVspColumns[VC_COUNT] = {
     {"rowid", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},      {"vsp", LVCFMT_LEFT, 180, LCX_COL_TEXT},
     {"well", LVCFMT_LEFT, 90, LCX_COL_TEXT},           {"country", LVCFMT_LEFT, 100, LCX_COL_TEXT},
     {"year", LVCFMT_LEFT, 50, LCX_COL_TEXT},           {"contractor", LVCFMT_LEFT, 100, LCX_COL_TEXT},
@@ -95,7 +95,7 @@ controls::TableSpec vspTableSpec(CzelmorApp& app) {
     spec.fillText = QStringLiteral("Reading vsp projects is progressing...");
     spec.noSelectionText = QStringLiteral("No lines are selected!");
     spec.rowKind = QStringLiteral("VSP acquisition");
-    AddColumns(spec, kColumns);
+    AddColumns(spec, kVspColumns);
     spec.rowidColumn = VC_ROWID;
     spec.nameColumn = VC_VSP;
     spec.sortColumn = VC_VSP;
