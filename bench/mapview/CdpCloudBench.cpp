@@ -1,6 +1,6 @@
 // The CDP cloud of the shown acquired 2D lines (relations read from the on-disk SPS file, midpoints from the
-// shown points), measured against a floor in the same run: the same relation rows read bare, plus the same
-// number of midpoints appended from arrays already matched.
+// shown points), timed in pairs with a floor, turn about, the medians kept: the same relation rows read bare,
+// plus the same number of midpoints appended from arrays already matched.
 #include "db/Schema.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -87,82 +88,99 @@ void showLines(mapview::ViewState& s) {
     }
 }
 
-void BM_CdpCloud(benchmark::State& state) {
+// The shown lines and their points, and the SPS file they come from, for the cloud and its floor alike.
+struct Scene {
     CSqliteDB sps;
-    open(sps);
     mapview::ViewState view;
-    showLines(view);
-    platform::NullProgress progress;
-    for (auto _ : state) {
-        view.vector_cloud.clear();
-        const mapview::CdpCloud cloud(view);
-        for (int i = 0; i < kLines; ++i) {
-            QString error;
-            if (!mapview::CdpCloud::LoadLineRelations(view, &sps, view.vAL[std::size_t(i)].line_id, progress,
-                                                      error))
-                state.SkipWithError("relations failed");
-            cloud.AddMidpoints(view, i, progress);
-            view.m_relations2D.clear();
-        }
-        if (std::int64_t(view.vector_cloud.size()) != kMidpoints) state.SkipWithError("wrong cloud");
-        benchmark::DoNotOptimize(view.vector_cloud.data());
+    Scene() {
+        open(sps);
+        showLines(view);
     }
-    state.SetItemsProcessed(state.iterations() * kMidpoints);
+};
+
+// The cloud as the map builds it: each line's relations read from the SPS file, then its midpoints.
+double cloudOnce(benchmark::State& state, Scene& scene) {
+    mapview::ViewState& view = scene.view;
+    platform::NullProgress progress;
+    QElapsedTimer timer;
+    timer.start();
+    view.vector_cloud.clear();
+    const mapview::CdpCloud cloud(view);
+    for (int i = 0; i < kLines; ++i) {
+        QString error;
+        if (!mapview::CdpCloud::LoadLineRelations(view, &scene.sps, view.vAL[std::size_t(i)].line_id,
+                                                  progress, error))
+            state.SkipWithError("relations failed");
+        cloud.AddMidpoints(view, i, progress);
+        view.m_relations2D.clear();
+    }
+    const double ms = benchsupport::millisecondsSince(timer);
+    if (std::int64_t(view.vector_cloud.size()) != kMidpoints) state.SkipWithError("wrong cloud");
+    benchmark::DoNotOptimize(view.vector_cloud.data());
+    return ms;
 }
 
-void BM_CloudFloor(benchmark::State& state) {
-    CSqliteDB sps;
-    open(sps);
-    const db::SqliteApi* api = sps.Api();
-    mapview::ViewState view;
-    showLines(view);
-    // Sources and receivers already matched: the receiver of channel c of shot k is receiver k + c.
+// The floor: the same relation rows read bare, and as many midpoints appended from sources and receivers
+// already matched (the receiver of channel c of shot k is receiver k + c).
+double floorOnce(benchmark::State& state, Scene& scene) {
+    const db::SqliteApi* api = scene.sps.Api();
+    const mapview::ViewState& view = scene.view;
     const QString sql = QString::fromLatin1(mapview::CdpCloud::kRelationsSql);
     mapview::DisplayList<mapview::MapCloudPoint> cloud;
-    for (auto _ : state) {
-        cloud.clear();
-        std::int64_t sum = 0;
-        sqlite3_stmt* stmt = nullptr;
-        api->prepare16_v2(sps.m_db, sql.utf16(), -1, &stmt, nullptr);
-        for (int l = 1; l <= kLines; ++l) {
-            api->bind_int64(stmt, 1, l);
-            while (api->step(stmt) == db::SQLITE_ROW)
-                for (int c = 0; c < 9; ++c)
-                    sum += api->column_int(stmt, c);
-            api->reset(stmt);
-            const std::size_t r0 = std::size_t(l - 1) * kReceivers;
-            const std::size_t s0 = std::size_t(l - 1) * kShots;
-            for (int k = 0; k < kShots; ++k) {
-                const mapview::MapSpsPoint& src = view.vS2D[s0 + std::size_t(k)];
-                for (int c = 0; c < kChannels; ++c) {
-                    const mapview::MapSpsPoint& t = view.vR2D[r0 + std::size_t(k + c)];
-                    cloud.push_back(mapview::MapCloudPoint{
-                        src.project_index, l - 1, 1, int((std::int64_t(src.easting) + t.easting) / 2),
-                        int((std::int64_t(src.northing) + t.northing) / 2)});
-                }
+    QElapsedTimer timer;
+    timer.start();
+    std::int64_t sum = 0;
+    sqlite3_stmt* stmt = nullptr;
+    api->prepare16_v2(scene.sps.m_db, sql.utf16(), -1, &stmt, nullptr);
+    for (int l = 1; l <= kLines; ++l) {
+        api->bind_int64(stmt, 1, l);
+        while (api->step(stmt) == db::SQLITE_ROW)
+            for (int c = 0; c < 9; ++c)
+                sum += api->column_int(stmt, c);
+        api->reset(stmt);
+        const std::size_t r0 = std::size_t(l - 1) * kReceivers;
+        const std::size_t s0 = std::size_t(l - 1) * kShots;
+        for (int k = 0; k < kShots; ++k) {
+            const mapview::MapSpsPoint& src = view.vS2D[s0 + std::size_t(k)];
+            for (int c = 0; c < kChannels; ++c) {
+                const mapview::MapSpsPoint& t = view.vR2D[r0 + std::size_t(k + c)];
+                cloud.push_back(mapview::MapCloudPoint{src.project_index, l - 1, 1,
+                                                       int((std::int64_t(src.easting) + t.easting) / 2),
+                                                       int((std::int64_t(src.northing) + t.northing) / 2)});
             }
         }
-        api->finalize(stmt);
-        if (std::int64_t(cloud.size()) != kMidpoints) state.SkipWithError("wrong floor");
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(cloud.data());
     }
+    api->finalize(stmt);
+    const double ms = benchsupport::millisecondsSince(timer);
+    if (std::int64_t(cloud.size()) != kMidpoints) state.SkipWithError("wrong floor");
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(cloud.data());
+    return ms;
+}
+
+// The cloud timed in pairs with its floor.
+void BM_CdpCloud(benchmark::State& state) {
+    Scene scene;
+    benchsupport::measureInPairs(
+        state, [&] { return floorOnce(state, scene); }, [&] { return cloudOnce(state, scene); });
     state.SetItemsProcessed(state.iterations() * kMidpoints);
 }
 
-BENCHMARK(BM_CloudFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CdpCloud)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CdpCloud)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
-// Prints the usual table, then the cloud's rate as a ratio of the floor's rate.
+// Prints the usual table, then the cloud's rate as a ratio of the floor's rate (the median of the pairs').
 void report(const benchsupport::Results& results) {
-    const std::string measured = "BM_CdpCloud/iterations:5";
-    const std::string baseline = "BM_CloudFloor/iterations:5";
-    if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
-    const double ratio = results.rate(measured) / results.rate(baseline);
+    const benchsupport::PairFigures pairs =
+        benchsupport::pairFigures(results, "BM_CdpCloud/iterations:9/manual_time");
+    if (!pairs.has) return;
+    const double seconds = 1000.0;
     benchsupport::printFigure(
-        "cloud", ratio, {">=", 0.50},
-        benchsupport::format("CDP cloud %12.0f midpoints/s, floor %12.0f midpoints/s, ratio %.2f",
-                             results.rate(measured), results.rate(baseline), ratio),
+        "cloud", pairs.floorPerMeasured, {">=", 0.50},
+        benchsupport::format("CDP cloud %12.0f midpoints/s, floor %12.0f midpoints/s (medians of %d pairs), "
+                             "ratio %.2f",
+                             double(kMidpoints) * seconds / pairs.measuredMs,
+                             double(kMidpoints) * seconds / pairs.floorMs, pairs.pairs,
+                             pairs.floorPerMeasured),
         benchsupport::format(", %u cores", benchsupport::cores()));
 }
 
