@@ -96,9 +96,9 @@ function(zelmor_ccache_precompiled target)
   endif()
 endfunction()
 
-# The test build also precompiles the first system header of the header checks (and of the libraries'
-# sources where those are not batched), where that header is one of ZELMOR_PRECOMPILED_FIRST: a file that opens with #include <QString>,
-# directly or through the project headers it opens with, reads the precompiled <QString> instead. The
+# The test build also precompiles the first system header of the header checks, where that header is one
+# of ZELMOR_PRECOMPILED_FIRST: a check whose header opens with #include <QString>, directly or through the
+# project headers it opens with, reads the precompiled <QString> instead. The
 # compile sees the same text in the same order (only comments, blank lines, #pragma once and an include
 # guard come before that include, and the header's own guard skips it the second time), so every header
 # is still compiled alone, before anything else: parsing the Qt headers was most of such a compile.
@@ -186,15 +186,15 @@ function(zelmor_first_system_header path out)
   endwhile()
 endfunction()
 
-# zelmor_precompile_first(target KIND library|check SOURCES ...): each source whose first system header
-# is one of ZELMOR_PRECOMPILED_FIRST reads it precompiled (made once per header and kind by the object
-# library zelmor_first_<kind>_<header>, with the libraries' definitions and options; a check compiles with
-# -O0 as its target does). Nothing without ZELMOR_PRECOMPILED_HEADERS.
+# zelmor_precompile_first(target SOURCES ...): each header check whose first system header is one of
+# ZELMOR_PRECOMPILED_FIRST reads it precompiled (made once per header by the object library
+# zelmor_first_check_<header>, with the libraries' definitions and -O0, as the checks compile). Nothing
+# without ZELMOR_PRECOMPILED_HEADERS.
 function(zelmor_precompile_first target)
   if(NOT ZELMOR_PRECOMPILED_HEADERS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "KIND" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
   foreach(source IN LISTS ARG_SOURCES)
     if(NOT source MATCHES "\\.cpp$")
       continue()
@@ -208,13 +208,9 @@ function(zelmor_precompile_first target)
     if(NOT header)
       continue()
     endif()
-    set(owner zelmor_first_${ARG_KIND}_${header})
+    set(owner zelmor_first_check_${header})
     if(NOT TARGET ${owner})
-      set(options)
-      if(ARG_KIND STREQUAL "check")
-        set(options -O0)
-      endif()
-      zelmor_precompiled_owner(${owner} LINK Qt6::Widgets Qt6Keychain::Qt6Keychain OPTIONS ${options}
+      zelmor_precompiled_owner(${owner} LINK Qt6::Widgets Qt6Keychain::Qt6Keychain OPTIONS -O0
                                HEADERS <${header}>)
       set_property(GLOBAL PROPERTY ${owner}_HXX
                    ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${owner}.dir/cmake_pch.hxx)
@@ -257,7 +253,7 @@ function(zelmor_check_headers name)
     return()
   endif()
   add_library(zelmor_headers_${name} OBJECT ${sources})
-  zelmor_precompile_first(zelmor_headers_${name} KIND check SOURCES ${sources})
+  zelmor_precompile_first(zelmor_headers_${name} SOURCES ${sources})
   target_link_libraries(zelmor_headers_${name} PRIVATE ${ARG_LINK})
   if(ARG_DEFINITIONS_FROM)
     target_compile_definitions(zelmor_headers_${name}
@@ -347,7 +343,6 @@ function(zelmor_add_library name)
     zelmor_check_headers(${name} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DEFINITIONS_FROM zelmor_${name}
                          LINK zelmor::${name})
   else()
-    zelmor_precompile_first(zelmor_${name} KIND library SOURCES ${ARG_SOURCES})
     zelmor_check_headers(${name} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DEFINITIONS_FROM zelmor_${name}
                          SOURCES_ALONE LINK zelmor::${name})
   endif()

@@ -1,6 +1,6 @@
 # Configures a scratch tree with the test build's precompiled first headers (cmake/ZelmorLibrary.cmake)
-# and checks which library files read a precompiled header: only a file whose compile reads nothing but
-# comments, blank lines, #pragma once and include guards before that header (directly or through the
+# and checks which header checks read a precompiled header: only a header whose compile reads nothing
+# but comments, blank lines, #pragma once and include guards before that header (directly or through the
 # project headers it opens with) may, so that every header is still compiled alone.
 #   cmake -DZELMOR_SOURCE=<checkout> -DSCRATCH=<folder> -P FirstHeader.cmake
 
@@ -17,34 +17,32 @@ set(ZELMOR_FOLDER_ORDER low)
 add_subdirectory(src/low)
 ")
 
-# add_case(name text expected): a file of the scratch library, and the header its compile must read
-# precompiled ("" for none; headers have no compile of their own here).
+# add_case(name text expected): a header of the scratch library, and the header its check must read
+# precompiled ("" for none).
 set(sources)
 set(expectations)
 function(add_case name text expected)
   file(WRITE "${dir}/src/low/${name}" "${text}")
   set(sources ${sources} ${name} PARENT_SCOPE)
-  if(name MATCHES "\\.cpp$")
-    set(expectations ${expectations} "${name}=${expected}" PARENT_SCOPE)
-  endif()
+  set(expectations ${expectations} "${name}=${expected}" PARENT_SCOPE)
 endfunction()
-add_case(Guarded.h "// A comment.\n#pragma once\n\n#include <QString>\nint a()\;\n" "")
-add_case(Guarded.cpp "#include \"low/Guarded.h\"\nint a() { return 1\; }\n" QString)
-add_case(Classic.h "#ifndef CLASSIC_H\n#define CLASSIC_H\n#include <QColor>\n#endif\n" "")
-add_case(Classic.cpp "/* A block\n   comment. */\n#include \"Classic.h\"\n" QColor)
-add_case(Nested.cpp "#include \"low/Guarded.h\"\n#include <QDialog>\n" QString)
-add_case(Defines.cpp "#define QT_NO_CAST_FROM_ASCII\n#include <QString>\n" "")
-add_case(Valued.cpp "#ifndef VALUED_H\n#define VALUED_H 1\n#include <QString>\n#endif\n" "")
-add_case(Conditional.cpp "#ifdef SOMETHING\n#include <QString>\n#endif\n" "")
-add_case(Unlisted.cpp "#include <vector>\n#include <QString>\n" "")
+add_case(Guarded.h "// A comment.\n#pragma once\n\n#include <QString>\nint a()\;\n" QString)
+set(classic "/* A block\n   comment. */\n#ifndef CLASSIC_H\n#define CLASSIC_H\n#include <QColor>\n#endif\n")
+add_case(Classic.h "${classic}" QColor)
+add_case(Nested.h "#pragma once\n#include \"low/Guarded.h\"\n#include <QDialog>\n" QString)
+add_case(Defines.h "#define QT_NO_CAST_FROM_ASCII\n#include <QString>\n" "")
+add_case(Valued.h "#ifndef VALUED_H\n#define VALUED_H 1\n#include <QString>\n#endif\n" "")
+add_case(Conditional.h "#ifdef SOMETHING\n#include <QString>\n#endif\n" "")
+add_case(Unlisted.h "#include <vector>\n#include <QString>\n" "")
 add_case(CodeFirst.h "#pragma once\nint c()\;\n#include <QString>\n" "")
-add_case(CodeFirst.cpp "#include \"CodeFirst.h\"\n" "")
-add_case(Missing.cpp "#include \"low/NotThere.h\"\n#include <QString>\n" "")
-add_case(Trailing.cpp "/* A comment */ int t\;\n#include <QString>\n" "")
-file(WRITE "${dir}/src/low/CMakeLists.txt" "zelmor_add_library(low SOURCES ${sources})\n")
+add_case(Missing.h "#include \"low/NotThere.h\"\n#include <QString>\n" "")
+add_case(Trailing.h "/* A comment */ int t\;\n#include <QString>\n" "")
+# The library's one source, so that it builds; the checks are of its headers.
+file(WRITE "${dir}/src/low/Library.cpp" "int library() { return 0\; }\n")
+file(WRITE "${dir}/src/low/CMakeLists.txt" "zelmor_add_library(low SOURCES Library.cpp ${sources})\n")
 
 execute_process(COMMAND "${CMAKE_COMMAND}" -S "${dir}" -B "${dir}/build" -G Ninja
-                        -DZELMOR_PRECOMPILED_HEADERS=ON -DZELMOR_HEADER_CHECK=OFF
+                        -DZELMOR_TEST_UNITY_BATCH=8
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the scratch tree did not configure:\n${output}")
@@ -55,16 +53,17 @@ set(wrong)
 foreach(expectation IN LISTS expectations)
   string(REGEX REPLACE "=.*$" "" name "${expectation}")
   string(REGEX REPLACE "^[^=]*=" "" expected "${expectation}")
-  # The object's build statement and the flags under it, up to the next statement.
-  string(FIND "${ninja}" "zelmor_low.dir/${name}.o:" at)
+  # The check's build statement and the flags under it, up to the next statement.
+  string(REGEX REPLACE "\\.h$" "" base "${name}")
+  string(FIND "${ninja}" "zelmor_headers_low.dir/header_check/low/${base}.cpp.o:" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "no compile of ${name} in the scratch build")
+    message(FATAL_ERROR "no check of ${name} in the scratch build")
   endif()
   string(SUBSTRING "${ninja}" ${at} -1 rest)
   string(FIND "${rest}" "\nbuild " end)
   string(SUBSTRING "${rest}" 0 ${end} statement)
   set(found "")
-  if(statement MATCHES "zelmor_first_library_([A-Za-z]+)\\.dir/cmake_pch\\.hxx")
+  if(statement MATCHES "zelmor_first_check_([A-Za-z]+)\\.dir/cmake_pch\\.hxx")
     set(found "${CMAKE_MATCH_1}")
   endif()
   if(NOT found STREQUAL expected)
