@@ -47,6 +47,10 @@ export CCACHE_NOHASHDIR=1
 # A miss takes the included files from the compiler's own dependency list instead of running the
 # preprocessor a second time (on an empty cache, that run was about 7% of a library compile).
 export CCACHE_DEPEND=1
+# Each file's hash is kept by its inode and times, so a precompiled header or a Qt header read by hundreds
+# of compiles is hashed once (on an empty cache, hashing the header checks' precompiled headers again for
+# each check cost a quarter of their compile).
+export CCACHE_INODECACHE=true
 
 # The test build: every allocation checked, undefined behaviour fatal, leaks reported at exit, warnings
 # are errors. The tests are built once, in this form only. -Og -g1 keeps the compile quick (-Og leaves out
@@ -66,10 +70,10 @@ if [ "$mode" = test ]; then
   flags="-Og -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   flags="$flags -Wno-maybe-uninitialized"
   # The tests' and benchmarks' own files compile without optimisation (still instrumented) after their
-  # precompiled system headers (ZELMOR_PRECOMPILED_HEADERS, on with batches; the header checks read just
-  # the system header they open with precompiled); the tests' and the libraries' files in batches of 8,
-  # so every header is also compiled alone (ZELMOR_HEADER_CHECK, on with batches) as the optimised build
-  # compiles each file; mold links. Each benchmark is linked and runs as a test at a small size
+  # precompiled system headers (ZELMOR_PRECOMPILED_HEADERS, on with batches; the header checks read
+  # precompiled only system headers their own includes name); the tests' files in batches of 8 and the
+  # libraries' in batches of 16, so every header is also compiled alone (ZELMOR_HEADER_CHECK, on with
+  # batches) as the optimised build compiles each file; mold links. Each benchmark is linked and runs as a test at a small size
   # (bench/CMakeLists.txt). The test listing runs while building, so the sanitizer settings hold from
   # here on.
   linker="-fsanitize=address,undefined -fuse-ld=mold"
@@ -77,7 +81,8 @@ if [ "$mode" = test ]; then
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$linker" -DCMAKE_SHARED_LINKER_FLAGS="$linker" \
     -DCMAKE_MODULE_LINKER_FLAGS="$linker" \
-    -DZELMOR_TEST_COMPILE_OPTIONS=-O0 -DZELMOR_TEST_UNITY_BATCH=8 -DZELMOR_BENCH_LINK=ON \
+    -DZELMOR_TEST_COMPILE_OPTIONS=-O0 -DZELMOR_TEST_UNITY_BATCH=8 -DZELMOR_LIBRARY_UNITY_BATCH=16 \
+    -DZELMOR_BENCH_LINK=ON \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
   cmake --build build-test -j "$jobs"
   # The tests run once, under a desktop other than the build's C locale and UTC: a Hungarian UTF-8 locale

@@ -3,7 +3,8 @@
 // line): the map's load of the lines' SPS points and "Check integer receiver points". Each walk starts
 // with no SPS file open, as a command does, and goes through the application's own switches; the names
 // are chosen so that consecutive names lie in different blocks. Printed: name order / id order for both
-// walks (target <= 1.20) and the check in name order with / without the SPS owner check (target <= 1.05).
+// walks (target <= 1.20) and the check in name order with / without the SPS owner check (target <= 1.05,
+// timed in pairs).
 #include "acquisition/AlinesOctal.h"
 #include "app/MissingSpsFiles.h"
 #include "app/zelmorApp.h"
@@ -47,6 +48,7 @@ struct Sizes {
     int receiversPerLine = benchsupport::sized(96, 4);
     int sourcesPerLine = benchsupport::sized(24, 2);
     int iterations = benchsupport::sized(5, 1);
+    int pairs = benchsupport::sized(9, 1); // odd: both ratios' medians come from one pair
     int lines() const { return blocks * linesPerBlock; }
     std::int64_t points() const { return std::int64_t(lines()) * (receiversPerLine + sourcesPerLine); }
 };
@@ -199,14 +201,13 @@ double timedWalk(const std::function<bool(CzelmorApp&, const std::vector<Line>&)
     return ok ? ms : -1.0;
 }
 
-// Each iteration walks in id order and then in name order (and, for the check, in name order once more
-// without the owner check), back to back so that every pair sees the same machine. The iteration's time
-// is the name-order walk's; the counters hold the best time of each series, from which the ratios are
-// printed.
-void measure(benchmark::State& state, const std::function<bool(CzelmorApp&, const std::vector<Line>&)>& walk,
-             bool withoutOwner) {
+// Each iteration walks in id order and then in name order, back to back so that every pair sees the same
+// machine. The iteration's time is the name-order walk's; the counters hold the best time of each series,
+// from which the ratios are printed.
+void measure(benchmark::State& state,
+             const std::function<bool(CzelmorApp&, const std::vector<Line>&)>& walk) {
     constexpr double kNone = std::numeric_limits<double>::max();
-    double bestId = kNone, bestName = kNone, bestNameNoOwner = kNone;
+    double bestId = kNone, bestName = kNone;
     // One untimed walk first: the files come into the page cache as they are after any earlier command.
     timedWalk(walk, g_idOrder, true);
     for (auto _ : state) {
@@ -214,28 +215,40 @@ void measure(benchmark::State& state, const std::function<bool(CzelmorApp&, cons
         const double name = timedWalk(walk, g_nameOrder, true);
         // Every block file opened once (with the owner check's own connection to each), whatever the order.
         state.counters["name_openings"] = double(g_lastWalkOpenings);
-        const double noOwner = withoutOwner ? timedWalk(walk, g_nameOrder, false) : 0.0;
-        if (id < 0 || name < 0 || noOwner < 0) {
+        if (id < 0 || name < 0) {
             state.SkipWithError("walk failed");
             break;
         }
         bestId = std::min(bestId, id);
         bestName = std::min(bestName, name);
-        if (withoutOwner) bestNameNoOwner = std::min(bestNameNoOwner, noOwner);
         state.SetIterationTime(name / 1e3);
     }
     state.counters["id_ms"] = bestId;
     state.counters["name_ms"] = bestName;
-    if (withoutOwner) state.counters["name_no_owner_ms"] = bestNameNoOwner;
     state.SetItemsProcessed(state.iterations() * kSizes.lines());
 }
 
 void BM_MapLoadSpsLines(benchmark::State& state) {
-    measure(state, loadMap, false);
+    measure(state, loadMap);
 }
 
 void BM_CheckIntegerReceivers(benchmark::State& state) {
-    measure(state, checkIntegerReceivers, true);
+    measure(state, checkIntegerReceivers);
+}
+
+// The owner check's cost: the check in name order with it, timed in pairs with the same walk without it
+// (the floor). A failed walk gives a negative time and stops the run.
+void BM_CheckOwnerCheck(benchmark::State& state) {
+    bool failed = false;
+    const auto walk = [&failed](bool ownerCheck) {
+        const double ms = timedWalk(checkIntegerReceivers, g_nameOrder, ownerCheck);
+        failed = failed || ms < 0;
+        return ms;
+    };
+    benchsupport::measureInPairs(
+        state, [&] { return walk(false); }, [&] { return walk(true); });
+    if (failed) state.SkipWithError("walk failed");
+    state.SetItemsProcessed(state.iterations() * kSizes.lines());
 }
 
 BENCHMARK(BM_MapLoadSpsLines)->Unit(benchmark::kMillisecond)->Iterations(kSizes.iterations)->UseManualTime();
@@ -243,6 +256,7 @@ BENCHMARK(BM_CheckIntegerReceivers)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kSizes.iterations)
     ->UseManualTime();
+BENCHMARK(BM_CheckOwnerCheck)->Unit(benchmark::kMillisecond)->Iterations(kSizes.pairs)->UseManualTime();
 
 void report(const benchsupport::Results& results) {
     const auto ratio = [&](const char* name, const char* what, const std::string& run, const char* measured,
@@ -261,8 +275,16 @@ void report(const benchsupport::Results& results) {
     ratio("map_load_name_vs_id", "map's load, name order / id order", map, "name_ms", "id_ms", 1.2);
     ratio("check_name_vs_id", "Check integer receiver points, name order / id order", check, "name_ms",
           "id_ms", 1.2);
-    ratio("check_owner_check", "Check integer receiver points in name order, with / without the owner check",
-          check, "name_ms", "name_no_owner_ms", 1.05);
+    const benchsupport::PairFigures owner = benchsupport::pairFigures(
+        results, "BM_CheckOwnerCheck/iterations:" + std::to_string(kSizes.pairs) + "/manual_time");
+    if (owner.has)
+        benchsupport::printFigure(
+            "check_owner_check", owner.measuredPerFloor, {"<=", 1.05},
+            benchsupport::format(
+                "Check integer receiver points in name order, with / without the owner check: "
+                "%.1f ms vs %.1f ms (medians of %d pairs), ratio %.2f",
+                owner.measuredMs, owner.floorMs, owner.pairs, owner.measuredPerFloor),
+            benchsupport::format(", %u cores", benchsupport::cores()));
 }
 
 } // namespace

@@ -227,3 +227,5 @@ void CEditSPS2D::OnOK() {
 void CEditSPS2D::reject() {
     done(platform::IDCANCEL);
 }
+
+#include "moc_EditSPS2D.cpp"

@@ -778,3 +778,5 @@ void CEditSPS3D::sortColumnChanged(CListCtrlEx& list, int column) {
     (void)list;
     m_sortColumn = column;
 }
+
+#include "moc_EditSPS3D.cpp"

@@ -641,3 +641,5 @@ void CTableSPS2D::OnDisplayAll() {
     list()->selectAll();
     OnDisplaySelected();
 }
+
+#include "moc_TableSPS2D.cpp"

@@ -490,3 +490,5 @@ void CTableSPS3D::OnDisplayEnvelopes() {
     hide();
     view->ReloadDisplayedObjects();
 }
+
+#include "moc_TableSPS3D.cpp"

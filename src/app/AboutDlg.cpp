@@ -124,3 +124,5 @@ bool CAboutDlg::OnInitDialog() {
 void CAboutDlg::reject() {
     done(platform::IDCANCEL);
 }
+
+#include "moc_AboutDlg.cpp"

@@ -96,3 +96,5 @@ bool CommandTable::execute(int id) {
 }
 
 } // namespace app
+
+#include "moc_CommandTable.cpp"

@@ -33,3 +33,5 @@ bool EmptyView::canLoad(ObjectKind) const {
 }
 
 } // namespace app
+
+#include "moc_EmptyView.cpp"

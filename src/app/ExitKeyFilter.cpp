@@ -25,3 +25,5 @@ bool ExitKeyFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace app
+
+#include "moc_ExitKeyFilter.cpp"

@@ -53,3 +53,5 @@ void CGetPassword::accept() {
 void CGetPassword::reject() {
     done(platform::IDCANCEL);
 }
+
+#include "moc_GetPassword.cpp"

@@ -154,3 +154,5 @@ void CMainFrame::OpenRibbonLink(int id) {
     if (target.isEmpty() || !platform::ui().openDocument(target))
         platform::ui().messageBox(QStringLiteral("Link clicked."));
 }
+
+#include "moc_MainFrame.cpp"

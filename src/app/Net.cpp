@@ -53,3 +53,5 @@ void CNet::accept() {
 void CNet::reject() {
     done(platform::IDCANCEL);
 }
+
+#include "moc_Net.cpp"

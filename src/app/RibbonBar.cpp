@@ -380,3 +380,5 @@ void RibbonBar::setColor(int id, platform::ColorRef color) {
 }
 
 } // namespace app
+
+#include "moc_RibbonBar.cpp"

@@ -60,3 +60,5 @@ void RibbonColorButton::chooseOther() {
 }
 
 } // namespace app
+
+#include "moc_RibbonColorButton.cpp"

@@ -80,3 +80,5 @@ void CSelectDatabase::accept() {
 void CSelectDatabase::reject() {
     done(platform::IDCANCEL);
 }
+
+#include "moc_SelectDatabase.cpp"

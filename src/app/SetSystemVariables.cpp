@@ -225,3 +225,5 @@ void CSetSystemVariables::accept() {
 void CSetSystemVariables::reject() {
     done(platform::IDCANCEL);
 }
+
+#include "moc_SetSystemVariables.cpp"

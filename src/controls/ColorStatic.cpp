@@ -44,3 +44,5 @@ void CColorStatic::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (click) emit clicked();
 }
+
+#include "moc_ColorStatic.cpp"

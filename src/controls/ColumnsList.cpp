@@ -71,3 +71,5 @@ void CColumnsList::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_ColumnsList.cpp"

@@ -73,3 +73,5 @@ void CComboItem::finish() {
     // An empty choice passes no text, and the list then leaves the cell alone.
     if (m_list) m_list->EndLabelEdit(m_row, m_column, text.isEmpty() ? nullptr : &text);
 }
+
+#include "moc_ComboItem.cpp"

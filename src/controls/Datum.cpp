@@ -73,3 +73,5 @@ void CDatum::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_Datum.cpp"

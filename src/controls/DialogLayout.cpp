@@ -250,3 +250,5 @@ bool DialogLayout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace controls
+
+#include "moc_DialogLayout.cpp"

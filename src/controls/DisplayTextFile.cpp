@@ -53,3 +53,5 @@ void CDisplayTextFile::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_DisplayTextFile.cpp"

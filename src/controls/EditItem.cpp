@@ -67,3 +67,5 @@ void CEditItem::finish() {
     deleteLater();
     if (m_list) m_list->EndLabelEdit(m_row, m_column, &text);
 }
+
+#include "moc_EditItem.cpp"

@@ -76,3 +76,5 @@ void CFilter::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_Filter.cpp"

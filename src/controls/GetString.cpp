@@ -48,3 +48,5 @@ void CGetString::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_GetString.cpp"

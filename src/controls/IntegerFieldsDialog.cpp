@@ -72,3 +72,5 @@ void IntegerFieldsDialog::showEvent(QShowEvent* event) {
 }
 
 } // namespace controls
+
+#include "moc_IntegerFieldsDialog.cpp"

@@ -29,3 +29,5 @@ void CListBoxEx::mouseReleaseEvent(QMouseEvent* event) {
     }
     QListWidget::mouseReleaseEvent(event);
 }
+
+#include "moc_ListBoxEx.cpp"

@@ -65,3 +65,5 @@ bool ListCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
 }
 
 } // namespace controls
+
+#include "moc_ListCellDelegate.cpp"

@@ -658,3 +658,5 @@ void CListCtrlEx::keyboardSearch(const QString& search) {
     // Typing searches the rows of small own-item lists only; owner-data lists may hold a million.
     if (!IsOwnerData()) QTableView::keyboardSearch(search);
 }
+
+#include "moc_ListCtrlEx.cpp"

@@ -322,3 +322,5 @@ Qt::ItemFlags ListCtrlModel::flags(const QModelIndex& index) const {
 }
 
 } // namespace controls
+
+#include "moc_ListCtrlModel.cpp"

@@ -122,3 +122,5 @@ void ListHeader::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 } // namespace controls
+
+#include "moc_ListHeader.cpp"

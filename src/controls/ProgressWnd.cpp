@@ -331,3 +331,5 @@ void installProgressWindow() {
 }
 
 } // namespace controls
+
+#include "moc_ProgressWnd.cpp"

@@ -257,3 +257,5 @@ void CSelectMore::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_SelectMore.cpp"

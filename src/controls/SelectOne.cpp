@@ -130,3 +130,5 @@ void CSelectOne::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_SelectOne.cpp"

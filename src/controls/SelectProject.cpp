@@ -133,3 +133,5 @@ void CSelectProject::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_SelectProject.cpp"

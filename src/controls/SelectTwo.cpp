@@ -98,3 +98,5 @@ void CSelectTwo::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_SelectTwo.cpp"

@@ -86,3 +86,5 @@ void CSelectTxtFile::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_SelectTxtFile.cpp"

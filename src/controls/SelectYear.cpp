@@ -115,3 +115,5 @@ void CSelectYear::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_SelectYear.cpp"

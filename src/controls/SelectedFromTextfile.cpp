@@ -107,3 +107,5 @@ void CSelectedFromTextfile::resizeEvent(QResizeEvent* event) {
     m_menuBar->setGeometry(0, 0, width(), m_menuBar->sizeHint().height());
     QDialog::resizeEvent(event);
 }
+
+#include "moc_SelectedFromTextfile.cpp"

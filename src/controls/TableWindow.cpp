@@ -952,3 +952,5 @@ bool CTableWindow::RemoveRow(const QString& rowid) {
     }
     return true;
 }
+
+#include "moc_TableWindow.cpp"

@@ -26,3 +26,5 @@ CinlineXline::CinlineXline(QWidget* parent) : IntegerFieldsDialog(parent) {
 
     addButtons(QRect(80, 162, 90, 26), QRect(180, 162, 90, 26));
 }
+
+#include "moc_inlineXline.cpp"

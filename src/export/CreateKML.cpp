@@ -475,3 +475,5 @@ void CCreateKML::reject() {
 }
 
 } // namespace mapexport
+
+#include "moc_CreateKML.cpp"

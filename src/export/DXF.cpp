@@ -137,3 +137,5 @@ void CDXF::showEvent(QShowEvent* event) {
 }
 
 } // namespace mapexport
+
+#include "moc_DXF.cpp"

@@ -103,3 +103,5 @@ void CDXF2DCDP::OnClientDoubleClick() {
 }
 
 } // namespace mapexport
+
+#include "moc_DXF2DCDP.cpp"

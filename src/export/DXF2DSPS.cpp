@@ -111,3 +111,5 @@ void CDXF2DSPS::OnContractorDoubleClick() {
 }
 
 } // namespace mapexport
+
+#include "moc_DXF2DSPS.cpp"

@@ -186,3 +186,5 @@ void CDXF3DCDP::OnXlineDblClk(int row) {
 }
 
 } // namespace mapexport
+
+#include "moc_DXF3DCDP.cpp"

@@ -43,3 +43,5 @@ float CDXF3DSPS::LeadingNumber(const QString& text) {
 }
 
 } // namespace mapexport
+
+#include "moc_DXF3DSPS.cpp"

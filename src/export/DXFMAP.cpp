@@ -295,3 +295,5 @@ void CDXFMAP::OnSelectProjection() {
 }
 
 } // namespace mapexport
+
+#include "moc_DXFMAP.cpp"

@@ -47,3 +47,5 @@ void CDXFPERMITS::cellEdited(CListCtrlEx& list, bool changed, int row, int colum
 }
 
 } // namespace mapexport
+
+#include "moc_DXFPERMITS.cpp"

@@ -96,3 +96,5 @@ void CDXFUPHOLES::OnSetLayerForAll() {
 }
 
 } // namespace mapexport
+
+#include "moc_DXFUPHOLES.cpp"

@@ -121,3 +121,5 @@ void CDXFWELLS::OnSelectNonVspWellShape() {
 }
 
 } // namespace mapexport
+
+#include "moc_DXFWELLS.cpp"

@@ -17,7 +17,7 @@ using namespace DxfLayerNames;
 
 namespace {
 
-void report(DxfExport& e, const QString& text) {
+void dxf3DReport(DxfExport& e, const QString& text) {
     if (e.m_reportFile) *e.m_reportFile << text;
 }
 
@@ -110,7 +110,7 @@ void DxfCdp3DKind::write(DxfExport& e) {
 
 void DxfCdp3DKind::WriteDxf3DProjects(DxfExport& e) {
     const mapview::ViewState& v = e.m_view;
-    report(e, QStringLiteral("\n3D PROCESSING PROJECTS:\n\n"));
+    dxf3DReport(e, QStringLiteral("\n3D PROCESSING PROJECTS:\n\n"));
     // The corners of every project, found in one pass.
     std::vector<std::vector<std::size_t>> cornersOf(v.m_projects3D.size());
     for (std::size_t i = 0; i < v.m_poligonPoints.size(); ++i) {
@@ -122,11 +122,11 @@ void DxfCdp3DKind::WriteDxf3DProjects(DxfExport& e) {
     for (std::size_t i = 0; i < v.m_projects3D.size(); ++i) {
         const mapview::MapProject3D& p = v.m_projects3D[i];
         if (!p.draw) continue;
-        report(e, QStringLiteral("\n3D porject: %1\n").arg(p.project));
-        report(e, QStringLiteral("IL-XL step: %1\n\n").arg(p.ilxl_step));
-        report(e, QStringLiteral("shift IL: %1\n").arg(p.extra_il));
-        report(e, QStringLiteral("shift XL: %1\n\n").arg(p.extra_xl));
-        report(e, QStringLiteral("IL-XL at poligon corners:\n"));
+        dxf3DReport(e, QStringLiteral("\n3D porject: %1\n").arg(p.project));
+        dxf3DReport(e, QStringLiteral("IL-XL step: %1\n\n").arg(p.ilxl_step));
+        dxf3DReport(e, QStringLiteral("shift IL: %1\n").arg(p.extra_il));
+        dxf3DReport(e, QStringLiteral("shift XL: %1\n\n").arg(p.extra_xl));
+        dxf3DReport(e, QStringLiteral("IL-XL at poligon corners:\n"));
         corners.clear();
         for (const std::size_t k : cornersOf[i]) {
             const mapview::MapPoligonPoint& c = v.m_poligonPoints[k];
@@ -157,7 +157,7 @@ int DxfCdp3DKind::WriteDxfPoligonBlock(DxfExport& e, const QString& name,
     }
     if (!any) return 0;
     if (layer < 0 || layer > 7)
-        report(
+        dxf3DReport(
             e,
             QStringLiteral("layer %1 is not a layer from 0 to 7: the poligon goes on layer 0\n").arg(layer));
     const QString& poligonLayer = kPoligon[layerIndex(layer)];
@@ -183,7 +183,7 @@ int DxfCdp3DKind::WriteDxfPoligonBlock(DxfExport& e, const QString& name,
         lastVisible = k;
         const geo::RealSegment& s = clipped[k];
         g.WriteDxfLine(*e.m_blocksFile, poligonLayer, s.x1, s.y1, s.x2, s.y2);
-        report(e, ilxlAt(k, s.x2, s.y2));
+        dxf3DReport(e, ilxlAt(k, s.x2, s.y2));
         sumX += s.x1;
         sumY += s.y1;
         ++count;
@@ -200,7 +200,7 @@ int DxfCdp3DKind::WriteDxfPoligonBlock(DxfExport& e, const QString& name,
     const std::size_t last = n - 2;
     const double lx = visible[last] ? clipped[last].x1 : p[last].x;
     const double ly = visible[last] ? clipped[last].y1 : p[last].y;
-    report(e, ilxlAt(lastVisible, lx, ly));
+    dxf3DReport(e, ilxlAt(lastVisible, lx, ly));
     centreX = sumX / double(count);
     centreY = sumY / double(count);
     if (attributes) g.WriteDxfSeqEnd(*e.m_entitiesFile, poligonLayer);
@@ -223,10 +223,10 @@ void DxfCdp3DKind::WriteDxfDisplayedIlXl(DxfExport& e, bool inlines) {
     for (std::size_t i = 0; i < v.m_projects3D.size(); ++i) {
         const mapview::MapProject3D& p = v.m_projects3D[i];
         if (!p.draw || p.ilxl_step == 0) continue;
-        report(e, QStringLiteral("\n%1 %2\n")
-                      .arg(inlines ? QStringLiteral("Displayed inlines of")
-                                   : QStringLiteral("Displayed xlines of"),
-                           p.project));
+        dxf3DReport(e, QStringLiteral("\n%1 %2\n")
+                           .arg(inlines ? QStringLiteral("Displayed inlines of")
+                                        : QStringLiteral("Displayed xlines of"),
+                                p.project));
         e.m_listCounter = 0;
         const long long shift = inlines ? p.extra_il : p.extra_xl;
         for (const std::size_t j : entriesOf[i]) {
@@ -251,7 +251,7 @@ void DxfCdp3DKind::WriteDxfDisplayedIlXl(DxfExport& e, bool inlines) {
                                      .arg(a.lineNumber);
             WriteDxfIlXlLine(e, name, piece, inlines, a.layer);
         }
-        report(e, QStringLiteral("\n"));
+        dxf3DReport(e, QStringLiteral("\n"));
     }
 }
 
@@ -304,7 +304,7 @@ void DxfCdp3DKind::WriteDxfIlXlLine(DxfExport& e, const QString& name, const Dxf
     char row[200];
     std::snprintf(row, sizeof row, "%3d. %6s from %9.2f to %9.2f\n", e.m_listCounter,
                   name.toLatin1().constData(), from, to);
-    report(e, QString::fromLatin1(row));
+    dxf3DReport(e, QString::fromLatin1(row));
 
     DxfAnnotatedLine labels(e, style);
     if (startLabel) labels.WriteDxfLineStartLabel(name, angle, s.x1, s.y1, m_ilxlEndSize);
@@ -389,7 +389,7 @@ const mapview::MapSpsProject3D* drawnProject(const mapview::ViewState& v, const 
 void DxfSps3DKind::WriteDxf3DSpsReceivers(DxfExport& e) {
     const mapview::ViewState& v = e.m_view;
     DxfGroups& g = e.m_groups;
-    if (!v.m_receivers3D.empty()) report(e, QStringLiteral("\n3D SPS:\n"));
+    if (!v.m_receivers3D.empty()) dxf3DReport(e, QStringLiteral("\n3D SPS:\n"));
     QString lastLabel;
     QString previous;
     bool first = true;
@@ -401,7 +401,8 @@ void DxfSps3DKind::WriteDxf3DSpsReceivers(DxfExport& e) {
         const double y = double(point.northing) / 100.0;
         if (first || project->project != previous) {
             ++e.m_listCounter;
-            report(e, QString::asprintf("%2.d ", e.m_listCounter) + project->project + QLatin1Char('\n'));
+            dxf3DReport(e,
+                        QString::asprintf("%2.d ", e.m_listCounter) + project->project + QLatin1Char('\n'));
         }
         first = false;
         previous = project->project;

@@ -162,3 +162,5 @@ void CDxfLinePage::SetLineLayers(CListCtrlEx& lines, int column, const QString& 
 }
 
 } // namespace mapexport
+
+#include "moc_DxfLinePage.cpp"

@@ -61,3 +61,5 @@ void CGetLayer::showEvent(QShowEvent* event) {
 }
 
 } // namespace mapexport
+
+#include "moc_GetLayer.cpp"

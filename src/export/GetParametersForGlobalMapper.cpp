@@ -274,3 +274,5 @@ void CGetParametersForGlobalMapper::showEvent(QShowEvent* event) {
 }
 
 } // namespace mapexport
+
+#include "moc_GetParametersForGlobalMapper.cpp"

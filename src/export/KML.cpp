@@ -152,3 +152,5 @@ void CKML::reject() {
 }
 
 } // namespace mapexport
+
+#include "moc_KML.cpp"

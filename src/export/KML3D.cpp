@@ -55,3 +55,5 @@ void CKML3D::OnXlineColor() {
 }
 
 } // namespace mapexport
+
+#include "moc_KML3D.cpp"

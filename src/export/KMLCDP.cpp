@@ -29,3 +29,5 @@ void CKMLCDP::OnCdpColor() {
 }
 
 } // namespace mapexport
+
+#include "moc_KMLCDP.cpp"

@@ -34,3 +34,5 @@ void CKMLFILE::OnInitDialog(const mapview::ViewState* view) {
 }
 
 } // namespace mapexport
+
+#include "moc_KMLFILE.cpp"

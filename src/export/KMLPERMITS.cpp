@@ -29,3 +29,5 @@ void CKMLPERMITS::OnPermitColor() {
 }
 
 } // namespace mapexport
+
+#include "moc_KMLPERMITS.cpp"

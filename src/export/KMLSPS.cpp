@@ -47,3 +47,5 @@ void CKMLSPS::OnSourceColor() {
 }
 
 } // namespace mapexport
+
+#include "moc_KMLSPS.cpp"

@@ -49,3 +49,5 @@ CKMLWELLS::CKMLWELLS(QWidget* parent) : QWidget(parent) {
 }
 
 } // namespace mapexport
+
+#include "moc_KMLWELLS.cpp"

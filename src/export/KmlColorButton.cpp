@@ -26,3 +26,5 @@ void KmlColorButton::paintEvent(QPaintEvent*) {
 }
 
 } // namespace mapexport
+
+#include "moc_KmlColorButton.cpp"

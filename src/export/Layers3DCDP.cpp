@@ -69,3 +69,5 @@ void CLayers3DCDP::showEvent(QShowEvent* event) {
 }
 
 } // namespace mapexport
+
+#include "moc_Layers3DCDP.cpp"

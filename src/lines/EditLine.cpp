@@ -815,3 +815,5 @@ void CEditLine::OnUnlinkAcquiredLine() {
     m_alineGroup->setTitle(kNoAcquiredLine);
     showAcquiredLine();
 }
+
+#include "moc_EditLine.cpp"

@@ -37,7 +37,7 @@ constexpr int kEastingColumn = 2;
 constexpr int kNorthingColumn = 3;
 
 // The strip report's well names stand left-aligned in 30 places.
-constexpr int kWellNameWidth = -30;
+constexpr int kLineWellNameWidth = -30;
 
 // A whole number typed by the person, kept within 32 bits.
 int wholeNumber(const QString& text) {
@@ -262,7 +262,7 @@ void CEditLine::OnFindWellsInDistance() {
     app::DisplayRequests& requests = view->requests();
     requests.m_lineIdsToDisplay.clear();
     requests.m_wellIdsToDisplay.clear();
-    report->write(lines::FormatWellStripHeader(kWellNameWidth));
+    report->write(lines::FormatWellStripHeader(kLineWellNameWidth));
 
     const int factor = m_app.m_coordinateFactor != 0 ? m_app.m_coordinateFactor : 1;
     int written = 0;
@@ -272,7 +272,7 @@ void CEditLine::OnFindWellsInDistance() {
         const int cdp = app::CdpAtNearestPoint(m_polyline, record.nearest);
         requests.m_wellIdsToDisplay.push_back(record.wellRowid);
         report->write(lines::FormatWellStripRow(++written, m_wells[i], lines::SignedMetres(record, factor),
-                                                cdp, factor, kWellNameWidth));
+                                                cdp, factor, kLineWellNameWidth));
     }
     if (written == 0) {
         ui().messageBox(QStringLiteral("No wells in the %1 meter distance.").arg(width));

@@ -493,3 +493,5 @@ void CEditRLine::OnOK() {
 void CEditRLine::reject() {
     done(platform::IDCANCEL);
 }
+
+#include "moc_EditRLine.cpp"

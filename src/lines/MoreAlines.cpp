@@ -36,3 +36,5 @@ void CMoreAlines::fill() {
 QString CMoreAlines::noSelectionMessage() const {
     return QStringLiteral("No selected line!");
 }
+
+#include "moc_MoreAlines.cpp"

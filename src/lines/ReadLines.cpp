@@ -268,3 +268,5 @@ void CReadLines::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_ReadLines.cpp"

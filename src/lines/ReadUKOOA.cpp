@@ -409,3 +409,5 @@ void CReadUKOOA::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_ReadUKOOA.cpp"

@@ -12,7 +12,7 @@ namespace lines {
 
 namespace {
 
-QString failed(const QString& sql, const QString& error) {
+QString regionalFailed(const QString& sql, const QString& error) {
     return QStringLiteral("%1\n%2").arg(sql, error);
 }
 
@@ -59,7 +59,7 @@ platform::Result<std::vector<CdpPoint>> loadCdpPoints(CSqliteDB& db, const QStri
         rc = query.step();
     }
     if (rc != db::SQLITE_DONE)
-        return platform::Result<std::vector<CdpPoint>>::failure(failed(sql, query.errorText()));
+        return platform::Result<std::vector<CdpPoint>>::failure(regionalFailed(sql, query.errorText()));
     return points;
 }
 
@@ -118,7 +118,8 @@ db::RowEditOutcome writeRegionalLine(CSqliteDB& db, db::EditedRow& stored, const
 
 platform::Status writeComponentLinks(CSqliteDB& db, const QString& rlineId, const QStringList& componentIds) {
     Transaction transaction(db);
-    if (!transaction.ok()) return platform::Status::failure(failed(QStringLiteral("BEGIN"), db.m_errorText));
+    if (!transaction.ok())
+        return platform::Status::failure(regionalFailed(QStringLiteral("BEGIN"), db.m_errorText));
     const QString deleteSql = QStringLiteral("DELETE FROM rlLink2D WHERE rline_id=?");
     const QString insertSql = QStringLiteral("INSERT INTO rlLink2D ( rline_id, line_id) VALUES (?,?)");
     const QString typeSql = QStringLiteral("UPDATE lines SET processingtype_id = ? WHERE rowid =?");
@@ -126,17 +127,17 @@ platform::Status writeComponentLinks(CSqliteDB& db, const QString& rlineId, cons
     Statement insert(db, insertSql);
     Statement type(db, typeSql);
     for (Statement* s : {&remove, &insert, &type})
-        if (!s->ok()) return platform::Status::failure(failed(s->sql(), s->errorText()));
+        if (!s->ok()) return platform::Status::failure(regionalFailed(s->sql(), s->errorText()));
     if (remove.bindAll({rlineId}).exec() != 0)
-        return platform::Status::failure(failed(deleteSql, remove.errorText()));
+        return platform::Status::failure(regionalFailed(deleteSql, remove.errorText()));
     for (const QString& id : componentIds) {
         if (insert.bindAll({rlineId, id}).exec() != 0)
-            return platform::Status::failure(failed(insertSql, insert.errorText()));
+            return platform::Status::failure(regionalFailed(insertSql, insert.errorText()));
         if (type.bindAll({std::int64_t(PROCESSING_TYPE_COMPONENT), id}).exec() != 0)
-            return platform::Status::failure(failed(typeSql, type.errorText()));
+            return platform::Status::failure(regionalFailed(typeSql, type.errorText()));
     }
     if (transaction.commit() != 0)
-        return platform::Status::failure(failed(QStringLiteral("COMMIT"), db.m_errorText));
+        return platform::Status::failure(regionalFailed(QStringLiteral("COMMIT"), db.m_errorText));
     return {};
 }
 

@@ -68,3 +68,5 @@ bool CSameNamePicker::query(CSqliteDBRecordSet& set, const QString& sql, const Q
     platform::ui().messageBox(QStringLiteral("%1\n%2").arg(sql, error));
     return false;
 }
+
+#include "moc_SameNamePicker.cpp"

@@ -131,3 +131,5 @@ void CSelectAcquiredLines::sortColumnChanged(CListCtrlEx& list, int column) {
     (void)list;
     m_markedColumn = column;
 }
+
+#include "moc_SelectAcquiredLines.cpp"

@@ -36,3 +36,5 @@ void CSelectAline::fill() {
 QString CSelectAline::noSelectionMessage() const {
     return QStringLiteral("You should select one line to display!");
 }
+
+#include "moc_SelectAline.cpp"

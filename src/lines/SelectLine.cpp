@@ -46,3 +46,5 @@ void CSelectLine::fill() {
 QString CSelectLine::noSelectionMessage() const {
     return QStringLiteral("You should select one line to display!");
 }
+
+#include "moc_SelectLine.cpp"

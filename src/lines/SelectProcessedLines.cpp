@@ -214,3 +214,5 @@ void CSelectProcessedLines::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_SelectProcessedLines.cpp"

@@ -216,3 +216,5 @@ void CTableLines::OnFilterByYear() {
     if (ui().runModal(dlg) != platform::IDOK) return;
     ApplyFilter(LinesFilter::byYear(dlg.m_year));
 }
+
+#include "moc_TableLines.cpp"

@@ -17,7 +17,7 @@ namespace lines {
 
 namespace {
 
-QString statementFailure(const Statement& statement) {
+QString ukooaStatementFailure(const Statement& statement) {
     return QStringLiteral("%1\n%2").arg(statement.sql(), statement.errorText());
 }
 
@@ -37,7 +37,7 @@ platform::Status UkooaImport::loadProject() {
     Statement count(m_db, QStringLiteral("SELECT count() FROM lines WHERE project_id=?"));
     if (count.ok()) count.bind(1, m_projectId);
     if (!count.ok() || count.step() != db::SQLITE_ROW)
-        return platform::Status::failure(statementFailure(count));
+        return platform::Status::failure(ukooaStatementFailure(count));
     m_linesInProject = count.columnInt(0);
     return {};
 }
@@ -115,10 +115,10 @@ platform::Status UkooaImport::lookUp() {
     Statement lines(m_db, QStringLiteral("SELECT rowid FROM lines WHERE %1 AND country_id=? AND client_id=? "
                                          "AND line=? ORDER BY rowid")
                               .arg(owner));
-    if (!lines.ok()) return platform::Status::failure(statementFailure(lines));
+    if (!lines.ok()) return platform::Status::failure(ukooaStatementFailure(lines));
     Statement coords(m_db, QStringLiteral("SELECT cdpnumber,easting,northing FROM cdpcoords WHERE line_id=? "
                                           "ORDER BY rowid"));
-    if (!coords.ok()) return platform::Status::failure(statementFailure(coords));
+    if (!coords.ok()) return platform::Status::failure(ukooaStatementFailure(coords));
 
     for (int r = 0; r < rowCount(); ++r) {
         Row& row = m_rows[std::size_t(r)];
@@ -134,7 +134,7 @@ platform::Status UkooaImport::lookUp() {
             if (count++ == 0) first = lines.columnInt64(0);
         }
         lines.reset();
-        if (rc != db::SQLITE_DONE) return platform::Status::failure(statementFailure(lines));
+        if (rc != db::SQLITE_DONE) return platform::Status::failure(ukooaStatementFailure(lines));
         row.target = first;
         m_table.setCell(r, ColLines, count ? QString::number(count) : QString());
         if (count != 1) continue;
@@ -146,7 +146,7 @@ platform::Status UkooaImport::lookUp() {
             stored.push_back(UkooaCdpRecord{row.block, coords.columnInt64(0), coords.columnInt64(1),
                                             coords.columnInt64(2)});
         coords.reset();
-        if (rc != db::SQLITE_DONE) return platform::Status::failure(statementFailure(coords));
+        if (rc != db::SQLITE_DONE) return platform::Status::failure(ukooaStatementFailure(coords));
         m_table.setCell(r, ColDbCdps, QString::number(stored.size()));
     }
     return {};
@@ -298,7 +298,7 @@ WriteResult UkooaImport::write(platform::Progress& progress, const std::vector<i
     Statement insertCoord(m_db, QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) "
                                                "VALUES (?,?,?,?)"));
     for (const Statement* s : {&updateLine, &deleteCoords, &insertLine, &insertCoord}) {
-        if (!s->ok()) return fail(statementFailure(*s));
+        if (!s->ok()) return fail(ukooaStatementFailure(*s));
     }
     // A free-mode line stays without project: the empty text, as the other windows write it.
     const QString projectId = m_projectId.isEmpty() ? QStringLiteral("") : m_projectId;
@@ -320,7 +320,7 @@ WriteResult UkooaImport::write(platform::Progress& progress, const std::vector<i
         if (rowid != 0) {
             updateLine.bindAll(
                 {cell(r, ColDbCdps), projectId, m_countryId, m_projectionId, m_clientId, rowid});
-            if (updateLine.exec() != 0) return fail(statementFailure(updateLine));
+            if (updateLine.exec() != 0) return fail(ukooaStatementFailure(updateLine));
             // The line was looked up when the files were read; another user may have deleted it since.
             // Its coordinates are never written without it: nothing is, and the list shows the file anew.
             if (m_db.Changes() == 0) {
@@ -334,14 +334,14 @@ WriteResult UkooaImport::write(platform::Progress& progress, const std::vector<i
                 return WriteResult{WriteResult::Outcome::Failed, message, 0};
             }
             deleteCoords.bind(1, rowid);
-            if (deleteCoords.exec() != 0) return fail(statementFailure(deleteCoords));
+            if (deleteCoords.exec() != 0) return fail(ukooaStatementFailure(deleteCoords));
         } else {
             const platform::Result<std::int64_t> chosen = newLineRowid(m_db);
             if (!chosen) return fail(chosen.message());
             rowid = *chosen;
             insertLine.bindAll({cell(r, ColLine), cell(r, ColDbCdps), projectId, m_countryId, m_projectionId,
                                 m_clientId, rowid});
-            if (insertLine.exec() != 0) return fail(statementFailure(insertLine));
+            if (insertLine.exec() != 0) return fail(ukooaStatementFailure(insertLine));
         }
         const UkooaLineBlock& block = m_blocks[std::size_t(row.block)];
         const UkooaCdpRecord* first = m_fileRows.data() + m_blockStart[std::size_t(row.block)];
@@ -350,7 +350,7 @@ WriteResult UkooaImport::write(platform::Progress& progress, const std::vector<i
                 .bind(2, first[i].cdp)
                 .bind(3, first[i].easting)
                 .bind(4, first[i].northing);
-            if (insertCoord.exec() != 0) return fail(statementFailure(insertCoord));
+            if (insertCoord.exec() != 0) return fail(ukooaStatementFailure(insertCoord));
         }
         // The stored rows are exactly the block's, in this order, so their statistics are the block's.
         const platform::Status statistics =
@@ -393,7 +393,7 @@ platform::Result<QStringList> UkooaImport::projectLinesWithoutCoordinates() cons
         const QString line = query.columnText(0);
         if (!inFiles.count(line)) missing.append(line);
     }
-    if (rc != db::SQLITE_DONE) return platform::Result<QStringList>::failure(statementFailure(query));
+    if (rc != db::SQLITE_DONE) return platform::Result<QStringList>::failure(ukooaStatementFailure(query));
     return missing;
 }
 

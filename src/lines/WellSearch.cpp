@@ -11,7 +11,7 @@ namespace lines {
 
 namespace {
 
-QString failed(const QString& sql, const QString& error) {
+QString wellSearchFailed(const QString& sql, const QString& error) {
     return QStringLiteral("%1\n%2").arg(sql, error);
 }
 
@@ -33,7 +33,8 @@ platform::Result<std::vector<app::CdpPoint>> LoadLinePolyline(CSqliteDB& db, std
         rc = query.step();
     }
     if (rc != db::SQLITE_DONE)
-        return platform::Result<std::vector<app::CdpPoint>>::failure(failed(sql, query.errorText()));
+        return platform::Result<std::vector<app::CdpPoint>>::failure(
+            wellSearchFailed(sql, query.errorText()));
     return points;
 }
 
@@ -49,7 +50,7 @@ platform::Result<std::vector<WellRow>> LoadWellsOfProjection(CSqliteDB& db, cons
         rc = query.step();
     }
     if (rc != db::SQLITE_DONE)
-        return platform::Result<std::vector<WellRow>>::failure(failed(sql, query.errorText()));
+        return platform::Result<std::vector<WellRow>>::failure(wellSearchFailed(sql, query.errorText()));
     return wells;
 }
 

@@ -440,3 +440,5 @@ void CBrowse::sortColumnChanged(CListCtrlEx&, int column) {
 }
 
 } // namespace maintenance
+
+#include "moc_Browse.cpp"

@@ -19,20 +19,20 @@ namespace maintenance {
 
 namespace {
 
-QString idName(int id) {
+QString contentIdName(int id) {
     return QString::number(id);
 }
 
 QCheckBox* makeBox(const char* text, int id, QWidget* parent) {
     auto* box = new QCheckBox(QString::fromLatin1(text), parent);
-    box->setObjectName(idName(id));
+    box->setObjectName(contentIdName(id));
     return box;
 }
 
 } // namespace
 
 CCheckContent::CCheckContent(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
-    setObjectName(idName(IDD));
+    setObjectName(contentIdName(IDD));
     setWindowTitle(QStringLiteral("Check database content"));
     auto* top = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -49,15 +49,15 @@ CCheckContent::CCheckContent(CzelmorApp& app, QWidget* parent) : QDialog(parent)
     grid->addWidget(m_sameBox, 2, 0);
     grid->addWidget(m_divisibleBox, 3, 0);
     auto* actionLabel = new QLabel(QStringLiteral("update mingf and maxgfp by /100"), this);
-    actionLabel->setObjectName(idName(IDC_ACTION_LABEL));
+    actionLabel->setObjectName(contentIdName(IDC_ACTION_LABEL));
     grid->addWidget(actionLabel, 3, 1);
     grid->addWidget(m_decreasingBox, 4, 0);
     top->addLayout(grid);
     auto* radios = new QHBoxLayout;
     m_noAction = new QRadioButton(QStringLiteral("no action"), this);
-    m_noAction->setObjectName(idName(IDC_NO_ACTION));
+    m_noAction->setObjectName(contentIdName(IDC_NO_ACTION));
     m_performActions = new QRadioButton(QStringLiteral("perform the above actions"), this);
-    m_performActions->setObjectName(idName(IDC_PERFORM_ACTIONS));
+    m_performActions->setObjectName(contentIdName(IDC_PERFORM_ACTIONS));
     radios->addWidget(m_noAction);
     radios->addWidget(m_performActions);
     radios->addStretch(1);
@@ -126,3 +126,5 @@ void CCheckContent::showError(const QString& text) {
 }
 
 } // namespace maintenance
+
+#include "moc_CheckContent.cpp"

@@ -344,3 +344,5 @@ void CCheckDatabase::showError(const QString& text) {
 }
 
 } // namespace maintenance
+
+#include "moc_CheckDatabase.cpp"

@@ -31,3 +31,5 @@ bool CCurrentUsers::OnInitDialog() {
 }
 
 } // namespace maintenance
+
+#include "moc_CurrentUsers.cpp"

@@ -286,3 +286,5 @@ void CDatabaseInfo::sortColumnChanged(CListCtrlEx&, int column) {
 }
 
 } // namespace maintenance
+
+#include "moc_DatabaseInfo.cpp"

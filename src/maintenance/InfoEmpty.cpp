@@ -60,3 +60,5 @@ void CInfoEmpty::reject() {
 }
 
 } // namespace maintenance
+
+#include "moc_InfoEmpty.cpp"

@@ -96,3 +96,5 @@ void CInfoTable::ParseFields() {
 }
 
 } // namespace maintenance
+
+#include "moc_InfoTable.cpp"

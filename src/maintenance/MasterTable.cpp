@@ -127,3 +127,5 @@ void CMasterTable::OnOpenEntry() {
 }
 
 } // namespace maintenance
+
+#include "moc_MasterTable.cpp"

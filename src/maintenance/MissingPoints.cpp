@@ -61,3 +61,5 @@ void CMissingPoints::reject() {
 }
 
 } // namespace maintenance
+
+#include "moc_MissingPoints.cpp"

@@ -140,3 +140,5 @@ void CPragmas::ShowPragmas() {
 }
 
 } // namespace maintenance
+
+#include "moc_Pragmas.cpp"

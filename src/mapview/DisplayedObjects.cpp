@@ -425,3 +425,5 @@ void CDisplayedObjects::RefreshButtons() {
     for (std::size_t k = 0; k < kButtonIds.size(); ++k)
         if (const int* member = Switch(kButtonIds[k])) m_buttons[k]->setChecked(*member != 0);
 }
+
+#include "moc_DisplayedObjects.cpp"

@@ -182,3 +182,5 @@ void CFrame::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_Frame.cpp"

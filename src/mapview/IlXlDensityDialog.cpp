@@ -20,3 +20,5 @@ CSpecifyILXL::CSpecifyILXL(QWidget* parent) : IntegerFieldsDialog(parent) {
 
     addButtons(QRect(50, 112, 90, 26), QRect(150, 112, 90, 26));
 }
+
+#include "moc_IlXlDensityDialog.cpp"

@@ -69,3 +69,5 @@ void CSelectPoligon::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_SelectPoligon.cpp"

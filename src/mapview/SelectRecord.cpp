@@ -79,3 +79,5 @@ void CSelectRecord::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_SelectRecord.cpp"

@@ -368,3 +368,5 @@ int CzelmorView::Switch(app::ViewSwitch which) const {
     const int* member = viewSwitch(const_cast<mapview::ViewState&>(m_state), which);
     return member ? *member : 0;
 }
+
+#include "moc_zelmorView.cpp"

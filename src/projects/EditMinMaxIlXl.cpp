@@ -101,3 +101,5 @@ void CEditMinMaxIlXl::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_EditMinMaxIlXl.cpp"

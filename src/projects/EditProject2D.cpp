@@ -1053,3 +1053,5 @@ int RunEditProject2D(QWidget* parent, CzelmorApp& app, ProjectFields& fields) {
 }
 
 } // namespace projects
+
+#include "moc_EditProject2D.cpp"

@@ -1076,3 +1076,5 @@ int RunEditProject3D(QWidget* parent, CzelmorApp& app, ProjectFields& fields) {
 }
 
 } // namespace projects
+
+#include "moc_EditProject3D.cpp"

@@ -312,3 +312,5 @@ int RunEditProjectOther(QWidget* parent, CzelmorApp& app, ProjectFields& fields)
 }
 
 } // namespace projects
+
+#include "moc_EditProjectOther.cpp"

@@ -487,3 +487,5 @@ int RunEditProjectVSP(QWidget* parent, CzelmorApp& app, ProjectFields& fields) {
 }
 
 } // namespace projects
+
+#include "moc_EditProjectVSP.cpp"

@@ -72,3 +72,5 @@ void CFind3D::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_Find3D.cpp"

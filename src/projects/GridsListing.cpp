@@ -16,14 +16,14 @@ namespace projects {
 
 namespace {
 
-struct ColumnSpec {
+struct GridColumnSpec {
     const char* heading;
     int format;
     int width;
     unsigned flags;
 };
 
-constexpr ColumnSpec kColumns[GC_COUNT] = {
+constexpr GridColumnSpec kGridColumns[GC_COUNT] = {
     {"rowid", LVCFMT_RIGHT, 40, LCX_COL_NUMERIC},      {"project", LVCFMT_LEFT, 100, LCX_COL_TEXT},
     {"projnum", LVCFMT_LEFT, 70, LCX_COL_TEXT},        {"projection", LVCFMT_LEFT, 60, LCX_COL_TEXT},
     {"il_binsize", LVCFMT_RIGHT, 60, LCX_COL_NUMERIC}, {"xl_binsize", LVCFMT_RIGHT, 60, LCX_COL_NUMERIC},
@@ -39,7 +39,7 @@ constexpr ColumnSpec kColumns[GC_COUNT] = {
 
 constexpr double kPi = 3.141592653589793;
 
-bool queryInto(CSqliteDBRecordSet& set, CSqliteDB& db, const QString& sql, QStringList& messages) {
+bool gridQueryInto(CSqliteDBRecordSet& set, CSqliteDB& db, const QString& sql, QStringList& messages) {
     if (set.Query(sql, db) == CSqliteDBRecordSet::SRS_OK) return true;
     messages.append(QStringLiteral("%1\n%2").arg(sql, set.m_errorText));
     return false;
@@ -78,23 +78,23 @@ controls::TableFilter GridsFilter::byCountry(const QString& rowid, const QString
 
 bool GridLookups::load(CSqliteDB& db, QStringList& messages) {
     std::unique_ptr<CSqliteDBRecordSet> set = db::CreateRecordSet();
-    if (queryInto(*set, db,
-                  QStringLiteral("SELECT rowid,project,projectnumber1,projectnumber2 FROM projects"),
-                  messages)) {
+    if (gridQueryInto(*set, db,
+                      QStringLiteral("SELECT rowid,project,projectnumber1,projectnumber2 FROM projects"),
+                      messages)) {
         m_projectsRead = true;
         for (int r = 0; r < set->GetRowCount(); ++r)
             m_projects.insert(
                 referenceKey(set->cell(r, 0).toString()),
                 {set->cell(r, 1).toString(), set->cell(r, 2).toString(), set->cell(r, 3).toString()});
     }
-    if (queryInto(*set, db, QStringLiteral("SELECT rowid,projection FROM projections"), messages)) {
+    if (gridQueryInto(*set, db, QStringLiteral("SELECT rowid,projection FROM projections"), messages)) {
         for (int r = 0; r < set->GetRowCount(); ++r) {
             const QString key = referenceKey(set->cell(r, 0).toString());
             if (!m_projections.contains(key)) m_projections.insert(key, set->cell(r, 1).toString());
         }
     }
     // One pass over the outlines serves every grid: `poligons3d` has no index on its project.
-    if (queryInto(
+    if (gridQueryInto(
             *set, db,
             QStringLiteral("SELECT project_id,count(),min(inline),max(inline),min(xline),max(xline) FROM "
                            "poligons3d GROUP BY project_id"),
@@ -197,7 +197,7 @@ controls::TableSpec gridsTableSpec(CzelmorApp& app) {
     spec.fillText = QStringLiteral("Creating table of %d 3D area..");
     spec.noSelectionText = QStringLiteral("No lines are selected!");
     spec.rowKind = QStringLiteral("Grids");
-    for (const ColumnSpec& column : kColumns)
+    for (const GridColumnSpec& column : kGridColumns)
         spec.columns.push_back(
             {QString::fromLatin1(column.heading), column.format, column.width, column.flags});
     spec.rowidColumn = GC_ROWID;

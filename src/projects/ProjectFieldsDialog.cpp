@@ -433,3 +433,5 @@ int CProjectFieldsDialog::queryInto(CSqliteDBRecordSet& set, const QString& sql,
     }
     return 1;
 }
+
+#include "moc_ProjectFieldsDialog.cpp"

@@ -37,3 +37,5 @@ void CSelectAVSP::addColumns(CListCtrlEx& list) {
     list.AddColumn(VC_VSP, QStringLiteral("VSP"), LVCFMT_LEFT, 160, -1, LCX_COL_TEXT);
     list.AddColumn(VC_YEAR, QStringLiteral("year"), LVCFMT_RIGHT, 45, -1, LCX_COL_NUMERIC);
 }
+
+#include "moc_SelectAVSP.cpp"

@@ -247,3 +247,5 @@ void CSelectLinesToProject::sortColumnChanged(CListCtrlEx& list, int column) {
     (void)list;
     m_sortColumn = column;
 }
+
+#include "moc_SelectLinesToProject.cpp"

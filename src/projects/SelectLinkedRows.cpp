@@ -189,3 +189,5 @@ bool CSelectLinkedRows::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+#include "moc_SelectLinkedRows.cpp"

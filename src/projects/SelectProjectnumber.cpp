@@ -81,3 +81,5 @@ void CSelectProjectnumber::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_SelectProjectnumber.cpp"

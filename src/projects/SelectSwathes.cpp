@@ -35,3 +35,5 @@ void CSelectSwathes::addColumns(CListCtrlEx& list) {
     list.AddColumn(1, QStringLiteral("year"), LVCFMT_RIGHT, 45, -1, LCX_COL_NUMERIC);
     list.AddColumn(3, QString(), LVCFMT_LEFT, 20, -1, LCX_COL_HIDDEN);
 }
+
+#include "moc_SelectSwathes.cpp"

@@ -23,7 +23,7 @@ using projects::GridsFilter;
 
 namespace {
 
-controls::TableSpec tableSpec(CzelmorApp& app) {
+controls::TableSpec gridsTableSpec(CzelmorApp& app) {
     controls::TableSpec spec = projects::gridsTableSpec(app);
     spec.editMenuTitle = QStringLiteral("Edit");
     spec.ctrlEnterCommand = CTableGrids::ID_DISPLAY_SELECTED;
@@ -32,7 +32,7 @@ controls::TableSpec tableSpec(CzelmorApp& app) {
 
 } // namespace
 
-CTableGrids::CTableGrids(CzelmorApp& app, QWidget* parent) : CTableWindow(app, tableSpec(app), parent) {
+CTableGrids::CTableGrids(CzelmorApp& app, QWidget* parent) : CTableWindow(app, gridsTableSpec(app), parent) {
     menuBar()->setObjectName(QString::number(IDR_MENU));
     button(IDC_SHOW_SELECTED)->setText(QStringLiteral("Click for selected rows!"));
     buildMenus();
@@ -179,3 +179,5 @@ int RunGridsWindow(QWidget* parent) {
 }
 
 } // namespace projects
+
+#include "moc_TableGrids.cpp"

@@ -315,3 +315,5 @@ void CTableProjects::contextMenu(CListCtrlEx& list, const QPoint& globalPos) {
     connect(remove, &QAction::triggered, this, [this] { runCommand(ID_EDIT_DELETE); });
     popup->popup(globalPos);
 }
+
+#include "moc_TableProjects.cpp"

@@ -92,3 +92,5 @@ void CCheckProjection::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_CheckProjection.cpp"

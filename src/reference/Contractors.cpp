@@ -45,3 +45,5 @@ CContractors::CContractors(CzelmorApp& app, QWidget* parent)
 QString CContractors::FilledTitle() const {
     return QStringLiteral("Contractors (%1)").arg(listedCount());
 }
+
+#include "moc_Contractors.cpp"

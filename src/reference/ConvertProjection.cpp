@@ -18,3 +18,5 @@ void CConvertProjection::OnInitDialog() {
     m_currentLabel->setText(m_currentProjection);
     reference::FillZoneCombo(*zoneCombo(), m_outputZone, *okButton());
 }
+
+#include "moc_ConvertProjection.cpp"

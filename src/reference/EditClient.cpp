@@ -147,3 +147,5 @@ void CEditClient::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_EditClient.cpp"

@@ -94,3 +94,5 @@ void CEditCode::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_EditCode.cpp"

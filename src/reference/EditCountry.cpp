@@ -87,3 +87,5 @@ void CEditCountry::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_EditCountry.cpp"

@@ -97,3 +97,5 @@ void CEditProcessor::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_EditProcessor.cpp"

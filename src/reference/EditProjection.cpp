@@ -127,3 +127,5 @@ void CEditProjection::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_EditProjection.cpp"

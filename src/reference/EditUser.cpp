@@ -64,3 +64,5 @@ void CEditUser::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_EditUser.cpp"

@@ -95,3 +95,5 @@ void CNameTable::OnDelete() {
     }
     RemoveRowSelectingAbove(row);
 }
+
+#include "moc_NameTable.cpp"

@@ -243,3 +243,5 @@ void CReferenceTable::keyPressEvent(QKeyEvent* event) {
     }
     CTableWindow::keyPressEvent(event);
 }
+
+#include "moc_ReferenceTable.cpp"

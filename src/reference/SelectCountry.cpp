@@ -131,3 +131,5 @@ void CSelectCountry::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_SelectCountry.cpp"

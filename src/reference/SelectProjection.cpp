@@ -16,3 +16,5 @@ void CSelectProjection::OnInitDialog() {
     m_inputLabel->setText(m_inputProjection);
     reference::FillZoneCombo(*zoneCombo(), m_inputZone, *okButton());
 }
+
+#include "moc_SelectProjection.cpp"

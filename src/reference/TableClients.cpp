@@ -130,3 +130,5 @@ void CTableClients::OnDelete() {
     if (!m_app.ExecuteMainSql(QStringLiteral("DELETE FROM clients WHERE rowid=?"), {rowid})) return;
     RemoveRowSelectingAbove(row);
 }
+
+#include "moc_TableClients.cpp"

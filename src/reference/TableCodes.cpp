@@ -84,3 +84,5 @@ void CTableCodes::OnDelete() {
         return;
     RemoveRowSelectingAbove(row);
 }
+
+#include "moc_TableCodes.cpp"

@@ -145,3 +145,5 @@ void CTableCountries::OnDelete() {
     }
     RemoveRowSelectingAbove(row);
 }
+
+#include "moc_TableCountries.cpp"

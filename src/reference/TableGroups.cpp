@@ -32,3 +32,5 @@ CTableGroups::CTableGroups(CzelmorApp& app, QWidget* parent)
 QString CTableGroups::FilledTitle() const {
     return QStringLiteral("%1 groups").arg(listedCount());
 }
+
+#include "moc_TableGroups.cpp"

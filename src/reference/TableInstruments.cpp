@@ -45,3 +45,5 @@ CTableInstruments::CTableInstruments(CzelmorApp& app, QWidget* parent)
 QString CTableInstruments::FilledTitle() const {
     return QStringLiteral("Instruments (%1)").arg(listedCount());
 }
+
+#include "moc_TableInstruments.cpp"

@@ -45,3 +45,5 @@ CTableProcessingTypes::CTableProcessingTypes(CzelmorApp& app, QWidget* parent)
 QString CTableProcessingTypes::FilledTitle() const {
     return QStringLiteral("List of processing types");
 }
+
+#include "moc_TableProcessingTypes.cpp"

@@ -106,3 +106,5 @@ void CTableProcessors::OnDelete() {
     if (!ExecuteWithTwoBoxes(QStringLiteral("DELETE FROM processors WHERE rowid=?"), {rowid})) return;
     RemoveRowSelectingAbove(row);
 }
+
+#include "moc_TableProcessors.cpp"

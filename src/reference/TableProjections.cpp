@@ -169,3 +169,5 @@ void CTableProjections::OnDelete() {
     if (!m_app.ExecuteMainSql(QStringLiteral("DELETE FROM projections WHERE rowid=?"), {rowid})) return;
     RemoveRowSelectingAbove(row);
 }
+
+#include "moc_TableProjections.cpp"

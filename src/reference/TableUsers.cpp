@@ -164,3 +164,5 @@ void CTableUsers::OnDelete() {
     if (!ExecuteWithTwoBoxes(QStringLiteral("DELETE FROM users WHERE rowid=?"), {rowid})) return;
     RemoveRowSelectingAbove(row);
 }
+
+#include "moc_TableUsers.cpp"

@@ -61,3 +61,5 @@ void CZoneDialog::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_ZoneCombo.cpp"

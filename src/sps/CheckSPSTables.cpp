@@ -251,3 +251,5 @@ void CCheckSPSTables::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_CheckSPSTables.cpp"

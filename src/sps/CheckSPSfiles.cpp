@@ -317,3 +317,5 @@ void CCheckSPSfiles::sortColumnChanged(CListCtrlEx& list, int column) {
     (void)list;
     m_sortColumn = column;
 }
+
+#include "moc_CheckSPSfiles.cpp"

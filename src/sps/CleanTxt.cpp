@@ -84,3 +84,5 @@ void CCleanTxt::OnSelectFiles() {
     }
     m_list->ReapplySort();
 }
+
+#include "moc_CleanTxt.cpp"

@@ -70,3 +70,5 @@ void CEditRelation::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_EditRelation.cpp"

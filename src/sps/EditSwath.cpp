@@ -54,3 +54,5 @@ void CEditSwath::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_EditSwath.cpp"

@@ -571,3 +571,5 @@ int RunReadSPS2D(QWidget* parent, app::SpsImport2DFields& fields) {
 }
 
 } // namespace sps
+
+#include "moc_ReadSPS2D.cpp"

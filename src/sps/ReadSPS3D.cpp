@@ -501,3 +501,5 @@ void CReadSPS3D::cellEdited(CListCtrlEx& list, bool changed, int row, int column
     (void)list, (void)row, (void)text;
     if (column == COL_VERSION && changed) CheckSpsFiles();
 }
+
+#include "moc_ReadSPS3D.cpp"

@@ -55,3 +55,5 @@ void CSPSParam1::OnOK() {
     m_versionIndex = m_version->currentIndex();
     done(platform::IDOK);
 }
+
+#include "moc_SPSParam1.cpp"

@@ -68,3 +68,5 @@ void CSPSParam2::OnOK() {
     m_outputZone = m_zone->currentIndex();
     done(platform::IDOK);
 }
+
+#include "moc_SPSParam2.cpp"

@@ -2,3 +2,5 @@
 
 CSelectRelationsColumn::CSelectRelationsColumn(QWidget* parent)
     : CSelectSpsColumn(IDD, sps::relationModColumns(), true, parent) {}
+
+#include "moc_SelectRelationsColumn.cpp"

@@ -103,3 +103,5 @@ void CSelectSpsColumn::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_SelectSpsColumn.cpp"

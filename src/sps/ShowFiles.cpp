@@ -42,3 +42,5 @@ void CShowFiles::OnExit() {
     m_app.m_sharedStrings.clear();
     done(platform::IDOK);
 }
+
+#include "moc_ShowFiles.cpp"

@@ -23,7 +23,7 @@ namespace sps {
 
 namespace {
 
-constexpr SpsGridColumn kPointColumns[] = {
+constexpr SpsGridColumn kGridPointColumns[] = {
     {"line#", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
     {"length", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
     {"first", LVCFMT_LEFT, 40, LCX_COL_TEXT},
@@ -43,7 +43,7 @@ constexpr SpsGridColumn kPointColumns[] = {
     {"hhmmss", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
 };
 
-constexpr SpsGridColumn kRelationColumns[] = {
+constexpr SpsGridColumn kGridRelationColumns[] = {
     {"line#", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
     {"length", LVCFMT_RIGHT, 50, LCX_COL_NUMERIC},
     {"first", LVCFMT_LEFT, 40, LCX_COL_TEXT},
@@ -190,16 +190,16 @@ bool zeroBlankField(int field) {
 } // namespace
 
 std::span<const SpsGridColumn> spsPointGridColumns() {
-    return kPointColumns;
+    return kGridPointColumns;
 }
 
 std::span<const SpsGridColumn> spsRelationGridColumns() {
-    return kRelationColumns;
+    return kGridRelationColumns;
 }
 
 SpsFileRows::SpsFileRows(char letter, int layout)
     : m_point(letter == 'R' || letter == 'S'), m_letter(m_point ? letter : 'X'), m_layout(layout),
-      m_columns(m_point ? int(std::size(kPointColumns)) : int(std::size(kRelationColumns))) {}
+      m_columns(m_point ? int(std::size(kGridPointColumns)) : int(std::size(kGridRelationColumns))) {}
 
 bool SpsFileRows::load(const QString& path, platform::Progress* progress, const QString& title) {
     m_rows.clear();

@@ -5,7 +5,7 @@
 namespace sps {
 
 namespace {
-constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kReaderBlockSize = 64 * 1024;
 }
 
 QString fileOpenMessage(const QString& path, const QString& reason) {
@@ -24,7 +24,7 @@ bool SpsLineReader::open() {
         m_failed = true;
         return false;
     }
-    m_buffer.resize(kBlockSize);
+    m_buffer.resize(kReaderBlockSize);
     return true;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kTickEvery = 1000;
 
-QString textOf(std::string_view bytes) {
+QString loadersTextOf(std::string_view bytes) {
     for (const char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80)
             return platform::decodeText(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
@@ -23,7 +23,7 @@ QString textOf(std::string_view bytes) {
 }
 
 QString trimmedField(std::string_view line, const SpsColumnLayout& row) {
-    return textOf(trimSps(readSpsField(line, row)));
+    return loadersTextOf(trimSps(readSpsField(line, row)));
 }
 
 // Reads the scaled values of one record, keeping the first refusal.
@@ -36,11 +36,11 @@ public:
         const std::string_view field = cutSpsField(m_line, row.first, row.width);
         const platform::Result<std::int32_t> value = ReadSpsScaledValue(field, factor);
         if (value.ok()) return *value;
-        refuse(
-            CSpsCheck::inFile(m_path, QStringLiteral("Too large a number in line %1. of %2 file: %3=%4 does "
-                                                     "not fit")
-                                          .arg(QString::number(m_lineNumber), QString(QLatin1Char(m_letter)),
-                                               QString::fromLatin1(row.name), textOf(trimSps(field)))));
+        refuse(CSpsCheck::inFile(m_path,
+                                 QStringLiteral("Too large a number in line %1. of %2 file: %3=%4 does "
+                                                "not fit")
+                                     .arg(QString::number(m_lineNumber), QString(QLatin1Char(m_letter)),
+                                          QString::fromLatin1(row.name), loadersTextOf(trimSps(field)))));
         return 0;
     }
     // A line name: 100 for 2D lines; the value times 100 for 3D, which must be a number also where the
@@ -49,9 +49,9 @@ public:
         if (dimension == 2) return 100;
         const std::string_view field = trimSps(cutSpsField(m_line, row.first, row.width));
         if (field.empty() || !IsSpsNumberField(field, SPS_NUMBER_REAL)) {
-            refuse(
-                CSpsCheck::inFile(m_path, spsNotANumberFault(m_lineNumber, m_letter,
-                                                             QString::fromLatin1(row.name), textOf(field))));
+            refuse(CSpsCheck::inFile(m_path,
+                                     spsNotANumberFault(m_lineNumber, m_letter, QString::fromLatin1(row.name),
+                                                        loadersTextOf(field))));
             return 0;
         }
         return scaled(row, 100);
@@ -310,14 +310,14 @@ SpsLoadResult LoadSpsRelationFile(const QString& path, const SpsLoadContext& con
         insert.bind(1, context.aprojectId)
             .bind(2, context.id)
             .bind(3, trimmedField(line, t[1]))
-            .bind(4, convert ? OctalTextToDecimal(record) : textOf(record))
+            .bind(4, convert ? OctalTextToDecimal(record) : loadersTextOf(record))
             .bind(5, trimmedField(line, t[3]))
             .bind(6, trimmedField(line, t[4]))
             .bind(7, sourceLine)
             .bind(8, sourcePoint)
             .bind(9, trimmedField(line, t[7]))
-            .bind(10, textOf(fromChannel))
-            .bind(11, textOf(toChannel))
+            .bind(10, loadersTextOf(fromChannel))
+            .bind(11, loadersTextOf(toChannel))
             .bind(12, trimmedField(line, t[10]))
             .bind(13, QString::number(receiverLine))
             .bind(14, QString::number(fromReceiver))

@@ -299,3 +299,5 @@ void CSpsRecordWindow::OnSearchChange(const QString& text) {
         return;
     }
 }
+
+#include "moc_SpsRecordWindow.cpp"

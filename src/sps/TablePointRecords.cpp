@@ -169,3 +169,5 @@ void CTablePointRecords::editRecord() {
                            return factor == 0 ? m_app.m_coordinateFactor : factor;
                        });
 }
+
+#include "moc_TablePointRecords.cpp"

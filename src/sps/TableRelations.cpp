@@ -91,3 +91,5 @@ void CTableRelations::editRecord() {
     writeChangedFields(row, QStringLiteral("relations"), rowid, before, dlg.m_fields, sps::relationColumns(),
                        [](int field, const QString&) { return scaledField(field) ? 100 : 1; });
 }
+
+#include "moc_TableRelations.cpp"

@@ -279,3 +279,5 @@ void CTableSPSFiles::contextMenu(CListCtrlEx& list, const QPoint& globalPos) {
     (void)list;
     showContextMenu(globalPos);
 }
+
+#include "moc_TableSPSFiles.cpp"

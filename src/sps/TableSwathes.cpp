@@ -486,3 +486,5 @@ int RunSwathesWindow(QWidget* parent) {
 }
 
 } // namespace sps
+
+#include "moc_TableSwathes.cpp"

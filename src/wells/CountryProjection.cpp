@@ -162,3 +162,5 @@ bool FillCountryProjections(CzelmorApp& app, QComboBox& combo, const QString& co
 }
 
 } // namespace wells
+
+#include "moc_CountryProjection.cpp"

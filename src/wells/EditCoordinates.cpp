@@ -74,3 +74,5 @@ void CEditCoordinates::OnOK() {
 void CEditCoordinates::reject() {
     done(platform::IDCANCEL);
 }
+
+#include "moc_EditCoordinates.cpp"

@@ -115,3 +115,5 @@ void CEditPermit::OnOK() {
 void CEditPermit::reject() {
     done(platform::IDCANCEL);
 }
+
+#include "moc_EditPermit.cpp"

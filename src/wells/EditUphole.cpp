@@ -217,3 +217,5 @@ void CEditUphole::OnExportLayers() {
 void CEditUphole::reject() {
     done(platform::IDCANCEL);
 }
+
+#include "moc_EditUphole.cpp"

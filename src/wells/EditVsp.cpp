@@ -557,3 +557,5 @@ void CEditVsp::OnNearest3DInline() {
     m_inlineListed = 1;
     OnOK();
 }
+
+#include "moc_EditVsp.cpp"

@@ -225,3 +225,5 @@ void CEditWell::OnNearest3DInline() {
     m_inlineListed = 1;
     OnOK();
 }
+
+#include "moc_EditWell.cpp"

@@ -368,3 +368,5 @@ void CReadPermit::OnInsert() {
 void CReadPermit::reject() {
     done(platform::IDCANCEL);
 }
+
+#include "moc_ReadPermit.cpp"

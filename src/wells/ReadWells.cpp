@@ -217,3 +217,5 @@ void CReadWells::OnOK() {
 void CReadWells::reject() {
     done(platform::IDCANCEL);
 }
+
+#include "moc_ReadWells.cpp"

@@ -224,3 +224,5 @@ void CTablePermits::OnDisplayAll() {
     OnSelectAll();
     OnDisplaySelected();
 }
+
+#include "moc_TablePermits.cpp"

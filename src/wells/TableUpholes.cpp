@@ -387,3 +387,5 @@ void CTableUpholes::contextMenu(CListCtrlEx&, const QPoint& globalPos) {
     m_contextMenu = wells::ShowEditContextMenu(*this, m_app, m_contextMenu, globalPos, IDR_CONTEXT_MENU,
                                                ID_EDIT_UPDATE, ID_EDIT_DELETE);
 }
+
+#include "moc_TableUpholes.cpp"

@@ -66,3 +66,5 @@ void CWellShape::showEvent(QShowEvent* event) {
     if (!m_initialised) OnInitDialog();
     QDialog::showEvent(event);
 }
+
+#include "moc_WellShape.cpp"

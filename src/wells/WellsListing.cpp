@@ -110,7 +110,7 @@ private:
     CzelmorApp& m_app;
 };
 
-constexpr ColumnSpec kColumns[WC_COUNT] = {
+constexpr ColumnSpec kWellColumns[WC_COUNT] = {
     {"rowid", LVCFMT_RIGHT, 40, LCX_COL_NUMERIC},
     {"well", LVCFMT_LEFT, 100, LCX_COL_TEXT},
     {"country", LVCFMT_LEFT, 100, LCX_COL_TEXT},
@@ -132,7 +132,7 @@ controls::TableSpec wellsTableSpec(CzelmorApp& app) {
     spec.fillText = QStringLiteral("Creating table of wells...");
     spec.noSelectionText = QStringLiteral("No lines are selected!");
     spec.rowKind = QStringLiteral("Wells");
-    AddColumns(spec, kColumns);
+    AddColumns(spec, kWellColumns);
     spec.rowidColumn = WC_ROWID;
     spec.nameColumn = WC_WELL;
     spec.sortColumn = WC_ROWID;

@@ -1,7 +1,9 @@
-# Configures a scratch tree with the test build's precompiled first headers (cmake/ZelmorLibrary.cmake)
-# and checks which header checks read a precompiled header: only a header whose compile reads nothing
-# but comments, blank lines, #pragma once and include guards before that header (directly or through the
-# project headers it opens with) may, so that every header is still compiled alone.
+# Configures a scratch tree with the test build's precompiled headers for the header checks
+# (cmake/ZelmorLibrary.cmake) and checks which header checks read which: a tier only where every header
+# of it is named by the checked header's own includes, through project headers that have their includes
+# first; else only a header whose compile reads nothing but comments, blank lines, #pragma once and
+# include guards before that header (directly or through the project headers it opens with); so that
+# every header is still compiled alone.
 #   cmake -DZELMOR_SOURCE=<checkout> -DSCRATCH=<folder> -P FirstHeader.cmake
 
 set(dir "${SCRATCH}")
@@ -29,7 +31,7 @@ endfunction()
 add_case(Guarded.h "// A comment.\n#pragma once\n\n#include <QString>\nint a()\;\n" QString)
 set(classic "/* A block\n   comment. */\n#ifndef CLASSIC_H\n#define CLASSIC_H\n#include <QColor>\n#endif\n")
 add_case(Classic.h "${classic}" QColor)
-add_case(Nested.h "#pragma once\n#include \"low/Guarded.h\"\n#include <QDialog>\n" QString)
+add_case(Nested.h "#pragma once\n#include \"low/Guarded.h\"\n#include <QDialog>\n" tier:dialog)
 add_case(Defines.h "#define QT_NO_CAST_FROM_ASCII\n#include <QString>\n" "")
 add_case(Valued.h "#ifndef VALUED_H\n#define VALUED_H 1\n#include <QString>\n#endif\n" "")
 add_case(Conditional.h "#ifdef SOMETHING\n#include <QString>\n#endif\n" "")
@@ -37,6 +39,23 @@ add_case(Unlisted.h "#include <vector>\n#include <QString>\n" "")
 add_case(CodeFirst.h "#pragma once\nint c()\;\n#include <QString>\n" "")
 add_case(Missing.h "#include \"low/NotThere.h\"\n#include <QString>\n" "")
 add_case(Trailing.h "/* A comment */ int t\;\n#include <QString>\n" "")
+# Tiers: a header whose own includes name every header of a tier, directly or through plain project
+# headers, reads that tier, whatever the order; otherwise the first-header rule above.
+add_case(Lists.h "#pragma once\n#include <vector>\n#include <QStringList>\n#include <QString>\n" tier:core_lists)
+add_case(Through.h "#pragma once\n#include \"low/Lists.h\"\n#include <QDialog>\n" tier:dialog)
+add_case(Commented.h "// Lists.\n#pragma once\n/* lists\n   and strings */\n#include <QStringList> // names\n#include <vector>\n#include <QString>\nint n()\;\n" tier:core_lists)
+add_case(CodeBetween.h "#pragma once\n#include <QStringList>\nint x()\;\n#include <vector>\n#include <QString>\n" "")
+add_case(MacroBetween.h "#pragma once\n#include <QString>\n#define QT_NO_CAST_FROM_ASCII\n#include <QStringList>\n#include <vector>\n" QString)
+add_case(LateConditional.h "#pragma once\n#include <QString>\n#ifdef SOMETHING\n#include <QStringList>\n#include <vector>\n#endif\n" QString)
+add_case(TrailingConditional.h "#pragma once\n#include <QStringList>\n#include <vector>\n#include <QString>\n#ifdef SOMETHING\n#include <QDialog>\n#endif\nint t()\;\n" tier:core_lists)
+add_case(ThroughDefines.h "#pragma once\n#include \"low/Defines.h\"\n#include <QStringList>\n#include <vector>\n" "")
+add_case(ThroughMissing.h "#pragma once\n#include <QString>\n#include \"low/Missing.h\"\n#include <QStringList>\n#include <vector>\n" QString)
+# A quoted include found both under src/ and under tests/ could be either: no tier.
+set(lists "#include <QStringList>\n#include <vector>\n#include <QString>\n")
+file(MAKE_DIRECTORY "${dir}/tests/low")
+file(WRITE "${dir}/tests/low/Twice.h" "${lists}")
+add_case(Twice.h "${lists}" tier:core_lists)
+add_case(Ambiguous.h "#pragma once\n#include \"low/Twice.h\"\n" "")
 # The library's one source, so that it builds; the checks are of its headers.
 file(WRITE "${dir}/src/low/Library.cpp" "int library() { return 0\; }\n")
 file(WRITE "${dir}/src/low/CMakeLists.txt" "zelmor_add_library(low SOURCES Library.cpp ${sources})\n")
@@ -65,6 +84,8 @@ foreach(expectation IN LISTS expectations)
   set(found "")
   if(statement MATCHES "zelmor_first_check_([A-Za-z]+)\\.dir/cmake_pch\\.hxx")
     set(found "${CMAKE_MATCH_1}")
+  elseif(statement MATCHES "zelmor_check_tier_([A-Za-z_]+)\\.dir/cmake_pch\\.hxx")
+    set(found "tier:${CMAKE_MATCH_1}")
   endif()
   if(NOT found STREQUAL expected)
     list(APPEND wrong "${name}: read precompiled '${found}', expected '${expected}'")
@@ -75,4 +96,4 @@ if(wrong)
   list(JOIN wrong "\n" wrong)
   message(FATAL_ERROR "${wrong}")
 endif()
-message(STATUS "precompiled first headers: only files that open with the header read it")
+message(STATUS "precompiled headers of the header checks: each reads only what its own includes name")
