@@ -109,8 +109,8 @@ set(ZELMOR_PRECOMPILED_FIRST QString QColor QDialog QObject QByteArray)
 
 # zelmor_first_system_header(path out): the system header that a compile of path reads first, following
 # the project headers it opens with; empty where anything but comments, blank lines, #pragma once or an
-# include guard comes before that include, where an include is not found, or where the header is not one
-# of ZELMOR_PRECOMPILED_FIRST.
+# include guard comes before that include, where a quoted include is not found in one place
+# (zelmor_resolve_include), or where the header is not one of ZELMOR_PRECOMPILED_FIRST.
 function(zelmor_first_system_header path out)
   set(${out} "" PARENT_SCOPE)
   set(seen)
@@ -166,16 +166,7 @@ function(zelmor_first_system_header path out)
       else()
         return()
       endif()
-      get_filename_component(here "${path}" DIRECTORY)
-      foreach(folder IN ITEMS "${here}" "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
-        if(IS_ABSOLUTE "${name}" AND EXISTS "${name}")
-          set(next "${name}")
-          break()
-        elseif(EXISTS "${folder}/${name}" AND NOT IS_DIRECTORY "${folder}/${name}")
-          set(next "${folder}/${name}")
-          break()
-        endif()
-      endforeach()
+      zelmor_resolve_include("${name}" "${path}" next)
       break()
     endforeach()
     if(next)
