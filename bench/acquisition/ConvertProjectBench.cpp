@@ -1,6 +1,6 @@
 // Converting every receiver and source of a 3D acquisition project (1,000,000 points) from L2 to L2E in
 // an on-disk 3D SPS file, with the project's projection set in the main database in the same unit,
-// measured against a raw prepared UPDATE by rowid in one transaction that writes
+// measured in pairs against a raw prepared UPDATE by rowid in one transaction that writes
 // the same new values, computed beforehand, in the same run.
 #include "acquisition/AlineWrite.h"
 #include "db/Schema.h"
@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -100,55 +101,58 @@ void buildDatabase(const QString& dir) {
     }
 }
 
-void BM_RawUpdateByRowid(benchmark::State& state) {
-    for (auto _ : state) {
-        Transaction transaction(*g_sps);
-        for (const auto& [table, values] : g_converted) {
-            Statement update(*g_sps, QStringLiteral("UPDATE %1 SET easting=?, northing=? WHERE rowid=?")
-                                         .arg(QString::fromStdString(table)));
-            for (const NewValues& v : values) {
-                update.bindAll({v.easting, v.northing, v.rowid});
-                update.exec();
-            }
-        }
-        if (transaction.commit() != 0) {
-            state.SkipWithError("commit failed");
-            break;
+// The raw update: the new values, computed beforehand, by a prepared UPDATE by rowid in one transaction.
+double rawUpdateOnce(benchmark::State& state) {
+    QElapsedTimer timer;
+    timer.start();
+    Transaction transaction(*g_sps);
+    for (const auto& [table, values] : g_converted) {
+        Statement update(*g_sps, QStringLiteral("UPDATE %1 SET easting=?, northing=? WHERE rowid=?")
+                                     .arg(QString::fromStdString(table)));
+        for (const NewValues& v : values) {
+            update.bindAll({v.easting, v.northing, v.rowid});
+            update.exec();
         }
     }
-    state.SetItemsProcessed(state.iterations() * kPoints);
+    if (transaction.commit() != 0) state.SkipWithError("commit failed");
+    return benchsupport::millisecondsSince(timer);
 }
 
-void BM_ConvertProject(benchmark::State& state) {
+// The conversion as the command runs it, on the points as the last run left them.
+double convertOnce(benchmark::State& state) {
     CConvert convert;
     convert.SelectZones(geo::LZ_L2, geo::LZ_L2E);
     platform::NullProgress progress;
-    for (auto _ : state) {
-        const auto converted =
-            acquisition::ConvertStoredPoints(*g_main, g_spsFile, acquisition::PointOwner::Project, kProject,
-                                             convert, kFactor, QStringLiteral("2"), progress);
-        if (!converted || converted->converted != kPoints) {
-            state.SkipWithError("conversion failed");
-            break;
-        }
-    }
+    QElapsedTimer timer;
+    timer.start();
+    const auto converted =
+        acquisition::ConvertStoredPoints(*g_main, g_spsFile, acquisition::PointOwner::Project, kProject,
+                                         convert, kFactor, QStringLiteral("2"), progress);
+    const double ms = benchsupport::millisecondsSince(timer);
+    if (!converted || converted->converted != kPoints) state.SkipWithError("conversion failed");
+    return ms;
+}
+
+// The conversion timed in pairs with the raw update.
+void BM_ConvertProject(benchmark::State& state) {
+    benchsupport::measureInPairs(
+        state, [&state] { return rawUpdateOnce(state); }, [&state] { return convertOnce(state); });
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
-BENCHMARK(BM_RawUpdateByRowid)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ConvertProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConvertProject)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
-// Prints the usual table, then the conversion's speed as a share of the raw update's.
+// Prints the usual table, then the conversion's speed as a share of the raw update's: the median of the
+// pairs' ratios.
 void report(const benchsupport::Results& results) {
-    const std::string convert = "BM_ConvertProject/iterations:3";
-    const std::string raw = "BM_RawUpdateByRowid/iterations:3";
-    if (!results.hasTime(convert) || !results.hasTime(raw) || results.time(convert) <= 0) return;
-    const double ratio = results.time(raw) / results.time(convert);
+    const benchsupport::PairFigures pairs =
+        benchsupport::pairFigures(results, "BM_ConvertProject/iterations:7/manual_time");
+    if (!pairs.has) return;
     benchsupport::printFigure(
-        "convert", ratio, {">=", 0.60},
-        benchsupport::format("L2 to L2E of %lld points %.1f ms vs raw update by rowid %.1f "
-                             "ms: speed ratio %.2f",
-                             kPoints, results.time(convert), results.time(raw), ratio));
+        "convert", pairs.floorPerMeasured, {">=", 0.60},
+        benchsupport::format("L2 to L2E of %lld points %.1f ms vs raw update by rowid %.1f ms (medians "
+                             "of %d pairs): speed ratio %.2f",
+                             kPoints, pairs.measuredMs, pairs.floorMs, pairs.pairs, pairs.floorPerMeasured));
 }
 
 } // namespace

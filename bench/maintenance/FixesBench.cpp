@@ -1,8 +1,8 @@
 // "Empty zero values" and "Convert coordinates to real" on one 2D block file of 1,000,000 receivers and
 // 1,000,000 sources, each run through the tool (its UPDATEs inside the file's open transaction, counted for
-// the question, then the commit) against the same set-based UPDATE run raw on a copy of the same file in the
-// same run. Then the row-by-row UPDATE (one bound statement per row) on 100,000 rows against the set-based
-// one on those rows.
+// the question, then the commit) timed in pairs with the same set-based UPDATE run raw, each on a fresh copy
+// of the same file. Then the row-by-row UPDATE (one bound statement per row) on 100,000 rows against the
+// set-based one on those rows.
 #include "app/zelmorApp.h"
 #include "db/Schema.h"
 #include "db/SqliteApi.h"
@@ -20,11 +20,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 const int kRows = benchsupport::sized<int>(1'000'000, 10000);
 const int kRowByRow = benchsupport::sized<int>(100'000, 1000);
+const int kPairs = benchsupport::sized<int>(5, 1);
 
 class QuietHost : public maintenance::CheckHost {
 public:
@@ -196,22 +198,29 @@ int main(int argc, char** argv) {
     };
     std::printf("\n%u hardware threads (nproc)\n", benchsupport::cores());
     for (const Fix& fix : fixes) {
-        double best = 1e30;
-        double bestCommit = 1e30;
-        double bestRaw = 1e30;
-        for (int run = 0; run < 3; ++run) {
-            restore(pristine, file);
-            double commit = 0;
-            best = std::min(best, toolRun(app, fix.prepare, commit));
-            bestCommit = std::min(bestCommit, commit);
-            restore(pristine, file);
-            bestRaw = std::min(bestRaw, rawUpdate(file, fix.raw));
-        }
+        // Each half of a pair on a fresh copy of the same file, the copy untimed.
+        benchsupport::PairTimes pairs;
+        std::vector<double> commits;
+        for (int pair = 0; pair < kPairs; ++pair)
+            pairs.run(
+                [&] {
+                    restore(pristine, file);
+                    return rawUpdate(file, fix.raw);
+                },
+                [&] {
+                    restore(pristine, file);
+                    double commit = 0;
+                    const double ms = toolRun(app, fix.prepare, commit);
+                    commits.push_back(commit);
+                    return ms;
+                });
+        const benchsupport::PairFigures figures = pairs.figures();
         benchsupport::printFigure(
-            fix.figure, bestRaw / best, {">=", 0.80},
-            benchsupport::format("%s: tool %.0f ms (its commit after the answer %.0f ms) vs "
-                                 "the raw set-based UPDATE %.0f ms: ratio %.2f",
-                                 fix.name, best, bestCommit, bestRaw, bestRaw / best));
+            fix.figure, figures.floorPerMeasured, {">=", 0.80},
+            benchsupport::format("%s: tool %.0f ms (its commit after the answer %.0f ms) vs the raw "
+                                 "set-based UPDATE %.0f ms (medians of %d pairs): ratio %.2f",
+                                 fix.name, figures.measuredMs, benchsupport::median(commits), figures.floorMs,
+                                 figures.pairs, figures.floorPerMeasured));
     }
     restore(small, smallCopy);
     const double rows = rowByRow(smallCopy);

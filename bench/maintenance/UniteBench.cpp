@@ -1,7 +1,7 @@
-// Uniting 1,000,000 SPS rows from 20 2D block files (receivers, sources, relations, headers) against a raw
-// ATTACH and INSERT ... SELECT per table through the C API on the same files, without counts or progress;
-// then separating the result back into 20 blocks against raw per-block INSERT ... SELECT. Also the
-// row-by-row text INSERT of every cell on a 100,000-row subset, for comparison.
+// Uniting 1,000,000 SPS rows from 20 2D block files (receivers, sources, relations, headers), timed in pairs
+// with a raw ATTACH and INSERT ... SELECT per table through the C API on the same files, without counts or
+// progress; then separating the result back into 20 blocks against raw per-block INSERT ... SELECT. Also
+// the row-by-row text INSERT of every cell on a 100,000-row subset, for comparison.
 #include "app/zelmorApp.h"
 #include "db/Schema.h"
 #include "db/SpsBlockWalker.h"
@@ -28,6 +28,7 @@ const int kBlocks = benchsupport::sized<int>(20, 3);
 const int kLinesPerBlock = benchsupport::sized<int>(1000, 10);
 // Per line: 20 receivers, 10 sources, 19 relations, 1 header = 50 rows; 1,000,000 rows in all.
 const int kSubset = benchsupport::sized<int>(100'000, 1000);
+const int kPairs = benchsupport::sized<int>(7, 1);
 
 int g_errors = 0;
 
@@ -141,10 +142,10 @@ int main(int argc, char** argv) {
             rows += count(db, table);
     }
 
-    // ----- unite: raw ceiling first, on the same files
-    double rawUniteMs = 0;
-    {
+    // ----- unite, timed in pairs with the raw ceiling on the same files; each writes its file afresh
+    const auto rawUnite = [&] {
         const QString target = raw.filePath(QStringLiteral("sps2D.db"));
+        QFile::remove(target);
         QElapsedTimer timer;
         timer.start();
         if (!QFile::copy(files.front().path, target)) fail("cannot copy", target);
@@ -162,15 +163,14 @@ int main(int argc, char** argv) {
             run(db, QStringLiteral("COMMIT"));
             run(db, QStringLiteral("DETACH DATABASE src"));
         }
-        rawUniteMs = double(timer.nsecsElapsed()) / 1e6;
-    }
-    double uniteMs = 0;
-    {
+        return benchsupport::millisecondsSince(timer);
+    };
+    const auto unite = [&] {
         QuietHost host;
         QElapsedTimer timer;
         timer.start();
         const maintenance::SpsMoveOutcome outcome = maintenance::UniteSps(app, host, db::SpsKind::TwoD).Run();
-        uniteMs = double(timer.nsecsElapsed()) / 1e6;
+        const double ms = benchsupport::millisecondsSince(timer);
         if (outcome.end != maintenance::CheckEnd::Completed) fail("unite", outcome.message);
         CSqliteDB db;
         db.Open(work.filePath(QStringLiteral("sps2D.db")), QString());
@@ -178,12 +178,18 @@ int main(int argc, char** argv) {
         for (const char* table : kTables)
             united += count(db, table);
         if (united != rows) fail("wrong united row count", QString::number(united));
-    }
+        return ms;
+    };
+    benchsupport::PairTimes unitePairs;
+    for (int pair = 0; pair < kPairs; ++pair)
+        unitePairs.run(rawUnite, unite);
+    const benchsupport::PairFigures united = unitePairs.figures();
+    const double uniteMs = united.measuredMs;
     benchsupport::printFigure(
-        "unite", rawUniteMs / uniteMs, {">=", 0.80},
+        "unite", united.floorPerMeasured, {">=", 0.80},
         benchsupport::format("Unite %lld rows from %d block files: %.1f ms; raw ATTACH + INSERT "
-                             "... SELECT %.1f ms: ceiling/ours %.2f",
-                             rows, kBlocks, uniteMs, rawUniteMs, rawUniteMs / uniteMs));
+                             "... SELECT %.1f ms (medians of %d pairs): ceiling/ours %.2f",
+                             rows, kBlocks, uniteMs, united.floorMs, united.pairs, united.floorPerMeasured));
 
     // ----- the row-by-row text INSERT on a subset
     {

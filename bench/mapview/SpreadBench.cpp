@@ -1,5 +1,5 @@
 // The spread display of one acquired 2D line (its records and live receivers read from the relation
-// rows), measured against a bare scan that steps the same relation and source rows in the same run.
+// rows), timed in pairs with a bare scan that steps the same relation and source rows in the same run.
 #include "db/Schema.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -81,65 +82,75 @@ void prepareData() {
     }
 }
 
-void BM_SpreadDisplay(benchmark::State& state) {
-    CSqliteDB sps;
-    open(sps);
+// One spread load as the map's profile command runs it.
+double spreadOnce(benchmark::State& state, CSqliteDB& sps) {
     mapview::ViewState view;
-    for (auto _ : state) {
-        const mapview::ProfileResult r = mapview::Profiles::LoadSpread(view, &sps, kLine);
-        if (r.outcome != mapview::ProfileResult::Outcome::Shown ||
-            std::int64_t(view.m_spreadReceivers.size()) != kReceivers ||
-            view.m_spreadSources.size() != std::size_t(kShots))
-            state.SkipWithError("spread failed");
-        benchmark::DoNotOptimize(view.m_spreadReceivers.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kRelationRows);
+    QElapsedTimer timer;
+    timer.start();
+    const mapview::ProfileResult r = mapview::Profiles::LoadSpread(view, &sps, kLine);
+    const double ms = benchsupport::millisecondsSince(timer);
+    if (r.outcome != mapview::ProfileResult::Outcome::Shown ||
+        std::int64_t(view.m_spreadReceivers.size()) != kReceivers ||
+        view.m_spreadSources.size() != std::size_t(kShots))
+        state.SkipWithError("spread failed");
+    benchmark::DoNotOptimize(view.m_spreadReceivers.data());
+    return ms;
 }
 
-void BM_BareRelationScan(benchmark::State& state) {
-    CSqliteDB sps;
-    open(sps);
+// The floor: the same two queries stepped through the C API, their columns summed.
+double bareScanOnce(benchmark::State& state, CSqliteDB& sps) {
     const db::SqliteApi* api = sps.Api();
     const QString relations = QString::fromLatin1(mapview::Profiles::kRelationsSql);
     const QString sources = QString::fromLatin1(mapview::Profiles::kSourceCodesSql);
-    for (auto _ : state) {
-        std::int64_t sum = 0;
-        std::int64_t rows = 0;
-        for (const QString* sql : {&sources, &relations}) {
-            sqlite3_stmt* stmt = nullptr;
-            api->prepare16_v2(sps.m_db, sql->utf16(), -1, &stmt, nullptr);
-            api->bind_int64(stmt, 1, kLine);
-            while (api->step(stmt) == db::SQLITE_ROW) {
-                if (sql == &relations) {
-                    for (int c = 0; c < 7; ++c)
-                        sum += api->column_int(stmt, c);
-                    ++rows;
-                } else {
-                    sum += api->column_int(stmt, 0) + api->column_int(stmt, 1) + api->column_int(stmt, 2);
-                }
+    QElapsedTimer timer;
+    timer.start();
+    std::int64_t sum = 0;
+    std::int64_t rows = 0;
+    for (const QString* sql : {&sources, &relations}) {
+        sqlite3_stmt* stmt = nullptr;
+        api->prepare16_v2(sps.m_db, sql->utf16(), -1, &stmt, nullptr);
+        api->bind_int64(stmt, 1, kLine);
+        while (api->step(stmt) == db::SQLITE_ROW) {
+            if (sql == &relations) {
+                for (int c = 0; c < 7; ++c)
+                    sum += api->column_int(stmt, c);
+                ++rows;
+            } else {
+                sum += api->column_int(stmt, 0) + api->column_int(stmt, 1) + api->column_int(stmt, 2);
             }
-            api->finalize(stmt);
         }
-        if (rows != kRelationRows) state.SkipWithError("bare scan failed");
-        benchmark::DoNotOptimize(sum);
+        api->finalize(stmt);
     }
+    const double ms = benchsupport::millisecondsSince(timer);
+    if (rows != kRelationRows) state.SkipWithError("bare scan failed");
+    benchmark::DoNotOptimize(sum);
+    return ms;
+}
+
+// The spread load timed in pairs with the bare scan, both on one connection.
+void BM_SpreadDisplay(benchmark::State& state) {
+    CSqliteDB sps;
+    open(sps);
+    benchsupport::measureInPairs(
+        state, [&] { return bareScanOnce(state, sps); }, [&] { return spreadOnce(state, sps); });
     state.SetItemsProcessed(state.iterations() * kRelationRows);
 }
 
-BENCHMARK(BM_BareRelationScan)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_SpreadDisplay)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SpreadDisplay)->Unit(benchmark::kMillisecond)->Iterations(21)->UseManualTime();
 
-// Prints the usual table, then the display's rate as a ratio of the bare scan's rate.
+// Prints the usual table, then the display's rate as a ratio of the bare scan's rate: the median of the
+// pairs' ratios.
 void report(const benchsupport::Results& results) {
-    const std::string measured = "BM_SpreadDisplay/iterations:10";
-    const std::string baseline = "BM_BareRelationScan/iterations:10";
-    if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
-    const double ratio = results.rate(measured) / results.rate(baseline);
+    const benchsupport::PairFigures pairs =
+        benchsupport::pairFigures(results, "BM_SpreadDisplay/iterations:21/manual_time");
+    if (!pairs.has) return;
+    const auto perSecond = [](double ms) { return double(kRelationRows) * 1000.0 / ms; };
     benchsupport::printFigure(
-        "spread_display", ratio, {">=", 0.50},
-        benchsupport::format("spread display %12.0f relation rows/s, bare scan %12.0f rows/s, "
-                             "ratio %.2f",
-                             results.rate(measured), results.rate(baseline), ratio),
+        "spread_display", pairs.floorPerMeasured, {">=", 0.50},
+        benchsupport::format("spread display %12.0f relation rows/s, bare scan %12.0f rows/s (medians of "
+                             "%d pairs), ratio %.2f",
+                             perSecond(pairs.measuredMs), perSecond(pairs.floorMs), pairs.pairs,
+                             pairs.floorPerMeasured),
         benchsupport::format(", %u cores", benchsupport::cores()));
 }
 

@@ -277,49 +277,7 @@ inline double millisecondsSince(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Times a path in pairs with its floor. floor() and measured() each run their own untimed set-up and
-// return the milliseconds of their timed part. One pair runs untimed first (files, caches and code warmed
-// as the program finds them); then each iteration of state runs both back to back, in turn first, so that
-// both halves of a pair see the same machine: on a shared host the speed drifts from one second to the
-// next, and a busy disk or a neighbour's build slows a stretch of a run, not a kind of work. Each pair
-// gives its own ratio, and the figures are medians over the pairs, so a stretch that slowed one half of a
-// pair moves one ratio, never the figure. The iteration's time is measured()'s (register the benchmark
-// with UseManualTime()); the counters measured_ms, floor_ms, measured_per_floor and floor_per_measured
-// are the medians (read them with pairFigures()). An odd number of iterations keeps the two ratios'
-// medians from the same pair.
-template <typename Floor, typename Measured>
-void measureInPairs(benchmark::State& state, Floor&& floor, Measured&& measured) {
-    floor();
-    measured();
-    std::vector<double> measuredMs, floorMs, measuredPerFloor, floorPerMeasured;
-    bool floorFirst = true;
-    for (auto _ : state) {
-        double floorTime = 0;
-        double measuredTime = 0;
-        if (floorFirst) {
-            floorTime = floor();
-            measuredTime = measured();
-        } else {
-            measuredTime = measured();
-            floorTime = floor();
-        }
-        floorFirst = !floorFirst;
-        state.SetIterationTime(measuredTime / 1000.0);
-        measuredMs.push_back(measuredTime);
-        floorMs.push_back(floorTime);
-        if (floorTime > 0 && measuredTime > 0) {
-            measuredPerFloor.push_back(measuredTime / floorTime);
-            floorPerMeasured.push_back(floorTime / measuredTime);
-        }
-    }
-    state.counters["measured_ms"] = median(measuredMs);
-    state.counters["floor_ms"] = median(floorMs);
-    state.counters["measured_per_floor"] = median(measuredPerFloor);
-    state.counters["floor_per_measured"] = median(floorPerMeasured);
-    state.counters["pairs"] = double(measuredMs.size());
-}
-
-// The medians of a run measured by measureInPairs; has is false when the run is missing or gave no pair.
+// The medians of a path timed in pairs with its floor; has is false when no pair was timed.
 struct PairFigures {
     bool has = false;
     int pairs = 0;
@@ -328,6 +286,72 @@ struct PairFigures {
     double measuredPerFloor = 0;
     double floorPerMeasured = 0;
 };
+
+// A path timed in pairs with its floor. run() times one pair: floor() and measured() each run their own
+// untimed set-up and return the milliseconds of their timed part, back to back, in turn first, so that
+// both halves of a pair see the same machine: on a shared host the speed drifts from one second to the
+// next, and a busy disk or a neighbour's build slows a stretch of a run, not a kind of work. Each pair
+// gives its own ratio, and the figures are medians over the pairs, so a stretch that slowed one half of a
+// pair moves one ratio, never the figure. An odd number of pairs keeps the two ratios' medians from the
+// same pair.
+class PairTimes {
+public:
+    // Times one pair; returns measured()'s milliseconds.
+    template <typename Floor, typename Measured> double run(Floor&& floor, Measured&& measured) {
+        double floorTime = 0;
+        double measuredTime = 0;
+        if (floorFirst_) {
+            floorTime = floor();
+            measuredTime = measured();
+        } else {
+            measuredTime = measured();
+            floorTime = floor();
+        }
+        floorFirst_ = !floorFirst_;
+        measuredMs_.push_back(measuredTime);
+        floorMs_.push_back(floorTime);
+        if (floorTime > 0 && measuredTime > 0) {
+            measuredPerFloor_.push_back(measuredTime / floorTime);
+            floorPerMeasured_.push_back(floorTime / measuredTime);
+        }
+        return measuredTime;
+    }
+    PairFigures figures() const {
+        PairFigures figures;
+        figures.pairs = int(measuredMs_.size());
+        figures.measuredMs = median(measuredMs_);
+        figures.floorMs = median(floorMs_);
+        figures.measuredPerFloor = median(measuredPerFloor_);
+        figures.floorPerMeasured = median(floorPerMeasured_);
+        figures.has = figures.pairs > 0 && figures.measuredPerFloor > 0 && figures.floorPerMeasured > 0;
+        return figures;
+    }
+
+private:
+    std::vector<double> measuredMs_, floorMs_, measuredPerFloor_, floorPerMeasured_;
+    bool floorFirst_ = true;
+};
+
+// Times a path in pairs with its floor (PairTimes), one pair per iteration of state, after one pair run
+// untimed (files, caches and code warmed as the program finds them). The iteration's time is measured()'s
+// (register the benchmark with UseManualTime()); the counters measured_ms, floor_ms, measured_per_floor and
+// floor_per_measured are the medians (read them with pairFigures()).
+template <typename Floor, typename Measured>
+void measureInPairs(benchmark::State& state, Floor&& floor, Measured&& measured) {
+    floor();
+    measured();
+    PairTimes pairs;
+    for (auto _ : state)
+        state.SetIterationTime(pairs.run(floor, measured) / 1000.0);
+    const PairFigures figures = pairs.figures();
+    state.counters["measured_ms"] = figures.measuredMs;
+    state.counters["floor_ms"] = figures.floorMs;
+    state.counters["measured_per_floor"] = figures.measuredPerFloor;
+    state.counters["floor_per_measured"] = figures.floorPerMeasured;
+    state.counters["pairs"] = double(figures.pairs);
+}
+
+// The medians of a run measured by measureInPairs; has is false when the run is missing or gave no pair.
 inline PairFigures pairFigures(const Results& results, const std::string& run) {
     PairFigures figures;
     if (!results.hasTime(run)) return figures;
