@@ -145,10 +145,7 @@ void BM_SetSelectedClient(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
-// Each iteration runs the bound UPDATEs of the year file's lines and the command back to back, in turn
-// first, so that both see the same machine: on a shared host the time of a commit drifts from one second
-// to the next. One pair runs untimed first. The iteration's time is the command's (register with
-// UseManualTime()); the counter baseline_ms is the UPDATEs'.
+// The command timed in pairs with the bound UPDATEs of the year file's lines.
 void BM_UpdateYearFromTextFile(benchmark::State& state) {
     auto window = std::make_unique<CTableLines>(*g_app);
     window->OnInitDialog();
@@ -156,37 +153,21 @@ void BM_UpdateYearFromTextFile(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         boundUpdates(QStringLiteral("UPDATE lines SET year=? WHERE rowid =?"), g_yearRowids, 2001);
-        return double(timer.nsecsElapsed()) / 1e6;
+        return benchsupport::millisecondsSince(timer);
     };
     const auto command = [&window] {
         QElapsedTimer timer;
         timer.start();
         window->runCommand(CTableLines::ID_EDIT_UPDATEYEARFROMTEXTFILE);
-        return double(timer.nsecsElapsed()) / 1e6;
+        return benchsupport::millisecondsSince(timer);
     };
-    baseline();
-    command();
-    double baselineMs = 0;
-    bool baselineFirst = true;
-    for (auto _ : state) {
-        double commandMs = 0;
-        if (baselineFirst) {
-            baselineMs += baseline();
-            commandMs = command();
-        } else {
-            commandMs = command();
-            baselineMs += baseline();
-        }
-        baselineFirst = !baselineFirst;
-        state.SetIterationTime(commandMs / 1000.0);
-    }
-    state.counters["baseline_ms"] = benchmark::Counter(baselineMs, benchmark::Counter::kAvgIterations);
+    benchsupport::measureInPairs(state, baseline, command);
     state.SetItemsProcessed(state.iterations() * kNames);
 }
 
 BENCHMARK(BM_BaselineClientUpdates)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SetSelectedClient)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_UpdateYearFromTextFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_UpdateYearFromTextFile)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 // Prints the usual table, then each command's speed as a share of its baseline's.
 void report(const benchsupport::Results& results) {
@@ -203,10 +184,14 @@ void report(const benchsupport::Results& results) {
     if (results.hasTime(client) && results.hasTime(clientBaseline))
         ratio("set_selected_client", "Set selected/Client on", kLines, results.time(client),
               results.time(clientBaseline));
-    const std::string year = "BM_UpdateYearFromTextFile/iterations:5/manual_time";
-    if (results.hasTime(year))
-        ratio("year_file", "Update year from text file with", kNames, results.time(year),
-              results.counter(year, "baseline_ms"));
+    const benchsupport::PairFigures year =
+        benchsupport::pairFigures(results, "BM_UpdateYearFromTextFile/iterations:9/manual_time");
+    if (year.has)
+        benchsupport::printFigure(
+            "year_file", year.floorPerMeasured, {">=", 0.50},
+            benchsupport::format("Update year from text file with %d rows %.1f ms vs bound UPDATEs in one "
+                                 "transaction %.1f ms (medians of %d pairs): ratio %.2f",
+                                 kNames, year.measuredMs, year.floorMs, year.pairs, year.floorPerMeasured));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Cleaning, layout detection and the format check of a revision 2.1 file triple of 1,000,000 records
 // (about 80 MB), against a plain 64 KiB block copy of the same files and a plain line-by-line pass over
-// them, measured in the same run; detection and check are timed in pairs with the line pass (the figure is
-// the median of the pairs' ratios).
+// them, measured in the same run; the cleanings are timed in pairs with the block copy, detection and
+// check in pairs with the line pass (each figure is the median of the pairs' ratios).
 #include "sps/CleanTextFile.h"
 #include "sps/SpsCheck.h"
 #include "sps/SpsLayout.h"
@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -108,11 +109,18 @@ bool copyFile(const QString& from, const QString& to) {
     return true;
 }
 
+// The floor of the cleaning: a 64 KiB block copy of the three files.
+double blockCopyOnce(benchmark::State& state) {
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& f : g_files)
+        if (!copyFile(f, f + QStringLiteral(".copy"))) state.SkipWithError("copy failed");
+    return benchsupport::millisecondsSince(timer);
+}
+
 void BM_BlockCopy(benchmark::State& state) {
-    for (auto _ : state) {
-        for (const QString& f : g_files)
-            if (!copyFile(f, f + QStringLiteral(".copy"))) state.SkipWithError("copy failed");
-    }
+    for (auto _ : state)
+        blockCopyOnce(state);
     state.SetBytesProcessed(state.iterations() * g_bytes);
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
@@ -140,32 +148,45 @@ void BM_LinePass(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-void BM_CleanCleanFiles(benchmark::State& state) {
-    for (auto _ : state) {
-        for (const QString& f : g_files)
-            if (sps::CleanTextFile(f).result != 0) state.SkipWithError("clean files changed");
+// Clean files: read, found clean, left as they are.
+double cleanCleanOnce(benchmark::State& state) {
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& f : g_files)
+        if (sps::CleanTextFile(f).result != 0) state.SkipWithError("clean files changed");
+    return benchsupport::millisecondsSince(timer);
+}
+
+// Every line ends with CR CR LF: the whole file is rewritten and its backup kept. Each time on fresh
+// copies of the dirty files, made untimed.
+double cleanDirtyOnce(benchmark::State& state) {
+    QStringList work;
+    for (const QString& f : g_dirty) {
+        const QString w = f + QStringLiteral(".work");
+        QFile::remove(w);
+        QFile::remove(
+            QFileInfo(w).dir().filePath(QFileInfo(w).completeBaseName() + QStringLiteral("_original.work")));
+        copyFile(f, w);
+        work << w;
     }
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& w : work)
+        if (sps::CleanTextFile(w).result <= 0) state.SkipWithError("dirty files not cleaned");
+    return benchsupport::millisecondsSince(timer);
+}
+
+// Each cleaning timed in pairs with the block copy.
+void BM_CleanCleanFiles(benchmark::State& state) {
+    benchsupport::measureInPairs(
+        state, [&state] { return blockCopyOnce(state); }, [&state] { return cleanCleanOnce(state); });
     state.SetBytesProcessed(state.iterations() * g_bytes);
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-// Every line ends with CR CR LF: the whole file is rewritten and its backup kept.
 void BM_CleanDirtyFiles(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        QStringList work;
-        for (const QString& f : g_dirty) {
-            const QString w = f + QStringLiteral(".work");
-            QFile::remove(w);
-            QFile::remove(QFileInfo(w).dir().filePath(QFileInfo(w).completeBaseName() +
-                                                      QStringLiteral("_original.work")));
-            copyFile(f, w);
-            work << w;
-        }
-        state.ResumeTiming();
-        for (const QString& w : work)
-            if (sps::CleanTextFile(w).result <= 0) state.SkipWithError("dirty files not cleaned");
-    }
+    benchsupport::measureInPairs(
+        state, [&state] { return blockCopyOnce(state); }, [&state] { return cleanDirtyOnce(state); });
     state.SetBytesProcessed(state.iterations() * g_bytes);
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
@@ -193,8 +214,8 @@ void BM_DetectAndCheck(benchmark::State& state) {
 
 BENCHMARK(BM_BlockCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LinePass)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CleanCleanFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CleanDirtyFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CleanCleanFiles)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
+BENCHMARK(BM_CleanDirtyFiles)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
 BENCHMARK(BM_DetectAndCheck)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 // Prints the usual table, then MB/s, records/s and the ratios against the baselines.
@@ -207,15 +228,18 @@ void report(const benchsupport::Results& results) {
         std::printf("%-22s %9.1f MB/s %12.0f records/s\n", name.c_str(), mb / seconds,
                     double(kRecords) / seconds);
     }
-    const double copy = results.time("BM_BlockCopy/iterations:5") / 1000.0;
-    const double clean = results.time("BM_CleanCleanFiles/iterations:5") / 1000.0;
-    const double dirty = results.time("BM_CleanDirtyFiles/iterations:5") / 1000.0;
-    benchsupport::printFigure(
-        "clean_clean_files", copy / clean, {">=", 0.5},
-        benchsupport::format("cleaning clean files: %.2f of the block copy's speed", copy / clean));
-    benchsupport::printFigure(
-        "clean_dirty_files", copy / dirty, {">=", 0.5},
-        benchsupport::format("cleaning dirty files: %.2f of the block copy's speed", copy / dirty));
+    for (const auto& [figure, what, run] :
+         {std::tuple{"clean_clean_files", "clean", "BM_CleanCleanFiles/iterations:15/manual_time"},
+          std::tuple{"clean_dirty_files", "dirty", "BM_CleanDirtyFiles/iterations:15/manual_time"}}) {
+        const benchsupport::PairFigures clean = benchsupport::pairFigures(results, run);
+        if (clean.has)
+            benchsupport::printFigure(
+                figure, clean.floorPerMeasured, {">=", 0.5},
+                benchsupport::format("cleaning %s files %.1f ms vs block copy %.1f ms (medians of %d pairs): "
+                                     "%.2f of the block copy's speed",
+                                     what, clean.measuredMs, clean.floorMs, clean.pairs,
+                                     clean.floorPerMeasured));
+    }
     const benchsupport::PairFigures check =
         benchsupport::pairFigures(results, "BM_DetectAndCheck/iterations:9/manual_time");
     if (check.has)
