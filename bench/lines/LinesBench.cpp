@@ -1,5 +1,5 @@
 // Free-mode import of a CDP-coordinate file of 2,000 lines x 1,000 CDPs into an on-disk main database,
-// measured against raw bound inserts on the same library in the same run: the foundation benchmark's
+// timed in pairs with raw bound inserts on the same library in the same run: the foundation benchmark's
 // 16-column rows, and the same 2,000,000 cdpcoords rows into the same table and index.
 #include "db/Schema.h"
 #include "db/SqliteDB.h"
@@ -11,15 +11,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,36 +72,30 @@ void freshMainDatabase(CSqliteDB& db, const QString& file) {
     db.Execute(QStringLiteral("INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV')"));
 }
 
-void BM_FreeModeImport(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        CSqliteDB db;
-        freshMainDatabase(db, path("import.db"));
-        state.ResumeTiming();
-        lines::UkooaImport import(db);
-        import.setCountryId(QStringLiteral("1"));
-        import.setClientId(QStringLiteral("1"));
-        import.setProjectionId(QStringLiteral("1"));
-        const platform::Status read = import.readFiles({g_file});
-        if (!read || import.rowCount() != kLines) {
-            state.SkipWithError("reading failed");
-            break;
-        }
-        platform::NullProgress progress;
-        const lines::WriteResult written = import.write(progress);
-        if (!written.ok() || written.lines != kLines) {
-            state.SkipWithError("writing failed");
-            break;
-        }
-        state.PauseTiming();
-        db.Close();
-        state.ResumeTiming();
+// The free-mode import into a fresh main database, the database made untimed; returns milliseconds.
+double importOnce(benchmark::State& state) {
+    CSqliteDB db;
+    freshMainDatabase(db, path("import.db"));
+    QElapsedTimer timer;
+    timer.start();
+    lines::UkooaImport import(db);
+    import.setCountryId(QStringLiteral("1"));
+    import.setClientId(QStringLiteral("1"));
+    import.setProjectionId(QStringLiteral("1"));
+    const platform::Status read = import.readFiles({g_file});
+    if (!read || import.rowCount() != kLines) {
+        state.SkipWithError("reading failed");
+        return benchsupport::millisecondsSince(timer);
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    platform::NullProgress progress;
+    const lines::WriteResult written = import.write(progress);
+    const double ms = benchsupport::millisecondsSince(timer);
+    if (!written.ok() || written.lines != kLines) state.SkipWithError("writing failed");
+    return ms;
 }
 
 // The raw calls of the foundation benchmark: 16 columns, bound, one transaction, no index.
-void BM_RawInsertFoundation(benchmark::State& state) {
+double foundationOnce() {
     const QString kCode = QStringLiteral("G1");
     QString create = QStringLiteral("CREATE TABLE target (");
     QString insert = QStringLiteral("INSERT INTO target VALUES (");
@@ -111,89 +108,92 @@ void BM_RawInsertFoundation(benchmark::State& state) {
     }
     create += QLatin1Char(')');
     insert += QLatin1Char(')');
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(path("foundation.db"));
-        CSqliteDB db;
-        db.Open(path("foundation.db"), QString());
-        db.Execute(create);
-        const db::SqliteApi* api = db.Api();
-        state.ResumeTiming();
-        db.Execute(QStringLiteral("BEGIN"));
-        sqlite3_stmt* stmt = nullptr;
-        api->prepare16_v2(db.m_db, insert.utf16(), -1, &stmt, nullptr);
-        for (int r = 0; r < kFoundationRows; ++r) {
-            for (int c = 0; c < kFoundationColumns; ++c) {
-                if (c == 5 || c == 9)
-                    api->bind_text16(stmt, c + 1, kCode.utf16(), int(kCode.size() * 2), db::SQLITE_TRANSIENT);
-                else
-                    api->bind_int64(stmt, c + 1, std::int64_t(r) * 100 + c * 7919);
-            }
-            api->step(stmt);
-            api->reset(stmt);
+    QFile::remove(path("foundation.db"));
+    CSqliteDB db;
+    db.Open(path("foundation.db"), QString());
+    db.Execute(create);
+    const db::SqliteApi* api = db.Api();
+    QElapsedTimer timer;
+    timer.start();
+    db.Execute(QStringLiteral("BEGIN"));
+    sqlite3_stmt* stmt = nullptr;
+    api->prepare16_v2(db.m_db, insert.utf16(), -1, &stmt, nullptr);
+    for (int r = 0; r < kFoundationRows; ++r) {
+        for (int c = 0; c < kFoundationColumns; ++c) {
+            if (c == 5 || c == 9)
+                api->bind_text16(stmt, c + 1, kCode.utf16(), int(kCode.size() * 2), db::SQLITE_TRANSIENT);
+            else
+                api->bind_int64(stmt, c + 1, std::int64_t(r) * 100 + c * 7919);
         }
-        api->finalize(stmt);
-        db.Execute(QStringLiteral("COMMIT"));
-        state.PauseTiming();
-        db.Close();
-        state.ResumeTiming();
+        api->step(stmt);
+        api->reset(stmt);
     }
-    state.SetItemsProcessed(state.iterations() * kFoundationRows);
+    api->finalize(stmt);
+    db.Execute(QStringLiteral("COMMIT"));
+    return benchsupport::millisecondsSince(timer);
 }
 
 // The same cdpcoords rows (values precomputed) into the same table and index through the raw calls.
-void BM_RawInsertCdpcoords(benchmark::State& state) {
+double cdpcoordsOnce(const std::vector<std::array<std::int64_t, 4>>& rows) {
+    const QString insert =
+        QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (?,?,?,?)");
+    CSqliteDB db;
+    freshMainDatabase(db, path("ceiling.db"));
+    const db::SqliteApi* api = db.Api();
+    QElapsedTimer timer;
+    timer.start();
+    db.Execute(QStringLiteral("BEGIN"));
+    sqlite3_stmt* stmt = nullptr;
+    api->prepare16_v2(db.m_db, insert.utf16(), -1, &stmt, nullptr);
+    for (const auto& r : rows) {
+        for (int k = 0; k < 4; ++k)
+            api->bind_int64(stmt, k + 1, r[std::size_t(k)]);
+        api->step(stmt);
+        api->reset(stmt);
+    }
+    api->finalize(stmt);
+    db.Execute(QStringLiteral("COMMIT"));
+    return benchsupport::millisecondsSince(timer);
+}
+
+// The import timed in pairs with each ceiling.
+void BM_ImportVsFoundation(benchmark::State& state) {
+    benchsupport::measureInPairs(state, foundationOnce, [&state] { return importOnce(state); });
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_ImportVsCdpcoords(benchmark::State& state) {
     std::vector<std::array<std::int64_t, 4>> rows;
     rows.reserve(std::size_t(kRows));
     for (int l = 0; l < kLines; ++l)
         for (int c = 0; c < kCdps; ++c)
             rows.push_back({l + 1, 101 + c, 45000000 + 17300 * l + 1250 * c, 12000000 + 9100 * l + 3 * c});
-    const QString insert =
-        QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) VALUES (?,?,?,?)");
-    for (auto _ : state) {
-        state.PauseTiming();
-        CSqliteDB db;
-        freshMainDatabase(db, path("ceiling.db"));
-        const db::SqliteApi* api = db.Api();
-        state.ResumeTiming();
-        db.Execute(QStringLiteral("BEGIN"));
-        sqlite3_stmt* stmt = nullptr;
-        api->prepare16_v2(db.m_db, insert.utf16(), -1, &stmt, nullptr);
-        for (const auto& r : rows) {
-            for (int k = 0; k < 4; ++k)
-                api->bind_int64(stmt, k + 1, r[std::size_t(k)]);
-            api->step(stmt);
-            api->reset(stmt);
-        }
-        api->finalize(stmt);
-        db.Execute(QStringLiteral("COMMIT"));
-        state.PauseTiming();
-        db.Close();
-        state.ResumeTiming();
-    }
+    benchsupport::measureInPairs(
+        state, [&rows] { return cdpcoordsOnce(rows); }, [&state] { return importOnce(state); });
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-BENCHMARK(BM_RawInsertFoundation)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_RawInsertCdpcoords)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_FreeModeImport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportVsFoundation)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ImportVsCdpcoords)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
-// Prints the usual table, then the import's rate as a ratio of each ceiling.
+// Prints the usual table, then the import's rate as a ratio of each ceiling's: the median of the pairs'
+// ratios of times, scaled by the rows each wrote (the foundation ceiling writes its own number of rows).
 void report(const benchsupport::Results& results) {
-    const auto ratio = [&](const char* name, const std::string& measured, const std::string& baseline,
-                           const char* what) {
-        if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
-        const double r = results.rate(measured) / results.rate(baseline);
+    const auto ratio = [&](const char* name, const std::string& run, long long floorRows, const char* what) {
+        const benchsupport::PairFigures pairs = benchsupport::pairFigures(results, run);
+        if (!pairs.has) return;
+        const double importRate = double(kRows) * 1000.0 / pairs.measuredMs;
+        const double floorRate = double(floorRows) * 1000.0 / pairs.floorMs;
+        const double r = pairs.floorPerMeasured * double(kRows) / double(floorRows);
         benchsupport::printFigure(
             name, r, {">=", 0.50},
-            benchsupport::format("free-mode import %12.0f rows/s vs %s %12.0f rows/s: ratio "
-                                 "%.2f",
-                                 results.rate(measured), what, results.rate(baseline), r));
+            benchsupport::format("free-mode import %12.0f rows/s vs %s %12.0f rows/s (medians of %d pairs): "
+                                 "ratio %.2f",
+                                 importRate, what, floorRate, pairs.pairs, r));
     };
-    const std::string import = "BM_FreeModeImport/iterations:2";
-    ratio("import_vs_foundation", import, "BM_RawInsertFoundation/iterations:2",
+    ratio("import_vs_foundation", "BM_ImportVsFoundation/iterations:3/manual_time", kFoundationRows,
           "foundation bound-insert ceiling");
-    ratio("import_vs_cdpcoords", import, "BM_RawInsertCdpcoords/iterations:2",
+    ratio("import_vs_cdpcoords", "BM_ImportVsCdpcoords/iterations:3/manual_time", kRows,
           "cdpcoords bound-insert ceiling");
 }
 

@@ -1,4 +1,4 @@
-// Loading acquired 2D lines and swathes of 3D projects into the map's display lists, measured against bare
+// Loading acquired 2D lines and swathes of 3D projects into the map's display lists, timed in pairs with bare
 // scans that step the same per-line and per-swath SELECTs on the same on-disk SPS files in the same run.
 #include "db/Schema.h"
 #include "db/SqliteDB.h"
@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -162,132 +163,147 @@ private:
     CSqliteDB& m_sps3D;
 };
 
-void BM_Load2DSpsLines(benchmark::State& state) {
+// The connections every load and bare scan reads through, opened once.
+struct Connections {
     CSqliteDB main, sps2D, sps3D;
-    open(main, "main.db");
-    open(sps2D, "sps2D.db");
-    open(sps3D, "sps3D.db");
-    UnitedFiles files(sps2D, sps3D);
+    UnitedFiles files{sps2D, sps3D};
+    Connections() {
+        open(main, "main.db");
+        open(sps2D, "sps2D.db");
+        open(sps3D, "sps3D.db");
+    }
+};
+
+// The map's load of every acquired line, its requests made untimed.
+double load2DOnce(benchmark::State& state, Connections& c) {
     mapview::ViewState view;
     platform::NullProgress progress;
-    for (auto _ : state) {
-        state.PauseTiming();
-        view.ClearScreen();
-        for (int l = 1; l <= kLines; ++l)
-            view.m_spsLinesToDisplay.push_back(mapview::MapSpsLineRequest{l, l, 0, 0});
-        state.ResumeTiming();
-        mapview::DisplayLoader loader(view, main, progress);
-        loader.setSpsConnections(&files);
-        if (loader.Load2DSpsLines() != 1 || std::int64_t(view.vR2D.size() + view.vS2D.size()) != kPoints2D)
-            state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(view.vR2D.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kPoints2D);
+    for (int l = 1; l <= kLines; ++l)
+        view.m_spsLinesToDisplay.push_back(mapview::MapSpsLineRequest{l, l, 0, 0});
+    QElapsedTimer timer;
+    timer.start();
+    mapview::DisplayLoader loader(view, c.main, progress);
+    loader.setSpsConnections(&c.files);
+    const int loaded = loader.Load2DSpsLines();
+    const double ms = benchsupport::millisecondsSince(timer);
+    if (loaded != 1 || std::int64_t(view.vR2D.size() + view.vS2D.size()) != kPoints2D)
+        state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(view.vR2D.data());
+    return ms;
 }
 
-void BM_RawSpsLineQueries(benchmark::State& state) {
-    CSqliteDB sps2D;
-    open(sps2D, "sps2D.db");
-    const db::SqliteApi* api = sps2D.Api();
-    for (auto _ : state) {
-        sqlite3_stmt* receivers = nullptr;
-        sqlite3_stmt* sources = nullptr;
-        api->prepare16_v2(sps2D.m_db, kReceivers2D.utf16(), -1, &receivers, nullptr);
-        api->prepare16_v2(sps2D.m_db, kSources2D.utf16(), -1, &sources, nullptr);
-        std::int64_t sum = 0;
-        std::int64_t rows = 0;
-        for (int l = 1; l <= kLines; ++l) {
-            for (sqlite3_stmt* stmt : {receivers, sources}) {
-                api->bind_int64(stmt, 1, l);
-                while (api->step(stmt) == db::SQLITE_ROW) {
-                    sum += api->column_int(stmt, 0) + api->column_int(stmt, 1) + api->column_int(stmt, 2) +
-                           api->column_int(stmt, 4) + api->column_int(stmt, 5) + api->column_int(stmt, 6);
-                    ++rows;
-                }
-                api->reset(stmt);
+// The floor: the per-line receiver and source SELECTs stepped bare.
+double rawLinesOnce(benchmark::State& state, Connections& c) {
+    const db::SqliteApi* api = c.sps2D.Api();
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt* receivers = nullptr;
+    sqlite3_stmt* sources = nullptr;
+    api->prepare16_v2(c.sps2D.m_db, kReceivers2D.utf16(), -1, &receivers, nullptr);
+    api->prepare16_v2(c.sps2D.m_db, kSources2D.utf16(), -1, &sources, nullptr);
+    std::int64_t sum = 0;
+    std::int64_t rows = 0;
+    for (int l = 1; l <= kLines; ++l) {
+        for (sqlite3_stmt* stmt : {receivers, sources}) {
+            api->bind_int64(stmt, 1, l);
+            while (api->step(stmt) == db::SQLITE_ROW) {
+                sum += api->column_int(stmt, 0) + api->column_int(stmt, 1) + api->column_int(stmt, 2) +
+                       api->column_int(stmt, 4) + api->column_int(stmt, 5) + api->column_int(stmt, 6);
+                ++rows;
             }
+            api->reset(stmt);
         }
-        api->finalize(receivers);
-        api->finalize(sources);
-        if (rows != kPoints2D) state.SkipWithError("raw query failed");
-        benchmark::DoNotOptimize(sum);
     }
+    api->finalize(receivers);
+    api->finalize(sources);
+    const double ms = benchsupport::millisecondsSince(timer);
+    if (rows != kPoints2D) state.SkipWithError("raw query failed");
+    benchmark::DoNotOptimize(sum);
+    return ms;
+}
+
+// The map's load of every swath of the 3D project, its requests made untimed.
+double load3DOnce(benchmark::State& state, Connections& c) {
+    mapview::ViewState view;
+    platform::NullProgress progress;
+    view.m_spsProjects3D = {mapview::MapSpsProject3D{QStringLiteral("A3D"), 7, 1}};
+    for (int s = 1; s <= kSwathes; ++s)
+        view.m_swathesToDisplay.push_back(
+            mapview::MapSwath{0, QString::number(s), QStringLiteral("S%1").arg(s), 1});
+    QElapsedTimer timer;
+    timer.start();
+    mapview::DisplayLoader loader(view, c.main, progress);
+    loader.setSpsConnections(&c.files);
+    const int loaded = loader.Load3DSpsSwathes();
+    const double ms = benchsupport::millisecondsSince(timer);
+    if (loaded != 1 || std::int64_t(view.m_receivers3D.size()) != kPoints3D)
+        state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(view.m_receivers3D.data());
+    return ms;
+}
+
+// The floor: the per-swath receiver SELECT stepped bare.
+double rawSwathesOnce(benchmark::State& state, Connections& c) {
+    const db::SqliteApi* api = c.sps3D.Api();
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt* receivers = nullptr;
+    api->prepare16_v2(c.sps3D.m_db, kReceivers3D.utf16(), -1, &receivers, nullptr);
+    std::int64_t sum = 0;
+    std::int64_t rows = 0;
+    for (int s = 1; s <= kSwathes; ++s) {
+        api->bind_int64(receivers, 1, s);
+        while (api->step(receivers) == db::SQLITE_ROW) {
+            sum += api->column_int(receivers, 0) + api->column_int(receivers, 1) +
+                   api->column_int(receivers, 2) + api->column_int(receivers, 4) +
+                   api->column_int(receivers, 5) + api->column_int(receivers, 6);
+            benchmark::DoNotOptimize(api->column_text16(receivers, 3));
+            ++rows;
+        }
+        api->reset(receivers);
+    }
+    api->finalize(receivers);
+    const double ms = benchsupport::millisecondsSince(timer);
+    if (rows != kPoints3D) state.SkipWithError("raw query failed");
+    benchmark::DoNotOptimize(sum);
+    return ms;
+}
+
+// Each load timed in pairs with its bare scan.
+void BM_Load2DSpsLines(benchmark::State& state) {
+    Connections c;
+    benchsupport::measureInPairs(
+        state, [&] { return rawLinesOnce(state, c); }, [&] { return load2DOnce(state, c); });
     state.SetItemsProcessed(state.iterations() * kPoints2D);
 }
 
 void BM_Load3DSwathes(benchmark::State& state) {
-    CSqliteDB main, sps2D, sps3D;
-    open(main, "main.db");
-    open(sps2D, "sps2D.db");
-    open(sps3D, "sps3D.db");
-    UnitedFiles files(sps2D, sps3D);
-    mapview::ViewState view;
-    platform::NullProgress progress;
-    for (auto _ : state) {
-        state.PauseTiming();
-        view.ClearScreen();
-        view.m_spsProjects3D = {mapview::MapSpsProject3D{QStringLiteral("A3D"), 7, 1}};
-        for (int s = 1; s <= kSwathes; ++s)
-            view.m_swathesToDisplay.push_back(
-                mapview::MapSwath{0, QString::number(s), QStringLiteral("S%1").arg(s), 1});
-        state.ResumeTiming();
-        mapview::DisplayLoader loader(view, main, progress);
-        loader.setSpsConnections(&files);
-        if (loader.Load3DSpsSwathes() != 1 || std::int64_t(view.m_receivers3D.size()) != kPoints3D)
-            state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(view.m_receivers3D.data());
-    }
+    Connections c;
+    benchsupport::measureInPairs(
+        state, [&] { return rawSwathesOnce(state, c); }, [&] { return load3DOnce(state, c); });
     state.SetItemsProcessed(state.iterations() * kPoints3D);
 }
 
-void BM_RawSwathQueries(benchmark::State& state) {
-    CSqliteDB sps3D;
-    open(sps3D, "sps3D.db");
-    const db::SqliteApi* api = sps3D.Api();
-    for (auto _ : state) {
-        sqlite3_stmt* receivers = nullptr;
-        api->prepare16_v2(sps3D.m_db, kReceivers3D.utf16(), -1, &receivers, nullptr);
-        std::int64_t sum = 0;
-        std::int64_t rows = 0;
-        for (int s = 1; s <= kSwathes; ++s) {
-            api->bind_int64(receivers, 1, s);
-            while (api->step(receivers) == db::SQLITE_ROW) {
-                sum += api->column_int(receivers, 0) + api->column_int(receivers, 1) +
-                       api->column_int(receivers, 2) + api->column_int(receivers, 4) +
-                       api->column_int(receivers, 5) + api->column_int(receivers, 6);
-                benchmark::DoNotOptimize(api->column_text16(receivers, 3));
-                ++rows;
-            }
-            api->reset(receivers);
-        }
-        api->finalize(receivers);
-        if (rows != kPoints3D) state.SkipWithError("raw query failed");
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kPoints3D);
-}
+BENCHMARK(BM_Load2DSpsLines)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
+BENCHMARK(BM_Load3DSwathes)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
-BENCHMARK(BM_RawSpsLineQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Load2DSpsLines)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawSwathQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Load3DSwathes)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Prints the usual table, then each load rate as a ratio of its bare scan's rate.
+// Prints the usual table, then each load rate as a ratio of its bare scan's rate: the median of the pairs'
+// ratios.
 void report(const benchsupport::Results& results) {
-    const auto ratio = [&](const char* name, const char* what, const std::string& measured,
-                           const std::string& baseline) {
-        if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
-        const double r = results.rate(measured) / results.rate(baseline);
+    const auto ratio = [&](const char* name, const char* what, const std::string& run, std::int64_t points) {
+        const benchsupport::PairFigures pairs = benchsupport::pairFigures(results, run);
+        if (!pairs.has) return;
+        const auto perSecond = [points](double ms) { return double(points) * 1000.0 / ms; };
         benchsupport::printFigure(
-            name, r, {">=", 0.70},
-            benchsupport::format("%s %12.0f points/s, bare scan %12.0f points/s, ratio %.2f", what,
-                                 results.rate(measured), results.rate(baseline), r),
+            name, pairs.floorPerMeasured, {">=", 0.70},
+            benchsupport::format("%s %12.0f points/s, bare scan %12.0f points/s (medians of %d pairs), ratio "
+                                 "%.2f",
+                                 what, perSecond(pairs.measuredMs), perSecond(pairs.floorMs), pairs.pairs,
+                                 pairs.floorPerMeasured),
             benchsupport::format(", %u cores", benchsupport::cores()));
     };
-    ratio("load_2d_lines", "2D SPS line load", "BM_Load2DSpsLines/iterations:5",
-          "BM_RawSpsLineQueries/iterations:5");
-    ratio("load_3d_swathes", "3D swath load", "BM_Load3DSwathes/iterations:5",
-          "BM_RawSwathQueries/iterations:5");
+    ratio("load_2d_lines", "2D SPS line load", "BM_Load2DSpsLines/iterations:9/manual_time", kPoints2D);
+    ratio("load_3d_swathes", "3D swath load", "BM_Load3DSwathes/iterations:9/manual_time", kPoints3D);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // "Create SPS envelop of all 2D projects" in separated mode: 200 projects x 10 lines x 500 receivers
-// (10^6 receivers, each project's acquired lines in one block file), against reading the same receivers
-// bare (the command's own SELECT prepared once per acquired line, step and sqlite3_column_int of the used
-// columns) on the same files in the same run. Printed as receivers/s and ratio = bare time / command time.
+// (10^6 receivers, each project's acquired lines in one block file), timed in pairs with reading the same
+// receivers bare (the command's own SELECT prepared once per acquired line, step and sqlite3_column_int of
+// the used columns) on the same files in the same run. Printed as receivers/s and ratio = bare time /
+// command time, the median of the pairs' ratios.
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "db/Schema.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -114,51 +116,56 @@ void buildDatabases(const QString& mainFile) {
     }
 }
 
-void BM_BareReceivers(benchmark::State& state) {
+// The floor: every line's envelope receivers read bare through the same block files.
+double bareReceiversOnce() {
     const std::int64_t lines = std::int64_t(kProjects) * kLinesPerProject;
-    for (auto _ : state) {
-        std::int64_t sum = 0;
-        for (std::int64_t id = 1; id <= lines; ++id) {
-            g_app->SwitchSps2DDatabase(QString::number(id));
-            CSqliteDB& sps = *g_app->m_sps2DDb;
-            const db::SqliteApi* api = sps.Api();
-            Statement select(sps, projects::EnvelopeReceiversSql());
-            select.bind(1, id);
-            while (select.step() == db::SQLITE_ROW)
-                sum += api->column_type(select.handle(), 0) + api->column_int(select.handle(), 1) +
-                       api->column_int(select.handle(), 2);
-        }
-        benchmark::DoNotOptimize(sum);
+    QElapsedTimer timer;
+    timer.start();
+    std::int64_t sum = 0;
+    for (std::int64_t id = 1; id <= lines; ++id) {
+        g_app->SwitchSps2DDatabase(QString::number(id));
+        CSqliteDB& sps = *g_app->m_sps2DDb;
+        const db::SqliteApi* api = sps.Api();
+        Statement select(sps, projects::EnvelopeReceiversSql());
+        select.bind(1, id);
+        while (select.step() == db::SQLITE_ROW)
+            sum += api->column_type(select.handle(), 0) + api->column_int(select.handle(), 1) +
+                   api->column_int(select.handle(), 2);
     }
-    state.SetItemsProcessed(state.iterations() * kReceivers);
+    benchmark::DoNotOptimize(sum);
+    return benchsupport::millisecondsSince(timer);
 }
 
+// The command timed in pairs with the bare reading.
 void BM_EnvelopesOfAllProjects(benchmark::State& state) {
     auto window = std::make_unique<CTableProjects>(*g_app);
     window->OnInitDialog();
     if (window->list()->GetItemCount() != kProjects)
         fail("window", QStringLiteral("not every project listed"));
-    for (auto _ : state)
+    const auto command = [&window] {
+        QElapsedTimer timer;
+        timer.start();
         window->OnCreateAllSpsEnvelopes();
+        return benchsupport::millisecondsSince(timer);
+    };
+    benchsupport::measureInPairs(state, bareReceiversOnce, command);
     state.SetItemsProcessed(state.iterations() * kReceivers);
 }
 
-BENCHMARK(BM_BareReceivers)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EnvelopesOfAllProjects)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EnvelopesOfAllProjects)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
-// The lines printed after the table.
+// The lines printed after the table: the median of the pairs' ratios.
 void report(const benchsupport::Results& results) {
-    const std::string c = "BM_EnvelopesOfAllProjects/iterations:3";
-    const std::string b = "BM_BareReceivers/iterations:3";
-    if (!results.hasTime(c) || !results.hasTime(b) || results.time(c) <= 0) return;
-    const double ratio = results.time(b) / results.time(c);
+    const benchsupport::PairFigures pairs =
+        benchsupport::pairFigures(results, "BM_EnvelopesOfAllProjects/iterations:5/manual_time");
+    if (!pairs.has) return;
     benchsupport::printFigure(
-        "envelopes_of_all_projects", ratio, {">=", 0.50},
+        "envelopes_of_all_projects", pairs.floorPerMeasured, {">=", 0.50},
         benchsupport::format("\"Create SPS envelop of all 2D projects\": %.0f receivers/s, "
-                             "bare reading %.0f receivers/s: ratio %.2f",
-                             double(kReceivers) / (results.time(c) / 1000.0),
-                             double(kReceivers) / (results.time(b) / 1000.0), ratio),
-        benchsupport::format(", CPU ratio %.2f", results.cpu(c) > 0 ? results.cpu(b) / results.cpu(c) : 0.0));
+                             "bare reading %.0f receivers/s (medians of %d pairs): ratio %.2f",
+                             double(kReceivers) / (pairs.measuredMs / 1000.0),
+                             double(kReceivers) / (pairs.floorMs / 1000.0), pairs.pairs,
+                             pairs.floorPerMeasured));
 }
 
 } // namespace
