@@ -1,12 +1,14 @@
 // Reading a large query into a result set and inserting rows with bound statements, each measured
-// against the raw SQLite calls on the same library, file and SQL in the same run.
+// against the raw SQLite calls on the same library, file and SQL in the same run (the insert in pairs).
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "support/BenchSupport.h"
+#include "support/FoundationRows.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -17,33 +19,13 @@
 namespace {
 
 const int kRows = benchsupport::sized<int>(1'000'000, 10000);
-constexpr int kColumns = 16;
+constexpr int kColumns = benchsupport::kFoundationColumns;
 
 QTemporaryDir* g_dir = nullptr;
 
 QString dbPath() {
     return QDir(g_dir->path()).filePath(QStringLiteral("bench.db"));
 }
-
-// 16 columns shaped like an SPS point record: mostly integers, two texts.
-QString createTable(const QString& name) {
-    QString sql = QStringLiteral("CREATE TABLE %1 (").arg(name);
-    for (int c = 0; c < kColumns; ++c)
-        sql += QStringLiteral("%1c%2 %3")
-                   .arg(c ? QStringLiteral(", ") : QString())
-                   .arg(c)
-                   .arg((c == 5 || c == 9) ? QStringLiteral("TEXT") : QStringLiteral("INT"));
-    return sql + QLatin1Char(')');
-}
-
-QString insertSql(const QString& name) {
-    QString sql = QStringLiteral("INSERT INTO %1 VALUES (").arg(name);
-    for (int c = 0; c < kColumns; ++c)
-        sql += c ? QStringLiteral(", ?") : QStringLiteral("?");
-    return sql + QLatin1Char(')');
-}
-
-const QString kCode = QStringLiteral("G1");
 
 void openDb(CSqliteDB& db) {
     if (db.Open(dbPath(), QString()) != 0) {
@@ -56,16 +38,11 @@ void openDb(CSqliteDB& db) {
 void prepareData() {
     CSqliteDB db;
     openDb(db);
-    db.Execute(createTable(QStringLiteral("source")));
+    db.Execute(benchsupport::foundationCreateSql(QStringLiteral("source")));
     Transaction tr(db);
-    Statement st(db, insertSql(QStringLiteral("source")));
+    Statement st(db, benchsupport::foundationInsertSql(QStringLiteral("source")));
     for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            if (c == 5 || c == 9)
-                st.bind(c + 1, kCode);
-            else
-                st.bind(c + 1, std::int64_t(r) * 100 + c * 7919);
-        }
+        benchsupport::foundationBind(st, r);
         st.exec();
     }
     tr.commit();
@@ -108,79 +85,69 @@ void BM_RecordSetRead(benchmark::State& state) {
 
 void recreateTarget(CSqliteDB& db) {
     db.Execute(QStringLiteral("DROP TABLE IF EXISTS target"));
-    db.Execute(createTable(QStringLiteral("target")));
+    db.Execute(benchsupport::foundationCreateSql(QStringLiteral("target")));
 }
 
-void BM_RawInsert(benchmark::State& state) {
-    CSqliteDB db;
-    openDb(db);
-    const db::SqliteApi* api = db.Api();
-    const QString sql = insertSql(QStringLiteral("target"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        recreateTarget(db);
-        state.ResumeTiming();
-        db.Execute(QStringLiteral("BEGIN"));
-        sqlite3_stmt* stmt = nullptr;
-        api->prepare16_v2(db.m_db, sql.utf16(), -1, &stmt, nullptr);
-        for (int r = 0; r < kRows; ++r) {
-            for (int c = 0; c < kColumns; ++c) {
-                if (c == 5 || c == 9)
-                    api->bind_text16(stmt, c + 1, kCode.utf16(), int(kCode.size() * 2), db::SQLITE_TRANSIENT);
-                else
-                    api->bind_int64(stmt, c + 1, std::int64_t(r) * 100 + c * 7919);
-            }
-            api->step(stmt);
-            api->reset(stmt);
-        }
-        api->finalize(stmt);
-        db.Execute(QStringLiteral("COMMIT"));
+// The raw calls: one prepared statement, every value bound, one transaction; the table made afresh
+// untimed.
+double rawInsertOnce(CSqliteDB& db) {
+    recreateTarget(db);
+    QElapsedTimer timer;
+    timer.start();
+    benchsupport::foundationRawInsert(db, QStringLiteral("target"), kRows);
+    return benchsupport::millisecondsSince(timer);
+}
+
+// The same rows through Statement and Transaction; the table made afresh untimed.
+double statementInsertOnce(benchmark::State& state, CSqliteDB& db) {
+    recreateTarget(db);
+    QElapsedTimer timer;
+    timer.start();
+    Transaction tr(db);
+    Statement st(db, benchsupport::foundationInsertSql(QStringLiteral("target")));
+    for (int r = 0; r < kRows; ++r) {
+        benchsupport::foundationBind(st, r);
+        if (st.exec() != 0) state.SkipWithError("insert failed");
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    if (tr.commit() != 0) state.SkipWithError("commit failed");
+    return benchsupport::millisecondsSince(timer);
 }
 
+// The bound insert timed in pairs with the raw calls, on one connection.
 void BM_StatementInsert(benchmark::State& state) {
     CSqliteDB db;
     openDb(db);
-    const QString sql = insertSql(QStringLiteral("target"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        recreateTarget(db);
-        state.ResumeTiming();
-        Transaction tr(db);
-        Statement st(db, sql);
-        for (int r = 0; r < kRows; ++r) {
-            for (int c = 0; c < kColumns; ++c) {
-                if (c == 5 || c == 9)
-                    st.bind(c + 1, kCode);
-                else
-                    st.bind(c + 1, std::int64_t(r) * 100 + c * 7919);
-            }
-            if (st.exec() != 0) state.SkipWithError("insert failed");
-        }
-        tr.commit();
-    }
+    benchsupport::measureInPairs(
+        state, [&db] { return rawInsertOnce(db); }, [&] { return statementInsertOnce(state, db); });
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordSetRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_StatementInsert)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StatementInsert)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
-// Prints the usual table, then each measured path as a ratio of its raw baseline.
+// Prints the usual table, then each measured path as a ratio of its raw baseline: the reading by the
+// runs' rates, the insert by the median of its pairs' ratios.
 void report(const benchsupport::Results& results) {
-    const auto ratio = [&](const char* name, const std::string& measured, const std::string& baseline,
-                           const char* what, double target) {
-        if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
-        const double r = results.rate(measured) / results.rate(baseline);
-        benchsupport::printFigure(name, r, {">=", target},
+    const std::string read = "BM_RecordSetRead/iterations:3";
+    const std::string rawRead = "BM_RawRead/iterations:3";
+    if (results.hasRate(read) && results.hasRate(rawRead)) {
+        const double r = results.rate(read) / results.rate(rawRead);
+        benchsupport::printFigure("read", r, {">=", 0.5},
                                   benchsupport::format("%-20s %12.0f rows/s, raw %12.0f rows/s, ratio %.2f",
-                                                       what, results.rate(measured), results.rate(baseline),
-                                                       r));
-    };
-    ratio("read", "BM_RecordSetRead/iterations:3", "BM_RawRead/iterations:3", "result set reading", 0.5);
-    ratio("insert", "BM_StatementInsert/iterations:2", "BM_RawInsert/iterations:2", "bound insert", 0.8);
+                                                       "result set reading", results.rate(read),
+                                                       results.rate(rawRead), r));
+    }
+    const benchsupport::PairFigures insert =
+        benchsupport::pairFigures(results, "BM_StatementInsert/iterations:5/manual_time");
+    if (insert.has) {
+        const auto perSecond = [](double ms) { return double(kRows) * 1000.0 / ms; };
+        benchsupport::printFigure(
+            "insert", insert.floorPerMeasured, {">=", 0.8},
+            benchsupport::format("%-20s %12.0f rows/s, raw %12.0f rows/s (medians of %d pairs), ratio %.2f",
+                                 "bound insert", perSecond(insert.measuredMs), perSecond(insert.floorMs),
+                                 insert.pairs, insert.floorPerMeasured));
+    }
 }
 
 } // namespace

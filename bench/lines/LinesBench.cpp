@@ -7,6 +7,7 @@
 #include "lines/UkooaImport.h"
 #include "platform/Progress.h"
 #include "support/BenchSupport.h"
+#include "support/FoundationRows.h"
 #include "support/MainDatabase.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,6 @@ const int kLines = benchsupport::sized<int>(2000, 20);
 const int kCdps = benchsupport::sized<int>(1000, 100);
 const long long kRows = static_cast<long long>(kLines) * kCdps;
 const int kFoundationRows = benchsupport::sized<int>(1'000'000, 10000);
-constexpr int kFoundationColumns = 16;
 
 QTemporaryDir* g_dir = nullptr;
 QString g_file;
@@ -96,40 +96,13 @@ double importOnce(benchmark::State& state) {
 
 // The raw calls of the foundation benchmark: 16 columns, bound, one transaction, no index.
 double foundationOnce() {
-    const QString kCode = QStringLiteral("G1");
-    QString create = QStringLiteral("CREATE TABLE target (");
-    QString insert = QStringLiteral("INSERT INTO target VALUES (");
-    for (int c = 0; c < kFoundationColumns; ++c) {
-        create += QStringLiteral("%1c%2 %3")
-                      .arg(c ? QStringLiteral(", ") : QString())
-                      .arg(c)
-                      .arg((c == 5 || c == 9) ? QStringLiteral("TEXT") : QStringLiteral("INT"));
-        insert += c ? QStringLiteral(", ?") : QStringLiteral("?");
-    }
-    create += QLatin1Char(')');
-    insert += QLatin1Char(')');
     QFile::remove(path("foundation.db"));
     CSqliteDB db;
     db.Open(path("foundation.db"), QString());
-    db.Execute(create);
-    const db::SqliteApi* api = db.Api();
+    db.Execute(benchsupport::foundationCreateSql(QStringLiteral("target")));
     QElapsedTimer timer;
     timer.start();
-    db.Execute(QStringLiteral("BEGIN"));
-    sqlite3_stmt* stmt = nullptr;
-    api->prepare16_v2(db.m_db, insert.utf16(), -1, &stmt, nullptr);
-    for (int r = 0; r < kFoundationRows; ++r) {
-        for (int c = 0; c < kFoundationColumns; ++c) {
-            if (c == 5 || c == 9)
-                api->bind_text16(stmt, c + 1, kCode.utf16(), int(kCode.size() * 2), db::SQLITE_TRANSIENT);
-            else
-                api->bind_int64(stmt, c + 1, std::int64_t(r) * 100 + c * 7919);
-        }
-        api->step(stmt);
-        api->reset(stmt);
-    }
-    api->finalize(stmt);
-    db.Execute(QStringLiteral("COMMIT"));
+    benchsupport::foundationRawInsert(db, QStringLiteral("target"), kFoundationRows);
     return benchsupport::millisecondsSince(timer);
 }
 
