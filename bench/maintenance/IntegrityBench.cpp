@@ -1,4 +1,4 @@
-// The integrity check of a large main database, every box ticked, listing only: measured against the
+// The integrity check of a large main database, every box ticked, listing only: timed in pairs with the
 // floor of stepping once through every table the checks read (SELECT rowid, * of each), on the same file
 // in the same run. On a database fifty times smaller the row-by-row form runs as well, and its report must
 // be the same byte for byte.
@@ -224,25 +224,31 @@ template <typename Checks> QByteArray runChecks(CSqliteDB& db, const QString& na
     return file.readAll();
 }
 
-void BM_StepEveryCheckedTable(benchmark::State& state) {
+// The floor: one step through every checked table.
+double stepEveryCheckedTableOnce() {
+    QElapsedTimer timer;
+    timer.start();
     std::int64_t rows = 0;
-    for (auto _ : state) {
-        rows = 0;
-        for (const char* table : kCheckedTables) {
-            Statement statement(*g_full,
-                                QStringLiteral("SELECT rowid, * FROM %1").arg(QString::fromLatin1(table)));
-            while (statement.step() == db::SQLITE_ROW)
-                ++rows;
-        }
-        benchmark::DoNotOptimize(rows);
+    for (const char* table : kCheckedTables) {
+        Statement statement(*g_full,
+                            QStringLiteral("SELECT rowid, * FROM %1").arg(QString::fromLatin1(table)));
+        while (statement.step() == db::SQLITE_ROW)
+            ++rows;
     }
-    state.counters["rows"] = double(rows);
+    benchmark::DoNotOptimize(rows);
+    return benchsupport::millisecondsSince(timer);
 }
 
+// Every box, listing only, timed in pairs with the floor.
 void BM_IntegrityChecksListOnly(benchmark::State& state) {
-    for (auto _ : state)
+    const auto checks = [] {
+        QElapsedTimer timer;
+        timer.start();
         benchmark::DoNotOptimize(
             runChecks<maintenance::MainChecks>(*g_full, QStringLiteral("full.txt")).size());
+        return benchsupport::millisecondsSince(timer);
+    };
+    benchsupport::measureInPairs(state, stepEveryCheckedTableOnce, checks);
 }
 
 void BM_SmallSetBased(benchmark::State& state) {
@@ -255,22 +261,22 @@ void BM_SmallRowByRow(benchmark::State& state) {
         g_rowReport = runChecks<maintenancetest::PerRowChecks>(*g_small, QStringLiteral("small-row.txt"));
 }
 
-BENCHMARK(BM_StepEveryCheckedTable)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_IntegrityChecksListOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_IntegrityChecksListOnly)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 BENCHMARK(BM_SmallSetBased)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SmallRowByRow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Prints the usual table, then the checks' time as a multiple of the floor, and the small database's two
-// forms side by side.
+// Prints the usual table, then the checks' time as a multiple of the floor (the median of the pairs'
+// ratios), and the small database's two forms side by side.
 void report(const benchsupport::Results& results) {
-    const double floor = results.time("BM_StepEveryCheckedTable/iterations:3/real_time");
-    const double checks = results.time("BM_IntegrityChecksListOnly/iterations:3/real_time");
-    if (floor > 0)
+    const benchsupport::PairFigures checks =
+        benchsupport::pairFigures(results, "BM_IntegrityChecksListOnly/iterations:9/manual_time");
+    if (checks.has)
         benchsupport::printFigure(
-            "checks_list_only", checks / floor, {"<=", 3.00},
-            benchsupport::format("every box, list only: %.1f ms vs stepping every checked "
-                                 "table %.1f ms: ratio %.2f",
-                                 checks, floor, checks / floor));
+            "checks_list_only", checks.measuredPerFloor, {"<=", 3.00},
+            benchsupport::format(
+                "every box, list only: %.1f ms vs stepping every checked table %.1f ms (medians "
+                "of %d pairs): ratio %.2f",
+                checks.measuredMs, checks.floorMs, checks.pairs, checks.measuredPerFloor));
     const double set = results.time("BM_SmallSetBased/iterations:1/real_time");
     const double row = results.time("BM_SmallRowByRow/iterations:1/real_time");
     if (set > 0)

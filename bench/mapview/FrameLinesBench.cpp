@@ -1,5 +1,5 @@
-// "Add lines in frame" over a million CDPs of one projection, measured against a floor in the same run: the
-// same join stepped bare, every column read with sqlite3_column_int.
+// "Add lines in frame" over a million CDPs of one projection, timed in pairs with a floor in the same run:
+// the same join stepped bare, every column read with sqlite3_column_int.
 #include "db/Schema.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -67,61 +68,70 @@ void prepareData() {
     }
 }
 
+// The command's load: half of each line and half of the lines lie in the frame.
+double addLinesOnce(benchmark::State& state, CSqliteDB& db) {
+    platform::NullProgress progress;
+    mapview::ViewState view;
+    view.m_frame = mapview::MapRect{65000000, 24000000, 65000000 + kCdps * 1250, 24000000 + kLines * 5000};
+    view.m_frameSet = 1;
+    QElapsedTimer timer;
+    timer.start();
+    mapview::FrameLoader loader(view, db, progress);
+    const int loaded = loader.AddLinesInFrame(QStringLiteral("1"), QString());
+    const double ms = benchsupport::millisecondsSince(timer);
+    if (loaded != 1) state.SkipWithError("loader failed");
+    if (view.vL.size() != std::size_t(kLines / 2)) state.SkipWithError("wrong lines");
+    benchmark::DoNotOptimize(view.vC.data());
+    return ms;
+}
+
+// The floor: the same join stepped bare, every column read with sqlite3_column_int.
+double joinFloorOnce(benchmark::State& state, CSqliteDB& db) {
+    const db::SqliteApi* api = db.Api();
+    const QString sql = QString::fromLatin1(mapview::FrameLoader::kLinesSql);
+    QElapsedTimer timer;
+    timer.start();
+    std::int64_t sum = 0;
+    std::int64_t rows = 0;
+    sqlite3_stmt* stmt = nullptr;
+    api->prepare16_v2(db.m_db, sql.utf16(), -1, &stmt, nullptr);
+    api->bind_int64(stmt, 1, 1);
+    while (api->step(stmt) == db::SQLITE_ROW) {
+        for (int c = 0; c < 4; ++c)
+            sum += api->column_int(stmt, c);
+        ++rows;
+    }
+    api->finalize(stmt);
+    const double ms = benchsupport::millisecondsSince(timer);
+    if (rows != kRows) state.SkipWithError("wrong floor");
+    benchmark::DoNotOptimize(sum);
+    return ms;
+}
+
+// The command timed in pairs with the floor, on one connection.
 void BM_AddLinesInFrame(benchmark::State& state) {
     CSqliteDB db;
     open(db);
-    platform::NullProgress progress;
-    for (auto _ : state) {
-        mapview::ViewState view;
-        // Half of each line and half of the lines lie in the frame.
-        view.m_frame =
-            mapview::MapRect{65000000, 24000000, 65000000 + kCdps * 1250, 24000000 + kLines * 5000};
-        view.m_frameSet = 1;
-        mapview::FrameLoader loader(view, db, progress);
-        if (loader.AddLinesInFrame(QStringLiteral("1"), QString()) != 1) state.SkipWithError("loader failed");
-        if (view.vL.size() != std::size_t(kLines / 2)) state.SkipWithError("wrong lines");
-        benchmark::DoNotOptimize(view.vC.data());
-    }
+    benchsupport::measureInPairs(
+        state, [&] { return joinFloorOnce(state, db); }, [&] { return addLinesOnce(state, db); });
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_JoinFloor(benchmark::State& state) {
-    CSqliteDB db;
-    open(db);
-    const db::SqliteApi* api = db.Api();
-    const QString sql = QString::fromLatin1(mapview::FrameLoader::kLinesSql);
-    for (auto _ : state) {
-        std::int64_t sum = 0;
-        std::int64_t rows = 0;
-        sqlite3_stmt* stmt = nullptr;
-        api->prepare16_v2(db.m_db, sql.utf16(), -1, &stmt, nullptr);
-        api->bind_int64(stmt, 1, 1);
-        while (api->step(stmt) == db::SQLITE_ROW) {
-            for (int c = 0; c < 4; ++c)
-                sum += api->column_int(stmt, c);
-            ++rows;
-        }
-        api->finalize(stmt);
-        if (rows != kRows) state.SkipWithError("wrong floor");
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
+BENCHMARK(BM_AddLinesInFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
-BENCHMARK(BM_JoinFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_AddLinesInFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Prints the usual table, then the loader's rate as a ratio of the floor's rate.
+// Prints the usual table, then the loader's rate as a ratio of the floor's rate: the median of the pairs'
+// ratios.
 void report(const benchsupport::Results& results) {
-    const std::string measured = "BM_AddLinesInFrame/iterations:5";
-    const std::string baseline = "BM_JoinFloor/iterations:5";
-    if (!results.hasRate(measured) || !results.hasRate(baseline)) return;
-    const double ratio = results.rate(measured) / results.rate(baseline);
+    const benchsupport::PairFigures pairs =
+        benchsupport::pairFigures(results, "BM_AddLinesInFrame/iterations:7/manual_time");
+    if (!pairs.has) return;
+    const auto perSecond = [](double ms) { return double(kRows) * 1000.0 / ms; };
     benchsupport::printFigure(
-        "add_lines_in_frame", ratio, {">=", 0.70},
-        benchsupport::format("Add lines in frame %12.0f CDPs/s, join floor %12.0f CDPs/s, ratio "
-                             "%.2f",
-                             results.rate(measured), results.rate(baseline), ratio),
+        "add_lines_in_frame", pairs.floorPerMeasured, {">=", 0.70},
+        benchsupport::format(
+            "Add lines in frame %12.0f CDPs/s, join floor %12.0f CDPs/s (medians of %d pairs), "
+            "ratio %.2f",
+            perSecond(pairs.measuredMs), perSecond(pairs.floorMs), pairs.pairs, pairs.floorPerMeasured),
         benchsupport::format(", %u cores", benchsupport::cores()));
 }
 

@@ -3,8 +3,8 @@
 // line): the map's load of the lines' SPS points and "Check integer receiver points". Each walk starts
 // with no SPS file open, as a command does, and goes through the application's own switches; the names
 // are chosen so that consecutive names lie in different blocks. Printed: name order / id order for both
-// walks (target <= 1.20) and the check in name order with / without the SPS owner check (target <= 1.05,
-// timed in pairs).
+// walks (target <= 1.20) and the check in name order with / without the SPS owner check (target <= 1.05),
+// each timed in pairs.
 #include "acquisition/AlinesOctal.h"
 #include "app/MissingSpsFiles.h"
 #include "app/zelmorApp.h"
@@ -34,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,30 +200,25 @@ double timedWalk(const std::function<bool(CzelmorApp&, const std::vector<Line>&)
     return ok ? ms : -1.0;
 }
 
-// Each iteration walks in id order and then in name order, back to back so that every pair sees the same
-// machine. The iteration's time is the name-order walk's; the counters hold the best time of each series,
-// from which the ratios are printed.
+// The walk in name order timed in pairs with the same walk in id order (the floor). A failed walk gives a
+// negative time and stops the run.
 void measure(benchmark::State& state,
              const std::function<bool(CzelmorApp&, const std::vector<Line>&)>& walk) {
-    constexpr double kNone = std::numeric_limits<double>::max();
-    double bestId = kNone, bestName = kNone;
-    // One untimed walk first: the files come into the page cache as they are after any earlier command.
-    timedWalk(walk, g_idOrder, true);
-    for (auto _ : state) {
-        const double id = timedWalk(walk, g_idOrder, true);
-        const double name = timedWalk(walk, g_nameOrder, true);
+    bool failed = false;
+    const auto timed = [&](const std::vector<Line>& lines) {
+        const double ms = timedWalk(walk, lines, true);
+        failed = failed || ms < 0;
+        return ms;
+    };
+    const auto byName = [&] {
+        const double ms = timed(g_nameOrder);
         // Every block file opened once (with the owner check's own connection to each), whatever the order.
         state.counters["name_openings"] = double(g_lastWalkOpenings);
-        if (id < 0 || name < 0) {
-            state.SkipWithError("walk failed");
-            break;
-        }
-        bestId = std::min(bestId, id);
-        bestName = std::min(bestName, name);
-        state.SetIterationTime(name / 1e3);
-    }
-    state.counters["id_ms"] = bestId;
-    state.counters["name_ms"] = bestName;
+        return ms;
+    };
+    benchsupport::measureInPairs(
+        state, [&] { return timed(g_idOrder); }, byName);
+    if (failed) state.SkipWithError("walk failed");
     state.SetItemsProcessed(state.iterations() * kSizes.lines());
 }
 
@@ -259,22 +253,19 @@ BENCHMARK(BM_CheckIntegerReceivers)
 BENCHMARK(BM_CheckOwnerCheck)->Unit(benchmark::kMillisecond)->Iterations(kSizes.pairs)->UseManualTime();
 
 void report(const benchsupport::Results& results) {
-    const auto ratio = [&](const char* name, const char* what, const std::string& run, const char* measured,
-                           const char* baseline, double target) {
-        const double m = results.counter(run, measured);
-        const double b = results.counter(run, baseline);
-        if (m <= 0 || b <= 0) return;
+    const auto ratio = [&](const char* name, const char* what, const std::string& run, double target) {
+        const benchsupport::PairFigures pairs = benchsupport::pairFigures(results, run);
+        if (!pairs.has) return;
         benchsupport::printFigure(
-            name, m / b, {"<=", target},
-            benchsupport::format("%s: %.1f ms vs %.1f ms, ratio %.2f", what, m, b, m / b),
+            name, pairs.measuredPerFloor, {"<=", target},
+            benchsupport::format("%s: %.1f ms vs %.1f ms (medians of %d pairs), ratio %.2f", what,
+                                 pairs.measuredMs, pairs.floorMs, pairs.pairs, pairs.measuredPerFloor),
             benchsupport::format(", %u cores", benchsupport::cores()));
     };
     const std::string runs = "/iterations:" + std::to_string(kSizes.iterations) + "/manual_time";
-    const std::string map = "BM_MapLoadSpsLines" + runs;
-    const std::string check = "BM_CheckIntegerReceivers" + runs;
-    ratio("map_load_name_vs_id", "map's load, name order / id order", map, "name_ms", "id_ms", 1.2);
-    ratio("check_name_vs_id", "Check integer receiver points, name order / id order", check, "name_ms",
-          "id_ms", 1.2);
+    ratio("map_load_name_vs_id", "map's load, name order / id order", "BM_MapLoadSpsLines" + runs, 1.2);
+    ratio("check_name_vs_id", "Check integer receiver points, name order / id order",
+          "BM_CheckIntegerReceivers" + runs, 1.2);
     const benchsupport::PairFigures owner = benchsupport::pairFigures(
         results, "BM_CheckOwnerCheck/iterations:" + std::to_string(kSizes.pairs) + "/manual_time");
     if (owner.has)

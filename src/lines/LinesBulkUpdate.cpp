@@ -14,7 +14,6 @@
 #include <array>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace lines {
 
@@ -119,12 +118,18 @@ YearFile parseYearFile(const QByteArray& bytes) {
 }
 
 platform::Result<YearUpdate> updateYears(CSqliteDB& db, const YearFile& file, platform::Progress& progress) {
-    // The names of the file, looked up by view: no text is copied while the lines are read.
-    std::unordered_map<std::u16string_view, std::optional<std::int64_t>> first;
+    // The names of the file, looked up by view: no text is copied while the lines are read. Each name keeps
+    // its line and whether that line was written yet: a line is found by its one name only, so a name
+    // given twice is the only way to write a line twice.
+    struct NameLine {
+        std::optional<std::int64_t> rowid;
+        bool written = false;
+    };
+    std::unordered_map<std::u16string_view, NameLine> first;
     first.reserve(file.entries.size());
     for (const auto& entry : file.entries)
         first.emplace(std::u16string_view(QStringView(entry.first).utf16(), std::size_t(entry.first.size())),
-                      std::nullopt);
+                      NameLine());
     // The first line of each of those names in Hungary (country 1), by rowid; the reading stops once every
     // name has its line.
     const QString namesSql =
@@ -135,8 +140,8 @@ platform::Result<YearUpdate> updateYears(CSqliteDB& db, const YearFile& file, pl
         int rc = names.ok() ? names.step() : 1;
         while (rc == db::SQLITE_ROW && missing > 0) {
             const auto it = first.find(textView(names, 1));
-            if (it != first.end() && !it->second) {
-                it->second = names.columnInt64(0);
+            if (it != first.end() && !it->second.rowid) {
+                it->second.rowid = names.columnInt64(0);
                 --missing;
             }
             rc = names.step();
@@ -152,7 +157,6 @@ platform::Result<YearUpdate> updateYears(CSqliteDB& db, const YearFile& file, pl
     YearUpdate result;
     result.changed.reserve(file.entries.size());
     // A name given twice writes its line twice; the count is of lines, each counted once.
-    std::unordered_set<std::int64_t> written;
     for (const auto& [name, year] : file.entries) {
         // A Cancel keeps the rows done before it.
         if (!progress.step()) {
@@ -160,15 +164,16 @@ platform::Result<YearUpdate> updateYears(CSqliteDB& db, const YearFile& file, pl
             break;
         }
         ++result.reached;
-        const std::optional<std::int64_t> rowid =
+        NameLine& line =
             first.find(std::u16string_view(QStringView(name).utf16(), std::size_t(name.size())))->second;
-        if (!rowid) {
+        if (!line.rowid) {
             result.notFound.append(name);
         } else {
-            if (update.bindAll({year, *rowid}).exec() != 0)
+            if (update.bindAll({year, *line.rowid}).exec() != 0)
                 return failure<YearUpdate>(updateSql, update.errorText());
-            if (written.insert(*rowid).second) ++result.updated;
-            result.changed.emplace_back(QString::number(*rowid), year);
+            if (!line.written) ++result.updated;
+            line.written = true;
+            result.changed.emplace_back(QString::number(*line.rowid), year);
         }
     }
     if (transaction.commit() != 0) return failure<YearUpdate>(QStringLiteral("COMMIT"), db.m_errorText);

@@ -41,11 +41,15 @@ bool quotedField(QStringView line, qsizetype from, QStringView separators, QStri
 QStringList splitFields(QStringView line, QStringView separators) {
     QStringList fields;
     const qsizetype n = line.size();
-    const bool quotes = line.contains(u'"');
+    const bool quotes = line.contains(QLatin1Char('"'));
+    // A single separator, the usual case, is compared directly instead of searched for at every character.
+    const bool single = separators.size() == 1;
+    const QChar only = single ? separators.front() : QChar();
+    const auto isSeparator = [&](QChar c) { return single ? c == only : separators.contains(c); };
     qsizetype p = 0;
     QString text;
     while (true) {
-        while (p < n && separators.contains(line[p]))
+        while (p < n && isSeparator(line[p]))
             ++p;
         if (p >= n) break;
         qsizetype end = p;
@@ -54,7 +58,7 @@ QStringList splitFields(QStringView line, QStringView separators) {
             p = end;
             continue;
         }
-        while (end < n && !separators.contains(line[end]))
+        while (end < n && !isSeparator(line[end]))
             ++end;
         fields.append(line.mid(p, end - p).toString());
         p = end;
