@@ -227,6 +227,8 @@ void MapPainter::useLabelFont() {
     // resolution.
     const int pixels = std::max(1, int((std::int64_t(m_dpi) * m_state->m_labelHeight + 360) / 720));
     if (pixels == m_labelFontPixels) return;
+    // A new font frees the masks of the old one, which the raster may still have to paint.
+    m_raster.flush();
     QFont font(QString::fromLatin1(kLabelFontFamily));
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(pixels);
@@ -276,6 +278,7 @@ void MapPainter::paintText(const QPoint& at, const QString& text, int angle, int
     if (at.x() < -reach || at.y() < -reach || at.x() > m_raster.width() + reach ||
         at.y() > m_raster.height() + reach)
         return;
+    if (fontCache.full()) m_raster.flush();
     MapTextCache::Shaped& shaped = fontCache.shape(text);
     // The reference point sits at the text's left, right or centre and at its top, baseline or bottom,
     // in the text's own turned frame.
@@ -309,6 +312,8 @@ void MapPainter::paintText(const QPoint& at, const QString& text, int angle, int
     }
     // Angles turn clockwise on the screen, so that a label runs along its line as the routines
     // compute it with northing upwards.
+    // Qt paints these into the image itself: what the raster holds goes in first.
+    m_raster.flush();
     QTransform turn;
     turn.translate(at.x(), at.y());
     turn.rotate(angle / 10.0);

@@ -1,4 +1,5 @@
 // The processed 2D lines, the 3D outlines with their inlines and crosslines, and the envelopes.
+#include "mapview/AnnotationStep.h"
 #include "mapview/IlXlDensity.h"
 #include "mapview/MapPainter.h"
 
@@ -14,11 +15,6 @@ namespace mapview {
 namespace {
 
 constexpr double kDegrees = 180.0 / std::numbers::pi;
-
-// Whether value falls on the annotation step (no step: never).
-bool onStep(std::int64_t value, int step) {
-    return step != 0 && value % step == 0;
-}
 
 template <typename List> bool validIndex(const List& list, std::int64_t i) {
     return i >= 0 && i < std::int64_t(list.size());
@@ -38,7 +34,7 @@ void MapPainter::DrawCdpLines() {
     const MapCdpPoint* c = s.vC.data();
     const int n = int(s.vC.size());
     const int ends = s.m_annCdpLineEnds;
-    const int step = s.m_annCdpFrequency;
+    const AnnotationStep onStep(s.m_annCdpFrequency);
     const int radius = s.m_pointPixels;
     const std::uint32_t cdpPixel = pixelColor(MapColor::CdpLines);
 
@@ -49,8 +45,9 @@ void MapPainter::DrawCdpLines() {
     int type = INT_MIN;
     const MapSprite* symbol = nullptr;
     bool firstDrawn = true;
+    // The next point's pixel, kept as two numbers: the point the next round starts from.
     bool haveNext = false;
-    MapPoint next;
+    int nextX = 0, nextY = 0;
     ProjectRun run;
     auto runName = [&]() {
         if (validIndex(s.vP2D, run.project)) drawRunName(run, s.vP2D[std::size_t(run.project)].project);
@@ -98,7 +95,8 @@ void MapPainter::DrawCdpLines() {
             symbol = radius > 0 ? &sprite(radius, m_pen, m_brush) : nullptr;
         }
 
-        const MapPoint at = haveNext ? next : devicePoint(p.easting, p.northing);
+        MapPoint at{nextX, nextY};
+        if (!haveNext) at = devicePoint(p.easting, p.northing);
         if (symbol)
             m_raster.symbol(at, *symbol);
         else
@@ -107,14 +105,16 @@ void MapPainter::DrawCdpLines() {
         const bool nextOnLine = i + 1 < n && c[i + 1].vL_index == p.vL_index;
         haveNext = nextOnLine;
         if (nextOnLine) {
-            next = devicePoint(c[i + 1].easting, c[i + 1].northing);
+            const MapPoint next = devicePoint(c[i + 1].easting, c[i + 1].northing);
             m_raster.line(at, next, m_pen);
+            nextX = next.x;
+            nextY = next.y;
         }
 
         // Annotation. The last point of the list ends its line below, after the loop.
         const bool starts = firstDrawn || (i > 0 && c[i - 1].vL_index != p.vL_index);
         const bool endsLine = i + 1 < n && !nextOnLine;
-        const bool numbered = onStep(p.cdpnumber, step);
+        const bool numbered = onStep(p.cdpnumber);
         if (starts) {
             if (ends || numbered) DrawCdpNumber(i, i + 1);
             if (s.m_annCdpLineNames) DrawCdpLineName(i, i + 1);
@@ -139,7 +139,7 @@ void MapPainter::DrawCdpLines() {
     const int last = n - 1;
     if (lineDrawn) {
         pointSymbol(c[last].easting, c[last].northing, cdpPixel);
-        if (ends || onStep(c[last].cdpnumber, step)) DrawCdpNumber(last, last - 1);
+        if (ends || onStep(c[last].cdpnumber)) DrawCdpNumber(last, last - 1);
         if (s.m_annCdpProjectNames && s.m_labelHeight > 0) runName();
     }
 }

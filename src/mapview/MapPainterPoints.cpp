@@ -1,4 +1,5 @@
 // SPS points, the CDP cloud, wells, upholes and permits.
+#include "mapview/AnnotationStep.h"
 #include "mapview/MapPainter.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@ namespace mapview {
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
-
-bool onPointStep(std::int64_t value, int step) {
-    return step != 0 && value % step == 0;
-}
 
 template <typename List> bool validPointIndex(const List& list, std::int64_t i) {
     return i >= 0 && i < std::int64_t(list.size());
@@ -56,7 +53,7 @@ void MapPainter::drawSps2D(bool sources) {
     if (sources) m_brush = pixelColor(color);
     m_textColor = colorRef(color);
     const int ends = sources ? s.m_annSources2DEnds : s.m_annReceivers2DEnds;
-    const int step = sources ? s.m_annSources2DFrequency : s.m_annReceivers2DFrequency;
+    const AnnotationStep onStep(sources ? s.m_annSources2DFrequency : s.m_annReceivers2DFrequency);
     const int names = sources ? s.m_annSources2DLineNames : s.m_annReceivers2DLineNames;
     int& drawnKind = sources ? s.m_drawnSources2D : s.m_drawnReceivers2D;
 
@@ -95,8 +92,8 @@ void MapPainter::drawSps2D(bool sources) {
         if (endsLine) {
             if (names) DrawSpsLineName(list, i);
             mark(i, i - 1, ends != 0);
-        } else if (!starts && i + 1 < n && step != 0) {
-            mark(i, i - 1, onPointStep(p.pointNumber / 100, step));
+        } else if (!starts && i + 1 < n && onStep.any()) {
+            mark(i, i - 1, onStep(p.pointNumber / 100));
         }
         if (run.count > 0 && p.project_index != run.project) {
             runName();
@@ -202,7 +199,7 @@ void MapPainter::drawSps3D(bool sources) {
     const MapColor main = sources ? MapColor::SourcePoints : MapColor::ReceiverPoints;
     m_textColor = colorRef(main);
     const platform::ColorRef labelColor = colorRef(main);
-    const int step = sources ? s.m_annSources3DFrequency : s.m_annReceivers3DFrequency;
+    const AnnotationStep onStep(sources ? s.m_annSources3DFrequency : s.m_annReceivers3DFrequency);
     const int connect = sources ? s.m_connectSources3D : s.m_connectReceivers3D;
     const int lineNumbers = sources ? s.m_annSources3DLineNumbers : s.m_annReceivers3DLineNumbers;
     const int ends = sources ? s.m_annSources3DEnds : s.m_annReceivers3DEnds;
@@ -240,7 +237,7 @@ void MapPainter::drawSps3D(bool sources) {
         m_brush = pixelColor(sources ? MapColor::SourcePoints : pen);
         if (s.m_pointPixels > 0) {
             circle(p.easting, p.northing, s.m_pointPixels);
-            if (onPointStep(p.pointNumber / 100, step))
+            if (onStep(p.pointNumber / 100))
                 DrawSps3DLabel(list, i, i + 1, QString::number(p.pointNumber / 100), labelColor);
         } else {
             pixel(p.easting, p.northing, m_pen);

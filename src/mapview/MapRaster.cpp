@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
+#include <system_error>
+#include <thread>
 
 namespace mapview {
 
@@ -55,6 +58,15 @@ bool MapRaster::Supports(const QImage& image) {
     }
 }
 
+MapRaster::MapRaster() {
+    const unsigned threads = std::thread::hardware_concurrency();
+    setBands(threads == 0 ? 1 : int(std::min(threads, 8u)));
+}
+
+void MapRaster::setBands(int bands) {
+    m_bands = std::max(1, bands);
+}
+
 bool MapRaster::attach(QImage& image) {
     detach();
     // A shared image would copy itself on the write access below, and a painter already active on it
@@ -65,96 +77,149 @@ bool MapRaster::attach(QImage& image) {
     m_width = image.width();
     m_height = image.height();
     m_symbolsPainted = m_symbolsSkipped = 0;
+    if (m_ops.capacity() < kPending) m_ops.reserve(kPending);
     return true;
 }
 
 void MapRaster::detach() {
+    flush();
     m_bits = nullptr;
     m_stride = 0;
     m_width = m_height = 0;
     m_lastSprite = nullptr;
 }
 
-void MapRaster::pixel(MapPoint at, std::uint32_t color) {
-    m_lastSprite = nullptr;
-    if (unsigned(at.x) < unsigned(m_width) && unsigned(at.y) < unsigned(m_height)) put(at.x, at.y, color);
-}
-
-void MapRaster::line(MapPoint from, MapPoint to, std::uint32_t color) {
-    drawLine<false>(from, to, color);
-}
-
-void MapRaster::dottedLine(MapPoint from, MapPoint to, std::uint32_t color) {
-    drawLine<true>(from, to, color);
-}
-
-template <bool Dotted> void MapRaster::drawLine(MapPoint from, MapPoint to, std::uint32_t color) {
-    if ((far(from) || far(to)) && !clipFar(from, to, m_width, m_height)) return;
-    const std::int64_t dx = std::int64_t(to.x) - from.x;
-    const std::int64_t dy = std::int64_t(to.y) - from.y;
-    if (dx == 0 && dy == 0) return;
-    m_lastSprite = nullptr;
-    // A step to a neighbouring pixel paints only its start: the common case of dense points.
-    if (!Dotted && dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
-        if (unsigned(from.x) < unsigned(m_width) && unsigned(from.y) < unsigned(m_height))
-            put(from.x, from.y, color);
-        return;
+void MapRaster::flush() {
+    if (m_ops.empty()) return;
+    // A short list is painted here: starting threads would cost more than it. A band is at least a few
+    // rows high.
+    constexpr std::size_t kShort = 4096;
+    constexpr int kRows = 16;
+    const int bands = m_ops.size() < kShort ? 1 : std::max(1, std::min(m_bands, m_height / kRows));
+    auto top = [&](int band) { return int(std::int64_t(m_height) * band / bands); };
+    std::vector<std::thread> threads;
+    int started = 1; // band 0 is the calling thread's
+    try {
+        threads.reserve(std::size_t(bands - 1));
+        for (; started < bands; ++started) {
+            const int from = top(started), to = top(started + 1);
+            threads.emplace_back([this, from, to] { paintBand(from, to); });
+        }
+    } catch (const std::system_error&) {
+        // No more threads to be had: the bands not started are painted here.
+    } catch (const std::bad_alloc&) {
     }
+    paintBand(top(0), top(1));
+    for (int band = started; band < bands; ++band)
+        paintBand(top(band), top(band + 1));
+    for (std::thread& thread : threads)
+        thread.join();
+    m_ops.clear();
+}
+
+void MapRaster::paintBand(int top, int bottom) const {
+    for (const Op& op : m_ops) {
+        if (op.last < top || op.first >= bottom) continue;
+        switch (op.kind) {
+        case Op::Pixel:
+            put(op.x0, op.y0, op.color);
+            break;
+        case Op::Line:
+            paintLine<false>(op, top, bottom);
+            break;
+        case Op::DottedLine:
+            paintLine<true>(op, top, bottom);
+            break;
+        case Op::Symbol:
+            paintSymbol(op, top, bottom);
+            break;
+        case Op::Mask:
+            paintMask(op, top, bottom);
+            break;
+        case Op::Fill: {
+            const int y0 = std::max(op.y0, top);
+            const int y1 = std::min(op.y1, bottom);
+            for (int y = y0; y < y1; ++y)
+                std::fill(m_bits + std::ptrdiff_t(y) * m_stride + op.x0,
+                          m_bits + std::ptrdiff_t(y) * m_stride + op.x1, op.color);
+            break;
+        }
+        }
+    }
+}
+
+void MapRaster::addLine(bool dotted, int fromX, int fromY, int toX, int toY, std::uint32_t color) {
+    MapPoint from{fromX, fromY};
+    MapPoint to{toX, toY};
+    if ((far(from) || far(to)) && !clipFar(from, to, m_width, m_height)) return;
+    if (from == to) return;
+    m_lastSprite = nullptr;
     if (std::max(from.x, to.x) < 0 || std::min(from.x, to.x) >= m_width || std::max(from.y, to.y) < 0 ||
         std::min(from.y, to.y) >= m_height)
         return;
+    push(Op{dotted ? Op::DottedLine : Op::Line, std::max(0, std::min(from.y, to.y)),
+            std::min(m_height - 1, std::max(from.y, to.y)), from.x, from.y, to.x, to.y, color, nullptr,
+            nullptr});
+}
 
+template <bool Dotted> void MapRaster::paintLine(const Op& op, int top, int bottom) const {
+    const std::int64_t dx = std::int64_t(op.x1) - op.x0;
+    const std::int64_t dy = std::int64_t(op.y1) - op.y0;
     // Step one pixel along the longer axis; the other coordinate is the line's value there, rounded,
-    // in 32.32 fixed point. Only the stretch of the longer axis inside the image is walked.
+    // in 32.32 fixed point. Only the stretch of the longer axis inside the band is walked.
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const std::int64_t major = xMajor ? dx : dy;
     const std::int64_t minor = xMajor ? dy : dx;
-    const std::int64_t m0 = xMajor ? from.x : from.y;
-    const std::int64_t n0 = xMajor ? from.y : from.x;
-    const std::int64_t majorLimit = xMajor ? m_width : m_height;
-    const std::int64_t minorLimit = xMajor ? m_height : m_width;
+    const std::int64_t m0 = xMajor ? op.x0 : op.y0;
+    const std::int64_t n0 = xMajor ? op.y0 : op.x0;
+    // The band's pixels: lo <= coordinate < hi on each axis.
+    const std::int64_t majorLo = xMajor ? 0 : top, majorHi = xMajor ? m_width : bottom;
+    const std::int64_t minorLo = xMajor ? top : 0, minorHi = xMajor ? bottom : m_width;
     const std::int64_t dir = major > 0 ? 1 : -1;
     const std::int64_t length = major * dir; // pixels painted: the end pixel is left out
     const std::int64_t slope = (minor * (std::int64_t(1) << 32)) / length;
 
-    // Steps k in [0, length) with m0 + dir * k inside [0, majorLimit).
+    // Steps k in [0, length) with m0 + dir * k inside [majorLo, majorHi).
     std::int64_t kFirst = 0, kLast = length - 1;
     if (dir > 0) {
-        kFirst = std::max<std::int64_t>(kFirst, -m0);
-        kLast = std::min<std::int64_t>(kLast, majorLimit - 1 - m0);
+        kFirst = std::max<std::int64_t>(kFirst, majorLo - m0);
+        kLast = std::min<std::int64_t>(kLast, majorHi - 1 - m0);
     } else {
-        kFirst = std::max<std::int64_t>(kFirst, m0 - (majorLimit - 1));
-        kLast = std::min<std::int64_t>(kLast, m0);
+        kFirst = std::max<std::int64_t>(kFirst, m0 - (majorHi - 1));
+        kLast = std::min<std::int64_t>(kLast, m0 - majorLo);
     }
     const std::int64_t base = (n0 << 32) + (std::int64_t(1) << 31);
     for (std::int64_t k = kFirst; k <= kLast; ++k) {
         if (Dotted && (k & 2)) continue;
         const std::int64_t n = (base + k * slope) >> 32;
-        if (n < 0 || n >= minorLimit) continue;
+        if (n < minorLo || n >= minorHi) continue;
         const std::int64_t m = m0 + dir * k;
         if (xMajor)
-            put(int(m), int(n), color);
+            put(int(m), int(n), op.color);
         else
-            put(int(n), int(m), color);
+            put(int(n), int(m), op.color);
     }
 }
 
-void MapRaster::symbol(MapPoint at, const MapSprite& sprite) {
-    if (m_lastSprite == &sprite && m_lastAt == at) {
-        ++m_symbolsSkipped;
-        return;
-    }
+void MapRaster::addSymbol(int x, int y, const MapSprite& sprite) {
+    const MapPoint at{x, y};
     m_lastSprite = &sprite;
     m_lastAt = at;
     ++m_symbolsPainted;
+    const std::int64_t r = sprite.radius();
+    if (x + r < 0 || x - r >= m_width || y + r < 0 || y - r >= m_height) return;
+    push(Op{Op::Symbol, int(std::max<std::int64_t>(0, y - r)), int(std::min<std::int64_t>(m_height - 1, y + r)),
+            x, y, 0, 0, 0, &sprite, nullptr});
+}
+
+void MapRaster::paintSymbol(const Op& op, int top, int bottom) const {
+    const MapSprite& sprite = *static_cast<const MapSprite*>(op.data);
+    const MapPoint at{op.x0, op.y0};
     const int r = sprite.radius();
-    if (std::int64_t(at.x) + r < 0 || std::int64_t(at.x) - r >= m_width || std::int64_t(at.y) + r < 0 ||
-        std::int64_t(at.y) - r >= m_height)
-        return;
     const std::uint32_t pen = sprite.pen();
     const std::uint32_t brush = sprite.brush();
-    const int yFirst = std::max(-r, -at.y);
-    const int yLast = std::min(r, m_height - 1 - at.y);
+    const int yFirst = std::max(-r, top - at.y);
+    const int yLast = std::min(r, bottom - 1 - at.y);
     for (int dy = yFirst; dy <= yLast; ++dy) {
         const MapSprite::Row& row = sprite.rows()[std::size_t(dy + r)];
         std::uint32_t* line = m_bits + std::ptrdiff_t(at.y + dy) * m_stride;
@@ -169,17 +234,47 @@ void MapRaster::symbol(MapPoint at, const MapSprite& sprite) {
 
 void MapRaster::mask(MapPoint at, const MapMask& mask, std::uint32_t color) {
     m_lastSprite = nullptr;
-    const BlendSpanFunction blend = blendSpan();
+    if (mask.runs.empty()) return;
+    std::int64_t first = mask.runs.front().y, last = first;
     for (const MapMask::Run& run : mask.runs) {
-        const std::int64_t y = std::int64_t(at.y) + run.y;
-        if (y < 0 || y >= m_height) continue;
-        const std::int64_t x0 = std::int64_t(at.x) + run.x;
+        first = std::min<std::int64_t>(first, run.y);
+        last = std::max<std::int64_t>(last, run.y);
+    }
+    first += at.y;
+    last += at.y;
+    if (last < 0 || first >= m_height) return;
+    push(Op{Op::Mask, int(std::max<std::int64_t>(0, first)), int(std::min<std::int64_t>(m_height - 1, last)),
+            at.x, at.y, int(mask.runs.size()), 0, color, mask.runs.data(), mask.alpha.data()});
+}
+
+void MapRaster::paintMask(const Op& op, int top, int bottom) const {
+    const auto* runs = static_cast<const MapMask::Run*>(op.data);
+    const auto* alpha = static_cast<const std::uint8_t*>(op.extra);
+    // A text's rows lie a whole image row apart, each on cache lines of its own that the blend reads
+    // before it writes: the rows' stretches are all asked of the memory first, so that it fetches them
+    // together, and then blended in one call.
+    constexpr std::size_t kChunk = 64;
+    BlendRow rows[kChunk];
+    const BlendRowsFunction blend = blendRows();
+    std::size_t n = 0;
+    for (int r = 0; r < op.x1; ++r) {
+        const MapMask::Run& run = runs[r];
+        const std::int64_t y = std::int64_t(op.y0) + run.y;
+        if (y < top || y >= bottom) continue;
+        const std::int64_t x0 = std::int64_t(op.x0) + run.x;
         const std::int64_t first = std::max<std::int64_t>(0, -x0);
         const std::int64_t last = std::min<std::int64_t>(run.length, m_width - x0);
         if (first >= last) continue;
-        blend(m_bits + std::ptrdiff_t(y) * m_stride + x0 + first, mask.alpha.data() + run.offset + first,
-              last - first, color);
+        std::uint32_t* pixels = m_bits + std::ptrdiff_t(y) * m_stride + x0 + first;
+        for (std::int64_t x = 0; x < last - first; x += 16)
+            __builtin_prefetch(pixels + x, 1);
+        rows[n++] = BlendRow{pixels, alpha + run.offset + first, last - first};
+        if (n == kChunk) {
+            blend(rows, n, op.color);
+            n = 0;
+        }
     }
+    if (n) blend(rows, n, op.color);
 }
 
 void MapRaster::fillRect(const MapRect& rect, std::uint32_t color) {
@@ -188,10 +283,8 @@ void MapRaster::fillRect(const MapRect& rect, std::uint32_t color) {
     const int x1 = std::min(rect.right, m_width);
     const int y0 = std::max(rect.top, 0);
     const int y1 = std::min(rect.bottom, m_height);
-    if (x0 >= x1) return;
-    for (int y = y0; y < y1; ++y)
-        std::fill(m_bits + std::ptrdiff_t(y) * m_stride + x0, m_bits + std::ptrdiff_t(y) * m_stride + x1,
-                  color);
+    if (x0 >= x1 || y0 >= y1) return;
+    push(Op{Op::Fill, y0, y1 - 1, x0, y0, x1, y1, color, nullptr, nullptr});
 }
 
 void MapRaster::rectangle(const MapRect& rect, std::uint32_t pen, std::uint32_t brush) {

@@ -39,6 +39,8 @@ public:
     qreal ascent() const { return m_metrics.ascent(); }
     qreal descent() const { return m_metrics.descent(); }
 
+    // Whether shaping a text not yet kept empties the cache (and frees every mask it made).
+    bool full() const { return m_shaped.size() >= kLimit; }
     Shaped& shape(const QString& text);
     // The text drawn horizontally with its pen starting at (dx, dy) from the anchor, as a mask.
     const MapMask& mask(Shaped& shaped, qreal dx, qreal dy);
