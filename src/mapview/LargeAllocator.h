@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace mapview {
@@ -28,5 +31,24 @@ public:
 
 // A growable display list with index access.
 template <typename T> using DisplayList = std::vector<T, LargeAllocator<T>>;
+
+// The same memory for a list of plain records that is grown by resize() and then written in place, part by
+// part, by several threads: the records it grows by are left as the memory holds them instead of being
+// zeroed first in one pass. Whoever grows it writes every new record before anything reads it.
+template <typename T> class FillAllocator : public LargeAllocator<T> {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    FillAllocator() = default;
+    template <typename U> FillAllocator(const FillAllocator<U>&) noexcept {}
+
+    // A record made without a value: left unwritten.
+    template <typename U> void construct(U*) noexcept {}
+    template <typename U, typename... Args> void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <typename T> using FillList = std::vector<T, FillAllocator<T>>;
 
 } // namespace mapview

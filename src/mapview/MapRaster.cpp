@@ -1,13 +1,11 @@
 #include "mapview/MapRaster.h"
 
 #include "mapview/MapBlend.h"
+#include "mapview/Parallel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <new>
-#include <system_error>
-#include <thread>
 
 namespace mapview {
 
@@ -59,8 +57,7 @@ bool MapRaster::Supports(const QImage& image) {
 }
 
 MapRaster::MapRaster() {
-    const unsigned threads = std::thread::hardware_concurrency();
-    setBands(threads == 0 ? 1 : int(std::min(threads, 8u)));
+    setBands(processorThreads(8));
 }
 
 void MapRaster::setBands(int bands) {
@@ -96,24 +93,9 @@ void MapRaster::flush() {
     constexpr std::size_t kShort = 4096;
     constexpr int kRows = 16;
     const int bands = m_ops.size() < kShort ? 1 : std::max(1, std::min(m_bands, m_height / kRows));
-    auto top = [&](int band) { return int(std::int64_t(m_height) * band / bands); };
-    std::vector<std::thread> threads;
-    int started = 1; // band 0 is the calling thread's
-    try {
-        threads.reserve(std::size_t(bands - 1));
-        for (; started < bands; ++started) {
-            const int from = top(started), to = top(started + 1);
-            threads.emplace_back([this, from, to] { paintBand(from, to); });
-        }
-    } catch (const std::system_error&) {
-        // No more threads to be had: the bands not started are painted here.
-    } catch (const std::bad_alloc&) {
-    }
-    paintBand(top(0), top(1));
-    for (int band = started; band < bands; ++band)
-        paintBand(top(band), top(band + 1));
-    for (std::thread& thread : threads)
-        thread.join();
+    runInParts(bands, [this, bands](int band) {
+        paintBand(int(std::int64_t(m_height) * band / bands), int(std::int64_t(m_height) * (band + 1) / bands));
+    });
     m_ops.clear();
 }
 

@@ -3,12 +3,16 @@
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "mapview/DisplayLoaderSupport.h"
+#include "mapview/Parallel.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace mapview {
 
@@ -115,14 +119,21 @@ ProfileResult Profiles::LoadSpread(ViewState& s, CSqliteDB* sps, RowId alineId) 
             return r;
         }
     }
-    // The number of relation rows, from the index alone: the receiver list is sized once from it and the
-    // first row's spread, instead of growing (and moving millions of receivers) as it fills.
-    std::int64_t relationRows = 0;
-    {
-        Statement count(*sps, QStringLiteral("SELECT count() FROM relations WHERE id=?"));
-        if (count.ok() && count.bind(1, std::int64_t(alineId)).step() == db::SQLITE_ROW)
-            relationRows = count.columnInt64(0);
-    }
+    // The line's relation rows are read first, as they come; then each row's record and the place of its
+    // receivers in the list are set, the list is sized once, and the receivers are written in parts by
+    // several threads (a line's spread is millions of receivers, and most of writing them is the memory).
+    struct RelationRow {
+        std::int64_t fromChannel;
+        std::int64_t toChannel;
+        int fromReceiver;
+        int toReceiver;
+        int sourcePoint;
+        int sourceIndex;
+        int ffid;
+        int record;
+        std::size_t at; // the first receiver's place in the list
+    };
+    std::vector<RelationRow> rows;
     Statement st(*sps, QString::fromLatin1(kRelationsSql));
     if (!st.ok()) {
         r.outcome = ProfileResult::Outcome::QueryFailed;
@@ -130,75 +141,93 @@ ProfileResult Profiles::LoadSpread(ViewState& s, CSqliteDB* sps, RowId alineId) 
         return r;
     }
     st.bind(1, std::int64_t(alineId));
-    int receiverMinPoint = INT_MAX;
-    int receiverMaxPoint = INT_MIN;
-    int receiverMinY = INT_MAX;
-    int receiverMaxY = INT_MIN;
     int rc;
-    while ((rc = st.step()) == db::SQLITE_ROW) {
-        const std::int64_t fromChannel = st.columnInt64(0);
-        const std::int64_t toChannel = st.columnInt64(1);
-        const int fromReceiver = toInt32(st.columnInt64(2));
-        const int toReceiver = toInt32(st.columnInt64(3));
-        const int sourcePoint = toInt32(st.columnInt64(4));
-        const int sourceIndex = toInt32(st.columnInt64(5));
-        const int ffid = toInt32(st.columnInt64(6));
-        if (s.m_spreadSources.empty() || s.m_spreadSources.back().sourcePoint != sourcePoint ||
-            s.m_spreadSources.back().pointIndex != sourceIndex) {
-            SpreadSource source;
-            source.sourcePoint = sourcePoint;
-            source.pointIndex = sourceIndex;
-            source.pointCode = codes.value(QPair<std::int64_t, std::int64_t>(sourcePoint, sourceIndex));
-            source.ffid = ffid;
-            s.m_spreadSources.push_back(source);
-        }
-        const int record = int(s.m_spreadSources.size()) - 1;
-        const std::int64_t first = std::min(fromReceiver, toReceiver);
-        const std::int64_t last = std::max(fromReceiver, toReceiver);
-        // One receiver every 100 (a whole point) from the lower end; the row's receivers are written in
-        // place and its extents taken from its two ends, since y falls as the point number rises.
-        const std::size_t count = std::size_t((last - first) / 100 + 1);
-        const std::int64_t lastPoint = first + std::int64_t(count - 1) * 100;
-        DisplayList<SpreadReceiver>& receivers = s.m_spreadReceivers;
-        const std::size_t needed = receivers.size() + count;
-        if (receivers.empty() && relationRows > 0)
-            receivers.reserve(std::max(needed, std::size_t(relationRows) * count));
-        if (receivers.capacity() < needed) receivers.reserve(std::max(needed, 2 * receivers.capacity()));
-        const std::int64_t step = fromChannel < toChannel ? 1 : -1;
-        const std::size_t at = receivers.size();
-        receivers.resize(needed);
-        SpreadReceiver* out = receivers.data() + at;
-        const std::int64_t lastChannel = fromChannel + std::int64_t(count - 1) * step;
-        const std::int64_t firstY = (std::int64_t(sourcePoint) - first) * 100;
-        const std::int64_t lastY = (std::int64_t(sourcePoint) - lastPoint) * 100;
-        if (std::max(fromChannel, lastChannel) <= INT_MAX && std::min(fromChannel, lastChannel) >= INT_MIN &&
-            firstY <= INT_MAX && lastY >= INT_MIN) {
-            // Every value of the row fits: plain 32-bit steps.
-            const int channelStep = int(step);
-            int point = int(first);
-            int y = int(firstY);
-            int channel = int(fromChannel);
-            for (std::size_t i = 0; i < count; ++i, point += 100, y -= 10000, channel += channelStep)
-                out[i] = SpreadReceiver{point, y, record, channel};
-        } else {
-            std::int64_t channel = fromChannel;
-            std::int64_t point = first;
-            for (std::size_t i = 0; i < count; ++i, point += 100, channel += step)
-                out[i] = SpreadReceiver{int(point), toInt32((std::int64_t(sourcePoint) - point) * 100), record,
-                                        toInt32(channel)};
-        }
-        receiverMinPoint = std::min(receiverMinPoint, int(first));
-        receiverMaxPoint = std::max(receiverMaxPoint, int(lastPoint));
-        receiverMinY = std::min(receiverMinY, toInt32((std::int64_t(sourcePoint) - lastPoint) * 100));
-        receiverMaxY = std::max(receiverMaxY, toInt32((std::int64_t(sourcePoint) - first) * 100));
-    }
+    while ((rc = st.step()) == db::SQLITE_ROW)
+        rows.push_back(RelationRow{st.columnInt64(0), st.columnInt64(1), toInt32(st.columnInt64(2)),
+                                   toInt32(st.columnInt64(3)), toInt32(st.columnInt64(4)),
+                                   toInt32(st.columnInt64(5)), toInt32(st.columnInt64(6)), 0, 0});
     if (rc != db::SQLITE_DONE) {
-        s.m_spreadSources.clear();
-        s.m_spreadReceivers.clear();
         r.outcome = ProfileResult::Outcome::QueryFailed;
         r.message = failure(kRelationsSql, alineId, st.errorText());
         return r;
     }
+    // One receiver every 100 (a whole point) from the lower end to the upper; y falls as the point number
+    // rises, so a row's extents come from its two ends.
+    auto receiversOf = [](const RelationRow& row) {
+        return std::size_t((std::int64_t(std::max(row.fromReceiver, row.toReceiver)) -
+                            std::min(row.fromReceiver, row.toReceiver)) /
+                               100 +
+                           1);
+    };
+    int receiverMinPoint = INT_MAX;
+    int receiverMaxPoint = INT_MIN;
+    int receiverMinY = INT_MAX;
+    int receiverMaxY = INT_MIN;
+    std::size_t total = 0;
+    for (RelationRow& row : rows) {
+        if (s.m_spreadSources.empty() || s.m_spreadSources.back().sourcePoint != row.sourcePoint ||
+            s.m_spreadSources.back().pointIndex != row.sourceIndex) {
+            SpreadSource source;
+            source.sourcePoint = row.sourcePoint;
+            source.pointIndex = row.sourceIndex;
+            source.pointCode = codes.value(QPair<std::int64_t, std::int64_t>(row.sourcePoint, row.sourceIndex));
+            source.ffid = row.ffid;
+            s.m_spreadSources.push_back(source);
+        }
+        row.record = int(s.m_spreadSources.size()) - 1;
+        row.at = total;
+        const std::size_t count = receiversOf(row);
+        total += count;
+        const std::int64_t first = std::min(row.fromReceiver, row.toReceiver);
+        const std::int64_t lastPoint = first + std::int64_t(count - 1) * 100;
+        receiverMinPoint = std::min(receiverMinPoint, int(first));
+        receiverMaxPoint = std::max(receiverMaxPoint, int(lastPoint));
+        receiverMinY = std::min(receiverMinY, toInt32((std::int64_t(row.sourcePoint) - lastPoint) * 100));
+        receiverMaxY = std::max(receiverMaxY, toInt32((std::int64_t(row.sourcePoint) - first) * 100));
+    }
+    s.m_spreadReceivers.resize(total);
+    SpreadReceiver* const receivers = s.m_spreadReceivers.data();
+    auto write = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            const RelationRow& row = rows[k];
+            const std::size_t count = receiversOf(row);
+            const std::int64_t first = std::min(row.fromReceiver, row.toReceiver);
+            const std::int64_t lastPoint = first + std::int64_t(count - 1) * 100;
+            const std::int64_t step = row.fromChannel < row.toChannel ? 1 : -1;
+            const std::int64_t lastChannel = row.fromChannel + std::int64_t(count - 1) * step;
+            const std::int64_t firstY = (std::int64_t(row.sourcePoint) - first) * 100;
+            const std::int64_t lastY = (std::int64_t(row.sourcePoint) - lastPoint) * 100;
+            SpreadReceiver* out = receivers + row.at;
+            if (std::max(row.fromChannel, lastChannel) <= INT_MAX &&
+                std::min(row.fromChannel, lastChannel) >= INT_MIN && firstY <= INT_MAX && lastY >= INT_MIN) {
+                // Every value of the row fits: plain 32-bit steps.
+                const int channelStep = int(step);
+                int point = int(first);
+                int y = int(firstY);
+                int channel = int(row.fromChannel);
+                for (std::size_t i = 0; i < count; ++i, point += 100, y -= 10000, channel += channelStep)
+                    out[i] = SpreadReceiver{point, y, row.record, channel};
+            } else {
+                std::int64_t channel = row.fromChannel;
+                std::int64_t point = first;
+                for (std::size_t i = 0; i < count; ++i, point += 100, channel += step)
+                    out[i] = SpreadReceiver{int(point), toInt32((std::int64_t(row.sourcePoint) - point) * 100),
+                                            row.record, toInt32(channel)};
+            }
+        }
+    };
+    // Parts of about equal numbers of receivers, each a run of whole rows; a small spread is written here.
+    constexpr std::size_t kSmall = std::size_t(1) << 18;
+    const int parts = total < kSmall ? 1 : processorThreads(4);
+    std::vector<std::size_t> bounds(std::size_t(parts) + 1, rows.size());
+    bounds[0] = 0;
+    for (int p = 1, k = 0; p < parts; ++p) {
+        const std::size_t goal = total / std::size_t(parts) * std::size_t(p);
+        while (std::size_t(k) < rows.size() && rows[std::size_t(k)].at < goal)
+            ++k;
+        bounds[std::size_t(p)] = std::size_t(k);
+    }
+    runInParts(parts, [&](int p) { write(bounds[std::size_t(p)], bounds[std::size_t(p) + 1]); });
     if (s.m_spreadSources.empty()) {
         r.message = QString::fromLatin1(kNoSpreads);
         return r;

@@ -87,7 +87,7 @@ struct ViewState : app::DisplayRequests {
     DisplayList<ElevationPoint> m_elevationReceivers;
     DisplayList<ElevationPoint> m_elevationSources;
     DisplayList<SpreadSource> m_spreadSources;
-    DisplayList<SpreadReceiver> m_spreadReceivers;
+    FillList<SpreadReceiver> m_spreadReceivers;
     int m_currentSpreadRecord = -1;
 
     // ----- display switches (0 or 1)

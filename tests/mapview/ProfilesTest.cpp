@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <vector>
 
 using namespace mapview;
 
@@ -152,6 +155,69 @@ TEST_P(ProfilesLogic, ASpreadWhoseHeightLeavesThirtyTwoBitsStopsAtTheLimit) {
     EXPECT_EQ(m_state.m_spreadReceivers[1].pointNumber, 200);
     EXPECT_EQ(m_state.m_spreadReceivers[1].y, INT_MAX);
     EXPECT_EQ(m_state.m_spreadReceivers[1].channel, 2);
+}
+
+// A spread large enough to be written in parts by several threads: shots of four receiver lines each,
+// spreads of different lengths running either way, channels counting up and down, some rows that need
+// 64-bit steps (a channel past the 32-bit range) and some of one receiver; the list is compared record by
+// record with what each row gives, and rows of another line beside them stay out.
+TEST_P(ProfilesLogic, ALargeSpreadWrittenInPartsHoldsEveryRowsReceiversInOrder) {
+    constexpr int kShots = 1600;
+    support::execOrFail(*m_sps, QStringLiteral("BEGIN"));
+    for (const RowId line : {kLine, kLine + 1})
+        support::execOrFail(
+            *m_sps,
+            QStringLiteral(
+                "WITH RECURSIVE k(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM k WHERE n < %1 * 4 - 1) "
+                "INSERT INTO relations (aproject_id, id, field_record_number, source_point_number, "
+                "source_point_index, from_channel, to_channel, from_receiver, to_receiver) "
+                "SELECT 0, %2, n / 4 + 1, 10000 + (n / 4) * 100, 1, "
+                "CASE WHEN n % 97 = 5 THEN 3000000000 ELSE (n % 4) * 100 + 1 END, "
+                "CASE WHEN n % 97 = 5 THEN 2999999000 WHEN n % 2 = 0 THEN (n % 4) * 100 + 1 + (n % 7) * 10 "
+                "ELSE (n % 4) * 100 + 1 - (n % 7) * 10 END, "
+                "CASE WHEN n % 3 = 0 THEN 5000 + (n % 50) * 100 + (n % 7 + 1) * 1000 ELSE 5000 + (n % 50) * "
+                "100 END, "
+                "CASE WHEN n % 3 = 0 THEN 5000 + (n % 50) * 100 ELSE 5000 + (n % 50) * 100 + (n % 11) * 1000 "
+                "+ (n % 5 = 0) * 10000 END FROM k")
+                .arg(kShots)
+                .arg(line));
+    support::execOrFail(*m_sps, QStringLiteral("COMMIT"));
+    const ProfileResult r = Profiles::LoadSpread(m_state, m_sps.get(), kLine);
+    ASSERT_EQ(r.outcome, ProfileResult::Outcome::Shown) << r.message.toStdString();
+    ASSERT_EQ(m_state.m_spreadSources.size(), std::size_t(kShots));
+
+    std::vector<SpreadReceiver> expected;
+    for (int n = 0; n < kShots * 4; ++n) {
+        const std::int64_t fromChannel = n % 97 == 5 ? 3000000000LL : (n % 4) * 100 + 1;
+        const std::int64_t toChannel = n % 97 == 5    ? 2999999000LL
+                                       : n % 2 == 0 ? (n % 4) * 100 + 1 + (n % 7) * 10
+                                                    : (n % 4) * 100 + 1 - (n % 7) * 10;
+        const int a = n % 3 == 0 ? 5000 + (n % 50) * 100 + (n % 7 + 1) * 1000 : 5000 + (n % 50) * 100;
+        const int b = n % 3 == 0 ? 5000 + (n % 50) * 100
+                                 : 5000 + (n % 50) * 100 + (n % 11) * 1000 + (n % 5 == 0) * 10000;
+        const int sp = 10000 + (n / 4) * 100;
+        const std::int64_t step = fromChannel < toChannel ? 1 : -1;
+        std::int64_t channel = fromChannel;
+        for (int point = std::min(a, b); point <= std::max(a, b); point += 100, channel += step) {
+            const std::int64_t y = (std::int64_t(sp) - point) * 100;
+            expected.push_back(SpreadReceiver{point, int(y), n / 4,
+                                              int(std::clamp<std::int64_t>(channel, INT_MIN, INT_MAX))});
+        }
+    }
+    ASSERT_GE(expected.size(), std::size_t(1) << 18); // written in parts
+    ASSERT_EQ(m_state.m_spreadReceivers.size(), expected.size());
+    int wrong = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const SpreadReceiver& got = m_state.m_spreadReceivers[i];
+        const bool same = got.pointNumber == expected[i].pointNumber && got.y == expected[i].y &&
+                          got.recordIndex == expected[i].recordIndex && got.channel == expected[i].channel;
+        if (!same && ++wrong <= 5)
+            ADD_FAILURE() << "receiver " << i << ": point " << got.pointNumber << " y " << got.y << " record "
+                          << got.recordIndex << " channel " << got.channel << ", expected point "
+                          << expected[i].pointNumber << " y " << expected[i].y << " record "
+                          << expected[i].recordIndex << " channel " << expected[i].channel;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_P(ProfilesLogic, NoRelationsGiveTheMessageAndAFailedReadEmptiesTheLists) {
