@@ -135,20 +135,19 @@ CheckEnd MainChecks::CheckCdpcoordsReferences() {
 
 // ----- the statements that read the rows
 
-// A reference points nowhere when no row of its target has its value as rowid. The join compares the
+// A reference points nowhere when no row of its target has its value as rowid. The test compares the
 // stored value with the rowid under the column's affinity, as the quoted value of a look-up does. An empty
-// reference (NULL or '') is not set, and is not tested.
+// reference (NULL or '') is not set, and is not tested. Each test is a rowid search of its target (the
+// engine's IN operator), which answers the same as a join on the rowid for every kind of stored value and
+// costs a good deal less than joining every target at each row.
 QString MainChecks::referenceQuery(const ReferenceCheckSpec& spec) {
     QString columns = QStringLiteral("t.rowid");
-    QString joins;
     for (int k = 0; k < spec.testCount; ++k) {
         const QString column = name(spec.tests[k].column);
-        const QString alias = QStringLiteral("r%1").arg(k);
-        columns += QStringLiteral(", t.%1, %2.rowid IS NULL AND length(t.%1) > 0").arg(column, alias);
-        joins += QStringLiteral(" LEFT JOIN %1 AS %2 ON %2.rowid = t.%3")
-                     .arg(name(spec.tests[k].target), alias, column);
+        columns += QStringLiteral(", t.%1, t.%1 NOT IN (SELECT rowid FROM %2) AND length(t.%1) > 0")
+                       .arg(column, name(spec.tests[k].target));
     }
-    return QStringLiteral("SELECT %1 FROM %2 AS t%3 ORDER BY t.rowid").arg(columns, name(spec.table), joins);
+    return QStringLiteral("SELECT %1 FROM %2 AS t ORDER BY t.rowid").arg(columns, name(spec.table));
 }
 
 // The grouped form reads one row per value, grouped as the table's grouped listing is (through the

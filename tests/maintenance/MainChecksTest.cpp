@@ -462,6 +462,59 @@ TEST_P(MainChecksTest, UnreferencedListingsReadEachUserColumnOnceNotPerRow) {
     }
 }
 
+// A reference points nowhere exactly when a join of its target on the rowid finds no row, for every kind
+// of value a reference column can hold (numbers as text, with spaces or signs, as reals, words, blobs, the
+// empty text and NULL), on targets with rows and on empty ones.
+TEST_P(MainChecksTest, AReferencePointsNowhereExactlyWhenAJoinOnTheRowidFindsNoRow) {
+    const maintenance::ReferenceCheckSpec spec =
+        maintenance::referenceCheckSpec(maintenance::ReferenceCheckKind::Wells);
+    ASSERT_GE(spec.testCount, 2);
+    const char* values[] = {"1",     "'1'",  "' 1'", "'1 '",  "'1.0'", "1.0",    "1.5",
+                            "'abc'", "''",   "NULL", "0",     "'0'",   "-3",     "x'31'",
+                            "'0x01'", "'+1'", "'01'", "99999", "9223372036854775807"};
+    for (const bool emptyTargets : {false, true}) {
+        SCOPED_TRACE(emptyTargets ? "empty targets" : "targets with rows");
+        exec("DELETE FROM wells");
+        for (int k = 0; k < spec.testCount; ++k) {
+            if (emptyTargets) exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(spec.tests[k].target)));
+            for (const char* value : values)
+                exec(QStringLiteral("INSERT INTO wells (well, %1) VALUES ('w', %2)")
+                         .arg(QLatin1String(spec.tests[k].column), QLatin1String(value)));
+        }
+        // What a join on the rowid says of each row, test by test.
+        QString columns = QStringLiteral("t.rowid");
+        QString joins;
+        for (int k = 0; k < spec.testCount; ++k) {
+            const QString column = QLatin1String(spec.tests[k].column);
+            columns += QStringLiteral(", t.%1, r%2.rowid IS NULL AND length(t.%1) > 0").arg(column).arg(k);
+            joins += QStringLiteral(" LEFT JOIN %1 AS r%2 ON r%2.rowid = t.%3")
+                         .arg(QLatin1String(spec.tests[k].target))
+                         .arg(k)
+                         .arg(column);
+        }
+        QStringList expected;
+        for (const QString& row :
+             rows(QStringLiteral("SELECT %1 FROM wells AS t%2 ORDER BY t.rowid").arg(columns, joins))) {
+            const QStringList cells = row.split(QLatin1Char('|'));
+            for (int k = 0; k < spec.testCount; ++k) {
+                if (cells.value(2 + 2 * k) != QLatin1String("1")) continue;
+                // The listing quotes texts; the report writes them bare.
+                QString value = cells.value(1 + 2 * k);
+                if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
+                    value = value.mid(1, value.size() - 2);
+                expected << QStringLiteral("wells.%1=%2 does not exists in '%3' table!")
+                                .arg(QLatin1String(spec.tests[k].column), value,
+                                     QLatin1String(spec.tests[k].target));
+            }
+        }
+        ASSERT_FALSE(expected.isEmpty());
+        QStringList found;
+        for (const QString& line : run(&MainChecks::CheckWellsReferences, false).split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("does not exists"))) found << line;
+        EXPECT_EQ(found, expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Libraries, MainChecksTest, ::testing::Values(kCipher, kPlain), libraryName);
 
 } // namespace
