@@ -228,10 +228,20 @@ int main(int argc, char** argv) {
     // ----- separate: the united file in the database directory, the block files moved away
     for (const db::SpsFileVisit& file : files)
         QFile::rename(file.path, raw.filePath(file.name));
-    QFile::copy(work.filePath(QStringLiteral("sps2D.db")), dbDir.filePath(QStringLiteral("sps2D.db")));
-    double rawSeparateMs = 0;
-    {
+    // Before each half: the united file as uniting left it in the database directory, no block files there
+    // and an empty folder for the raw blocks.
+    const auto unitedAgain = [&] {
+        for (const db::SpsFileVisit& file : db::SpsBlockWalker::blockFiles(dbDir.path(), db::SpsKind::TwoD))
+            QFile::remove(file.path);
+        QFile::remove(dbDir.filePath(QStringLiteral("sps2D.db")));
+        if (!QFile::copy(work.filePath(QStringLiteral("sps2D.db")), dbDir.filePath(QStringLiteral("sps2D.db"))))
+            fail("cannot put the united file back", dbDir.filePath(QStringLiteral("sps2D.db")));
+        QDir(folder.filePath(QStringLiteral("rawblocks"))).removeRecursively();
         folder.mkpath(QStringLiteral("rawblocks"));
+        app.m_separated = 0;
+    };
+    const auto rawSeparate = [&] {
+        unitedAgain();
         const QDir blocks(folder.filePath(QStringLiteral("rawblocks")));
         QElapsedTimer timer;
         timer.start();
@@ -251,17 +261,16 @@ int main(int argc, char** argv) {
             run(db, QStringLiteral("COMMIT"));
             run(db, QStringLiteral("DETACH DATABASE tgt"));
         }
-        rawSeparateMs = double(timer.nsecsElapsed()) / 1e6;
-    }
-    double separateMs = 0;
-    {
-        app.m_separated = 0;
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    const auto separate = [&] {
+        unitedAgain();
         QuietHost host;
         QElapsedTimer timer;
         timer.start();
         const maintenance::SpsMoveOutcome outcome =
             maintenance::SeparateSps(app, host, db::SpsKind::TwoD).Run();
-        separateMs = double(timer.nsecsElapsed()) / 1e6;
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
         if (outcome.end != maintenance::CheckEnd::Completed) fail("separate", outcome.message);
         long long separated = 0;
         for (const db::SpsFileVisit& file : db::SpsBlockWalker::blockFiles(dbDir.path(), db::SpsKind::TwoD)) {
@@ -271,12 +280,18 @@ int main(int argc, char** argv) {
                 separated += count(db, table);
         }
         if (separated != rows) fail("wrong separated row count", QString::number(separated));
-    }
+        return ms;
+    };
+    benchsupport::PairTimes separatePairs;
+    for (int pair = 0; pair < kPairs; ++pair)
+        separatePairs.run(rawSeparate, separate);
+    const benchsupport::PairFigures separated = separatePairs.figures();
     benchsupport::printFigure(
-        "separate", rawSeparateMs / separateMs, {">=", 0.70},
+        "separate", separated.floorPerMeasured, {">=", 0.70},
         benchsupport::format("Separate %lld rows into %d blocks: %.1f ms; raw per-block INSERT "
-                             "... SELECT %.1f ms: ceiling/ours %.2f",
-                             rows, kBlocks, separateMs, rawSeparateMs, rawSeparateMs / separateMs));
+                             "... SELECT %.1f ms (medians of %d pairs): ceiling/ours %.2f",
+                             rows, kBlocks, separated.measuredMs, separated.floorMs, separated.pairs,
+                             separated.floorPerMeasured));
     if (g_errors) {
         std::printf("FAILED: %d error boxes\n", g_errors);
         return 1;
