@@ -97,7 +97,7 @@ QString convertedText(const QString& path, const QString& from, const QString& t
 platform::Result<QString> CzelmorApp::CheckSpsOwner(const QString& path) {
     if (!m_checkSpsOwners || m_networkMode) return QString();
     if (m_mainDb && m_mainDb->IsOpen())
-        return db::spsOwner::Check(m_mainDb->LibraryPath(), path, db::spsOwner::OwnerOf(*m_mainDb));
+        return db::spsOwner::Check(m_mainDb->LibraryPath(), path, db::spsOwner::OwnerOf(*m_mainDb, m_dbPass));
     // Without a main database chosen there is no owner to decide for.
     if (!m_mainDb || m_seismicDatabase.isEmpty()) return QString();
     // With the main connection closed the owner is read from the main database file itself: a file is
@@ -108,7 +108,7 @@ platform::Result<QString> CzelmorApp::CheckSpsOwner(const QString& path) {
     CSqliteDB main(m_mainDb->LibraryPath());
     if (main.Open(m_seismicDatabase, m_dbPass, db::SQLITE_OPEN_READONLY) != 0 || !main.CanPrepare())
         return platform::Result<QString>::failure(refused);
-    return db::spsOwner::Check(main.LibraryPath(), path, db::spsOwner::OwnerOf(main));
+    return db::spsOwner::Check(main.LibraryPath(), path, db::spsOwner::OwnerOf(main, m_dbPass));
 }
 
 platform::Result<QString> CzelmorApp::ConvertSpsEncoding(CSqliteDB& db, const QString& path,

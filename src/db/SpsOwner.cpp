@@ -4,12 +4,13 @@
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-
-#include <sys/stat.h>
+#include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -29,13 +30,8 @@ QString folderOf(const QString& path) {
     return QFileInfo(canonical(path)).absolutePath();
 }
 
-// The inode number of the regular, non-empty file at path; 0 when there is none. An empty file holds no
-// database, so it never stands for one.
-std::int64_t inodeOf(const QString& path) {
-    struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
-    if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
-    return std::int64_t(st.st_ino);
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
 }
 
 int kindNumber(SpsKind kind) {
@@ -50,24 +46,67 @@ bool hasTable(CSqliteDB& db, const QString& schema, const char* table) {
     return st.step() == SQLITE_ROW;
 }
 
-QString run(CSqliteDB& db, const QString& sql, const std::vector<SqlValue>& values);
+bool hasColumn(CSqliteDB& db, const QString& schema, const char* table, const char* column) {
+    Statement st(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdentifier(schema), QLatin1String(table)));
+    while (st.ok() && st.step() == SQLITE_ROW)
+        if (st.columnText(1) == QLatin1String(column)) return true;
+    return false;
+}
+
+QString run(CSqliteDB& db, const QString& sql, const std::vector<SqlValue>& values) {
+    Statement st(db, sql);
+    if (st.ok()) st.bindAll(values);
+    if (st.ok() && st.exec() == 0) return QString();
+    return QStringLiteral("%1\n%2").arg(sql, st.errorText());
+}
+
+// ----- marks: "identity serial time"; an earlier release's mark is a bare number
+
+QString randomHex() {
+    return QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+QString newMark(const QString& identity) {
+    return QStringLiteral("%1 %2 %3")
+        .arg(identity, randomHex(),
+             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")));
+}
+
+QString identityOfMark(const QString& mark) {
+    const QStringList parts = mark.split(QLatin1Char(' '));
+    return parts.size() == 3 ? parts[0] : QString();
+}
+
+// When the mark was written, as texts say it.
+QString whenOf(const QString& mark) {
+    const QStringList parts = mark.split(QLatin1Char(' '));
+    if (parts.size() != 3) return QStringLiteral("by an earlier release");
+    const QDateTime at = QDateTime::fromString(parts[2], Qt::ISODate);
+    if (!at.isValid()) return QStringLiteral("at an unknown time");
+    return QStringLiteral("on %1 UTC").arg(at.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+QString identityIn(CSqliteDB& db, const QString& schema) {
+    if (!hasTable(db, schema, kIdentityTable)) return QString();
+    Statement st(db, QStringLiteral("SELECT identity FROM %1.%2 LIMIT 1")
+                         .arg(quoteIdentifier(schema), QLatin1String(kIdentityTable)));
+    return st.ok() && st.step() == SQLITE_ROW ? st.columnText(0) : QString();
+}
 
 // A line's mark as an SPS file holds it.
 struct FileMark {
-    std::int64_t id = 0;
     QString mark;
     QString mainFile;
-    std::int64_t inode = 0;
 };
 
 std::optional<FileMark> fileMarkOf(CSqliteDB& db, const QString& schema, std::int64_t id) {
     if (!hasTable(db, schema, kTable)) return std::nullopt;
-    Statement st(db, QStringLiteral("SELECT mark, main_file, main_inode FROM %1.%2 WHERE id = ?")
+    Statement st(db, QStringLiteral("SELECT mark, main_file FROM %1.%2 WHERE id = ?")
                          .arg(quoteIdentifier(schema), QLatin1String(kTable)));
     if (!st.ok()) return std::nullopt;
     st.bindAll({id});
     if (st.step() != SQLITE_ROW) return std::nullopt;
-    return FileMark{id, st.columnText(0), st.columnText(1), st.columnInt64(2)};
+    return FileMark{st.columnText(0), st.columnText(1)};
 }
 
 // The mark the main database holds of a line; empty when it holds none.
@@ -80,101 +119,142 @@ QString mainMarkOf(CSqliteDB& db, const QString& schema, SpsKind kind, std::int6
     return st.step() == SQLITE_ROW ? st.columnText(0) : QString();
 }
 
-// The file of folder with the inode number inode: the main database file that wrote a mark, under
-// whatever name it has now. Empty where none lies there (moved away, or the folder is a copy).
-QString writerIn(const QString& folder, std::int64_t inode) {
-    if (inode == 0) return QString();
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : names) {
-        const QString path = QDir(folder).filePath(name);
-        if (inodeOf(path) == inode) return canonical(path);
-    }
-    return QString();
-}
-
-// The main database file of folder with the inode number inode, named by the path recorded with it where
-// that is the same file (the folder reached through another path), else by its path in folder.
-QString writerNamed(const QString& folder, const QString& recorded, std::int64_t inode) {
-    const QString there = writerIn(folder, inode);
-    if (!there.isEmpty() && inodeOf(recorded) == inode) return recorded;
-    return there;
-}
-
-QString lineText(const Line& line) {
-    const QString what = line.kind == SpsKind::TwoD ? QStringLiteral("line") : QStringLiteral("swath");
-    if (line.name.isEmpty()) return QStringLiteral("%1 %2").arg(what).arg(line.id);
-    return QStringLiteral("%1 %2 (id %3)").arg(what, line.name).arg(line.id);
-}
-
-// Why owner may not use the line as the file marks it; empty where it may.
-QString refusal(const QString& spsFile, const QString& lineText, const FileMark& found, const QString& ours,
-                const Owner& owner) {
-    const QString file = QDir::toNativeSeparators(spsFile);
-    const QString me = QDir::toNativeSeparators(owner.mainFile);
-    const QString writer = writerNamed(folderOf(spsFile), found.mainFile, found.inode);
-    if (found.mark != ours) {
-        // Another main database wrote the line since this one last did, or this one never did.
-        if (!writer.isEmpty() && found.inode != owner.inode)
-            return QStringLiteral("%1 holds %2 as the main database %3 wrote it, not as %4 knows it. Open %3 "
-                                  "for it, or give %4 a folder of its own.")
-                .arg(file, lineText, QDir::toNativeSeparators(writer), me);
-        return QStringLiteral("%1 holds %2 as another main database wrote it (last as %3), not as %4 knows "
-                              "it. Open that main database for it, or give %4 a folder of its own.")
-            .arg(file, lineText, QDir::toNativeSeparators(found.mainFile), me);
-    }
-    return QString();
-}
-
-// The main database file that wrote the SPS file last (or made it), as the file records it.
+// The main database that wrote the SPS file last, as the file records it.
 struct Writer {
     QString mainFile;
-    std::int64_t inode = 0;
+    QString identity;
+    bool current = false; // recorded in this release's layout
 };
 
 std::optional<Writer> writerOf(CSqliteDB& db, const QString& schema) {
-    if (!hasTable(db, schema, kWriterTable)) return std::nullopt;
-    Statement st(db, QStringLiteral("SELECT main_file, main_inode FROM %1.%2 LIMIT 1")
-                         .arg(quoteIdentifier(schema), QLatin1String(kWriterTable)));
-    if (!st.ok() || st.step() != SQLITE_ROW) return std::nullopt;
-    return Writer{st.columnText(0), st.columnInt64(1)};
+    const QString quoted = quoteIdentifier(schema);
+    if (hasTable(db, schema, kWriterTable)) {
+        const bool current = hasColumn(db, schema, kWriterTable, "identity");
+        Statement st(db, QStringLiteral("SELECT main_file, %3 FROM %1.%2 LIMIT 1")
+                             .arg(quoted, QLatin1String(kWriterTable),
+                                  current ? QStringLiteral("identity") : QStringLiteral("NULL")));
+        if (st.ok() && st.step() == SQLITE_ROW) return Writer{st.columnText(0), st.columnText(1), current};
+    }
+    // An earlier release's record names the main database that wrote the file.
+    if (hasTable(db, schema, kLegacyTable)) {
+        Statement st(db, QStringLiteral("SELECT main_file FROM %1.%2 LIMIT 1").arg(quoted, QLatin1String(kLegacyTable)));
+        if (st.ok() && st.step() == SQLITE_ROW) return Writer{st.columnText(0), QString(), false};
+    }
+    return std::nullopt;
 }
 
-// Why owner may not use the SPS file at all: another main database file wrote it and still lies in its
-// folder, under any name - owner is a copy of it, or another main database beside it. Empty where it may.
-QString writerRefusal(CSqliteDB& db, const QString& schema, const QString& spsFile, const Owner& owner) {
-    const std::optional<Writer> writer = writerOf(db, schema);
-    if (!writer || writer->inode == owner.inode) return QString();
-    const QString there = writerNamed(folderOf(spsFile), writer->mainFile, writer->inode);
-    if (there.isEmpty()) return QString();
+// The regular, non-empty file at path: an empty file holds no database, so it never stands for one.
+bool holdsBytes(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+
+// A main database file as read from beside an SPS file.
+struct MainAt {
+    bool isMain = false;
+    QString identity;
+};
+
+// Whether the file at path opens, read only, as a main database (it has the program's lines table), and
+// its identity. A file that cannot be read as one - empty, no SQLite file, cut short, keyed with another
+// key - is not taken for one.
+MainAt mainDatabaseAt(const QString& library, const QString& path, const QString& key) {
+    if (!holdsBytes(path)) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    static const QByteArray magic("SQLite format 3\0", 16);
+    const bool plain = file.read(16).startsWith(magic);
+    file.close();
+    QStringList keys;
+    if (plain) keys.append(QString());
+    else if (!key.isEmpty()) keys.append(key);
+    for (const QString& k : keys) {
+        CSqliteDB db(library);
+        if (db.Open(path, k, SQLITE_OPEN_READONLY) != 0) continue;
+        Statement st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'alines'"));
+        if (!st.ok() || st.step() != SQLITE_ROW) continue;
+        return MainAt{true, identityIn(db, QStringLiteral("main"))};
+    }
+    return {};
+}
+
+// The file that the record names, looked for in the SPS file's folder under the recorded name (the folder
+// may have been moved, copied or reached through another path). Empty where there is none, or where it is
+// owner's own file.
+QString namedBeside(const QString& spsFile, const QString& recorded, const Owner& owner) {
+    if (recorded.trimmed().isEmpty()) return QString();
+    const QString there = QDir(folderOf(spsFile)).filePath(QFileInfo(recorded).fileName());
+    if (!holdsBytes(there)) return QString();
+    const QString resolved = canonical(there);
+    return resolved == owner.mainFile ? QString() : resolved;
+}
+
+// The marks of the lines an SPS file holds (schema of spsDb).
+QStringList fileMarks(CSqliteDB& spsDb, const QString& schema) {
+    QStringList out;
+    if (!hasTable(spsDb, schema, kTable)) return out;
+    Statement st(spsDb, QStringLiteral("SELECT mark FROM %1.%2").arg(quoteIdentifier(schema), QLatin1String(kTable)));
+    while (st.ok() && st.step() == SQLITE_ROW) out.append(st.columnText(0));
+    return out;
+}
+
+// Whether the main database at path holds one of marks as its own: it wrote those lines as the file has them.
+bool holdsOneOf(const QString& library, const QString& path, const QString& key, const QStringList& marks) {
+    for (const QString& k : {QString(), key}) {
+        CSqliteDB db(library);
+        if (db.Open(path, k, SQLITE_OPEN_READONLY) != 0) continue;
+        if (!hasTable(db, QStringLiteral("main"), kMainTable)) continue;
+        Statement st(db, QStringLiteral("SELECT mark FROM %1").arg(QLatin1String(kMainTable)));
+        QSet<QString> held;
+        while (st.ok() && st.step() == SQLITE_ROW) held.insert(st.columnText(0));
+        for (const QString& mark : marks)
+            if (held.contains(mark)) return true;
+        return false;
+    }
+    return false;
+}
+
+// The main database of which owner is a copy beside it: the last writer the file names lies in the folder
+// and opens as a main database of owner's identity that holds the marks of the file's lines (an emptied
+// copy under that name holds none), or both have no identity (an earlier release's folder). Empty where
+// owner is none.
+QString copiedFrom(const QString& library, CSqliteDB& spsDb, const QString& schema, const QString& spsFile,
+                   const std::optional<Writer>& writer, const Owner& owner) {
+    if (!writer) return QString();
+    const QString named = namedBeside(spsFile, writer->mainFile, owner);
+    if (named.isEmpty()) return QString();
+    const MainAt there = mainDatabaseAt(library, named, owner.key);
+    if (!there.isMain || there.identity != owner.identity) return QString();
+    if (!owner.identity.isEmpty()) {
+        QStringList marks;
+        for (const QString& mark : fileMarks(spsDb, schema))
+            if (identityOfMark(mark) == owner.identity) marks.append(mark);
+        if (!marks.isEmpty() && !holdsOneOf(library, named, owner.key, marks)) return QString();
+    }
+    return named;
+}
+
+QString copyText(const QString& spsFile, const QString& original, const Owner& owner) {
     return QStringLiteral(
                "%1 belongs to the main database %2, which lies in its folder; %3 is a copy of it or "
                "another main database beside it. Open %2, or move %3 to a folder of its own.")
-        .arg(QDir::toNativeSeparators(spsFile), QDir::toNativeSeparators(there),
-             QDir::toNativeSeparators(owner.mainFile));
+        .arg(shown(spsFile), shown(original), shown(owner.mainFile));
 }
 
-QString createWriterTable(const QString& quotedSchema) {
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 ('main_file' TEXT, 'main_inode' INTEGER)")
-        .arg(quotedSchema, QLatin1String(kWriterTable));
+// The name the main database holds of a line, for texts.
+QString nameOf(CSqliteDB& db, const QString& schema, const Line& line) {
+    if (!line.name.isEmpty()) return line.name;
+    const QString sql = line.kind == SpsKind::TwoD ? QStringLiteral("SELECT line FROM %1.alines WHERE rowid = ?")
+                                                   : QStringLiteral("SELECT swath FROM %1.swathes WHERE rowid = ?");
+    Statement st(db, sql.arg(quoteIdentifier(schema)));
+    if (st.ok()) st.bindAll({line.id});
+    return st.ok() && st.step() == SQLITE_ROW ? st.columnText(0) : QString();
 }
 
-QString createFileTable(const QString& quotedSchema) {
-    return QStringLiteral(
-               "CREATE TABLE IF NOT EXISTS %1.%2 ('id' INTEGER PRIMARY KEY, 'aproject_id' INTEGER, "
-               "'mark' TEXT, 'main_file' TEXT, 'main_inode' INTEGER)")
-        .arg(quotedSchema, QLatin1String(kTable));
-}
-
-// Records owner as the file's writer, on db's schema quotedSchema, in the transaction db has open.
-QString recordWriter(CSqliteDB& db, const QString& quotedSchema, const Owner& owner) {
-    for (const QString& sql :
-         {createWriterTable(quotedSchema),
-          QStringLiteral("DELETE FROM %1.%2").arg(quotedSchema, QLatin1String(kWriterTable))})
-        if (QString error = run(db, sql, {}); !error.isEmpty()) return error;
-    return run(db,
-               QStringLiteral("INSERT INTO %1.%2 (main_file, main_inode) VALUES (?, ?)")
-                   .arg(quotedSchema, QLatin1String(kWriterTable)),
-               {owner.mainFile, owner.inode});
+QString lineText(const Line& line, const QString& name) {
+    const QString what = line.kind == SpsKind::TwoD ? QStringLiteral("line") : QStringLiteral("swath");
+    if (name.isEmpty()) return QStringLiteral("%1 %2").arg(what).arg(line.id);
+    return QStringLiteral("%1 %2 (id %3)").arg(what, name).arg(line.id);
 }
 
 // Whether the SPS file holds rows of the line.
@@ -189,8 +269,29 @@ bool holdsRows(CSqliteDB& db, const QString& schema, std::int64_t id) {
     return false;
 }
 
-// Whether the main database holds the figures of the line's SPS rows (record count, or a swath's counts):
-// the rows are its own from before marks. With lineEnough, its row of the line is enough.
+std::int64_t receiversOf(CSqliteDB& db, const QString& schema, std::int64_t id) {
+    Statement st(db, QStringLiteral("SELECT count(*) FROM %1.receivers WHERE id = ?").arg(quoteIdentifier(schema)));
+    if (st.ok()) st.bindAll({id});
+    return st.ok() && st.step() == SQLITE_ROW ? st.columnInt64(0) : 0;
+}
+
+// The figures the main database holds of the line's SPS rows (record count, or a swath's counts); 0 where
+// it holds none.
+std::int64_t figuresOf(CSqliteDB& db, const QString& schema, const Line& line) {
+    const QString sql =
+        line.kind == SpsKind::TwoD
+            ? QStringLiteral("SELECT coalesce(numberofrecords, 0) FROM %1.alines WHERE rowid = ?")
+            : QStringLiteral("SELECT coalesce(numberofreceivers, 0) + coalesce(numberofsources, 0) + "
+                             "coalesce(numberofrl, 0) + coalesce(numberofffids, 0) FROM %1.swathes WHERE "
+                             "rowid = ?");
+    Statement st(db, sql.arg(quoteIdentifier(schema)));
+    if (!st.ok()) return 0;
+    st.bindAll({line.id});
+    return st.step() == SQLITE_ROW ? st.columnInt64(0) : 0;
+}
+
+// Whether the main database holds the figures of the line's SPS rows: rows from before marks are its own.
+// With lineEnough, its row of the line is enough (a file that records no main database at all).
 bool holdsFigures(CSqliteDB& db, const QString& schema, const Line& line, bool lineEnough) {
     if (lineEnough) {
         Statement st(db, QStringLiteral("SELECT 1 FROM %1.%2 WHERE rowid = ?")
@@ -199,38 +300,116 @@ bool holdsFigures(CSqliteDB& db, const QString& schema, const Line& line, bool l
         if (st.ok()) st.bindAll({line.id});
         return st.ok() && st.step() == SQLITE_ROW;
     }
-    const QString sql =
-        line.kind == SpsKind::TwoD
-            ? QStringLiteral("SELECT coalesce(numberofrecords, 0) FROM %1.alines WHERE rowid = ?")
-            : QStringLiteral("SELECT coalesce(numberofreceivers, 0) + coalesce(numberofsources, 0) + "
-                             "coalesce(numberofrl, 0) + coalesce(numberofffids, 0) FROM %1.swathes WHERE "
-                             "rowid = ?");
-    Statement st(db, sql.arg(quoteIdentifier(schema)));
-    if (!st.ok()) return false;
-    st.bindAll({line.id});
-    return st.step() == SQLITE_ROW && st.columnInt64(0) > 0;
+    return figuresOf(db, schema, line) > 0;
 }
 
-QString run(CSqliteDB& db, const QString& sql, const std::vector<SqlValue>& values) {
-    Statement st(db, sql);
-    if (st.ok()) st.bindAll(values);
-    if (st.ok() && st.exec() == 0) return QString();
-    return QStringLiteral("%1\n%2").arg(sql, st.errorText());
+// ----- where a line stands for a main database
+
+enum class Standing {
+    Free,    // the file holds nothing of it
+    Own,     // owner's, the same mark in both files
+    Differs, // owner's, the two files hold different marks
+    Foreign, // another main database's
+};
+
+struct LineState {
+    Standing standing = Standing::Free;
+    QString fileMark;
+    QString mainMark;
+    QString writer; // the main database file that marked it last, as the file records it
+};
+
+LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb, const QString& mainSchema,
+                     const Line& line, const Owner& owner, bool recorded) {
+    LineState state;
+    state.mainMark = mainMarkOf(mainDb, mainSchema, line.kind, line.id);
+    if (const std::optional<FileMark> found = fileMarkOf(spsDb, spsSchema, line.id)) {
+        state.fileMark = found->mark;
+        state.writer = found->mainFile;
+        const QString marker = identityOfMark(found->mark);
+        if (!marker.isEmpty()) {
+            if (marker != owner.identity) state.standing = Standing::Foreign;
+            else state.standing = found->mark == state.mainMark ? Standing::Own : Standing::Differs;
+            return state;
+        }
+        // An earlier release's mark: the line is this main database's where it holds the same mark or the
+        // line's figures.
+        if (found->mark == state.mainMark) state.standing = Standing::Own;
+        else if (holdsFigures(mainDb, mainSchema, line, false))
+            state.standing = state.mainMark.isEmpty() ? Standing::Own : Standing::Differs;
+        else state.standing = Standing::Foreign;
+        return state;
+    }
+    if (!holdsRows(spsDb, spsSchema, line.id)) return state;
+    // Rows from before marks belong to the main database that holds their figures (in a file that records
+    // no main database at all, to the one that holds the line).
+    state.standing = holdsFigures(mainDb, mainSchema, line, !recorded) ? Standing::Own : Standing::Foreign;
+    return state;
 }
 
-// Whether the plain database file at path is a main database (it has the program's lines table). A
-// file that cannot be read as one - empty, no SQLite file, cut short, keyed - is not taken for one.
-bool isPlainMainDatabase(const QString& library, const QString& path) {
-    if (inodeOf(path) == 0) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    static const QByteArray magic("SQLite format 3\0", 16);
-    if (!file.read(16).startsWith(magic)) return false;
-    file.close();
-    CSqliteDB db(library);
-    if (db.Open(path, QString(), SQLITE_OPEN_READONLY) != 0) return false;
-    Statement st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'alines'"));
-    return st.ok() && st.step() == SQLITE_ROW;
+QString foreignText(const QString& spsFile, const QString& line, const QString& writer, const Owner& owner) {
+    if (writer.isEmpty())
+        return QStringLiteral("%1 holds %2 as another main database wrote it, not %3. Open that main database "
+                              "for it, or give %3 a folder of its own.")
+            .arg(shown(spsFile), line, shown(owner.mainFile));
+    return QStringLiteral("%1 holds %2 as another main database wrote it (last recorded as %3), not %4. Open "
+                          "that main database for it, or give %4 a folder of its own.")
+        .arg(shown(spsFile), line, shown(writer), shown(owner.mainFile));
+}
+
+// What each file holds of a line of owner's whose marks differ.
+QString differsText(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb, const QString& mainSchema,
+                    const QString& spsFile, const Line& line, const QString& lineName, const LineState& state,
+                    const Owner& owner) {
+    const QString inFile = state.fileMark.isEmpty()
+                               ? QStringLiteral("without a mark")
+                               : QStringLiteral("as written %1").arg(whenOf(state.fileMark));
+    const QString inMain = state.mainMark.isEmpty()
+                               ? QStringLiteral("holds no record of writing it")
+                               : QStringLiteral("holds it as written %1").arg(whenOf(state.mainMark));
+    return QStringLiteral("%1 holds %2 %3 (%4 receivers); the main database %5 %6 (%7 records): one of the two "
+                          "files was put back from a backup or copied since.")
+        .arg(shown(spsFile), lineName, inFile)
+        .arg(receiversOf(spsDb, spsSchema, line.id))
+        .arg(shown(owner.mainFile), inMain)
+        .arg(figuresOf(mainDb, mainSchema, line));
+}
+
+QString createWriterTable(const QString& quotedSchema) {
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 ('main_file' TEXT, 'identity' TEXT)")
+        .arg(quotedSchema, QLatin1String(kWriterTable));
+}
+
+QString createFileTable(const QString& quotedSchema) {
+    return QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS %1.%2 ('id' INTEGER PRIMARY KEY, 'aproject_id' INTEGER, "
+               "'mark' TEXT, 'main_file' TEXT)")
+        .arg(quotedSchema, QLatin1String(kTable));
+}
+
+// Records owner (with identity) as the file's writer, on db's schema, in the transaction db has open. An
+// earlier release's record of the writer is replaced by this release's.
+QString recordWriter(CSqliteDB& db, const QString& schema, const Owner& owner, const QString& identity) {
+    const QString quoted = quoteIdentifier(schema);
+    if (hasTable(db, schema, kWriterTable) && !hasColumn(db, schema, kWriterTable, "identity"))
+        if (QString error = run(db, QStringLiteral("DROP TABLE %1.%2").arg(quoted, QLatin1String(kWriterTable)), {});
+            !error.isEmpty())
+            return error;
+    for (const QString& sql :
+         {createWriterTable(quoted), QStringLiteral("DELETE FROM %1.%2").arg(quoted, QLatin1String(kWriterTable))})
+        if (QString error = run(db, sql, {}); !error.isEmpty()) return error;
+    return run(db,
+               QStringLiteral("INSERT INTO %1.%2 (main_file, identity) VALUES (?, ?)")
+                   .arg(quoted, QLatin1String(kWriterTable)),
+               {owner.mainFile, identity});
+}
+
+// A failed write into the main database, with what a user who may not write it needs.
+QString mainWriteFailed(const QString& error, const QString& lineName, const Owner& owner) {
+    return QStringLiteral("%1\nA change of the SPS rows of %2 is recorded in the main database %3 as well, and "
+                          "it cannot be written here. Ask for the right to write %3 (and its folder), or have "
+                          "a user who may write it make the change.\nNothing was written.")
+        .arg(error, lineName, shown(owner.mainFile));
 }
 
 // The SPS files of folder, both kinds and both modes.
@@ -246,17 +425,34 @@ QStringList spsFilesIn(const QString& folder) {
     return out;
 }
 
+// The main databases in folder besides self (canonical paths), as far as they can be read.
+QStringList otherMainDatabases(const QString& library, const QString& folder, const QString& self,
+                               const QString& key, std::vector<MainAt>* found = nullptr) {
+    QStringList out;
+    const QStringList sps = spsFilesIn(folder);
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+        const QString path = QDir(folder).filePath(name);
+        if (sps.contains(path) || canonical(path) == self) continue;
+        const MainAt there = mainDatabaseAt(library, path, key);
+        if (!there.isMain) continue;
+        out.append(canonical(path));
+        if (found) found->push_back(there);
+    }
+    return out;
+}
+
 } // namespace
 
 SpsKind FileKind(const QString& spsFile) {
     return QFileInfo(spsFile).fileName().contains(QLatin1String("3D")) ? SpsKind::ThreeD : SpsKind::TwoD;
 }
 
-Owner OwnerOf(CSqliteDB& mainDb) {
+Owner OwnerOf(CSqliteDB& mainDb, const QString& key) {
     Owner owner;
     owner.mainDb = &mainDb;
     owner.mainFile = canonical(mainDb.m_fileName);
-    owner.inode = inodeOf(owner.mainFile);
+    owner.key = key;
+    if (mainDb.CanPrepare()) owner.identity = identityIn(mainDb, QStringLiteral("main"));
     return owner;
 }
 
@@ -265,13 +461,17 @@ QString RecordWriter(CSqliteDB& spsDb, const Owner& owner) {
     if (!transaction.ok()) return QStringLiteral("BEGIN\n%1").arg(transaction.errorText());
     // The marks' table is made with the file, so that a write of its lines changes no layout that other
     // connections to the file have read.
-    const QString main = quoteIdentifier(QStringLiteral("main"));
-    if (QString error = run(spsDb, createFileTable(main), {}); !error.isEmpty()) return error;
-    if (QString error = recordWriter(spsDb, main, owner); !error.isEmpty()) return error;
+    const QString main = QStringLiteral("main");
+    if (QString error = run(spsDb, createFileTable(quoteIdentifier(main)), {}); !error.isEmpty()) return error;
+    if (QString error = recordWriter(spsDb, main, owner, owner.identity); !error.isEmpty()) return error;
     if (transaction.commit() != 0) return QStringLiteral("COMMIT\n%1").arg(transaction.errorText());
     return QString();
 }
 
+// Who may use an SPS file follows from the identities that marked its lines and the name of the main
+// database that wrote it last (see the rule above): a copy beside that one does not use it, and a file
+// that holds no line of this main database's - by its identity, or from an earlier release by its figures
+// - is another main database's.
 platform::Result<QString> Check(const QString& library, const QString& spsPath, const Owner& owner) {
     using R = platform::Result<QString>;
     if (!owner.mainDb || !QFileInfo(spsPath).isFile()) return QString();
@@ -279,92 +479,152 @@ platform::Result<QString> Check(const QString& library, const QString& spsPath, 
     CSqliteDB db(library);
     if (db.Open(spsPath, QString(), SQLITE_OPEN_READONLY) != 0) return QString();
     const std::optional<Writer> writer = writerOf(db, main);
-    // Every write records its writer, so where this main database wrote the file last no other one has
-    // written a line since; a line another marked before that is refused at its own write.
-    if (writer && writer->inode == owner.inode) return QString();
-    if (const QString why = writerRefusal(db, main, spsPath, owner); !why.isEmpty()) return R::failure(why);
-    if (!hasTable(db, main, kTable)) return QString();
-    // A main database that marked no line has written no SPS rows that another could have changed since.
-    if (!hasTable(*owner.mainDb, main, kMainTable)) return QString();
-    Statement marks(db, QStringLiteral("SELECT id, mark, main_file, main_inode, aproject_id FROM %1")
-                            .arg(QLatin1String(kTable)));
-    const SpsKind kind = FileKind(spsPath);
-    // Only the marks of lines the main database still holds: an emptied copy holds no line of the file.
-    Statement ours(*owner.mainDb,
-                   QStringLiteral("SELECT mark FROM %1 WHERE kind = ? AND id = ? AND EXISTS (SELECT 1 FROM "
-                                  "%2 WHERE rowid = ?)")
-                       .arg(QLatin1String(kMainTable),
-                            kind == SpsKind::TwoD ? QStringLiteral("alines") : QStringLiteral("swathes")));
-    if (!marks.ok() || !ours.ok()) return QString();
-    while (marks.step() == SQLITE_ROW) {
-        const FileMark found{marks.columnInt64(0), marks.columnText(1), marks.columnText(2),
-                             marks.columnInt64(3)};
-        ours.reset();
-        ours.bindAll({std::int64_t(kindNumber(kind)), found.id, found.id});
-        // Lines this main database never marked are not its own: another one's lines decide nothing here.
-        if (ours.step() != SQLITE_ROW) continue;
-        const QString why = refusal(spsPath, lineText({kind, found.id, marks.columnInt64(4), {}}), found,
-                                    ours.columnText(0), owner);
-        if (!why.isEmpty()) return R::failure(why);
+    if (const QString original = copiedFrom(library, db, main, spsPath, writer, owner); !original.isEmpty()) {
+        // Both from an earlier release (its record, and no identity on either side): the copy reads, and
+        // its writes are refused line by line.
+        if (!owner.identity.isEmpty() || writer->current) return R::failure(copyText(spsPath, original, owner));
     }
-    return QString();
+    // The file this main database wrote last holds its lines.
+    if (writer && !owner.identity.isEmpty() && writer->identity == owner.identity) return QString();
+    if (!hasTable(db, main, kTable)) return QString();
+    const SpsKind kind = FileKind(spsPath);
+    Statement marks(db, QStringLiteral("SELECT id, mark, main_file, aproject_id FROM %1").arg(QLatin1String(kTable)));
+    if (!marks.ok()) return QString();
+    std::vector<Line> foreign;
+    QString lastWriter;
+    while (marks.step() == SQLITE_ROW) {
+        const Line line{kind, marks.columnInt64(0), marks.columnInt64(3), {}};
+        const QString mark = marks.columnText(1);
+        const QString marker = identityOfMark(mark);
+        bool own = false;
+        if (!marker.isEmpty()) own = marker == owner.identity;
+        else own = mark == mainMarkOf(*owner.mainDb, main, kind, line.id) ||
+                   holdsFigures(*owner.mainDb, main, line, false);
+        if (own) return QString();
+        foreign.push_back(line);
+        lastWriter = marks.columnText(2);
+    }
+    if (foreign.empty()) return QString();
+    // Rows from before marks whose figures this main database holds are its own.
+    Statement unmarked(db, QStringLiteral("SELECT DISTINCT id FROM receivers WHERE id NOT IN (SELECT id FROM %1)")
+                               .arg(QLatin1String(kTable)));
+    while (unmarked.ok() && unmarked.step() == SQLITE_ROW)
+        if (holdsFigures(*owner.mainDb, main, {kind, unmarked.columnInt64(0), 0, {}}, false)) return QString();
+    if (writer && !writer->mainFile.isEmpty()) lastWriter = writer->mainFile;
+    if (const QString named = namedBeside(spsPath, lastWriter, owner);
+        !named.isEmpty() && mainDatabaseAt(library, named, owner.key).isMain)
+        return R::failure(copyText(spsPath, named, owner));
+    // The main database of those lines under another name in the folder, told by the identity they carry.
+    QStringList identities;
+    if (writer && !writer->identity.isEmpty()) identities.append(writer->identity);
+    Statement markers(db, QStringLiteral("SELECT DISTINCT mark FROM %1").arg(QLatin1String(kTable)));
+    while (markers.ok() && markers.step() == SQLITE_ROW)
+        if (const QString marker = identityOfMark(markers.columnText(0)); !marker.isEmpty()) identities.append(marker);
+    if (!identities.isEmpty()) {
+        std::vector<MainAt> found;
+        const QStringList others = otherMainDatabases(library, folderOf(spsPath), owner.mainFile, owner.key, &found);
+        for (std::size_t k = 0; k < found.size(); ++k)
+            if (identities.contains(found[k].identity)) return R::failure(copyText(spsPath, others[int(k)], owner));
+    }
+    QStringList names;
+    for (const Line& line : foreign) {
+        if (names.size() == 5) {
+            names.append(QStringLiteral("…"));
+            break;
+        }
+        names.append(lineText(line, QString()));
+    }
+    return R::failure(QStringLiteral("%1 holds only lines another main database wrote (last recorded as %2): %3. "
+                                     "None of them is %4's. Open that main database for them, or give %4 a "
+                                     "folder of its own.")
+                          .arg(shown(spsPath), shown(lastWriter), names.join(QStringLiteral(", ")),
+                               shown(owner.mainFile)));
 }
 
 platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb,
                           const QString& mainSchema, const QString& spsFile, const Line& line,
-                          const Owner& owner, bool renew) {
+                          const Owner& owner, bool renew, Differing differing, bool* differs) {
     using S = platform::Status;
-    const QString file = QDir::toNativeSeparators(spsFile);
-    if (const QString why = writerRefusal(spsDb, spsSchema, spsFile, owner); !why.isEmpty())
-        return S::failure(QStringLiteral("%1\nNothing was written.").arg(why));
-    const QString ours = mainMarkOf(mainDb, mainSchema, line.kind, line.id);
-    const std::optional<FileMark> found = fileMarkOf(spsDb, spsSchema, line.id);
+    if (differs) *differs = false;
     const std::optional<Writer> writer = writerOf(spsDb, spsSchema);
-    const bool ownFile = writer && writer->inode == owner.inode;
-    if (found) {
-        if (const QString why = refusal(spsFile, lineText(line), *found, ours, owner); !why.isEmpty())
-            return S::failure(QStringLiteral("%1\nNothing was written.").arg(why));
-    } else if (!ownFile && holdsRows(spsDb, spsSchema, line.id) &&
-               !holdsFigures(mainDb, mainSchema, line, !writer && !hasTable(spsDb, spsSchema, kLegacyTable))) {
-        // Unmarked rows of a file this main database made or wrote last are its own; in a file of an
-        // earlier release they belong to the main database that holds their figures (in a file that
-        // records no main database at all, to the one that holds the line).
-        return S::failure(QStringLiteral("%1 holds %2 as another main database wrote it, not %3. Open that "
-                                         "main database for it, or give %3 a folder of its own.\nNothing "
-                                         "was written.")
-                              .arg(file, lineText(line), QDir::toNativeSeparators(owner.mainFile)));
+    const LineState state = standingOf(spsDb, spsSchema, mainDb, mainSchema, line, owner, writer.has_value());
+    const QString name = lineText(line, nameOf(mainDb, mainSchema, line));
+    if (state.standing == Standing::Foreign)
+        return S::failure(QStringLiteral("%1\nNothing was written.")
+                              .arg(foreignText(spsFile, name, state.writer.isEmpty() && writer ? writer->mainFile
+                                                                                               : state.writer,
+                                               owner)));
+    if (const QString original = copiedFrom(mainDb.LibraryPath(), spsDb, spsSchema, spsFile, writer, owner); !original.isEmpty())
+        return S::failure(QStringLiteral("%1\nNothing was written.").arg(copyText(spsFile, original, owner)));
+    if (state.standing == Standing::Differs) {
+        if (differs) *differs = true;
+        if (differing == Differing::Refuse) {
+            // A main database of the same identity in the folder may be the one that wrote the line since.
+            QString beside;
+            std::vector<MainAt> found;
+            const QStringList others =
+                otherMainDatabases(mainDb.LibraryPath(), folderOf(spsFile), owner.mainFile, owner.key, &found);
+            for (std::size_t k = 0; k < found.size() && beside.isEmpty(); ++k)
+                if (found[k].identity == owner.identity)
+                    beside = QStringLiteral(" %1, a copy of the same main database, lies in its folder: where that "
+                                            "one is the working database, open it for this line.")
+                                 .arg(shown(others[int(k)]));
+            return S::failure(QStringLiteral("%1\nThe line was left as it is: import its SPS files again to "
+                                             "choose which to keep.%2")
+                                  .arg(differsText(spsDb, spsSchema, mainDb, mainSchema, spsFile, line, name,
+                                                   state, owner),
+                                       beside));
+        }
+    }
+    const QString sps = quoteIdentifier(spsSchema);
+    const QString main = quoteIdentifier(mainSchema);
+    // The identity is made with the first mark, in the same transaction.
+    QString identity = owner.identity;
+    if (identity.isEmpty()) {
+        identity = randomHex();
+        for (const QString& sql :
+             {QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 ('identity' TEXT)").arg(main, QLatin1String(kIdentityTable)),
+              QStringLiteral("DELETE FROM %1.%2").arg(main, QLatin1String(kIdentityTable))})
+            if (QString error = run(mainDb, sql, {}); !error.isEmpty())
+                return S::failure(mainWriteFailed(error, name, owner));
+        if (QString error = run(mainDb,
+                                QStringLiteral("INSERT INTO %1.%2 (identity) VALUES (?)")
+                                    .arg(main, QLatin1String(kIdentityTable)),
+                                {identity});
+            !error.isEmpty())
+            return S::failure(mainWriteFailed(error, name, owner));
     }
     // Where the files commit apart, the mark owner holds is kept, so that a write that fails on one side
     // leaves the two agreeing.
-    QString mark = ours;
-    if (mark.isEmpty() || (renew && found))
-        mark = QString::number(QRandomGenerator::global()->generate64() >> 1);
-    const QString sps = quoteIdentifier(spsSchema);
-    // The file's writer is the one that writes now (the check above let it).
-    if (!writer || writer->inode != owner.inode || writer->mainFile != owner.mainFile)
-        if (QString error = recordWriter(spsDb, sps, owner); !error.isEmpty()) return S::failure(error);
-    if (found && found->mark == mark && found->inode == owner.inode && found->mainFile == owner.mainFile)
-        return {};
-    const QString main = quoteIdentifier(mainSchema);
-    const QString statements[] = {
-        createFileTable(sps),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 ('kind' INTEGER, 'id' INTEGER, 'mark' TEXT, "
-                       "PRIMARY KEY (kind, id))")
-            .arg(main, QLatin1String(kMainTable))};
-    if (QString error = run(spsDb, statements[0], {}); !error.isEmpty()) return S::failure(error);
-    if (QString error = run(mainDb, statements[1], {}); !error.isEmpty()) return S::failure(error);
-    const QString markFile = QStringLiteral("INSERT OR REPLACE INTO %1.%2 (id, aproject_id, mark, main_file, "
-                                            "main_inode) VALUES (?, ?, ?, ?, ?)")
-                                 .arg(sps, QLatin1String(kTable));
-    if (QString error = run(spsDb, markFile, {line.id, line.aprojectId, mark, owner.mainFile, owner.inode});
+    QString mark = state.mainMark;
+    if (renew || mark.isEmpty() || state.standing != Standing::Own || identityOfMark(mark) != identity)
+        mark = newMark(identity);
+    if (!writer || !writer->current || writer->identity != identity || writer->mainFile != owner.mainFile)
+        if (QString error = recordWriter(spsDb, spsSchema, owner, identity); !error.isEmpty()) return S::failure(error);
+    if (state.fileMark != mark || state.writer != owner.mainFile) {
+        if (QString error = run(spsDb, createFileTable(sps), {}); !error.isEmpty()) return S::failure(error);
+        if (QString error = run(spsDb,
+                                QStringLiteral("INSERT OR REPLACE INTO %1.%2 (id, aproject_id, mark, main_file) "
+                                               "VALUES (?, ?, ?, ?)")
+                                    .arg(sps, QLatin1String(kTable)),
+                                {line.id, line.aprojectId, mark, owner.mainFile});
+            !error.isEmpty())
+            return S::failure(error);
+    }
+    if (mark == state.mainMark) return {};
+    if (QString error = run(mainDb,
+                            QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 ('kind' INTEGER, 'id' INTEGER, "
+                                           "'mark' TEXT, PRIMARY KEY (kind, id))")
+                                .arg(main, QLatin1String(kMainTable)),
+                            {});
         !error.isEmpty())
-        return S::failure(error);
-    if (mark == ours) return {};
-    const QString markMain = QStringLiteral("INSERT OR REPLACE INTO %1.%2 (kind, id, mark) VALUES (?, ?, ?)")
-                                 .arg(main, QLatin1String(kMainTable));
-    if (QString error = run(mainDb, markMain, {std::int64_t(kindNumber(line.kind)), line.id, mark});
+        return S::failure(mainWriteFailed(error, name, owner));
+    if (QString error = run(mainDb,
+                            QStringLiteral("INSERT OR REPLACE INTO %1.%2 (kind, id, mark) VALUES (?, ?, ?)")
+                                .arg(main, QLatin1String(kMainTable)),
+                            {std::int64_t(kindNumber(line.kind)), line.id, mark});
         !error.isEmpty())
-        return S::failure(error);
+        return S::failure(mainWriteFailed(error, name, owner));
     return {};
 }
 
@@ -390,14 +650,17 @@ platform::Status MarkLinesOf(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString&
                 return platform::Status::failure(QStringLiteral("%1\n%2").arg(sql, select.errorText()));
         }
     }
-    const Owner owner = OwnerOf(mainDb);
+    Owner owner = OwnerOf(mainDb);
     const SpsKind kind = FileKind(spsDb.m_fileName);
     const QString main = QStringLiteral("main");
-    for (const auto& [id, aprojectId] : lines)
+    for (const auto& [id, aprojectId] : lines) {
         if (const platform::Status marked = MarkLine(spsDb, main, mainDb, main, spsDb.m_fileName,
                                                      {kind, id, aprojectId, {}}, owner, false);
             !marked)
             return marked;
+        // The first mark made the identity.
+        if (owner.identity.isEmpty()) owner = OwnerOf(mainDb);
+    }
     return {};
 }
 
@@ -407,86 +670,154 @@ platform::Status MarkFile(CSqliteDB& spsDb, CSqliteDB& mainDb) {
     const Owner owner = OwnerOf(mainDb);
     const QString main = QStringLiteral("main");
     const QString spsFile = spsDb.m_fileName;
-    if (const QString why = writerRefusal(spsDb, main, spsFile, owner); !why.isEmpty())
-        return S::failure(QStringLiteral("%1\nNothing was written.").arg(why));
+    const std::optional<Writer> writer = writerOf(spsDb, main);
+    if (const QString original = copiedFrom(mainDb.LibraryPath(), spsDb, main, spsFile, writer, owner);
+        !original.isEmpty())
+        return S::failure(QStringLiteral("%1\nNothing was written.").arg(copyText(spsFile, original, owner)));
     if (hasTable(spsDb, main, kTable)) {
-        Statement marks(spsDb, QStringLiteral("SELECT id, mark, main_file, main_inode, aproject_id FROM %1")
-                                   .arg(QLatin1String(kTable)));
+        // A repair leaves a file that holds lines not this main database's as it knows them, naming them.
+        QStringList left;
+        Statement marks(spsDb, QStringLiteral("SELECT id, aproject_id FROM %1").arg(QLatin1String(kTable)));
         const SpsKind kind = FileKind(spsFile);
         while (marks.ok() && marks.step() == SQLITE_ROW) {
-            const FileMark found{marks.columnInt64(0), marks.columnText(1), marks.columnText(2),
-                                 marks.columnInt64(3)};
-            const QString why = refusal(spsFile, lineText({kind, found.id, marks.columnInt64(4), {}}), found,
-                                        mainMarkOf(mainDb, main, kind, found.id), owner);
-            if (!why.isEmpty()) return S::failure(QStringLiteral("%1\nNothing was written.").arg(why));
+            const Line line{kind, marks.columnInt64(0), marks.columnInt64(1), {}};
+            const LineState state = standingOf(spsDb, main, mainDb, main, line, owner, writer.has_value());
+            if (state.standing == Standing::Foreign)
+                left.append(QStringLiteral("%1: another main database's (last recorded as %2)")
+                                .arg(lineText(line, QString()), shown(state.writer)));
+            else if (state.standing == Standing::Differs)
+                left.append(differsText(spsDb, main, mainDb, main, spsFile, line,
+                                        lineText(line, nameOf(mainDb, main, line)), state, owner));
         }
+        if (!left.isEmpty())
+            return S::failure(QStringLiteral("%1 was left as it is: it holds lines that are not %2's as %2 knows "
+                                             "them.\n%3\nImport those lines again from this main database, or "
+                                             "repair the file from the main database that wrote them.\nNothing "
+                                             "was written.")
+                                  .arg(shown(spsFile), shown(owner.mainFile), left.join(QLatin1Char('\n'))));
     }
-    const std::optional<Writer> writer = writerOf(spsDb, main);
-    if (writer && writer->inode == owner.inode && writer->mainFile == owner.mainFile) return {};
-    if (QString error = recordWriter(spsDb, quoteIdentifier(main), owner); !error.isEmpty())
-        return S::failure(error);
+    if (writer && writer->current && writer->identity == owner.identity && writer->mainFile == owner.mainFile)
+        return {};
+    if (QString error = recordWriter(spsDb, main, owner, owner.identity); !error.isEmpty()) return S::failure(error);
     return {};
+}
+
+QString OrphanLeft(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString& column, const SqlValue& value) {
+    if (!spsDb.CanPrepare() || !mainDb.CanPrepare()) return QString();
+    const Owner owner = OwnerOf(mainDb);
+    const QString main = QStringLiteral("main");
+    const SpsKind kind = FileKind(spsDb.m_fileName);
+    // The rows' lines as the file marks them: only lines of this identity, with the mark it holds, go.
+    bool unmarked = !hasTable(spsDb, main, kTable);
+    if (!unmarked) {
+        Statement marks(spsDb, QStringLiteral("SELECT id, mark, main_file FROM %1 WHERE %2 = ?")
+                                   .arg(QLatin1String(kTable), column == QLatin1String("id")
+                                                                    ? QStringLiteral("id")
+                                                                    : QStringLiteral("aproject_id")));
+        if (marks.ok()) marks.bindAll({value});
+        bool any = false;
+        while (marks.ok() && marks.step() == SQLITE_ROW) {
+            any = true;
+            const QString mark = marks.columnText(1);
+            const QString marker = identityOfMark(mark);
+            const Line line{kind, marks.columnInt64(0), 0, {}};
+            if (marker.isEmpty() || marker != owner.identity)
+                return QStringLiteral("Left: %1 is another main database's (last recorded as %2).")
+                    .arg(lineText(line, QString()), shown(marks.columnText(2)));
+            if (mark != mainMarkOf(mainDb, main, kind, line.id))
+                return QStringLiteral("Left: the marks of %1 differ between %2 and %3.")
+                    .arg(lineText(line, QString()), shown(spsDb.m_fileName), shown(owner.mainFile));
+        }
+        unmarked = !any;
+    }
+    if (!unmarked) return QString();
+    // Rows from before marks: another main database of the folder that holds their line or project keeps them.
+    const QString sql = column == QLatin1String("id") && kind == SpsKind::TwoD
+                            ? QStringLiteral("SELECT 1 FROM alines WHERE rowid = ?")
+                            : QStringLiteral("SELECT 1 FROM aprojects3D WHERE rowid = ?");
+    for (const QString& other :
+         otherMainDatabases(mainDb.LibraryPath(), folderOf(spsDb.m_fileName), owner.mainFile, QString())) {
+        CSqliteDB db(mainDb.LibraryPath());
+        if (db.Open(other, QString(), SQLITE_OPEN_READONLY) != 0) continue;
+        Statement st(db, sql);
+        if (st.ok()) st.bindAll({value});
+        if (st.ok() && st.step() == SQLITE_ROW)
+            return QStringLiteral("Left: the main database %1 beside it holds them.").arg(shown(other));
+    }
+    return QString();
 }
 
 QString CarryMarks(CSqliteDB& db, const QString& from, const QString& to, const QString& where,
                    const std::vector<SqlValue>& values) {
     if (!hasTable(db, from, kTable)) return QString();
     if (QString error = run(db, createFileTable(quoteIdentifier(to)), {}); !error.isEmpty()) return error;
-    return run(
-        db,
-        QStringLiteral("INSERT OR REPLACE INTO %1.%3 (id, aproject_id, mark, main_file, main_inode) SELECT "
-                       "id, aproject_id, mark, main_file, main_inode FROM %2.%3 WHERE %4")
-            .arg(quoteIdentifier(to), quoteIdentifier(from), QLatin1String(kTable), where),
-        values);
+    return run(db,
+               QStringLiteral("INSERT OR REPLACE INTO %1.%3 (id, aproject_id, mark, main_file) SELECT id, "
+                              "aproject_id, mark, main_file FROM %2.%3 WHERE %4")
+                   .arg(quoteIdentifier(to), quoteIdentifier(from), QLatin1String(kTable), where),
+               values);
 }
 
-platform::Status MayCreateMainIn(const QString& library, const QString& mainPath) {
-    const QString shown = QFileInfo(mainPath).absolutePath();
-    const QString folder = canonical(shown);
-    const QStringList spsFiles = spsFilesIn(shown);
+platform::Status MayCreateMainIn(const QString& library, const QString& mainPath, const QString& key) {
+    const QString shownFolder = QFileInfo(mainPath).absolutePath();
+    const QString folder = canonical(shownFolder);
+    const QStringList spsFiles = spsFilesIn(shownFolder);
     if (spsFiles.isEmpty()) return {};
-    const QString made = QDir::toNativeSeparators(mainPath);
+    const QString made = shown(mainPath);
     const auto refused = [&](const QString& spsFile, const QString& other) {
         return platform::Status::failure(
             QStringLiteral("%1 belongs to the main database %2. Each main database needs a folder of its "
                            "own: %3 is not created. Open %2, or choose another folder.")
-                .arg(QDir::toNativeSeparators(spsFile), QDir::toNativeSeparators(other), made));
+                .arg(shown(spsFile), shown(other), made));
     };
-    const std::int64_t self = inodeOf(mainPath);
+    Owner self;
+    self.mainFile = canonical(mainPath);
+    std::optional<std::pair<QStringList, std::vector<MainAt>>> others;
     bool unmarked = false;
     for (const QString& path : spsFiles) {
         CSqliteDB db(library);
         if (db.Open(path, QString(), SQLITE_OPEN_READONLY) != 0) continue;
         const QString schema = QStringLiteral("main");
-        if (const std::optional<Writer> writer = writerOf(db, schema)) {
-            if (writer->inode == self) continue;
-            if (const QString there = writerNamed(folder, writer->mainFile, writer->inode); !there.isEmpty())
-                return refused(path, there);
+        const std::optional<Writer> writer = writerOf(db, schema);
+        if (!writer) {
+            unmarked = true;
             continue;
         }
-        // A file from before marks: its main database is the one its earlier record names, where that one
-        // is a main database of this folder.
-        unmarked = true;
-        if (!hasTable(db, schema, kLegacyTable)) continue;
-        Statement record(db, QStringLiteral("SELECT main_file FROM %1").arg(QLatin1String(kLegacyTable)));
-        while (record.ok() && record.step() == SQLITE_ROW) {
-            const QString recorded = record.columnText(0);
-            for (const QString& there : {recorded, QDir(folder).filePath(QFileInfo(recorded).fileName())}) {
-                if (folderOf(there) != folder || inodeOf(there) == self) continue;
-                if (isPlainMainDatabase(library, there)) return refused(path, canonical(there));
+        // The main database the file names as its last writer, where it lies in the folder.
+        if (const QString named = namedBeside(path, writer->mainFile, self);
+            !named.isEmpty() && mainDatabaseAt(library, named, key).isMain)
+            return refused(path, named);
+        // Or one under another name, holding an identity that marked the file.
+        QStringList identities;
+        if (!writer->identity.isEmpty()) identities.append(writer->identity);
+        if (hasTable(db, schema, kTable)) {
+            Statement marks(db, QStringLiteral("SELECT DISTINCT mark FROM %1").arg(QLatin1String(kTable)));
+            while (marks.ok() && marks.step() == SQLITE_ROW) {
+                const QString marker = identityOfMark(marks.columnText(0));
+                if (!marker.isEmpty() && !identities.contains(marker)) identities.append(marker);
             }
         }
+        if (identities.isEmpty()) {
+            unmarked = true;
+            continue;
+        }
+        if (!others) {
+            others.emplace();
+            others->first = otherMainDatabases(library, shownFolder, self.mainFile, key, &others->second);
+        }
+        for (std::size_t k = 0; k < others->second.size(); ++k)
+            if (identities.contains(others->second[k].identity)) return refused(path, others->first[int(k)]);
     }
     if (!unmarked) return {};
     // Files from before any record belong to the main database of the folder that holds their lines.
-    for (const QString& name : QDir(shown).entryList(QDir::Files, QDir::Name)) {
-        const QString path = QDir(shown).filePath(name);
-        if (spsFiles.contains(path) || inodeOf(path) == self) continue;
-        if (isPlainMainDatabase(library, path))
+    for (const QString& name : QDir(shownFolder).entryList(QDir::Files, QDir::Name)) {
+        const QString path = QDir(shownFolder).filePath(name);
+        if (spsFiles.contains(path) || canonical(path) == self.mainFile) continue;
+        if (mainDatabaseAt(library, path, QString()).isMain)
             return platform::Status::failure(
                 QStringLiteral("The SPS files in %1 belong to the main database %2. Each main database needs "
                                "a folder of its own: %3 is not created. Open %2, or choose another folder.")
-                    .arg(QDir::toNativeSeparators(shown), QDir::toNativeSeparators(path), made));
+                    .arg(shown(shownFolder), shown(path), made));
     }
     return {};
 }

@@ -13,52 +13,61 @@ class CSqliteDB;
 
 namespace db {
 
-// Which main database may use an SPS file and write the rows of its lines. The rule:
-//   An SPS file belongs to the main database file that made it or wrote it last, known by its inode
-//   number, which a rename keeps and a copy does not: while that file lies in the SPS file's folder, under
-//   any name, no other main database uses the SPS file.
-//   Every write of a line's SPS rows checks, inside its transaction, that the file's mark of the line is
-//   the one the writing main database keeps of it (rows without a mark, from an earlier release: that it
-//   holds their figures), writes nothing otherwise, and marks the line in both files (a new mark where
-//   both commit together).
-//   A main database whose mark of a line differs from the file's is refused the file, since another wrote
-//   the line since; names, extensions, keys and files that are no main database decide nothing.
+// Which main database may read and write the lines of an SPS file. The rule:
+//   Each main database has an identity of its own, made at its first SPS write and kept by its copies,
+//   backups and restores; each SPS write marks its line in both files with that identity and a new mark,
+//   in one transaction, and the SPS file keeps the file name of the main database that wrote it last (an
+//   earlier release's owner record counts as that name; an earlier file with no record belongs to the
+//   main database that holds the figures of its lines).
+//   A main database reads and writes only the lines of its own identity (and earlier releases' lines whose
+//   figures it holds): a line another identity marked is not its line, and a file holding only such lines
+//   is refused at its opening, naming that database as last recorded; where the file named as last writer
+//   lies in the folder and opens as another main database of the same identity (or, both from an earlier
+//   release, of none), this one is a copy beside it and does not write.
+//   Of its own lines, a write goes ahead without a word where both files hold the same mark; where the
+//   marks differ (a backup put back on either side, an emptied copy), a write the person starts on that
+//   line says what each file holds and asks whether to replace it, while bulk commands and repairs leave
+//   the line as it is and name it; nothing else decides - no inode number, extension, empty, stray or
+//   unreadable file, or the folder's path.
 namespace spsOwner {
 
 // The marks of an SPS file: ('id' INTEGER PRIMARY KEY, 'aproject_id' INTEGER, 'mark' TEXT, 'main_file'
-// TEXT, 'main_inode' INTEGER) - the line (2D) or swath (3D), its 3D project, its mark, and the main
-// database file that wrote it last, by path and by inode number. The built-in layout and other programs
-// ignore it.
+// TEXT) - the line (2D) or swath (3D), its 3D project, its mark ("identity serial time") and the main
+// database file that wrote it last. Files of an earlier release may carry one more column, left empty. The
+// built-in layout and other programs ignore it.
 inline constexpr const char* kTable = "sps_marks";
-// The main database file that wrote the SPS file last, or made it: ('main_file' TEXT, 'main_inode'
-// INTEGER), one row.
+// The main database that wrote the SPS file last, or made it: ('main_file' TEXT, 'identity' TEXT), one row.
 inline constexpr const char* kWriterTable = "sps_writer";
 // The main database's record of its lines' marks: ('kind' INTEGER, 'id' INTEGER, 'mark' TEXT).
 inline constexpr const char* kMainTable = "sps_line_marks";
-// The whole-file record of earlier releases: read only to find the main database of unmarked files.
+// The main database's identity as a writer of SPS files: ('identity' TEXT), one row, made at its first
+// SPS write.
+inline constexpr const char* kIdentityTable = "sps_identity";
+// The whole-file record of earlier releases: read only as the name of the main database that wrote last.
 inline constexpr const char* kLegacyTable = "sps_owner";
 
 struct Owner {
     CSqliteDB* mainDb = nullptr; // the main database's connection: its marks are read through it
     QString mainFile;            // absolute, canonical path of the main database file
-    std::int64_t inode = 0;      // the main database file's inode number; 0 when it cannot be seen
+    QString identity;            // its identity; empty until its first SPS write
+    QString key;                 // its key, to read a keyed main database beside it; empty when plain
 };
 
 // The kind of SPS rows the file at spsFile holds, from its name ("2DSPS_…", "sps2D.db", "3DSPS_…", …).
 SpsKind FileKind(const QString& spsFile);
 
 // The main database on mainDb as a writer of SPS files.
-Owner OwnerOf(CSqliteDB& mainDb);
+Owner OwnerOf(CSqliteDB& mainDb, const QString& key = QString());
 
 // Records owner as the writer of the SPS file open on spsDb (a file it has just made), and makes the
 // file's table of marks, in a transaction of its own. Empty on success, otherwise "%s\n%s".
 QString RecordWriter(CSqliteDB& spsDb, const Owner& owner);
 
 // Decides, before anything else is done with the SPS file at spsPath, whether owner may use it: refused,
-// saying why and what to do, where the file's writer is another main database file lying in its folder,
-// or where a line owner marked was written since by another main database. Nothing is written and nothing
-// said where it may (the value is always empty). A missing file, or one that cannot be read here, passes:
-// its opening says what is wrong.
+// saying why and what to do, where owner is a copy beside the main database that wrote it last, or where
+// the file holds lines of other main databases only. Nothing is written and nothing said where it may (the
+// value is always empty). A missing file, or one that cannot be read here, passes: its opening says what is
+// wrong.
 platform::Result<QString> Check(const QString& library, const QString& spsPath, const Owner& owner);
 
 // The line of a write: the acquired line (2D) or the swath (3D) whose rows are written.
@@ -66,17 +75,25 @@ struct Line {
     SpsKind kind = SpsKind::TwoD;
     std::int64_t id = 0;
     std::int64_t aprojectId = 0; // 3D: the swath's project; 2D: 0
-    QString name;                // how the refusal names it; empty: by its id
+    QString name;                // how texts name it; empty: by the name the main database holds
+};
+
+// What a write does with a line of owner's whose two files hold different marks.
+enum class Differing {
+    Refuse,  // leave it as it is; the failure says what each file holds
+    Replace, // the person was asked and chose to replace it
 };
 
 // The check at every write of a line's SPS rows, inside the write's transaction and before any row is
 // written: spsDb holds the SPS file as the schema spsSchema, mainDb the main database as mainSchema (one
 // connection when both are in one unit). Where the line is owner's, it is marked - with a new mark where
 // both files commit together (renew), else with the mark owner holds - and the write may go on;
-// otherwise refused naming the file, the line and, where known, the main database that wrote it.
+// otherwise refused naming the file, the line and what to do. Where the line is owner's but the two files'
+// marks differ, differs is set and the line is written only with Differing::Replace.
 platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb,
                           const QString& mainSchema, const QString& spsFile, const Line& line,
-                          const Owner& owner, bool renew);
+                          const Owner& owner, bool renew, Differing differing = Differing::Refuse,
+                          bool* differs = nullptr);
 
 // MarkLine for a write on a connection that holds only the SPS file (its schema "main"), inside that
 // connection's transaction: every line whose rows of table meet where, bound to each set of values in
@@ -85,9 +102,14 @@ platform::Status MarkLinesOf(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString&
                              const std::vector<std::vector<SqlValue>>& values);
 
 // The check of a write over a whole SPS file (a repair), on a connection that holds only the file, inside
-// its transaction: refused, nothing written, where the file belongs to another main database file of its
-// folder or holds a line marked otherwise than mainDb keeps it; else mainDb is recorded as its writer.
+// its transaction: refused, nothing written, where the file holds a line that is not mainDb's as it knows
+// it (the lines are named); else mainDb is recorded as its writer.
 platform::Status MarkFile(CSqliteDB& spsDb, CSqliteDB& mainDb);
+
+// Whether a repair on mainDb may delete the rows of the SPS file open on spsDb whose column ("id" or
+// "aproject_id") holds value, rows no line or project of mainDb refers to: empty where they are its own,
+// else the text why they are left (another main database's lines, or marks that differ).
+QString OrphanLeft(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString& column, const SqlValue& value);
 
 // Copies the marks of the lines that meet where (on the columns id and aproject_id, bound to values) from
 // the SPS file of the schema from to that of to, on one connection: a line's mark moves with its rows.
@@ -96,9 +118,10 @@ QString CarryMarks(CSqliteDB& db, const QString& from, const QString& to, const 
                    const std::vector<SqlValue>& values);
 
 // Whether a new main database may be made at mainPath: refused, with the text why, when an SPS file of
-// its folder was written by a main database file that lies in the folder under any name (or, from an
-// earlier release without that record, belongs to a plain main database there).
-platform::Status MayCreateMainIn(const QString& library, const QString& mainPath);
+// its folder was written last by a main database that lies in the folder (named by the file, or holding
+// an identity that marked its lines; key opens a keyed one), or, from an earlier release without marks,
+// belongs to a plain main database there.
+platform::Status MayCreateMainIn(const QString& library, const QString& mainPath, const QString& key = QString());
 
 } // namespace spsOwner
 } // namespace db

@@ -90,7 +90,8 @@ platform::Status SpsUnit::attach(const QString& spsFile) {
     return {};
 }
 
-platform::Status SpsUnit::mark(const spsOwner::Line& line) {
+platform::Status SpsUnit::mark(const spsOwner::Line& line, spsOwner::Differing differing) {
+    m_differs = false;
     // A networked connection's files lie on its server, out of this machine's sight.
     if (!m_db.CanPrepare()) return {};
     if (!m_transaction || !m_attached) {
@@ -98,7 +99,8 @@ platform::Status SpsUnit::mark(const spsOwner::Line& line) {
         return platform::Status::failure(m_errorText);
     }
     const platform::Status marked = spsOwner::MarkLine(m_db, schema(), m_db, QStringLiteral("main"), m_file,
-                                                       line, spsOwner::OwnerOf(m_db), true);
+                                                       line, spsOwner::OwnerOf(m_db), true, differing,
+                                                       &m_differs);
     if (!marked) m_errorText = marked.message();
     return marked;
 }

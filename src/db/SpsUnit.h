@@ -45,8 +45,13 @@ public:
     platform::Status attach(const QString& spsFile);
     platform::Status begin();
     // Before the unit writes any SPS row of a line: refused, nothing written, where the line is not the
-    // main database's own (db::spsOwner::MarkLine); else the line is given a new mark in both files.
-    platform::Status mark(const spsOwner::Line& line);
+    // main database's own (db::spsOwner::MarkLine); else the line is given a new mark in both files. A line
+    // of its own whose two files hold different marks is written only with Differing::Replace; differs()
+    // tells such a refusal.
+    platform::Status mark(const spsOwner::Line& line,
+                          spsOwner::Differing differing = spsOwner::Differing::Refuse);
+    // The last mark() was refused since the two files hold different marks of the main database's own line.
+    bool differs() const { return m_differs; }
     // mark() for every line whose SPS rows or mark meet the condition where (on the columns id and
     // aproject_id), bound to values.
     platform::Status markWhere(const QString& where, const std::vector<SqlValue>& values);
@@ -69,6 +74,7 @@ private:
     CSqliteDB& m_db;
     QString m_file;
     bool m_attached = false;
+    bool m_differs = false;
     std::optional<Transaction> m_transaction;
     QString m_errorText;
 };

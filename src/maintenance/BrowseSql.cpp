@@ -460,9 +460,11 @@ BrowseSql::BrowseSql(CSqliteDB& db, bool root, DatabaseFile::Kind kind)
     const bool main = kind == DatabaseFile::Kind::Main;
     for (const SchemaTable& table : main ? schema::MainSchema() : schema::SpsSchema())
         m_guard.programTables.append(table.tableName().toLower());
-    // The marks of the lines' SPS rows, on both sides, and the whole-file record of earlier releases.
+    // The marks of the lines' SPS rows and the main database's identity, on both sides, and the whole-file
+    // record of earlier releases.
     if (main) {
         m_guard.programTables.append(QString::fromLatin1(db::spsOwner::kMainTable));
+        m_guard.programTables.append(QString::fromLatin1(db::spsOwner::kIdentityTable));
     } else {
         m_guard.programTables.append(QString::fromLatin1(db::spsOwner::kTable));
         m_guard.programTables.append(QString::fromLatin1(db::spsOwner::kWriterTable));

@@ -3,6 +3,7 @@
 #include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/ReportFile.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "maintenance/CheckText.h"
 #include "maintenance/MainCheckTables.h"
@@ -394,7 +395,12 @@ bool SpsChecks::CheckSps2DTableIds(const QString& table, bool& found) {
         found = true;
         write(formatText("%1.id == %2 ", {table, idText}));
         if (table == QLatin1String("headers")) ListSps2DHeaderLines(id);
-        if (m_repair) {
+        // Rows no line of this main database refers to are deleted only where they are its own lines: the
+        // marks (or, before marks, the other main databases of the folder) tell another's rows apart.
+        const QString left = m_repair ? db::spsOwner::OrphanLeft(spsDb, *m_app.m_mainDb, QStringLiteral("id"), id)
+                                      : QString();
+        if (!left.isEmpty()) write(left);
+        if (m_repair && left.isEmpty()) {
             if (!transaction) {
                 transaction.emplace(spsDb);
                 if (!transaction->ok()) {
@@ -477,6 +483,12 @@ bool SpsChecks::CheckSps3DTableProjects(const QString& table, bool& found) {
         found = true;
         write(formatText("'%1'\n", {rightAligned5(projectText)}));
         if (!m_repair) continue;
+        if (const QString left =
+                db::spsOwner::OrphanLeft(spsDb, *m_app.m_mainDb, QStringLiteral("aproject_id"), project);
+            !left.isEmpty()) {
+            write(left + QStringLiteral("\n"));
+            continue;
+        }
         if (!transaction) {
             transaction.emplace(spsDb);
             if (!transaction->ok()) {

@@ -508,6 +508,9 @@ void CReadSPS2D::OnShowColumns(int column) {
 
 void CReadSPS2D::InsertSpsFiles() {
     pushReferences();
+    m_import.m_askReplace = [this](const QString& question) {
+        return ui().messageBox(question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+    };
     SpsImport2D::RunResult result;
     {
         std::unique_ptr<platform::Progress> progress = ui().createProgress(this);

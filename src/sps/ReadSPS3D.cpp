@@ -418,12 +418,19 @@ void CReadSPS3D::InsertSpsFiles() {
                 importer.m_aprojectId = m_aprojectId;
                 // A row without a known layout is refused by the engine before anything changes.
                 importer.m_spsVersion = VersionIndex(m_list->GetCellText(row, COL_VERSION));
+                importer.m_askReplace = [this](const QString& question) {
+                    return ui().messageBox(question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+                };
                 platform::NullProgress quiet;
                 const sps::CSpsImporter::Outcome outcome = importer.InsertFiles(quiet);
                 if (outcome == sps::CSpsImporter::Outcome::Loaded) {
                     m_list->SetItemText(row, COL_STATUS,
                                         existed ? QStringLiteral("replaced") : QStringLiteral("inserted"));
                     failures.loaded();
+                } else if (outcome == sps::CSpsImporter::Outcome::Kept) {
+                    m_list->SetItemText(row, COL_STATUS, QStringLiteral("kept"));
+                    m_list->SetItemText(row, COL_CHECK, importer.m_message);
+                    failures.skipped();
                 } else {
                     m_list->SetItemText(row, COL_STATUS, QStringLiteral("failed"));
                     m_list->SetItemText(row, COL_CHECK, importer.m_message);

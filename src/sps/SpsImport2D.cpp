@@ -475,6 +475,7 @@ bool SpsImport2D::loadLine(Row& row, Run& run, db::Savepoint& item, const QStrin
     importer.m_lineId = alineId;
     importer.m_spsVersion = VersionIndex(row.cells[COL_VERSION]);
     importer.m_unit = &run.unit;
+    importer.m_askReplace = m_askReplace;
     const CSpsImporter::Outcome outcome = importer.InsertFiles(engineProgress);
     if (outcome != CSpsImporter::Outcome::Loaded) {
         cancelled = outcome == CSpsImporter::Outcome::Cancelled;
@@ -489,6 +490,11 @@ bool SpsImport2D::loadLine(Row& row, Run& run, db::Savepoint& item, const QStrin
         // shows why; a Cancel is no failure.
         if (cancelled) {
             row.cells[COL_STATUS] = QStringLiteral("cancelled");
+            return true;
+        }
+        if (outcome == CSpsImporter::Outcome::Kept) {
+            row.cells[COL_STATUS] = QStringLiteral("kept");
+            row.cells[COL_CHECK] = importer.m_message;
             return true;
         }
         row.cells[COL_STATUS] = QStringLiteral("failed");

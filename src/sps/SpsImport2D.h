@@ -75,6 +75,9 @@ public:
 
     // Set by the owner.
     int m_spsOnly = 0;
+    // Asked when a line's SPS file holds it otherwise than this main database knows it (see
+    // CSpsImporter::m_askReplace); unset leaves such a line as it is.
+    std::function<bool(const QString& question)> m_askReplace;
     QString m_projectId;
     QString m_countryId;
     QString m_clientId;

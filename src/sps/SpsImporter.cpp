@@ -217,7 +217,19 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
     // The line's rows are replaced only where they are this main database's own.
     const db::spsOwner::Line line{threeD ? db::SpsKind::ThreeD : db::SpsKind::TwoD, m_id.toLongLong(),
                                   m_aprojectId.toLongLong(), threeD ? m_swathName : QString()};
-    if (const platform::Status owned = unit->mark(line); !owned) {
+    platform::Status owned = unit->mark(line);
+    if (!owned && unit->differs() && m_askReplace) {
+        // A write the person started on this line: what each file holds is said, and the answer decides.
+        const QString held = owned.message().section(QLatin1Char('\n'), 0, 0);
+        if (!m_askReplace(QStringLiteral("%1\nReplace it with the files being imported? No leaves both files "
+                                         "as they are.")
+                              .arg(held))) {
+            m_message = QStringLiteral("%1\nThe line was kept as it is; nothing was written.").arg(held);
+            return Outcome::Kept;
+        }
+        owned = unit->mark(line, db::spsOwner::Differing::Replace);
+    }
+    if (!owned) {
         m_message = owned.message();
         return Outcome::Failed;
     }

@@ -29,7 +29,8 @@ namespace sps {
 class CSpsImporter {
 public:
     // NotOpened: the SPS file could not be opened (or converted); m_message says why, naming the file.
-    enum class Outcome { Loaded, Failed, Cancelled, NotOpened };
+    // Kept: the person chose to keep the line as the SPS file holds it (m_askReplace answered no).
+    enum class Outcome { Loaded, Failed, Cancelled, NotOpened, Kept };
 
     explicit CSpsImporter(CzelmorApp& app);
 
@@ -43,6 +44,10 @@ public:
     int m_spsVersion = 0;
     // Asked when the field record numbers may be octal; true converts them. Unset means no.
     std::function<bool()> m_askOctal;
+    // Asked, with the text of what each file holds, when the line is this main database's own but the SPS
+    // file and the main database hold different marks of it (a backup put back on either side); true
+    // replaces the line. Unset: the line is left as it is and the load fails saying so.
+    std::function<bool(const QString& question)> m_askReplace;
     // 2D: a unit of the caller's with the line's SPS file attached and its transaction open across several
     // loads; each load then nests inside it as a savepoint. Unset: the load is a unit of its own.
     db::SpsUnit* m_unit = nullptr;

@@ -3,6 +3,8 @@
 // every block file visited across a gap, and each table scan's deletes as one unit; on both SQLite builds.
 #include "MaintenanceTestSupport.h"
 
+#include "db/SpsOwner.h"
+#include "db/SpsUnit.h"
 #include "maintenance/CheckDatabase.h"
 #include "maintenance/SpsChecks.h"
 
@@ -233,6 +235,58 @@ TEST_P(SpsChecksTest, MissingThreeDProjectIsListedRightAlignedAndItsRowsDeleted)
               kSps3DHeading + s("All receivers.project_id, sources.project_id, relations.project_id, "
                                 "headers.project_id exist in aprojects table.\n\n"));
     EXPECT_EQ(m_app->m_sps3DDb->m_fileName, m_dir.file(QStringLiteral("3DSPS_00001_00010.db")));
+}
+
+// The repair of SPS rows without their line or project in a folder of two main databases: the rows of the
+// other one - marked by its writes, or from an earlier release where it holds their line or project - are
+// named and left, 2D and 3D; rows of no main database of the folder are deleted.
+TEST_P(SpsChecksTest, TheRepairLeavesTheRowsOfAnotherMainDatabaseOfTheFolder) {
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "marked by the other's writes" : "as an earlier release left it");
+        m_app->CloseParkedSps();
+        m_app->m_sps2DDb->Close();
+        m_app->m_sps3DDb->Close();
+        for (const char* name :
+             {"2DSPS_00001_01000.db", "2DSPS_02001_03000.db", "3DSPS_00001_00010.db", "seismic_2025.db"})
+            QFile::remove(m_dir.file(QString::fromLatin1(name)));
+        twoDFiles();
+        threeDFiles();
+        // This main database's lines and swathes hold the figures of their rows.
+        exec(main(), "UPDATE alines SET numberofrecords = 1");
+        exec(main(), "UPDATE swathes SET numberofreceivers = 1");
+        // Last year's main database beside it, whose line 9 and 3D project 7 the files hold.
+        auto other = support::createMainDatabase(m_dir.file(s("seismic_2025.db")), QString(), library());
+        exec(*other, "INSERT INTO alines (xid,line,numberofrecords) VALUES (9,'B9',3)");
+        exec(*other, "INSERT INTO aprojects3D (xid,project) VALUES (7,'P7')");
+        exec(*other, "INSERT INTO swathes (xid,aproject_id,swath,numberofreceivers) VALUES (5,7,'S5',2)");
+        if (marked) {
+            const std::pair<const char*, db::spsOwner::Line> writes[] = {
+                {"2DSPS_00001_01000.db", {db::SpsKind::TwoD, 9, 0, {}}},
+                {"3DSPS_00001_00010.db", {db::SpsKind::ThreeD, 5, 7, {}}}};
+            for (const auto& [file, line] : writes) {
+                db::SpsUnit unit(*other, m_dir.file(QString::fromLatin1(file)));
+                ASSERT_TRUE(unit.ok()) << unit.errorText().toStdString();
+                const platform::Status own = unit.mark(line);
+                ASSERT_TRUE(own) << own.message().toStdString();
+                ASSERT_TRUE(unit.commit());
+            }
+        }
+        other->Close();
+
+        const QString twoD = run(&SpsChecks::CheckSps2DBelongToALines, true);
+        EXPECT_TRUE(twoD.contains(s("receivers.id == 9 Left: "))) << twoD.toStdString();
+        EXPECT_TRUE(twoD.contains(s("sources.id == 2500 Deleted from table 'sources'."))) << twoD.toStdString();
+        EXPECT_EQ(rows(*open("2DSPS_00001_01000.db"), "SELECT count(*) FROM receivers WHERE id = 9"),
+                  QStringList{"3"});
+        EXPECT_EQ(rows(*open("2DSPS_00001_01000.db"), "SELECT count(*) FROM headers WHERE id = 9"),
+                  QStringList{"3"});
+        EXPECT_EQ(rows(*open("2DSPS_02001_03000.db"), "SELECT count(*) FROM sources"), QStringList{"0"});
+        const QString threeD = run(&SpsChecks::CheckSps3DBelongToAProjects, true);
+        EXPECT_TRUE(threeD.contains(s("'    7'\nLeft: "))) << threeD.toStdString();
+        EXPECT_EQ(rows(*open("3DSPS_00001_00010.db"), "SELECT count(*) FROM receivers WHERE aproject_id = 7"),
+                  QStringList{"2"});
+        EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(s("\n")).toStdString();
+    }
 }
 
 TEST_P(SpsChecksTest, UnitedModeScansTheOpenSpsFiles) {

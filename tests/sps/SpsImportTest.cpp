@@ -26,7 +26,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <memory>
 
 using namespace sps;
@@ -623,13 +625,45 @@ protected:
         ASSERT_EQ(loadLine1(QStringLiteral("first"), 40), CSpsImporter::Outcome::Loaded)
             << m_lastMessage.toStdString();
     }
+    // The program lets go of every file, as before a file manager copies or moves them.
+    void closeAll() {
+        m_app->CloseParkedSps();
+        m_app->m_sps2DDb->Close();
+        m_app->m_sps3DDb->Close();
+        m_app->m_mainDb->Close();
+    }
+    struct Loaded {
+        CSpsImporter::Outcome outcome;
+        QStringList asked; // the questions the import asked
+    };
+    // Line id of the main database in use loaded from the triple name with records receivers; answer, when
+    // given, answers the import's question about a line the two files hold otherwise.
+    Loaded load(int id, const QString& name, int receivers, std::optional<bool> answer = std::nullopt) {
+        std::string r;
+        for (int k = 0; k < receivers; ++k)
+            r += point21('R', "1001", std::to_string(2001 + k)) + "\r\n";
+        triple(name, r, point21('S') + "\r\n", rel21() + "\r\n");
+        support::RecordingProgress progress;
+        CSpsImporter imp = importer2D(name, QString::number(id), SPS_VERSION_REV21);
+        Loaded loaded{CSpsImporter::Outcome::Failed, {}};
+        if (answer)
+            imp.m_askReplace = [&loaded, yes = *answer](const QString& question) {
+                loaded.asked.append(question);
+                return yes;
+            };
+        loaded.outcome = imp.InsertFiles(progress);
+        m_lastMessage = imp.m_message;
+        return loaded;
+    }
     QString writer(const QString& block) const {
-        return cli(block, QStringLiteral("SELECT main_file, main_inode FROM sps_writer"));
+        return cli(block, QStringLiteral("SELECT main_file, identity FROM sps_writer"));
     }
     void openMain(const QString& path, const QString& key) {
         m_app->m_sps2DDb->Close();
         m_app->m_sps3DDb->Close();
         m_app->m_seismicDatabase = path;
+        // The key in use, as the program keeps it for the file it opens.
+        m_app->m_dbPass = key;
         m_app->SetDatabasePaths();
         ASSERT_EQ(m_app->OpenMainDatabase(path, key), 1);
     }
@@ -648,9 +682,11 @@ protected:
                   QStringLiteral("40"));
         EXPECT_EQ(writer(block), recorded);
 
-        // No second main database is made in the folder through this path.
+        // No second main database is made in the folder through this path, and the texts name the main
+        // database by the path it is found through.
+        const QString through = QDir(folder).filePath(QStringLiteral("main.db"));
         const QString second = QDir(folder).filePath(QStringLiteral("second.db"));
-        m_ui.expectMessage(noRoom(block, mainFile(), second));
+        m_ui.expectMessage(noRoom(block, through, second));
         EXPECT_EQ(selectNew(second, true), 1);
         EXPECT_FALSE(QFileInfo::exists(second));
 
@@ -660,7 +696,7 @@ protected:
         const QByteArray bytes = readAll(block);
         useMain(copy);
         EXPECT_EQ(loadLine1(QStringLiteral("other"), 7), CSpsImporter::Outcome::NotOpened);
-        EXPECT_EQ(m_lastMessage, refusal(block, mainFile(), copy));
+        EXPECT_EQ(m_lastMessage, refusal(block, through, copy));
         EXPECT_EQ(readAll(block), bytes);
         EXPECT_EQ(writer(block), recorded);
         ASSERT_TRUE(QFile::remove(copy));
@@ -739,7 +775,7 @@ TEST_P(SpsOwnerPaths, TheWorkingDatabaseKeepsItsFilesWhateverLiesBeside) {
         {Layout::KeyedAsBak, "seismic_2025.bak", "seismic.db"},
         {Layout::KeyedAsDb2025, "seismic.db.2025", "seismic.db"},
         {Layout::StrayFiles, "seismic_2025.db", nullptr},
-        {Layout::BackupOpenedFirst, "seismic_2025.db", "seismic_backup.db"},
+        {Layout::BackupOpenedFirst, "seismic.db", "seismic_backup.db"},
     };
     const QString library = QString::fromLatin1(GetParam());
     const bool cipher = library.contains(QLatin1String("cipher"));
@@ -773,14 +809,17 @@ TEST_P(SpsOwnerPaths, TheWorkingDatabaseKeepsItsFilesWhateverLiesBeside) {
                 ASSERT_TRUE(QFile::copy(at("seismic.db"), at(c.intruder)));
             }
             const QString working = at(c.kept);
-            ASSERT_TRUE(QFile::rename(at("seismic.db"), working));
+            if (working != at("seismic.db")) {
+                ASSERT_TRUE(QFile::rename(at("seismic.db"), working));
+            }
             if (c.layout == Layout::TemplateCopy) {
                 ASSERT_TRUE(QFile::copy(prepared, at("seismic.db")));
             }
             if (c.layout == Layout::EmptiedCopy) {
                 ASSERT_TRUE(QFile::copy(working, at("seismic.db")));
                 ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
-                                  {at("seismic.db"), QStringLiteral("DELETE FROM alines;")}),
+                                  {at("seismic.db"), QStringLiteral("DELETE FROM alines; DELETE FROM "
+                                                                   "sps_line_marks;")}),
                           0);
             }
             if (c.layout == Layout::StrayFiles) {
@@ -827,37 +866,6 @@ TEST_P(SpsOwnerPaths, TheWorkingDatabaseKeepsItsFilesWhateverLiesBeside) {
             m_app->m_sps3DDb->Close();
             m_app->m_mainDb->Close();
         }
-}
-
-// A line written since by the working database is refused to a month-old copy of it, even with the
-// working database moved away: the marks tell them apart.
-TEST_P(SpsOwnerPaths, ALineWrittenSinceIsRefusedToAnOlderCopy) {
-    loadFirst();
-    const QString old = m_dir.file(QStringLiteral("main_last_month.db"));
-    m_app->m_mainDb->Close();
-    ASSERT_TRUE(QFile::copy(mainFile(), old));
-    useMain(mainFile());
-    ASSERT_EQ(loadLine1(QStringLiteral("since"), 12), CSpsImporter::Outcome::Loaded)
-        << m_lastMessage.toStdString();
-    const QString wrote = canonical(mainFile());
-    m_app->m_sps2DDb->Close();
-    m_app->m_mainDb->Close();
-    const QString archive = m_dir.file(QStringLiteral("archive"));
-    ASSERT_TRUE(QDir().mkpath(archive));
-    ASSERT_TRUE(QFile::rename(mainFile(), QDir(archive).filePath(QStringLiteral("main.db"))));
-    const QByteArray bytes = readAll(block2D());
-    useMain(old);
-    const platform::Status read = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
-    ASSERT_FALSE(read);
-    EXPECT_EQ(read.message(),
-              QStringLiteral("%1 holds line 1 as another main database wrote it (last as %2), "
-                             "not as %3 knows it. Open that main database for it, or give %3 "
-                             "a folder of its own.")
-                  .arg(block2D(), wrote, canonical(old)));
-    EXPECT_NE(loadLine1(QStringLiteral("older"), 7), CSpsImporter::Outcome::Loaded);
-    EXPECT_EQ(readAll(block2D()), bytes);
-    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")),
-              QStringLiteral("12"));
 }
 
 // Folders from before owner records: the files belong to the main database whose lines they hold, not to
@@ -916,10 +924,10 @@ TEST_P(SpsOwnerPaths, FoldersFromBeforeOwnerRecordsStayWithTheDatabaseWhoseLines
     const QByteArray bytes = readAll(block2D());
     EXPECT_EQ(loadLine1(QStringLiteral("era"), 7), CSpsImporter::Outcome::Failed);
     EXPECT_EQ(m_lastMessage,
-              QStringLiteral("%1 holds line 1 as another main database wrote it, not %2. Open that "
-                             "main database for it, or give %2 a folder of its own.\nNothing was "
-                             "written.")
-                  .arg(block2D(), canonical(era)));
+              QStringLiteral("%1 holds line E-0 (id 1) as another main database wrote it (last recorded as "
+                             "%3), not %2. Open that main database for it, or give %2 a folder of its "
+                             "own.\nNothing was written.")
+                  .arg(block2D(), canonical(era), canonical(mainFile())));
     EXPECT_EQ(readAll(block2D()), bytes);
 
     // The working database's import adopts them; the copy is refused them from then on.
@@ -933,6 +941,182 @@ TEST_P(SpsOwnerPaths, FoldersFromBeforeOwnerRecordsStayWithTheDatabaseWhoseLines
     m_app->m_sps2DDb->Close();
     EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")),
               QStringLiteral("5"));
+}
+
+// The histories a project folder goes through - archived and unpacked, moved to another disk as a copy and
+// a delete, its main database or its SPS file put back from a backup - in both modes, with other files
+// saved in the folder since. The main database keeps every line it wrote: lines untouched since go ahead
+// unasked, and a line loaded again after the backup was taken is asked about: No changes nothing, Yes loads
+// it, and from then on it goes ahead unasked.
+TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
+    enum class History { Archived, MovedByCopyAndDelete, MainPutBackInPlace, MainPutBackByRename, SpsPutBack };
+    const QString library = QString::fromLatin1(GetParam());
+    int n = 0;
+    for (const History history : {History::Archived, History::MovedByCopyAndDelete, History::MainPutBackInPlace,
+                                  History::MainPutBackByRename, History::SpsPutBack})
+        for (const bool separated : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("history %1, separated %2").arg(int(history)).arg(separated).toStdString());
+            QString folder = m_dir.file(QStringLiteral("history%1").arg(++n));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const auto at = [&folder](const QString& name) { return QDir(folder).filePath(name); };
+            const QString spsName = separated ? QStringLiteral("2DSPS_00001_01000.db") : QStringLiteral("sps2D.db");
+            const auto count = [&](int id) {
+                return cli(at(spsName), QStringLiteral("SELECT count(*) FROM receivers WHERE id=%1").arg(id));
+            };
+            m_app->m_separated = separated ? 1 : 0;
+            support::createMainDatabase(at(QStringLiteral("seismic.db")), QString(), library)->Close();
+            openMain(at(QStringLiteral("seismic.db")), QString());
+            exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'PRB-07'),(2,'PRB-08')"));
+            ASSERT_EQ(load(1, QStringLiteral("a%1").arg(n), 40).outcome, CSpsImporter::Outcome::Loaded)
+                << m_lastMessage.toStdString();
+            ASSERT_EQ(load(2, QStringLiteral("b%1").arg(n), 5).outcome, CSpsImporter::Outcome::Loaded)
+                << m_lastMessage.toStdString();
+            closeAll();
+            const bool mainBack = history == History::MainPutBackInPlace || history == History::MainPutBackByRename;
+            const bool spsBack = history == History::SpsPutBack;
+            const QString backup = m_dir.file(QStringLiteral("backup%1.db").arg(n));
+            if (mainBack || spsBack) {
+                ASSERT_TRUE(QFile::copy(at(mainBack ? QStringLiteral("seismic.db") : spsName), backup));
+            }
+            if (mainBack || spsBack) {
+                // Line 1 loaded again after the backup was taken.
+                openMain(at(QStringLiteral("seismic.db")), QString());
+                ASSERT_EQ(load(1, QStringLiteral("c%1").arg(n), 12).outcome, CSpsImporter::Outcome::Loaded)
+                    << m_lastMessage.toStdString();
+                closeAll();
+            }
+            switch (history) {
+            case History::Archived: {
+                const QString archive = m_dir.file(QStringLiteral("history%1.tar").arg(n));
+                ASSERT_EQ(runTool(QStringLiteral("tar"), {QStringLiteral("-C"), m_dir.path(), QStringLiteral("-cf"),
+                                                          archive, QFileInfo(folder).fileName()}),
+                          0);
+                ASSERT_TRUE(QDir(folder).removeRecursively());
+                ASSERT_EQ(runTool(QStringLiteral("tar"),
+                                  {QStringLiteral("-C"), m_dir.path(), QStringLiteral("-xf"), archive}),
+                          0);
+                break;
+            }
+            case History::MovedByCopyAndDelete: {
+                const QString moved = m_dir.file(QStringLiteral("moved%1").arg(n));
+                ASSERT_TRUE(QDir().mkpath(moved));
+                for (const QString& name : QDir(folder).entryList(QDir::Files))
+                    ASSERT_TRUE(QFile::copy(at(name), QDir(moved).filePath(name)));
+                ASSERT_TRUE(QDir(folder).removeRecursively());
+                folder = moved;
+                break;
+            }
+            case History::MainPutBackInPlace:
+                // cp backup seismic.db: the same file with the backup's bytes.
+                writeAll(at(QStringLiteral("seismic.db")), readAll(backup));
+                break;
+            case History::MainPutBackByRename:
+                ASSERT_TRUE(QFile::copy(backup, at(QStringLiteral("seismic.db.part"))));
+                ASSERT_EQ(std::rename(QFile::encodeName(at(QStringLiteral("seismic.db.part"))).constData(),
+                                      QFile::encodeName(at(QStringLiteral("seismic.db"))).constData()),
+                          0);
+                break;
+            case History::SpsPutBack:
+                writeAll(at(spsName), readAll(backup));
+                break;
+            }
+            // Files saved since take the places the old ones left.
+            writeAll(at(QStringLiteral("PRB-01.X")), QByteArray("H00 relations\r\n"));
+            writeAll(at(QStringLiteral("insertsps_report.txt")), QByteArray("report\r\n"));
+            writeAll(at(QStringLiteral("PRB-02.S")), QByteArray());
+
+            openMain(at(QStringLiteral("seismic.db")), QString());
+            for (int k = 0; k < 2; ++k) {
+                m_app->m_sps2DDb->Close();
+                const platform::Status opened = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+                ASSERT_TRUE(opened) << opened.message().toStdString();
+            }
+            const Loaded untouched = load(2, QStringLiteral("d%1").arg(n), 6, false);
+            EXPECT_EQ(untouched.outcome, CSpsImporter::Outcome::Loaded) << m_lastMessage.toStdString();
+            EXPECT_EQ(untouched.asked, QStringList());
+            EXPECT_EQ(count(2), QStringLiteral("6"));
+            if (mainBack || spsBack) {
+                const QString held = mainBack ? QStringLiteral("12") : QStringLiteral("40");
+                const QByteArray before = readAll(at(spsName));
+                const Loaded no = load(1, QStringLiteral("e%1").arg(n), 30, false);
+                EXPECT_EQ(no.outcome, CSpsImporter::Outcome::Kept) << m_lastMessage.toStdString();
+                ASSERT_EQ(no.asked.size(), 1);
+                EXPECT_TRUE(no.asked[0].startsWith(
+                    QStringLiteral("%1 holds line PRB-07 (id 1) as written on ").arg(at(spsName))))
+                    << no.asked[0].toStdString();
+                EXPECT_TRUE(no.asked[0].contains(QStringLiteral("(%1 receivers); the main database").arg(held)))
+                    << no.asked[0].toStdString();
+                EXPECT_EQ(readAll(at(spsName)), before);
+                EXPECT_EQ(count(1), held);
+                const Loaded yes = load(1, QStringLiteral("f%1").arg(n), 30, true);
+                EXPECT_EQ(yes.outcome, CSpsImporter::Outcome::Loaded) << m_lastMessage.toStdString();
+                EXPECT_EQ(yes.asked.size(), 1);
+                EXPECT_EQ(count(1), QStringLiteral("30"));
+            }
+            const Loaded again = load(1, QStringLiteral("g%1").arg(n), 31, false);
+            EXPECT_EQ(again.outcome, CSpsImporter::Outcome::Loaded) << m_lastMessage.toStdString();
+            EXPECT_EQ(again.asked, QStringList());
+            EXPECT_EQ(count(1), QStringLiteral("31"));
+            closeAll();
+        }
+}
+
+// A folder as an earlier release left it - rows without marks, its record naming seismic.db - with a byte
+// copy of the main database beside it, which imports first by mistake: the copy writes nothing, and the
+// working database goes on loading every line unasked; the copy is refused the file from then on.
+TEST_P(SpsOwnerPaths, AnEarlierReleasesFolderStaysWithItsDatabaseWhenACopyWritesFirst) {
+    const QString library = QString::fromLatin1(GetParam());
+    int n = 0;
+    for (const bool separated : {true, false}) {
+        SCOPED_TRACE(separated);
+        const QString folder = m_dir.file(QStringLiteral("earlier%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const auto at = [&folder](const char* name) { return QDir(folder).filePath(QString::fromLatin1(name)); };
+        const QString sps = at(separated ? "2DSPS_00001_01000.db" : "sps2D.db");
+        const QString working = at("seismic.db");
+        const QString copy = at("seismic_copy.db");
+        m_app->m_separated = separated ? 1 : 0;
+        support::createMainDatabase(working, QString(), library)->Close();
+        ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
+                          {working, QStringLiteral("INSERT INTO alines (xid,line,numberofrecords) VALUES "
+                                                   "(1,'PRB-07',1),(2,'PRB-08',1);")}),
+                  0);
+        support::createSpsDatabase(sps, library)->Close();
+        ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
+                          {sps, QStringLiteral("INSERT INTO receivers (aproject_id,id) VALUES (0,1),(0,2); "
+                                               "CREATE TABLE sps_owner (main_file TEXT, main_id TEXT); INSERT "
+                                               "INTO sps_owner VALUES ('%1', '12345');")
+                                    .arg(canonical(working))}),
+                  0);
+        ASSERT_TRUE(QFile::copy(working, copy));
+        const QString rowsAndRecords = QStringLiteral(
+            "SELECT (SELECT group_concat(id) FROM receivers), (SELECT group_concat(name) FROM sqlite_master "
+            "WHERE name LIKE 'sps%')");
+        const QString before = cli(sps, rowsAndRecords);
+
+        openMain(copy, QString());
+        for (const int id : {2, 1}) {
+            EXPECT_NE(load(id, QStringLiteral("copy%1").arg(n), 7).outcome, CSpsImporter::Outcome::Loaded);
+            EXPECT_EQ(m_lastMessage, refusal(sps, working, copy) + QStringLiteral("\nNothing was written."));
+        }
+        closeAll();
+        EXPECT_EQ(cli(sps, rowsAndRecords), before);
+
+        openMain(working, QString());
+        for (const int id : {1, 2}) {
+            const Loaded loaded = load(id, QStringLiteral("w%1").arg(n), 3 + id, false);
+            EXPECT_EQ(loaded.outcome, CSpsImporter::Outcome::Loaded) << m_lastMessage.toStdString();
+            EXPECT_EQ(loaded.asked, QStringList());
+        }
+        closeAll();
+        EXPECT_EQ(cli(sps, QStringLiteral("SELECT count(*) FROM receivers GROUP BY id ORDER BY id")),
+                  QStringLiteral("4\n5"));
+        openMain(copy, QString());
+        const platform::Status refused = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.message(), refusal(sps, working, copy));
+        closeAll();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, SpsOwnerPaths, ::testing::Values("libsqlcipher.so.0", "libsqlite3.so.0"),
