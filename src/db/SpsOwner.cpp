@@ -320,7 +320,8 @@ struct LineState {
 };
 
 LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb, const QString& mainSchema,
-                     const Line& line, const Owner& owner, bool recorded) {
+                     const Line& line, const Owner& owner, const std::optional<Writer>& writer) {
+    const bool recorded = writer.has_value();
     LineState state;
     state.mainMark = mainMarkOf(mainDb, mainSchema, line.kind, line.id);
     if (const std::optional<FileMark> found = fileMarkOf(spsDb, spsSchema, line.id)) {
@@ -341,8 +342,13 @@ LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& main
         return state;
     }
     if (!holdsRows(spsDb, spsSchema, line.id)) return state;
-    // Rows from before marks belong to the main database that holds their figures (in a file that records
-    // no main database at all, to the one that holds the line).
+    // Unmarked rows of a file this main database wrote last are its own; rows from before marks belong to
+    // the main database that holds their figures (in a file that records no main database at all, to the
+    // one that holds the line).
+    if (recorded && writer->current && !owner.identity.isEmpty() && writer->identity == owner.identity) {
+        state.standing = Standing::Own;
+        return state;
+    }
     state.standing = holdsFigures(mainDb, mainSchema, line, !recorded) ? Standing::Own : Standing::Foreign;
     return state;
 }
@@ -547,7 +553,7 @@ platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
     using S = platform::Status;
     if (differs) *differs = false;
     const std::optional<Writer> writer = writerOf(spsDb, spsSchema);
-    const LineState state = standingOf(spsDb, spsSchema, mainDb, mainSchema, line, owner, writer.has_value());
+    const LineState state = standingOf(spsDb, spsSchema, mainDb, mainSchema, line, owner, writer);
     const QString name = lineText(line, nameOf(mainDb, mainSchema, line));
     if (state.standing == Standing::Foreign)
         return S::failure(QStringLiteral("%1\nNothing was written.")
@@ -681,7 +687,7 @@ platform::Status MarkFile(CSqliteDB& spsDb, CSqliteDB& mainDb) {
         const SpsKind kind = FileKind(spsFile);
         while (marks.ok() && marks.step() == SQLITE_ROW) {
             const Line line{kind, marks.columnInt64(0), marks.columnInt64(1), {}};
-            const LineState state = standingOf(spsDb, main, mainDb, main, line, owner, writer.has_value());
+            const LineState state = standingOf(spsDb, main, mainDb, main, line, owner, writer);
             if (state.standing == Standing::Foreign)
                 left.append(QStringLiteral("%1: another main database's (last recorded as %2)")
                                 .arg(lineText(line, QString()), shown(state.writer)));
