@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -32,6 +33,8 @@ constexpr int kRowsPerStep = 10000;
 constexpr int kAttempts = 3;
 // The primary result code of a broken constraint (CHECK, NOT NULL, UNIQUE).
 constexpr int SQLITE_CONSTRAINT = 19;
+// The result code the engine gives when a write was not taken whole.
+constexpr int SQLITE_FULL = 13;
 // A UTF-16 text bound with sqlite3_bind_text16 loses two leading bytes that read as a byte-order mark;
 // a text whose first character is U+FEFF or U+FFFE is bound behind a mark of the native order.
 constexpr char16_t kByteOrderMark = 0xFEFF;
@@ -1053,9 +1056,26 @@ private:
         return stamp && *stamp == m_stamp;
     }
 
-    platform::Status writeFailed(int rc) const {
+    platform::Status writeFailed(int rc, qint64 needed = 0) const {
         const QString engine = engineText(*m_original, rc);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return held(engine);
+        // The engine answers several refusals of the file layer as a full disk: the disk is named full
+        // only where it has no room for what was left to write.
+        if ((rc & 0xFF) == SQLITE_FULL) {
+            QStorageInfo disk(QFileInfo(m_path).absolutePath());
+            disk.refresh();
+            if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() > needed)
+                return fail(QStringLiteral("The converted copy cannot be written into the file"),
+                            QStringLiteral("the file layer refused the write (result code %1), though the "
+                                           "disk has %2 MB free")
+                                .arg(rc)
+                                .arg(disk.bytesAvailable() >> 20),
+                            QStringLiteral("Check that the file and its folder can be written, then open the "
+                                           "file again."));
+            if (disk.isValid())
+                return fail(QStringLiteral("The disk holding the file is full"), engine,
+                            QStringLiteral("Make room on the disk, then open the file again."));
+        }
         return fail(QStringLiteral("The converted copy cannot be written into the file"), engine);
     }
 
@@ -1149,7 +1169,7 @@ private:
                 EngineFileBytes(*m_target, at, int(std::min(kBlock, *newSize - at)));
             if (!bytes) return putBack(fail(QStringLiteral("The converted copy cannot be read"), QString()));
             if (const int rc = EngineFileWrite(*m_original, at, *bytes); rc != SQLITE_OK)
-                return putBack(writeFailed(rc));
+                return putBack(writeFailed(rc, *newSize - at));
             if (!m_progress.step() || m_progress.cancelled()) return putBack(cancelledStatus());
         }
         int rc = *newSize < *oldSize ? EngineFileTruncate(*m_original, *newSize) : SQLITE_OK;

@@ -41,8 +41,9 @@ QString ReadSchema(CSqliteDB& db, bool& rolledBack);
 // the end of the file; nothing when the handle cannot be reached.
 std::optional<QByteArray> EngineFileBytes(CSqliteDB& db, qint64 offset, int size);
 
-// Writes through the same handle, for a caller that holds the file's exclusive lock on db: bytes at offset,
-// the file cut to size, the file synced, and its size. The engine's result code (SQLITE_OK on success);
+// Writes through the same handle, for a caller that holds the file's exclusive lock on db: bytes at offset
+// (of any length: the file layer takes them in pieces it accepts), the file cut to size, the file synced,
+// and its size. The engine's result code (SQLITE_OK on success);
 // SQLITE_ERROR when the handle cannot be reached.
 int EngineFileWrite(CSqliteDB& db, qint64 offset, const QByteArray& bytes);
 int EngineFileTruncate(CSqliteDB& db, qint64 size);
