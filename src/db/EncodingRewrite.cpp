@@ -16,12 +16,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -262,6 +264,11 @@ public:
 
     platform::Status run() {
         platform::Status status = checkRights();
+        // A part file that a stopped rewrite left beside the file is no one's: it goes before a new one is
+        // made (a keyed file's copy without a key must not outlive the change that made it).
+        if (status)
+            for (const QString& part : EncodingPartFiles(m_path))
+                RemoveDatabaseFile(part);
         if (status) status = openOriginal();
         for (int attempt = 1; status && attempt <= kAttempts; ++attempt) {
             bool moved = false;
@@ -508,6 +515,21 @@ private:
         return {};
     }
 
+    // Whether the copy is the content of a keyed file without a key: it must never be read beside it.
+    bool clearCopyOfKeyedFile() const { return m_keyChange && !m_key.isEmpty() && m_newKey.isEmpty(); }
+
+    // Gives the open file fd the mode of the database file at database (its permission bits) and, as far as
+    // this user may, its group (and, for the super-user, its owner), as the engine does with its own
+    // journal: every user who may write the database can then undo what a stopped change left.
+    static bool takeModeAndGroup(const QString& database, int fd) {
+        struct stat st {};
+        if (fd < 0 || ::stat(QFile::encodeName(QFileInfo(database).canonicalFilePath()).constData(), &st) != 0)
+            return false;
+        // A group this user is not in cannot be given; the mode still is.
+        if (::fchown(fd, ::geteuid() == 0 ? st.st_uid : uid_t(-1), st.st_gid) != 0) errno = 0;
+        return ::fchmod(fd, st.st_mode & 0777) == 0;
+    }
+
     // A part file of a name no file has beside the original, nor any of the files the engine keeps
     // beside a database; it is made empty and exclusively, so that no user's file is ever taken for it.
     platform::Status makePart() {
@@ -518,6 +540,15 @@ private:
                 return fail(QStringLiteral("The converted copy cannot be made beside the file"),
                             file.errorString());
             const QString name = file.fileName();
+            // A copy the file's group may read as the file itself (a keyed copy, or one of a file without a
+            // key) takes the file's mode and group; a copy without a key of a keyed file stays this user's
+            // alone, and loses its name as soon as the engine holds it open (see build).
+            if (!clearCopyOfKeyedFile() && !takeModeAndGroup(m_path, file.handle())) {
+                file.close();
+                QFile::remove(name);
+                return fail(QStringLiteral("The converted copy cannot be given the file's mode and group"),
+                            QString::fromLocal8Bit(std::strerror(errno)));
+            }
             file.close();
             bool free = true;
             for (const char* suffix : {"-journal", "-wal", "-shm"})
@@ -630,6 +661,14 @@ private:
         if (ConnectionTextEncoding(*m_target) != m_encoding)
             return copyFailed(QStringLiteral("PRAGMA encoding"),
                               QStringLiteral("the encoding was not taken"));
+        // A keyed file's copy without a key is written only once it has no name: the engine keeps it open
+        // (it needs no journal) and reads it back through its own handle, and a stop takes it with it.
+        if (clearCopyOfKeyedFile()) {
+            if (!QFile::remove(m_part))
+                return fail(QStringLiteral("The converted copy %1 cannot be made nameless").arg(m_part),
+                            QString::fromLocal8Bit(std::strerror(errno)));
+            m_part.clear();
+        }
 
         for (const SchemaEntry& entry : entries)
             if (entry.isTable() && !shadow(entry.name) && !entry.isInternal()) {
@@ -1215,6 +1254,9 @@ private:
         };
         QFile journal(path);
         if (!journal.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failed(journal.errorString());
+        if (!takeModeAndGroup(m_path, journal.handle()))
+            return failed(QStringLiteral("it cannot be given the file's mode and group: %1")
+                              .arg(QString::fromLocal8Bit(std::strerror(errno))));
         const quint32 seed = QRandomGenerator::global()->generate();
         QByteArray header(512, '\0');
         const unsigned char magic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};

@@ -148,6 +148,10 @@ std::optional<qint64> EngineFileSize(CSqliteDB& db) {
     return qint64(size);
 }
 
+bool HotJournalBeside(const QString& path) {
+    return journalBeside(path);
+}
+
 QString ReadSchema(CSqliteDB& db, bool& rolledBack) {
     rolledBack = false;
     // The digest costs a read of the whole file; only a journal beside it can make the read change it.

@@ -31,6 +31,10 @@ struct EngineTextEncoding {
 EngineTextEncoding ReadTextEncoding(const QString& library, const QString& path);
 QString DatabaseTextEncoding(const QString& library, const QString& path);
 
+// Whether a journal that a stopped writer may have left lies beside the database file at path, under the
+// name given or the one its links lead to: the first connection that reads the file rolls it back.
+bool HotJournalBeside(const QString& path);
+
 // The first read of the file of the connection db (its schema "main"), where the engine rolls back a hot
 // journal; rolledBack is set when that changed the file's bytes. Empty on success, else the engine's
 // text.
