@@ -268,11 +268,12 @@ void BM_ChangeKeyOfMainDatabase(benchmark::State& state) {
         CSqliteDB maker(library);
         // Rows of a few hundred bytes, text and blobs, with an index, as a main database has them.
         if (maker.Open(file, QString()) != 0 ||
-            maker.Execute(QStringLiteral("CREATE TABLE lines (id INTEGER PRIMARY KEY, name TEXT, data BLOB); "
-                                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
-                                         "i < %1) INSERT INTO lines SELECT i, 'line ' || i, randomblob(300) "
-                                         "FROM n; CREATE INDEX lines_name ON lines (name)")
-                              .arg(kKeyChangeMegabytes * 2850)) != 0) {
+            maker.Execute(
+                QStringLiteral("CREATE TABLE lines (id INTEGER PRIMARY KEY, name TEXT, data BLOB); "
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                               "i < %1) INSERT INTO lines SELECT i, 'line ' || i, randomblob(300) "
+                               "FROM n; CREATE INDEX lines_name ON lines (name)")
+                    .arg(kKeyChangeMegabytes * 2850)) != 0) {
             state.SkipWithError("the database cannot be made");
             return;
         }
@@ -339,9 +340,10 @@ void report(const benchsupport::Results& results) {
         const double per10Mb = keyChange / 2 / (double(g_keyChangeBytes) / (10 << 20));
         benchsupport::printFigure(
             "key_change_ms_per_10mb", per10Mb, {"<=", 5000, "ms"},
-            benchsupport::format("Change db pass on a main database of %.1f MB: %.0f ms per 10 MB (a key set, "
-                                 "then taken off: %.0f ms)",
-                                 double(g_keyChangeBytes) / (1 << 20), per10Mb, keyChange));
+            benchsupport::format(
+                "Change db pass on a main database of %.1f MB: %.0f ms per 10 MB (a key set, "
+                "then taken off: %.0f ms)",
+                double(g_keyChangeBytes) / (1 << 20), per10Mb, keyChange));
     }
     benchsupport::printFigure(
         "replace_line_full_vs_empty", full / empty, {"<=", 2},

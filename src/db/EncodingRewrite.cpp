@@ -523,7 +523,8 @@ private:
     // journal: every user who may write the database can then undo what a stopped change left.
     static bool takeModeAndGroup(const QString& database, int fd) {
         struct stat st {};
-        if (fd < 0 || ::stat(QFile::encodeName(QFileInfo(database).canonicalFilePath()).constData(), &st) != 0)
+        if (fd < 0 ||
+            ::stat(QFile::encodeName(QFileInfo(database).canonicalFilePath()).constData(), &st) != 0)
             return false;
         // A group this user is not in cannot be given; the mode still is.
         if (::fchown(fd, ::geteuid() == 0 ? st.st_uid : uid_t(-1), st.st_gid) != 0) errno = 0;

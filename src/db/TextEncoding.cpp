@@ -123,8 +123,8 @@ int EngineFileWrite(CSqliteDB& db, qint64 offset, const QByteArray& bytes) {
     if (!file) return SQLITE_ERROR;
     const int size = int(bytes.size());
     for (int at = 0; at < size; at += kEngineIoPiece)
-        if (const int rc =
-                file->methods->write(file, bytes.constData() + at, std::min(kEngineIoPiece, size - at), offset + at);
+        if (const int rc = file->methods->write(file, bytes.constData() + at,
+                                                std::min(kEngineIoPiece, size - at), offset + at);
             rc != SQLITE_OK)
             return rc;
     return SQLITE_OK;

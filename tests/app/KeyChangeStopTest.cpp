@@ -156,10 +156,11 @@ protected:
             makeMainFile(QFileInfo(made).fileName(), key, QString::fromLatin1(kCipher));
             CSqliteDB db(QString::fromLatin1(kCipher));
             ASSERT_EQ(db.Open(made, key), 0);
-            ASSERT_EQ(db.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                                "WHERE i < 10000) INSERT INTO countries (country) SELECT "
-                                                "'country ' || i || ' ' || hex(randomblob(24)) FROM n")),
-                      0)
+            ASSERT_EQ(
+                db.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                          "WHERE i < 10000) INSERT INTO countries (country) SELECT "
+                                          "'country ' || i || ' ' || hex(randomblob(24)) FROM n")),
+                0)
                 << db.m_errorText.toStdString();
         }
         ASSERT_TRUE(QFile::copy(made, m_path));
@@ -185,8 +186,9 @@ protected:
         if (rc != db::SQLITE_DONE) return all.errorText();
         Statement check(db, QStringLiteral("PRAGMA integrity_check"));
         if (!check.ok() || check.step() != db::SQLITE_ROW) return check.errorText();
-        return QStringLiteral("%1 %2 %3").arg(count).arg(QString::fromLatin1(digest.result().toHex()),
-                                                          check.columnText(0));
+        return QStringLiteral("%1 %2 %3")
+            .arg(count)
+            .arg(QString::fromLatin1(digest.result().toHex()), check.columnText(0));
     }
 
     // Runs "Change db pass" from key to newKey in a child process that dies at stop; the counts of a run

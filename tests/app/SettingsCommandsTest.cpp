@@ -729,7 +729,8 @@ TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInU
         // new key.
         {"writes fail", Refusal::WritesFail, true, "The database still opens with its old key."},
         {"loses writes", Refusal::LosesWrites, true, "The database still opens with its old key."},
-        {"the new key is refused", Refusal::NewKeyRefused, true, "The database still opens with its old key."},
+        {"the new key is refused", Refusal::NewKeyRefused, true,
+         "The database still opens with its old key."},
         // The store took the new key, did not answer the read-back and refused the old key back.
         {"read-back fails, then writes fail", Refusal::ReadBackFailsThenWritesFail, true,
          "The database still opens with its old key, but the credential store keeps the new key and could "

@@ -455,11 +455,12 @@ void makeBigFile(const QString& path, const QString& key, int megabytes) {
     db::RemoveDatabaseFile(path);
     CSqliteDB maker(cipher());
     ASSERT_EQ(maker.Open(path, key), 0);
-    ASSERT_EQ(maker.Execute(QStringLiteral("CREATE TABLE big (a TEXT, c BLOB); WITH RECURSIVE n(i) AS (SELECT 1 "
-                                           "UNION ALL SELECT i + 1 FROM n WHERE i < %1) INSERT INTO big "
-                                           "SELECT 'line ' || i, randomblob(2000) FROM n")
-                                .arg(megabytes * 500)),
-              0)
+    ASSERT_EQ(
+        maker.Execute(QStringLiteral("CREATE TABLE big (a TEXT, c BLOB); WITH RECURSIVE n(i) AS (SELECT 1 "
+                                     "UNION ALL SELECT i + 1 FROM n WHERE i < %1) INSERT INTO big "
+                                     "SELECT 'line ' || i, randomblob(2000) FROM n")
+                          .arg(megabytes * 500)),
+        0)
         << maker.m_errorText.toStdString();
 }
 
