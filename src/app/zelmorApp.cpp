@@ -129,10 +129,6 @@ QString CzelmorApp::DbPassName(const QString& path) {
     return QStringLiteral("%1:%2").arg(QLatin1String(kDbPassName), file);
 }
 
-QString CzelmorApp::DbPassPreviousName(const QString& path) {
-    return DbPassName(path).replace(0, int(qstrlen(kDbPassName)), QStringLiteral("dbPassBeforeChange"));
-}
-
 Status CzelmorApp::LoadDbPass() {
     m_dbPass.clear();
     if (m_seismicDatabase.isEmpty()) return Status();

@@ -78,15 +78,6 @@ public:
     void WriteSettings();
     // The credential store's name of the key of the main database at path: one entry per file.
     static QString DbPassName(const QString& path);
-    // The credential store's second entry of the main database at path, which keeps the key the file had
-    // while a change of its key runs, so that a stop at any moment leaves a stored key that opens it. Its
-    // value is kPreviousKeyMark and the key ("=" alone for a file without a key).
-    static QString DbPassPreviousName(const QString& path);
-    static constexpr char kPreviousKeyMark = '=';
-    // After a change of key that stopped (the second entry is there): the stored key and the key from
-    // before the change are tried on m_seismicDatabase; the one that opens it becomes m_dbPass and the
-    // store's only entry of the file. Nothing changes when neither opens it.
-    void SettleStoppedKeyChange();
     // m_dbPass: the key the credential store keeps for m_seismicDatabase. A key an older setup kept for
     // it (see SettleOlderKey) is used, and moved into the file's own entry.
     platform::Status LoadDbPass();

@@ -2,6 +2,7 @@
 #include "app/zelmorApp.h"
 
 #include "app/GetPassword.h"
+#include "app/KeyBeforeChange.h"
 #include "app/Net.h"
 #include "app/SelectDatabase.h"
 #include "app/SetSystemVariables.h"
@@ -179,32 +180,6 @@ QString CzelmorApp::ProbeKey(const QString& path, const QString& key) {
     return failure;
 }
 
-void CzelmorApp::SettleStoppedKeyChange() {
-    if (m_seismicDatabase.isEmpty() || !QFileInfo::exists(m_seismicDatabase)) return;
-    platform::CredentialStore& store = platform::credentialStore();
-    const QString beforeEntry = DbPassPreviousName(m_seismicDatabase);
-    const platform::Result<QString> before = store.read(beforeEntry);
-    if (!before || before.value().isEmpty()) return;
-    const QString stored = m_dbPass;
-    QStringList keys{stored};
-    if (before.value().mid(1) != stored) keys.append(before.value().mid(1));
-    // The first connection that reads the file rolls back what a stopped change left. SQLCipher reads a
-    // keyed file's salt as it is given the key, before that: the connection that rolled back a change of
-    // key reads nothing more, so the keys are tried once more.
-    for (int round = 0; round < 2; ++round)
-        for (const QString& key : keys) {
-            if (!ProbeKey(m_seismicDatabase, key).isEmpty()) continue;
-            m_dbPass = key;
-            Status kept;
-            if (key != stored)
-                kept = key.isEmpty() ? store.remove(DbPassName(m_seismicDatabase))
-                                     : StoreDbPass(m_seismicDatabase, key);
-            // The file's entry holds the key that opens it: the key before the change goes.
-            if (kept) store.remove(beforeEntry);
-            return;
-        }
-}
-
 void CzelmorApp::OnChangePassword() {
     CGetPassword dialog(m_pMainWnd);
     dialog.m_caption = QStringLiteral("Give the new db key!");
@@ -250,12 +225,13 @@ void CzelmorApp::OnChangePassword() {
     // start tries both and keeps the one that opens it. The second entry goes once the file's own entry
     // holds a key that opens the file; otherwise it stays for the next start.
     platform::CredentialStore& store = platform::credentialStore();
-    const QString beforeEntry = DbPassPreviousName(m_seismicDatabase);
+    const QString beforeEntry = app::DbPassPreviousName(m_seismicDatabase);
     const auto settlePrevious = [&] {
         const platform::Result<QString> now = store.read(entry);
         if (now && ProbeKey(m_mainDb->m_fileName, now.value()).isEmpty()) store.remove(beforeEntry);
     };
-    Status stored = platform::writeConfirmed(store, beforeEntry, QLatin1Char(kPreviousKeyMark) + m_dbPass);
+    Status stored =
+        platform::writeConfirmed(store, beforeEntry, QLatin1Char(app::kPreviousKeyMark) + m_dbPass);
     const bool previousKept = stored.ok();
 
     // The new key goes to the credential store before the file is re-keyed: a file keyed with a key that

@@ -6,6 +6,7 @@
 
 #include "app/CommandTable.h"
 #include "app/GetPassword.h"
+#include "app/KeyBeforeChange.h"
 #include "app/MainFrame.h"
 #include "app/Windows.h"
 #include "db/DatabaseFile.h"
@@ -143,7 +144,7 @@ protected:
     }
 
     QString entry() const { return CzelmorApp::DbPassName(m_path); }
-    QString previousEntry() const { return CzelmorApp::DbPassPreviousName(m_path); }
+    QString previousEntry() const { return app::DbPassPreviousName(m_path); }
 
     // A main database of about a megabyte with key (the same rows each time), readable and writable by
     // its group only besides its owner; the store holds its key.

@@ -4,6 +4,7 @@
 
 #include "app/CommandTable.h"
 #include "app/GetPassword.h"
+#include "app/KeyBeforeChange.h"
 #include "app/MainFrame.h"
 #include "app/Net.h"
 #include "app/SelectDatabase.h"
@@ -848,7 +849,7 @@ TEST_F(SettingsCommands, AKeyChangeRefusedWithTheRestoringWriteFailingLeavesTheE
         // The second entry goes once the file's entry opens the file, and stays while it does not.
         const bool entryOpens = QLatin1String(c.told).isEmpty();
         EXPECT_EQ(store.attempts, 3 + int(c.failing.size()) - (entryOpens ? 0 : 1) + (entryOpens ? 1 : 0));
-        EXPECT_EQ(store.contains(CzelmorApp::DbPassPreviousName(app.m_seismicDatabase)), !entryOpens);
+        EXPECT_EQ(store.contains(app::DbPassPreviousName(app.m_seismicDatabase)), !entryOpens);
         EXPECT_EQ(app.m_dbPass, oldKey);
         QFile file(app.m_seismicDatabase);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
