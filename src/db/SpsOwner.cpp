@@ -345,7 +345,10 @@ LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& main
     // Unmarked rows of a file this main database wrote last are its own; rows from before marks belong to
     // the main database that holds their figures (in a file that records no main database at all, to the
     // one that holds the line).
-    if (recorded && writer->current && !owner.identity.isEmpty() && writer->identity == owner.identity) {
+    // (Before its first mark a main database has no identity: the file then names it by its file name.)
+    if (recorded && writer->current && writer->identity == owner.identity &&
+        (!owner.identity.isEmpty() ||
+         QFileInfo(writer->mainFile).fileName() == QFileInfo(owner.mainFile).fileName())) {
         state.standing = Standing::Own;
         return state;
     }
