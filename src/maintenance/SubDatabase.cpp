@@ -40,7 +40,7 @@ bool readIds(CSqliteDB& db, const QString& sql, std::vector<std::int64_t>& ids, 
 // nothing: the sub-database's copies are recorded to it, and the originals stay as they are.
 platform::Status ownsEveryFile(CzelmorApp& app) {
     const bool open = app.m_mainDb && app.m_mainDb->IsOpen();
-    const db::spsOwner::Owner owner = open ? db::spsOwner::OwnerOf(*app.m_mainDb) : db::spsOwner::Owner();
+    const db::spsOwner::Owner owner = open ? db::spsOwner::OwnerOf(*app.m_mainDb, app.m_dbPass) : db::spsOwner::Owner();
     for (const db::SpsKind kind : {db::SpsKind::TwoD, db::SpsKind::ThreeD})
         for (const db::SpsFileVisit& file :
              db::SpsBlockWalker::files(app.m_dbDirectory, kind, app.m_separated != 0)) {
