@@ -345,10 +345,12 @@ LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& main
     // Unmarked rows of a file this main database wrote last are its own; rows from before marks belong to
     // the main database that holds their figures (in a file that records no main database at all, to the
     // one that holds the line).
-    // (Before its first mark a main database has no identity: the file then names it by its file name.)
-    if (recorded && writer->current && writer->identity == owner.identity &&
-        (!owner.identity.isEmpty() ||
-         QFileInfo(writer->mainFile).fileName() == QFileInfo(owner.mainFile).fileName())) {
+    // (A file made before its main database's first mark records no identity and names it by its file
+    // name; the identity made since, by a write of this or another file, does not make its rows another's.)
+    if (recorded && writer->current &&
+        (writer->identity.isEmpty()
+             ? QFileInfo(writer->mainFile).fileName() == QFileInfo(owner.mainFile).fileName()
+             : writer->identity == owner.identity)) {
         state.standing = Standing::Own;
         return state;
     }
