@@ -101,7 +101,8 @@ int CzelmorApp::SelectDatabase(const QString& prompt) {
         }
         // A new name: the database is made at once with the program's tables, keyed with the typed key.
         // Never beside another main database's SPS files, which it would take for its own.
-        if (const Status room = db::spsOwner::MayCreateMainIn(m_mainDb->LibraryPath(), path, m_dbPass); !room) {
+        if (const Status room = db::spsOwner::MayCreateMainIn(m_mainDb->LibraryPath(), path, m_dbPass);
+            !room) {
             ShowMessage(room.message());
             continue;
         }

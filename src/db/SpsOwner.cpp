@@ -47,7 +47,8 @@ bool hasTable(CSqliteDB& db, const QString& schema, const char* table) {
 }
 
 bool hasColumn(CSqliteDB& db, const QString& schema, const char* table, const char* column) {
-    Statement st(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdentifier(schema), QLatin1String(table)));
+    Statement st(
+        db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdentifier(schema), QLatin1String(table)));
     while (st.ok() && st.step() == SQLITE_ROW)
         if (st.columnText(1) == QLatin1String(column)) return true;
     return false;
@@ -137,7 +138,9 @@ std::optional<Writer> writerOf(CSqliteDB& db, const QString& schema) {
     }
     // An earlier release's record names the main database that wrote the file.
     if (hasTable(db, schema, kLegacyTable)) {
-        Statement st(db, QStringLiteral("SELECT main_file FROM %1.%2 LIMIT 1").arg(quoted, QLatin1String(kLegacyTable)));
+        Statement st(
+            db,
+            QStringLiteral("SELECT main_file FROM %1.%2 LIMIT 1").arg(quoted, QLatin1String(kLegacyTable)));
         if (st.ok() && st.step() == SQLITE_ROW) return Writer{st.columnText(0), QString(), false};
     }
     return std::nullopt;
@@ -166,12 +169,15 @@ MainAt mainDatabaseAt(const QString& library, const QString& path, const QString
     const bool plain = file.read(16).startsWith(magic);
     file.close();
     QStringList keys;
-    if (plain) keys.append(QString());
-    else if (!key.isEmpty()) keys.append(key);
+    if (plain)
+        keys.append(QString());
+    else if (!key.isEmpty())
+        keys.append(key);
     for (const QString& k : keys) {
         CSqliteDB db(library);
         if (db.Open(path, k, SQLITE_OPEN_READONLY) != 0) continue;
-        Statement st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'alines'"));
+        Statement st(db,
+                     QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'alines'"));
         if (!st.ok() || st.step() != SQLITE_ROW) continue;
         return MainAt{true, identityIn(db, QStringLiteral("main"))};
     }
@@ -193,8 +199,10 @@ QString namedBeside(const QString& spsFile, const QString& recorded, const Owner
 QStringList fileMarks(CSqliteDB& spsDb, const QString& schema) {
     QStringList out;
     if (!hasTable(spsDb, schema, kTable)) return out;
-    Statement st(spsDb, QStringLiteral("SELECT mark FROM %1.%2").arg(quoteIdentifier(schema), QLatin1String(kTable)));
-    while (st.ok() && st.step() == SQLITE_ROW) out.append(st.columnText(0));
+    Statement st(
+        spsDb, QStringLiteral("SELECT mark FROM %1.%2").arg(quoteIdentifier(schema), QLatin1String(kTable)));
+    while (st.ok() && st.step() == SQLITE_ROW)
+        out.append(st.columnText(0));
     return out;
 }
 
@@ -206,7 +214,8 @@ bool holdsOneOf(const QString& library, const QString& path, const QString& key,
         if (!hasTable(db, QStringLiteral("main"), kMainTable)) continue;
         Statement st(db, QStringLiteral("SELECT mark FROM %1").arg(QLatin1String(kMainTable)));
         QSet<QString> held;
-        while (st.ok() && st.step() == SQLITE_ROW) held.insert(st.columnText(0));
+        while (st.ok() && st.step() == SQLITE_ROW)
+            held.insert(st.columnText(0));
         for (const QString& mark : marks)
             if (held.contains(mark)) return true;
         return false;
@@ -244,8 +253,9 @@ QString copyText(const QString& spsFile, const QString& original, const Owner& o
 // The name the main database holds of a line, for texts.
 QString nameOf(CSqliteDB& db, const QString& schema, const Line& line) {
     if (!line.name.isEmpty()) return line.name;
-    const QString sql = line.kind == SpsKind::TwoD ? QStringLiteral("SELECT line FROM %1.alines WHERE rowid = ?")
-                                                   : QStringLiteral("SELECT swath FROM %1.swathes WHERE rowid = ?");
+    const QString sql = line.kind == SpsKind::TwoD
+                            ? QStringLiteral("SELECT line FROM %1.alines WHERE rowid = ?")
+                            : QStringLiteral("SELECT swath FROM %1.swathes WHERE rowid = ?");
     Statement st(db, sql.arg(quoteIdentifier(schema)));
     if (st.ok()) st.bindAll({line.id});
     return st.ok() && st.step() == SQLITE_ROW ? st.columnText(0) : QString();
@@ -270,7 +280,8 @@ bool holdsRows(CSqliteDB& db, const QString& schema, std::int64_t id) {
 }
 
 std::int64_t receiversOf(CSqliteDB& db, const QString& schema, std::int64_t id) {
-    Statement st(db, QStringLiteral("SELECT count(*) FROM %1.receivers WHERE id = ?").arg(quoteIdentifier(schema)));
+    Statement st(
+        db, QStringLiteral("SELECT count(*) FROM %1.receivers WHERE id = ?").arg(quoteIdentifier(schema)));
     if (st.ok()) st.bindAll({id});
     return st.ok() && st.step() == SQLITE_ROW ? st.columnInt64(0) : 0;
 }
@@ -295,8 +306,9 @@ std::int64_t figuresOf(CSqliteDB& db, const QString& schema, const Line& line) {
 bool holdsFigures(CSqliteDB& db, const QString& schema, const Line& line, bool lineEnough) {
     if (lineEnough) {
         Statement st(db, QStringLiteral("SELECT 1 FROM %1.%2 WHERE rowid = ?")
-                             .arg(quoteIdentifier(schema), line.kind == SpsKind::TwoD ? QStringLiteral("alines")
-                                                                                    : QStringLiteral("swathes")));
+                             .arg(quoteIdentifier(schema), line.kind == SpsKind::TwoD
+                                                               ? QStringLiteral("alines")
+                                                               : QStringLiteral("swathes")));
         if (st.ok()) st.bindAll({line.id});
         return st.ok() && st.step() == SQLITE_ROW;
     }
@@ -329,16 +341,20 @@ LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& main
         state.writer = found->mainFile;
         const QString marker = identityOfMark(found->mark);
         if (!marker.isEmpty()) {
-            if (marker != owner.identity) state.standing = Standing::Foreign;
-            else state.standing = found->mark == state.mainMark ? Standing::Own : Standing::Differs;
+            if (marker != owner.identity)
+                state.standing = Standing::Foreign;
+            else
+                state.standing = found->mark == state.mainMark ? Standing::Own : Standing::Differs;
             return state;
         }
         // An earlier release's mark: the line is this main database's where it holds the same mark or the
         // line's figures.
-        if (found->mark == state.mainMark) state.standing = Standing::Own;
+        if (found->mark == state.mainMark)
+            state.standing = Standing::Own;
         else if (holdsFigures(mainDb, mainSchema, line, false))
             state.standing = state.mainMark.isEmpty() ? Standing::Own : Standing::Differs;
-        else state.standing = Standing::Foreign;
+        else
+            state.standing = Standing::Foreign;
         return state;
     }
     if (!holdsRows(spsDb, spsSchema, line.id)) return state;
@@ -360,8 +376,9 @@ LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& main
 
 QString foreignText(const QString& spsFile, const QString& line, const QString& writer, const Owner& owner) {
     if (writer.isEmpty())
-        return QStringLiteral("%1 holds %2 as another main database wrote it, not %3. Open that main database "
-                              "for it, or give %3 a folder of its own.")
+        return QStringLiteral(
+                   "%1 holds %2 as another main database wrote it, not %3. Open that main database "
+                   "for it, or give %3 a folder of its own.")
             .arg(shown(spsFile), line, shown(owner.mainFile));
     return QStringLiteral("%1 holds %2 as another main database wrote it (last recorded as %3), not %4. Open "
                           "that main database for it, or give %4 a folder of its own.")
@@ -378,8 +395,9 @@ QString differsText(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainD
     const QString inMain = state.mainMark.isEmpty()
                                ? QStringLiteral("holds no record of writing it")
                                : QStringLiteral("holds it as written %1").arg(whenOf(state.mainMark));
-    return QStringLiteral("%1 holds %2 %3 (%4 receivers); the main database %5 %6 (%7 records): one of the two "
-                          "files was put back from a backup or copied since.")
+    return QStringLiteral(
+               "%1 holds %2 %3 (%4 receivers); the main database %5 %6 (%7 records): one of the two "
+               "files was put back from a backup or copied since.")
         .arg(shown(spsFile), lineName, inFile)
         .arg(receiversOf(spsDb, spsSchema, line.id))
         .arg(shown(owner.mainFile), inMain)
@@ -403,11 +421,12 @@ QString createFileTable(const QString& quotedSchema) {
 QString recordWriter(CSqliteDB& db, const QString& schema, const Owner& owner, const QString& identity) {
     const QString quoted = quoteIdentifier(schema);
     if (hasTable(db, schema, kWriterTable) && !hasColumn(db, schema, kWriterTable, "identity"))
-        if (QString error = run(db, QStringLiteral("DROP TABLE %1.%2").arg(quoted, QLatin1String(kWriterTable)), {});
+        if (QString error =
+                run(db, QStringLiteral("DROP TABLE %1.%2").arg(quoted, QLatin1String(kWriterTable)), {});
             !error.isEmpty())
             return error;
-    for (const QString& sql :
-         {createWriterTable(quoted), QStringLiteral("DELETE FROM %1.%2").arg(quoted, QLatin1String(kWriterTable))})
+    for (const QString& sql : {createWriterTable(quoted),
+                               QStringLiteral("DELETE FROM %1.%2").arg(quoted, QLatin1String(kWriterTable))})
         if (QString error = run(db, sql, {}); !error.isEmpty()) return error;
     return run(db,
                QStringLiteral("INSERT INTO %1.%2 (main_file, identity) VALUES (?, ?)")
@@ -417,9 +436,10 @@ QString recordWriter(CSqliteDB& db, const QString& schema, const Owner& owner, c
 
 // A failed write into the main database, with what a user who may not write it needs.
 QString mainWriteFailed(const QString& error, const QString& lineName, const Owner& owner) {
-    return QStringLiteral("%1\nA change of the SPS rows of %2 is recorded in the main database %3 as well, and "
-                          "it cannot be written here. Ask for the right to write %3 (and its folder), or have "
-                          "a user who may write it make the change.\nNothing was written.")
+    return QStringLiteral(
+               "%1\nA change of the SPS rows of %2 is recorded in the main database %3 as well, and "
+               "it cannot be written here. Ask for the right to write %3 (and its folder), or have "
+               "a user who may write it make the change.\nNothing was written.")
         .arg(error, lineName, shown(owner.mainFile));
 }
 
@@ -473,7 +493,8 @@ QString RecordWriter(CSqliteDB& spsDb, const Owner& owner) {
     // The marks' table is made with the file, so that a write of its lines changes no layout that other
     // connections to the file have read.
     const QString main = QStringLiteral("main");
-    if (QString error = run(spsDb, createFileTable(quoteIdentifier(main)), {}); !error.isEmpty()) return error;
+    if (QString error = run(spsDb, createFileTable(quoteIdentifier(main)), {}); !error.isEmpty())
+        return error;
     if (QString error = recordWriter(spsDb, main, owner, owner.identity); !error.isEmpty()) return error;
     if (transaction.commit() != 0) return QStringLiteral("COMMIT\n%1").arg(transaction.errorText());
     return QString();
@@ -493,13 +514,15 @@ platform::Result<QString> Check(const QString& library, const QString& spsPath, 
     if (const QString original = copiedFrom(library, db, main, spsPath, writer, owner); !original.isEmpty()) {
         // Both from an earlier release (its record, and no identity on either side): the copy reads, and
         // its writes are refused line by line.
-        if (!owner.identity.isEmpty() || writer->current) return R::failure(copyText(spsPath, original, owner));
+        if (!owner.identity.isEmpty() || writer->current)
+            return R::failure(copyText(spsPath, original, owner));
     }
     // The file this main database wrote last holds its lines.
     if (writer && !owner.identity.isEmpty() && writer->identity == owner.identity) return QString();
     if (!hasTable(db, main, kTable)) return QString();
     const SpsKind kind = FileKind(spsPath);
-    Statement marks(db, QStringLiteral("SELECT id, mark, main_file, aproject_id FROM %1").arg(QLatin1String(kTable)));
+    Statement marks(
+        db, QStringLiteral("SELECT id, mark, main_file, aproject_id FROM %1").arg(QLatin1String(kTable)));
     if (!marks.ok()) return QString();
     std::vector<Line> foreign;
     QString lastWriter;
@@ -508,19 +531,23 @@ platform::Result<QString> Check(const QString& library, const QString& spsPath, 
         const QString mark = marks.columnText(1);
         const QString marker = identityOfMark(mark);
         bool own = false;
-        if (!marker.isEmpty()) own = marker == owner.identity;
-        else own = mark == mainMarkOf(*owner.mainDb, main, kind, line.id) ||
-                   holdsFigures(*owner.mainDb, main, line, false);
+        if (!marker.isEmpty())
+            own = marker == owner.identity;
+        else
+            own = mark == mainMarkOf(*owner.mainDb, main, kind, line.id) ||
+                  holdsFigures(*owner.mainDb, main, line, false);
         if (own) return QString();
         foreign.push_back(line);
         lastWriter = marks.columnText(2);
     }
     if (foreign.empty()) return QString();
     // Rows from before marks whose figures this main database holds are its own.
-    Statement unmarked(db, QStringLiteral("SELECT DISTINCT id FROM receivers WHERE id NOT IN (SELECT id FROM %1)")
-                               .arg(QLatin1String(kTable)));
+    Statement unmarked(db,
+                       QStringLiteral("SELECT DISTINCT id FROM receivers WHERE id NOT IN (SELECT id FROM %1)")
+                           .arg(QLatin1String(kTable)));
     while (unmarked.ok() && unmarked.step() == SQLITE_ROW)
-        if (holdsFigures(*owner.mainDb, main, {kind, unmarked.columnInt64(0), 0, {}}, false)) return QString();
+        if (holdsFigures(*owner.mainDb, main, {kind, unmarked.columnInt64(0), 0, {}}, false))
+            return QString();
     if (writer && !writer->mainFile.isEmpty()) lastWriter = writer->mainFile;
     if (const QString named = namedBeside(spsPath, lastWriter, owner);
         !named.isEmpty() && mainDatabaseAt(library, named, owner.key).isMain)
@@ -530,12 +557,15 @@ platform::Result<QString> Check(const QString& library, const QString& spsPath, 
     if (writer && !writer->identity.isEmpty()) identities.append(writer->identity);
     Statement markers(db, QStringLiteral("SELECT DISTINCT mark FROM %1").arg(QLatin1String(kTable)));
     while (markers.ok() && markers.step() == SQLITE_ROW)
-        if (const QString marker = identityOfMark(markers.columnText(0)); !marker.isEmpty()) identities.append(marker);
+        if (const QString marker = identityOfMark(markers.columnText(0)); !marker.isEmpty())
+            identities.append(marker);
     if (!identities.isEmpty()) {
         std::vector<MainAt> found;
-        const QStringList others = otherMainDatabases(library, folderOf(spsPath), owner.mainFile, owner.key, &found);
+        const QStringList others =
+            otherMainDatabases(library, folderOf(spsPath), owner.mainFile, owner.key, &found);
         for (std::size_t k = 0; k < found.size(); ++k)
-            if (identities.contains(found[k].identity)) return R::failure(copyText(spsPath, others[int(k)], owner));
+            if (identities.contains(found[k].identity))
+                return R::failure(copyText(spsPath, others[int(k)], owner));
     }
     QStringList names;
     for (const Line& line : foreign) {
@@ -545,11 +575,11 @@ platform::Result<QString> Check(const QString& library, const QString& spsPath, 
         }
         names.append(lineText(line, QString()));
     }
-    return R::failure(QStringLiteral("%1 holds only lines another main database wrote (last recorded as %2): %3. "
-                                     "None of them is %4's. Open that main database for them, or give %4 a "
-                                     "folder of its own.")
-                          .arg(shown(spsPath), shown(lastWriter), names.join(QStringLiteral(", ")),
-                               shown(owner.mainFile)));
+    return R::failure(
+        QStringLiteral("%1 holds only lines another main database wrote (last recorded as %2): %3. "
+                       "None of them is %4's. Open that main database for them, or give %4 a "
+                       "folder of its own.")
+            .arg(shown(spsPath), shown(lastWriter), names.join(QStringLiteral(", ")), shown(owner.mainFile)));
 }
 
 platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb,
@@ -561,11 +591,12 @@ platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
     const LineState state = standingOf(spsDb, spsSchema, mainDb, mainSchema, line, owner, writer);
     const QString name = lineText(line, nameOf(mainDb, mainSchema, line));
     if (state.standing == Standing::Foreign)
-        return S::failure(QStringLiteral("%1\nNothing was written.")
-                              .arg(foreignText(spsFile, name, state.writer.isEmpty() && writer ? writer->mainFile
-                                                                                               : state.writer,
-                                               owner)));
-    if (const QString original = copiedFrom(mainDb.LibraryPath(), spsDb, spsSchema, spsFile, writer, owner); !original.isEmpty())
+        return S::failure(
+            QStringLiteral("%1\nNothing was written.")
+                .arg(foreignText(spsFile, name,
+                                 state.writer.isEmpty() && writer ? writer->mainFile : state.writer, owner)));
+    if (const QString original = copiedFrom(mainDb.LibraryPath(), spsDb, spsSchema, spsFile, writer, owner);
+        !original.isEmpty())
         return S::failure(QStringLiteral("%1\nNothing was written.").arg(copyText(spsFile, original, owner)));
     if (state.standing == Standing::Differs) {
         if (differs) *differs = true;
@@ -573,18 +604,19 @@ platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
             // A main database of the same identity in the folder may be the one that wrote the line since.
             QString beside;
             std::vector<MainAt> found;
-            const QStringList others =
-                otherMainDatabases(mainDb.LibraryPath(), folderOf(spsFile), owner.mainFile, owner.key, &found);
+            const QStringList others = otherMainDatabases(mainDb.LibraryPath(), folderOf(spsFile),
+                                                          owner.mainFile, owner.key, &found);
             for (std::size_t k = 0; k < found.size() && beside.isEmpty(); ++k)
                 if (found[k].identity == owner.identity)
-                    beside = QStringLiteral(" %1, a copy of the same main database, lies in its folder: where that "
-                                            "one is the working database, open it for this line.")
+                    beside = QStringLiteral(
+                                 " %1, a copy of the same main database, lies in its folder: where that "
+                                 "one is the working database, open it for this line.")
                                  .arg(shown(others[int(k)]));
-            return S::failure(QStringLiteral("%1\nThe line was left as it is: import its SPS files again to "
-                                             "choose which to keep.%2")
-                                  .arg(differsText(spsDb, spsSchema, mainDb, mainSchema, spsFile, line, name,
-                                                   state, owner),
-                                       beside));
+            return S::failure(
+                QStringLiteral("%1\nThe line was left as it is: import its SPS files again to "
+                               "choose which to keep.%2")
+                    .arg(differsText(spsDb, spsSchema, mainDb, mainSchema, spsFile, line, name, state, owner),
+                         beside));
         }
     }
     const QString sps = quoteIdentifier(spsSchema);
@@ -594,7 +626,8 @@ platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
     if (identity.isEmpty()) {
         identity = randomHex();
         for (const QString& sql :
-             {QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 ('identity' TEXT)").arg(main, QLatin1String(kIdentityTable)),
+             {QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 ('identity' TEXT)")
+                  .arg(main, QLatin1String(kIdentityTable)),
               QStringLiteral("DELETE FROM %1.%2").arg(main, QLatin1String(kIdentityTable))})
             if (QString error = run(mainDb, sql, {}); !error.isEmpty())
                 return S::failure(mainWriteFailed(error, name, owner));
@@ -611,14 +644,16 @@ platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
     if (renew || mark.isEmpty() || state.standing != Standing::Own || identityOfMark(mark) != identity)
         mark = newMark(identity);
     if (!writer || !writer->current || writer->identity != identity || writer->mainFile != owner.mainFile)
-        if (QString error = recordWriter(spsDb, spsSchema, owner, identity); !error.isEmpty()) return S::failure(error);
+        if (QString error = recordWriter(spsDb, spsSchema, owner, identity); !error.isEmpty())
+            return S::failure(error);
     if (state.fileMark != mark || state.writer != owner.mainFile) {
         if (QString error = run(spsDb, createFileTable(sps), {}); !error.isEmpty()) return S::failure(error);
-        if (QString error = run(spsDb,
-                                QStringLiteral("INSERT OR REPLACE INTO %1.%2 (id, aproject_id, mark, main_file) "
-                                               "VALUES (?, ?, ?, ?)")
-                                    .arg(sps, QLatin1String(kTable)),
-                                {line.id, line.aprojectId, mark, owner.mainFile});
+        if (QString error =
+                run(spsDb,
+                    QStringLiteral("INSERT OR REPLACE INTO %1.%2 (id, aproject_id, mark, main_file) "
+                                   "VALUES (?, ?, ?, ?)")
+                        .arg(sps, QLatin1String(kTable)),
+                    {line.id, line.aprojectId, mark, owner.mainFile});
             !error.isEmpty())
             return S::failure(error);
     }
@@ -701,15 +736,17 @@ platform::Status MarkFile(CSqliteDB& spsDb, CSqliteDB& mainDb) {
                                         lineText(line, nameOf(mainDb, main, line)), state, owner));
         }
         if (!left.isEmpty())
-            return S::failure(QStringLiteral("%1 was left as it is: it holds lines that are not %2's as %2 knows "
-                                             "them.\n%3\nImport those lines again from this main database, or "
-                                             "repair the file from the main database that wrote them.\nNothing "
-                                             "was written.")
-                                  .arg(shown(spsFile), shown(owner.mainFile), left.join(QLatin1Char('\n'))));
+            return S::failure(
+                QStringLiteral("%1 was left as it is: it holds lines that are not %2's as %2 knows "
+                               "them.\n%3\nImport those lines again from this main database, or "
+                               "repair the file from the main database that wrote them.\nNothing "
+                               "was written.")
+                    .arg(shown(spsFile), shown(owner.mainFile), left.join(QLatin1Char('\n'))));
     }
     if (writer && writer->current && writer->identity == owner.identity && writer->mainFile == owner.mainFile)
         return {};
-    if (QString error = recordWriter(spsDb, main, owner, owner.identity); !error.isEmpty()) return S::failure(error);
+    if (QString error = recordWriter(spsDb, main, owner, owner.identity); !error.isEmpty())
+        return S::failure(error);
     return {};
 }
 
@@ -723,8 +760,8 @@ QString OrphanLeft(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString& column, c
     if (!unmarked) {
         Statement marks(spsDb, QStringLiteral("SELECT id, mark, main_file FROM %1 WHERE %2 = ?")
                                    .arg(QLatin1String(kTable), column == QLatin1String("id")
-                                                                    ? QStringLiteral("id")
-                                                                    : QStringLiteral("aproject_id")));
+                                                                   ? QStringLiteral("id")
+                                                                   : QStringLiteral("aproject_id")));
         if (marks.ok()) marks.bindAll({value});
         bool any = false;
         while (marks.ok() && marks.step() == SQLITE_ROW) {
@@ -742,7 +779,8 @@ QString OrphanLeft(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString& column, c
         unmarked = !any;
     }
     if (!unmarked) return QString();
-    // Rows from before marks: another main database of the folder that holds their line or project keeps them.
+    // Rows from before marks: another main database of the folder that holds their line or project keeps
+    // them.
     const QString sql = column == QLatin1String("id") && kind == SpsKind::TwoD
                             ? QStringLiteral("SELECT 1 FROM alines WHERE rowid = ?")
                             : QStringLiteral("SELECT 1 FROM aprojects3D WHERE rowid = ?");

@@ -121,7 +121,8 @@ QString CarryMarks(CSqliteDB& db, const QString& from, const QString& to, const 
 // its folder was written last by a main database that lies in the folder (named by the file, or holding
 // an identity that marked its lines; key opens a keyed one), or, from an earlier release without marks,
 // belongs to a plain main database there.
-platform::Status MayCreateMainIn(const QString& library, const QString& mainPath, const QString& key = QString());
+platform::Status MayCreateMainIn(const QString& library, const QString& mainPath,
+                                 const QString& key = QString());
 
 } // namespace spsOwner
 } // namespace db

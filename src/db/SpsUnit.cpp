@@ -98,9 +98,9 @@ platform::Status SpsUnit::mark(const spsOwner::Line& line, spsOwner::Differing d
         m_errorText = failure(QStringLiteral("MARK"), QStringLiteral("no transaction is open"));
         return platform::Status::failure(m_errorText);
     }
-    const platform::Status marked = spsOwner::MarkLine(m_db, schema(), m_db, QStringLiteral("main"), m_file,
-                                                       line, spsOwner::OwnerOf(m_db), true, differing,
-                                                       &m_differs);
+    const platform::Status marked =
+        spsOwner::MarkLine(m_db, schema(), m_db, QStringLiteral("main"), m_file, line,
+                           spsOwner::OwnerOf(m_db), true, differing, &m_differs);
     if (!marked) m_errorText = marked.message();
     return marked;
 }

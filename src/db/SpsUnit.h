@@ -39,9 +39,10 @@ public:
     const QString& file() const { return m_file; }
 
     // Attaches spsFile in place of the file attached before; only between transactions. A file that
-    // belongs to another main database is refused (db::spsOwner::Check). The file must exist, in the main file's text encoding: the unit never creates or rewrites an SPS file. On a
-    // networked connection a bare file name is the server's file beside its main database. Both files are put
-    // on a rollback journal when one of them is not (WAL or none would commit each file on its own).
+    // belongs to another main database is refused (db::spsOwner::Check). The file must exist, in the main
+    // file's text encoding: the unit never creates or rewrites an SPS file. On a networked connection a bare
+    // file name is the server's file beside its main database. Both files are put on a rollback journal when
+    // one of them is not (WAL or none would commit each file on its own).
     platform::Status attach(const QString& spsFile);
     platform::Status begin();
     // Before the unit writes any SPS row of a line: refused, nothing written, where the line is not the

@@ -397,8 +397,8 @@ bool SpsChecks::CheckSps2DTableIds(const QString& table, bool& found) {
         if (table == QLatin1String("headers")) ListSps2DHeaderLines(id);
         // Rows no line of this main database refers to are deleted only where they are its own lines: the
         // marks (or, before marks, the other main databases of the folder) tell another's rows apart.
-        const QString left = m_repair ? db::spsOwner::OrphanLeft(spsDb, *m_app.m_mainDb, QStringLiteral("id"), id)
-                                      : QString();
+        const QString left =
+            m_repair ? db::spsOwner::OrphanLeft(spsDb, *m_app.m_mainDb, QStringLiteral("id"), id) : QString();
         if (!left.isEmpty()) write(left);
         if (m_repair && left.isEmpty()) {
             if (!transaction) {

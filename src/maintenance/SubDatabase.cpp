@@ -40,7 +40,8 @@ bool readIds(CSqliteDB& db, const QString& sql, std::vector<std::int64_t>& ids, 
 // nothing: the sub-database's copies are recorded to it, and the originals stay as they are.
 platform::Status ownsEveryFile(CzelmorApp& app) {
     const bool open = app.m_mainDb && app.m_mainDb->IsOpen();
-    const db::spsOwner::Owner owner = open ? db::spsOwner::OwnerOf(*app.m_mainDb, app.m_dbPass) : db::spsOwner::Owner();
+    const db::spsOwner::Owner owner =
+        open ? db::spsOwner::OwnerOf(*app.m_mainDb, app.m_dbPass) : db::spsOwner::Owner();
     for (const db::SpsKind kind : {db::SpsKind::TwoD, db::SpsKind::ThreeD})
         for (const db::SpsFileVisit& file :
              db::SpsBlockWalker::files(app.m_dbDirectory, kind, app.m_separated != 0)) {
@@ -58,14 +59,10 @@ SubDatabase::SubDatabase(CzelmorApp& app, CheckHost& host) : m_app(app), m_host(
 
 const std::vector<QString>& SubDatabase::MainDeletes() {
     static const std::vector<QString> deletes = {
-        QStringLiteral("DELETE FROM countries WHERE %1"),
-        QStringLiteral("DELETE FROM projects WHERE %1"),
-        QStringLiteral("DELETE FROM lines WHERE %1"),
-        QStringLiteral("DELETE FROM alines WHERE %1"),
-        QStringLiteral("DELETE FROM aprojects3D WHERE %1"),
-        QStringLiteral("DELETE FROM avsp WHERE %1"),
-        QStringLiteral("DELETE FROM wells WHERE %1"),
-        QStringLiteral("DELETE FROM clients WHERE %1"),
+        QStringLiteral("DELETE FROM countries WHERE %1"), QStringLiteral("DELETE FROM projects WHERE %1"),
+        QStringLiteral("DELETE FROM lines WHERE %1"), QStringLiteral("DELETE FROM alines WHERE %1"),
+        QStringLiteral("DELETE FROM aprojects3D WHERE %1"), QStringLiteral("DELETE FROM avsp WHERE %1"),
+        QStringLiteral("DELETE FROM wells WHERE %1"), QStringLiteral("DELETE FROM clients WHERE %1"),
         QStringLiteral("DELETE FROM projections WHERE %1"),
         QStringLiteral("DELETE FROM borders WHERE projection_id NOT IN (SELECT rowid FROM projections) "),
         QStringLiteral("DELETE FROM rivers WHERE projection_id NOT IN (SELECT rowid FROM projections) "),
@@ -77,8 +74,9 @@ const std::vector<QString>& SubDatabase::MainDeletes() {
         QStringLiteral("DELETE FROM link3Dpps WHERE project_id NOT IN (SELECT rowid FROM projects)"),
         QStringLiteral("DELETE FROM ppLinkVSP WHERE project_id NOT IN (SELECT rowid FROM projects) "),
         // A link goes with either of its lines: a regional line of another country takes its member links.
-        QStringLiteral("DELETE FROM rlLink2D WHERE line_id NOT IN (SELECT rowid FROM lines) OR rline_id NOT IN "
-                       "(SELECT rowid FROM lines)"),
+        QStringLiteral(
+            "DELETE FROM rlLink2D WHERE line_id NOT IN (SELECT rowid FROM lines) OR rline_id NOT IN "
+            "(SELECT rowid FROM lines)"),
         QStringLiteral("DELETE FROM swathes WHERE aproject_id NOT IN (SELECT rowid FROM aprojects3D)")};
     return deletes;
 }

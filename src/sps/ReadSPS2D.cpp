@@ -509,7 +509,8 @@ void CReadSPS2D::OnShowColumns(int column) {
 void CReadSPS2D::InsertSpsFiles() {
     pushReferences();
     m_import.m_askReplace = [this](const QString& question) {
-        return ui().messageBox(question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+        return ui().messageBox(question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+               platform::IDYES;
     };
     SpsImport2D::RunResult result;
     {

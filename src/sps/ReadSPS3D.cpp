@@ -419,7 +419,8 @@ void CReadSPS3D::InsertSpsFiles() {
                 // A row without a known layout is refused by the engine before anything changes.
                 importer.m_spsVersion = VersionIndex(m_list->GetCellText(row, COL_VERSION));
                 importer.m_askReplace = [this](const QString& question) {
-                    return ui().messageBox(question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+                    return ui().messageBox(question, windowTitle(),
+                                           platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
                 };
                 platform::NullProgress quiet;
                 const sps::CSpsImporter::Outcome outcome = importer.InsertFiles(quiet);

@@ -275,7 +275,8 @@ TEST_P(SpsChecksTest, TheRepairLeavesTheRowsOfAnotherMainDatabaseOfTheFolder) {
 
         const QString twoD = run(&SpsChecks::CheckSps2DBelongToALines, true);
         EXPECT_TRUE(twoD.contains(s("receivers.id == 9 Left: "))) << twoD.toStdString();
-        EXPECT_TRUE(twoD.contains(s("sources.id == 2500 Deleted from table 'sources'."))) << twoD.toStdString();
+        EXPECT_TRUE(twoD.contains(s("sources.id == 2500 Deleted from table 'sources'.")))
+            << twoD.toStdString();
         EXPECT_EQ(rows(*open("2DSPS_00001_01000.db"), "SELECT count(*) FROM receivers WHERE id = 9"),
                   QStringList{"3"});
         EXPECT_EQ(rows(*open("2DSPS_00001_01000.db"), "SELECT count(*) FROM headers WHERE id = 9"),

@@ -28,8 +28,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <memory>
+#include <optional>
 
 using namespace sps;
 using namespace spstest;
@@ -819,7 +819,7 @@ TEST_P(SpsOwnerPaths, TheWorkingDatabaseKeepsItsFilesWhateverLiesBeside) {
                 ASSERT_TRUE(QFile::copy(working, at("seismic.db")));
                 ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
                                   {at("seismic.db"), QStringLiteral("DELETE FROM alines; DELETE FROM "
-                                                                   "sps_line_marks;")}),
+                                                                    "sps_line_marks;")}),
                           0);
             }
             if (c.layout == Layout::StrayFiles) {
@@ -892,14 +892,15 @@ TEST_P(SpsOwnerPaths, FoldersFromBeforeOwnerRecordsStayWithTheDatabaseWhoseLines
         // As the release before left them: rows without marks, and its record of the main database.
         const QString made = id == 5001 ? era : mainFile();
         support::createSpsDatabase(block2D(name), library)->Close();
-        ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
-                          {block2D(name),
-                           QStringLiteral("INSERT INTO receivers (aproject_id,id) VALUES (0,%1); CREATE TABLE "
-                                          "sps_owner (main_file TEXT, main_id TEXT); INSERT INTO sps_owner "
-                                          "VALUES ('%2', '12345');")
-                               .arg(id)
-                               .arg(canonical(made))}),
-                  0);
+        ASSERT_EQ(
+            runTool(QStringLiteral("sqlite3"),
+                    {block2D(name),
+                     QStringLiteral("INSERT INTO receivers (aproject_id,id) VALUES (0,%1); CREATE TABLE "
+                                    "sps_owner (main_file TEXT, main_id TEXT); INSERT INTO sps_owner "
+                                    "VALUES ('%2', '12345');")
+                         .arg(id)
+                         .arg(canonical(made))}),
+            0);
     }
     // "Select database" makes no new main database beside them while one is there.
     const QString third = m_dir.file(QStringLiteral("third.db"));
@@ -949,17 +950,26 @@ TEST_P(SpsOwnerPaths, FoldersFromBeforeOwnerRecordsStayWithTheDatabaseWhoseLines
 // unasked, and a line loaded again after the backup was taken is asked about: No changes nothing, Yes loads
 // it, and from then on it goes ahead unasked.
 TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
-    enum class History { Archived, MovedByCopyAndDelete, MainPutBackInPlace, MainPutBackByRename, SpsPutBack };
+    enum class History {
+        Archived,
+        MovedByCopyAndDelete,
+        MainPutBackInPlace,
+        MainPutBackByRename,
+        SpsPutBack
+    };
     const QString library = QString::fromLatin1(GetParam());
     int n = 0;
-    for (const History history : {History::Archived, History::MovedByCopyAndDelete, History::MainPutBackInPlace,
-                                  History::MainPutBackByRename, History::SpsPutBack})
+    for (const History history :
+         {History::Archived, History::MovedByCopyAndDelete, History::MainPutBackInPlace,
+          History::MainPutBackByRename, History::SpsPutBack})
         for (const bool separated : {true, false}) {
-            SCOPED_TRACE(QStringLiteral("history %1, separated %2").arg(int(history)).arg(separated).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("history %1, separated %2").arg(int(history)).arg(separated).toStdString());
             QString folder = m_dir.file(QStringLiteral("history%1").arg(++n));
             ASSERT_TRUE(QDir().mkpath(folder));
             const auto at = [&folder](const QString& name) { return QDir(folder).filePath(name); };
-            const QString spsName = separated ? QStringLiteral("2DSPS_00001_01000.db") : QStringLiteral("sps2D.db");
+            const QString spsName =
+                separated ? QStringLiteral("2DSPS_00001_01000.db") : QStringLiteral("sps2D.db");
             const auto count = [&](int id) {
                 return cli(at(spsName), QStringLiteral("SELECT count(*) FROM receivers WHERE id=%1").arg(id));
             };
@@ -972,7 +982,8 @@ TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
             ASSERT_EQ(load(2, QStringLiteral("b%1").arg(n), 5).outcome, CSpsImporter::Outcome::Loaded)
                 << m_lastMessage.toStdString();
             closeAll();
-            const bool mainBack = history == History::MainPutBackInPlace || history == History::MainPutBackByRename;
+            const bool mainBack =
+                history == History::MainPutBackInPlace || history == History::MainPutBackByRename;
             const bool spsBack = history == History::SpsPutBack;
             const QString backup = m_dir.file(QStringLiteral("backup%1.db").arg(n));
             if (mainBack || spsBack) {
@@ -988,9 +999,10 @@ TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
             switch (history) {
             case History::Archived: {
                 const QString archive = m_dir.file(QStringLiteral("history%1.tar").arg(n));
-                ASSERT_EQ(runTool(QStringLiteral("tar"), {QStringLiteral("-C"), m_dir.path(), QStringLiteral("-cf"),
-                                                          archive, QFileInfo(folder).fileName()}),
-                          0);
+                ASSERT_EQ(
+                    runTool(QStringLiteral("tar"), {QStringLiteral("-C"), m_dir.path(), QStringLiteral("-cf"),
+                                                    archive, QFileInfo(folder).fileName()}),
+                    0);
                 ASSERT_TRUE(QDir(folder).removeRecursively());
                 ASSERT_EQ(runTool(QStringLiteral("tar"),
                                   {QStringLiteral("-C"), m_dir.path(), QStringLiteral("-xf"), archive}),
@@ -1044,7 +1056,8 @@ TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
                 EXPECT_TRUE(no.asked[0].startsWith(
                     QStringLiteral("%1 holds line PRB-07 (id 1) as written on ").arg(at(spsName))))
                     << no.asked[0].toStdString();
-                EXPECT_TRUE(no.asked[0].contains(QStringLiteral("(%1 receivers); the main database").arg(held)))
+                EXPECT_TRUE(
+                    no.asked[0].contains(QStringLiteral("(%1 receivers); the main database").arg(held)))
                     << no.asked[0].toStdString();
                 EXPECT_EQ(readAll(at(spsName)), before);
                 EXPECT_EQ(count(1), held);
@@ -1071,7 +1084,9 @@ TEST_P(SpsOwnerPaths, AnEarlierReleasesFolderStaysWithItsDatabaseWhenACopyWrites
         SCOPED_TRACE(separated);
         const QString folder = m_dir.file(QStringLiteral("earlier%1").arg(++n));
         ASSERT_TRUE(QDir().mkpath(folder));
-        const auto at = [&folder](const char* name) { return QDir(folder).filePath(QString::fromLatin1(name)); };
+        const auto at = [&folder](const char* name) {
+            return QDir(folder).filePath(QString::fromLatin1(name));
+        };
         const QString sps = at(separated ? "2DSPS_00001_01000.db" : "sps2D.db");
         const QString working = at("seismic.db");
         const QString copy = at("seismic_copy.db");
@@ -1082,12 +1097,13 @@ TEST_P(SpsOwnerPaths, AnEarlierReleasesFolderStaysWithItsDatabaseWhenACopyWrites
                                                    "(1,'PRB-07',1),(2,'PRB-08',1);")}),
                   0);
         support::createSpsDatabase(sps, library)->Close();
-        ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
-                          {sps, QStringLiteral("INSERT INTO receivers (aproject_id,id) VALUES (0,1),(0,2); "
-                                               "CREATE TABLE sps_owner (main_file TEXT, main_id TEXT); INSERT "
-                                               "INTO sps_owner VALUES ('%1', '12345');")
-                                    .arg(canonical(working))}),
-                  0);
+        ASSERT_EQ(
+            runTool(QStringLiteral("sqlite3"),
+                    {sps, QStringLiteral("INSERT INTO receivers (aproject_id,id) VALUES (0,1),(0,2); "
+                                         "CREATE TABLE sps_owner (main_file TEXT, main_id TEXT); INSERT "
+                                         "INTO sps_owner VALUES ('%1', '12345');")
+                              .arg(canonical(working))}),
+            0);
         ASSERT_TRUE(QFile::copy(working, copy));
         const QString rowsAndRecords = QStringLiteral(
             "SELECT (SELECT group_concat(id) FROM receivers), (SELECT group_concat(name) FROM sqlite_master "
