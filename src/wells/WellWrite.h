@@ -37,6 +37,8 @@ struct WellWriteResult {
     std::int64_t rowid = 0;
     // An update: what writing the edited row did (the columns another program changed meanwhile).
     db::RowEditOutcome edit;
+    // Nothing written because another program changed or deleted the row since it was listed.
+    bool changedElsewhere = false;
 };
 
 // The folder's writes report a failed statement as "sql\nerror"; each helper puts it into result.
