@@ -7,6 +7,11 @@
 #include "db/Statement.h"
 #include "sps/SpsLayout.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QMultiHash>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -31,13 +36,80 @@ platform::Result<QString> ffidsInOrder(CSqliteDB& sps, std::int64_t id) {
     return ffids.join(QLatin1Char(','));
 }
 
-// Whether an earlier conversion recorded the line with the FFIDs it holds now. A line whose relations
-// were imported again since holds other FFIDs: its record no longer speaks for it.
-platform::Result<bool> convertedBefore(CSqliteDB& sps, std::int64_t id, const QString& ffids) {
+// Two cells that hold the same value: the same text, or the same whole number written otherwise.
+bool sameValue(const QString& a, const QString& b) {
+    if (a == b) return true;
+    bool okA = false;
+    bool okB = false;
+    const qlonglong x = a.trimmed().toLongLong(&okA);
+    const qlonglong y = b.trimmed().toLongLong(&okB);
+    return okA && okB && x == y;
+}
+
+// An FFID as a key of the records: a whole number in its plain digits, any other text trimmed.
+QString ffidKey(const QString& ffid) {
+    bool ok = false;
+    const qlonglong value = ffid.trimmed().toLongLong(&ok);
+    return ok ? QString::number(value) : ffid.trimmed();
+}
+
+// Whether a source point number now stored is the one recorded: the same value, or that value as the
+// repair that turns a file's SPS numbers into real numbers leaves it (a hundredth of it, two decimals).
+bool samePoint(const QString& now, const QString& recorded) {
+    if (sameValue(now, recorded)) return true;
+    bool okNow = false;
+    bool okRecorded = false;
+    const double a = now.trimmed().toDouble(&okNow);
+    const double b = recorded.trimmed().toDouble(&okRecorded);
+    return okNow && okRecorded && std::fabs(a * 100.0 - b) < 0.5;
+}
+
+// The record of a conversion names the relation records it rewrote, each by its new FFID and its source
+// point number (no rowid: uniting and separating SPS files give the rows new ones): a JSON array of
+// [FFID, source point] pairs. A conversion that rewrote no record (its FFIDs read the same in both bases)
+// records the line's FFIDs in stored order instead, as earlier releases recorded every conversion.
+QString conversionRecord(const std::vector<std::pair<QString, QString>>& converted) {
+    QJsonArray records;
+    for (const auto& [ffid, point] : converted)
+        records.append(QJsonArray{ffid, point});
+    return QString::fromUtf8(QJsonDocument(records).toJson(QJsonDocument::Compact));
+}
+
+// Whether an earlier conversion of the line still speaks for it: one record it rewrote is still there, with
+// the FFID it wrote (whatever else another program changed or added since: a converted line is never
+// converted again); a record of a conversion that rewrote nothing, while the line holds the FFIDs it
+// recorded. A line whose relations were imported again since holds none of the rewritten records: its
+// record no longer speaks for it.
+platform::Result<bool> convertedBefore(CSqliteDB& sps, std::int64_t id) {
+    using R = platform::Result<bool>;
     const platform::Result<std::optional<QString>> recorded =
         db::appliedFixes::Recorded(sps, QString::fromLatin1(db::appliedFixes::kOctalFfids), id);
-    if (!recorded) return platform::Result<bool>::failure(recorded.message());
-    return recorded->has_value() && **recorded == ffids;
+    if (!recorded) return R::failure(recorded.message());
+    if (!recorded->has_value()) return false;
+    const QString& data = **recorded;
+    if (!data.startsWith(QLatin1Char('['))) {
+        const platform::Result<QString> ffids = ffidsInOrder(sps, id);
+        if (!ffids) return R::failure(ffids.message());
+        return *ffids == data;
+    }
+    QMultiHash<QString, QString> pointsOf; // new FFID -> source points of the records that hold it
+    for (const QJsonValue& record : QJsonDocument::fromJson(data.toUtf8()).array()) {
+        const QJsonArray pair = record.toArray();
+        if (pair.size() == 2) pointsOf.insert(ffidKey(pair[0].toString()), pair[1].toString());
+    }
+    if (pointsOf.isEmpty()) return false;
+    Statement read(sps, QStringLiteral("SELECT field_record_number, source_point_number FROM relations "
+                                       "WHERE id=?"));
+    if (read.ok()) read.bindAll({id});
+    int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
+    while (read.ok() && (rc = read.step()) == db::SQLITE_ROW) {
+        const QString ffid = ffidKey(read.columnText(0));
+        const QString point = read.columnText(1);
+        for (auto it = pointsOf.constFind(ffid); it != pointsOf.cend() && it.key() == ffid; ++it)
+            if (samePoint(point, *it)) return true;
+    }
+    if (rc != db::SQLITE_DONE) return R::failure(statementFailed(read));
+    return false;
 }
 
 } // namespace
@@ -47,9 +119,7 @@ bool IsDecimalFfid(const QString& ffid) {
 }
 
 platform::Result<bool> LineConvertedBefore(CSqliteDB& sps, std::int64_t id) {
-    const platform::Result<QString> ffids = ffidsInOrder(sps, id);
-    if (!ffids) return platform::Result<bool>::failure(ffids.message());
-    return convertedBefore(sps, id, *ffids);
+    return convertedBefore(sps, id);
 }
 
 platform::Result<bool> LineMayBeOctal(CSqliteDB& sps, std::int64_t id) {
@@ -86,18 +156,18 @@ platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, CSqliteDB& ma
         if (!line.ok()) return R::failure(QStringLiteral("sps2D: BEGIN\n%1").arg(sps.m_errorText));
         Statement read(
             sps,
-            QStringLiteral("SELECT rowid, field_record_number FROM relations WHERE id=? ORDER BY rowid"));
+            QStringLiteral("SELECT rowid, field_record_number, source_point_number FROM relations WHERE id=? "
+                           "ORDER BY rowid"));
         if (read.ok()) read.bindAll({id});
         int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
         std::vector<std::int64_t> rowids;
-        QStringList before;
         QStringList after;
+        std::vector<std::pair<QString, QString>> rewritten; // (new FFID, source point) of records changed
         bool decimal = false;
         bool refused = false;
         while (read.ok() && (rc = read.step()) == db::SQLITE_ROW) {
             const QString ffid = read.columnText(1);
             if (IsDecimalFfid(ffid)) decimal = true;
-            before.append(ffid);
             if (decimal || refused) continue;
             QString converted;
             if (rule == OctalRule::EveryFfid) {
@@ -116,11 +186,12 @@ platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, CSqliteDB& ma
             }
             out.pairs.emplace_back(ffid, converted);
             after.append(converted);
+            if (!sameValue(ffid, converted)) rewritten.emplace_back(converted, read.columnText(2));
             rowids.push_back(read.columnInt64(0));
         }
         if (rc != db::SQLITE_DONE) return R::failure(statementFailed(read));
         read.reset();
-        const platform::Result<bool> earlier = convertedBefore(sps, id, before.join(QLatin1Char(',')));
+        const platform::Result<bool> earlier = convertedBefore(sps, id);
         if (!earlier) return R::failure(QStringLiteral("sps2D: ") + earlier.message());
         if (*earlier || decimal || refused) {
             out.pairs.clear();
@@ -141,7 +212,8 @@ platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, CSqliteDB& ma
             if (update.exec() != 0) return R::failure(QStringLiteral("sps2D: ") + statementFailed(update));
         }
         const QString recorded = db::appliedFixes::Record(
-            sps, QString::fromLatin1(db::appliedFixes::kOctalFfids), id, after.join(QLatin1Char(',')));
+            sps, QString::fromLatin1(db::appliedFixes::kOctalFfids), id,
+            rewritten.empty() ? after.join(QLatin1Char(',')) : conversionRecord(rewritten));
         if (!recorded.isEmpty()) return R::failure(QStringLiteral("sps2D: ") + recorded);
         if (line.commit() != 0) return R::failure(QStringLiteral("sps2D: COMMIT\n%1").arg(line.errorText()));
     }

@@ -18,12 +18,14 @@ namespace acquisition {
 bool IsDecimalFfid(const QString& ffid);
 
 // Whether the line's FFIDs on its 2D SPS connection could be octal (none holds an 8 or a 9; a line
-// without relations too), and the line's FFIDs are not the ones an earlier conversion recorded. Fails with
+// without relations too), and no earlier conversion speaks for the line (LineConvertedBefore). Fails with
 // "%s\n%s" (statement, engine message).
 platform::Result<bool> LineMayBeOctal(CSqliteDB& sps, std::int64_t id);
 
-// Whether the line's FFIDs are the ones an earlier conversion recorded: the line was converted before and
-// a conversion leaves it as it is. Fails with "%s\n%s" (statement, engine message).
+// Whether the line was converted before and a conversion leaves it as it is: it still holds one of the
+// relation records an earlier conversion rewrote, with the FFID it wrote, whatever another program changed
+// or added since (a line whose relations were imported again holds none of them). Fails with "%s\n%s"
+// (statement, engine message).
 platform::Result<bool> LineConvertedBefore(CSqliteDB& sps, std::int64_t id);
 
 // The decimal value of an FFID of at most ten octal digits (blanks around it allowed); false for any other
@@ -48,9 +50,10 @@ struct OctalConversion {
 };
 
 // Rewrites the FFIDs of a possibly octal line from octal to decimal in one transaction of its own, which
-// also records the converted FFIDs in the file (db::appliedFixes), so that a re-run after a Cancel or a
-// kill leaves a converted line alone (1001 becomes 513 once, never 331); a line whose FFIDs are still the
-// recorded ones counts as converted before. Both repairs of octal FFIDs convert through it, so either one
+// also records in the file the relation records it rewrote (db::appliedFixes: each by its new FFID and
+// source point number), so that a re-run after a Cancel or a kill, or after another program changed or
+// added a record of the line, leaves a converted line alone (1001 becomes 513 once, never 331); the whole
+// line, records added since included, counts as converted before (LineConvertedBefore). Both repairs of octal FFIDs convert through it, so either one
 // knows the lines the other converted. A line with a decimal FFID (an 8 or a 9) is left as it is. A
 // failure rolls the line back and reads "sps2D: %s\n%s". mainDb is the main database that converts: only
 // its own lines are changed (db::spsOwner::MarkLinesOf).

@@ -91,6 +91,13 @@ void CDXF::OnOK() {
         ui.messageBox(QString::fromLatin1(kNoFileName));
         return;
     }
+    // Every number is read as typed, a decimal comma as the point; a field that is no number is refused
+    // by name, never drawn as the part of it before the first character that is not a digit.
+    CopyMapPage();
+    if (const QString refusal = m_export.RefusedNumberField(); !refusal.isEmpty()) {
+        ui.messageBox(refusal, QString(), platform::MB_ICONERROR);
+        return;
+    }
     // A scale that is not a number above 0 would make every size 0.
     if (!(DxfExport::DecimalValue(m_map->m_scaleText) > 0)) {
         ui.messageBox(QString::fromLatin1(kNoScale));

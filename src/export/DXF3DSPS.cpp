@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace mapexport {
 
 CDXF3DSPS::CDXF3DSPS(DxfSps3DKind& kind, QWidget* parent) : QWidget(parent), m_kind(kind) {
@@ -39,7 +42,11 @@ CDXF3DSPS::CDXF3DSPS(DxfSps3DKind& kind, QWidget* parent) : QWidget(parent), m_k
 }
 
 float CDXF3DSPS::LeadingNumber(const QString& text) {
-    return float(DxfExport::DecimalValue(text));
+    // The radii are kept as numbers while typed: the number the text starts with, a decimal comma read as
+    // the point as everywhere else.
+    const QByteArray bytes = DxfExport::UsedNumberText(text).toLatin1();
+    const double value = std::strtod(bytes.constData(), nullptr);
+    return std::isfinite(value) ? float(value) : 0.0f;
 }
 
 } // namespace mapexport

@@ -5,6 +5,7 @@
 #include "export/DxfLayers.h"
 #include "mapview/ViewState.h"
 #include "platform/Profile.h"
+#include "platform/StrictNumbers.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
@@ -85,9 +86,70 @@ int DxfExport::StoredBlockNumber() {
 }
 
 double DxfExport::DecimalValue(QStringView text) {
-    const QByteArray bytes = text.toLatin1();
-    const double value = std::strtod(bytes.constData(), nullptr);
-    return std::isfinite(value) ? value : 0.0;
+    const QString used = UsedNumberText(text);
+    if (used.isEmpty()) return 0.0;
+    const platform::Result<double> value = platform::readNumber(used);
+    return value && std::isfinite(*value) ? *value : 0.0;
+}
+
+QString DxfExport::UsedNumberText(QStringView text) {
+    return platform::typedNumberText(text);
+}
+
+QString DxfExport::NumberRefusal(const QString& label, QStringView text, bool count) {
+    const QString used = UsedNumberText(text);
+    if (used.isEmpty()) return QString();
+    // The refusal shows the field as typed.
+    const QString typed = text.trimmed().toString();
+    QString refusal;
+    if (count) {
+        if (const platform::Result<std::int64_t> value = platform::readInteger(used); !value)
+            refusal = platform::notANumberMessage(typed);
+        else if (*value < INT_MIN || *value > INT_MAX)
+            refusal = QStringLiteral("'%1' does not fit").arg(typed);
+    } else if (const platform::Result<double> value = platform::readNumber(used);
+               !value || !std::isfinite(*value)) {
+        refusal = platform::notANumberMessage(typed);
+    }
+    if (refusal.isEmpty()) return QString();
+    return QStringLiteral("%1: %2").arg(label, refusal);
+}
+
+QString DxfExport::RefusedNumberField() const {
+    struct Field {
+        const char* label;
+        const QString& text;
+        bool count;
+    };
+    // Each field named as its page shows it, and the page by its tab. A scale that is no number above 0
+    // has a refusal of its own.
+    const Field page[] = {{"size of coordinates on axes in mm", m_axisTextSizeText, false},
+                          {"size of coordinates at corners in mm", m_cornerTextSizeText, false},
+                          {"gap betwwen annotations on axis in ticks", m_annotationGapText, true},
+                          {"start of unique block number", m_blockNumberText, true}};
+    const auto onTab = [](const QString& label, const QString& tab) {
+        QString name = label.trimmed();
+        if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+        return QStringLiteral("%1 (%2)").arg(name, tab);
+    };
+    for (const Field& field : page)
+        // The axis's numbers count only where the axis is drawn (the page disables them otherwise).
+        if (QString refusal = !m_sheet.m_drawAxis && &field.text != &m_blockNumberText
+                                  ? QString()
+                                  : NumberRefusal(onTab(QString::fromLatin1(field.label), QStringLiteral("Map")),
+                                                  field.text, field.count);
+            !refusal.isEmpty())
+            return refusal;
+    for (DxfKind* k : DrawnKinds()) {
+        const std::vector<DxfKindParameter> parameters = k->parameters();
+        const QStringList texts = k->parameterTexts();
+        for (std::size_t i = 0; i < parameters.size() && qsizetype(i) < texts.size(); ++i)
+            if (QString refusal = NumberRefusal(onTab(parameters[i].label, k->tabText()), texts[qsizetype(i)],
+                                                parameters[i].count);
+                !refusal.isEmpty())
+                return refusal;
+    }
+    return QString();
 }
 
 float DxfExport::ConvertSize(QStringView text, float scale) {
@@ -150,14 +212,15 @@ void DxfExport::WriteParameters(controls::ReportFile& report) {
 
     report << "General mapping parameters:\n\n";
     report << ParameterLine(QStringLiteral("file name:"), m_baseName);
-    report << label("scale:") + QStringLiteral("1:") + m_scaleText + QLatin1Char('\n');
+    report << label("scale:") + QStringLiteral("1:") + UsedNumberText(m_scaleText) + QLatin1Char('\n');
     report << ParameterLine(QStringLiteral("projection:"), m_pageProjection);
     report << label("draw coordinates on axis:") + yesNo(m_sheet.m_drawAxis);
     if (m_sheet.m_drawAxis) {
         report << label("crosses at annotated coordinates inside the map:") + yesNo(m_sheet.m_drawCrosses);
-        report << ParameterLine(QStringLiteral("size of coordinates on axis in mm:"), m_axisTextSizeText);
+        report << ParameterLine(QStringLiteral("size of coordinates on axis in mm:"),
+                                UsedNumberText(m_axisTextSizeText));
         report << ParameterLine(QStringLiteral("size of coordinates at corners in mm:"),
-                                m_cornerTextSizeText);
+                                UsedNumberText(m_cornerTextSizeText));
         report << ParameterLine(QStringLiteral("gap between coordinates on axis in ticks:"),
                                 QString::number(m_sheet.m_annotationGap));
     }
@@ -178,8 +241,10 @@ void DxfExport::WriteParameters(controls::ReportFile& report) {
         const QStringList texts = k->parameterTexts();
         for (std::size_t i = 0; i < parameters.size(); ++i) {
             const QString text = qsizetype(i) < texts.size() ? texts[qsizetype(i)] : QString();
-            const QString value =
-                parameters[i].oneDecimal ? QString::fromLatin1(formatted("%.1f", DecimalValue(text))) : text;
+            // The number as the drawing uses it: "2,5" is reported as the 2.5 drawn.
+            const QString value = parameters[i].oneDecimal
+                                      ? QString::fromLatin1(formatted("%.1f", DecimalValue(text)))
+                                      : UsedNumberText(text);
             report << ParameterLine(parameters[i].label, value);
         }
         k->convert(m_sheet.m_scale);

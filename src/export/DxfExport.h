@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <memory>
@@ -51,10 +52,22 @@ public:
     // The block number the map page offers: Settings/unique_block_number, 1 when absent.
     static int StoredBlockNumber();
     // A typed size in millimetres on paper in metres on the ground: ((v x 0.1) / 100) x M in single
-    // precision, v the text as a number (0 when it is not one).
+    // precision, v the text as a number (DecimalValue).
     static float ConvertSize(QStringView text, float scale);
-    // The text as the C library reads a decimal number; 0 when it is none or not finite.
+    // A typed number as the drawing uses it (UsedNumberText, read through the one number reader); 0 when
+    // the field is blank, not wholly a number or not finite (OK refuses such a field: NumberRefusal).
     static double DecimalValue(QStringView text);
+    // What a number field holds as the drawing reads it: blanks around it dropped and a single decimal
+    // comma taken as the point ("2,5" is 2.5), as the well and uphole editors take a typed number. The
+    // parameter report shows this text.
+    static QString UsedNumberText(QStringView text);
+    // Why a number field is refused, naming it by its label ("<label>: '<text>' is not a number"): a
+    // decimal number, or a whole number where count is set; a blank field is 0 and passes. Empty when the
+    // field is taken.
+    static QString NumberRefusal(const QString& label, QStringView text, bool count);
+    // The first refusal among the map page's numbers (copied in) and the parameters of every drawn kind;
+    // empty when every field is taken.
+    QString RefusedNumberField() const;
     // A report line: the label padded to 49 characters, the value, a line end.
     static QString ParameterLine(const QString& label, const QString& value);
     // A name for the drawing and its parts: '/', '\\' and blanks become '_'.

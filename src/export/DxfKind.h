@@ -24,8 +24,10 @@ enum class DxfKindId { Cdp2D, Sps2D, Cdp3D, Sps3D, Wells, Upholes, Permits };
 // One label of a kind's report section, with the format of its value.
 struct DxfKindParameter {
     QString label;
-    // "%*s%s\n" with the text as typed, or "%*s%.1f\n" with the text read as a number.
+    // "%*s%s\n" with the number as the drawing uses it, or "%*s%.1f\n" with the text read as a number.
     bool oneDecimal = false;
+    // A count: a whole number (any other parameter is a decimal number).
+    bool count = false;
 };
 
 // One kind of displayed object in a DXF export: when it takes part (its drawn flag), its tab and report

@@ -101,8 +101,8 @@ std::vector<DxfKindParameter> DxfCdp2DKind::parameters() const {
             {QStringLiteral("size of line names in mm:")},
             {QStringLiteral("size of CDP points in mm:")},
             {QStringLiteral("size of ticks in mm:")},
-            {QStringLiteral("number of CDP points between ticks:")},
-            {QStringLiteral("number of CDP points between annotations:")}};
+            {QStringLiteral("number of CDP points between ticks:"), false, true},
+            {QStringLiteral("number of CDP points between annotations:"), false, true}};
 }
 
 QStringList DxfCdp2DKind::parameterTexts() const {
@@ -197,8 +197,8 @@ std::vector<DxfKindParameter> DxfSps2DKind::parameters() const {
             {QStringLiteral("size of receiver numbers in mm")},
             {QStringLiteral("radius of source points in mm")},
             {QStringLiteral("size of receiver's ticks in mm")},
-            {QStringLiteral("number of receivers between ticks:")},
-            {QStringLiteral("number of receivers between annotations:")}};
+            {QStringLiteral("number of receivers between ticks:"), false, true},
+            {QStringLiteral("number of receivers between annotations:"), false, true}};
 }
 
 QStringList DxfSps2DKind::parameterTexts() const {

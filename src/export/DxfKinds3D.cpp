@@ -57,7 +57,7 @@ std::vector<DxfKindParameter> DxfCdp3DKind::parameters() const {
     return {
         {QStringLiteral("size of projectnames in mm:")},  {QStringLiteral("size of IL/XL in middle in mm:")},
         {QStringLiteral("size of IL/XL at ends in mm:")}, {QStringLiteral("size of IL/XL at corners in mm:")},
-        {QStringLiteral("size of ticks in mm:")},         {QStringLiteral("number of IL/XL between ticks")}};
+        {QStringLiteral("size of ticks in mm:")},         {QStringLiteral("number of IL/XL between ticks"), false, true}};
 }
 
 QStringList DxfCdp3DKind::parameterTexts() const {

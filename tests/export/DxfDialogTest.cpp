@@ -192,6 +192,11 @@ TEST_F(DxfDialogTest, MissingNameOrScaleAndNoWriteNothing) {
         d->OnOK();
     }
     child<QLineEdit>(*d->mapPage(), CDXFMAP::IDC_SCALE)->setText(QStringLiteral("25000"));
+    // A size that is no number is refused by name before the question; a decimal comma is a point.
+    child<QLineEdit>(*d->mapPage(), CDXFMAP::IDC_AXISSIZE)->setText(QStringLiteral("2;5"));
+    m_ui.expectMessage(QStringLiteral("size of coordinates on axes in mm (Map): '2;5' is not a number"));
+    d->OnOK();
+    child<QLineEdit>(*d->mapPage(), CDXFMAP::IDC_AXISSIZE)->setText(QStringLiteral("2,5"));
     m_ui.expectMessage(QStringLiteral("Have you finished setting the parameters?"), platform::IDNO);
     d->OnOK();
     EXPECT_EQ(d->result(), 0);

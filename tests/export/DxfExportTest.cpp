@@ -4,6 +4,8 @@
 #include "DxfTestSupport.h"
 
 #include "controls/ReportFile.h"
+#include "export/DxfCommands.h"
+#include "export/DxfKinds2D.h"
 #include "export/DxfSheet.h"
 #include "mapview/ViewMode.h"
 
@@ -218,6 +220,70 @@ TEST(DxfAxes, CrossesAtEveryGridIntersection) {
 }
 
 // ----- the driver
+
+// A typed number is read whole, a decimal comma as the point, as the well and uphole editors read it: the
+// drawing uses what the report says; a field that is no number is refused by name at OK.
+TEST_F(DxfDriverTest, TypedNumbersAreReadWholeWithADecimalCommaAndTheReportShowsWhatIsUsed) {
+    struct Case {
+        const char* lineNameSize;
+        const char* ticksBetween;
+        const char* refusal; // empty: taken
+        const char* reported; // the report's value of the line name size
+        float used;           // the size it is drawn at, as "2.5" would be at 1:50000
+    };
+    const float at50000 = DxfExport::ConvertSize(u"2.5", 50000.0f);
+    const Case cases[] = {
+        {"2,5", "10", "", "2.5", at50000},
+        {" 2.5 ", "10", "", "2.5", at50000},
+        {"", "10", "", "", 0.0f},
+        {"2;5", "10", "size of line names in mm (2D CDP): '2;5' is not a number", nullptr, 0.0f},
+        {"2,5,0", "10", "size of line names in mm (2D CDP): '2,5,0' is not a number", nullptr, 0.0f},
+        {"2,5.0", "10", "size of line names in mm (2D CDP): '2,5.0' is not a number", nullptr, 0.0f},
+        {"2.5mm", "10", "size of line names in mm (2D CDP): '2.5mm' is not a number", nullptr, 0.0f},
+        {"2,5", "2,5", "number of CDP points between ticks (2D CDP): '2,5' is not a number", nullptr, 0.0f},
+    };
+    mapexport::DxfCommands::RegisterKinds();
+    mapview::ViewState v = framedView(10000, 6000);
+    v.m_drawn2DLines = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lineNameSize);
+        support::TempDir dir;
+        DxfExport e(v);
+        setMapPageDefaults(e, dir.path(), QStringLiteral("names"));
+        e.MakeKinds();
+        auto* kind = dynamic_cast<mapexport::DxfCdp2DKind*>(e.kind(mapexport::DxfKindId::Cdp2D));
+        ASSERT_NE(kind, nullptr);
+        kind->m_lineNameSize = QString::fromLatin1(c.lineNameSize);
+        kind->m_ticksBetween = QString::fromLatin1(c.ticksBetween);
+        EXPECT_EQ(e.RefusedNumberField(), QString::fromLatin1(c.refusal));
+        if (c.reported == nullptr) continue;
+        const QString path = dir.file(e.ReportFileName());
+        {
+            controls::ReportFile report(path);
+            ASSERT_TRUE(report.open());
+            e.WriteParameters(report);
+            ASSERT_TRUE(report.close());
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(text.contains(DxfExport::ParameterLine(QStringLiteral("size of line names in mm:"),
+                                                           QString::fromLatin1(c.reported))
+                                      .replace(QLatin1Char('\n'), QStringLiteral("\r\n"))))
+            << text.toStdString();
+        EXPECT_EQ(kind->m_cdpLineNameSize, c.used);
+    }
+    // The map page's sizes are read alike and named by the page's own labels.
+    DxfExport e(v);
+    setMapPageDefaults(e, QDir::tempPath(), QStringLiteral("axis"));
+    e.MakeKinds();
+    e.m_axisTextSizeText = QStringLiteral("1,5");
+    EXPECT_EQ(e.RefusedNumberField(), QString());
+    EXPECT_EQ(DxfExport::DecimalValue(e.m_axisTextSizeText), 1.5);
+    e.m_cornerTextSizeText = QStringLiteral("1 5");
+    EXPECT_EQ(e.RefusedNumberField(),
+              QStringLiteral("size of coordinates at corners in mm (Map): '1 5' is not a number"));
+}
 
 TEST_F(DxfDriverTest, BorderGapsStartNewPolylinesAndCloudOutsideIsLeftOut) {
     mapview::ViewState v = framedView(10000, 6000);

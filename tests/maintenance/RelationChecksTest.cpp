@@ -322,6 +322,86 @@ TEST_P(RelationChecksTest, AKilledConversionLeavesTheLinesItConvertedAloneOnTheR
     EXPECT_EQ(ffids(), (QStringList{"1|513", "1|514", "1|", "2|10", "2|11", "3|527", "3|528"}));
 }
 
+// What another program does to a converted line between two conversions, and what the second one finds:
+// A's records 65 (source point 1001) and 66 (1002) became 53 and 54.
+struct ChangedSinceCase {
+    const char* name;
+    const char* change;     // the other program's statement on the SPS file
+    bool convertedBefore;   // the second conversion leaves the line as it is
+    const char* ffids;      // the line's FFIDs after it, in source point order
+};
+
+TEST_P(RelationChecksTest, AConvertedLineStaysConvertedWhateverElseChangesInItsRecords) {
+    const ChangedSinceCase cases[] = {
+        // A record added: the line is converted; the new record is left as it is with the rest.
+        {"record added", "INSERT INTO relations (id, field_record_number, source_point_number) VALUES (1,67,1003)",
+         true, "53,54,67"},
+        // One converted record changed: the other still speaks for the line.
+        {"record changed", "UPDATE relations SET field_record_number=70 WHERE source_point_number=1002", true,
+         "53,70"},
+        // The SPS numbers turned into real numbers since: the records are still the converted ones.
+        {"numbers made real", "UPDATE relations SET source_point_number=printf('%.2f', source_point_number/100.0)",
+         true, "53,54"},
+        // The relations imported again: the records the conversion wrote are gone, so the line is octal.
+        {"imported again",
+         "DELETE FROM relations; INSERT INTO relations (id, field_record_number, source_point_number) VALUES "
+         "(1,65,1001),(1,66,1002)",
+         false, "53,54"},
+    };
+    const auto ffids = [this] {
+        QStringList out;
+        auto sps = open("2DSPS_00001_01000.db");
+        for (const QString& row : rows(*sps, "SELECT field_record_number FROM relations WHERE id=1 ORDER BY "
+                                             "CAST(source_point_number AS REAL), rowid"))
+            out.append(row);
+        return out.join(QLatin1Char(','));
+    };
+    exec(main(), "INSERT INTO alines (xid, line) VALUES (1,'A')");
+    for (const acquisition::OctalRule rule : {acquisition::OctalRule::EveryFfid, acquisition::OctalRule::OctalDigitsOnly})
+        for (const ChangedSinceCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(int(rule));
+            QFile::remove(m_dir.file(s("2DSPS_00001_01000.db")));
+            spsFile("2DSPS_00001_01000.db",
+                    {"INSERT INTO relations (id, field_record_number, source_point_number) VALUES (1,65,1001),"
+                     "(1,66,1002)"});
+            {
+                auto sps = open("2DSPS_00001_01000.db");
+                const platform::Result<acquisition::OctalConversion> first =
+                    acquisition::ConvertLineFfids(*sps, main(), 1, rule);
+                ASSERT_TRUE(first) << first.message().toStdString();
+                EXPECT_TRUE(first->converted);
+            }
+            EXPECT_EQ(ffids(), s("53,54"));
+            {
+                auto other = open("2DSPS_00001_01000.db");
+                ASSERT_EQ(other->Execute(QString::fromUtf8(c.change)), 0) << other->m_errorText.toStdString();
+            }
+            auto sps = open("2DSPS_00001_01000.db");
+            const platform::Result<bool> before = acquisition::LineConvertedBefore(*sps, 1);
+            ASSERT_TRUE(before) << before.message().toStdString();
+            EXPECT_EQ(*before, c.convertedBefore);
+            const platform::Result<bool> octal = acquisition::LineMayBeOctal(*sps, 1);
+            ASSERT_TRUE(octal) << octal.message().toStdString();
+            EXPECT_EQ(*octal, !c.convertedBefore);
+            const platform::Result<acquisition::OctalConversion> again =
+                acquisition::ConvertLineFfids(*sps, main(), 1, rule);
+            ASSERT_TRUE(again) << again.message().toStdString();
+            EXPECT_EQ(again->convertedBefore, c.convertedBefore);
+            EXPECT_EQ(again->converted, !c.convertedBefore);
+            sps.reset();
+            EXPECT_EQ(ffids(), s(c.ffids));
+            // Whatever the second run did, a third leaves the line alone.
+            auto third = open("2DSPS_00001_01000.db");
+            const platform::Result<acquisition::OctalConversion> last =
+                acquisition::ConvertLineFfids(*third, main(), 1, rule);
+            ASSERT_TRUE(last) << last.message().toStdString();
+            EXPECT_TRUE(last->convertedBefore);
+            third.reset();
+            EXPECT_EQ(ffids(), s(c.ffids));
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Libraries, RelationChecksTest, ::testing::Values(kCipher, kPlain), libraryName);
 
 } // namespace
