@@ -2,6 +2,9 @@
 // sources and 100,000 relations of 240 receivers each. Prints the whole Check run against a raw streaming
 // read of the R, S and X queries it runs, and its receiver existence checks (X in R, R in X) against a
 // plain hash set built in memory from the same R keys and probed with every X span point, all in one run.
+// Then runs the checks once on a swath of 2,000,000 relations (in a file of its own) and prints the longest
+// stretch in which the checks gave the progress window no call: the window handles its events and sees
+// Cancel only at those calls.
 #include "db/Schema.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
@@ -15,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_set>
@@ -25,6 +30,8 @@ namespace {
 const int kLines = benchsupport::sized<int>(1000, 10);
 const int kPoints = benchsupport::sized<int>(1000, 100);
 const int kRelations = benchsupport::sized<int>(100'000, 1000);
+// The relations of the swath the stretches without a progress call are measured on.
+const int kLargeRelations = benchsupport::sized<int>(2'000'000, 20'000);
 constexpr int kSpan = 240;
 
 void fail(const char* what, const QString& detail) {
@@ -41,7 +48,7 @@ void exec(CSqliteDB& db, const QString& sql, std::initializer_list<db::SqlValue>
 
 // Receivers line (l + 1) x 100, points (p + 1) x 100; relation k shoots source k into line k % 1000 from a
 // point that moves with k, each span inside the line.
-void buildSwath(CSqliteDB& db) {
+void buildSwath(CSqliteDB& db, int relations) {
     QString message;
     if (schema::CheckSchema(db, schema::SpsSchema(), message) != 1) fail("schema", message);
     for (const char* index : schema::Sps3DIndexStatements())
@@ -64,7 +71,7 @@ void buildSwath(CSqliteDB& db) {
                         "c WHERE x < ? - 1) SELECT 1, 1, 'T1', x + 1, 1, 1, 100000 + (x / 1000) * 100, "
                         "(x % 1000 + 1) * 100, 1, 1, ?, 1, (x % ? + 1) * 100, ((x * 7) % (? - ? + 1) + 1) * "
                         "100, ((x * 7) % (? - ? + 1) + ?) * 100, 1, ? FROM c"),
-         {std::int64_t(kRelations), std::int64_t(kSpan), std::int64_t(kLines), std::int64_t(kPoints),
+         {std::int64_t(relations), std::int64_t(kSpan), std::int64_t(kLines), std::int64_t(kPoints),
           std::int64_t(kSpan), std::int64_t(kPoints), std::int64_t(kSpan), std::int64_t(kSpan),
           std::int64_t(kSpan)});
     exec(db, QStringLiteral("COMMIT"));
@@ -102,6 +109,46 @@ private:
     std::vector<std::pair<QString, qint64>> m_marks;
 };
 
+// The longest time between two calls the checks make to the progress window (and from the run's start to
+// the first, from the last to its end).
+class GapProgress : public platform::Progress {
+public:
+    using Clock = std::chrono::steady_clock;
+    void start(const QString&, int, int) override { look(); }
+    void setRange(int, int) override { look(); }
+    void setPos(int) override { look(); }
+    bool step() override {
+        look();
+        return true;
+    }
+    void setMessage(const QString& text) override {
+        look();
+        m_message = text;
+    }
+    bool cancelled() const override { return false; }
+    void finish() override {}
+
+    void restart() {
+        m_last = Clock::now();
+        m_longest = Clock::duration::zero();
+        m_message.clear();
+        m_longestIn.clear();
+    }
+    void look() {
+        const Clock::time_point now = Clock::now();
+        if (now - m_last > m_longest) m_longest = now - m_last, m_longestIn = m_message;
+        m_last = now;
+    }
+    double longestMs() const { return std::chrono::duration<double, std::milli>(m_longest).count(); }
+    const QString& longestIn() const { return m_longestIn; }
+
+private:
+    Clock::time_point m_last;
+    Clock::duration m_longest{};
+    QString m_message;
+    QString m_longestIn;
+};
+
 // Steps through every row of the queries the checks run, reading the columns they read.
 double rawRead(CSqliteDB& db) {
     const char* queries[] = {
@@ -115,8 +162,7 @@ double rawRead(CSqliteDB& db) {
         "SELECT line_name, point_number, point_index FROM sources WHERE aproject_id = ? AND id = ? ORDER BY "
         "rowid",
         "SELECT source_line_name, source_point_number, source_point_index FROM relations WHERE aproject_id = "
-        "? AND "
-        "id = ? GROUP BY source_line_name, source_point_number, source_point_index ORDER BY min(rowid)",
+        "? AND id = ? ORDER BY rowid",
         "SELECT field_record_number, from_channel, to_channel, channel_increment, from_receiver, to_receiver "
         "FROM "
         "relations WHERE aproject_id = ? AND id = ? ORDER BY rowid",
@@ -194,7 +240,7 @@ int main(int argc, char** argv) {
     CSqliteDB db;
     if (db.Open(QDir(dir.path()).filePath(QStringLiteral("3DSPS_00001_00010.db")), QString()) != 0)
         fail("cannot open", db.m_errorText);
-    buildSwath(db);
+    buildSwath(db, kRelations);
     std::printf("SQLite library: %s; %d receivers, %d sources, %d relations of %d receivers\n",
                 qPrintable(db::SqliteApi::defaultLibrary()), kLines * kPoints, kRelations, kRelations, kSpan);
     std::printf("%u hardware threads (nproc)\n", benchsupport::cores());
@@ -228,5 +274,26 @@ int main(int argc, char** argv) {
         benchsupport::format("Checks 5 and 6 %.0f ms vs a hash set of R probed with every X "
                              "span point %.0f ms (%lld missing): %.2f times",
                              bestExistence, bestHash, missing, bestExistence / bestHash));
+
+    // The large swath: the checks' sorts of X are its longest statements.
+    CSqliteDB large;
+    if (large.Open(QDir(dir.path()).filePath(QStringLiteral("3DSPS_00001_00020.db")), QString()) != 0)
+        fail("cannot open", large.m_errorText);
+    buildSwath(large, kLargeRelations);
+    GapProgress gaps;
+    QElapsedTimer timer;
+    gaps.restart();
+    timer.start();
+    const sps::SpsCheckOutput out =
+        sps::RunSpsTableChecks(large, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("L"),
+                               QStringLiteral("L: (1/1)"), 20, gaps);
+    gaps.look();
+    if (!out.failure.isEmpty()) fail("checks", out.failure);
+    benchsupport::printFigure(
+        "longest_stretch_without_progress_ms", gaps.longestMs(), {"<=", 1000, "ms"},
+        benchsupport::format("Checks of a swath of %d relations in %.0f ms: the longest stretch without a "
+                             "progress call %.0f ms, in \"%s\"",
+                             kLargeRelations, double(timer.nsecsElapsed()) / 1e6, gaps.longestMs(),
+                             qPrintable(gaps.longestIn())));
     return 0;
 }

@@ -306,6 +306,14 @@ void CProgressWnd::start(const QString& title, int lower, int upper) {
     PumpMessages();
 }
 
+void CProgressWnd::setRange(int lower, int upper) {
+    SetProgressRange(lower, upper);
+    SetProgressPos(lower);
+    // The bar shows its new start at once rather than the end of the part before.
+    m_sincePaint.invalidate();
+    PumpMessages();
+}
+
 void CProgressWnd::setPos(int pos) {
     SetProgressPos(pos);
     PumpMessages();

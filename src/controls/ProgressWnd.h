@@ -69,6 +69,7 @@ public:
     // platform::Progress: start() creates and shows the window modally; step() and setPos() return at
     // once unless events are due.
     void start(const QString& title, int lower, int upper) override;
+    void setRange(int lower, int upper) override;
     void setPos(int pos) override;
     bool step() override;
     void setMessage(const QString& text) override;

@@ -9,6 +9,12 @@ class Progress {
 public:
     virtual ~Progress() = default;
     virtual void start(const QString& title, int lower, int upper) = 0;
+    // A new range for the next part of the job, the bar at its lower end; the title stays. A progress that
+    // shows no bar may ignore it.
+    virtual void setRange(int lower, int upper) {
+        static_cast<void>(lower);
+        static_cast<void>(upper);
+    }
     virtual void setPos(int pos) = 0;
     // Advances one step; false once the job was cancelled.
     virtual bool step() = 0;

@@ -1,6 +1,7 @@
 #include "sps/SpsTableChecks.h"
 
 #include "app/Numbers.h"
+#include "db/ProgressWatch.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
@@ -10,9 +11,12 @@
 #include <QHash>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 #include <tuple>
 #include <unordered_set>
 #include <vector>
@@ -131,6 +135,77 @@ struct OrderCell {
     }
 };
 
+// The three cells of a row as GROUP BY tells them apart: numbers by value (an integer and a real of the same
+// value are one), texts by their characters, NULLs alike. insert() is true for a row not seen before.
+class DistinctTriples {
+public:
+    bool insert(const Statement& s) {
+        Numbers numbers;
+        if (wholeNumber(s, 0, numbers.v[0]) && wholeNumber(s, 1, numbers.v[1]) &&
+            wholeNumber(s, 2, numbers.v[2]))
+            return m_numbers.insert(numbers).second;
+        std::string key;
+        for (int c = 0; c < 3; ++c)
+            appendCell(s, c, key);
+        return m_others.insert(std::move(key)).second;
+    }
+
+private:
+    struct Numbers {
+        std::int64_t v[3];
+        bool operator==(const Numbers& o) const { return std::equal(v, v + 3, o.v); }
+    };
+    struct NumbersHash {
+        std::size_t operator()(const Numbers& n) const {
+            std::uint64_t h = 0x9E3779B97F4A7C15ULL;
+            for (const std::int64_t v : n.v) {
+                h ^= std::uint64_t(v) + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
+                h *= 0x94D049BB133111EBULL;
+            }
+            return std::size_t(h ^ (h >> 31));
+        }
+    };
+    // An integer, or a real of a whole value an integer can hold.
+    static bool wholeNumber(const Statement& s, int column, std::int64_t& value) {
+        const int type = s.columnType(column);
+        if (type == db::SQLITE_INTEGER) {
+            value = s.columnInt64(column);
+            return true;
+        }
+        if (type != db::SQLITE_FLOAT) return false;
+        const double d = s.columnDouble(column);
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || std::trunc(d) != d) return false;
+        value = std::int64_t(d);
+        return true;
+    }
+    static void appendBytes(std::string& key, const void* data, std::size_t size) {
+        key.append(static_cast<const char*>(data), size);
+    }
+    static void appendCell(const Statement& s, int column, std::string& key) {
+        std::int64_t whole = 0;
+        const int type = s.columnType(column);
+        if (wholeNumber(s, column, whole)) {
+            key += 'i';
+            appendBytes(key, &whole, sizeof whole);
+        } else if (type == db::SQLITE_FLOAT) {
+            const double d = s.columnDouble(column);
+            key += 'r';
+            appendBytes(key, &d, sizeof d);
+        } else if (type == db::SQLITE_NULL) {
+            key += 'n';
+        } else {
+            const QString text = s.columnText(column);
+            const std::uint32_t size = std::uint32_t(text.size());
+            key += type == db::SQLITE_TEXT ? 't' : 'b';
+            appendBytes(key, &size, sizeof size);
+            appendBytes(key, text.constData(), std::size_t(size) * sizeof(QChar));
+        }
+    }
+
+    std::unordered_set<Numbers, NumbersHash> m_numbers;
+    std::unordered_set<std::string> m_others;
+};
+
 // The errors of one check: the first ones listed under the heading, all of them counted.
 class ErrorLog {
 public:
@@ -170,11 +245,10 @@ public:
     Checker(CSqliteDB& db, const QString& aprojectId, const QString& id, const QString& progressText,
             int maxListed, platform::Progress& progress, SpsCheckOutput& out)
         : m_db(db), m_key{spsKeyValue(aprojectId), spsKeyValue(id)}, m_text(progressText), m_max(maxListed),
-          m_progress(progress), m_out(out) {}
+          m_progress(progress), m_out(out), m_watch(db, progress) {}
 
     bool countRecords() {
-        m_progress.setMessage(QStringLiteral("%1- checking existence of R,S,X files").arg(m_text));
-        std::int64_t counts[3] = {0, 0, 0};
+        begin(QStringLiteral("%1- checking existence of R,S,X files"), 3);
         const char* tables[3] = {"receivers", "sources", "relations"};
         const char* missing[3] = {" R-file does not exist!\n", " S-file does not exist!\n",
                                   " X-file does not exist!\n"};
@@ -182,23 +256,24 @@ public:
             Statement s(m_db, QStringLiteral("SELECT count() FROM %1 WHERE aproject_id = ? AND id = ?")
                                   .arg(QLatin1String(tables[t])));
             s.bindAll(m_key);
-            if (!s.ok() || s.step() != db::SQLITE_ROW) return failed(s);
-            counts[t] = s.columnInt64(0);
-            if (counts[t] == 0) {
+            const int rc = s.ok() ? fetch(s) : db::SQLITE_MISUSE;
+            if (rc != db::SQLITE_ROW) return stoppedBy(rc) ? false : failed(s);
+            m_rows[t] = s.columnInt64(0);
+            if (m_rows[t] == 0) {
                 m_out.recordLine = QString::fromLatin1(missing[t]);
                 return false;
             }
-            if (!m_progress.step() || m_progress.cancelled()) return false;
+            if (!advance()) return false;
         }
-        m_countLine = QString::asprintf("%10lld%10lld%10lld\n", static_cast<long long>(counts[0]),
-                                        static_cast<long long>(counts[1]), static_cast<long long>(counts[2]));
+        m_countLine = QString::asprintf("%10lld%10lld%10lld\n", static_cast<long long>(m_rows[0]),
+                                        static_cast<long long>(m_rows[1]), static_cast<long long>(m_rows[2]));
         return true;
     }
     const QString& countLine() const { return m_countLine; }
 
     // 1: R in load order; (line, point, index) must strictly increase.
     bool receiverOrder() {
-        begin(QStringLiteral("%1 - order of receivere points of R"));
+        begin(QStringLiteral("%1 - order of receivere points of R"), m_rows[kR]);
         ErrorLog log(m_out.errors, m_max);
         Statement s(m_db, QStringLiteral("SELECT line_name, point_number, point_index FROM receivers WHERE "
                                          "aproject_id = ? AND id = ? ORDER BY rowid"));
@@ -210,7 +285,8 @@ public:
         double line = 0, point = 0;
         std::int64_t index = 0;
         int position = 0, rc = db::SQLITE_DONE;
-        while (going() && (rc = s.step()) == db::SQLITE_ROW) {
+        while (going() && (rc = fetch(s)) == db::SQLITE_ROW) {
+            if (!advance()) break;
             ++position;
             const double l = s.columnDouble(0), p = s.columnDouble(1);
             const std::int64_t i = s.columnInt64(2);
@@ -229,7 +305,7 @@ public:
 
     // 2: S sorted by its point; no two neighbours alike.
     bool sourceUniqueness() {
-        begin(QStringLiteral("%1 - uniquness of source points of S"));
+        begin(QStringLiteral("%1 - uniquness of source points of S"), m_rows[kS]);
         ErrorLog log(m_out.errors, m_max);
         Statement s(m_db, QStringLiteral("SELECT line_name, point_number, point_index FROM sources WHERE "
                                          "aproject_id = ? AND id = ? ORDER BY line_name, point_number, "
@@ -241,7 +317,8 @@ public:
         std::int64_t previous[3] = {0, 0, 0};
         bool first = true;
         int rc = db::SQLITE_DONE;
-        while (going() && (rc = s.step()) == db::SQLITE_ROW) {
+        while (going() && (rc = fetch(s)) == db::SQLITE_ROW) {
+            if (!advance()) break;
             const std::int64_t current[3] = {s.columnInt64(0), s.columnInt64(1), s.columnInt64(2)};
             if (!first && std::equal(current, current + 3, previous))
                 log.add(heading,
@@ -253,9 +330,10 @@ public:
         return finish(s, rc, log);
     }
 
-    // 3: the distinct source points of X, in the order they first appear, against S row by row.
+    // 3: the distinct source points of X, in the order they first appear, against S row by row. X is walked
+    // in load order, each point taken where it first appears: no sort of X before its first row.
     bool sourceOrder() {
-        begin(QStringLiteral("%1 - order of source points in S and X"));
+        begin(QStringLiteral("%1 - order of source points in S and X"), m_rows[kX]);
         ErrorLog log(m_out.errors, m_max);
         Statement sources(m_db,
                           QStringLiteral("SELECT line_name, point_number, point_index FROM sources WHERE "
@@ -265,9 +343,7 @@ public:
         Statement x(
             m_db, QStringLiteral(
                       "SELECT source_line_name, source_point_number, source_point_index FROM relations WHERE "
-                      "aproject_id = ? AND id = ? GROUP BY source_line_name, source_point_number, "
-                      "source_point_index "
-                      "ORDER BY min(rowid)"));
+                      "aproject_id = ? AND id = ? ORDER BY rowid"));
         x.bindAll(m_key);
         if (!x.ok()) return failed(x);
         const QString heading =
@@ -276,17 +352,22 @@ public:
                 .arg(m_text);
         std::int64_t s[3] = {0, 0, 0};
         bool sourcesLeft = true;
+        DistinctTriples seen;
         int position = 0, rc = db::SQLITE_DONE;
-        while (going() && (rc = x.step()) == db::SQLITE_ROW) {
+        while (going() && (rc = fetch(x)) == db::SQLITE_ROW) {
+            if (!advance()) break;
+            if (!seen.insert(x)) continue;
             ++position;
             // S stays on its last row once it is shorter.
             if (sourcesLeft) {
-                const int src = sources.step();
+                const int src = fetch(sources);
                 if (src == db::SQLITE_ROW) {
                     s[0] = sources.columnInt64(0), s[1] = sources.columnInt64(1),
                     s[2] = sources.columnInt64(2);
                 } else if (src == db::SQLITE_DONE) {
                     sourcesLeft = false;
+                } else if (stoppedBy(src)) {
+                    break;
                 } else {
                     return failed(sources);
                 }
@@ -303,7 +384,7 @@ public:
 
     // 4: channels and receivers of every X row agree; a zero channel increment ends the check.
     bool channelCount() {
-        begin(QStringLiteral("%1 - checking number of channels and number of receiveres in X"));
+        begin(QStringLiteral("%1 - checking number of channels and number of receiveres in X"), m_rows[kX]);
         ErrorLog log(m_out.errors, m_max);
         Statement s(m_db, QStringLiteral("SELECT field_record_number, from_channel, to_channel, "
                                          "channel_increment, from_receiver, to_receiver "
@@ -312,12 +393,15 @@ public:
         if (!s.ok()) return failed(s);
         QString heading;
         int rc = db::SQLITE_DONE;
-        while (going() && (rc = s.step()) == db::SQLITE_ROW) {
+        while (going() && (rc = fetch(s)) == db::SQLITE_ROW) {
+            if (!advance()) break;
             const std::int64_t ffid = s.columnInt64(0), from = s.columnInt64(1), to = s.columnInt64(2),
                                increment = s.columnInt64(3), fromReceiver = s.columnInt64(4),
                                toReceiver = s.columnInt64(5);
             if (increment == 0) {
                 log.addUnheaded(QStringLiteral("\n%1: channel increment is zero in X!").arg(m_text));
+                // The rest of X is not looked at: the bar goes to the end of the check.
+                toEnd();
                 break;
             }
             const std::int64_t channels = (std::llabs(to - from) + 1) / increment;
@@ -341,7 +425,9 @@ public:
     // 5 and 6: the receiver points of the X spans against the receivers of R, both ways, each side as merged
     // intervals of integer keys; R and X are streamed, never held as rows.
     bool receiverExistence() {
-        begin(QStringLiteral("%1 - create list of receiver points of X"));
+        // The sort of X returns its first row only once every row is read: the watch keeps the window alive
+        // meanwhile and lets Cancel end it.
+        begin(QStringLiteral("%1 - create list of receiver points of X"), m_rows[kX]);
         Statement x(
             m_db,
             QStringLiteral(
@@ -373,16 +459,17 @@ public:
         std::vector<XSpan> spans;
         PointCover inX;
         int rc = db::SQLITE_DONE;
-        while (going() && (rc = x.step()) == db::SQLITE_ROW) {
+        while (going() && (rc = fetch(x)) == db::SQLITE_ROW) {
+            if (!advance()) break;
             const std::int64_t line = x.columnInt64(0), a = x.columnInt64(1), b = x.columnInt64(2);
             const int index = indexId(x, 3);
             spans.push_back({line, std::min(a, b), std::max(a, b), index});
             inX.add(line, index, std::min(a, b), std::max(a, b));
         }
-        if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW) return failed(x);
+        if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW && !stoppedBy(rc)) return failed(x);
         inX.merge();
 
-        m_progress.setMessage(QStringLiteral("%1 - querying receiver points from R").arg(m_text));
+        begin(QStringLiteral("%1 - querying receiver points from R"), m_rows[kR]);
         // Read in load order; the few points missing from X are put in the order of line, point and index
         // afterwards, as the listing gives them.
         Statement r(m_db,
@@ -404,7 +491,8 @@ public:
             });
             if (missingInX.size() > kept) missingInX.resize(kept);
         };
-        while (going() && (rc = r.step()) == db::SQLITE_ROW) {
+        while (going() && (rc = fetch(r)) == db::SQLITE_ROW) {
+            if (!advance()) break;
             const std::int64_t line = r.columnInt64(0), point = r.columnInt64(1);
             const int index = indexId(r, 2);
             inR.add(line, index, point, point);
@@ -415,18 +503,18 @@ public:
             // Only the first ones in listing order are kept; the others are counted.
             if (missingInX.size() > kept + 4096) keepFirst();
         }
-        if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW) return failed(r);
+        if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW && !stoppedBy(rc)) return failed(r);
         inR.merge();
         keepFirst();
 
-        m_progress.setMessage(QStringLiteral("%1 - existence of reciver points of X in R").arg(m_text));
+        begin(QStringLiteral("%1 - existence of reciver points of X in R"), std::int64_t(spans.size()));
         ErrorLog xLog(m_out.errors, m_max);
         const QString xHeading =
             QStringLiteral("\n%1: the following receiver points of X do not exist in R(5):\n").arg(m_text);
         // Each missing point is listed once, where X first names it.
         std::unordered_set<ReceiverKey, ReceiverKeyHash> listed;
         for (const XSpan& span : spans) {
-            if (!going()) break;
+            if (!going() || !advance()) break;
             inR.gaps(span.line, span.index, span.from, span.to, [&](std::int64_t v) {
                 if (listed.insert({span.line, v, span.index}).second)
                     xLog.add(xHeading, keyText(span.line, v, indexTexts[span.index]) + u'\n');
@@ -450,7 +538,8 @@ public:
     // 7 and 8: neighbours of one source point share the FFID, and neighbours of one FFID the source point.
     bool sourceFfid(bool bySource) {
         begin(bySource ? QStringLiteral("%1 - checking same source points have same FFID in X")
-                       : QStringLiteral("%1 - checking same FFID has same source point in X"));
+                       : QStringLiteral("%1 - checking same FFID has same source point in X"),
+              m_rows[kX]);
         ErrorLog log(m_out.errors, m_max);
         Statement s(
             m_db,
@@ -473,7 +562,8 @@ public:
         std::int64_t previous[4] = {0, 0, 0, 0};
         bool first = true;
         int rc = db::SQLITE_DONE;
-        while (going() && (rc = s.step()) == db::SQLITE_ROW) {
+        while (going() && (rc = fetch(s)) == db::SQLITE_ROW) {
+            if (!advance()) break;
             const std::int64_t current[4] = {s.columnInt64(0), s.columnInt64(1), s.columnInt64(2),
                                              s.columnInt64(3)};
             if (!first) {
@@ -491,18 +581,20 @@ public:
     // 9 and 10: every zero easting and northing counts one error.
     bool zeroCoordinates(bool receivers) {
         begin(receivers ? QStringLiteral("%1 - checking zero coordinates in R")
-                        : QStringLiteral("%1 - checking zero coordinates in S"));
+                        : QStringLiteral("%1 - checking zero coordinates in S"),
+              m_rows[receivers ? kR : kS]);
         Statement s(m_db, QStringLiteral("SELECT easting, northing FROM %1 WHERE aproject_id = ? AND id = ?")
                               .arg(receivers ? QStringLiteral("receivers") : QStringLiteral("sources")));
         s.bindAll(m_key);
         if (!s.ok()) return failed(s);
         int count = 0, rc = db::SQLITE_DONE;
-        // The count of S runs to its end even after a cancel.
-        while ((receivers ? going() : (m_progress.step(), true)) && (rc = s.step()) == db::SQLITE_ROW) {
+        // The count of S runs to its end even after a cancel: its statement is not interrupted either.
+        while (receivers ? going() && (rc = fetch(s)) == db::SQLITE_ROW && advance()
+                         : (rc = s.step()) == db::SQLITE_ROW && (advance(), true)) {
             if (app::IntegerValue(s.columnText(0)) == 0) ++count;
             if (app::IntegerValue(s.columnText(1)) == 0) ++count;
         }
-        if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW) return failed(s);
+        if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW && !stoppedBy(rc)) return failed(s);
         m_out.counts += QString::asprintf("%6d", count);
         return true;
     }
@@ -513,18 +605,39 @@ private:
             spsRenderedSql(s.sql(), m_key), s.errorText().isEmpty() ? m_db.m_errorText : s.errorText());
         return false;
     }
-    void begin(const QString& format) {
+    // A step of the run: its message, and the bar over the rows it walks.
+    void begin(const QString& format, std::int64_t rows) {
         m_progress.setMessage(format.arg(m_text));
-        m_progress.setPos(0);
+        m_stepRows = int(std::clamp<std::int64_t>(rows, 0, INT_MAX));
+        m_pos = 0;
+        m_watch.setPos(0);
+        m_progress.setRange(0, m_stepRows);
     }
-    // One row more, unless the run was cancelled.
-    bool going() {
-        if (m_progress.cancelled()) return false;
+    // The bar at the end of the step that stops short of its rows.
+    void toEnd() {
+        m_pos = m_stepRows;
+        m_watch.setPos(m_pos);
+        m_progress.setPos(m_pos);
+    }
+    // The run goes on to the next row.
+    bool going() const { return !m_progress.cancelled(); }
+    // One row walked; false once the run was cancelled.
+    bool advance() {
+        m_watch.setPos(++m_pos);
         return m_progress.step();
     }
+    // The next row, a Cancel meanwhile ending the statement.
+    int fetch(Statement& s) {
+        m_watch.setInterrupting(true);
+        const int rc = s.step();
+        m_watch.setInterrupting(false);
+        return rc;
+    }
+    // The statement was ended by the run's Cancel, not by a fault.
+    bool stoppedBy(int rc) const { return rc == db::SQLITE_INTERRUPT && m_progress.cancelled(); }
     // A loop ended by a failed step fails the check; one ended by a cancel still gives its count.
     bool finish(const Statement& s, int rc, const ErrorLog& log) {
-        if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW) return failed(s);
+        if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW && !stoppedBy(rc)) return failed(s);
         log.finish(m_out.counts);
         return true;
     }
@@ -535,7 +648,14 @@ private:
     int m_max;
     platform::Progress& m_progress;
     SpsCheckOutput& m_out;
+    db::ProgressWatch m_watch;
     QString m_countLine;
+    // The rows of R, S and X, counted first.
+    enum { kR, kS, kX };
+    std::int64_t m_rows[3] = {0, 0, 0};
+    // The rows of the step under way and the ones walked.
+    int m_stepRows = 0;
+    int m_pos = 0;
 };
 
 } // namespace

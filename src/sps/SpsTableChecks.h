@@ -21,10 +21,12 @@ struct SpsCheckOutput {
 };
 
 // Counts the R, S and X rows of a line or swath (aproject_id, id) and runs the ten consistency checks on
-// them, each stepping progress once per row under its own message (progressText names the line or swath).
-// An empty table ends the chain with its "does not exist" line; a cancel ends every check's loop at once,
-// each still giving its count, and stops the chain of a later line or swath after its first count. At most
-// maxListed errors of a check are listed; label is the line's name column of the record table.
+// them. Each step sets the bar's range to the rows it walks and steps once per row under its own message
+// (progressText names the line or swath); while a statement runs (a sort returns its first row only once it
+// read them all) the window still handles its events, and its Cancel ends the statement. An empty table
+// ends the chain with its "does not exist" line; a cancel ends every check's loop at once, each still
+// giving its count, and stops the chain of a later line or swath after its first count. At most maxListed
+// errors of a check are listed; label is the line's name column of the record table.
 SpsCheckOutput RunSpsTableChecks(CSqliteDB& db, const QString& aprojectId, const QString& id,
                                  const QString& label, const QString& progressText, int maxListed,
                                  platform::Progress& progress);

@@ -103,6 +103,24 @@ TEST(ProgressWnd, PositionsAboveTheUpperEndAreIgnored) {
     EXPECT_EQ(wnd.SetProgressPos(1), 3); // the bar's previous position
 }
 
+TEST(ProgressWnd, ANewRangeForTheNextPartStartsTheBarAgainUnderTheSameTitle) {
+    CProgressWnd wnd(CProgressWnd::Deferred);
+    wnd.start(QStringLiteral("Check"), 0, 100);
+    wnd.setPos(100);
+    EXPECT_EQ(wnd.windowTitle(), QStringLiteral("Check [100%]"));
+    wnd.setRange(0, 4);
+    EXPECT_EQ(wnd.progressBar()->maximum(), 4);
+    EXPECT_EQ(wnd.progressBar()->value(), 0);
+    EXPECT_EQ(wnd.windowTitle(), QStringLiteral("Check [0%]"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(wnd.step());
+    EXPECT_EQ(wnd.windowTitle(), QStringLiteral("Check [75%]"));
+    wnd.step();
+    EXPECT_EQ(wnd.progressBar()->value(), 4);
+    EXPECT_EQ(wnd.windowTitle(), QStringLiteral("Check [100%]"));
+    wnd.finish();
+}
+
 TEST(ProgressWnd, LaysOutMessageBarAndButtonInOneRowBelowTheText) {
     CProgressWnd wnd(QStringLiteral("Layout"));
     EXPECT_TRUE(wnd.isVisible());

@@ -1,6 +1,7 @@
 // The SPS table consistency checks of lines and swathes: each check on a small swath with a known error,
 // the report of the check window (names, record table, summary, error limit, missing tables, cancel) and
-// its opening from the swathes window, on real files of both SQLite libraries in separated mode.
+// its opening from the swathes window, the bar of each step and a Cancel inside the sort of X, on real files
+// of both SQLite libraries in separated mode.
 #include "SpsRowsSupport.h"
 #include "SpsTestSupport.h"
 
@@ -24,7 +25,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 using namespace sps;
@@ -109,12 +112,17 @@ protected:
         return *m_app->m_sps3DDb;
     }
     SpsCheckOutput check(const Swath& swath, int maxListed = 20) {
+        support::RecordingProgress progress;
+        return checkWith(swath, progress, maxListed);
+    }
+    SpsCheckOutput checkWith(const Swath& swath, platform::Progress& progress, int maxListed = 20) {
         exec(QStringLiteral("DELETE FROM swathes"));
         CSqliteDB& db = sps3D(QStringLiteral("7"));
+        support::execOrFail(db, QStringLiteral("BEGIN"));
         for (const char* table : {"receivers", "sources", "relations"})
             support::execOrFail(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         swath.store(db, 7, 1);
-        support::RecordingProgress progress;
+        support::execOrFail(db, QStringLiteral("COMMIT"));
         return RunSpsTableChecks(db, QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("P7 A"),
                                  QStringLiteral("P7 A: (1/1)"), maxListed, progress);
     }
@@ -235,6 +243,85 @@ TEST_P(SpsTableChecks, EachCheckFindsItsOwnError) {
         EXPECT_EQ(out.errors, QString::fromLatin1(c.listed)) << c.name;
         EXPECT_TRUE(out.recordLine.startsWith(QStringLiteral("P7 A"))) << c.name;
     }
+}
+
+// Remembers the steps' messages; cancels the run when the window is looked at while the receivers of X are
+// being sorted (only the engine's progress handler sets the position then).
+class CancelDuringTheSortOfX : public support::RecordingProgress {
+public:
+    void setPos(int pos) override {
+        RecordingProgress::setPos(pos);
+        if (!messages().isEmpty() &&
+            messages().back().contains(QStringLiteral("create list of receiver points of X"))) {
+            ++m_looks;
+            cancel();
+        }
+    }
+    int looks() const { return m_looks; }
+
+private:
+    int m_looks = 0;
+};
+
+TEST_P(SpsTableChecks, EachStepSetsTheBarToTheRowsItWalksAndEndsAtItsEnd) {
+    // R 7, S 3 and X 4 rows, each count its own.
+    Swath swath;
+    swath.receivers.push_back(Swath::receiver(10500));
+    swath.receivers.push_back(Swath::receiver(10600));
+    swath.sources.push_back(Swath::source(20100));
+    swath.sources.push_back(Swath::source(20200));
+    swath.relations.push_back(Swath::relation(2, 20100, 10200, 10600));
+    swath.relations.push_back(Swath::relation(3, 20200, 10000, 10400));
+    swath.relations.push_back(Swath::relation(3, 20200, 10000, 10400));
+    support::RecordingProgress progress;
+    checkWith(swath, progress);
+    const struct {
+        const char* step;
+        int rows;
+    } steps[] = {
+        {"checking existence of R,S,X files", 3},
+        {"order of receivere points of R", 7},
+        {"uniquness of source points of S", 3},
+        {"order of source points in S and X", 4},
+        {"checking number of channels and number of receiveres in X", 4},
+        {"create list of receiver points of X", 4},
+        {"querying receiver points from R", 7},
+        {"existence of reciver points of X in R", 4},
+        {"checking same source points have same FFID in X", 4},
+        {"checking same FFID has same source point in X", 4},
+        {"checking zero coordinates in R", 7},
+        {"checking zero coordinates in S", 3},
+    };
+    const auto& ranges = progress.ranges();
+    ASSERT_EQ(ranges.size(), std::size(steps));
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        EXPECT_TRUE(ranges[i].message.contains(QLatin1String(steps[i].step)))
+            << ranges[i].message.toStdString();
+        EXPECT_EQ(ranges[i].lower, 0) << steps[i].step;
+        EXPECT_EQ(ranges[i].upper, steps[i].rows) << steps[i].step;
+        EXPECT_EQ(ranges[i].steps, steps[i].rows) << steps[i].step;
+        EXPECT_EQ(ranges[i].pos, steps[i].rows) << steps[i].step;
+    }
+}
+
+TEST_P(SpsTableChecks, ACancelDuringTheSortOfXEndsItBeforeItsFirstRowAndIsNoFailure) {
+    // Enough relations for the sort of X to take the engine through many progress rounds.
+    Swath swath;
+    for (int ffid = 2; ffid <= 3000; ++ffid)
+        swath.relations.push_back(Swath::relation(ffid, 20000, 10000, 10400));
+    CancelDuringTheSortOfX progress;
+    const SpsCheckOutput out = checkWith(swath, progress);
+    EXPECT_EQ(out.failure, QString());
+    // The window was looked at inside the sort, and its Cancel ended the sort: no row of X came back.
+    EXPECT_GE(progress.looks(), 1);
+    const auto sort = std::find_if(progress.ranges().begin(), progress.ranges().end(), [](const auto& r) {
+        return r.message.contains(QStringLiteral("create list of receiver points of X"));
+    });
+    ASSERT_NE(sort, progress.ranges().end());
+    EXPECT_EQ(sort->upper, 3000);
+    EXPECT_EQ(sort->steps, 0);
+    // Every check still gives its count, as after any Cancel.
+    EXPECT_EQ(out.counts, counts({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_P(SpsTableChecks, TheErrorLimitCountsWithoutListing) {
@@ -368,9 +455,9 @@ TEST_P(SpsTableChecks, ACancelInCheckFiveWritesItsCountSoFarLaterSwathesNoneAndS
     swath.relations.push_back(Swath::relation(1, 20000, 10500, 10600));
     swath.store(sps3D(QStringLiteral("7")), 7, 1);
     swath.store(sps3D(QStringLiteral("7")), 7, 2);
-    // Steps of the first swath: 3 counts, 4 in check 1, 2 in checks 2 and 3, 3 in check 4; check 5 then takes
-    // 3 for X, 4 for R and one per X span: the cancel comes at the second span.
-    m_ui.cancelProgressAtStep(23);
+    // Steps of the first swath, one per row: 3 counts, 3 in check 1, 1 in check 2, 2 in checks 3 and 4;
+    // check 5 then takes 2 for X, 3 for R and one per X span: the cancel comes at the second span.
+    m_ui.cancelProgressAtStep(18);
     const QString text = report(CCheckSPSTables::CHECK_SWATHES, {QStringLiteral("1"), QStringLiteral("2")});
     EXPECT_TRUE(text.contains(QStringLiteral("    1. P7 A") + counts({0, 0, 0, 0, 2, 0, 0, 0, 0, 0}) +
                               QStringLiteral("\n    2. P7 B\n")))

@@ -13,11 +13,25 @@ void RecordingProgress::start(const QString& title, int lower, int upper) {
     m_pos = lower;
 }
 
-void RecordingProgress::setPos(int pos) { m_pos = pos; }
+void RecordingProgress::setRange(int lower, int upper) {
+    m_lower = lower;
+    m_upper = upper;
+    m_pos = lower;
+    m_ranges.push_back({m_messages.isEmpty() ? QString() : m_messages.back(), lower, upper, 0, lower});
+}
+
+void RecordingProgress::setPos(int pos) {
+    m_pos = pos;
+    if (!m_ranges.empty()) m_ranges.back().pos = pos;
+}
 
 bool RecordingProgress::step() {
     ++m_steps;
     ++m_pos;
+    if (!m_ranges.empty()) {
+        ++m_ranges.back().steps;
+        m_ranges.back().pos = m_pos;
+    }
     if (m_cancelAtStep > 0 && m_steps >= m_cancelAtStep)
         m_cancelled = true;
     return !m_cancelled;
@@ -30,6 +44,7 @@ class ForwardingProgress : public Progress {
 public:
     explicit ForwardingProgress(std::shared_ptr<RecordingProgress> target) : m_target(std::move(target)) {}
     void start(const QString& title, int lower, int upper) override { m_target->start(title, lower, upper); }
+    void setRange(int lower, int upper) override { m_target->setRange(lower, upper); }
     void setPos(int pos) override { m_target->setPos(pos); }
     bool step() override { return m_target->step(); }
     void setMessage(const QString& text) override { m_target->setMessage(text); }

@@ -17,8 +17,19 @@ namespace support {
 // Progress that records what a job reported and can cancel it at a given step.
 class RecordingProgress : public platform::Progress {
 public:
+    // One range set by setRange: the message shown when it was set, the steps taken in it and the last
+    // position the job gave in it.
+    struct Range {
+        QString message;
+        int lower = 0;
+        int upper = 0;
+        int steps = 0;
+        int pos = 0;
+    };
+
     explicit RecordingProgress(int cancelAtStep = -1) : m_cancelAtStep(cancelAtStep) {}
     void start(const QString& title, int lower, int upper) override;
+    void setRange(int lower, int upper) override;
     void setPos(int pos) override;
     bool step() override;
     void setMessage(const QString& text) override { m_messages.append(text); }
@@ -32,6 +43,9 @@ public:
     int lower() const { return m_lower; }
     int upper() const { return m_upper; }
     bool finished() const { return m_finished; }
+    const std::vector<Range>& ranges() const { return m_ranges; }
+    // Cancels the job as the window's Cancel does.
+    void cancel() { m_cancelled = true; }
 
 private:
     int m_cancelAtStep;
@@ -43,6 +57,7 @@ private:
     bool m_finished = false;
     QStringList m_titles;
     QStringList m_messages;
+    std::vector<Range> m_ranges;
 };
 
 // A Ui for tests: records every prompt, answers from queues, runs dialogs through handlers registered
