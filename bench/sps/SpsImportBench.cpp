@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -252,6 +253,42 @@ void BM_RewriteSwathInOtherEncoding(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// "Change db pass" on a main database of 20 MB on the encrypting library: a key set on the file, then
+// taken off again; each is the rewrite of the whole file in place. The time of one change per 10 MB is
+// the README's figure.
+const int kKeyChangeMegabytes = benchsupport::sized(20, 2);
+qint64 g_keyChangeBytes = 0;
+
+void BM_ChangeKeyOfMainDatabase(benchmark::State& state) {
+    const QString library = QStringLiteral("libsqlcipher.so.0");
+    const QString file = path(QStringLiteral("keychange.db"));
+    const QString key = QStringLiteral("bench-Key-1");
+    {
+        QFile::remove(file);
+        CSqliteDB maker(library);
+        // Rows of a few hundred bytes, text and blobs, with an index, as a main database has them.
+        if (maker.Open(file, QString()) != 0 ||
+            maker.Execute(
+                QStringLiteral("CREATE TABLE lines (id INTEGER PRIMARY KEY, name TEXT, data BLOB); "
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                               "i < %1) INSERT INTO lines SELECT i, 'line ' || i, randomblob(300) "
+                               "FROM n; CREATE INDEX lines_name ON lines (name)")
+                    .arg(kKeyChangeMegabytes * 2850)) != 0) {
+            state.SkipWithError("the database cannot be made");
+            return;
+        }
+    }
+    g_keyChangeBytes = QFileInfo(file).size();
+    for (auto _ : state) {
+        platform::NullProgress progress;
+        const platform::Status set = db::RewriteWithKey(library, file, QString(), key, progress);
+        if (!set) state.SkipWithError(qPrintable(set.message()));
+        const platform::Status off = db::RewriteWithKey(library, file, key, QString(), progress);
+        if (!off) state.SkipWithError(qPrintable(off.message()));
+    }
+    state.SetBytesProcessed(state.iterations() * 2 * g_keyChangeBytes);
+}
+
 void replaceLine(benchmark::State& state, const char* lineId) {
     for (auto _ : state) {
         sps::CSpsImporter importer(*g_app);
@@ -279,6 +316,7 @@ void BM_ReplaceLineInEmptyBlock(benchmark::State& state) {
 BENCHMARK(BM_RawInsertCeiling)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_InsertFilesSwath)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RewriteSwathInOtherEncoding)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ChangeKeyOfMainDatabase)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReplaceLineInFullBlock)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReplaceLineInEmptyBlock)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -297,6 +335,16 @@ void report(const benchsupport::Results& results) {
     std::printf("rewriting that SPS file into the other text encoding: %.0f records/s (the import: %.0f "
                 "records/s)\n",
                 double(kRecords) / (rewrite / 1000.0), double(kRecords) / (engine / 1000.0));
+    const double keyChange = results.time("BM_ChangeKeyOfMainDatabase/iterations:1");
+    if (keyChange > 0 && g_keyChangeBytes > 0) {
+        const double per10Mb = keyChange / 2 / (double(g_keyChangeBytes) / (10 << 20));
+        benchsupport::printFigure(
+            "key_change_ms_per_10mb", per10Mb, {"<=", 5000, "ms"},
+            benchsupport::format(
+                "Change db pass on a main database of %.1f MB: %.0f ms per 10 MB (a key set, "
+                "then taken off: %.0f ms)",
+                double(g_keyChangeBytes) / (1 << 20), per10Mb, keyChange));
+    }
     benchsupport::printFigure(
         "replace_line_full_vs_empty", full / empty, {"<=", 2},
         benchsupport::format("replacing a 1,000-record line: %.1f ms in a block of 1,000,000 "

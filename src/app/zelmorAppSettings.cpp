@@ -2,6 +2,7 @@
 #include "app/zelmorApp.h"
 
 #include "app/GetPassword.h"
+#include "app/KeyBeforeChange.h"
 #include "app/Net.h"
 #include "app/SelectDatabase.h"
 #include "app/SetSystemVariables.h"
@@ -219,22 +220,39 @@ void CzelmorApp::OnChangePassword() {
         return;
     }
 
+    // Until the file is written under the new key the store keeps the key in use too, under the file's
+    // second entry: a change that stops at any moment leaves a stored key that opens the file, and the next
+    // start tries both and keeps the one that opens it. The second entry goes once the file's own entry
+    // holds a key that opens the file; otherwise it stays for the next start.
+    platform::CredentialStore& store = platform::credentialStore();
+    const QString beforeEntry = app::DbPassPreviousName(m_seismicDatabase);
+    const auto settlePrevious = [&] {
+        const platform::Result<QString> now = store.read(entry);
+        if (now && ProbeKey(m_mainDb->m_fileName, now.value()).isEmpty()) store.remove(beforeEntry);
+    };
+    Status stored =
+        platform::writeConfirmed(store, beforeEntry, QLatin1Char(app::kPreviousKeyMark) + m_dbPass);
+    const bool previousKept = stored.ok();
+
     // The new key goes to the credential store before the file is re-keyed: a file keyed with a key that
     // exists only in this run's memory could not be opened again.
     // A file that leaves its key keeps no entry.
-    const Status stored =
-        newKey.isEmpty() ? platform::credentialStore().remove(entry) : StoreDbPass(m_seismicDatabase, newKey);
+    if (previousKept)
+        stored = newKey.isEmpty() ? store.remove(entry) : StoreDbPass(m_seismicDatabase, newKey);
     if (!stored) {
         // A write that was not confirmed may have left something else there: the key that opens the file
         // goes back. The file was not touched: a connection that still reads it stays as it is.
         const QString file = m_mainDb->m_fileName;
         const bool keyInUseOpens = ProbeKey(file, m_dbPass).isEmpty();
         ShowMessage(QStringLiteral("The database key was not changed!\n%1: %2\n%3")
-                        .arg(newKey.isEmpty()
+                        .arg(!previousKept ? QStringLiteral("The key in use could not be kept in the "
+                                                            "credential store during the change")
+                             : newKey.isEmpty()
                                  ? QStringLiteral("The key kept for the database could not be removed")
                                  : QStringLiteral("The new key could not be saved"),
                              stored.message(),
                              SettleKeyAfterRefusedChange(file, newKey, held, keyInUseOpens, false)));
+        settlePrevious();
         return;
     }
 
@@ -252,6 +270,8 @@ void CzelmorApp::OnChangePassword() {
                                                     newKey, *progress, options);
         failure = converted ? ProbeKey(m_mainDb->m_fileName, newKey) : converted.message();
         if (failure.isEmpty()) {
+            // The file is written under the new key, which the store holds: the key before goes.
+            store.remove(beforeEntry);
             // The connection read the file as it was: it goes on with the file as it now is.
             m_dbPass = newKey;
             OpenMainDatabase(m_seismicDatabase, m_dbPass);
@@ -269,6 +289,7 @@ void CzelmorApp::OnChangePassword() {
         failure = ProbeKey(m_mainDb->m_fileName, newKey);
     }
     if (failure.isEmpty()) {
+        store.remove(beforeEntry);
         m_dbPass = newKey;
         const QString changed = QStringLiteral("The database key is changed.");
         ShowMessage(note.isEmpty() ? changed : changed + QLatin1Char('\n') + note);
@@ -280,9 +301,11 @@ void CzelmorApp::OnChangePassword() {
     if (keyInUseOpens || !ProbeKey(file, newKey).isEmpty()) {
         ShowMessage(QStringLiteral("The database key was not changed!\n%1\n%2")
                         .arg(failure, SettleKeyAfterRefusedChange(file, newKey, held, keyInUseOpens, true)));
+        settlePrevious();
         return;
     }
     // The file took the new key after all; the store holds it already.
+    store.remove(beforeEntry);
     m_dbPass = newKey;
     OpenMainDatabase(m_seismicDatabase, m_dbPass);
     ShowMessage(QStringLiteral("The database now opens with the new key; the credential store keeps it."));

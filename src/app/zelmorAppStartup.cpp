@@ -2,6 +2,7 @@
 #include "app/zelmorApp.h"
 
 #include "app/BuildDate.h"
+#include "app/KeyBeforeChange.h"
 #include "app/MainFrame.h"
 #include "app/MissingSpsFiles.h"
 #include "app/Title.h"
@@ -75,6 +76,7 @@ bool CzelmorApp::InitInstance() {
     // A refused main database leads to the selection. A key that the credential store cannot keep is
     // tried at once, for this run; anything saved needs a new start; nothing chosen ends the program,
     // which would otherwise run on a database it refused.
+    if (!m_networkMode) app::SettleStoppedKeyChange(*this);
     while (OpenMainDatabase(m_seismicDatabase, m_dbPass) == 0) {
         if (m_serverRefused) return false;
         const int selected = SelectDatabase(selectionPrompt());

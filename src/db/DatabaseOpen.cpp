@@ -1,9 +1,11 @@
 #include "db/DatabaseOpen.h"
 
 #include "db/DatabaseFile.h"
+#include "db/EncodingRewrite.h"
 
 #include "db/Schema.h"
 #include "db/Statement.h"
+#include "db/TextEncoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,9 +62,25 @@ Status OpenMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, cons
                         const QString& key, const QString& tempDirectory,
                         const std::function<bool(const QString& path)>& addToForeign) {
     closeIfOpen(connection);
-    if (connection.Open(path, key, kMainOpenFlags) != 0)
-        return Status::failure(QStringLiteral("%1 (key:%2)\nconnect error\n%3")
-                                   .arg(path, MaskedKey(key), connection.m_errorText));
+    // A part file that a stopped conversion or key change left beside the file is no one's: it goes.
+    for (const QString& part : EncodingPartFiles(path))
+        RemoveDatabaseFile(part);
+    const auto open = [&] {
+        return connection.Open(path, key, kMainOpenFlags) == 0
+                   ? Status()
+                   : Status::failure(QStringLiteral("%1 (key:%2)\nconnect error\n%3")
+                                         .arg(path, MaskedKey(key), connection.m_errorText));
+    };
+    // The first read rolls back a journal a stopped writer left. SQLCipher reads a keyed file's salt when
+    // it is given the key, before that: the connection that rolled back a change of key reads nothing
+    // more, and the file is opened once more.
+    const bool journal = HotJournalBeside(path);
+    if (Status opened = open(); !opened) return opened;
+    if (journal && !execute(connection, QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
+        !HotJournalBeside(path)) {
+        closeIfOpen(connection);
+        if (Status opened = open(); !opened) return opened;
+    }
     return PrepareMainDatabase(connection, listing, tempDirectory, path, addToForeign);
 }
 

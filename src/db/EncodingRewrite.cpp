@@ -11,16 +11,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -32,6 +35,8 @@ constexpr int kRowsPerStep = 10000;
 constexpr int kAttempts = 3;
 // The primary result code of a broken constraint (CHECK, NOT NULL, UNIQUE).
 constexpr int SQLITE_CONSTRAINT = 19;
+// The result code the engine gives when a write was not taken whole.
+constexpr int SQLITE_FULL = 13;
 // A UTF-16 text bound with sqlite3_bind_text16 loses two leading bytes that read as a byte-order mark;
 // a text whose first character is U+FEFF or U+FFFE is bound behind a mark of the native order.
 constexpr char16_t kByteOrderMark = 0xFEFF;
@@ -259,6 +264,11 @@ public:
 
     platform::Status run() {
         platform::Status status = checkRights();
+        // A part file that a stopped rewrite left beside the file is no one's: it goes before a new one is
+        // made (a keyed file's copy without a key must not outlive the change that made it).
+        if (status)
+            for (const QString& part : EncodingPartFiles(m_path))
+                RemoveDatabaseFile(part);
         if (status) status = openOriginal();
         for (int attempt = 1; status && attempt <= kAttempts; ++attempt) {
             bool moved = false;
@@ -505,6 +515,22 @@ private:
         return {};
     }
 
+    // Whether the copy is the content of a keyed file without a key: it must never be read beside it.
+    bool clearCopyOfKeyedFile() const { return m_keyChange && !m_key.isEmpty() && m_newKey.isEmpty(); }
+
+    // Gives the open file fd the mode of the database file at database (its permission bits) and, as far as
+    // this user may, its group (and, for the super-user, its owner), as the engine does with its own
+    // journal: every user who may write the database can then undo what a stopped change left.
+    static bool takeModeAndGroup(const QString& database, int fd) {
+        struct stat st {};
+        if (fd < 0 ||
+            ::stat(QFile::encodeName(QFileInfo(database).canonicalFilePath()).constData(), &st) != 0)
+            return false;
+        // A group this user is not in cannot be given; the mode still is.
+        if (::fchown(fd, ::geteuid() == 0 ? st.st_uid : uid_t(-1), st.st_gid) != 0) errno = 0;
+        return ::fchmod(fd, st.st_mode & 0777) == 0;
+    }
+
     // A part file of a name no file has beside the original, nor any of the files the engine keeps
     // beside a database; it is made empty and exclusively, so that no user's file is ever taken for it.
     platform::Status makePart() {
@@ -515,6 +541,15 @@ private:
                 return fail(QStringLiteral("The converted copy cannot be made beside the file"),
                             file.errorString());
             const QString name = file.fileName();
+            // A copy the file's group may read as the file itself (a keyed copy, or one of a file without a
+            // key) takes the file's mode and group; a copy without a key of a keyed file stays this user's
+            // alone, and loses its name as soon as the engine holds it open (see build).
+            if (!clearCopyOfKeyedFile() && !takeModeAndGroup(m_path, file.handle())) {
+                file.close();
+                QFile::remove(name);
+                return fail(QStringLiteral("The converted copy cannot be given the file's mode and group"),
+                            QString::fromLocal8Bit(std::strerror(errno)));
+            }
             file.close();
             bool free = true;
             for (const char* suffix : {"-journal", "-wal", "-shm"})
@@ -627,6 +662,14 @@ private:
         if (ConnectionTextEncoding(*m_target) != m_encoding)
             return copyFailed(QStringLiteral("PRAGMA encoding"),
                               QStringLiteral("the encoding was not taken"));
+        // A keyed file's copy without a key is written only once it has no name: the engine keeps it open
+        // (it needs no journal) and reads it back through its own handle, and a stop takes it with it.
+        if (clearCopyOfKeyedFile()) {
+            if (!QFile::remove(m_part))
+                return fail(QStringLiteral("The converted copy %1 cannot be made nameless").arg(m_part),
+                            QString::fromLocal8Bit(std::strerror(errno)));
+            m_part.clear();
+        }
 
         for (const SchemaEntry& entry : entries)
             if (entry.isTable() && !shadow(entry.name) && !entry.isInternal()) {
@@ -1053,9 +1096,26 @@ private:
         return stamp && *stamp == m_stamp;
     }
 
-    platform::Status writeFailed(int rc) const {
+    platform::Status writeFailed(int rc, qint64 needed = 0) const {
         const QString engine = engineText(*m_original, rc);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return held(engine);
+        // The engine answers several refusals of the file layer as a full disk: the disk is named full
+        // only where it has no room for what was left to write.
+        if ((rc & 0xFF) == SQLITE_FULL) {
+            QStorageInfo disk(QFileInfo(m_path).absolutePath());
+            disk.refresh();
+            if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() > needed)
+                return fail(QStringLiteral("The converted copy cannot be written into the file"),
+                            QStringLiteral("the file layer refused the write (result code %1), though the "
+                                           "disk has %2 MB free")
+                                .arg(rc)
+                                .arg(disk.bytesAvailable() >> 20),
+                            QStringLiteral("Check that the file and its folder can be written, then open the "
+                                           "file again."));
+            if (disk.isValid())
+                return fail(QStringLiteral("The disk holding the file is full"), engine,
+                            QStringLiteral("Make room on the disk, then open the file again."));
+        }
         return fail(QStringLiteral("The converted copy cannot be written into the file"), engine);
     }
 
@@ -1149,7 +1209,7 @@ private:
                 EngineFileBytes(*m_target, at, int(std::min(kBlock, *newSize - at)));
             if (!bytes) return putBack(fail(QStringLiteral("The converted copy cannot be read"), QString()));
             if (const int rc = EngineFileWrite(*m_original, at, *bytes); rc != SQLITE_OK)
-                return putBack(writeFailed(rc));
+                return putBack(writeFailed(rc, *newSize - at));
             if (!m_progress.step() || m_progress.cancelled()) return putBack(cancelledStatus());
         }
         int rc = *newSize < *oldSize ? EngineFileTruncate(*m_original, *newSize) : SQLITE_OK;
@@ -1195,6 +1255,9 @@ private:
         };
         QFile journal(path);
         if (!journal.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failed(journal.errorString());
+        if (!takeModeAndGroup(m_path, journal.handle()))
+            return failed(QStringLiteral("it cannot be given the file's mode and group: %1")
+                              .arg(QString::fromLocal8Bit(std::strerror(errno))));
         const quint32 seed = QRandomGenerator::global()->generate();
         QByteArray header(512, '\0');
         const unsigned char magic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};

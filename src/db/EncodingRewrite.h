@@ -72,13 +72,16 @@ platform::Status RewriteInEncoding(const QString& library, const QString& path, 
 // its exclusive lock, behind a rollback journal in the engine's own format: the file keeps its mode,
 // owner and links, another program that holds it makes the change refused with the file unchanged, a
 // failure or a Cancel puts every byte back, and a kill leaves the journal that the next program to open
-// the file rolls back. Refusals are told as those of RewriteInEncoding.
+// the file rolls back. The journal and a keyed copy take the file's mode and group, so that any user who
+// may write the file can roll back what a stop left; a copy without a key of a keyed file keeps no name
+// while it is written (a stop leaves nothing of it). Refusals are told as those of RewriteInEncoding.
 platform::Status RewriteWithKey(const QString& library, const QString& path, const QString& key,
                                 const QString& newKey, platform::Progress& progress,
                                 const RewriteOptions& options = RewriteOptions());
 
 // The part files beside path that rewrites made and did not remove (a killed run leaves its own):
-// "<file name>.encoding-<six characters>.part". A rewrite removes only the one it made.
+// "<file name>.encoding-<six characters>.part". The next rewrite of the file, and the next opening of a
+// main database, removes them before anything else.
 QStringList EncodingPartFiles(const QString& path);
 
 } // namespace db

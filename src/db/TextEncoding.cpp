@@ -54,6 +54,11 @@ struct EngineFile {
     const EngineIoMethods* methods;
 };
 
+// The unix file layer reads and writes at most 128 KiB less one byte in one call (a longer write is cut and
+// answered as a full disk); the engine's own pages never come near that, and larger reads and writes go
+// in pieces of this size.
+constexpr int kEngineIoPiece = 64 * 1024;
+
 EngineFile* engineFile(CSqliteDB& db) {
     EngineFile* file = nullptr;
     if (!db.IsOpen() || !db.Api() || !db.Api()->file_control ||
@@ -69,7 +74,7 @@ std::optional<QByteArray> engineFileDigest(CSqliteDB& db) {
     sqlite3_int64 size = 0;
     if (!file || file->methods->fileSize(file, &size) != SQLITE_OK) return std::nullopt;
     QCryptographicHash digest(QCryptographicHash::Sha256);
-    constexpr int kChunk = 1 << 20;
+    constexpr int kChunk = kEngineIoPiece;
     QByteArray chunk;
     for (sqlite3_int64 at = 0; at < size; at += kChunk) {
         chunk.resize(int(std::min<sqlite3_int64>(kChunk, size - at)));
@@ -100,18 +105,29 @@ std::optional<QByteArray> EngineFileBytes(CSqliteDB& db, qint64 offset, int size
     EngineFile* file = engineFile(db);
     if (!file || size < 0) return std::nullopt;
     QByteArray bytes(size, '\0');
-    const int rc = file->methods->read(file, bytes.data(), size, offset);
-    if (rc == SQLITE_OK) return bytes;
-    if (rc != SQLITE_IOERR_SHORT_READ) return std::nullopt;
-    sqlite3_int64 length = 0;
-    if (file->methods->fileSize(file, &length) != SQLITE_OK) return std::nullopt;
-    bytes.truncate(int(std::clamp<sqlite3_int64>(length - offset, 0, size)));
+    for (int at = 0; at < size; at += kEngineIoPiece) {
+        const int piece = std::min(kEngineIoPiece, size - at);
+        const int rc = file->methods->read(file, bytes.data() + at, piece, offset + at);
+        if (rc == SQLITE_OK) continue;
+        if (rc != SQLITE_IOERR_SHORT_READ) return std::nullopt;
+        sqlite3_int64 length = 0;
+        if (file->methods->fileSize(file, &length) != SQLITE_OK) return std::nullopt;
+        bytes.truncate(int(std::clamp<sqlite3_int64>(length - offset, 0, size)));
+        return bytes;
+    }
     return bytes;
 }
 
 int EngineFileWrite(CSqliteDB& db, qint64 offset, const QByteArray& bytes) {
     EngineFile* file = engineFile(db);
-    return file ? file->methods->write(file, bytes.constData(), int(bytes.size()), offset) : SQLITE_ERROR;
+    if (!file) return SQLITE_ERROR;
+    const int size = int(bytes.size());
+    for (int at = 0; at < size; at += kEngineIoPiece)
+        if (const int rc = file->methods->write(file, bytes.constData() + at,
+                                                std::min(kEngineIoPiece, size - at), offset + at);
+            rc != SQLITE_OK)
+            return rc;
+    return SQLITE_OK;
 }
 
 int EngineFileTruncate(CSqliteDB& db, qint64 size) {
@@ -130,6 +146,10 @@ std::optional<qint64> EngineFileSize(CSqliteDB& db) {
     sqlite3_int64 size = 0;
     if (!file || file->methods->fileSize(file, &size) != SQLITE_OK) return std::nullopt;
     return qint64(size);
+}
+
+bool HotJournalBeside(const QString& path) {
+    return journalBeside(path);
 }
 
 QString ReadSchema(CSqliteDB& db, bool& rolledBack) {

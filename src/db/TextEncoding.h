@@ -31,6 +31,10 @@ struct EngineTextEncoding {
 EngineTextEncoding ReadTextEncoding(const QString& library, const QString& path);
 QString DatabaseTextEncoding(const QString& library, const QString& path);
 
+// Whether a journal that a stopped writer may have left lies beside the database file at path, under the
+// name given or the one its links lead to: the first connection that reads the file rolls it back.
+bool HotJournalBeside(const QString& path);
+
 // The first read of the file of the connection db (its schema "main"), where the engine rolls back a hot
 // journal; rolledBack is set when that changed the file's bytes. Empty on success, else the engine's
 // text.
@@ -41,8 +45,9 @@ QString ReadSchema(CSqliteDB& db, bool& rolledBack);
 // the end of the file; nothing when the handle cannot be reached.
 std::optional<QByteArray> EngineFileBytes(CSqliteDB& db, qint64 offset, int size);
 
-// Writes through the same handle, for a caller that holds the file's exclusive lock on db: bytes at offset,
-// the file cut to size, the file synced, and its size. The engine's result code (SQLITE_OK on success);
+// Writes through the same handle, for a caller that holds the file's exclusive lock on db: bytes at offset
+// (of any length: the file layer takes them in pieces it accepts), the file cut to size, the file synced,
+// and its size. The engine's result code (SQLITE_OK on success);
 // SQLITE_ERROR when the handle cannot be reached.
 int EngineFileWrite(CSqliteDB& db, qint64 offset, const QByteArray& bytes);
 int EngineFileTruncate(CSqliteDB& db, qint64 size);

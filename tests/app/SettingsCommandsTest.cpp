@@ -4,6 +4,7 @@
 
 #include "app/CommandTable.h"
 #include "app/GetPassword.h"
+#include "app/KeyBeforeChange.h"
 #include "app/MainFrame.h"
 #include "app/Net.h"
 #include "app/SelectDatabase.h"
@@ -711,7 +712,7 @@ TEST_F(SettingsCommands, KeyChangeWithTwoDifferentEntriesChangesNothing) {
 
 TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInUse) {
     if (sqlcipherMissing()) GTEST_SKIP() << "SQLCipher and its sqlcipher tool are needed to re-key a file";
-    enum class Refusal { Unreachable, WritesFail, LosesWrites, ReadBackFailsThenWritesFail };
+    enum class Refusal { Unreachable, WritesFail, LosesWrites, NewKeyRefused, ReadBackFailsThenWritesFail };
     struct Case {
         const char* name;
         Refusal refusal;
@@ -725,8 +726,12 @@ TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInU
         // A store that cannot be read is not written to: nothing of the key changes.
         {"unreachable", Refusal::Unreachable, false,
          "Nothing was written: the database and its entry in the credential store are as they were."},
+        // The key in use is kept under the file's second entry first: a store that cannot keep it gets no
+        // new key.
         {"writes fail", Refusal::WritesFail, true, "The database still opens with its old key."},
         {"loses writes", Refusal::LosesWrites, true, "The database still opens with its old key."},
+        {"the new key is refused", Refusal::NewKeyRefused, true,
+         "The database still opens with its old key."},
         // The store took the new key, did not answer the read-back and refused the old key back.
         {"read-back fails, then writes fail", Refusal::ReadBackFailsThenWritesFail, true,
          "The database still opens with its old key, but the credential store keeps the new key and could "
@@ -747,10 +752,13 @@ TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInU
         store.setWritesFail(c.refusal == Refusal::WritesFail);
         store.setLosesWrites(c.refusal == Refusal::LosesWrites);
         const bool keepsNewKey = c.refusal == Refusal::ReadBackFailsThenWritesFail;
+        // The key in use is kept first, then the new key is written.
+        if (c.refusal == Refusal::NewKeyRefused) store.setWritesLeft(1);
         if (keepsNewKey) {
-            store.setWritesLeft(1);
-            // The entry is read before the change; the read-back of the new key is the one that fails.
-            store.failNextReads(1, 1);
+            store.setWritesLeft(2);
+            // The entry is read before the change, the kept key is read back; the read-back of the new key
+            // is the one that fails.
+            store.failNextReads(1, 2);
         }
         answerKey(ui, newKey, newKey);
         ui.expectMessage(
@@ -758,6 +766,9 @@ TEST_F(SettingsCommands, KeyChangeThatTheStoreCannotKeepLeavesTheFileOnTheKeyInU
                 ? QStringLiteral("The database key was not changed!\nThe credential store could not "
                                  "say which key it holds for the database: The credential store is "
                                  "not available: no service")
+            : c.refusal == Refusal::WritesFail || c.refusal == Refusal::LosesWrites
+                ? QStringLiteral("The database key was not changed!\nThe key in use could not be kept in the "
+                                 "credential store during the change: ")
                 : QStringLiteral("The database key was not changed!\nThe new key could not be saved: "));
         EXPECT_TRUE(run(kChangePassword));
         const QString told = ui.messageTexts().join(QString());
@@ -792,18 +803,20 @@ TEST_F(SettingsCommands, AKeyChangeRefusedWithTheRestoringWriteFailingLeavesTheE
         // What the text ends with; empty where the store holds what opens the file and says nothing of it.
         const char* told;
     };
+    // The changes are counted from the key in use kept under the file's second entry (1), the new key (2),
+    // the key in use put back (3, again 4), the second entry removed (last).
     const Case cases[] = {
         {"old-key", {}, ""},
-        {"old-key", {2}, ""},
+        {"old-key", {3}, ""},
         {"old-key",
-         {2, 3},
+         {3, 4},
          "The database still opens with its old key, but the credential store keeps the new key and could "
          "not take back the old one: the keychain timed out\nIf the next start asks for the database, "
          "choose it again and type the old key."},
         {"", {}, ""},
-        {"", {2}, ""},
+        {"", {3}, ""},
         {"",
-         {2, 3},
+         {3, 4},
          "The database still opens without a key, but the credential store keeps the new key and could not "
          "remove it: the keychain timed out\nIf the next start asks for the database, choose it again with "
          "the key field left empty."},
@@ -833,7 +846,10 @@ TEST_F(SettingsCommands, AKeyChangeRefusedWithTheRestoringWriteFailingLeavesTheE
         const QString told = ui.messageTexts().join(QString());
         EXPECT_FALSE(told.contains(newKey));
         EXPECT_TRUE(oldKey.isEmpty() || !told.contains(oldKey));
-        EXPECT_EQ(store.attempts, c.failing.isEmpty() ? 2 : 3);
+        // The second entry goes once the file's entry opens the file, and stays while it does not.
+        const bool entryOpens = QLatin1String(c.told).isEmpty();
+        EXPECT_EQ(store.attempts, 3 + int(c.failing.size()) - (entryOpens ? 0 : 1) + (entryOpens ? 1 : 0));
+        EXPECT_EQ(store.contains(app::DbPassPreviousName(app.m_seismicDatabase)), !entryOpens);
         EXPECT_EQ(app.m_dbPass, oldKey);
         QFile file(app.m_seismicDatabase);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -8,6 +8,7 @@
 #include "db/Statement.h"
 #include "support/ScriptedUi.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <optional>
@@ -420,5 +421,76 @@ TEST(KeyChange, AFileAnotherProgramHoldsOrACancelLeavesEveryByte) {
                 EXPECT_TRUE(db::EncodingPartFiles(path).isEmpty());
             }
         }
+    }
+}
+
+// ----- the key change on a file of some megabytes
+
+namespace {
+
+// Every row of big with its rowid, as a digest, and the integrity check, as a connection with key reads
+// them; or the failure.
+QString bigRows(const QString& path, const QString& key) {
+    CSqliteDB db(cipher());
+    if (db.Open(path, key) != 0) return db.m_errorText;
+    Statement rows(db, QStringLiteral("SELECT rowid, a, hex(c) FROM big ORDER BY rowid"));
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    int count = 0;
+    int rc = db::SQLITE_ERROR;
+    while (rows.ok() && (rc = rows.step()) == db::SQLITE_ROW) {
+        ++count;
+        for (int c = 0; c < 3; ++c)
+            digest.addData(rows.columnText(c).toUtf8() + '|');
+    }
+    if (rc != db::SQLITE_DONE) return rows.errorText();
+    Statement check(db, QStringLiteral("PRAGMA integrity_check"));
+    if (!check.ok() || check.step() != db::SQLITE_ROW) return check.errorText();
+    return QStringLiteral("%1 rows %2 %3")
+        .arg(count)
+        .arg(QString::fromLatin1(digest.result().toHex()), check.columnText(0));
+}
+
+// A file of about megabytes MB with key (none when empty): rows of text and random blobs in big.
+void makeBigFile(const QString& path, const QString& key, int megabytes) {
+    db::RemoveDatabaseFile(path);
+    CSqliteDB maker(cipher());
+    ASSERT_EQ(maker.Open(path, key), 0);
+    ASSERT_EQ(
+        maker.Execute(QStringLiteral("CREATE TABLE big (a TEXT, c BLOB); WITH RECURSIVE n(i) AS (SELECT 1 "
+                                     "UNION ALL SELECT i + 1 FROM n WHERE i < %1) INSERT INTO big "
+                                     "SELECT 'line ' || i, randomblob(2000) FROM n")
+                          .arg(megabytes * 500)),
+        0)
+        << maker.m_errorText.toStdString();
+}
+
+} // namespace
+
+TEST(KeyChange, AFileOfSomeMegabytesChangesEveryWayWithEveryRow) {
+    support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("big.db"));
+    const struct {
+        const char* name;
+        QString key;
+        QString newKey;
+    } cases[] = {
+        {"set", QString(), kNewKey},
+        {"taken off", kOldKey, QString()},
+        {"changed", kOldKey, kNewKey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeBigFile(path, c.key, 3);
+        ASSERT_GT(QFileInfo(path).size(), 2 << 20);
+        const QString before = bigRows(path, c.key);
+        ASSERT_TRUE(before.startsWith(QLatin1String("1500 rows ")) && before.endsWith(QLatin1String(" ok")))
+            << before.toStdString();
+        support::RecordingProgress progress;
+        const platform::Status changed = db::RewriteWithKey(cipher(), path, c.key, c.newKey, progress);
+        ASSERT_TRUE(changed) << changed.message().toStdString();
+        EXPECT_EQ(bigRows(path, c.newKey), before);
+        EXPECT_NE(bigRows(path, c.key), before);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+        EXPECT_TRUE(db::EncodingPartFiles(path).isEmpty());
     }
 }

@@ -252,10 +252,8 @@ TEST_P(TextEncoding, AKillDuringTheRewriteLeavesTheOriginalAndARerunCompletes) {
         ASSERT_TRUE(db::RewriteInEncoding(library(), path, QStringLiteral("UTF-8"), progress).ok());
         EXPECT_EQ(db::FileTextEncoding(path), QStringLiteral("UTF-8"));
         EXPECT_EQ(everything(path), before);
-        // The killed run's part file stays: a later run cannot tell it from a file of someone else's.
-        EXPECT_EQ(db::EncodingPartFiles(path), left);
-        for (const QString& part : left)
-            QFile::remove(part);
+        // The killed run's part file goes with the next run.
+        EXPECT_EQ(db::EncodingPartFiles(path), QStringList());
         db::RemoveDatabaseFile(path);
     }
 }
@@ -907,8 +905,8 @@ TEST_P(TextEncoding, AfterAKillAsTheWriteBackCommitsTheEncodingIsTheOneTheEngine
     ASSERT_TRUE(rewritten.ok()) << rewritten.message().toStdString();
     EXPECT_EQ(db::DatabaseTextEncoding(library(), path), QStringLiteral("UTF-8"));
     EXPECT_EQ(everything(path), before);
-    // The killed run's part file stays beside the file.
-    EXPECT_EQ(db::EncodingPartFiles(path).size(), 1);
+    // The killed run's part file went with the next run.
+    EXPECT_EQ(db::EncodingPartFiles(path), QStringList());
 }
 
 // Who the conversion runs as: the test's own user, or one that may not write the file or its folder.
