@@ -453,7 +453,7 @@ bool CEditVsp::EditOffsetPoint(int row) {
     if (!written.ok) {
         ui().messageBox(written.error);
         // A point another program changed or took: the list shows what is stored now.
-        if (written.changedElsewhere) LoadOffsetPoints();
+        if (written.changedMeanwhile) LoadOffsetPoints();
         return false;
     }
     m_coordList->SetItemText(row, 2, dlg.m_easting);
@@ -483,7 +483,7 @@ void CEditVsp::OnDeleteOffsetPoint() {
         m_app.m_coordinateFactor);
     if (!deleted.ok) {
         ui().messageBox(deleted.error);
-        if (deleted.changedElsewhere) LoadOffsetPoints();
+        if (deleted.changedMeanwhile) LoadOffsetPoints();
         return;
     }
     m_listedPoints.remove(pointRowid);

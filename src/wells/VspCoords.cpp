@@ -109,7 +109,7 @@ WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, cons
         const QString refused = stillListed(db, pointRowid, vspRowid, *listed, factor, failed);
         if (!refused.isEmpty()) {
             result.error = refused;
-            result.changedElsewhere = !failed;
+            result.changedMeanwhile = !failed;
             return result;
         }
     }
@@ -122,7 +122,7 @@ WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, cons
     if (db.Changes() == 0) {
         result.error = QStringLiteral("The point is no longer stored: another program deleted it. The list "
                                       "shows the points stored now.");
-        result.changedElsewhere = true;
+        result.changedMeanwhile = true;
         return result;
     }
     if (now) {
@@ -150,7 +150,7 @@ WellWriteResult DeleteOffsetPoint(CSqliteDB& db, const QString& pointRowid, cons
         const QString refused = stillListed(db, pointRowid, vspRowid, *listed, factor, failed);
         if (!refused.isEmpty()) {
             result.error = refused;
-            result.changedElsewhere = !failed;
+            result.changedMeanwhile = !failed;
             return result;
         }
     }
