@@ -104,11 +104,10 @@ platform::Status SetSelectedAlines(CSqliteDB& mainDb, AlineColumn column, const 
     return {};
 }
 
-platform::Result<ConversionOutcome> ConvertStoredPoints(CSqliteDB& mainDb, const QString& spsFile,
-                                                        PointOwner owner, std::int64_t key,
-                                                        const CConvert& convert, int factor,
-                                                        const QString& projectionId,
-                                                        platform::Progress& progress) {
+platform::Result<ConversionOutcome>
+ConvertStoredPoints(CSqliteDB& mainDb, const QString& spsFile, PointOwner owner, std::int64_t key,
+                    const CConvert& convert, int factor, const QString& projectionId,
+                    platform::Progress& progress, const QString& listedProjection) {
     using R = platform::Result<ConversionOutcome>;
     const QLatin1String keyColumn(owner == PointOwner::Line ? "id" : "aproject_id");
     const double scale = double(factor == 0 ? 1 : factor);
@@ -117,6 +116,28 @@ platform::Result<ConversionOutcome> ConvertStoredPoints(CSqliteDB& mainDb, const
     // projection they are read in.
     db::SpsUnit unit(mainDb, spsFile);
     if (!unit.ok()) return R::failure(unit.errorText());
+    if (!listedProjection.isNull()) {
+        // The projection the points are in now, looked at inside the unit: points another program
+        // converted meanwhile are never converted a second time.
+        const QString sql =
+            owner == PointOwner::Line
+                ? QStringLiteral("SELECT ifnull(p.projection,'') FROM alines o LEFT JOIN projections p ON "
+                                 "p.rowid = o.projection_id WHERE o.rowid = ?")
+                : QStringLiteral("SELECT ifnull(p.projection,'') FROM aprojects3D o LEFT JOIN projections p "
+                                 "ON p.rowid = o.projection_id WHERE o.rowid = ?");
+        Statement stored(mainDb, sql);
+        const int rc = stored.ok() ? stored.bindAll({key}).step() : db::SQLITE_ERROR;
+        if (rc == db::SQLITE_DONE) {
+            outcome.gone = true;
+            return outcome;
+        }
+        if (rc != db::SQLITE_ROW) return R::failure(failed(stored.renderedSql(), stored.errorText()));
+        if (stored.columnText(0) != listedProjection) {
+            outcome.projectionChanged = true;
+            outcome.storedProjection = stored.columnText(0);
+            return outcome;
+        }
+    }
     if (const platform::Status owned = unit.markWhere(QStringLiteral("%1=?").arg(keyColumn), {key}); !owned)
         return R::failure(owned.message());
     CSqliteDB& spsDb = mainDb;

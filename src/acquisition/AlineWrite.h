@@ -37,6 +37,11 @@ struct ConversionOutcome {
     bool cancelled = false;
     // Points rewritten (receivers and sources).
     int converted = 0;
+    // Nothing converted: the owner is gone, or its stored projection is no longer the one listed (another
+    // program converted it meanwhile); storedProjection is the projection's name stored now.
+    bool gone = false;
+    bool projectionChanged = false;
+    QString storedProjection;
 };
 // Whose points a conversion rewrites: one acquired line's (SPS column id, projection in alines) or one 3D
 // project's (aproject_id, projection in aprojects3D).
@@ -45,11 +50,12 @@ enum class PointOwner { Line, Project };
 // database, opened and checked by the caller) with convert and sets the owner's projection to
 // projectionId, as one unit over both files: stored values are metres times factor, rounded to the
 // nearest integer. The progress runs once per table; Cancel or a failure leaves both files as they were.
-platform::Result<ConversionOutcome> ConvertStoredPoints(CSqliteDB& mainDb, const QString& spsFile,
-                                                        PointOwner owner, std::int64_t key,
-                                                        const CConvert& convert, int factor,
-                                                        const QString& projectionId,
-                                                        platform::Progress& progress);
+// listedProjection (unless null) is the projection's name the owner was listed with: the stored one is
+// looked at inside the unit, and an owner gone or in another projection now is left as stored.
+platform::Result<ConversionOutcome>
+ConvertStoredPoints(CSqliteDB& mainDb, const QString& spsFile, PointOwner owner, std::int64_t key,
+                    const CConvert& convert, int factor, const QString& projectionId,
+                    platform::Progress& progress, const QString& listedProjection = QString());
 
 } // namespace acquisition
 

@@ -640,9 +640,21 @@ void CEditSPS3D::ConvertProjectProjection() {
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     const platform::Result<ConversionOutcome> converted =
         ConvertStoredPoints(*m_app.m_mainDb, sps->m_fileName, PointOwner::Project, m_rowid.toLongLong(),
-                            convert, m_app.m_coordinateFactor, targetId, *progress);
+                            convert, m_app.m_coordinateFactor, targetId, *progress, m_projectionName);
     if (!converted) {
         ui().messageBox(converted.message());
+        return;
+    }
+    if (converted->gone) {
+        ui().messageBox(QStringLiteral("Project %1 was deleted by another program: nothing is converted.")
+                            .arg(m_project));
+        return;
+    }
+    if (converted->projectionChanged) {
+        ui().messageBox(
+            QStringLiteral("Project %1 is in %2 projection system now, not in %3: another program "
+                           "changed it since it was read. Its points are not converted.")
+                .arg(m_project, converted->storedProjection, m_projectionName));
         return;
     }
     if (converted->cancelled) return;

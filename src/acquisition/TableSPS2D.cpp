@@ -503,9 +503,25 @@ void CTableSPS2D::OnConvertProjection() {
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     const platform::Result<ConversionOutcome> converted =
         ConvertStoredPoints(*m_app.m_mainDb, (*sps)->m_fileName, PointOwner::Line, rowid.toLongLong(),
-                            convert, m_app.m_coordinateFactor, targetId, *progress);
+                            convert, m_app.m_coordinateFactor, targetId, *progress, projection);
     if (!converted) {
         ui().messageBox(QStringLiteral("sps2D: %1").arg(converted.message()));
+        return;
+    }
+    if (converted->gone) {
+        ui().messageBox(QStringLiteral("Line %1 was deleted by another program: nothing is converted.")
+                            .arg(list()->GetCellText(r, AC_LINE)));
+        return;
+    }
+    if (converted->projectionChanged) {
+        // Another program converted the line meanwhile: its points are left as stored, and the list shows
+        // the projection stored now.
+        ui().messageBox(QStringLiteral("Line %1 is in %2 projection system now, not in %3: another program "
+                                       "changed it since the list was read. Its points are not converted.")
+                            .arg(list()->GetCellText(r, AC_LINE), converted->storedProjection, projection));
+        setListedCell(r, AC_PROJECTION, converted->storedProjection);
+        reattachRows();
+        reselect(r);
         return;
     }
     if (converted->cancelled) return;

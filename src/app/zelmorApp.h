@@ -426,6 +426,13 @@ private:
     // checked (see TakeUpSps).
     platform::Status TakeUpUnitedSps(CSqliteDB& db, db::CheckedFile& checked, db::SpsKind kind,
                                      db::SpsOpening opening);
+    // The main database's connection, kept for the whole run, before each statement outside a transaction
+    // (CSqliteDB::SetTakeUp): while the file at its path is the one opened, with the same rights, it goes on;
+    // otherwise it is opened again as the file now is, with its key, and checked as at the start - a file
+    // made read-only is then refused every write by the engine (said as read-only), one made writable is
+    // written, one put back by a rename is read and written. Where statements still hold the connection,
+    // it cannot be opened again: what it would write is refused, saying why.
+    platform::Status TakeUpMainDb(CSqliteDB& db);
     // The name of the owner's SPS file when it is not there on this machine; empty otherwise.
     QString AbsentSpsFile(db::SpsKind kind, const QString& id) const;
     // Whether the main database holds figures computed from the owner's SPS rows (a failed look-up counts).
@@ -450,6 +457,8 @@ private:
     app::CacheIndex m_instrumentIndex;
     db::CheckedFile m_checkedSps2D;
     db::CheckedFile m_checkedSps3D;
+    // The main database file as its opening checked it (see TakeUpMainDb).
+    db::CheckedFile m_checkedMain;
     // The block files a walk over many lines left open, by kind (separated mode on this machine only).
     app::SpsConnectionPool m_parkedSps2D;
     app::SpsConnectionPool m_parkedSps3D;

@@ -27,6 +27,7 @@ int CzelmorApp::OpenMainDatabase(const QString& path, const QString& key) {
     // A kept SPS file was checked against the main database open before.
     CloseParkedSps();
     if (m_networkMode) return ConnectMainDatabase(path, key);
+    m_checkedMain.forget();
     const Status opened = db::OpenMainDatabase(*m_mainDb, *m_masterSet, path, key, m_workingDirectory,
                                                &CzelmorApp::AddTablesToForeignDatabase);
     if (!opened) {
@@ -34,7 +35,44 @@ int CzelmorApp::OpenMainDatabase(const QString& path, const QString& key) {
         if (!opened.message().isEmpty()) ShowMessage(opened.message());
         return 0;
     }
+    // Kept for the whole run: taken up before every statement, as a kept SPS file before every write.
+    m_checkedMain.remember(*m_mainDb, path);
+    m_mainDb->SetTakeUp([this](CSqliteDB& db) { return TakeUpMainDb(db); });
     return 1;
+}
+
+Status CzelmorApp::TakeUpMainDb(CSqliteDB& db) {
+    // Over the network the server holds the file; a connection the application no longer keeps as its main
+    // one is nothing of its own.
+    if (m_networkMode || &db != m_mainDb.get() || m_checkedMain.holdsTheFileWithItsRights(db)) return Status();
+    // The engine decided at opening whether it may write the file, and the connection keeps the inode it
+    // opened: a file made read-only since would still be written through it, one made writable still
+    // refused, and one put back by a rename never seen.
+    const QString path = db.m_fileName;
+    if (!QFileInfo::exists(path))
+        return Status::failure(
+            QStringLiteral("%1\nThe main database file is no longer there: nothing is read or written until it "
+                           "is back.")
+                .arg(path));
+    // Statements a caller still holds keep the engine from closing the connection.
+    if (db.Close() != db::SQLITE_OK) {
+        return Status::failure(
+            QStringLiteral("%1\nThe main database file changed on disk since it was opened (%2), and the "
+                           "connection is still in use: nothing is written. Close the open windows and try "
+                           "again.")
+                .arg(path, m_checkedMain.writable() ? QStringLiteral("another file or other rights")
+                                                    : QStringLiteral("it is read-only now")));
+    }
+    CloseParkedSps();
+    m_checkedMain.forget();
+    // No question here: a file without this program's tables is refused.
+    const Status opened = db::OpenMainDatabase(db, *m_masterSet, path, m_dbPass, m_workingDirectory);
+    if (!opened)
+        return Status::failure(opened.message().isEmpty()
+                                   ? QStringLiteral("%1\nThe file is no main database of this program.").arg(path)
+                                   : opened.message());
+    m_checkedMain.remember(db, path);
+    return Status();
 }
 
 int CzelmorApp::CheckTable(CSqliteDB& db, const SchemaTable& table) {

@@ -101,6 +101,27 @@ QString CSelectMore::InsertStatement() const {
         .arg(m_linkTable, m_keyColumn, m_masterColumn);
 }
 
+controls::PickerMembership CSelectMore::Membership() const {
+    controls::PickerMembership m;
+    m.rowSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?2").arg(m_masterColumn, m_masterTable);
+    m.memberSql = QStringLiteral("SELECT count() FROM %1 WHERE %2=? AND %3_id=?")
+                      .arg(m_linkTable, m_keyColumn, m_masterColumn);
+    // The master row is looked at inside the same transaction first: the insert links only a row there.
+    m.addSql = InsertStatement();
+    m.removeSql =
+        QStringLiteral("DELETE FROM %1 WHERE %2=? AND %3_id=?").arg(m_linkTable, m_keyColumn, m_masterColumn);
+    // Links the picker never lists go at OK as they always did: to rows that are gone, and to the excluded
+    // text (a project's leader is no other processor of it).
+    m.cleanupSql.append(
+        QStringLiteral("DELETE FROM %1 WHERE %2=? AND (%3_id NOT IN (SELECT rowid FROM %4) OR %3_id "
+                       "IN (SELECT rowid FROM %4 WHERE %3=?))")
+            .arg(m_linkTable, m_keyColumn, m_masterColumn, m_masterTable));
+    m.cleanupValues = {m_excludedValue};
+    m.rowWord = m_masterColumn;
+    m.keyWord = m_keyColumn;
+    return m;
+}
+
 void CSelectMore::fillLinked() {
     const QString sql = LinkedQuery();
     const std::vector<db::SqlValue> key{m_keyValue};
@@ -117,7 +138,9 @@ void CSelectMore::fillLinked() {
     }
     for (int r = 0; r < set.GetRowCount(); ++r) {
         const QString text = set.cell(r, 1).toString();
-        if (text != m_excludedValue) addRow(*m_linked, text, set.cell(r, 0).toString());
+        if (text == m_excludedValue) continue;
+        addRow(*m_linked, text, set.cell(r, 0).toString());
+        m_listed.push_back({set.cell(r, 0).toString(), {text}, text});
     }
 }
 
@@ -152,6 +175,7 @@ void CSelectMore::OnInitDialog() {
     setWindowTitle(m_caption);
     m_linked->DeleteAllItems();
     m_available->DeleteAllItems();
+    m_listed.clear();
     fillLinked();
     fillAvailable();
     m_search->setFocus();
@@ -183,33 +207,29 @@ QString CSelectMore::rewriteLinks(QString& linkedValues) {
     const QString refused =
         controls::CheckTableColumns(db, m_linkTable, {m_keyColumn, m_masterColumn + QStringLiteral("_id")});
     if (!refused.isEmpty()) return QStringLiteral("%1\n%2").arg(DeleteStatement(), refused);
-    auto failed = [](const QString& sql, const std::vector<db::SqlValue>& values, const QString& error) {
-        return QStringLiteral("%1\n%2").arg(controls::ReadableSql(sql, values), error);
-    };
+    const QString masterRefused = controls::CheckTableColumns(db, m_masterTable, {m_masterColumn});
+    if (!masterRefused.isEmpty()) return QStringLiteral("%1\n%2").arg(Membership().rowSql, masterRefused);
 
-    // The old links go only together with the new ones coming: any failure leaves them as they were.
-    Transaction transaction(db);
-    if (!transaction.ok()) return failed(QStringLiteral("BEGIN"), {}, transaction.errorText());
-    {
-        const std::vector<db::SqlValue> key{m_keyValue};
-        Statement erase(db, DeleteStatement());
-        erase.bindAll(key);
-        if (!erase.ok() || erase.exec() != 0) return failed(DeleteStatement(), key, erase.errorText());
+    std::vector<controls::PickedRow> now;
+    for (int r = 0; r < m_linked->GetItemCount(); ++r) {
+        const QString text = m_linked->GetCellText(r, 0);
+        now.push_back({m_linked->GetCellText(r, 1), {text}, text});
     }
-    Statement insert(db, InsertStatement());
-    if (!insert.ok()) return failed(InsertStatement(), {}, insert.errorText());
+    const controls::PickerWriteOutcome outcome = controls::writePickerDifference(
+        db, m_keyValue, Membership(), controls::pickerDifference(m_listed, now));
+    if (!outcome.ok()) return outcome.failure;
+    // What is linked now, another program's links with the person's.
+    const QString skipped = controls::pickerSkippedMessage(outcome);
+    m_linked->DeleteAllItems();
+    m_available->DeleteAllItems();
+    m_listed.clear();
+    fillLinked();
+    fillAvailable();
     for (int r = 0; r < m_linked->GetItemCount(); ++r) {
         if (r > 0) linkedValues += QLatin1Char(',');
         linkedValues += m_linked->GetCellText(r, 0);
-        bool numeric = false;
-        const QString rowid = m_linked->GetCellText(r, 1);
-        const qint64 id = rowid.toLongLong(&numeric);
-        const std::vector<db::SqlValue> values{m_keyValue, numeric ? db::SqlValue(std::int64_t(id))
-                                                                   : db::SqlValue(rowid)};
-        insert.bindAll(values);
-        if (!insert.ok() || insert.exec() != 0) return failed(InsertStatement(), values, insert.errorText());
     }
-    if (transaction.commit() != 0) return failed(QStringLiteral("COMMIT"), {}, transaction.errorText());
+    if (!skipped.isEmpty()) platform::ui().messageBox(skipped);
     return QString();
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "controls/PickerWrite.h"
+
 #include <QDialog>
 #include <QString>
+
+#include <vector>
 
 class CListCtrlEx;
 class CzelmorApp;
@@ -9,9 +13,10 @@ class QLineEdit;
 class QPushButton;
 
 // Chooses the set of master rows linked to one key through a link table: available rows on the left,
-// linked rows on the right. OK rewrites the key's links in one transaction and returns IDOK with the
-// linked texts in m_linkedValues; when the rewrite fails the links stay as they were and the dialog
-// stays open.
+// linked rows on the right. OK writes the rows the person moved in and out against the key's links as
+// stored now, in one transaction (a link another program made or took meanwhile stays as it made it, and
+// what was left is said), and returns IDOK with the texts linked now in m_linkedValues; when the write
+// fails the links stay as they were and the dialog stays open.
 class CSelectMore : public QDialog {
     Q_OBJECT
 public:
@@ -34,7 +39,7 @@ public:
     void OnAdd();
     // "<--": the selected linked row becomes available again.
     void OnRemove();
-    // Rewrites the links of the key; IDOK when that worked.
+    // Writes the links the person added and took out; IDOK when that worked.
     void OnOK();
     void OnSearchChanged(const QString& text);
 
@@ -43,6 +48,8 @@ public:
     QString AvailableQuery() const;
     QString DeleteStatement() const;
     QString InsertStatement() const;
+    // How the key's links are looked at and written row by row.
+    controls::PickerMembership Membership() const;
 
     CListCtrlEx* availableList() const { return m_available; }
     CListCtrlEx* linkedList() const { return m_linked; }
@@ -71,9 +78,11 @@ private:
     void fillLinked();
     void fillAvailable();
     static void moveSelectedRow(CListCtrlEx& from, CListCtrlEx& to);
-    // The rewrite itself; the empty text when it worked, else the message to show.
+    // The write itself; the empty text when it worked, else the message to show.
     QString rewriteLinks(QString& linkedValues);
 
+    // The linked rows as the list was filled: what OK compares the list with.
+    std::vector<controls::PickedRow> m_listed;
     CzelmorApp& m_app;
     CListCtrlEx* m_available = nullptr;
     CListCtrlEx* m_linked = nullptr;

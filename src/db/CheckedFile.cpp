@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -26,6 +27,8 @@ CheckedFile::Identity CheckedFile::identityOf(const QString& path) {
     identity.group = static_cast<unsigned long long>(info.st_gid);
     identity.statusChangedNs =
         static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec;
+    identity.readable = ::access(QFile::encodeName(path).constData(), R_OK) == 0;
+    identity.writable = ::access(QFile::encodeName(path).constData(), W_OK) == 0;
     return identity;
 }
 
@@ -49,6 +52,17 @@ bool CheckedFile::holdsTheFileAsChecked(const CSqliteDB& connection) const {
         return true;
     const Identity now = identityOf(m_path);
     return now.exists && now == m_identity;
+}
+
+bool CheckedFile::holdsTheFileWithItsRights(const CSqliteDB& connection) const {
+    if (m_serial == 0 || !connection.IsOpen() || connection.m_openSerial != m_serial ||
+        connection.m_fileName != m_path)
+        return true;
+    return identityOf(m_path).sameFileAndRights(m_identity);
+}
+
+bool CheckedFile::writable() const {
+    return identityOf(m_path).writable;
 }
 
 void CheckedFile::forget() {

@@ -21,6 +21,14 @@ public:
     // connection's own writes change the file too: it is then opened afresh, which costs one opening and
     // checks. True for any other connection: nothing is known of it here.
     bool holdsTheFileAsChecked(const CSqliteDB& connection) const;
+    // The same for a connection that every copy of the program writes through (the main database's): false
+    // when the file is gone, is another file (device, inode) or has other rights (mode, owner, group, or
+    // whether this process may read and write it, which an access list decides beyond the mode bits).
+    // Its size and times are left out: every commit of any copy changes them, and the engine reads what
+    // another connection committed through its own locks.
+    bool holdsTheFileWithItsRights(const CSqliteDB& connection) const;
+    // Whether the remembered connection's file may be written by this process now.
+    bool writable() const;
     void forget();
 
 private:
@@ -34,7 +42,15 @@ private:
         unsigned long long owner = 0;
         unsigned long long group = 0;
         long long statusChangedNs = 0;
+        // What this process may do with the file now.
+        bool readable = false;
+        bool writable = false;
         bool operator==(const Identity&) const = default;
+        bool sameFileAndRights(const Identity& other) const {
+            return exists == other.exists && device == other.device && inode == other.inode &&
+                   mode == other.mode && owner == other.owner && group == other.group &&
+                   readable == other.readable && writable == other.writable;
+        }
     };
     static Identity identityOf(const QString& path);
 

@@ -140,7 +140,11 @@ constexpr const char* kMainExtra[] = {
 // name first, so that a look-up by name alone uses it too.
 constexpr const char* kNameIndexes[] = {
     "CREATE INDEX IF NOT EXISTS lines_line ON lines (line, country_id, client_id)",
-    "CREATE INDEX IF NOT EXISTS alines_line ON alines (line, country_id)"};
+    "CREATE INDEX IF NOT EXISTS alines_line ON alines (line, country_id)",
+    // The wells, upholes and permits imports look each name up again inside their write.
+    "CREATE INDEX IF NOT EXISTS wells_well ON wells (well, projection_id)",
+    "CREATE INDEX IF NOT EXISTS upholes_uphole ON upholes (uphole, projection_id)",
+    "CREATE INDEX IF NOT EXISTS permits_permit ON permits (permit, projection_id)"};
 // Every import and statistic of a line or swath selects its rows by id.
 constexpr const char* kSps2D[] = {"CREATE INDEX IF NOT EXISTS receivers_id ON receivers ( id )",
                                   "CREATE INDEX IF NOT EXISTS sources_id ON sources ( id )",

@@ -19,6 +19,7 @@ enum : int {
     SQLITE_DENY = 1,
     SQLITE_BUSY = 5,
     SQLITE_LOCKED = 6,
+    SQLITE_READONLY = 8,
     SQLITE_MISUSE = 21,
     SQLITE_INTERRUPT = 9,
     SQLITE_NOTADB = 26,

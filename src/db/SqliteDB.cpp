@@ -2,7 +2,12 @@
 
 #include "db/DatabaseFile.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <utility>
+
+#include <unistd.h>
 
 QString Utf8ToWide(const char* text) {
     return text ? QString::fromUtf8(text) : QString();
@@ -84,7 +89,26 @@ int CSqliteDB::Open(const QString& file, const QString& key, int flags) {
     return 0;
 }
 
+platform::Status CSqliteDB::TakeUpBeforeUse() {
+    if (!m_takeUp || m_takingUp || !IsOpen() || !m_api || !m_db) return {};
+    // Inside a transaction the file was taken up at its BEGIN, and closing would roll it back.
+    if (!m_api->get_autocommit || m_api->get_autocommit(m_db) == 0) return {};
+    m_takingUp = true;
+    const TakeUp takeUp = m_takeUp; // the take-up may replace itself
+    const platform::Status taken = takeUp(*this);
+    m_takingUp = false;
+    return taken;
+}
+
 int CSqliteDB::Execute(const QString& sql) {
+    if (!IsOpen()) {
+        m_errorText = QStringLiteral("Database not connected");
+        return 1;
+    }
+    if (const platform::Status taken = TakeUpBeforeUse(); !taken) {
+        m_errorText = taken.message();
+        return db::SQLITE_ERROR;
+    }
     if (!IsOpen()) {
         m_errorText = QStringLiteral("Database not connected");
         return 1;
@@ -286,5 +310,10 @@ QString CSqliteDB::Explained(int code, const QString& engineText) const {
     if ((code & 0xff) == db::SQLITE_NOTADB && m_keyed && m_fileReadWithKey && m_api && m_db &&
         ReadMainFile() == db::SQLITE_NOTADB)
         return KeyChangedElsewhereMessage(engineText);
+    // The engine says "readonly" also of a connection that opened the file when it could not be written and
+    // of one whose journal cannot be made: the file is named read-only only where it is.
+    if ((code & 0xff) == db::SQLITE_READONLY && !m_fileName.isEmpty() &&
+        ::access(QFile::encodeName(m_fileName).constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
+        return QStringLiteral("%1 is read-only: nothing is written.\n%2").arg(m_fileName, engineText);
     return engineText;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "db/SqliteApi.h"
+#include "platform/Result.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Text conversions between the program's UTF-16 strings and UTF-8. Null gives the empty text.
@@ -83,6 +85,17 @@ public:
     // otherwise.
     bool SwapConnection(CSqliteDB& other);
 
+    // A connection kept between commands (the main database's) is the file as it was checked: takeUp is
+    // run before every statement is prepared and every Execute while no transaction is open on the
+    // connection (a write inside a transaction was taken up at its BEGIN), and may open the connection
+    // again on the file as it now is. A failure it returns is the statement's failure: nothing is read or
+    // written. It stays set through Close and Open; an empty function takes it away.
+    using TakeUp = std::function<platform::Status(CSqliteDB&)>;
+    void SetTakeUp(TakeUp takeUp) { m_takeUp = std::move(takeUp); }
+    // Runs the take-up where one is set, the connection is open, no transaction is open on it and no take-up
+    // runs already (its own opening uses the connection); ok otherwise.
+    platform::Status TakeUpBeforeUse();
+
 private:
     // The engine's text of a failure with the given result code, told as EngineMessage tells it.
     QString Explained(int code, const QString& engineText) const;
@@ -91,4 +104,6 @@ private:
 
     QString m_libraryPath;
     std::shared_ptr<const db::SqliteApi> m_api;
+    TakeUp m_takeUp;
+    bool m_takingUp = false;
 };

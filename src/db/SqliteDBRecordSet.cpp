@@ -208,10 +208,20 @@ int CSqliteDBRecordSet::Query(const QString& sql, CSqliteDB& db, int skip, int m
         m_errorText = QStringLiteral("Database not connected");
         return SRS_NOT_CONNECTED;
     }
+    // A kept connection reads the file as it is now (its opening again may fill this very set).
+    const platform::Status taken = db.m_takenByReadOnly ? platform::Status() : db.TakeUpBeforeUse();
     Clear();
     if (db.m_takenByReadOnly) {
         m_errorText = CSqliteDB::TakenMessage();
         return SRS_PREPARE_FAILED;
+    }
+    if (!taken) {
+        m_errorText = taken.message();
+        return SRS_PREPARE_FAILED;
+    }
+    if (!db.IsOpen()) {
+        m_errorText = QStringLiteral("Database not connected");
+        return SRS_NOT_CONNECTED;
     }
     sqlite3_stmt* stmt = nullptr;
     const int rc = db.Api()->prepare16(db.m_db, sql.utf16(), -1, &stmt, nullptr);

@@ -197,6 +197,15 @@ Statement::Statement(CSqliteDB& connection, const QString& sql) : m_db(connectio
         m_errorText = CSqliteDB::TakenMessage();
         return;
     }
+    // A kept connection reads and writes the file as it is now.
+    if (const platform::Status taken = m_db.TakeUpBeforeUse(); !taken) {
+        m_errorText = taken.message();
+        return;
+    }
+    if (!m_db.IsOpen()) {
+        m_errorText = QStringLiteral("Database not connected");
+        return;
+    }
     const int rc = m_db.Api()->prepare16_v2(m_db.m_db, m_sql.utf16(), -1, &m_stmt, nullptr);
     if (rc != SQLITE_OK || !m_stmt) {
         m_errorText = rc != SQLITE_OK ? m_db.EngineMessage() : QStringLiteral("empty statement");

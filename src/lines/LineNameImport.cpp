@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <map>
 #include <set>
 
 namespace lines {
@@ -89,19 +90,34 @@ platform::Status LineNameImport::readContents(QByteArrayView bytes) {
     return lookUp();
 }
 
-platform::Status LineNameImport::lookUp() {
+QString LineNameImport::countSql() const {
     QString sql = QStringLiteral("SELECT count() FROM lines WHERE line=?");
     if (projectMode()) sql += QStringLiteral(" AND project_id=?");
     sql += QStringLiteral(" AND country_id=? AND client_id=? AND projection_id=?");
-    Statement count(m_db, sql);
+    return sql;
+}
+
+void LineNameImport::bindCount(Statement& count, const QString& name) const {
+    int p = 1;
+    count.bind(p++, name);
+    if (projectMode()) count.bind(p++, m_projectId);
+    count.bind(p++, m_countryId);
+    count.bind(p++, m_clientId);
+    count.bind(p++, m_projectionId);
+}
+
+QString LineNameImport::skippedMessage(const QStringList& names) {
+    return QStringLiteral("%1 of the checked lines were stored by another user since the file was read and are "
+                          "not inserted again:\n%2")
+        .arg(names.size())
+        .arg(names.join(QLatin1Char('\n')));
+}
+
+platform::Status LineNameImport::lookUp() {
+    Statement count(m_db, countSql());
     if (!count.ok()) return platform::Status::failure(statementFailure(count));
     for (int r = 0; r < rowCount(); ++r) {
-        int p = 1;
-        count.bind(p++, cell(r, ColLine));
-        if (projectMode()) count.bind(p++, m_projectId);
-        count.bind(p++, m_countryId);
-        count.bind(p++, m_clientId);
-        count.bind(p++, m_projectionId);
+        bindCount(count, cell(r, ColLine));
         const int rc = count.ok() ? count.step() : 1;
         if (rc != db::SQLITE_ROW) return platform::Status::failure(statementFailure(count));
         const int found = count.columnInt(0);
@@ -150,15 +166,30 @@ WriteResult LineNameImport::execute(const std::vector<int>& order) {
                      QStringLiteral("INSERT INTO lines (line,country_id,client_id,projection_id,project_id,"
                                     " year,rowid) VALUES(?,?,?,?,?,?,?)"));
     if (!insert.ok()) return WriteResult{WriteResult::Outcome::Failed, statementFailure(insert), 0};
+    Statement count(m_db, countSql());
+    if (!count.ok()) return WriteResult{WriteResult::Outcome::Failed, statementFailure(count), 0};
     // Free-mode lines get the empty text as project and year, as the other windows write them.
     const QString projectId = m_projectId.isEmpty() ? QStringLiteral("") : m_projectId;
     const QString year = m_year.isEmpty() ? QStringLiteral("") : m_year;
 
     std::set<QString> inserted;
     std::vector<int> inserting;
+    // Names counted again under this write's lock: another user's line of that name stored since the
+    // reading is not doubled.
+    std::map<QString, int> storedMeanwhile;
     for (int r : rows) {
         const QString name = cell(r, ColLine);
-        if (inserted.count(name)) continue;
+        if (inserted.count(name) || storedMeanwhile.count(name)) continue;
+        bindCount(count, name);
+        if (count.step() != db::SQLITE_ROW)
+            return WriteResult{WriteResult::Outcome::Failed, statementFailure(count), 0};
+        const int stored = count.columnInt(0);
+        count.reset();
+        if (stored > 0) {
+            storedMeanwhile[name] = stored;
+            result.skipped.append(name);
+            continue;
+        }
         const platform::Result<std::int64_t> rowid = newLineRowid(m_db);
         if (!rowid) return WriteResult{WriteResult::Outcome::Failed, rowid.message(), 0};
         insert.bindAll({name, m_countryId, m_clientId, m_projectionId, projectId, year, *rowid});
@@ -173,9 +204,16 @@ WriteResult LineNameImport::execute(const std::vector<int>& order) {
     for (int r : inserting)
         m_table.setCell(r, ColStatus, kCompleted);
     for (int r = 0; r < rowCount(); ++r) {
-        if (!inserted.count(cell(r, ColLine))) continue;
-        const QString counted = cell(r, ColInDatabase);
-        if (!counted.isEmpty()) m_table.setCell(r, ColInDatabase, QString::number(counted.toInt() + 1));
+        const QString name = cell(r, ColLine);
+        const auto meanwhile = storedMeanwhile.find(name);
+        if (meanwhile != storedMeanwhile.end()) {
+            m_table.setCell(r, ColInDatabase, QString::number(meanwhile->second));
+        } else if (inserted.count(name)) {
+            const QString counted = cell(r, ColInDatabase);
+            if (!counted.isEmpty()) m_table.setCell(r, ColInDatabase, QString::number(counted.toInt() + 1));
+        } else {
+            continue;
+        }
         m_table.setCell(r, ColAction, kSkip);
         m_checked[std::size_t(r)] = 0;
     }

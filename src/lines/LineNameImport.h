@@ -11,6 +11,7 @@
 #include <vector>
 
 class CSqliteDB;
+class Statement;
 
 namespace lines {
 
@@ -75,9 +76,16 @@ public:
     // Inserts the checked names (in the given order of rows, else list order) in one transaction; a name
     // met again is not inserted twice. Afterwards the inserted rows read "completed" and every row of an
     // inserted name is counted again and unchecked.
+    // A name another user stored since the reading is counted again inside the write and not inserted:
+    // the result's skipped names it, and its row shows the count now stored.
     WriteResult execute(const std::vector<int>& order = {});
+    // What the window says of the names skipped that way.
+    static QString skippedMessage(const QStringList& names);
 
 private:
+    // The count of stored lines of a name under the chosen references, and its values.
+    QString countSql() const;
+    void bindCount(Statement& count, const QString& name) const;
     platform::Status lookUp();
 
     CSqliteDB& m_db;

@@ -2,8 +2,8 @@
 
 #include "app/Numbers.h"
 #include "db/SqliteApi.h"
-#include "platform/Progress.h"
 #include "platform/FileRows.h"
+#include "platform/Progress.h"
 #include "platform/Strings.h"
 #include "platform/TextCodec.h"
 
@@ -214,6 +214,9 @@ platform::Result<LinkResult> linkSameNameAcquiredLines(CSqliteDB& db, const std:
         QString rowid;
         QString line;
     };
+    // Immediate: the acquired lines read and the lines looked at are what the links are written over.
+    Transaction transaction(db, Transaction::Begin::Immediate);
+    if (!transaction.ok()) return failure<LinkResult>(QStringLiteral("BEGIN"), db.m_errorText);
     const QString alinesSql = QStringLiteral("SELECT rowid, line FROM alines ORDER BY rowid");
     QHash<QString, Named> named;
     {
@@ -229,11 +232,16 @@ platform::Result<LinkResult> linkSameNameAcquiredLines(CSqliteDB& db, const std:
         }
         if (rc != db::SQLITE_DONE) return failure<LinkResult>(alinesSql, query.errorText());
     }
-    Transaction transaction(db);
-    if (!transaction.ok()) return failure<LinkResult>(QStringLiteral("BEGIN"), db.m_errorText);
-    const QString updateSql = QStringLiteral("UPDATE lines SET aline_id=? WHERE rowid=?");
+    // Only the line listed, still without a link: another program's link is never written over.
+    const QString updateSql = QStringLiteral(
+        "UPDATE lines SET aline_id=? WHERE rowid=? AND line=? AND (aline_id IS NULL OR aline_id='')");
     Statement update(db, updateSql);
     if (!update.ok()) return failure<LinkResult>(updateSql, update.errorText());
+    const QString storedSql = QStringLiteral(
+        "SELECT line, aline_id, (SELECT a.line FROM alines a WHERE a.rowid = lines.aline_id) FROM lines "
+        "WHERE rowid=?");
+    Statement stored(db, storedSql);
+    if (!stored.ok()) return failure<LinkResult>(storedSql, stored.errorText());
     LinkResult result;
     for (const ListedLine& line : lines) {
         if (!progress.step()) {
@@ -243,11 +251,26 @@ platform::Result<LinkResult> linkSameNameAcquiredLines(CSqliteDB& db, const std:
         ++result.reached;
         if (!line.alineId.isEmpty()) continue;
         const auto it = named.constFind(line.line);
-        if (it != named.constEnd() && it->count == 1) {
-            if (update.bindAll({rowidValue(it->rowid), rowidValue(line.rowid)}).exec() != 0)
-                return failure<LinkResult>(updateSql, update.errorText());
+        if (it == named.constEnd() || it->count != 1) continue;
+        if (update.bindAll({rowidValue(it->rowid), rowidValue(line.rowid), line.line}).exec() != 0)
+            return failure<LinkResult>(updateSql, update.errorText());
+        if (db.Changes() > 0) {
             result.links.push_back({line.rowid, line.line, it->rowid, it->line});
+            continue;
         }
+        LinkSkipped skipped{line.rowid, line.line, true, QString(), QString(), QString()};
+        stored.bindAll({rowidValue(line.rowid)});
+        const int rc = stored.step();
+        if (rc == db::SQLITE_ROW) {
+            skipped.gone = false;
+            skipped.storedLine = stored.columnText(0);
+            skipped.alineId = stored.columnText(1);
+            skipped.aline = stored.columnText(2);
+        } else if (rc != db::SQLITE_DONE) {
+            return failure<LinkResult>(storedSql, stored.errorText());
+        }
+        stored.reset();
+        result.skipped.push_back(skipped);
     }
     if (transaction.commit() != 0) return failure<LinkResult>(QStringLiteral("COMMIT"), db.m_errorText);
     return result;

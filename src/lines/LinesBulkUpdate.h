@@ -73,15 +73,27 @@ struct LineLink {
     QString alineId;
     QString aline;
 };
+// A listed line the link left as another program stored it since the list was read.
+struct LinkSkipped {
+    QString rowid;
+    QString line;
+    bool gone = false;  // deleted
+    QString storedLine; // the name stored now
+    QString alineId;    // the link stored now
+    QString aline;
+};
 struct LinkResult {
     std::vector<LineLink> links;
+    std::vector<LinkSkipped> skipped;
     bool cancelled = false;
     // Lines taken up before a Cancel (all of them without one).
     int reached = 0;
 };
 // Links each line without a link to the one acquired line of exactly its name, in one transaction; lines
-// whose name has no or several acquired lines stay unlinked. The progress steps before each line; a Cancel
-// keeps the links so far.
+// whose name has no or several acquired lines stay unlinked. The acquired lines and each line are looked at
+// inside the transaction: a line deleted, renamed or linked by another program since it was listed is left
+// as stored and given in skipped, never counted. The progress steps before each line; a Cancel keeps the
+// links so far.
 platform::Result<LinkResult> linkSameNameAcquiredLines(CSqliteDB& db, const std::vector<ListedLine>& lines,
                                                        platform::Progress& progress);
 

@@ -258,6 +258,7 @@ void CReadLines::OnExecute() {
     const lines::WriteResult result = m_import.execute(order);
     refreshList();
     if (result.outcome == lines::WriteResult::Outcome::Failed) platform::ui().messageBox(result.message);
+    if (!result.skipped.isEmpty()) platform::ui().messageBox(LineNameImport::skippedMessage(result.skipped));
 }
 
 void CReadLines::reject() {

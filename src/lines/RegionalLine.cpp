@@ -116,29 +116,23 @@ db::RowEditOutcome writeRegionalLine(CSqliteDB& db, db::EditedRow& stored, const
     return stored.write(db, typed, defaults);
 }
 
-platform::Status writeComponentLinks(CSqliteDB& db, const QString& rlineId, const QStringList& componentIds) {
-    Transaction transaction(db);
-    if (!transaction.ok())
-        return platform::Status::failure(regionalFailed(QStringLiteral("BEGIN"), db.m_errorText));
-    const QString deleteSql = QStringLiteral("DELETE FROM rlLink2D WHERE rline_id=?");
-    const QString insertSql = QStringLiteral("INSERT INTO rlLink2D ( rline_id, line_id) VALUES (?,?)");
-    const QString typeSql = QStringLiteral("UPDATE lines SET processingtype_id = ? WHERE rowid =?");
-    Statement remove(db, deleteSql);
-    Statement insert(db, insertSql);
-    Statement type(db, typeSql);
-    for (Statement* s : {&remove, &insert, &type})
-        if (!s->ok()) return platform::Status::failure(regionalFailed(s->sql(), s->errorText()));
-    if (remove.bindAll({rlineId}).exec() != 0)
-        return platform::Status::failure(regionalFailed(deleteSql, remove.errorText()));
-    for (const QString& id : componentIds) {
-        if (insert.bindAll({rlineId, id}).exec() != 0)
-            return platform::Status::failure(regionalFailed(insertSql, insert.errorText()));
-        if (type.bindAll({std::int64_t(PROCESSING_TYPE_COMPONENT), id}).exec() != 0)
-            return platform::Status::failure(regionalFailed(typeSql, type.errorText()));
-    }
-    if (transaction.commit() != 0)
-        return platform::Status::failure(regionalFailed(QStringLiteral("COMMIT"), db.m_errorText));
-    return {};
+controls::PickerMembership componentLinksMembership() {
+    controls::PickerMembership m;
+    m.rowSql = QStringLiteral("SELECT line FROM lines WHERE rowid=?2");
+    m.memberSql = QStringLiteral("SELECT count() FROM rlLink2D WHERE rline_id=? AND line_id=?");
+    m.addSql =
+        QStringLiteral("INSERT INTO rlLink2D ( rline_id, line_id) SELECT ?, rowid FROM lines WHERE rowid=?");
+    m.removeSql = QStringLiteral("DELETE FROM rlLink2D WHERE rline_id=? AND line_id=?");
+    m.cleanupSql.append(
+        QStringLiteral("DELETE FROM rlLink2D WHERE rline_id=? AND line_id NOT IN (SELECT rowid FROM lines)"));
+    // Every component carries the component type, whoever linked it.
+    m.cleanupSql.append(
+        QStringLiteral("UPDATE lines SET processingtype_id = %1 WHERE rowid IN (SELECT line_id FROM "
+                       "rlLink2D WHERE rline_id=?)")
+            .arg(PROCESSING_TYPE_COMPONENT));
+    m.rowWord = QStringLiteral("line");
+    m.keyWord = QStringLiteral("regional line");
+    return m;
 }
 
 } // namespace lines

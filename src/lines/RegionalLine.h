@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/PickerWrite.h"
 #include "db/EditedRow.h"
 #include "platform/Result.h"
 
@@ -108,8 +109,9 @@ QStringList regionalLineColumns();
 db::RowEditOutcome writeRegionalLine(CSqliteDB& db, db::EditedRow& stored, const RegionalLineWrite& values,
                                      const db::EditedRow::TypedValues& defaults = {});
 
-// Rewrites the links of a regional line to the component rowids, in order, and gives every component the
-// component type, in one transaction: a failure rolls everything back and gives "statement\nmessage".
-platform::Status writeComponentLinks(CSqliteDB& db, const QString& rlineId, const QStringList& componentIds);
+// How the component lines belong to a regional line (its rlLink2D rows; the key is the regional line's
+// rowid), for the picker's write: a line linked gets the component type; the links to lines that are gone
+// go; a line is identified by its name besides its rowid.
+controls::PickerMembership componentLinksMembership();
 
 } // namespace lines

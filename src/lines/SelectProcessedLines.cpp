@@ -106,6 +106,7 @@ void CSelectProcessedLines::FillSelectedList() {
         rc = query.step();
     }
     m_selectedRows = 0;
+    m_listed.clear();
     if (rc != db::SQLITE_DONE) {
         ui().messageBox(query.errorText());
         ui().messageBox(sql);
@@ -121,6 +122,7 @@ void CSelectProcessedLines::FillSelectedList() {
         m_selectedList->SetItemText(item, 2, m_app.GetClientName(r[2]));
         m_selectedList->SetItemText(item, 3, mark);
         m_selectedList->SetItemText(item, 4, r[3]);
+        m_listed.push_back({r[0], {r[1]}, r[1]});
     }
 }
 
@@ -195,14 +197,20 @@ void CSelectProcessedLines::OnSearchLabel() {
 }
 
 void CSelectProcessedLines::OnOK() {
-    QStringList ids;
-    for (int r = 0; r < m_selectedList->GetItemCount(); ++r)
-        ids.append(m_selectedList->GetCellText(r, 0));
-    const platform::Status written = lines::writeComponentLinks(*m_app.m_mainDb, m_rlineId, ids);
-    if (!written) {
-        ui().messageBox(written.message());
+    std::vector<controls::PickedRow> now;
+    for (int r = 0; r < m_selectedList->GetItemCount(); ++r) {
+        const QString line = m_selectedList->GetCellText(r, 1);
+        now.push_back({m_selectedList->GetCellText(r, 0), {line}, line});
+    }
+    const controls::PickerWriteOutcome outcome =
+        controls::writePickerDifference(*m_app.m_mainDb, m_rlineId, lines::componentLinksMembership(),
+                                        controls::pickerDifference(m_listed, now));
+    if (!outcome.ok()) {
+        ui().messageBox(outcome.failure);
         return;
     }
+    const QString skipped = controls::pickerSkippedMessage(outcome);
+    if (!skipped.isEmpty()) ui().messageBox(skipped);
     done(platform::IDOK);
 }
 

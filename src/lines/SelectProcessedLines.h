@@ -1,7 +1,11 @@
 #pragma once
 
+#include "controls/PickerWrite.h"
+
 #include <QDialog>
 #include <QString>
+
+#include <vector>
 
 class CColorStatic;
 class CListCtrlEx;
@@ -10,7 +14,9 @@ class QLineEdit;
 class QPushButton;
 
 // Chooses the component lines of a regional line: the project's lines that may be added on the left, the
-// current components on the right, arrows between them. OK rewrites the links in one transaction.
+// current components on the right, arrows between them. OK writes the lines the person moved in and out
+// against the links as stored now, in one transaction; a link another program made or took meanwhile stays
+// as it left it, and what OK left is said.
 class CSelectProcessedLines : public QDialog {
     Q_OBJECT
 public:
@@ -69,4 +75,6 @@ private:
     CListCtrlEx* m_selectedList = nullptr;
     QLineEdit* m_search = nullptr;
     CColorStatic* m_searchLabel = nullptr;
+    // The components as the list was filled: what OK compares the list with.
+    std::vector<controls::PickedRow> m_listed;
 };

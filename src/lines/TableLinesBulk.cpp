@@ -239,6 +239,25 @@ void CTableLines::OnLinkAcquiredLines() {
         }
         report->write(QStringLiteral("%1 linked to %2\n").arg(link.aline, link.line));
     }
+    // Lines another program changed since the list was read are left as it stored them, and named.
+    for (const lines::LinkSkipped& skip : linked->skipped) {
+        if (skip.gone) {
+            report->write(QStringLiteral("%1 not linked: deleted by another program\n").arg(skip.line));
+            continue;
+        }
+        if (skip.storedLine != skip.line) {
+            report->write(QStringLiteral("%1 not linked: renamed to %2 by another program\n")
+                              .arg(skip.line, skip.storedLine));
+            continue;
+        }
+        report->write(QStringLiteral("%1 not linked: another program linked it to %2 (%3)\n")
+                          .arg(skip.line, skip.aline, skip.alineId));
+        const int row = index.value(skip.rowid, -1);
+        if (row >= 0) {
+            cells.setCell(row, lines::LC_ALINE_ID, skip.alineId);
+            cells.setCell(row, lines::LC_ALINE, skip.aline);
+        }
+    }
     reattachRows();
     // The links made before a Cancel stay; the report says how far the list was taken.
     const platform::RunTally tally{int(listed.size()), linked->reached, linked->reached, linked->cancelled,

@@ -108,13 +108,25 @@ platform::Status UkooaImport::read(const std::function<platform::Status(UkooaBlo
     return {};
 }
 
-platform::Status UkooaImport::lookUp() {
+QString UkooaImport::lineLookupSql() const {
     // Free mode means the lines without project, the only ones a free-mode write may change.
     const QString owner = projectMode() ? QStringLiteral("project_id=?")
                                         : QStringLiteral("(project_id IS NULL OR project_id='')");
-    Statement lines(m_db, QStringLiteral("SELECT rowid FROM lines WHERE %1 AND country_id=? AND client_id=? "
-                                         "AND line=? ORDER BY rowid")
-                              .arg(owner));
+    return QStringLiteral("SELECT rowid FROM lines WHERE %1 AND country_id=? AND client_id=? AND line=? ORDER BY "
+                          "rowid")
+        .arg(owner);
+}
+
+void UkooaImport::bindLineLookup(Statement& lines, const QString& name) const {
+    int p = 1;
+    if (projectMode()) lines.bind(p++, m_projectId);
+    lines.bind(p++, m_countryId);
+    lines.bind(p++, m_clientId);
+    lines.bind(p++, name);
+}
+
+platform::Status UkooaImport::lookUp() {
+    Statement lines(m_db, lineLookupSql());
     if (!lines.ok()) return platform::Status::failure(ukooaStatementFailure(lines));
     Statement coords(m_db, QStringLiteral("SELECT cdpnumber,easting,northing FROM cdpcoords WHERE line_id=? "
                                           "ORDER BY rowid"));
@@ -122,11 +134,7 @@ platform::Status UkooaImport::lookUp() {
 
     for (int r = 0; r < rowCount(); ++r) {
         Row& row = m_rows[std::size_t(r)];
-        int p = 1;
-        if (projectMode()) lines.bind(p++, m_projectId);
-        lines.bind(p++, m_countryId);
-        lines.bind(p++, m_clientId);
-        lines.bind(p++, cell(r, ColLine));
+        bindLineLookup(lines, cell(r, ColLine));
         int count = 0;
         std::int64_t first = 0;
         int rc = lines.ok() ? lines.step() : 1;
@@ -297,7 +305,8 @@ WriteResult UkooaImport::write(platform::Progress& progress, const std::vector<i
                                               "projection_id,client_id,rowid) VALUES (?,?,?,?,?,?,?)"));
     Statement insertCoord(m_db, QStringLiteral("INSERT INTO cdpcoords (line_id,cdpnumber,easting,northing) "
                                                "VALUES (?,?,?,?)"));
-    for (const Statement* s : {&updateLine, &deleteCoords, &insertLine, &insertCoord}) {
+    Statement lookAgain(m_db, lineLookupSql());
+    for (const Statement* s : {&updateLine, &deleteCoords, &insertLine, &insertCoord, &lookAgain}) {
         if (!s->ok()) return fail(ukooaStatementFailure(*s));
     }
     // A free-mode line stays without project: the empty text, as the other windows write it.
@@ -310,6 +319,16 @@ WriteResult UkooaImport::write(platform::Progress& progress, const std::vector<i
     };
     std::vector<Written> written;
     written.reserve(rows.size());
+    // Nothing is written when a line listed at the reading is no longer as listed: the list is looked up
+    // again and shows what is stored now.
+    const auto refuse = [&](const QString& why) {
+        transaction.rollback();
+        progress.finish();
+        QString message = why + QStringLiteral(".\nNo CDP coordinates are written.");
+        const platform::Status looked = lookUpAgain();
+        if (!looked) message += QStringLiteral("\n") + looked.message();
+        return WriteResult{WriteResult::Outcome::Failed, message, 0};
+    };
     for (int r : rows) {
         if (!progress.step()) {
             progress.finish();
@@ -323,19 +342,24 @@ WriteResult UkooaImport::write(platform::Progress& progress, const std::vector<i
             if (updateLine.exec() != 0) return fail(ukooaStatementFailure(updateLine));
             // The line was looked up when the files were read; another user may have deleted it since.
             // Its coordinates are never written without it: nothing is, and the list shows the file anew.
-            if (m_db.Changes() == 0) {
-                const QString what = QStringLiteral("Line %1 (%2)").arg(cell(r, ColLine)).arg(rowid);
-                transaction.rollback();
-                progress.finish();
-                QString message = db::DeletedByAnotherUserMessage(what) +
-                                  QStringLiteral(".\nNo CDP coordinates are written.");
-                const platform::Status looked = lookUpAgain();
-                if (!looked) message += QStringLiteral("\n") + looked.message();
-                return WriteResult{WriteResult::Outcome::Failed, message, 0};
-            }
+            if (m_db.Changes() == 0)
+                return refuse(db::DeletedByAnotherUserMessage(
+                    QStringLiteral("Line %1 (%2)").arg(cell(r, ColLine)).arg(rowid)));
             deleteCoords.bind(1, rowid);
             if (deleteCoords.exec() != 0) return fail(ukooaStatementFailure(deleteCoords));
         } else {
+            // A line of that name another user stored since the reading is not stored twice.
+            bindLineLookup(lookAgain, cell(r, ColLine));
+            const int found = lookAgain.step();
+            const std::int64_t stored = found == db::SQLITE_ROW ? lookAgain.columnInt64(0) : 0;
+            lookAgain.reset();
+            if (found != db::SQLITE_ROW && found != db::SQLITE_DONE)
+                return fail(ukooaStatementFailure(lookAgain));
+            if (found == db::SQLITE_ROW)
+                return refuse(QStringLiteral("Line %1 (%2) was stored by another user since the files were "
+                                             "read; the list is refreshed")
+                                  .arg(cell(r, ColLine))
+                                  .arg(stored));
             const platform::Result<std::int64_t> chosen = newLineRowid(m_db);
             if (!chosen) return fail(chosen.message());
             rowid = *chosen;

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CSqliteDB;
+class Statement;
 
 namespace lines {
 
@@ -124,6 +125,9 @@ private:
     };
 
     platform::Status read(const std::function<platform::Status(UkooaBlockReader&)>& source);
+    // The look-up of a line by name under the mode's references, and its values for a name.
+    QString lineLookupSql() const;
+    void bindLineLookup(Statement& lines, const QString& name) const;
     platform::Status lookUp();
     // Looks every row up again (a line looked up before is gone), keeping cleared rows cleared.
     platform::Status lookUpAgain();

@@ -9,12 +9,22 @@
 #include "controls/SegyViewers.h"
 #include "db/ReferenceIds.h"
 #include "db/SqliteDBRecordSet.h"
+#include "db/Statement.h"
 #include "platform/Ui.h"
 
 #include <cstdint>
 #include <vector>
 
 using platform::ui;
+
+namespace {
+
+QString leftText(const QStringList& left) {
+    return QStringLiteral("Not linked, another program changed them since the list was read:\n") +
+           left.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 void CEditProject2D::enableInsertCommands() {
     setCommandHandler(ID_INSERT_NEW_LINE, [this] { OnInsertNewLine(); });
@@ -103,41 +113,89 @@ void CEditProject2D::OnSeisee() {
 }
 
 void CEditProject2D::OnLinkSpsToLines() {
+    CSqliteDB& db = *m_app.m_mainDb;
+    const QString storedSql = QStringLiteral(
+        "SELECT line, aline_id, (SELECT a.line FROM alines a WHERE a.rowid = lines.aline_id) FROM lines "
+        "WHERE rowid=?");
+    // The listed line, still named as listed and still holding the link the person was asked about; the
+    // acquired line still there.
+    const QString updateSql = QStringLiteral("UPDATE lines SET aline_id=?1 WHERE rowid=?2 AND line=?3 AND "
+                                             "aline_id IS ?4 AND EXISTS (SELECT 1 FROM "
+                                             "alines WHERE rowid=?1)");
     int linked = 0;
+    QStringList left;
     for (const int row : m_list->GetSelectedRows()) {
         const QString lineId = m_list->GetCellText(row, LC_ROWID);
         const QString line = m_list->GetCellText(row, LC_LINE);
-        const QString current = m_list->GetCellText(row, LC_ALINE_ID);
-        if (!current.isEmpty()) {
-            const QString currentName = m_app.SelectValue(QStringLiteral("line"), QStringLiteral("alines"),
-                                                          QStringLiteral("rowid"), current);
-            const QString question = QStringLiteral("%1(%2) acquired line already linked to %3 processed "
-                                                    "line,\nDo you want  to replace it?")
-                                         .arg(currentName, current, line);
-            if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) continue;
-            // The old link stays until the new one replaces it: a line without a namesake keeps it.
+        const std::int64_t lineRowid = lineId.toLongLong();
+        // Looked at as stored before each question and each write: another program's link is asked about as
+        // it is now, and a write that finds the line changed since asks again.
+        constexpr int kAttempts = 5;
+        for (int attempt = 0;; ++attempt) {
+            Statement stored(db, storedSql);
+            const int rc = stored.ok() ? stored.bindAll({lineRowid}).step() : db::SQLITE_ERROR;
+            if (rc == db::SQLITE_DONE) {
+                left.append(QStringLiteral("%1: deleted by another program").arg(line));
+                break;
+            }
+            if (rc != db::SQLITE_ROW) {
+                showError(storedSql, stored.errorText());
+                return;
+            }
+            if (stored.columnText(0) != line) {
+                left.append(
+                    QStringLiteral("%1: renamed to %2 by another program").arg(line, stored.columnText(0)));
+                break;
+            }
+            const db::SqlValue currentValue = stored.columnValue(1);
+            const QString current = stored.columnText(1);
+            const QString currentName = stored.columnText(2);
+            // The list shows the link as stored whatever the person answers.
+            m_list->SetItemText(row, LC_ALINE_ID, current);
+            m_list->SetItemText(row, LC_ALINE, currentName);
+            if (attempt == kAttempts) {
+                left.append(QStringLiteral("%1: changed by another program while being linked").arg(line));
+                break;
+            }
+            if (!current.isEmpty()) {
+                const QString question = QStringLiteral("%1(%2) acquired line already linked to %3 processed "
+                                                        "line,\nDo you want  to replace it?")
+                                             .arg(currentName, current, line);
+                if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) break;
+                // The old link stays until the new one replaces it: a line without a namesake keeps it.
+            }
+            if (!RunQuery(QStringLiteral("SELECT rowid,* FROM alines WHERE line=?"), {line})) return;
+            const int namesakes = m_set->GetRowCount();
+            if (namesakes == 0) break;
+            QString alineId;
+            if (namesakes == 1) {
+                alineId = m_set->cell(0, 0).toString();
+            } else {
+                app::MoreAlinesFields pick;
+                pick.lineName = line;
+                if (app::Windows::run<app::MoreAlinesFields>(this, pick) != platform::IDOK) {
+                    // A Cancel ends the command without the count; what was left as stored is still said.
+                    if (!left.isEmpty()) ui().messageBox(leftText(left));
+                    return;
+                }
+                alineId = pick.alineRowid;
+            }
+            bool isRowid = false;
+            const std::int64_t alineRowid = alineId.toLongLong(&isRowid);
+            if (!isRowid) break;
+            Statement update(db, updateSql);
+            if (!update.ok() || update.bindAll({alineRowid, lineRowid, line, currentValue}).exec() != 0) {
+                showError(update.renderedSql(), update.errorText());
+                return;
+            }
+            if (db.Changes() == 0) continue;
+            ++linked;
+            m_list->SetItemText(row, LC_ALINE_ID, QString::number(alineRowid));
+            m_list->SetItemText(row, LC_ALINE, line);
+            break;
         }
-        if (!RunQuery(QStringLiteral("SELECT rowid,* FROM alines WHERE line=?"), {line})) return;
-        const int namesakes = m_set->GetRowCount();
-        if (namesakes == 0) continue;
-        QString alineId;
-        if (namesakes == 1) {
-            alineId = m_set->cell(0, 0).toString();
-        } else {
-            app::MoreAlinesFields pick;
-            pick.lineName = line;
-            if (app::Windows::run<app::MoreAlinesFields>(this, pick) != platform::IDOK) return;
-            alineId = pick.alineRowid;
-        }
-        bool isRowid = false;
-        const std::int64_t alineRowid = alineId.toLongLong(&isRowid);
-        if (!isRowid) continue;
-        if (!m_app.ExecuteMainSql(QStringLiteral("UPDATE lines SET aline_id=? WHERE rowid=?"),
-                                  {alineRowid, std::int64_t(lineId.toLongLong())}))
-            return;
-        ++linked;
-        m_list->SetItemText(row, LC_ALINE_ID, QString::number(alineRowid));
-        m_list->SetItemText(row, LC_ALINE, line);
     }
-    ui().messageBox(QStringLiteral("%1 acquired lines are linked to processed lines").arg(linked));
+    QString text = QStringLiteral("%1 acquired lines are linked to processed lines").arg(linked);
+    if (!left.isEmpty()) text += QStringLiteral("\n\n") + leftText(left);
+    ui().messageBox(text);
 }

@@ -9,6 +9,7 @@
 #include "db/Statement.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
+#include "projects/ProjectLines.h"
 #include "projects/SelectLinesToProject.h"
 
 #include <QItemSelectionModel>
@@ -19,6 +20,16 @@ namespace {
 
 QString regionalLineType() {
     return QStringLiteral("regional line");
+}
+
+// The listed lines of these rows, as the unlink writes them.
+controls::PickerDifference unlinked(const CListCtrlEx& list, const std::vector<int>& rows) {
+    controls::PickerDifference difference;
+    for (const int row : rows) {
+        const QString line = list.GetCellText(row, CEditProject2D::LC_LINE);
+        difference.removed.push_back({list.GetCellText(row, CEditProject2D::LC_ROWID), {line}, line});
+    }
+    return difference;
 }
 
 } // namespace
@@ -147,87 +158,47 @@ void CEditProject2D::OnUnlinkSelectedLines() {
             QStringLiteral("Do you really want to unlink %1 lines from the project?").arg(selected.size()),
             QString(), platform::MB_YESNO) != platform::IDYES)
         return;
-    CSqliteDB& db = *m_app.m_mainDb;
-    {
-        // All or nothing: a line keeps its project and its regional pairs until every line is done.
-        Transaction transaction(db);
-        if (!transaction.ok()) {
-            showError(QStringLiteral("BEGIN"), db.m_errorText);
-            return;
-        }
-        const QString unlinkSql = QStringLiteral("UPDATE lines SET project_id = '' WHERE rowid=?");
-        const QString regionalSql =
-            QStringLiteral("SELECT rowid FROM lines WHERE project_id=? AND processingtype_id='5'");
-        const QString pairSql = QStringLiteral("DELETE FROM rlLink2D WHERE line_id=? AND rline_id=?");
-        std::vector<QString> lineIds;
-        for (const int row : selected)
-            lineIds.push_back(m_list->GetCellText(row, LC_ROWID));
-        for (const QString& lineId : lineIds) {
-            if (ExecuteBound(db, unlinkSql, {lineId}) != 0) {
-                showError(unlinkSql, db.m_errorText);
-                return;
-            }
-            if (!RunQuery(regionalSql, {m_projectId})) return;
-            std::vector<QString> regional;
-            for (int r = 0; r < m_set->GetRowCount(); ++r)
-                regional.push_back(m_set->cell(r, 0).toString());
-            for (const QString& rlineId : regional) {
-                if (ExecuteBound(db, pairSql, {lineId, rlineId}) != 0) {
-                    showError(pairSql, db.m_errorText);
-                    return;
-                }
-            }
-        }
-        if (transaction.commit() != 0) {
-            showError(QStringLiteral("COMMIT"), transaction.errorText());
-            return;
-        }
+    // All or nothing: a line keeps its project and its regional pairs until every line is done; a line
+    // another program moved to another project meanwhile stays there.
+    const controls::PickerWriteOutcome outcome = controls::writePickerDifference(
+        *m_app.m_mainDb, m_projectId, projects::projectLinesMembershipWithRegionalPairs(),
+        unlinked(*m_list, selected));
+    if (!outcome.ok()) {
+        ui().messageBox(outcome.failure);
+        return;
     }
     LoadLines();
     ComputeNaturalia();
+    const QString skipped = controls::pickerSkippedMessage(outcome);
+    if (!skipped.isEmpty()) ui().messageBox(skipped);
 }
 
 void CEditProject2D::OnUnlinkAllLines() {
     if (ui().messageBox(QStringLiteral("Do you really want to delete all lines from the project?"), QString(),
                         platform::MB_YESNO) != platform::IDYES)
         return;
-    CSqliteDB& db = *m_app.m_mainDb;
     const int rows = m_list->GetItemCount();
+    std::vector<int> all;
+    for (int r = 0; r < rows; ++r)
+        all.push_back(r);
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(QStringLiteral("Deleting lines from database..."), 0, rows);
-    {
-        Transaction transaction(db);
-        if (!transaction.ok()) {
-            progress->finish();
-            showError(QStringLiteral("BEGIN"), db.m_errorText);
-            return;
-        }
-        const QString sql = QStringLiteral("UPDATE lines SET project_id = '' WHERE rowid=?");
-        Statement unlink(db, sql);
-        if (!unlink.ok()) {
-            progress->finish();
-            showError(sql, unlink.errorText());
-            return;
-        }
-        for (int r = 0; r < rows; ++r) {
-            // Cancel leaves every line with the project.
-            if (!progress->step()) {
-                progress->finish();
-                return;
-            }
-            unlink.bindAll({m_list->GetCellText(r, LC_ROWID)});
-            if (unlink.exec() != 0) {
-                progress->finish();
-                showError(sql, unlink.errorText());
-                return;
-            }
-        }
-        if (transaction.commit() != 0) {
-            progress->finish();
-            showError(QStringLiteral("COMMIT"), transaction.errorText());
-            return;
-        }
+    // Cancel leaves every line with the project; a line another program moved to another project meanwhile
+    // stays there.
+    const controls::PickerWriteOutcome outcome =
+        controls::writePickerDifference(*m_app.m_mainDb, m_projectId, projects::projectLinesMembership(),
+                                        unlinked(*m_list, all), progress.get());
+    if (outcome.cancelled) {
+        progress->finish();
+        return;
+    }
+    if (!outcome.ok()) {
+        progress->finish();
+        ui().messageBox(outcome.failure);
+        return;
     }
     LoadLines();
     progress->finish();
+    const QString skipped = controls::pickerSkippedMessage(outcome);
+    if (!skipped.isEmpty()) ui().messageBox(skipped);
 }

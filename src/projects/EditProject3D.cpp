@@ -965,7 +965,16 @@ void CEditProject3D::OnUnlinkAllSwathes() {
     if (ui().messageBox(QStringLiteral("Do you really want to unlink all swathes from the project?"),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
-    if (!m_app.ExecuteMainSql(QStringLiteral("DELETE FROM link3Dpps WHERE project_id=?"), {m_rowid})) return;
+    // The swathes listed go; a link another program made since the list was read stays.
+    controls::PickerDifference listed;
+    for (int r = 0; r < m_swathList->GetItemCount(); ++r)
+        listed.removed.push_back(
+            {m_swathList->GetCellText(r, SW_ROWID), {}, m_swathList->GetCellText(r, SW_SWATH)});
+    controls::PickerMembership membership = CSelectSwathes::membership();
+    membership.cleanupSql.clear();
+    const controls::PickerWriteOutcome outcome =
+        controls::writePickerDifference(*m_app.m_mainDb, m_rowid, membership, listed);
+    if (!outcome.ok()) ui().messageBox(outcome.failure);
     LoadSwathes();
     updateSpsPopup(false);
     UpdateData(false);

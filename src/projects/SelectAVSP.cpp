@@ -17,9 +17,17 @@ CSelectLinkedRows::Kind vspKind() {
     kind.fillOrder = {CSelectAVSP::VC_VSP + 1};
     // The rowid column holds text: after a move 10 comes before 9.
     kind.moveOrder = {CSelectAVSP::VC_ROWID + 1, CSelectAVSP::VC_YEAR + 1};
-    kind.deleteSql = QStringLiteral("DELETE FROM ppLinkVSP WHERE project_id=?");
-    kind.insertSql = QStringLiteral(
+    kind.nameColumns = {CSelectAVSP::VC_VSP};
+    controls::PickerMembership& m = kind.membership;
+    m.rowSql = QStringLiteral("SELECT vsp_name, year FROM avsp WHERE rowid = ?2");
+    m.memberSql = QStringLiteral("SELECT count() FROM ppLinkVSP WHERE project_id=? AND avsp_id=?");
+    m.addSql = QStringLiteral(
         "INSERT INTO ppLinkVSP (project_id,avsp_id ) SELECT ?, rowid FROM avsp WHERE rowid = ?");
+    m.removeSql = QStringLiteral("DELETE FROM ppLinkVSP WHERE project_id=? AND avsp_id=?");
+    m.cleanupSql.append(QStringLiteral(
+        "DELETE FROM ppLinkVSP WHERE project_id=? AND avsp_id NOT IN (SELECT rowid FROM avsp)"));
+    m.rowWord = QStringLiteral("VSP");
+    m.keyWord = QStringLiteral("project");
     return kind;
 }
 

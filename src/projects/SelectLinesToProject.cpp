@@ -8,6 +8,7 @@
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "platform/Ui.h"
+#include "projects/ProjectLines.h"
 
 #include <QEvent>
 #include <QItemSelectionModel>
@@ -134,14 +135,18 @@ void CSelectLinesToProject::FillAvailableLines() {
 }
 
 void CSelectLinesToProject::FillProjectLines() {
+    m_listed.clear();
     if (!fill(
             *m_projectList,
             QStringLiteral(
                 "SELECT rowid,line,year,client_id,processor_id FROM lines WHERE project_id=? ORDER BY line"),
             m_projectId))
         return;
-    for (int r = 0; r < m_projectList->GetItemCount(); ++r)
+    for (int r = 0; r < m_projectList->GetItemCount(); ++r) {
+        const QString line = m_projectList->GetCellText(r, 0);
+        m_listed.push_back({m_projectList->GetCellText(r, 1), {line}, line});
         m_projectList->SetItemSelected(r, true);
+    }
     if (m_projectList->GetItemCount() > 0) {
         m_projectList->selectionModel()->setCurrentIndex(m_projectList->model()->index(0, 0),
                                                          QItemSelectionModel::NoUpdate);
@@ -192,31 +197,21 @@ void CSelectLinesToProject::OnSearchChanged(const QString& text) {
 }
 
 void CSelectLinesToProject::OnOkButton() {
-    CSqliteDB& db = *m_app.m_mainDb;
-    QString failure;
-    {
-        // The old lines lose the project only together with the new ones getting it.
-        Transaction transaction(db);
-        if (!transaction.ok()) {
-            failure = QStringLiteral("BEGIN\n") + db.m_errorText;
-        } else {
-            const QString detach = QStringLiteral("UPDATE lines SET project_id='' WHERE project_id=?");
-            const QString attach =
-                QStringLiteral("UPDATE lines SET project_id=?, projection_id = ? WHERE rowid=?");
-            if (ExecuteBound(db, detach, {m_projectId}) != 0)
-                failure = detach + QLatin1Char('\n') + db.m_errorText;
-            for (int r = 0; failure.isEmpty() && r < m_projectList->GetItemCount(); ++r)
-                if (ExecuteBound(db, attach,
-                                 {m_projectId, m_projectionId, m_projectList->GetCellText(r, 1)}) != 0)
-                    failure = attach + QLatin1Char('\n') + db.m_errorText;
-            if (failure.isEmpty() && transaction.commit() != 0)
-                failure = QStringLiteral("COMMIT\n") + transaction.errorText();
-        }
+    // A line moved in was listed as available in the project's projection.
+    std::vector<controls::PickedRow> now;
+    for (int r = 0; r < m_projectList->GetItemCount(); ++r) {
+        const QString line = m_projectList->GetCellText(r, 0);
+        now.push_back({m_projectList->GetCellText(r, 1), {line, m_projectionId}, line});
     }
-    if (!failure.isEmpty()) {
-        ui().messageBox(failure);
+    const controls::PickerWriteOutcome outcome =
+        controls::writePickerDifference(*m_app.m_mainDb, m_projectId, projects::projectLinesMembership(),
+                                        controls::pickerDifference(m_listed, now));
+    if (!outcome.ok()) {
+        ui().messageBox(outcome.failure);
         return;
     }
+    const QString skipped = controls::pickerSkippedMessage(outcome);
+    if (!skipped.isEmpty()) ui().messageBox(skipped);
     done(platform::IDOK);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "controls/ListCtrlOwner.h"
+#include "controls/PickerWrite.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CListCtrlEx;
 class CSqliteDBRecordSet;
@@ -15,8 +17,9 @@ class QLineEdit;
 class QPushButton;
 
 // Chooses the lines of a 2D project: on the left the lines without a project in the project's projection,
-// on the right the project's lines. OK gives exactly the right-hand lines to the project (with its
-// projection) and takes it from every other line, in one transaction.
+// on the right the project's lines. OK writes the lines the person moved in and out against the lines as
+// stored now, in one transaction: a line another program gave this project or another one meanwhile stays
+// where it put it, and what OK left is said.
 class CSelectLinesToProject : public QDialog, public ListCtrlOwner {
     Q_OBJECT
 public:
@@ -85,4 +88,6 @@ private:
     QLabel* m_searchLabel = nullptr;
     QLineEdit* m_search = nullptr;
     bool m_initialised = false;
+    // The project's lines as the list was filled: what OK compares the list with.
+    std::vector<controls::PickedRow> m_listed;
 };

@@ -103,9 +103,24 @@ bool CSelectLinkedRows::fill(CListCtrlEx& list, const QString& sql, const std::v
     return true;
 }
 
+controls::PickedRow CSelectLinkedRows::picked(const CListCtrlEx& list, int row) const {
+    controls::PickedRow p;
+    p.rowid = list.GetCellText(row, m_kind.rowidColumn);
+    for (int c = 0; c < list.GetColumnCount(); ++c)
+        if (c != m_kind.rowidColumn) p.identity.append(list.GetCellText(row, c));
+    QStringList name;
+    for (const int c : m_kind.nameColumns)
+        if (!list.GetCellText(row, c).isEmpty()) name.append(list.GetCellText(row, c));
+    p.name = name.join(QLatin1Char(' '));
+    return p;
+}
+
 void CSelectLinkedRows::FillLinked() {
+    m_listed.clear();
     if (!fill(*m_linkedList, m_kind.linkedSql, {m_projectId}, {})) return;
     m_linkedList->SetSortColumns(m_kind.fillOrder);
+    for (int r = 0; r < m_linkedList->GetItemCount(); ++r)
+        m_listed.push_back(picked(*m_linkedList, r));
 }
 
 void CSelectLinkedRows::FillAvailable() {
@@ -147,28 +162,17 @@ void CSelectLinkedRows::OnSearchChanged(const QString& text) {
 }
 
 void CSelectLinkedRows::OnOkButton() {
-    CSqliteDB& db = *m_app.m_mainDb;
-    QString failure;
-    {
-        // The old links go only together with the new ones being written.
-        Transaction transaction(db);
-        if (!transaction.ok()) {
-            failure = QStringLiteral("BEGIN\n") + db.m_errorText;
-        } else {
-            if (ExecuteBound(db, m_kind.deleteSql, {m_projectId}) != 0)
-                failure = m_kind.deleteSql + QLatin1Char('\n') + db.m_errorText;
-            for (int r = 0; failure.isEmpty() && r < m_linkedList->GetItemCount(); ++r)
-                if (ExecuteBound(db, m_kind.insertSql,
-                                 {m_projectId, m_linkedList->GetCellText(r, m_kind.rowidColumn)}) != 0)
-                    failure = m_kind.insertSql + QLatin1Char('\n') + db.m_errorText;
-            if (failure.isEmpty() && transaction.commit() != 0)
-                failure = QStringLiteral("COMMIT\n") + transaction.errorText();
-        }
-    }
-    if (!failure.isEmpty()) {
-        ui().messageBox(failure);
+    std::vector<controls::PickedRow> now;
+    for (int r = 0; r < m_linkedList->GetItemCount(); ++r)
+        now.push_back(picked(*m_linkedList, r));
+    const controls::PickerWriteOutcome outcome = controls::writePickerDifference(
+        *m_app.m_mainDb, m_projectId, m_kind.membership, controls::pickerDifference(m_listed, now));
+    if (!outcome.ok()) {
+        ui().messageBox(outcome.failure);
         return;
     }
+    const QString skipped = controls::pickerSkippedMessage(outcome);
+    if (!skipped.isEmpty()) ui().messageBox(skipped);
     done(platform::IDOK);
 }
 

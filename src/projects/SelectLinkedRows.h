@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/PickerWrite.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -14,8 +16,10 @@ class QLineEdit;
 class QPushButton;
 
 // The two-list picker that rewrites the link rows of a processing project: on the right the rows linked
-// to the project, on the left the rows that can be linked. OK deletes the project's link rows and writes
-// one per right-hand row in one transaction. The swath and the VSP acquisition pickers fill it.
+// to the project, on the left the rows that can be linked. OK writes the rows the person moved in and out
+// against the project's links as stored now, in one transaction, and drops the project's links to rows
+// that are gone; a link another program made or took meanwhile stays as it left it, and what OK left is
+// said. The swath and the VSP acquisition pickers fill it.
 class CSelectLinkedRows : public QDialog {
     Q_OBJECT
 public:
@@ -41,7 +45,7 @@ public:
     // "-->" and "<--": the selected rows go to the other list, which is sorted again.
     void MoveToLinked();
     void MoveToAvailable();
-    // Rewrites the project's links; closes with IDOK when that worked, otherwise stays open.
+    // Writes the links the person changed; closes with IDOK when that worked, otherwise stays open.
     void OnOkButton();
     void OnSearchChanged(const QString& text);
 
@@ -66,9 +70,11 @@ public:
         int searchColumn = 0;
         std::vector<int> fillOrder;
         std::vector<int> moveOrder;
-        QString deleteSql; // one bound value: the project's rowid
-        // Two bound values: the project's rowid and the linked row's rowid; links only a row that exists.
-        QString insertSql;
+        // The columns naming a row in a message.
+        std::vector<int> nameColumns;
+        // How the links are looked at and written; its rowSql gives the listed columns but the rowid, in
+        // their order, which is what identifies a row besides its id.
+        controls::PickerMembership membership;
     };
 
 public slots:
@@ -88,6 +94,8 @@ private:
               const std::vector<QString>& skipRowids);
     void move(CListCtrlEx& from, CListCtrlEx& to);
     void focusChanged(bool available);
+    // The row of a list as the write sees it.
+    controls::PickedRow picked(const CListCtrlEx& list, int row) const;
 
     CzelmorApp& m_app;
     Kind m_kind;
@@ -99,4 +107,6 @@ private:
     CColorStatic* m_searchLabel = nullptr;
     QLineEdit* m_search = nullptr;
     bool m_initialised = false;
+    // The linked rows as the list was filled: what OK compares the list with.
+    std::vector<controls::PickedRow> m_listed;
 };

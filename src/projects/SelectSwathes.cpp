@@ -17,13 +17,27 @@ CSelectLinkedRows::Kind swathKind() {
     kind.searchColumn = CSelectSwathes::SC_PROJECT;
     kind.fillOrder = {CSelectSwathes::SC_PROJECT + 1, CSelectSwathes::SC_SWATH + 1};
     kind.moveOrder = kind.fillOrder;
-    kind.deleteSql = QStringLiteral("DELETE FROM link3Dpps WHERE project_id=?");
-    kind.insertSql = QStringLiteral(
-        "INSERT INTO link3Dpps (project_id,swath_id) SELECT ?, rowid FROM swathes WHERE rowid = ?");
+    kind.nameColumns = {CSelectSwathes::SC_PROJECT, CSelectSwathes::SC_SWATH};
+    kind.membership = CSelectSwathes::membership();
     return kind;
 }
 
 } // namespace
+
+controls::PickerMembership CSelectSwathes::membership() {
+    controls::PickerMembership m;
+    m.rowSql = QStringLiteral("SELECT a.project, a.year, s.swath FROM swathes s LEFT JOIN aprojects3D a ON "
+                              "a.rowid = s.aproject_id WHERE s.rowid = ?2");
+    m.memberSql = QStringLiteral("SELECT count() FROM link3Dpps WHERE project_id=? AND swath_id=?");
+    m.addSql = QStringLiteral(
+        "INSERT INTO link3Dpps (project_id,swath_id) SELECT ?, rowid FROM swathes WHERE rowid = ?");
+    m.removeSql = QStringLiteral("DELETE FROM link3Dpps WHERE project_id=? AND swath_id=?");
+    m.cleanupSql.append(QStringLiteral(
+        "DELETE FROM link3Dpps WHERE project_id=? AND swath_id NOT IN (SELECT rowid FROM swathes)"));
+    m.rowWord = QStringLiteral("swath");
+    m.keyWord = QStringLiteral("project");
+    return m;
+}
 
 CSelectSwathes::CSelectSwathes(CzelmorApp& app, QWidget* parent)
     : CSelectLinkedRows(app, swathKind(), parent) {}

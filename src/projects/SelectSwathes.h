@@ -11,6 +11,9 @@ public:
 
     explicit CSelectSwathes(CzelmorApp& app, QWidget* parent = nullptr);
 
+    // How the swathes belong to a processing project (its link3Dpps rows), for every write of them.
+    static controls::PickerMembership membership();
+
 protected:
     void addColumns(CListCtrlEx& list) override;
 };

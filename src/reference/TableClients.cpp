@@ -5,7 +5,9 @@
 #include "db/ReferenceIds.h"
 #include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
+#include "db/Statement.h"
 #include "platform/Ui.h"
+#include "reference/ReferenceDelete.h"
 #include "reference/EditClient.h"
 
 using platform::ui;
@@ -114,21 +116,48 @@ void CTableClients::OnDelete() {
     if (row < 0) return;
     const QString rowid = cellText(row, 0);
     const QString name = cellText(row, 1);
-    // The projects and lines of the client keep its id: the person is told how many before answering.
-    const platform::Result<std::int64_t> users =
-        db::CountReferences(*m_app.m_mainDb, QStringLiteral("clients"), rowid.toLongLong());
-    if (!users) {
-        ui().messageBox(users.message());
-        return;
+    CSqliteDB& db = *m_app.m_mainDb;
+    // The projects and lines of the client keep its id: the person is told how many before answering, and
+    // they are counted again inside the delete.
+    const reference::ReferenceCounts counts = [&]() -> platform::Result<std::vector<std::int64_t>> {
+        const platform::Result<std::int64_t> users =
+            db::CountReferences(db, QStringLiteral("clients"), rowid.toLongLong());
+        if (!users) return platform::Result<std::vector<std::int64_t>>::failure(users.message());
+        return std::vector<std::int64_t>{users.value()};
+    };
+    platform::Result<std::vector<std::int64_t>> asked = counts();
+    QString changed;
+    for (;;) {
+        if (!asked) {
+            ui().messageBox(asked.message());
+            return;
+        }
+        const std::int64_t users = asked->front();
+        const QString question =
+            changed + (users > 0 ? QStringLiteral("%1 client is referenced in %2 rows.\nStill want to delete it?")
+                                       .arg(name, QString::number(users))
+                                 : QStringLiteral("Do you really want to delete client %1 (%2) client?")
+                                       .arg(name, rowid));
+        if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
+        const reference::ReferenceDeleteResult deleted = reference::DeleteCountedReference(
+            db, counts, *asked, {QStringLiteral("DELETE FROM clients WHERE rowid=?")}, rowid.toLongLong());
+        switch (deleted.outcome) {
+        case reference::ReferenceDeleteResult::Outcome::Deleted:
+            RemoveRowSelectingAbove(row);
+            return;
+        case reference::ReferenceDeleteResult::Outcome::Recounted:
+            asked = deleted.counts;
+            changed = reference::ReferencesChangedText();
+            continue;
+        case reference::ReferenceDeleteResult::Outcome::Gone:
+            ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Client %1").arg(name)));
+            FillList();
+            return;
+        case reference::ReferenceDeleteResult::Outcome::Failed:
+            ui().messageBox(deleted.message);
+            return;
+        }
     }
-    const QString question =
-        users.value() > 0
-            ? QStringLiteral("%1 client is referenced in %2 rows.\nStill want to delete it?")
-                  .arg(name, QString::number(users.value()))
-            : QStringLiteral("Do you really want to delete client %1 (%2) client?").arg(name, rowid);
-    if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-    if (!m_app.ExecuteMainSql(QStringLiteral("DELETE FROM clients WHERE rowid=?"), {rowid})) return;
-    RemoveRowSelectingAbove(row);
 }
 
 #include "moc_TableClients.cpp"

@@ -5,7 +5,9 @@
 #include "db/ReferenceIds.h"
 #include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
+#include "db/Statement.h"
 #include "platform/Ui.h"
+#include "reference/ReferenceDelete.h"
 #include "reference/EditCountry.h"
 #include "reference/EditProjection.h"
 #include "reference/GeoCommands.h"
@@ -104,46 +106,79 @@ void CTableCountries::OnDelete() {
     if (row < 0) return;
     const QString rowid = cellText(row, 0);
     m_name = cellText(row, 1);
-    if (!RunQuery(QStringLiteral("SELECT count() FROM projections WHERE country_id=?"), {rowid})) return;
-    const int systems = recordSet().GetItem(0).toInt();
-    // Both questions come before anything is deleted, so a No to the second keeps the systems too.
-    bool deleteSystems = false;
-    if (systems > 0)
-        deleteSystems =
-            ui().messageBox(
-                QStringLiteral(
-                    "%1 country is referenced in %2 projections.\nDo you really want to delete it?")
-                    .arg(m_name, QString::number(systems)),
-                QString(), platform::MB_YESNO) == platform::IDYES;
-    if (!RunQuery(QStringLiteral("SELECT count() FROM projects WHERE country_id=?"), {rowid})) return;
-    const int projects = recordSet().GetItem(0).toInt();
-    // Clients, lines, wells and the other tables keep the country's id too: every row besides the systems
-    // (asked about above) is counted.
-    const platform::Result<std::int64_t> users =
-        db::CountReferences(*m_app.m_mainDb, QStringLiteral("countries"), rowid.toLongLong());
-    if (!users) {
-        ui().messageBox(users.message());
-        return;
+    CSqliteDB& db = *m_app.m_mainDb;
+    // The systems, the projects and every row referring to the country, as the questions state them: counted
+    // before the questions and again inside the delete.
+    const reference::ReferenceCounts counts = [&]() -> platform::Result<std::vector<std::int64_t>> {
+        using Counts = platform::Result<std::vector<std::int64_t>>;
+        std::vector<std::int64_t> figures;
+        for (const QString& sql : {QStringLiteral("SELECT count() FROM projections WHERE country_id=?"),
+                                   QStringLiteral("SELECT count() FROM projects WHERE country_id=?")}) {
+            Statement count(db, sql);
+            if (count.ok()) count.bindAll({rowid});
+            if (!count.ok() || count.step() != db::SQLITE_ROW)
+                return Counts::failure(QStringLiteral("%1\n%2").arg(sql, count.errorText()));
+            figures.push_back(count.columnInt64(0));
+        }
+        const platform::Result<std::int64_t> users =
+            db::CountReferences(db, QStringLiteral("countries"), rowid.toLongLong());
+        if (!users) return Counts::failure(users.message());
+        figures.push_back(users.value());
+        return figures;
+    };
+    platform::Result<std::vector<std::int64_t>> asked = counts();
+    QString changed;
+    for (;;) {
+        if (!asked) {
+            ui().messageBox(asked.message());
+            return;
+        }
+        const std::int64_t systems = (*asked)[0];
+        const std::int64_t projects = (*asked)[1];
+        // Both questions come before anything is deleted, so a No to the second keeps the systems too.
+        bool deleteSystems = false;
+        if (systems > 0)
+            deleteSystems =
+                ui().messageBox(
+                    changed + QStringLiteral(
+                                  "%1 country is referenced in %2 projections.\nDo you really want to delete it?")
+                                  .arg(m_name, QString::number(systems)),
+                    QString(), platform::MB_YESNO) == platform::IDYES;
+        // Clients, lines, wells and the other tables keep the country's id too: every row besides the systems
+        // (asked about above) is counted.
+        const std::int64_t others = (*asked)[2] - systems;
+        QString question = QStringLiteral("Do you really want to delete country %1 '%2'?").arg(m_name, rowid);
+        if (others > projects)
+            question = QStringLiteral("%1 country is referenced in %2 rows.\nDo you really want to delete it?")
+                           .arg(m_name, QString::number(others));
+        else if (projects > 0)
+            question =
+                QStringLiteral("%1 country is referenced in %2 projects.\nDo you really want to delete it?")
+                    .arg(m_name, QString::number(projects));
+        if (systems == 0) question = changed + question;
+        if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
+        QStringList statements;
+        if (deleteSystems) statements.append(QStringLiteral("DELETE FROM projections WHERE country_id=?"));
+        statements.append(QStringLiteral("DELETE FROM countries WHERE rowid=?"));
+        const reference::ReferenceDeleteResult deleted =
+            reference::DeleteCountedReference(db, counts, *asked, statements, rowid.toLongLong());
+        switch (deleted.outcome) {
+        case reference::ReferenceDeleteResult::Outcome::Deleted:
+            RemoveRowSelectingAbove(row);
+            return;
+        case reference::ReferenceDeleteResult::Outcome::Recounted:
+            asked = deleted.counts;
+            changed = reference::ReferencesChangedText();
+            continue;
+        case reference::ReferenceDeleteResult::Outcome::Gone:
+            ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Country %1").arg(m_name)));
+            FillList();
+            return;
+        case reference::ReferenceDeleteResult::Outcome::Failed:
+            ui().messageBox(deleted.message);
+            return;
+        }
     }
-    const std::int64_t others = users.value() - systems;
-    QString question = QStringLiteral("Do you really want to delete country %1 '%2'?").arg(m_name, rowid);
-    if (others > projects)
-        question = QStringLiteral("%1 country is referenced in %2 rows.\nDo you really want to delete it?")
-                       .arg(m_name, QString::number(others));
-    else if (projects > 0)
-        question =
-            QStringLiteral("%1 country is referenced in %2 projects.\nDo you really want to delete it?")
-                .arg(m_name, QString::number(projects));
-    if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-    QStringList statements;
-    if (deleteSystems) statements.append(QStringLiteral("DELETE FROM projections WHERE country_id=?"));
-    statements.append(QStringLiteral("DELETE FROM countries WHERE rowid=?"));
-    const reference::ChainResult result = reference::RunStatementChain(*m_app.m_mainDb, statements, {rowid});
-    if (!result.ok) {
-        ui().messageBox(QStringLiteral("%1\n%2").arg(result.failedSql, result.errorText));
-        return;
-    }
-    RemoveRowSelectingAbove(row);
 }
 
 #include "moc_TableCountries.cpp"

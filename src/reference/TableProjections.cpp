@@ -5,7 +5,9 @@
 #include "db/ReferenceIds.h"
 #include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
+#include "db/Statement.h"
 #include "platform/Ui.h"
+#include "reference/ReferenceDelete.h"
 #include "reference/EditProjection.h"
 #include "reference/GeoCommands.h"
 
@@ -153,21 +155,48 @@ void CTableProjections::OnDelete() {
     if (row < 0) return;
     const QString rowid = cellText(row, 0);
     const QString name = cellText(row, 2);
-    // Every table whose rows refer to a projection system, counted by the one list of references.
-    const platform::Result<std::int64_t> users =
-        db::CountReferences(*m_app.m_mainDb, QStringLiteral("projections"), rowid.toLongLong());
-    if (!users) {
-        ui().messageBox(users.message());
-        return;
+    CSqliteDB& db = *m_app.m_mainDb;
+    // Every table whose rows refer to a projection system, counted by the one list of references: before
+    // the question, and again inside the delete.
+    const reference::ReferenceCounts counts = [&]() -> platform::Result<std::vector<std::int64_t>> {
+        const platform::Result<std::int64_t> users =
+            db::CountReferences(db, QStringLiteral("projections"), rowid.toLongLong());
+        if (!users) return platform::Result<std::vector<std::int64_t>>::failure(users.message());
+        return std::vector<std::int64_t>{users.value()};
+    };
+    platform::Result<std::vector<std::int64_t>> asked = counts();
+    QString changed;
+    for (;;) {
+        if (!asked) {
+            ui().messageBox(asked.message());
+            return;
+        }
+        const std::int64_t count = asked->front();
+        const QString question =
+            changed +
+            (count > 0 ? QStringLiteral("%1 projection system is referenced in %2 rows.\nStill want to delete it?")
+                             .arg(name, QString::number(count))
+                       : QStringLiteral("Do you really want to delete projection %1 (%2)?").arg(name, rowid));
+        if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
+        const reference::ReferenceDeleteResult deleted = reference::DeleteCountedReference(
+            db, counts, *asked, {QStringLiteral("DELETE FROM projections WHERE rowid=?")}, rowid.toLongLong());
+        switch (deleted.outcome) {
+        case reference::ReferenceDeleteResult::Outcome::Deleted:
+            RemoveRowSelectingAbove(row);
+            return;
+        case reference::ReferenceDeleteResult::Outcome::Recounted:
+            asked = deleted.counts;
+            changed = reference::ReferencesChangedText();
+            continue;
+        case reference::ReferenceDeleteResult::Outcome::Gone:
+            ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Projection %1").arg(name)));
+            FillList();
+            return;
+        case reference::ReferenceDeleteResult::Outcome::Failed:
+            ui().messageBox(deleted.message);
+            return;
+        }
     }
-    const std::int64_t count = users.value();
-    const QString question =
-        count > 0 ? QStringLiteral("%1 projection system is referenced in %2 rows.\nStill want to delete it?")
-                        .arg(name, QString::number(count))
-                  : QStringLiteral("Do you really want to delete projection %1 (%2)?").arg(name, rowid);
-    if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-    if (!m_app.ExecuteMainSql(QStringLiteral("DELETE FROM projections WHERE rowid=?"), {rowid})) return;
-    RemoveRowSelectingAbove(row);
 }
 
 #include "moc_TableProjections.cpp"

@@ -55,6 +55,11 @@ bool execute(CSqliteDB& db, const QString& sql, std::initializer_list<db::SqlVal
     return false;
 }
 
+// The acquired lines of a name in the chosen country.
+platform::Result<QStringList> acquiredIds(CSqliteDB& db, const QString& line, const QString& countryId) {
+    return rowids(db, QStringLiteral("SELECT rowid FROM alines WHERE line=? AND country_id=?"), {line, countryId});
+}
+
 } // namespace
 
 // The lines of a run are committed in groups rather than one by one, since each commit of the two files
@@ -196,27 +201,14 @@ platform::Status SpsImport2D::CheckSpsFiles(QStringList* findings) {
         }
         if (!row.ticked) continue;
         const QString& line = row.cells[COL_LINE];
-        const auto acquired =
-            rowids(db, QStringLiteral("SELECT rowid FROM alines WHERE line=? AND country_id=?"),
-                   {line, m_countryId});
+        const auto acquired = acquiredIds(db, line, m_countryId);
         if (!acquired) return platform::Status::failure(acquired.message());
         const qsizetype found = acquired->size();
         row.cells[COL_SPS_IN_DB] = QString::number(found);
         row.cells[COL_SPS_ACTION] = found == 0 ? kInsert : found == 1 ? kReplace : kNothing;
         row.ticked = found <= 1;
         if (m_spsOnly) continue;
-        // A line without project holds the empty text or nothing in project_id.
-        const auto processed =
-            m_projectId.isEmpty()
-                ? rowids(db,
-                         QStringLiteral("SELECT rowid FROM lines WHERE line=? AND (project_id IS NULL OR "
-                                        "project_id='') AND country_id=? AND client_id=?"),
-                         {line, m_countryId, m_clientId})
-                : rowids(
-                      db,
-                      QStringLiteral("SELECT rowid FROM lines WHERE line=? AND project_id=? AND country_id=? "
-                                     "AND client_id=?"),
-                      {line, m_projectId, m_countryId, m_clientId});
+        const auto processed = processedIds(line);
         if (!processed) return platform::Status::failure(processed.message());
         const qsizetype lines = processed->size();
         row.cells[COL_PROC_IN_DB] = QString::number(lines);
@@ -226,6 +218,49 @@ platform::Status SpsImport2D::CheckSpsFiles(QStringList* findings) {
         if (lines > 1) row.ticked = false;
     }
     return {};
+}
+
+platform::Result<QStringList> SpsImport2D::processedIds(const QString& line) const {
+    CSqliteDB& db = *m_app.m_mainDb;
+    // A line without project holds the empty text or nothing in project_id.
+    return m_projectId.isEmpty()
+               ? rowids(db,
+                        QStringLiteral("SELECT rowid FROM lines WHERE line=? AND (project_id IS NULL OR "
+                                       "project_id='') AND country_id=? AND client_id=?"),
+                        {line, m_countryId, m_clientId})
+               : rowids(db,
+                        QStringLiteral("SELECT rowid FROM lines WHERE line=? AND project_id=? AND country_id=? "
+                                       "AND client_id=?"),
+                        {line, m_projectId, m_countryId, m_clientId});
+}
+
+platform::Result<QString> SpsImport2D::changedSinceCheck(const Row& row, const QString& alineId,
+                                                         bool inserted) const {
+    const QString& line = row.cells[COL_LINE];
+    const platform::Result<QStringList> acquired = acquiredIds(*m_app.m_mainDb, line, m_countryId);
+    if (!acquired) return platform::Result<QString>::failure(acquired.message());
+    if (inserted && !acquired->isEmpty())
+        return QStringLiteral("Another program stored line %1 since the check: it is not stored twice. Check "
+                              "the files again to replace it.")
+            .arg(line);
+    if (!inserted && acquired->isEmpty()) return QStringLiteral("The line is no longer in the database.");
+    if (!inserted && *acquired != QStringList{alineId})
+        return QStringLiteral("Another program changed line %1 since the check. Check the files again.")
+            .arg(line);
+    if (m_spsOnly) return QString();
+    const QString procAction = row.cells[COL_PROC_ACTION];
+    if (procAction != kInsert && procAction != kUpdate) return QString();
+    const platform::Result<QStringList> processed = processedIds(line);
+    if (!processed) return platform::Result<QString>::failure(processed.message());
+    if (procAction == kInsert && !processed->isEmpty())
+        return QStringLiteral("Another program stored processed line %1 since the check: it is not stored "
+                              "twice. Check the files again.")
+            .arg(line);
+    if (procAction == kUpdate && *processed != QStringList{row.cells[COL_LINE_ID]})
+        return QStringLiteral("Another program deleted or changed processed line %1 (%2) since the check: "
+                              "the SPS is not loaded. Check the files again.")
+            .arg(line, row.cells[COL_LINE_ID]);
+    return QString();
 }
 
 QString SpsImport2D::actionOfCount(const QString& count, bool processed) const {
@@ -406,8 +441,7 @@ bool SpsImport2D::processRow(Row& row, Run& run, platform::Progress& engineProgr
         found = next ? platform::Result<QStringList>(QStringList{QString::number(next.value())})
                      : platform::Result<QStringList>::failure(next.message());
     } else {
-        found = rowids(db, QStringLiteral("SELECT rowid FROM alines WHERE line=? AND country_id=?"),
-                       {line, m_countryId});
+        found = acquiredIds(db, line, m_countryId);
     }
     if (!found) {
         message = found.message();
@@ -438,6 +472,19 @@ bool SpsImport2D::processRow(Row& row, Run& run, platform::Progress& engineProgr
         if (!item.ok()) {
             message = item.errorText();
             return false;
+        }
+        // What the check found is looked up again under the unit's lock: another program may have stored,
+        // changed or deleted the line or its processed line since.
+        const platform::Result<QString> changed = changedSinceCheck(row, alineId, inserted);
+        if (!changed) {
+            message = changed.message();
+            return false;
+        }
+        if (!changed->isEmpty()) {
+            item.rollback();
+            row.cells[COL_STATUS] = QStringLiteral("failed");
+            row.cells[COL_CHECK] = *changed;
+            return true;
         }
         if (inserted) {
             const platform::Result<std::int64_t> next = db::IdAboveReferences(db, QStringLiteral("alines"));
@@ -533,6 +580,14 @@ bool SpsImport2D::loadLine(Row& row, Run& run, db::Savepoint& item, const QStrin
                           row.cells[COL_LINE_ID]},
                          message))
                 return false;
+            // Looked up again inside this savepoint, so it is there; a link that reached no line is no OK.
+            if (db.Changes() == 0) {
+                item.rollback();
+                row.cells[COL_STATUS] = QStringLiteral("failed");
+                row.cells[COL_CHECK] =
+                    QStringLiteral("The processed line %1 is no longer in the database.").arg(row.cells[COL_LINE_ID]);
+                return true;
+            }
             linked = true;
         }
     }

@@ -144,6 +144,11 @@ private:
     static constexpr int kGroupMilliseconds = 2000;
 
     QString actionOfCount(const QString& count, bool processed) const;
+    // The processed lines of a name under the chosen project (none: without project), country and client.
+    platform::Result<QStringList> processedIds(const QString& line) const;
+    // Why the row's planned actions no longer hold (a line or processed line another program stored,
+    // changed or deleted since the check), looked up inside the unit; empty when they still hold.
+    platform::Result<QString> changedSinceCheck(const Row& row, const QString& alineId, bool inserted) const;
     // One ticked row of a run; false with message when a statement failed and the run must stop.
     bool processRow(Row& row, Run& run, platform::Progress& engine, QString& message, bool& cancelled);
     // Loads the row's files into its line inside the line's savepoint and links its processed line.

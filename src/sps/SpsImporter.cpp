@@ -193,6 +193,18 @@ CSpsImporter::Outcome CSpsImporter::InsertFiles(platform::Progress& progress) {
     }
 
     if (threeD) {
+        // The project was chosen when the window opened; another program may have deleted it since. A swath
+        // is never written under a project that is gone.
+        if (!QueryMainDatabase(QStringLiteral("SELECT count() FROM aprojects3D WHERE rowid=?"), {m_aprojectId}))
+            return Outcome::Failed;
+        const bool projectStored = m_mainSet->GetRowCount() > 0 && m_mainSet->cell(0, 0).toLongLong() > 0;
+        m_mainSet->Clear();
+        if (!projectStored) {
+            m_message = QStringLiteral("The 3D project %1 is no longer in the database (deleted by another "
+                                       "program): the swath is not imported.")
+                            .arg(m_aprojectId);
+            return Outcome::Failed;
+        }
         const QString find = QStringLiteral("SELECT rowid FROM swathes WHERE aproject_id=? AND swath=?");
         if (!QueryMainDatabase(find, {m_aprojectId, m_swathName})) return Outcome::Failed;
         if (m_mainSet->GetRowCount() > 0) {

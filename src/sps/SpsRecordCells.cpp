@@ -182,6 +182,14 @@ void SpsRecordCells::setCell(int row, int column, const QString& text) {
     m_put[std::size_t(row) * m_rules.size() + std::size_t(column)] = text;
 }
 
+std::optional<std::variant<std::int64_t, QString>> SpsRecordCells::loadedValue(int row, int column) const {
+    if (row < 0 || row >= m_rows || column < 1 || column >= columnCount()) return std::nullopt;
+    if (m_put.count(std::size_t(row) * m_rules.size() + std::size_t(column)) != 0) return std::nullopt;
+    const std::size_t slot = slotIndex(row, column);
+    if (!m_isText[slot]) return m_slots[slot];
+    return textOf(slot).toString();
+}
+
 void SpsRecordCells::swapColumns(int a, int b) {
     if (a == b || a < 1 || b < 1 || a >= columnCount() || b >= columnCount()) return;
     for (int row = 0; row < m_rows; ++row) {

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 class Statement;
@@ -105,6 +107,11 @@ public:
     // changes.
     QStringView cell(int row, int column) const override;
     void setCell(int row, int column, const QString& text) override;
+
+    // The value of a stored column (not the load order) as it was loaded: the integer, or the text (NULL
+    // as a null text); nothing once the window put a text into the cell, whose stored form it does not
+    // keep.
+    std::optional<std::variant<std::int64_t, QString>> loadedValue(int row, int column) const;
 
     // Exchanges the cells of two columns in every row.
     void swapColumns(int a, int b);

@@ -301,7 +301,7 @@ ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QS
                 const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change) {
     SpsColumnRun run;
     const auto fail = [&run](const QString& statement, const QString& error) {
-        run.outcome = SpsWriteOutcome{false, statement, error};
+        run.outcome = SpsWriteOutcome{false, statement, error, {}};
         run.shown.clear();
         return run;
     };
@@ -380,6 +380,7 @@ SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
             outcome.error = statement.errorText().isEmpty() ? db.m_errorText : statement.errorText();
             return outcome;
         }
+        outcome.changed.push_back(db.Changes());
     }
     if (transaction.commit() != db::SQLITE_OK) {
         outcome.ok = false;

@@ -64,6 +64,8 @@ struct SpsWriteOutcome {
     bool ok = true;
     QString statement;
     QString error;
+    // RunSpsRows: the rows each set of values changed, in their order.
+    std::vector<int> changed;
 };
 
 // What a column change did: the outcome and, when it succeeded, the text each row's cell shows now.

@@ -200,7 +200,7 @@ void CSpsRecordWindow::writeChangedFields(int row, const QString& table, const Q
             const platform::Result<std::int32_t> scaled = sps::ReadSpsScaledValue(
                 std::string_view(bytes.constData(), std::size_t(bytes.size())), factor);
             if (!scaled) {
-                showWriteError({false, column + QStringLiteral(" = ") + text, scaled.message()});
+                showWriteError({false, column + QStringLiteral(" = ") + text, scaled.message(), {}});
                 return;
             }
             value = std::int64_t(*scaled);

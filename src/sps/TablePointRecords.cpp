@@ -95,23 +95,68 @@ void CTablePointRecords::OnExchangeEN() {
 
 void CTablePointRecords::OnDeleteSelected() {
     if (!m_connection) return;
+    // A record is the one chosen by its values, not by its rowid alone: a line replaced since the list was
+    // read holds other records under the same rowids.
+    const int identity[] = {sps::PC_LINE, sps::PC_POINT, sps::PC_INDEX};
     std::vector<std::vector<db::SqlValue>> rowids;
-    for (const int row : selectedRows())
-        rowids.push_back({std::int64_t(list()->GetCellText(row, sps::PC_ROWID).toLongLong())});
+    std::vector<std::vector<db::SqlValue>> records;
+    QStringList chosen;
+    for (const int row : selectedRows()) {
+        const db::SqlValue rowid = std::int64_t(list()->GetCellText(row, sps::PC_ROWID).toLongLong());
+        rowids.push_back({rowid});
+        std::vector<db::SqlValue> values{rowid, sps::spsKeyValue(m_aprojectId), sps::spsKeyValue(m_id)};
+        const int data = list()->GetDataRow(row);
+        // A value the window itself put into the cell (an edit) is not known as stored: not compared.
+        for (const int column : identity) {
+            const auto loaded = cells().loadedValue(data, column);
+            if (!loaded)
+                values.push_back(nullptr);
+            else if (const auto* number = std::get_if<std::int64_t>(&*loaded))
+                values.push_back(*number);
+            else
+                values.push_back(std::get<QString>(*loaded));
+        }
+        records.push_back(std::move(values));
+        chosen.append(QStringLiteral("%1 %2 %3")
+                          .arg(list()->GetCellText(row, sps::PC_LINE),
+                               list()->GetCellText(row, sps::PC_POINT),
+                               list()->GetCellText(row, sps::PC_INDEX)));
+    }
     if (ui().messageBox(QStringLiteral("Are you sure you wat to delete %1 row from %2 table?")
                             .arg(QString::number(rowids.size()), m_table),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
     if (!takeUpConnection()) return;
-    const sps::SpsWriteOutcome outcome =
-        sps::RunSpsRows(*m_connection, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table()), rowids,
-                        {*m_app.m_mainDb, table(), QStringLiteral("rowid = ?"), rowids});
+    const sps::SpsWriteOutcome outcome = sps::RunSpsRows(
+        *m_connection,
+        QStringLiteral(
+            "DELETE FROM %1 WHERE rowid = ? AND aproject_id = ? AND id = ? AND ifnull(line_name,'') IS "
+            "coalesce(?, ifnull(line_name,'')) AND ifnull(point_number,'') IS coalesce(?, "
+            "ifnull(point_number,'')) AND ifnull(point_index,'') IS coalesce(?, ifnull(point_index,''))")
+            .arg(table()),
+        records, {*m_app.m_mainDb, table(), QStringLiteral("rowid = ?"), rowids});
     if (!outcome.ok) {
         showWriteError(outcome);
         return;
     }
+    QStringList left;
+    int deleted = 0;
+    for (std::size_t i = 0; i < outcome.changed.size() && i < std::size_t(chosen.size()); ++i) {
+        if (outcome.changed[i] > 0)
+            ++deleted;
+        else
+            left.append(chosen[qsizetype(i)]);
+    }
     // The figures kept with the line or swath were counted from the records before the delete.
-    ui().messageBox(staleFiguresMessage());
+    if (deleted > 0) ui().messageBox(staleFiguresMessage());
+    if (!left.isEmpty())
+        ui().messageBox(
+            QStringLiteral("%1 of the %2 chosen records were not deleted: another program deleted "
+                           "or replaced them since the list was read. The list shows the records "
+                           "stored now.\n\n%3")
+                .arg(left.size())
+                .arg(chosen.size())
+                .arg(left.join(QLatin1Char('\n'))));
     FillList();
 }
 

@@ -390,6 +390,7 @@ void CEditVsp::reject() {
 
 void CEditVsp::LoadOffsetPoints() {
     m_coordList->DeleteAllItems();
+    m_listedPoints.clear();
     if (m_rowid.isEmpty()) return;
     std::vector<wells::OffsetPoint> points;
     QString error;
@@ -400,6 +401,7 @@ void CEditVsp::LoadOffsetPoints() {
         m_coordList->SetItemText(item, 1, QString::number(i + 1));
         m_coordList->SetItemText(item, 2, points[i].easting);
         m_coordList->SetItemText(item, 3, points[i].northing);
+        m_listedPoints.insert(points[i].rowid, points[i].stored);
     }
     if (!loaded) ui().messageBox(error);
 }
@@ -424,6 +426,12 @@ void CEditVsp::OnInsertOffsetPoint() {
     m_coordList->SetItemText(item, 1, QString::number(k + 1));
     m_coordList->SetItemText(item, 2, dlg.m_easting);
     m_coordList->SetItemText(item, 3, dlg.m_northing);
+    // What was stored, as the typed metres are read.
+    const platform::Result<std::int64_t> e =
+        wells::ReadTypedMetres(QStringLiteral("easting"), dlg.m_easting, m_app.m_coordinateFactor, false);
+    const platform::Result<std::int64_t> n =
+        wells::ReadTypedMetres(QStringLiteral("northing"), dlg.m_northing, m_app.m_coordinateFactor, false);
+    if (e && n) m_listedPoints.insert(QString::number(written.rowid), {*e, *n});
 }
 
 bool CEditVsp::EditOffsetPoint(int row) {
@@ -436,15 +444,21 @@ bool CEditVsp::EditOffsetPoint(int row) {
     dlg.m_northing = shownNorthing;
     dlg.OnInitDialog();
     if (ui().runModal(dlg) != platform::IDOK) return false;
-    const wells::WellWriteResult written =
-        wells::UpdateOffsetPoint(*m_app.m_mainDb, m_coordList->GetCellText(row, 0), m_rowid, dlg.m_easting,
-                                 dlg.m_northing, m_app.m_coordinateFactor, shownEasting, shownNorthing);
+    const QString pointRowid = m_coordList->GetCellText(row, 0);
+    const auto listed = m_listedPoints.constFind(pointRowid);
+    wells::StoredPoint now;
+    const wells::WellWriteResult written = wells::UpdateOffsetPoint(
+        *m_app.m_mainDb, pointRowid, m_rowid, dlg.m_easting, dlg.m_northing, m_app.m_coordinateFactor,
+        shownEasting, shownNorthing, listed != m_listedPoints.constEnd() ? &*listed : nullptr, &now);
     if (!written.ok) {
         ui().messageBox(written.error);
+        // A point another program changed or took: the list shows what is stored now.
+        if (written.changedMeanwhile) LoadOffsetPoints();
         return false;
     }
     m_coordList->SetItemText(row, 2, dlg.m_easting);
     m_coordList->SetItemText(row, 3, dlg.m_northing);
+    m_listedPoints.insert(pointRowid, now);
     return true;
 }
 
@@ -462,12 +476,17 @@ void CEditVsp::OnDeleteOffsetPoint() {
     const QString question = QStringLiteral("Do you really want to delete %1,%2 coordinates?")
                                  .arg(m_coordList->GetCellText(r, 2), m_coordList->GetCellText(r, 3));
     if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-    const wells::WellWriteResult deleted =
-        wells::DeleteOffsetPoint(*m_app.m_mainDb, m_coordList->GetCellText(r, 0));
+    const QString pointRowid = m_coordList->GetCellText(r, 0);
+    const auto listed = m_listedPoints.constFind(pointRowid);
+    const wells::WellWriteResult deleted = wells::DeleteOffsetPoint(
+        *m_app.m_mainDb, pointRowid, m_rowid, listed != m_listedPoints.constEnd() ? &*listed : nullptr,
+        m_app.m_coordinateFactor);
     if (!deleted.ok) {
         ui().messageBox(deleted.error);
+        if (deleted.changedMeanwhile) LoadOffsetPoints();
         return;
     }
+    m_listedPoints.remove(pointRowid);
     m_coordList->DeleteItem(r);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "controls/ListCtrlOwner.h"
+#include "wells/VspCoords.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
 class CColorStatic;
@@ -130,6 +132,8 @@ private:
     QMenu* m_coordinatesMenu = nullptr;
     QMenu* m_contextMenu = nullptr;
     CListCtrlEx* m_coordList = nullptr;
+    // Each listed point as stored, by rowid: an edit or delete writes only the point still stored so.
+    QHash<QString, wells::StoredPoint> m_listedPoints;
     QComboBox* m_type = nullptr;
     QComboBox* m_source = nullptr;
     bool m_initialised = false;

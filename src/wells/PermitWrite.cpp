@@ -132,6 +132,33 @@ WellWriteResult WritePermit(CSqliteDB& db, const QString& permitId, const QStrin
     Transaction t(db);
     if (!BeginWrite(t, db, result)) return result;
     std::int64_t id = permitId.toLongLong();
+    // The permit as compared is looked at again under this write's lock: a permit of that name another
+    // program stored since is not doubled, and an outline is never written under a permit deleted or
+    // renamed since.
+    Statement stored(db, permitId.isEmpty()
+                             ? QStringLiteral("SELECT count() FROM permits WHERE permit=? AND projection_id=? AND "
+                                              "country_id=?")
+                             : QStringLiteral("SELECT count() FROM permits WHERE permit=? AND projection_id=? AND "
+                                              "country_id=? AND rowid=?"));
+    if (permitId.isEmpty())
+        stored.bindAll({name, projectionId, countryId});
+    else
+        stored.bindAll({name, projectionId, countryId, id});
+    if (!stored.ok() || stored.step() != db::SQLITE_ROW) {
+        result.error = WriteFailure(stored);
+        return result;
+    }
+    const bool there = stored.columnInt(0) > 0;
+    if (permitId.isEmpty() == there) {
+        result.changedMeanwhile = true;
+        result.error = there ? QStringLiteral("Permit %1 was stored by another program since the files were "
+                                              "read: it is not inserted again.")
+                                   .arg(name)
+                             : QStringLiteral("Permit %1 (%2) was deleted or changed by another program since "
+                                              "the files were read: its coordinates are not written.")
+                                   .arg(name, permitId);
+        return result;
+    }
     if (permitId.isEmpty()) {
         const platform::Result<std::int64_t> above = db::IdAboveReferences(db, QStringLiteral("permits"));
         if (!above) {

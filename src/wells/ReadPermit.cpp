@@ -318,15 +318,27 @@ void CReadPermit::updateInsert() {
 void CReadPermit::OnInsert() {
     int inserted = 0;
     int replaced = 0;
-    // What was written, in the country and projection system it was written under.
+    // The permits another program stored, changed or deleted since the files were read, not written.
+    QStringList skipped;
+    // What was written, in the country and projection system it was written under, and what was not.
     const auto summary = [&] {
         QStringList done;
         if (inserted > 0) done.append(QStringLiteral("%1 permits are inserted").arg(inserted));
         if (replaced > 0)
             done.append(QStringLiteral("the coordinates of %1 permits are replaced").arg(replaced));
-        QString text = done.join(QStringLiteral(", "));
-        text[0] = text[0].toUpper();
-        return QStringLiteral("%1 (%2, %3)").arg(text, m_country, m_projection);
+        QString text;
+        if (!done.isEmpty()) {
+            text = done.join(QStringLiteral(", "));
+            text[0] = text[0].toUpper();
+            text = QStringLiteral("%1 (%2, %3)").arg(text, m_country, m_projection);
+        }
+        if (!skipped.isEmpty()) {
+            if (!text.isEmpty()) text += QStringLiteral("\n\n");
+            text += QStringLiteral("%1 permits are not written:\n%2")
+                        .arg(skipped.size())
+                        .arg(skipped.join(QLatin1Char('\n')));
+        }
+        return text;
     };
     for (int row = 0; row < m_list->GetItemCount(); ++row) {
         if (!m_list->GetCheck(row)) continue;
@@ -336,10 +348,21 @@ void CReadPermit::OnInsert() {
         const QString permitId = m_list->GetCellText(row, RC_PERMIT_ID);
         const wells::WellWriteResult written = wells::WritePermit(*m_app.m_mainDb, permitId, entry.name,
                                                                   m_countryId, m_projectionId, entry.points);
+        if (written.changedMeanwhile) {
+            // Skipped and said; the row is left as listed, unticked, until the files are read again.
+            skipped.append(written.error);
+            m_updating = true;
+            m_list->SetItemText(row, RC_STATUS, QStringLiteral("not written"));
+            m_list->SetItemText(row, RC_ACTIVITY, kNothing);
+            m_list->SetCheck(row, false);
+            m_updating = false;
+            continue;
+        }
         if (!written.ok) {
             // The permits written before stay, and are said.
-            ui().messageBox(inserted + replaced > 0 ? written.error + QLatin1Char('\n') + summary()
-                                                    : written.error);
+            ui().messageBox(inserted + replaced > 0 || !skipped.isEmpty()
+                                ? written.error + QLatin1Char('\n') + summary()
+                                : written.error);
             updateInsert();
             return;
         }
@@ -362,7 +385,7 @@ void CReadPermit::OnInsert() {
         m_updating = false;
     }
     updateInsert();
-    if (inserted + replaced > 0) ui().messageBox(summary());
+    if (inserted + replaced > 0 || !skipped.isEmpty()) ui().messageBox(summary());
 }
 
 void CReadPermit::reject() {

@@ -210,7 +210,7 @@ void CReadWells::OnOK() {
         ui().messageBox(written.error);
         return;
     }
-    ui().messageBox(wells::ImportSummary(written.inserted, written.updated));
+    ui().messageBox(wells::ImportSummary(written));
     done(platform::IDOK);
 }
 

@@ -18,6 +18,38 @@ platform::Result<std::int64_t> stored(const char* caption, const QString& metres
     return ReadTypedMetres(QString::fromLatin1(caption), metres, factor, false);
 }
 
+QString pointText(const StoredPoint& p, int factor) {
+    return QStringLiteral("%1,%2").arg(MetresCell(QString::number(p.easting), factor),
+                                       MetresCell(QString::number(p.northing), factor));
+}
+
+// Inside the write's transaction: whether the point of rowid is still the VSP's point listed. Empty when
+// it is; otherwise what the person is told (the point as stored now), or the failure.
+QString stillListed(CSqliteDB& db, const QString& pointRowid, const QString& vspRowid,
+                    const StoredPoint& listed, int factor, bool& failed) {
+    failed = false;
+    Statement s(db, QStringLiteral("SELECT vsp_id, easting, northing FROM vspcoords WHERE rowid=?"));
+    s.bindAll({pointRowid.toLongLong()});
+    const int rc = s.ok() ? s.step() : -1;
+    if (rc == db::SQLITE_DONE)
+        return QStringLiteral("The point %1 is no longer stored: another program deleted or replaced the "
+                              "points since the list was read. The list shows the points stored now.")
+            .arg(pointText(listed, factor));
+    if (rc != db::SQLITE_ROW) {
+        failed = true;
+        return WriteFailure(s);
+    }
+    const StoredPoint now{s.columnInt64(1), s.columnInt64(2)};
+    if (s.columnText(0) != vspRowid || s.columnType(1) != db::SQLITE_INTEGER ||
+        s.columnType(2) != db::SQLITE_INTEGER || !(now == listed))
+        return QStringLiteral("The point %1 was changed by another program since the list was read; stored "
+                              "now: %2. The list shows the points stored now.")
+            .arg(pointText(listed, factor), s.columnText(0) == vspRowid
+                                                ? pointText(now, factor)
+                                                : QStringLiteral("a point of another VSP"));
+    return QString();
+}
+
 } // namespace
 
 bool LoadOffsetPoints(CSqliteDB& db, const QString& vspRowid, int factor, std::vector<OffsetPoint>& points,
@@ -26,8 +58,10 @@ bool LoadOffsetPoints(CSqliteDB& db, const QString& vspRowid, int factor, std::v
     s.bindAll({vspRowid.toLongLong()});
     int rc = s.ok() ? s.step() : -1;
     while (rc == db::SQLITE_ROW) {
-        points.push_back(
-            {s.columnText(0), MetresCell(s.columnText(2), factor), MetresCell(s.columnText(3), factor)});
+        points.push_back({s.columnText(0),
+                          MetresCell(s.columnText(2), factor),
+                          MetresCell(s.columnText(3), factor),
+                          {s.columnInt64(2), s.columnInt64(3)}});
         rc = s.step();
     }
     if (rc == db::SQLITE_DONE) return true;
@@ -54,7 +88,8 @@ WellWriteResult InsertOffsetPoint(CSqliteDB& db, const QString& vspRowid, const 
 
 WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, const QString& vspRowid,
                                   const QString& easting, const QString& northing, int factor,
-                                  const QString& shownEasting, const QString& shownNorthing) {
+                                  const QString& shownEasting, const QString& shownNorthing,
+                                  const StoredPoint* listed, StoredPoint* now) {
     WellWriteResult result;
     const platform::Result<std::int64_t> e = stored("easting", easting, factor);
     const platform::Result<std::int64_t> n = stored("northing", northing, factor);
@@ -67,21 +102,63 @@ WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, cons
         if (!shown.isNull() && typed.trimmed() == shown) return nullptr;
         return value;
     };
+    Transaction t(db, Transaction::Begin::Immediate);
+    if (!BeginWrite(t, db, result)) return result;
+    if (listed) {
+        bool failed = false;
+        const QString refused = stillListed(db, pointRowid, vspRowid, *listed, factor, failed);
+        if (!refused.isEmpty()) {
+            result.error = refused;
+            result.changedMeanwhile = !failed;
+            return result;
+        }
+    }
     Statement s(db, QStringLiteral("UPDATE vspcoords SET vsp_id=?, easting=coalesce(?, easting), "
                                    "northing=coalesce(?, northing) WHERE rowid=?"));
     s.bindAll({vspRowid.toLongLong(), given(easting, shownEasting, *e), given(northing, shownNorthing, *n),
                pointRowid.toLongLong()});
     if (!RunWrite(s, result)) return result;
+    // No row changed: the point is gone, and the edit is not taken for done.
+    if (db.Changes() == 0) {
+        result.error = QStringLiteral("The point is no longer stored: another program deleted it. The list "
+                                      "shows the points stored now.");
+        result.changedMeanwhile = true;
+        return result;
+    }
+    if (now) {
+        Statement read(db, QStringLiteral("SELECT easting, northing FROM vspcoords WHERE rowid=?"));
+        read.bindAll({pointRowid.toLongLong()});
+        if (!read.ok() || read.step() != db::SQLITE_ROW) {
+            result.error = WriteFailure(read);
+            return result;
+        }
+        *now = {read.columnInt64(0), read.columnInt64(1)};
+    }
+    if (!CommitWrite(t, db, result)) return result;
     result.rowid = pointRowid.toLongLong();
     result.ok = true;
     return result;
 }
 
-WellWriteResult DeleteOffsetPoint(CSqliteDB& db, const QString& pointRowid) {
+WellWriteResult DeleteOffsetPoint(CSqliteDB& db, const QString& pointRowid, const QString& vspRowid,
+                                  const StoredPoint* listed, int factor) {
     WellWriteResult result;
+    Transaction t(db, Transaction::Begin::Immediate);
+    if (!BeginWrite(t, db, result)) return result;
+    if (listed) {
+        bool failed = false;
+        const QString refused = stillListed(db, pointRowid, vspRowid, *listed, factor, failed);
+        if (!refused.isEmpty()) {
+            result.error = refused;
+            result.changedMeanwhile = !failed;
+            return result;
+        }
+    }
     Statement s(db, QStringLiteral("DELETE FROM vspcoords WHERE rowid=?"));
     s.bindAll({pointRowid.toLongLong()});
-    result.ok = RunWrite(s, result);
+    if (!RunWrite(s, result)) return result;
+    if (!CommitWrite(t, db, result)) return result;
+    result.ok = true;
     return result;
 }
 

@@ -11,17 +11,20 @@ class CSqliteDB;
 
 namespace wells {
 
-// One offset point of a VSP acquisition: its `vspcoords` rowid and position in metres ("%.1f").
-struct OffsetPoint {
-    QString rowid;
-    QString easting;
-    QString northing;
-};
-
 // A point in stored units.
 struct StoredPoint {
     std::int64_t easting = 0;
     std::int64_t northing = 0;
+    bool operator==(const StoredPoint&) const = default;
+};
+
+// One offset point of a VSP acquisition: its `vspcoords` rowid and position in metres ("%.1f"), and the
+// position as stored, which identifies the point besides its rowid.
+struct OffsetPoint {
+    QString rowid;
+    QString easting;
+    QString northing;
+    StoredPoint stored;
 };
 
 // The offset points of a VSP acquisition in the order they were stored; false with "sql\nerror".
@@ -32,12 +35,18 @@ bool LoadOffsetPoints(CSqliteDB& db, const QString& vspRowid, int factor, std::v
 WellWriteResult InsertOffsetPoint(CSqliteDB& db, const QString& vspRowid, const QString& easting,
                                   const QString& northing, int factor);
 // The same for a stored point; a coordinate whose text is still the shown one (when given) keeps its
-// stored value.
+// stored value. With listed, the point is written only while it is still the VSP's point listed (that
+// position, looked at inside the write); otherwise nothing is written and the error says what is stored
+// now. now (when given) receives the point as stored after the write.
 WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, const QString& vspRowid,
                                   const QString& easting, const QString& northing, int factor,
                                   const QString& shownEasting = QString(),
-                                  const QString& shownNorthing = QString());
-WellWriteResult DeleteOffsetPoint(CSqliteDB& db, const QString& pointRowid);
+                                  const QString& shownNorthing = QString(),
+                                  const StoredPoint* listed = nullptr, StoredPoint* now = nullptr);
+// Deletes a stored point; with listed, only while it is still the VSP's point listed (as above).
+WellWriteResult DeleteOffsetPoint(CSqliteDB& db, const QString& pointRowid,
+                                  const QString& vspRowid = QString(), const StoredPoint* listed = nullptr,
+                                  int factor = 100);
 WellWriteResult DeleteOffsetPoints(CSqliteDB& db, const QString& vspRowid);
 
 // The points of an offset-coordinates text file: lines of exactly three fields separated by blanks or TABs

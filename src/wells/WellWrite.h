@@ -37,6 +37,9 @@ struct WellWriteResult {
     std::int64_t rowid = 0;
     // An update: what writing the edited row did (the columns another program changed meanwhile).
     db::RowEditOutcome edit;
+    // Nothing was written because the row is no longer as it was listed (another program stored, changed
+    // or deleted it since); error says how.
+    bool changedMeanwhile = false;
 };
 
 // The folder's writes report a failed statement as "sql\nerror"; each helper puts it into result.

@@ -117,6 +117,8 @@ bool CompareRow(CSqliteDB& db, ImportMode mode, const QString& projectionId, con
     while ((rc = s.step()) == db::SQLITE_ROW) {
         if (count == 0) {
             out.rowid = s.columnText(0);
+            out.storedEasting = s.columnValue(1);
+            out.storedNorthing = s.columnValue(2);
             // Compared in stored units, so a file that agrees with the stored place is at distance 0.
             const double de = (double(row.storedEasting) - s.columnDouble(1)) / f;
             const double dn = (double(row.storedNorthing) - s.columnDouble(2)) / f;
@@ -152,9 +154,23 @@ ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& cou
     ImportWrite result;
     // A row already at the new place is not written, so the count is of the stored rows that moved (a name
     // given twice in the file moves its row once when both give the same place).
-    Statement update(db, QStringLiteral("UPDATE %1 SET easting=?, northing=? WHERE rowid=? AND "
+    const QString table = ImportTable(mode);
+    const QString name = ImportNameColumn(mode);
+    // The compared row moves only while it is still the one compared: its name, system and place.
+    Statement update(db, QStringLiteral("UPDATE %1 SET easting=?, northing=? WHERE rowid=? AND %2=? AND "
+                                        "projection_id=? AND easting IS ? AND northing IS ? AND "
                                         "(easting IS NOT ? OR northing IS NOT ?)")
-                             .arg(ImportTable(mode)));
+                             .arg(table, name));
+    Statement compared(db, QStringLiteral("SELECT easting IS ? AND northing IS ? FROM %1 WHERE rowid=? AND "
+                                          "%2=? AND projection_id=?")
+                               .arg(table, name));
+    Statement stored(db, QStringLiteral("SELECT count() FROM %1 WHERE %2=? AND projection_id=?").arg(table, name));
+    for (Statement* s : {&compared, &stored}) {
+        if (!s->ok()) {
+            result.error = failure(*s);
+            return result;
+        }
+    }
     // A new row takes an id no stored row refers to (the layers of a deleted uphole, the VSPs of a
     // deleted well).
     Statement insert(db, QStringLiteral("INSERT INTO %1 (rowid, %2, country_id, projection_id, easting, "
@@ -173,12 +189,29 @@ ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& cou
         result.error = QStringLiteral("BEGIN\n%1").arg(db.m_errorText);
         return result;
     }
+    const auto failed = [&](const Statement& s) {
+        result.error = failure(s);
+        result.inserted = result.updated = 0;
+        result.skipped.clear();
+        return result;
+    };
     for (const ComparedRow& row : rows) {
         if (!row.checked) continue;
         const std::int64_t e = row.row.storedEasting;
         const std::int64_t n = row.row.storedNorthing;
         Statement& s = row.distance.isEmpty() ? insert : update;
         if (row.distance.isEmpty()) {
+            // Counted again under this write's lock: a row of that name stored since is not doubled.
+            stored.bindAll({row.row.name, projectionId});
+            if (stored.step() != db::SQLITE_ROW) return failed(stored);
+            const int already = stored.columnInt(0);
+            stored.reset();
+            if (already > 0) {
+                result.skipped.append(
+                    QStringLiteral("%1: stored by another program since the comparison, not inserted again")
+                        .arg(row.row.name));
+                continue;
+            }
             const platform::Result<std::int64_t> id = db::IdAboveReferences(db, ImportTable(mode));
             if (!id) {
                 result.error = id.message();
@@ -187,20 +220,34 @@ ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& cou
             }
             insert.bindAll({id.value(), row.row.name, countryId, projectionId, e, n});
         } else
-            update.bindAll({e, n, row.rowid.toLongLong(), e, n});
-        if (s.exec() != 0) {
-            result.error = failure(s);
-            result.inserted = result.updated = 0;
-            return result;
-        }
-        if (row.distance.isEmpty())
+            update.bindAll({e, n, row.rowid.toLongLong(), row.row.name, projectionId, row.storedEasting,
+                            row.storedNorthing, e, n});
+        if (s.exec() != 0) return failed(s);
+        if (row.distance.isEmpty()) {
             ++result.inserted;
-        else if (db.Changes() > 0)
+        } else if (db.Changes() > 0) {
             ++result.updated;
+        } else {
+            // Not moved: already at the new place, or no longer the row compared.
+            compared.bindAll({e, n, row.rowid.toLongLong(), row.row.name, projectionId});
+            const int rc = compared.step();
+            if (rc != db::SQLITE_ROW && rc != db::SQLITE_DONE) return failed(compared);
+            const bool gone = rc == db::SQLITE_DONE;
+            const bool atNewPlace = !gone && compared.columnInt(0) != 0;
+            compared.reset();
+            if (gone)
+                result.skipped.append(
+                    QStringLiteral("%1: deleted or renamed by another program since the comparison, not written")
+                        .arg(row.row.name));
+            else if (!atNewPlace)
+                result.skipped.append(
+                    QStringLiteral("%1: moved by another program since the comparison, not moved").arg(row.row.name));
+        }
     }
     if (t.commit() != 0) {
         result.error = QStringLiteral("COMMIT\n%1").arg(db.m_errorText);
         result.inserted = result.updated = 0;
+        result.skipped.clear();
         return result;
     }
     result.ok = true;
@@ -213,6 +260,15 @@ QString ImportSummary(int inserted, int updated) {
     if (inserted) return QStringLiteral("%1 wells are inserted").arg(inserted);
     if (updated) return QStringLiteral("%1 wells are updated").arg(updated);
     return QStringLiteral("No well are inserted or updated");
+}
+
+QString ImportSummary(const ImportWrite& written) {
+    QString text = ImportSummary(written.inserted, written.updated);
+    if (!written.skipped.isEmpty())
+        text += QStringLiteral("\n\n%1 rows are not written:\n%2")
+                    .arg(written.skipped.size())
+                    .arg(written.skipped.join(QLatin1Char('\n')));
+    return text;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Statement.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -60,23 +62,32 @@ struct ComparedRow {
     // How many rows of that name are stored.
     QString comment;
     bool checked = true;
+    // The place of the first stored row as read (the write moves it only while it is still there).
+    db::SqlValue storedEasting;
+    db::SqlValue storedNorthing;
 };
 // Compares one row; false with "sql\nerror" on a failed query.
 bool CompareRow(CSqliteDB& db, ImportMode mode, const QString& projectionId, const ReadRow& row, int factor,
                 ComparedRow& out, QString& error);
 
 // Inserts the rows without a stored match and moves the matched ones to their new place, in one
-// transaction. Only checked rows are written; updated counts the stored rows whose place changed.
+// transaction. Only checked rows are written; updated counts the stored rows whose place changed. Each row is
+// looked at again inside the write: a name another program stored since the comparison is not inserted, and
+// a compared row another program deleted, renamed or moved since is not moved; skipped names each.
 struct ImportWrite {
     bool ok = false;
     QString error;
     int inserted = 0;
     int updated = 0;
+    // "<name>: why", one for every checked row not written.
+    QStringList skipped;
 };
 ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& countryId,
                               const QString& projectionId, const std::vector<ComparedRow>& rows);
 // "%d well are inserted, %d wells are updated" and its other three forms.
 QString ImportSummary(int inserted, int updated);
+// The summary, and the rows skipped with why when there are any.
+QString ImportSummary(const ImportWrite& written);
 
 // A row the five-column import refused: the line as read, and why ("unknown country name \"%s\"" and the
 // like, joined by "; ").

@@ -226,7 +226,8 @@ TEST_P(TableSPS2DEditTest, AFailingSpsDeleteChangesNothing) {
 }
 
 TEST_P(TableSPS2DEditTest, ACopyOfTheMainDatabaseBesideItDeletesNothingOfTheOriginalsSpsFile) {
-    const QString spsFile = m_dir.file(separated() ? QStringLiteral("2DSPS_00001_01000.db") : QStringLiteral("sps2D.db"));
+    const QString spsFile =
+        m_dir.file(separated() ? QStringLiteral("2DSPS_00001_01000.db") : QStringLiteral("sps2D.db"));
     m_app->m_sps2DDb->Close();
     const QByteArray before = readAll(spsFile);
     // A copy made beside the original by a file manager, then opened as the main database.
@@ -237,11 +238,11 @@ TEST_P(TableSPS2DEditTest, ACopyOfTheMainDatabaseBesideItDeletesNothingOfTheOrig
     m_app->m_seismicDatabase = copy;
     m_app->SetDatabasePaths();
     ASSERT_EQ(m_app->OpenMainDatabase(copy, QString()), 1);
-    const QString refusal = QStringLiteral("%1 belongs to the main database %2, which lies in its folder; %3 is a "
-                                           "copy of it or another main database beside it. Open %2, or move %3 "
-                                           "to a folder of its own.")
-                                .arg(spsFile, QFileInfo(original).canonicalFilePath(),
-                                     QFileInfo(copy).canonicalFilePath());
+    const QString refusal =
+        QStringLiteral("%1 belongs to the main database %2, which lies in its folder; %3 is a "
+                       "copy of it or another main database beside it. Open %2, or move %3 "
+                       "to a folder of its own.")
+            .arg(spsFile, QFileInfo(original).canonicalFilePath(), QFileInfo(copy).canonicalFilePath());
     // United, the file is refused at the program's start; separated, when the line's block is opened.
     if (!separated()) {
         m_ui.expectMessage(refusal);
@@ -297,6 +298,71 @@ TEST_P(TableSPS2DEditTest, L2ToL2EMovesEveryNorthingByTheFalseNorthing) {
                            "Converting projection system of source coordinates..."}));
 }
 
+TEST_P(TableSPS2DEditTest, ALineAnotherCopyConvertedMeanwhileIsNotConvertedAgain) {
+    const QString library = QString::fromLatin1(std::get<0>(GetParam()));
+    const QString spsFile = sps(QStringLiteral("3")).m_fileName;
+    // The other copy's step between the listing and the person's OK: L2 to L2E (northings 2000 km up), or
+    // only a comment.
+    const struct {
+        const char* name;
+        bool converts;
+        const char* projectionId; // stored afterwards
+        std::int64_t northingShift;
+        const char* shown;
+    } cases[] = {
+        {"the other copy converted the line", true, "4", 200000000, "L2E"},
+        {"the other copy changed its comment", false, "6", 0, "L3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("UPDATE alines SET projection_id=3 WHERE rowid=3"));
+        for (const char* table : {"receivers", "sources"})
+            support::execOrFail(sps(QStringLiteral("3")),
+                                QStringLiteral("UPDATE %1 SET easting=78000000, northing=18000000 WHERE id=3")
+                                    .arg(QLatin1String(table)));
+        auto w = openWindow();
+        selectOnly(*w, {"3"});
+        m_ui.expectMessage(QString::fromLatin1(kConvertQuestion), IDYES);
+        m_ui.onModal<CConvertProjection>([&](CConvertProjection& dlg) {
+            CSqliteDB main(library);
+            EXPECT_EQ(main.Open(m_app->m_seismicDatabase, QString()), 0);
+            if (c.converts) {
+                CSqliteDB points(library);
+                EXPECT_EQ(points.Open(spsFile, QString()), 0);
+                for (const char* table : {"receivers", "sources"})
+                    support::execOrFail(points,
+                                        QStringLiteral("UPDATE %1 SET northing=northing+200000000 WHERE id=3")
+                                            .arg(QLatin1String(table)));
+                support::execOrFail(main, QStringLiteral("UPDATE alines SET projection_id=4 WHERE rowid=3"));
+                m_ui.expectMessage(
+                    QStringLiteral("Line X-3 is in L2E projection system now, not in L2: another "
+                                   "program changed it since the list was read. Its points are not "
+                                   "converted."));
+            } else {
+                support::execOrFail(main, QStringLiteral("UPDATE alines SET comment='theirs' WHERE rowid=3"));
+            }
+            dlg.m_outputZone = 3;
+            return IDOK;
+        });
+        w->OnConvertProjection();
+        m_ui.verify();
+        EXPECT_EQ(query(QStringLiteral("SELECT projection_id FROM alines WHERE rowid=3")),
+                  QString::fromLatin1(c.projectionId));
+        const QStringList now = points().split(QLatin1Char('\n'));
+        ASSERT_EQ(now.size(), 3);
+        for (const QString& p : now) {
+            // Converted once (L2 to L3), or left as the other copy stored it.
+            if (c.converts) {
+                EXPECT_EQ(p, QStringLiteral("78000000|%1").arg(18000000 + c.northingShift));
+            } else {
+                EXPECT_NE(p, QStringLiteral("78000000|18000000"));
+            }
+        }
+        EXPECT_EQ(w->list()->GetCellText(rowOf(*w, QStringLiteral("3")), AC_PROJECTION),
+                  QString::fromLatin1(c.shown));
+    }
+}
+
 TEST_P(TableSPS2DEditTest, AnL1ToL3PointAgreesWithProj) {
     // PROJ 9.1.1: echo "780000 180000" | cs2cs -f %.4f EPSG:27561 EPSG:27563 gives 780767.1739 780793.6407.
     exec(QStringLiteral("UPDATE alines SET projection_id=5 WHERE rowid=3"));
@@ -316,8 +382,10 @@ TEST_P(TableSPS2DEditTest, AnL1ToL3PointAgreesWithProj) {
     const QStringList now = points().split(QLatin1Char('\n'));
     ASSERT_EQ(now.size(), 3);
     for (const QString& p : now) {
-        EXPECT_LE(std::llabs(p.section(QLatin1Char('|'), 0, 0).toLongLong() - 78076717), 1) << p.toStdString();
-        EXPECT_LE(std::llabs(p.section(QLatin1Char('|'), 1, 1).toLongLong() - 78079364), 1) << p.toStdString();
+        EXPECT_LE(std::llabs(p.section(QLatin1Char('|'), 0, 0).toLongLong() - 78076717), 1)
+            << p.toStdString();
+        EXPECT_LE(std::llabs(p.section(QLatin1Char('|'), 1, 1).toLongLong() - 78079364), 1)
+            << p.toStdString();
     }
     EXPECT_EQ(query(QStringLiteral("SELECT projection_id FROM alines WHERE rowid=3")), QStringLiteral("6"));
 }

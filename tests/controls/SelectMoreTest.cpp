@@ -189,6 +189,54 @@ TEST_F(SelectMore, FailureMidRewriteLeavesTheLinksAndKeepsTheDialogOpen) {
               (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
 }
 
+TEST_F(SelectMore, OkWritesWhatThePersonMovedAgainstTheLinksAnotherCopyLeft) {
+    CSqliteDB other;
+    ASSERT_EQ(other.Open(db().m_fileName, QString()), 0);
+    const struct {
+        const char* name;
+        QString other; // the other copy's step between the listing and OK
+        const char* linked;
+        const char* message;
+    } cases[] = {
+        {"a link the other copy made stays",
+         QStringLiteral("INSERT INTO ppLink (project_id,processor_id) VALUES (7,%1)")
+             .arg(m_ids[QStringLiteral("B")]),
+         "A,B,C", ""},
+        {"a link the other copy took stays taken", QStringLiteral("DELETE FROM ppLink WHERE project_id=7"),
+         "A", ""},
+        {"a processor the other copy deleted is not linked",
+         QStringLiteral("DELETE FROM processors WHERE rowid=%1").arg(m_ids[QStringLiteral("A")]), "C",
+         "processor A: deleted by another program."},
+        {"a processor the other copy renamed is not linked",
+         QStringLiteral("UPDATE processors SET processor='A2' WHERE rowid=%1")
+             .arg(m_ids[QStringLiteral("A")]),
+         "C", "processor A: changed by another program, now stored as A2."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::execOrFail(db(), QStringLiteral("DELETE FROM ppLink WHERE project_id=7"));
+        link(QStringLiteral("7"), "C");
+        support::execOrFail(
+            db(), QStringLiteral("INSERT OR REPLACE INTO processors (rowid,processor) VALUES (%1,'A')")
+                      .arg(m_ids[QStringLiteral("A")]));
+        CSelectMore dlg(app());
+        prepare(dlg);
+        dlg.OnInitDialog();
+        support::execOrFail(other, c.other);
+        selectText(*dlg.availableList(), QStringLiteral("A"));
+        dlg.OnAdd();
+        if (*c.message) m_ui.expectMessage(QString::fromLatin1(c.message));
+        dlg.OnOK();
+        m_ui.verify();
+        EXPECT_EQ(dlg.result(), IDOK);
+        // What the combo shows is what is linked now.
+        EXPECT_EQ(dlg.m_linkedValues, QString::fromLatin1(c.linked));
+        EXPECT_EQ(linkedNames(QStringLiteral("project_id"), QStringLiteral("7")).join(QLatin1Char(',')),
+                  QString::fromLatin1(c.linked));
+    }
+    other.Close();
+}
+
 TEST_F(SelectMore, KeyWithAnApostropheWorks) {
     const QString key = QStringLiteral("2D'01 \"x\"");
     support::insertRow(db(), QStringLiteral("INSERT INTO ppLink (projectnumber, processor_id) VALUES (?,?)"),

@@ -429,14 +429,16 @@ TEST_P(SelectProcessedLinesTest, EmptyRightListRemovesEveryLink) {
 }
 
 TEST_P(SelectProcessedLinesTest, FailureRollsEverythingBack) {
-    exec(QStringLiteral("CREATE TABLE inserts (n INT)"));
-    exec(QStringLiteral(
-        "CREATE TRIGGER third BEFORE INSERT ON rlLink2D WHEN (SELECT count() FROM inserts) >= 2 "
-        "BEGIN SELECT RAISE(ABORT,'third link refused'); END"));
-    exec(QStringLiteral(
-        "CREATE TRIGGER counting AFTER INSERT ON rlLink2D BEGIN INSERT INTO inserts VALUES (1); END"));
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON rlLink2D WHEN new.line_id=7 "
+                        "BEGIN SELECT RAISE(ABORT,'third link refused'); END"));
     auto p = picker();
-    p->availableList()->SetItemSelected(0, true);
+    // L1 out, then L7 in: the refused link comes after L1's went, which comes back with it.
+    p->selectedList()->SetItemSelected(0, true);
+    p->OnRemove();
+    p->availableList()->clearSelection();
+    for (int r = 0; r < p->availableList()->GetItemCount(); ++r)
+        if (p->availableList()->GetCellText(r, 1) == QStringLiteral("L7"))
+            p->availableList()->SetItemSelected(r, true);
     p->OnAdd();
     const QString before = cliDump();
     m_ui.expectMessage(QStringLiteral("third link refused"));
@@ -447,6 +449,54 @@ TEST_P(SelectProcessedLinesTest, FailureRollsEverythingBack) {
     // The connection is usable again.
     Transaction next(db());
     EXPECT_TRUE(next.ok());
+}
+
+TEST_P(SelectProcessedLinesTest, OkWritesWhatThePersonMovedAgainstTheLinksAnotherCopyLeft) {
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    const struct {
+        const char* name;
+        const char* other; // the other copy's step between the listing and OK
+        const char* moveIn;
+        const char* moveOut;
+        const char* links;
+        const char* message;
+    } cases[] = {
+        {"a link the other copy made too is not doubled",
+         "INSERT INTO rlLink2D (rline_id,line_id) VALUES (10,7)", "L7", "", "1,4,7", ""},
+        {"a link the other copy took stays taken", "DELETE FROM rlLink2D WHERE rline_id=10 AND line_id=4", "",
+         "L1", "", ""},
+        {"a line the other copy deleted is not linked", "DELETE FROM lines WHERE rowid=7", "L7", "", "1,4",
+         "line L7: deleted by another program."},
+        {"a line the other copy renamed is not linked", "UPDATE lines SET line='L7b' WHERE rowid=7", "L7", "",
+         "1,4", "line L7: changed by another program, now stored as L7b."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The rows each case starts from.
+        exec(QStringLiteral("DELETE FROM rlLink2D"));
+        exec(QStringLiteral("INSERT INTO rlLink2D (rline_id,line_id) VALUES (10,1),(10,4),(6,7)"));
+        exec(QStringLiteral("INSERT OR REPLACE INTO lines (xid,line,project_id,processingtype_id,client_id,"
+                            "country_id,processor_id,year,projection_id) VALUES (7,'L7',3,2,1,1,1,2013,1)"));
+        auto p = picker();
+        support::execOrFail(other, QString::fromLatin1(c.other));
+        for (CListCtrlEx* list : {p->availableList(), p->selectedList()}) {
+            const QString name = QString::fromLatin1(list == p->availableList() ? c.moveIn : c.moveOut);
+            list->clearSelection();
+            for (int r = 0; r < list->GetItemCount(); ++r)
+                if (!name.isEmpty() && list->GetCellText(r, 1) == name) list->SetItemSelected(r, true);
+            if (list == p->availableList())
+                p->OnAdd();
+            else
+                p->OnRemove();
+        }
+        if (*c.message) m_ui.expectMessage(QString::fromLatin1(c.message));
+        p->OnOK();
+        m_ui.verify();
+        EXPECT_EQ(p->result(), platform::IDOK);
+        EXPECT_EQ(links(QStringLiteral("10")), QString::fromLatin1(c.links));
+    }
+    other.Close();
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(EditRLineTest);

@@ -701,6 +701,51 @@ TEST_P(TableLinesEdit, LinkOverAnEmptyListReportsZeroAndAFailureRollsBack) {
     EXPECT_FALSE(report.contains(QStringLiteral("linked to")));
 }
 
+TEST_P(TableLinesEdit, LinkLooksAtEachLineAgainAndLeavesWhatAnotherCopyChanged) {
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    const struct {
+        const char* name;
+        const char* other; // the other copy's step between the listing and the command
+        const char* stored;
+        const char* reported; // besides O'Brien-7's link
+        const char* shown;    // line 2's acquired line cell afterwards
+    } cases[] = {
+        {"a link the other copy made is not overwritten", "UPDATE lines SET aline_id=6 WHERE rowid=2", "2:6",
+         "L-02 not linked: another program linked it to O'Brien-7 (6)\n", "6"},
+        {"a line the other copy deleted is not counted", "DELETE FROM lines WHERE rowid=2", "",
+         "L-02 not linked: deleted by another program\n", ""},
+        {"a line the other copy renamed is not linked", "UPDATE lines SET line='L-02b' WHERE rowid=2",
+         "2:NULL", "L-02 not linked: renamed to L-02b by another program\n", ""},
+        {"an acquired line the other copy deleted is not linked to", "DELETE FROM alines WHERE rowid=2",
+         "2:NULL", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("INSERT OR REPLACE INTO alines (xid,line) VALUES (2,'L-02'),(6,'O''Brien-7')"));
+        exec(QStringLiteral(
+            "INSERT OR REPLACE INTO lines (xid,line,year,project_id) VALUES (2,'L-02',2018,'')"));
+        exec(QStringLiteral("UPDATE lines SET aline_id=NULL WHERE rowid=7"));
+        for (const QString& stale : QDir(m_dir.path()).entryList({QStringLiteral("paplink_*")}))
+            QFile::remove(m_dir.file(stale));
+        auto window = openWindow();
+        support::execOrFail(other, QString::fromLatin1(c.other));
+        window->runCommand(CTableLines::ID_EDIT_LINKACQUIREDLINES);
+        EXPECT_EQ(q(QStringLiteral("SELECT rowid||':'||quote(aline_id) FROM lines WHERE rowid=2")),
+                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(q(QStringLiteral("SELECT aline_id FROM lines WHERE rowid=7")), QStringLiteral("6"));
+        const QString report = reportText(QStringLiteral("paplink_"));
+        EXPECT_TRUE(
+            report.contains(QStringLiteral("O'Brien-7 linked to O'Brien-7\n%1Number of linked lines: 1\n")
+                                .arg(QString::fromLatin1(c.reported))))
+            << report.toStdString();
+        if (*c.stored) {
+            EXPECT_EQ(cell(*window, "2", LC_ALINE_ID), QString::fromLatin1(c.shown));
+        }
+    }
+    other.Close();
+}
+
 TEST_P(TableLinesEdit, CountryAndClientFollowTheProject) {
     exec(QStringLiteral("UPDATE projects SET country_id=2, client_id=2 WHERE rowid=1"));
     exec(QStringLiteral("UPDATE projects SET country_id='', client_id=1 WHERE rowid=2"));

@@ -236,6 +236,61 @@ TEST_P(LinkSpsTest, CancelInThePickerEndsTheCommandKeepingTheOldLinkAndNoRefuses
     EXPECT_EQ(linkCells(*dlg, "603"), QStringList({"71", "N2"}));
 }
 
+TEST_P(LinkSpsTest, ALinkAnotherCopyMadeIsAskedAboutAsStoredAndALineItDeletedIsNotCounted) {
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(app().m_seismicDatabase, QString()), 0);
+    const struct {
+        const char* name;
+        const char* other; // the other copy's step between the listing and the command
+        const char* question;
+        int answer;
+        const char* told;
+        const char* links;
+        QStringList cells; // N1's link cells afterwards
+    } cases[] = {
+        {"the other copy's link kept",
+         "UPDATE lines SET aline_id=71 WHERE rowid=602",
+         "N2(71) acquired line already linked to N1 processed line",
+         platform::IDNO,
+         "0 acquired lines are linked to processed lines",
+         "601|73\n602|71\n603|-",
+         {"71", "N2"}},
+        {"the other copy's link replaced after the question",
+         "UPDATE lines SET aline_id=71 WHERE rowid=602",
+         "N2(71) acquired line already linked to N1 processed line",
+         platform::IDYES,
+         "1 acquired lines are linked to processed lines",
+         "601|73\n602|70\n603|-",
+         {"70", "N1"}},
+        {"a line the other copy deleted",
+         "DELETE FROM lines WHERE rowid=602",
+         "",
+         0,
+         "0 acquired lines are linked to processed lines\n\nNot linked, another program changed them since "
+         "the "
+         "list was read:\nN1: deleted by another program",
+         "601|73\n603|-",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral(
+            "INSERT OR REPLACE INTO lines (xid,line,project_id,aline_id) VALUES (602,'N1',60,NULL)"));
+        auto dlg = openEditor2D(QStringLiteral("60"));
+        select(*dlg, {"602"});
+        support::execOrFail(other, QString::fromLatin1(c.other));
+        if (*c.question) m_ui.expectMessage(QString::fromLatin1(c.question), c.answer);
+        m_ui.expectMessage(QString::fromLatin1(c.told));
+        EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_LINK_SPS_TO_LINES));
+        m_ui.verify();
+        EXPECT_EQ(links(), QString::fromLatin1(c.links));
+        if (!c.cells.isEmpty()) {
+            EXPECT_EQ(linkCells(*dlg, "602"), c.cells);
+        }
+    }
+    other.Close();
+}
+
 // SPS -----------------------------------------------------------------------------------------------
 
 class SpsCommandsTest : public EditProject2DCommandsTest {

@@ -625,10 +625,12 @@ TEST_P(EditProject2DLinesTest, LinesToProjectOffersFreeLinesOfTheProjectionAndOk
 
 TEST_P(EditProject2DLinesTest, LinesToProjectRollsBackAFailureAndAnEmptyListLeavesTheProjectWithoutLines) {
     auto dlg = openEditor();
-    exec(QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE UPDATE ON lines WHEN new.project_id=12 AND old.rowid=102 BEGIN "
-        "SELECT raise(ABORT,'second refused'); END"));
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON lines WHEN old.rowid=102 BEGIN "
+                        "SELECT raise(ABORT,'second refused'); END"));
     m_ui.onModal<CSelectLinesToProject>([&](CSelectLinesToProject& picker) {
+        // Every line out: the second one's refusal takes the first one's back too.
+        picker.projectList()->selectAll();
+        picker.MoveToAvailable();
         m_ui.expectMessage(QStringLiteral("second refused"));
         picker.OnOkButton();
         EXPECT_EQ(picker.result(), 0);

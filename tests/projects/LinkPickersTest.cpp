@@ -113,17 +113,20 @@ TEST_P(LinkPickersTest, SwathListsKeepGoneSwathesOutAndTellSameNamedSwathesApart
 }
 
 TEST_P(LinkPickersTest, SwathOkWithAnEmptyListDeletesEveryLinkAndAFailingInsertKeepsTheOldLinks) {
-    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON link3Dpps WHEN new.swath_id=3 BEGIN "
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON link3Dpps WHEN new.swath_id=4 BEGIN "
                         "SELECT raise(ABORT,'insert refused'); END"));
     auto picker = open<CSelectSwathes>("3");
     selectByCell(*picker->linkedList(), CSelectSwathes::SC_ROWID, {"2"});
     picker->MoveToAvailable();
     EXPECT_EQ(cells(*picker->availableList(), CSelectSwathes::SC_ROWID), QStringList({"4", "2", "5"}));
+    // Swath 2 out, swath 4 in: the refused insert comes after the delete, which goes back with it.
+    selectByCell(*picker->availableList(), CSelectSwathes::SC_ROWID, {"4"});
+    picker->MoveToLinked();
     m_ui.expectMessage(QStringLiteral("insert refused"));
     picker->OnOkButton();
     EXPECT_EQ(picker->result(), 0);
     EXPECT_EQ(links("link3Dpps", "swath_id", "3"), QStringLiteral("1,2,3,99"));
-    EXPECT_EQ(picker->linkedList()->GetItemCount(), 2);
+    EXPECT_EQ(picker->linkedList()->GetItemCount(), 3);
 
     picker->linkedList()->selectAll();
     picker->MoveToAvailable();

@@ -10,6 +10,8 @@
 #include "reference/EditProjection.h"
 #include "reference/TableClients.h"
 #include "reference/TableCountries.h"
+#include "reference/TableProjections.h"
+#include "support/DbFixture.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -281,6 +283,77 @@ TEST_P(CountriesClients, ADeletedClientsIdIsNotGivenToANewClientAndItsUsersAreCo
               QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("SELECT count() FROM lines l JOIN clients c ON c.rowid=l.client_id")),
               QStringLiteral("0"));
+}
+
+// Two copies of the program on one main database: while this copy's delete question is open, the other copy
+// (its own connection on the same file) stores a row referring to the row being deleted. The delete counts
+// again inside its transaction, deletes nothing and asks again with what is stored now; no row is left
+// referring to nothing.
+TEST_P(CountriesClients, AReferenceTheOtherCopyStoredWhileTheDeleteQuestionWasOpenIsCountedAgain) {
+    struct Case {
+        const char* path;
+        std::function<void()> selectAndDelete;
+        QString asked;
+        const char* other;
+        QString askedAgain;
+        // The rows referring to nothing afterwards, and whether the row is still stored.
+        const char* orphans;
+        const char* kept;
+    };
+    const QString again = QStringLiteral("Another program changed the rows that refer to it since the question: "
+                                         "nothing is deleted yet.\n");
+    std::unique_ptr<CTableProjections> projections;
+    std::unique_ptr<CTableClients> clients;
+    std::unique_ptr<CTableCountries> countries;
+    const Case cases[] = {
+        {"projection delete",
+         [&] {
+             projections = openWindow<CTableProjections>();
+             projections->selectOnly(projections->findRow(2, QStringLiteral("GK")));
+             projections->OnDelete();
+         },
+         QStringLiteral("Do you really want to delete projection GK (3)?"),
+         "INSERT INTO lines (line,projection_id) VALUES ('L-GK',3)",
+         again + QStringLiteral("GK projection system is referenced in 1 rows.\nStill want to delete it?"),
+         "SELECT count() FROM lines WHERE projection_id NOT IN (SELECT xid FROM projections)",
+         "SELECT count() FROM projections WHERE xid=3"},
+        {"client delete",
+         [&] {
+             clients = openWindow<CTableClients>();
+             clients->selectOnly(clients->findRow(1, QStringLiteral("OMV")));
+             clients->OnDelete();
+         },
+         QStringLiteral("Do you really want to delete client OMV (2) client?"),
+         "INSERT INTO lines (line,client_id) VALUES ('L-OMV',2)",
+         again + QStringLiteral("OMV client is referenced in 1 rows.\nStill want to delete it?"),
+         "SELECT count() FROM lines WHERE client_id NOT IN (SELECT xid FROM clients)",
+         "SELECT count() FROM clients WHERE xid=2"},
+        {"country delete",
+         [&] {
+             countries = openWindow<CTableCountries>();
+             countries->selectOnly(countries->findRow(1, QStringLiteral("France")));
+             countries->OnDelete();
+         },
+         QStringLiteral("Do you really want to delete country France '3'?"),
+         "INSERT INTO wells (well,country_id) VALUES ('W-FR',3)",
+         again + QStringLiteral("France country is referenced in 1 rows.\nDo you really want to delete it?"),
+         "SELECT count() FROM wells WHERE country_id NOT IN (SELECT xid FROM countries)",
+         "SELECT count() FROM countries WHERE xid=3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        m_ui.expectMessage(c.asked, platform::IDYES, [&] {
+                std::unique_ptr<CSqliteDB> other = support::createMainDatabase(
+                    m_app->m_seismicDatabase, QString(), QString::fromLatin1(GetParam()));
+                support::execOrFail(*other, QString::fromLatin1(c.other));
+            })
+            .expectMessage(c.askedAgain, platform::IDNO);
+        c.selectAndDelete();
+        m_ui.verify();
+        EXPECT_EQ(m_ui.messages().back().text, c.askedAgain);
+        EXPECT_EQ(value(QString::fromLatin1(c.orphans)), QStringLiteral("0"));
+        EXPECT_EQ(value(QString::fromLatin1(c.kept)), QStringLiteral("1"));
+    }
 }
 
 } // namespace

@@ -400,6 +400,27 @@ TEST_P(ReadSPS3DTest, ASecondPickReplacesTheRowsAndShowCommandsNeedARow) {
     EXPECT_EQ(dlg->result(), int(platform::IDCANCEL));
 }
 
+// Another copy of the program (its own connection on the same file) deletes the 3D project between this
+// copy's check and its Process: no swath is written under the project that went, and the box says why.
+TEST_P(ReadSPS3DTest, NoSwathIsWrittenUnderAProjectTheOtherCopyDeletedMeanwhile) {
+    auto dlg = open();
+    pick(*dlg, {swath(QStringLiteral("in"), QStringLiteral("S1.R"))});
+    ASSERT_TRUE(dlg->list()->GetCheck(0));
+    {
+        std::unique_ptr<CSqliteDB> other = support::createMainDatabase(
+            m_dir.file(QStringLiteral("main.db")), QString(), QString::fromLatin1(std::get<0>(GetParam())));
+        support::execOrFail(*other, QStringLiteral("DELETE FROM aprojects3D WHERE xid=7"));
+    }
+    const QString reason = QStringLiteral(
+        "The 3D project 7 is no longer in the database (deleted by another program): the swath is not imported.");
+    m_ui.expectMessage(reason);
+    dlg->InsertSpsFiles();
+    EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_STATUS), QStringLiteral("failed"));
+    EXPECT_EQ(dlg->list()->GetCellText(0, CReadSPS3D::COL_CHECK), reason);
+    EXPECT_EQ(mainQuery(QStringLiteral("SELECT count() FROM swathes")), QStringLiteral("0"));
+    EXPECT_EQ(spsCount(QStringLiteral("receivers")), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Libraries, ReadSPS3DTest,
                          ::testing::Combine(::testing::Values("libsqlcipher.so.0", "libsqlite3.so.0"),
                                             ::testing::Bool()),

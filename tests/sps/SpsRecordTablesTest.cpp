@@ -432,6 +432,57 @@ TEST_P(SpsRecordTables, DeletingSelectedRowsAsksAndReloads) {
     EXPECT_EQ(w->list()->GetItemCount(), 0);
 }
 
+TEST_P(SpsRecordTables, DeleteSelectedDeletesOnlyTheRecordsChosenWhateverAnotherCopyStoredMeanwhile) {
+    // The other copy's step between the listing and the delete, on its own connection to the SPS file.
+    const struct {
+        const char* name;
+        QStringList other;
+        const char* stored;  // the points of line 5 afterwards
+        const char* message; // besides the stale figures
+    } cases[] = {
+        {"the line replaced: new records under the old rowids",
+         {QStringLiteral("DELETE FROM receivers WHERE id=5"),
+          QStringLiteral(
+              "INSERT INTO receivers (rowid,aproject_id,id,line_name,point_number,point_index) VALUES "
+              "(1,0,5,100,10200,1),(2,0,5,100,10300,1),(3,0,5,100,10400,1)")},
+         "10200,10300,10400",
+         "2 of the 2 chosen records were not deleted"},
+        {"one record renumbered",
+         {QStringLiteral("UPDATE receivers SET point_number=10150 WHERE rowid=1")},
+         "10150,10200",
+         "1 of the 2 chosen records were not deleted"},
+        {"one record deleted",
+         {QStringLiteral("DELETE FROM receivers WHERE rowid=3")},
+         "10200",
+         "1 of the 2 chosen records were not deleted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::execOrFail(sps2D(), QStringLiteral("DELETE FROM receivers"));
+        threeReceivers();
+        auto w = points2D();
+        {
+            CSqliteDB other(QString::fromLatin1(std::get<0>(GetParam())));
+            ASSERT_EQ(other.Open(file2D(), QString()), 0);
+            for (const QString& sql : c.other)
+                support::execOrFail(other, sql);
+        }
+        // The person chose 101 and 103.
+        select(*w, {0, 2});
+        m_ui.expectMessage(QStringLiteral("Are you sure you wat to delete 2 row"), IDYES);
+        const bool someDeleted = QString::fromLatin1(c.message).startsWith(QLatin1Char('1'));
+        if (someDeleted) m_ui.expectMessage(QStringLiteral("no longer agree with its SPS records"));
+        m_ui.expectMessage(QString::fromLatin1(c.message));
+        ASSERT_TRUE(w->runCommand(CTablePointRecords::ID_DELETE_SELECTED));
+        m_ui.verify();
+        EXPECT_EQ(stored2D(QStringLiteral("SELECT group_concat(point_number) FROM (SELECT point_number FROM "
+                                          "receivers WHERE id=5 ORDER BY point_number)")),
+                  QString::fromLatin1(c.stored));
+        // The list shows what is stored now.
+        EXPECT_EQ(w->list()->GetItemCount(), QString::fromLatin1(c.stored).split(QLatin1Char(',')).size());
+    }
+}
+
 TEST_P(SpsRecordTables, AFailingRowRollsBackDeleteAndSetFields) {
     threeReceivers();
     support::execOrFail(sps2D(),
@@ -444,7 +495,11 @@ TEST_P(SpsRecordTables, AFailingRowRollsBackDeleteAndSetFields) {
     const QStringList cellsBefore = column(*w, PC_LINE);
     select(*w, {0, 1, 2});
     m_ui.expectMessage(QStringLiteral("Are you sure you wat to delete 3 row"), IDYES);
-    m_ui.expectMessage(QStringLiteral("TablePointRecords: DELETE FROM receivers WHERE rowid = 2\nkept"));
+    m_ui.expectMessage(QStringLiteral(
+        "TablePointRecords: DELETE FROM receivers WHERE rowid = 2 AND aproject_id = 0 AND id = 5 AND "
+        "ifnull(line_name,'') IS coalesce(100, ifnull(line_name,'')) AND ifnull(point_number,'') IS "
+        "coalesce(10200, "
+        "ifnull(point_number,'')) AND ifnull(point_index,'') IS coalesce(1, ifnull(point_index,''))\nkept"));
     ASSERT_TRUE(w->runCommand(CTablePointRecords::ID_DELETE_SELECTED));
     EXPECT_EQ(stored2D(QStringLiteral("SELECT count() FROM receivers")), QStringLiteral("4"));
     EXPECT_EQ(w->list()->GetItemCount(), 3);

@@ -65,7 +65,12 @@ ScriptedUi::~ScriptedUi() {
 }
 
 ScriptedUi& ScriptedUi::expectMessage(const QString& text, int answer) {
-    m_expected.push_back({text, answer});
+    m_expected.push_back({text, answer, {}});
+    return *this;
+}
+
+ScriptedUi& ScriptedUi::expectMessage(const QString& text, int answer, std::function<void()> meanwhile) {
+    m_expected.push_back({text, answer, std::move(meanwhile)});
     return *this;
 }
 
@@ -150,6 +155,7 @@ int ScriptedUi::messageBox(const QString& text, const QString& caption, unsigned
     if (!e.text.isEmpty() && !text.contains(e.text))
         ADD_FAILURE() << "message box \"" << text.toStdString() << "\" shown where \"" << e.text.toStdString()
                       << "\" was expected";
+    if (e.meanwhile) e.meanwhile();
     return e.answer;
 }
 

@@ -77,6 +77,9 @@ public:
 
     // The next message box must contain text (empty matches any) and is answered with answer.
     ScriptedUi& expectMessage(const QString& text, int answer = platform::IDOK);
+    // The same, and meanwhile runs while the box is open, before it is answered: another program's step
+    // made while the person reads the question.
+    ScriptedUi& expectMessage(const QString& text, int answer, std::function<void()> meanwhile);
     // Message boxes nobody expected are recorded and answered with OK instead of failing the test.
     ScriptedUi& allowUnexpectedMessages(bool allow = true);
 
@@ -123,6 +126,7 @@ private:
     struct Expected {
         QString text;
         int answer;
+        std::function<void()> meanwhile;
     };
     struct ModalHandler {
         std::type_index type;

@@ -336,6 +336,87 @@ TEST_P(VspTest, TheFirstPointIsOfferedAtTheWellHead) {
               QStringLiteral("65000000|24000000"));
 }
 
+TEST_P(VspTest, AnOffsetPointIsEditedOrDeletedOnlyWhileItIsStillThePointListed) {
+    CSqliteDB other{QString::fromLatin1(GetParam())};
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    const QString storedAgain = QStringLiteral(
+        "INSERT INTO vspcoords (rowid,vsp_id,easting,northing) VALUES (1,1,65000800,24000800)");
+    const QString changed = QStringLiteral("The point 650001.0,240001.0 was changed by another program since "
+                                           "the list was read; stored now: ");
+    const struct {
+        const char* name;
+        QStringList other; // the other copy's steps between the listing and the edit
+        bool edit;         // else delete
+        QString message;
+        const char* stored; // VSP 1's points afterwards
+        QStringList listed; // the eastings the list shows afterwards
+        int otherVsp;       // VSP 2's points afterwards
+    } cases[] = {
+        {"an edit of a point the other copy's file replaced",
+         {QStringLiteral("DELETE FROM vspcoords WHERE vsp_id=1"),
+          QStringLiteral("INSERT INTO vspcoords (vsp_id,easting,northing) VALUES (1,65000900,24000900)")},
+         true,
+         QStringLiteral("The point 650001.0,240001.0 is no longer stored"),
+         "4|65000900|24000900",
+         {"650009.0"},
+         1},
+        {"an edit of another point stored under the rowid",
+         {QStringLiteral("DELETE FROM vspcoords WHERE vsp_id=1"), storedAgain},
+         true,
+         changed + QStringLiteral("650008.0,240008.0"),
+         "1|65000800|24000800",
+         {"650008.0"},
+         1},
+        {"a delete of another point stored under the rowid",
+         {QStringLiteral("DELETE FROM vspcoords WHERE vsp_id=1"), storedAgain},
+         false,
+         changed + QStringLiteral("650008.0,240008.0"),
+         "1|65000800|24000800",
+         {"650008.0"},
+         1},
+        {"a delete of a point the other copy gave another VSP",
+         {QStringLiteral("UPDATE vspcoords SET vsp_id=2 WHERE rowid=1")},
+         false,
+         changed + QStringLiteral("a point of another VSP"),
+         "2|65000200|24000200",
+         {"650002.0"},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM vspcoords"));
+        exec(QStringLiteral(
+            "INSERT INTO vspcoords (rowid,vsp_id,easting,northing) VALUES (1,1,65000100,24000100),"
+            "(2,1,65000200,24000200),(3,2,1,2)"));
+        auto dlg = openEditor(QStringLiteral("1"));
+        dlg->OnInitDialog();
+        for (const QString& sql : c.other)
+            support::execOrFail(other, sql);
+        dlg->coordList()->clearSelection();
+        dlg->coordList()->SetItemSelected(0, true);
+        if (c.edit) {
+            coordinates("650001.0", "240001.0", "650001.5", "240001.0");
+        } else {
+            m_ui.expectMessage(QStringLiteral("Do you really want to delete 650001.0,240001.0 coordinates?"),
+                               platform::IDYES);
+        }
+        m_ui.expectMessage(c.message);
+        if (c.edit)
+            dlg->OnUpdateOffsetPoint();
+        else
+            dlg->OnDeleteOffsetPoint();
+        m_ui.verify();
+        EXPECT_EQ(query(QStringLiteral(
+                      "SELECT rowid,easting,northing FROM vspcoords WHERE vsp_id=1 ORDER BY rowid")),
+                  QString::fromLatin1(c.stored));
+        // Nothing of the other VSP's points went.
+        EXPECT_EQ(query(QStringLiteral("SELECT count() FROM vspcoords WHERE vsp_id=2")),
+                  QString::number(c.otherVsp));
+        EXPECT_EQ(column(*dlg->coordList(), 2), c.listed);
+    }
+    other.Close();
+}
+
 TEST(VspCoordinatesRead, LinesAsATable) {
     const struct {
         const char* text;

@@ -1,0 +1,53 @@
+#include "reference/ReferenceDelete.h"
+
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
+
+namespace reference {
+
+ReferenceDeleteResult DeleteCountedReference(CSqliteDB& db, const ReferenceCounts& counts,
+                                             const std::vector<std::int64_t>& asked,
+                                             const QStringList& statements, std::int64_t rowid) {
+    ReferenceDeleteResult result;
+    // Immediate: no other program can store a row referring to it between the count and the delete.
+    Transaction transaction(db, Transaction::Begin::Immediate);
+    if (!transaction.ok()) {
+        result.message = QStringLiteral("BEGIN\n%1").arg(transaction.errorText());
+        return result;
+    }
+    const platform::Result<std::vector<std::int64_t>> now = counts();
+    if (!now) {
+        result.message = now.message();
+        return result;
+    }
+    if (*now != asked) {
+        result.outcome = ReferenceDeleteResult::Outcome::Recounted;
+        result.counts = *now;
+        return result;
+    }
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        Statement statement(db, statements[i]);
+        if (statement.ok()) statement.bindAll({rowid});
+        if (!statement.ok() || statement.exec() != 0) {
+            result.message = QStringLiteral("%1\n%2").arg(statements[i], statement.errorText());
+            return result;
+        }
+        if (i + 1 == statements.size() && db.Changes() == 0) {
+            result.outcome = ReferenceDeleteResult::Outcome::Gone;
+            return result;
+        }
+    }
+    if (transaction.commit() != 0) {
+        result.message = QStringLiteral("COMMIT\n%1").arg(transaction.errorText());
+        return result;
+    }
+    result.outcome = ReferenceDeleteResult::Outcome::Deleted;
+    return result;
+}
+
+QString ReferencesChangedText() {
+    return QStringLiteral("Another program changed the rows that refer to it since the question: nothing is "
+                          "deleted yet.\n");
+}
+
+} // namespace reference

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CSqliteDB;
+
+namespace reference {
+
+// What deleting a reference row (a projection system, client or country) found inside its transaction.
+struct ReferenceDeleteResult {
+    enum class Outcome {
+        Deleted,
+        // The rows referring to it are no longer what the person was told: nothing is deleted, and counts
+        // holds the figures stored now, to ask again with.
+        Recounted,
+        // Another program deleted the row itself: nothing is deleted.
+        Gone,
+        Failed
+    };
+    Outcome outcome = Outcome::Failed;
+    QString message;
+    std::vector<std::int64_t> counts;
+};
+
+// The figures a delete's question states (how many rows refer to the row), counted again inside the delete.
+using ReferenceCounts = std::function<platform::Result<std::vector<std::int64_t>>()>;
+
+// A write that depends on rows a window listed or compared looks at those rows again inside its
+// transaction: a row another program added, changed or deleted since is never doubled, overwritten,
+// orphaned or counted as done. The write skips it and says so, refuses naming it, or asks again with what
+// is stored now. For a delete, that means counting its references again inside the delete.
+//
+// Runs statements (each binding rowid once; the last deletes the row itself) in one immediate
+// transaction, after counting again: when the counts differ from asked, nothing is deleted.
+ReferenceDeleteResult DeleteCountedReference(CSqliteDB& db, const ReferenceCounts& counts,
+                                             const std::vector<std::int64_t>& asked,
+                                             const QStringList& statements, std::int64_t rowid);
+
+// What the question says first when it is asked again because the references changed meanwhile.
+QString ReferencesChangedText();
+
+} // namespace reference
