@@ -331,26 +331,26 @@ TEST_P(SpsTableChecks, TheConnectionKeepsItsTemporaryStorageAndItsTemporaryTable
     // holding TEMP tables (which a change of the storage would drop) keeps them.
     Swath swath;
     swath.relations.push_back(Swath::relation(2, 20000, 10000, 10400));
-    CSqliteDB& db = sps3D(QStringLiteral("7"));
-    const auto tempStore = [&db] {
-        db::Statement s(db, QStringLiteral("PRAGMA temp_store"));
+    CSqliteDB& file = sps3D(QStringLiteral("7"));
+    const auto tempStore = [&file] {
+        db::Statement s(file, QStringLiteral("PRAGMA temp_store"));
         return s.ok() && s.step() == db::SQLITE_ROW ? s.columnInt(0) : -1;
     };
     for (const int mode : {0, 2}) {
-        support::execOrFail(db, QStringLiteral("PRAGMA temp_store = %1").arg(mode));
+        support::execOrFail(file, QStringLiteral("PRAGMA temp_store = %1").arg(mode));
         EXPECT_EQ(check(swath).failure, QString());
         EXPECT_EQ(tempStore(), mode);
     }
-    support::execOrFail(db, QStringLiteral("CREATE TEMP TABLE kept (a)"));
-    support::execOrFail(db, QStringLiteral("INSERT INTO kept VALUES (1)"));
+    support::execOrFail(file, QStringLiteral("CREATE TEMP TABLE kept (a)"));
+    support::execOrFail(file, QStringLiteral("INSERT INTO kept VALUES (1)"));
     EXPECT_EQ(check(swath).failure, QString());
-    db::Statement kept(db, QStringLiteral("SELECT count() FROM temp.kept"));
+    db::Statement kept(file, QStringLiteral("SELECT count() FROM temp.kept"));
     ASSERT_TRUE(kept.ok());
     ASSERT_EQ(kept.step(), db::SQLITE_ROW);
     EXPECT_EQ(kept.columnInt(0), 1);
     kept.reset();
-    support::execOrFail(db, QStringLiteral("DROP TABLE temp.kept"));
-    support::execOrFail(db, QStringLiteral("PRAGMA temp_store = 0"));
+    support::execOrFail(file, QStringLiteral("DROP TABLE temp.kept"));
+    support::execOrFail(file, QStringLiteral("PRAGMA temp_store = 0"));
 }
 
 TEST_P(SpsTableChecks, TheErrorLimitCountsWithoutListing) {
