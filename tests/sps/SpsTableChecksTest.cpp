@@ -333,7 +333,7 @@ TEST_P(SpsTableChecks, TheConnectionKeepsItsTemporaryStorageAndItsTemporaryTable
     swath.relations.push_back(Swath::relation(2, 20000, 10000, 10400));
     CSqliteDB& file = sps3D(QStringLiteral("7"));
     const auto tempStore = [&file] {
-        db::Statement s(file, QStringLiteral("PRAGMA temp_store"));
+        Statement s(file, QStringLiteral("PRAGMA temp_store"));
         return s.ok() && s.step() == db::SQLITE_ROW ? s.columnInt(0) : -1;
     };
     for (const int mode : {0, 2}) {
@@ -344,7 +344,7 @@ TEST_P(SpsTableChecks, TheConnectionKeepsItsTemporaryStorageAndItsTemporaryTable
     support::execOrFail(file, QStringLiteral("CREATE TEMP TABLE kept (a)"));
     support::execOrFail(file, QStringLiteral("INSERT INTO kept VALUES (1)"));
     EXPECT_EQ(check(swath).failure, QString());
-    db::Statement kept(file, QStringLiteral("SELECT count() FROM temp.kept"));
+    Statement kept(file, QStringLiteral("SELECT count() FROM temp.kept"));
     ASSERT_TRUE(kept.ok());
     ASSERT_EQ(kept.step(), db::SQLITE_ROW);
     EXPECT_EQ(kept.columnInt(0), 1);
