@@ -331,19 +331,25 @@ TEST_P(SpsTableChecks, TheConnectionKeepsItsTemporaryStorageAndItsTemporaryTable
     // holding TEMP tables (which a change of the storage would drop) keeps them.
     Swath swath;
     swath.relations.push_back(Swath::relation(2, 20000, 10000, 10400));
+    ASSERT_EQ(check(swath).failure, QString());
     CSqliteDB& file = sps3D(QStringLiteral("7"));
+    const auto run = [&file] {
+        support::RecordingProgress progress;
+        return RunSpsTableChecks(file, QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("P7 A"),
+                                 QStringLiteral("P7 A: (1/1)"), 20, progress);
+    };
     const auto tempStore = [&file] {
         Statement s(file, QStringLiteral("PRAGMA temp_store"));
         return s.ok() && s.step() == db::SQLITE_ROW ? s.columnInt(0) : -1;
     };
     for (const int mode : {0, 2}) {
         support::execOrFail(file, QStringLiteral("PRAGMA temp_store = %1").arg(mode));
-        EXPECT_EQ(check(swath).failure, QString());
+        EXPECT_EQ(run().failure, QString());
         EXPECT_EQ(tempStore(), mode);
     }
     support::execOrFail(file, QStringLiteral("CREATE TEMP TABLE kept (a)"));
     support::execOrFail(file, QStringLiteral("INSERT INTO kept VALUES (1)"));
-    EXPECT_EQ(check(swath).failure, QString());
+    EXPECT_EQ(run().failure, QString());
     Statement kept(file, QStringLiteral("SELECT count() FROM temp.kept"));
     ASSERT_TRUE(kept.ok());
     ASSERT_EQ(kept.step(), db::SQLITE_ROW);
