@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -54,8 +55,22 @@ public:
     void add(std::int64_t line, int index, std::int64_t from, std::int64_t to) {
         m_spans.push_back({line, index, residue(from), from, to});
     }
-    void merge() {
-        std::sort(m_spans.begin(), m_spans.end());
+    // Sorts and joins the spans, in parts with a call of look() between them: one sort of millions of spans
+    // stands still for seconds on a busy machine, with the window unanswered.
+    template <typename Look> void merge(Look&& look) {
+        constexpr std::size_t kPart = std::size_t(1) << 16;
+        const std::size_t n = m_spans.size();
+        const auto at = [this](std::size_t i) { return m_spans.begin() + std::ptrdiff_t(i); };
+        for (std::size_t from = 0; from < n; from += kPart) {
+            std::sort(at(from), at(std::min(n, from + kPart)));
+            look();
+        }
+        for (std::size_t width = kPart; width < n; width *= 2) {
+            for (std::size_t from = 0; from + width < n; from += 2 * width) {
+                std::inplace_merge(at(from), at(from + width), at(std::min(n, from + 2 * width)));
+                look();
+            }
+        }
         std::vector<Span> merged;
         for (const Span& s : m_spans) {
             // Points of one class 100 apart run on without a gap.
@@ -143,7 +158,7 @@ public:
         Numbers numbers;
         if (wholeNumber(s, 0, numbers.v[0]) && wholeNumber(s, 1, numbers.v[1]) &&
             wholeNumber(s, 2, numbers.v[2]))
-            return m_numbers.insert(numbers).second;
+            return m_numbers.insert(numbers);
         std::string key;
         for (int c = 0; c < 3; ++c)
             appendCell(s, c, key);
@@ -202,7 +217,45 @@ private:
         }
     }
 
-    std::unordered_set<Numbers, NumbersHash> m_numbers;
+    // Open addressing in one array: a set of millions of points is freed at once when the step ends (a
+    // node per point took a second to free, with no progress call in it).
+    class NumberSet {
+    public:
+        bool insert(const Numbers& n) {
+            if ((m_size + 1) * 2 > m_slots.size()) grow();
+            std::size_t i = NumbersHash()(n) & (m_slots.size() - 1);
+            while (m_used[i]) {
+                if (m_slots[i] == n) return false;
+                i = (i + 1) & (m_slots.size() - 1);
+            }
+            m_slots[i] = n;
+            m_used[i] = 1;
+            ++m_size;
+            return true;
+        }
+
+    private:
+        void grow() {
+            std::vector<Numbers> grown(std::max<std::size_t>(1024, m_slots.size() * 2));
+            std::vector<unsigned char> used(grown.size(), 0);
+            for (std::size_t j = 0; j < m_slots.size(); ++j) {
+                if (!m_used[j]) continue;
+                std::size_t i = NumbersHash()(m_slots[j]) & (grown.size() - 1);
+                while (used[i])
+                    i = (i + 1) & (grown.size() - 1);
+                grown[i] = m_slots[j];
+                used[i] = 1;
+            }
+            m_slots.swap(grown);
+            m_used.swap(used);
+        }
+
+        std::vector<Numbers> m_slots;
+        std::vector<unsigned char> m_used;
+        std::size_t m_size = 0;
+    };
+
+    NumberSet m_numbers;
     std::unordered_set<std::string> m_others;
 };
 
@@ -240,12 +293,48 @@ QString hundredths(std::int64_t value) {
     return QString::asprintf("%.2f", double(value) / 100.0);
 }
 
+// Makes the checks' sorts run in parts written to temporary files, so the engine's progress handler is
+// called between the parts and a Cancel ends the sort: a sort held in memory (the default of the SQLCipher
+// build) is one engine step of many seconds that nothing interrupts. Set only on a connection without
+// TEMP objects, outside a transaction (the change drops TEMP objects and is refused inside one), and put
+// back when the checks end.
+class SortsInParts {
+public:
+    explicit SortsInParts(CSqliteDB& db) : m_db(db) {
+        Statement mode(db, QStringLiteral("PRAGMA temp_store"));
+        if (!mode.ok() || mode.step() != db::SQLITE_ROW) return;
+        m_old = mode.columnInt(0);
+        mode.reset();
+        if (m_old == kFile) return;
+        Statement temp(db, QStringLiteral("SELECT count() FROM sqlite_temp_master"));
+        if (!temp.ok() || temp.step() != db::SQLITE_ROW || temp.columnInt64(0) != 0) return;
+        temp.reset();
+        m_changed = set(kFile);
+    }
+    ~SortsInParts() {
+        if (m_changed) set(m_old);
+    }
+    SortsInParts(const SortsInParts&) = delete;
+    SortsInParts& operator=(const SortsInParts&) = delete;
+
+private:
+    static constexpr int kFile = 1;
+    bool set(int mode) {
+        Statement s(m_db, QStringLiteral("PRAGMA temp_store = %1").arg(mode));
+        return s.ok() && s.step() == db::SQLITE_DONE;
+    }
+
+    CSqliteDB& m_db;
+    int m_old = 0;
+    bool m_changed = false;
+};
+
 class Checker {
 public:
     Checker(CSqliteDB& db, const QString& aprojectId, const QString& id, const QString& progressText,
             int maxListed, platform::Progress& progress, SpsCheckOutput& out)
         : m_db(db), m_key{spsKeyValue(aprojectId), spsKeyValue(id)}, m_text(progressText), m_max(maxListed),
-          m_progress(progress), m_out(out), m_watch(db, progress) {}
+          m_progress(progress), m_out(out), m_sorts(db), m_watch(db, progress) {}
 
     bool countRecords() {
         begin(QStringLiteral("%1- checking existence of R,S,X files"), 3);
@@ -467,7 +556,7 @@ public:
             inX.add(line, index, std::min(a, b), std::max(a, b));
         }
         if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW && !stoppedBy(rc)) return failed(x);
-        inX.merge();
+        inX.merge([this] { look(); });
 
         begin(QStringLiteral("%1 - querying receiver points from R"), m_rows[kR]);
         // Read in load order; the few points missing from X are put in the order of line, point and index
@@ -504,7 +593,7 @@ public:
             if (missingInX.size() > kept + 4096) keepFirst();
         }
         if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW && !stoppedBy(rc)) return failed(r);
-        inR.merge();
+        inR.merge([this] { look(); });
         keepFirst();
 
         begin(QStringLiteral("%1 - existence of reciver points of X in R"), std::int64_t(spans.size()));
@@ -619,6 +708,8 @@ private:
         m_watch.setPos(m_pos);
         m_progress.setPos(m_pos);
     }
+    // A look at the window without moving the bar, between parts of work that walks no row.
+    void look() { m_progress.setPos(m_pos); }
     // The run goes on to the next row.
     bool going() const { return !m_progress.cancelled(); }
     // One row walked; false once the run was cancelled.
@@ -648,6 +739,7 @@ private:
     int m_max;
     platform::Progress& m_progress;
     SpsCheckOutput& m_out;
+    SortsInParts m_sorts;
     db::ProgressWatch m_watch;
     QString m_countLine;
     // The rows of R, S and X, counted first.

@@ -10,7 +10,9 @@
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/Listing.h"
+#include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
+#include "db/Statement.h"
 #include "platform/Progress.h"
 #include "sps/CheckSPSTables.h"
 #include "sps/Registration.h"
@@ -322,6 +324,39 @@ TEST_P(SpsTableChecks, ACancelDuringTheSortOfXEndsItBeforeItsFirstRowAndIsNoFail
     EXPECT_EQ(sort->steps, 0);
     // Every check still gives its count, as after any Cancel.
     EXPECT_EQ(out.counts, counts({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_P(SpsTableChecks, TheConnectionKeepsItsTemporaryStorageAndItsTemporaryTables) {
+    // The checks sort on temporary files while they run; the connection is given back as it was, and one
+    // holding TEMP tables (which a change of the storage would drop) keeps them.
+    Swath swath;
+    swath.relations.push_back(Swath::relation(2, 20000, 10000, 10400));
+    ASSERT_EQ(check(swath).failure, QString());
+    CSqliteDB& file = sps3D(QStringLiteral("7"));
+    const auto run = [&file] {
+        support::RecordingProgress progress;
+        return RunSpsTableChecks(file, QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("P7 A"),
+                                 QStringLiteral("P7 A: (1/1)"), 20, progress);
+    };
+    const auto tempStore = [&file] {
+        Statement s(file, QStringLiteral("PRAGMA temp_store"));
+        return s.ok() && s.step() == db::SQLITE_ROW ? s.columnInt(0) : -1;
+    };
+    for (const int mode : {0, 2}) {
+        support::execOrFail(file, QStringLiteral("PRAGMA temp_store = %1").arg(mode));
+        EXPECT_EQ(run().failure, QString());
+        EXPECT_EQ(tempStore(), mode);
+    }
+    support::execOrFail(file, QStringLiteral("CREATE TEMP TABLE kept (a)"));
+    support::execOrFail(file, QStringLiteral("INSERT INTO kept VALUES (1)"));
+    EXPECT_EQ(run().failure, QString());
+    Statement kept(file, QStringLiteral("SELECT count() FROM temp.kept"));
+    ASSERT_TRUE(kept.ok());
+    ASSERT_EQ(kept.step(), db::SQLITE_ROW);
+    EXPECT_EQ(kept.columnInt(0), 1);
+    kept.reset();
+    support::execOrFail(file, QStringLiteral("DROP TABLE temp.kept"));
+    support::execOrFail(file, QStringLiteral("PRAGMA temp_store = 0"));
 }
 
 TEST_P(SpsTableChecks, TheErrorLimitCountsWithoutListing) {
