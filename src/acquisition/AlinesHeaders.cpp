@@ -2,6 +2,7 @@
 
 #include "acquisition/AlinesNaturalia.h"
 #include "db/ReferenceIds.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "platform/Strings.h"
@@ -145,7 +146,8 @@ TakeFromHeaders(CSqliteDB& main, HeaderAttribute attribute, const std::vector<He
         CSqliteDB* sps = *opened;
         QStringList records;
         {
-            Statement read(*sps, QStringLiteral("SELECT line FROM headers WHERE id=? ORDER BY rowid"));
+            Statement read(*sps, QStringLiteral("SELECT line FROM headers WHERE id=?%1 ORDER BY rowid")
+                                     .arg(db::spsOwner::OwnLinesOnly(*sps)));
             if (read.ok()) read.bindAll({rowid});
             int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
             while (read.ok() && (rc = read.step()) == db::SQLITE_ROW)

@@ -26,7 +26,8 @@ QString statementFailed(const Statement& statement) {
 // The line's FFIDs in stored order, as the record of a conversion keeps them.
 platform::Result<QString> ffidsInOrder(CSqliteDB& sps, std::int64_t id) {
     Statement read(sps,
-                   QStringLiteral("SELECT field_record_number FROM relations WHERE id=? ORDER BY rowid"));
+                   QStringLiteral("SELECT field_record_number FROM relations WHERE id=?%1 ORDER BY rowid")
+                       .arg(db::spsOwner::OwnLinesOnly(sps)));
     if (read.ok()) read.bindAll({id});
     int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
     QStringList ffids;
@@ -99,7 +100,8 @@ platform::Result<bool> convertedBefore(CSqliteDB& sps, std::int64_t id) {
     }
     if (pointsOf.isEmpty()) return false;
     Statement read(sps, QStringLiteral("SELECT field_record_number, source_point_number FROM relations "
-                                       "WHERE id=?"));
+                                       "WHERE id=?%1")
+                            .arg(db::spsOwner::OwnLinesOnly(sps)));
     if (read.ok()) read.bindAll({id});
     int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
     while (read.ok() && (rc = read.step()) == db::SQLITE_ROW) {
@@ -123,8 +125,9 @@ platform::Result<bool> LineConvertedBefore(CSqliteDB& sps, std::int64_t id) {
 }
 
 platform::Result<bool> LineMayBeOctal(CSqliteDB& sps, std::int64_t id) {
-    Statement read(sps, QStringLiteral("SELECT field_record_number FROM relations WHERE id=? GROUP BY "
-                                       "field_record_number"));
+    Statement read(sps, QStringLiteral("SELECT field_record_number FROM relations WHERE id=?%1 GROUP BY "
+                                       "field_record_number")
+                            .arg(db::spsOwner::OwnLinesOnly(sps)));
     if (read.ok()) read.bindAll({id});
     int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
     while (read.ok() && (rc = read.step()) == db::SQLITE_ROW)
@@ -155,9 +158,10 @@ platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, CSqliteDB& ma
         Transaction line(sps, Transaction::Begin::Immediate);
         if (!line.ok()) return R::failure(QStringLiteral("sps2D: BEGIN\n%1").arg(sps.m_errorText));
         Statement read(
-            sps,
-            QStringLiteral("SELECT rowid, field_record_number, source_point_number FROM relations WHERE id=? "
-                           "ORDER BY rowid"));
+            sps, QStringLiteral(
+                     "SELECT rowid, field_record_number, source_point_number FROM relations WHERE id=?%1 "
+                     "ORDER BY rowid")
+                     .arg(db::spsOwner::OwnLinesOnly(sps)));
         if (read.ok()) read.bindAll({id});
         int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
         std::vector<std::int64_t> rowids;
@@ -221,7 +225,8 @@ platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, CSqliteDB& ma
 }
 
 platform::Result<bool> LineHasFractionalReceivers(CSqliteDB& sps, std::int64_t id) {
-    Statement read(sps, QStringLiteral("SELECT point_number FROM receivers WHERE id=?"));
+    Statement read(sps, QStringLiteral("SELECT point_number FROM receivers WHERE id=?%1")
+                            .arg(db::spsOwner::OwnLinesOnly(sps)));
     if (read.ok()) read.bindAll({id});
     int rc = read.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
     while (read.ok() && (rc = read.step()) == db::SQLITE_ROW) {

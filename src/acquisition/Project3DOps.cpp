@@ -1,5 +1,6 @@
 #include "acquisition/Project3DOps.h"
 
+#include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
@@ -25,8 +26,9 @@ struct SwapRow {
 
 platform::Result<int> CountReceiverLines(CSqliteDB& spsDb, std::int64_t projectId) {
     const QString sql =
-        QStringLiteral("SELECT count(*) FROM (SELECT line_name FROM receivers WHERE aproject_id=? GROUP BY "
-                       "line_name)");
+        QStringLiteral("SELECT count(*) FROM (SELECT line_name FROM receivers WHERE aproject_id=?%1 GROUP BY "
+                       "line_name)")
+            .arg(db::spsOwner::OwnLinesOnly(spsDb));
     Statement statement(spsDb, sql);
     if (!statement.ok()) return platform::Result<int>::failure(failed(sql, statement.errorText()));
     statement.bindAll({projectId});
@@ -46,9 +48,9 @@ platform::Result<SwapOutcome> SwapSourceLinePoints(CSqliteDB& spsDb, std::int64_
         const char* update;
         int SwapOutcome::*count;
     } passes[] = {
-        {"SELECT rowid, line_name, point_number FROM sources WHERE aproject_id=?",
+        {"SELECT rowid, line_name, point_number FROM sources WHERE aproject_id=?%1",
          "UPDATE sources SET line_name=?, point_number=? WHERE rowid=?", &SwapOutcome::sources},
-        {"SELECT rowid, source_line_name, source_point_number FROM relations WHERE aproject_id=?",
+        {"SELECT rowid, source_line_name, source_point_number FROM relations WHERE aproject_id=?%1",
          "UPDATE relations SET source_line_name=?, source_point_number=? WHERE rowid=?",
          &SwapOutcome::relations},
     };
@@ -57,7 +59,8 @@ platform::Result<SwapOutcome> SwapSourceLinePoints(CSqliteDB& spsDb, std::int64_
         // The rows are read first, so that the rewrite does not run under an open scan of its table.
         std::vector<SwapRow> rows;
         {
-            const QString sql = QString::fromLatin1(pass.select);
+            // Only this main database's swathes of the project are read, and so rewritten.
+            const QString sql = QString::fromLatin1(pass.select).arg(db::spsOwner::OwnLinesOnly(spsDb));
             Statement select(spsDb, sql);
             if (!select.ok()) return R::failure(failed(sql, select.errorText()));
             select.bindAll({projectId});
@@ -121,7 +124,8 @@ platform::Result<DistanceListing> IndexedPointDistances(CSqliteDB& mainDb, CSqli
 
     // One scan in line order; within a line the rows keep their storage order.
     const QString sql = QStringLiteral("SELECT line_name,point_number,point_index,easting,northing FROM "
-                                       "receivers WHERE aproject_id = ? ORDER BY line_name, rowid");
+                                       "receivers WHERE aproject_id = ?%1 ORDER BY line_name, rowid")
+                            .arg(db::spsOwner::OwnLinesOnly(spsDb));
     Statement scan(spsDb, sql);
     if (!scan.ok()) {
         progress.finish();

@@ -17,6 +17,7 @@
 #include "controls/SelectOne.h"
 #include "controls/SelectYear.h"
 #include "db/EditedRow.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "geo/Convert.h"
@@ -433,7 +434,8 @@ void CTableSPS2D::OnHeader() {
     std::unique_ptr<controls::ReportFile> report =
         controls::OpenListing(m_app, fileName, QStringLiteral("haedertable"));
     if (!report) return;
-    const QString sql = QStringLiteral("SELECT line FROM headers WHERE aproject_id='0' AND id=?");
+    const QString sql = QStringLiteral("SELECT line FROM headers WHERE aproject_id='0' AND id=?%1")
+                            .arg(db::spsOwner::OwnLinesOnly(**sps));
     Statement statement(**sps, sql);
     QStringList records;
     bool ok = statement.ok();

@@ -173,6 +173,9 @@ public:
     // database wrote it; a success carries no text. Over the network the server keeps the files, and
     // nothing is checked here.
     platform::Result<QString> CheckSpsOwner(const QString& path);
+    // Works out, on db just opened on an SPS file, the file's lines that are not this main database's,
+    // which every read on db then leaves out (db::spsOwner::KeepOtherLines).
+    platform::Status KeepOtherSpsLines(CSqliteDB& db);
     // Off only to measure what the owner check costs (a benchmark); always on in the program.
     bool m_checkSpsOwners = true;
     // Closes the block files that switches keep open besides the current one (both kinds). Whatever

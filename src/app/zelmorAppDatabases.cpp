@@ -149,6 +149,20 @@ platform::Result<QString> CzelmorApp::CheckSpsOwner(const QString& path) {
     return db::spsOwner::Check(main.LibraryPath(), path, db::spsOwner::OwnerOf(main, m_dbPass));
 }
 
+Status CzelmorApp::KeepOtherSpsLines(CSqliteDB& db) {
+    if (!m_checkSpsOwners || m_networkMode || !m_mainDb) return Status();
+    if (m_mainDb->IsOpen())
+        return db::spsOwner::KeepOtherLines(db, db::spsOwner::OwnerOf(*m_mainDb, m_dbPass));
+    if (m_seismicDatabase.isEmpty()) return Status();
+    // As the owner check: with the main connection closed the lines are told from the main database file.
+    CSqliteDB main(m_mainDb->LibraryPath());
+    if (main.Open(m_seismicDatabase, m_dbPass, db::SQLITE_OPEN_READONLY) != 0 || !main.CanPrepare())
+        return Status::failure(
+            QStringLiteral("%1\nThe main database is not open: the lines of the SPS file cannot be told.")
+                .arg(db.m_fileName));
+    return db::spsOwner::KeepOtherLines(db, db::spsOwner::OwnerOf(main, m_dbPass));
+}
+
 platform::Result<QString> CzelmorApp::ConvertSpsEncoding(CSqliteDB& db, const QString& path,
                                                          const QString& encoding,
                                                          platform::Progress* progress) {
@@ -202,6 +216,8 @@ Status CzelmorApp::TryOpenSpsFile(CSqliteDB& db, const QString& path, SpsKind ki
         opened = db::OpenSpsDatabase(db, *m_masterSet, path, kind, createIndexes, encoding, opening);
         // A file made here is this main database's from the start.
         if (opened && made) db::spsOwner::RecordWriter(db, db::spsOwner::OwnerOf(*m_mainDb));
+        // Lines of other main databases in the file are left out of every read on this connection.
+        if (opened && !made) opened = KeepOtherSpsLines(db);
     }
     if (!opened) {
         // The connection must not stay on a file it could not prepare: a caller that goes on fails with

@@ -871,4 +871,100 @@ platform::Status MayCreateMainIn(const QString& library, const QString& mainPath
     return {};
 }
 
+// ----- reads: the lines of an SPS file that are not this main database's
+//
+// A main database reads only its own lines: where an SPS file also holds lines another main database wrote
+// (two main databases of one folder writing one united or block file, whose line ids may coincide), the
+// ids of those lines are worked out once, when the file is opened on a connection, from the file's marks
+// by the same standing a write asks for (standingOf: a line marked by another identity, or an earlier
+// release's bare-number mark whose figures this main database does not hold), and kept in that
+// connection's TEMP table. Every read of the file's rows leaves them out through OwnLinesOnly, so such a
+// line is never shown, counted, exported or checked as this main database's, and a line of its own under
+// the same id shows as having no SPS rows. Rows no mark names (from before marks) are read as before: the
+// check at the opening and the repairs' OrphanLeft tell whose they are. A file with no other main
+// database's lines keeps no table, and its reads stay as they are.
+
+namespace {
+
+const QString kOtherLinesSql = QStringLiteral("SELECT id FROM temp.%1").arg(QLatin1String(kOtherLinesTable));
+
+} // namespace
+
+platform::Status KeepOtherLines(CSqliteDB& spsDb, const Owner& owner) {
+    using S = platform::Status;
+    const QString main = QStringLiteral("main");
+    if (spsDb.m_spsOtherLines) {
+        spsDb.m_spsOtherLines = false;
+        if (QString error =
+                run(spsDb,
+                    QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QLatin1String(kOtherLinesTable)), {});
+            !error.isEmpty())
+            return S::failure(error);
+    }
+    if (!spsDb.CanPrepare() || !owner.mainDb || !owner.mainDb->CanPrepare()) return {};
+    if (!hasTable(spsDb, main, kTable)) return {};
+    const std::optional<Writer> writer = writerOf(spsDb, main);
+    const SpsKind kind = FileKind(spsDb.m_fileName);
+    // The lines whose standing is asked: every line marked by another identity or by an earlier release.
+    std::vector<Line> asked;
+    {
+        const QString sql = QStringLiteral("SELECT id, aproject_id, mark FROM %1").arg(QLatin1String(kTable));
+        Statement marks(spsDb, sql);
+        int rc = SQLITE_ERROR;
+        while (marks.ok() && (rc = marks.step()) == SQLITE_ROW) {
+            const QString marker = identityOfMark(marks.columnText(2));
+            if (!marker.isEmpty() && marker == owner.identity) continue;
+            asked.push_back({kind, marks.columnInt64(0), marks.columnInt64(1), {}});
+        }
+        if (rc != SQLITE_DONE) return S::failure(QStringLiteral("%1\n%2").arg(sql, marks.errorText()));
+    }
+    std::vector<std::int64_t> others;
+    for (const Line& line : asked)
+        if (standingOf(spsDb, main, *owner.mainDb, main, line, owner, writer).standing == Standing::Foreign)
+            others.push_back(line.id);
+    if (others.empty()) return {};
+    Transaction transaction(spsDb);
+    if (!transaction.ok()) return S::failure(QStringLiteral("BEGIN\n%1").arg(transaction.errorText()));
+    if (QString error = run(spsDb,
+                            QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY)")
+                                .arg(QLatin1String(kOtherLinesTable)),
+                            {});
+        !error.isEmpty())
+        return S::failure(error);
+    const QString insert =
+        QStringLiteral("INSERT OR IGNORE INTO temp.%1 (id) VALUES (?)").arg(QLatin1String(kOtherLinesTable));
+    Statement add(spsDb, insert);
+    for (const std::int64_t id : others) {
+        if (add.ok()) {
+            add.reset();
+            add.bindAll({id});
+        }
+        if (!add.ok() || add.step() != SQLITE_DONE)
+            return S::failure(QStringLiteral("%1\n%2").arg(insert, add.errorText()));
+    }
+    if (transaction.commit() != 0)
+        return S::failure(QStringLiteral("COMMIT\n%1").arg(transaction.errorText()));
+    spsDb.m_spsOtherLines = true;
+    return {};
+}
+
+QString OwnLinesOnly(const CSqliteDB& spsDb, const QString& column) {
+    if (!spsDb.m_spsOtherLines) return QString();
+    return QStringLiteral(" AND %1 NOT IN (%2)").arg(column, kOtherLinesSql);
+}
+
+QString WhereOwnLines(const CSqliteDB& spsDb, const QString& column) {
+    if (!spsDb.m_spsOtherLines) return QString();
+    return QStringLiteral(" WHERE %1 NOT IN (%2)").arg(column, kOtherLinesSql);
+}
+
+bool IsOtherLine(CSqliteDB& spsDb, std::int64_t id) {
+    if (!spsDb.m_spsOtherLines) return false;
+    Statement st(spsDb,
+                 QStringLiteral("SELECT 1 FROM temp.%1 WHERE id = ?").arg(QLatin1String(kOtherLinesTable)));
+    if (!st.ok()) return false;
+    st.bindAll({id});
+    return st.step() == SQLITE_ROW;
+}
+
 } // namespace db::spsOwner

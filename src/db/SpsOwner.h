@@ -124,5 +124,25 @@ QString CarryMarks(CSqliteDB& db, const QString& from, const QString& to, const 
 platform::Status MayCreateMainIn(const QString& library, const QString& mainPath,
                                  const QString& key = QString());
 
+// ----- reads: a main database reads only its own lines (see KeepOtherLines in SpsOwner.cpp)
+
+// The TEMP table, on an SPS file's connection, of the ids of the file's lines that are not its main
+// database's: ('id' INTEGER PRIMARY KEY). Made only where there are such lines (CSqliteDB::m_spsOtherLines).
+inline constexpr const char* kOtherLinesTable = "sps_other_lines";
+
+// Works out, once at the opening of the SPS file on spsDb (a connection holding only that file), which of
+// its lines are not owner's - another identity's, or an earlier release's whose figures owner does not
+// hold - and keeps them for every read on that connection. Nothing is kept where every line is owner's.
+platform::Status KeepOtherLines(CSqliteDB& spsDb, const Owner& owner);
+
+// The condition every read of an SPS file's rows (receivers, sources, relations, headers, marks) adds to
+// its WHERE, on the column that holds the line's id: " AND column NOT IN (…)" where spsDb holds lines of
+// other main databases, else empty (the statement stays as it was).
+QString OwnLinesOnly(const CSqliteDB& spsDb, const QString& column = QStringLiteral("id"));
+// The same for a read of the whole file without a WHERE of its own: " WHERE column NOT IN (…)" or empty.
+QString WhereOwnLines(const CSqliteDB& spsDb, const QString& column = QStringLiteral("id"));
+// Whether the line id of the file on spsDb is another main database's: its rows are not read.
+bool IsOtherLine(CSqliteDB& spsDb, std::int64_t id);
+
 } // namespace spsOwner
 } // namespace db

@@ -84,6 +84,7 @@ int CSqliteDB::Open(const QString& file, const QString& key, int flags) {
     m_state |= SDB_STATE_OPEN;
     m_keyed = !key.isEmpty();
     m_fileReadWithKey = false;
+    m_spsOtherLines = false;
     m_fileName = file;
     m_openSerial = ++g_lastOpenSerial;
     return 0;
@@ -135,6 +136,7 @@ int CSqliteDB::Close() {
     m_openSerial = 0;
     m_keyed = false;
     m_fileReadWithKey = false;
+    m_spsOtherLines = false;
     return 0;
 }
 
@@ -264,6 +266,7 @@ bool CSqliteDB::SwapConnection(CSqliteDB& other) {
     std::swap(m_openSerial, other.m_openSerial);
     std::swap(m_keyed, other.m_keyed);
     std::swap(m_fileReadWithKey, other.m_fileReadWithKey);
+    std::swap(m_spsOtherLines, other.m_spsOtherLines);
     return true;
 }
 

@@ -77,6 +77,9 @@ public:
     // A statement that succeeds proves nothing by itself (a new file's text encoding, a constant, BEGIN
     // read no page): NoteStatementSucceeded() reads the schema table to know.
     bool m_fileReadWithKey = false;
+    // Set on an SPS file's connection whose file holds lines of other main databases: their ids are in the
+    // connection's TEMP table that db::spsOwner::KeepOtherLines made, and every read leaves them out.
+    bool m_spsOtherLines = false;
     // Called after a statement of a caller succeeded on the connection.
     void NoteStatementSucceeded();
     // Exchanges the open file, with everything known of it, between this object and other, so that the

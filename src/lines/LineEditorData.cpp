@@ -1,5 +1,6 @@
 #include "lines/LineEditorData.h"
 
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "lines/LineRecord.h"
@@ -32,7 +33,8 @@ platform::Status DeleteCdpCoordinates(CSqliteDB& db, std::int64_t lineRowid) {
 }
 
 platform::Result<QStringList> ReadHeaderLines(CSqliteDB& spsDb, std::int64_t alineRowid) {
-    const QString sql = QStringLiteral("SELECT line FROM headers WHERE aproject_id=0 AND id=?");
+    const QString sql = QStringLiteral("SELECT line FROM headers WHERE aproject_id=0 AND id=?%1")
+                            .arg(db::spsOwner::OwnLinesOnly(spsDb));
     Statement query(spsDb, sql);
     if (query.ok()) query.bind(1, alineRowid);
     QStringList lines;

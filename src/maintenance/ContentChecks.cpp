@@ -4,6 +4,7 @@
 #include "app/zelmorApp.h"
 #include "controls/ReportFile.h"
 #include "db/SpsBlockWalker.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
@@ -97,12 +98,12 @@ bool ContentChecks::zeroCoordinates(bool sources, bool& found, bool& headingWrit
     const QString sql =
         sources
             ? QStringLiteral("SELECT aproject_id, id, line_name, point_number, easting, northing, point_code "
-                             "FROM sources WHERE %1 AND point_code IS NOT 'KL' ORDER BY rowid")
-                  .arg(zero)
+                             "FROM sources WHERE %1%2 AND point_code IS NOT 'KL' ORDER BY rowid")
+                  .arg(zero, db::spsOwner::OwnLinesOnly(*m_app.m_sps3DDb))
             : QStringLiteral(
                   "SELECT aproject_id, id, line_name, point_number,  easting, northing FROM receivers "
-                  "WHERE %1 ORDER BY rowid")
-                  .arg(zero);
+                  "WHERE %1%2 ORDER BY rowid")
+                  .arg(zero, db::spsOwner::OwnLinesOnly(*m_app.m_sps3DDb));
     bool fileHeading = false;
     Statement rows(*m_app.m_sps3DDb, sql);
     int rc = rows.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
@@ -337,12 +338,12 @@ CheckEnd ContentChecks::ListDivisibleGfps() {
 CheckEnd ContentChecks::ListDecreasingReceivers() {
     write(QStringLiteral("\n2D lines which SPS receiver numbers are not increasing:\n\n"));
     // Rows of one id in the order they were stored.
-    const QString sql = QStringLiteral("SELECT id, point_number FROM receivers ORDER BY id, rowid");
+    const QString sql = QStringLiteral("SELECT id, point_number FROM receivers%1 ORDER BY id, rowid");
     bool found = false;
     const auto read = [&]() {
         long long previousId = INT_MIN;
         long long previousPoint = INT_MIN;
-        Statement rows(*m_app.m_sps2DDb, sql);
+        Statement rows(*m_app.m_sps2DDb, sql.arg(db::spsOwner::WhereOwnLines(*m_app.m_sps2DDb)));
         int rc = rows.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
         while (rows.ok() && (rc = rows.step()) == db::SQLITE_ROW) {
             const QString idText = rows.columnText(0);

@@ -3,6 +3,7 @@
 #include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
@@ -101,10 +102,11 @@ QString CDatabaseInfo::FillPragma(int row, int column, const char* pragma) {
 }
 
 void CDatabaseInfo::countInto(int row, int column, const char* key, int& total) {
-    const QString sql = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM receivers GROUP BY %1)")
-                            .arg(QString::fromLatin1(key));
     CSqliteDB* db = connectionOf(row);
     if (!db) return;
+    // Lines another main database wrote into the file are not counted.
+    const QString sql = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM receivers%2 GROUP BY %1)")
+                            .arg(QString::fromLatin1(key), db::spsOwner::WhereOwnLines(*db));
     Statement statement(*db, sql);
     if (!statement.ok() || statement.step() != db::SQLITE_ROW) {
         showError(sql, statement.errorText());

@@ -4,6 +4,7 @@
 #include "app/zelmorApp.h"
 #include "controls/ReportFile.h"
 #include "db/SpsBlockWalker.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
@@ -113,7 +114,8 @@ bool MissingPointsCheck::checkLine(std::int64_t id, const QString& name) {
     {
         const QString sql =
             QStringLiteral("SELECT from_receiver,to_receiver,receiver_index FROM relations WHERE "
-                           "id = ? ORDER BY receiver_line_name, from_receiver, receiver_index");
+                           "id = ?%1 ORDER BY receiver_line_name, from_receiver, receiver_index")
+                .arg(db::spsOwner::OwnLinesOnly(sps));
         Statement statement(sps, sql);
         if (statement.ok()) statement.bind(1, id);
         int rc = statement.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
@@ -131,7 +133,8 @@ bool MissingPointsCheck::checkLine(std::int64_t id, const QString& name) {
 
     std::unordered_set<ReceiverKey, ReceiverKeyHash> stored;
     bool anyRow = false;
-    m_app.m_sql = QStringLiteral("SELECT point_number, point_index FROM receivers WHERE id = ?");
+    m_app.m_sql = QStringLiteral("SELECT point_number, point_index FROM receivers WHERE id = ?%1")
+                      .arg(db::spsOwner::OwnLinesOnly(sps));
     {
         Statement statement(sps, m_app.m_sql);
         if (statement.ok()) statement.bind(1, id);

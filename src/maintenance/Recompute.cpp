@@ -4,6 +4,7 @@
 #include "app/Numbers.h"
 #include "app/zelmorApp.h"
 #include "db/SpsBlockWalker.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
@@ -158,15 +159,15 @@ RecomputeOutcome Recompute::CalculateAlinesGfps() {
                     0, int(lines.size()));
 
     const QString countSql = QStringLiteral("SELECT count(*) FROM (SELECT field_record_number FROM relations "
-                                            "WHERE id = ? GROUP BY field_record_number)");
-    const QString tracesSql = QStringLiteral("SELECT max(to_channel) FROM relations WHERE id = ?");
+                                            "WHERE id = ?%1 GROUP BY field_record_number)");
+    const QString tracesSql = QStringLiteral("SELECT max(to_channel) FROM relations WHERE id = ?%1");
     const QString receiversSql =
-        QStringLiteral("SELECT point_number,easting,northing FROM receivers WHERE id = ? "
+        QStringLiteral("SELECT point_number,easting,northing FROM receivers WHERE id = ?%1 "
                        "AND point_code != 'KL' GROUP BY point_number");
     const QString minSql =
-        QStringLiteral("SELECT min( point_number ) FROM receivers WHERE id = ? AND point_code != 'KL'");
+        QStringLiteral("SELECT min( point_number ) FROM receivers WHERE id = ?%1 AND point_code != 'KL'");
     const QString maxSql =
-        QStringLiteral("SELECT max( point_number ) FROM receivers WHERE id = ? AND point_code!='KL'");
+        QStringLiteral("SELECT max( point_number ) FROM receivers WHERE id = ?%1 AND point_code!='KL'");
     const QString updateSql =
         QStringLiteral("UPDATE alines SET numberofrecords = ?, tracesperrecord = ?, numberofgfps = ?, "
                        "mingfp = ?, maxgfp = ?, gfpgap = ? WHERE rowid = ?");
@@ -191,7 +192,11 @@ RecomputeOutcome Recompute::CalculateAlinesGfps() {
     struct SpsStatements {
         Statement count, traces, receivers, min, max;
         explicit SpsStatements(CSqliteDB& db, const QString* sql)
-            : count(db, sql[0]), traces(db, sql[1]), receivers(db, sql[2]), min(db, sql[3]), max(db, sql[4]) {
+            : count(db, own(db, sql[0])), traces(db, own(db, sql[1])), receivers(db, own(db, sql[2])),
+              min(db, own(db, sql[3])), max(db, own(db, sql[4])) {}
+        // A line another main database wrote into the file reads as having no rows.
+        static QString own(CSqliteDB& db, const QString& sql) {
+            return sql.arg(db::spsOwner::OwnLinesOnly(db));
         }
     };
     const QString spsSql[5] = {countSql, tracesSql, receiversSql, minSql, maxSql};

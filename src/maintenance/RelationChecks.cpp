@@ -5,6 +5,7 @@
 #include "app/zelmorApp.h"
 #include "controls/ReportFile.h"
 #include "db/SpsBlockWalker.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
@@ -66,7 +67,8 @@ CheckEnd RelationChecks::CheckSpsVersion2D(controls::ReportFile& report) {
     m_app.m_message = formatText("Checking database %1...", {m_app.m_sps2DName});
     ProgressGuard progress(m_host.createProgress());
     CSqliteDB& sps = *m_app.m_sps2DDb;
-    const QString countSql = QStringLiteral("SELECT count(*) FROM relations");
+    const QString countSql =
+        QStringLiteral("SELECT count(*) FROM relations%1").arg(db::spsOwner::WhereOwnLines(sps));
     int rows = 0;
     {
         Statement count(sps, countSql);
@@ -77,8 +79,9 @@ CheckEnd RelationChecks::CheckSpsVersion2D(controls::ReportFile& report) {
         rows = int(std::min<std::int64_t>(count.columnInt64(0), INT_MAX));
     }
     progress->start(m_app.m_message, 0, rows);
-    m_app.m_sql = QStringLiteral(
-        "SELECT aproject_id, id, field_record_number, source_point_number FROM relations ORDER BY rowid");
+    m_app.m_sql = QStringLiteral("SELECT aproject_id, id, field_record_number, source_point_number FROM "
+                                 "relations%1 ORDER BY rowid")
+                      .arg(db::spsOwner::WhereOwnLines(sps));
     Statement relations(sps, m_app.m_sql);
     const QString lineSql = QStringLiteral("SELECT line FROM alines WHERE rowid = ?");
     Statement line(*m_app.m_mainDb, lineSql);
@@ -128,7 +131,8 @@ CheckEnd RelationChecks::CheckSpsVersion3D(controls::ReportFile& report) {
     m_app.m_message = formatText("Checking database %1...", {m_app.m_sps3DName});
     ProgressGuard progress(m_host.createProgress());
     CSqliteDB& sps = *m_app.m_sps3DDb;
-    const QString countSql = QStringLiteral("SELECT count(*) FROM relations");
+    const QString countSql =
+        QStringLiteral("SELECT count(*) FROM relations%1").arg(db::spsOwner::WhereOwnLines(sps));
     int rows = 0;
     {
         Statement count(sps, countSql);
@@ -139,8 +143,10 @@ CheckEnd RelationChecks::CheckSpsVersion3D(controls::ReportFile& report) {
         rows = int(std::min<std::int64_t>(count.columnInt64(0), INT_MAX));
     }
     progress->start(m_app.m_message, 0, rows);
-    m_app.m_sql = QStringLiteral(
-        "SELECT aproject_id, id, field_record_number,source_point_number FROM relations ORDER BY rowid");
+    m_app.m_sql =
+        QStringLiteral(
+            "SELECT aproject_id, id, field_record_number,source_point_number FROM relations%1 ORDER BY rowid")
+            .arg(db::spsOwner::WhereOwnLines(sps));
     Statement relations(sps, m_app.m_sql);
     const QString projectSql = QStringLiteral("SELECT project FROM aprojects3D WHERE rowid = ?");
     const QString swathSql = QStringLiteral("SELECT swath FROM swathes WHERE rowid = ?");
@@ -286,14 +292,14 @@ CheckEnd RelationChecks::ScanOctalFfids(bool convert, std::vector<OctalLine>& li
     progress->start(convert ? QStringLiteral("Convert octal FFIDs...")
                             : QStringLiteral("Check existence of octal FFIDs..."),
                     0, int(alines.size()));
-    const QString ffidSql = QStringLiteral("SELECT field_record_number FROM relations WHERE id = ?");
+    const QString ffidSql = QStringLiteral("SELECT field_record_number FROM relations WHERE id = ?%1");
     for (const ALine& aline : alines) {
         if (!progress->step()) return CheckEnd::Cancelled;
         OctalLine line{aline.rowid, aline.name, 0, true, false, QString()};
         bool octal = true;
         const LineFile file = openLineFile(aline.rowid, line.notRead);
         if (file == LineFile::Open) {
-            Statement ffids(*m_app.m_sps2DDb, ffidSql);
+            Statement ffids(*m_app.m_sps2DDb, ffidSql.arg(db::spsOwner::OwnLinesOnly(*m_app.m_sps2DDb)));
             if (ffids.ok()) ffids.bind(1, aline.rowid);
             int rc = ffids.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
             while (ffids.ok() && (rc = ffids.step()) == db::SQLITE_ROW) {

@@ -61,7 +61,9 @@ bool SpsChecks::groupedValues(CSqliteDB& db, const QString& sql,
 
 bool SpsChecks::distinctIds(CSqliteDB& db, const char* table, std::unordered_set<std::int64_t>& ids) {
     ids.clear();
-    const QString sql = QStringLiteral("SELECT DISTINCT id FROM %1").arg(QString::fromLatin1(table));
+    // Lines another main database wrote into the file are not this main database's rows.
+    const QString sql = QStringLiteral("SELECT DISTINCT id FROM %1%2")
+                            .arg(QString::fromLatin1(table), db::spsOwner::WhereOwnLines(db));
     Statement statement(db, sql);
     int rc = statement.ok() ? db::SQLITE_ROW : db::SQLITE_MISUSE;
     while (statement.ok() && (rc = statement.step()) == db::SQLITE_ROW) {
@@ -279,9 +281,10 @@ CheckEnd SpsChecks::CheckSwathesHaveSps() {
             bool read = true;
             for (const auto& table : tables) {
                 const QString sql =
-                    QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 AND id = ? LIMIT 1)")
+                    QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 AND id = ?%3 LIMIT 1)")
                         .arg(QString::fromLatin1(table[0]),
-                             whereValue(QStringLiteral("aproject_id"), swath.project));
+                             whereValue(QStringLiteral("aproject_id"), swath.project),
+                             db::spsOwner::OwnLinesOnly(sps(db::SpsKind::ThreeD)));
                 std::vector<db::SqlValue> values = bound(swath.project);
                 values.push_back(swath.rowid);
                 QString cell;
@@ -379,7 +382,12 @@ bool SpsChecks::CheckSps2DTableIds(const QString& table, bool& found) {
     CSqliteDB& spsDb = sps(db::SpsKind::TwoD);
     // The ids first, one row each: the deletes below change the table being grouped.
     std::vector<std::pair<db::SqlValue, QString>> ids;
-    if (!groupedValues(spsDb, QStringLiteral("SELECT id FROM %1 GROUP BY id").arg(table), ids)) return false;
+    // Lines another main database wrote into the file are its own, never orphans of this one.
+    if (!groupedValues(
+            spsDb,
+            QStringLiteral("SELECT id FROM %1%2 GROUP BY id").arg(table, db::spsOwner::WhereOwnLines(spsDb)),
+            ids))
+        return false;
     // The scan's deletes are one unit on the SPS file.
     std::optional<Transaction> transaction;
     for (const auto& [id, idText] : ids) {
@@ -432,7 +440,8 @@ bool SpsChecks::CheckSps2DTableIds(const QString& table, bool& found) {
 
 void SpsChecks::ListSps2DHeaderLines(const db::SqlValue& id) {
     const QString sql =
-        QStringLiteral("SELECT rowid,* FROM headers WHERE %1").arg(whereValue(QStringLiteral("id"), id));
+        QStringLiteral("SELECT rowid,* FROM headers WHERE %1%2")
+            .arg(whereValue(QStringLiteral("id"), id), db::spsOwner::OwnLinesOnly(sps(db::SpsKind::TwoD)));
     Statement headers(sps(db::SpsKind::TwoD), sql);
     if (headers.ok()) headers.bindAll(bound(id));
     if (!headers.ok()) {
@@ -465,7 +474,9 @@ bool SpsChecks::CheckSps3DTableProjects(const QString& table, bool& found) {
     found = false;
     CSqliteDB& spsDb = sps(db::SpsKind::ThreeD);
     std::vector<std::pair<db::SqlValue, QString>> projects;
-    if (!groupedValues(spsDb, QStringLiteral("SELECT aproject_id FROM %1 GROUP BY aproject_id").arg(table),
+    if (!groupedValues(spsDb,
+                       QStringLiteral("SELECT aproject_id FROM %1%2 GROUP BY aproject_id")
+                           .arg(table, db::spsOwner::WhereOwnLines(spsDb)),
                        projects))
         return false;
     std::optional<Transaction> transaction;

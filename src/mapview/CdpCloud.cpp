@@ -1,5 +1,6 @@
 #include "mapview/CdpCloud.h"
 
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "mapview/DisplayLoaderSupport.h"
@@ -48,7 +49,8 @@ bool CdpCloud::LoadLineRelations(ViewState& s, CSqliteDB* sps, RowId alineId, pl
                                  QString& error) {
     progress.start(QStringLiteral("Loading SPS X data..."), 0, 0);
     loading::ProgressFinisher finisher(progress);
-    if (!sps) return true;
+    // A line another main database wrote into the file has no relations here.
+    if (!sps || db::spsOwner::IsOtherLine(*sps, std::int64_t(alineId))) return true;
     Statement st(*sps, QString::fromLatin1(kRelationsSql));
     if (!st.ok()) {
         error = loading::withKey(QString::fromLatin1(kRelationsSql), alineId) + QLatin1Char('\n') +

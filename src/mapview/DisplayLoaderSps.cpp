@@ -4,6 +4,7 @@
 #include "mapview/DisplayLoaderSupport.h"
 #include "mapview/SpsConnections.h"
 
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
@@ -34,16 +35,16 @@ const QString kSpsProjectSql = QStringLiteral("SELECT project,projectnumber2 FRO
 // exactly "KL" never reach the map; the engine leaves them out.
 const QString kReceivers2DSql =
     QStringLiteral("SELECT line_name,point_number,point_index,point_code,easting,northing,elevation "
-                   "FROM receivers WHERE id = ? AND point_code IS NOT 'KL' ORDER BY rowid");
+                   "FROM receivers WHERE id = ?%1 AND point_code IS NOT 'KL' ORDER BY rowid");
 const QString kSources2DSql =
     QStringLiteral("SELECT line_name,point_number,point_index,point_code,easting,northing,elevation "
-                   "FROM sources WHERE id = ? AND point_code IS NOT 'KL' ORDER BY point_number,rowid");
+                   "FROM sources WHERE id = ?%1 AND point_code IS NOT 'KL' ORDER BY point_number,rowid");
 const QString kReceivers3DSql =
     QStringLiteral("SELECT line_name,point_number,point_index,point_code,easting,northing,elevation "
-                   "FROM receivers WHERE id = ? AND point_code IS NOT 'KL' ORDER BY rowid");
+                   "FROM receivers WHERE id = ?%1 AND point_code IS NOT 'KL' ORDER BY rowid");
 const QString kSources3DSql =
     QStringLiteral("SELECT line_name,point_number,point_index,point_code,easting,northing,elevation "
-                   "FROM sources WHERE id = ? AND point_code IS NOT 'KL' "
+                   "FROM sources WHERE id = ?%1 AND point_code IS NOT 'KL' "
                    "ORDER BY line_name, point_number,point_index,rowid");
 const QString kContours2DSql =
     QStringLiteral("SELECT easting,northing FROM contoures2D WHERE project_id = ? ORDER BY rowid");
@@ -178,8 +179,10 @@ private:
             if (m_connections && m_connections->saidWhy()) m_unconnected.insert(file);
             return false;
         }
-        m_receivers = std::make_unique<Statement>(*db, m_receiverSql);
-        m_sources = std::make_unique<Statement>(*db, m_sourceSql);
+        // A line another main database wrote into the file reads as having no points.
+        const QString ownLines = db::spsOwner::OwnLinesOnly(*db);
+        m_receivers = std::make_unique<Statement>(*db, m_receiverSql.arg(ownLines));
+        m_sources = std::make_unique<Statement>(*db, m_sourceSql.arg(ownLines));
         m_current = true;
         m_file = file;
         return true;

@@ -1,5 +1,6 @@
 #include "mapview/Profiles.h"
 
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "mapview/DisplayLoaderSupport.h"
@@ -94,7 +95,8 @@ ProfileResult Profiles::LoadSpread(ViewState& s, CSqliteDB* sps, RowId alineId) 
     s.m_spreadSources.clear();
     s.m_spreadReceivers.clear();
     s.m_currentSpreadRecord = -1;
-    if (!sps) {
+    // A line another main database wrote into the file has no spreads here.
+    if (!sps || db::spsOwner::IsOtherLine(*sps, std::int64_t(alineId))) {
         r.message = QString::fromLatin1(kNoSpreads);
         return r;
     }

@@ -8,6 +8,7 @@
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/Listing.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
 
@@ -134,7 +135,8 @@ void CEditProject2D::OnSpsHeader() {
     std::unique_ptr<controls::ReportFile> report =
         controls::OpenListing(m_app, fileName, QStringLiteral("haedertable"));
     if (!report) return;
-    if (!RunSps2DQuery(QStringLiteral("SELECT line FROM headers WHERE aproject_id='0' AND id=?"),
+    if (!RunSps2DQuery(QStringLiteral("SELECT line FROM headers WHERE aproject_id='0' AND id=?%1")
+                           .arg(db::spsOwner::OwnLinesOnly(*m_app.m_sps2DDb)),
                        {alineRowid(alineId)}))
         return;
     for (int r = 0; r < m_set->GetRowCount(); ++r)

@@ -2,6 +2,7 @@
 
 #include "app/MissingSpsFiles.h"
 #include "app/zelmorApp.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
@@ -15,7 +16,8 @@ QString EnvelopeReceiversSql() {
 
 platform::Status AppendReceivers(CSqliteDB& sps, std::int64_t alineId, bool skipKl,
                                  std::vector<geo::IntPoint>& points) {
-    const QString sql = EnvelopeReceiversSql();
+    // A line another main database wrote into the file has no receivers here.
+    const QString sql = EnvelopeReceiversSql() + db::spsOwner::OwnLinesOnly(sps);
     Statement select(sps, sql);
     if (!select.ok()) return platform::Status::failure(sql + QLatin1Char('\n') + select.errorText());
     select.bind(1, alineId);

@@ -1,5 +1,6 @@
 #include "sps/AcquisitionStatistics.h"
 
+#include "db/SpsOwner.h"
 #include "db/Statement.h"
 
 #include <algorithm>
@@ -21,8 +22,10 @@ platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, co
                                                                const QString& id, int coordinateFactor,
                                                                const QString& schema) {
     AcquisitionFigures f;
+    // A line another main database wrote into the file counts as having no rows.
+    const QString own = db::spsOwner::OwnLinesOnly(db);
     const auto run = [&](const QString& sql, std::int64_t& value) -> QString {
-        Statement s(db, sql.arg(schema));
+        Statement s(db, sql.arg(schema, own));
         s.bindAll({aprojectId, id});
         if (!s.ok()) return failure(s);
         const int rc = s.step();
@@ -36,13 +39,13 @@ platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, co
     QString failed;
     if (!(failed =
               run(QStringLiteral("SELECT count(*) FROM (SELECT field_record_number FROM %1.relations WHERE "
-                                 "aproject_id=? AND id=? GROUP BY field_record_number)"),
+                                 "aproject_id=? AND id=?%2 GROUP BY field_record_number)"),
                   v))
              .isEmpty())
         return R::failure(failed);
     f.numberOfRecords = int(v);
     v = 0;
-    if (!(failed = run(QStringLiteral("SELECT count(*) FROM %1.sources WHERE aproject_id=? AND id=?"), v))
+    if (!(failed = run(QStringLiteral("SELECT count(*) FROM %1.sources WHERE aproject_id=? AND id=?%2"), v))
              .isEmpty())
         return R::failure(failed);
     f.numberOfSources = int(v);
@@ -51,8 +54,8 @@ platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, co
         // Runs of one field record number in load order; a number that comes back later starts a new run.
         Statement s(
             db, QStringLiteral("SELECT field_record_number, rpoints FROM %1.relations WHERE aproject_id=? "
-                               "AND id=? ORDER BY rowid")
-                    .arg(schema));
+                               "AND id=?%2 ORDER BY rowid")
+                    .arg(schema, own));
         s.bindAll({aprojectId, id});
         if (!s.ok()) return R::failure(failure(s));
         QString current;
@@ -77,7 +80,7 @@ platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, co
     v = 0;
     if (!(failed =
               run(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT line_name FROM %1.receivers WHERE "
-                                 "aproject_id=? AND id=? AND point_code != 'KL')"),
+                                 "aproject_id=? AND id=?%2 AND point_code != 'KL')"),
                   v))
              .isEmpty())
         return R::failure(failed);
@@ -87,9 +90,9 @@ platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, co
         // Neighbouring receivers of one line name, in load order, in whole metres.
         Statement s(
             db, QStringLiteral("SELECT line_name, point_number, easting, northing FROM %1.receivers WHERE "
-                               "aproject_id=? AND id=? AND point_code != 'KL' AND point_index == 1 "
+                               "aproject_id=? AND id=?%2 AND point_code != 'KL' AND point_index == 1 "
                                "ORDER BY rowid")
-                    .arg(schema));
+                    .arg(schema, own));
         s.bindAll({aprojectId, id});
         if (!s.ok()) return R::failure(failure(s));
         const std::int64_t factor = coordinateFactor > 0 ? coordinateFactor : 100;
@@ -127,13 +130,13 @@ platform::Result<AcquisitionFigures> ComputeAcquisitionFigures(CSqliteDB& db, co
         const char* sql;
         std::int64_t* target;
     } extremes[] = {
-        {"SELECT min( point_number ) FROM %1.receivers WHERE aproject_id=? AND id=? AND point_code != 'KL'",
+        {"SELECT min( point_number ) FROM %1.receivers WHERE aproject_id=? AND id=?%2 AND point_code != 'KL'",
          &f.minReceiverPoint},
-        {"SELECT max( point_number ) FROM %1.receivers WHERE aproject_id=? AND id=? AND point_code != 'KL'",
+        {"SELECT max( point_number ) FROM %1.receivers WHERE aproject_id=? AND id=?%2 AND point_code != 'KL'",
          &f.maxReceiverPoint},
-        {"SELECT min( point_number ) FROM %1.sources WHERE aproject_id=? AND id=? AND point_code != 'KL'",
+        {"SELECT min( point_number ) FROM %1.sources WHERE aproject_id=? AND id=?%2 AND point_code != 'KL'",
          &f.minSourcePoint},
-        {"SELECT max( point_number ) FROM %1.sources WHERE aproject_id=? AND id=? AND point_code != 'KL'",
+        {"SELECT max( point_number ) FROM %1.sources WHERE aproject_id=? AND id=?%2 AND point_code != 'KL'",
          &f.maxSourcePoint},
     };
     for (const auto& e : extremes)

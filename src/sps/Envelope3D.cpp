@@ -1,5 +1,6 @@
 #include "sps/Envelope3D.h"
 
+#include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
@@ -22,10 +23,9 @@ platform::Result<ReceiverEnds> ReadReceiverLineEnds(CSqliteDB& spsDb, std::int64
     using R = platform::Result<ReceiverEnds>;
     // One scan in storage order, which is rowid order: among equal point numbers the earlier row wins.
     // The lines are ordered afterwards, so the scan needs no sort of its own.
-    const QString sql =
-        QStringLiteral(
-            "SELECT line_name,point_number,easting,northing,point_code FROM %1.receivers WHERE aproject_id=?")
-            .arg(schema);
+    const QString sql = QStringLiteral("SELECT line_name,point_number,easting,northing,point_code FROM "
+                                       "%1.receivers WHERE aproject_id=?%2")
+                            .arg(schema, db::spsOwner::OwnLinesOnly(spsDb));
     Statement statement(spsDb, sql);
     if (!statement.ok()) return R::failure(failed(sql, statement.errorText()));
     statement.bindAll({projectId});

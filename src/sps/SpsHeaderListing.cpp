@@ -3,6 +3,7 @@
 #include "app/MissingSpsFiles.h"
 #include "app/zelmorApp.h"
 #include "controls/Listing.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -25,7 +26,8 @@ bool ListSwathHeaders(CzelmorApp& app, const QString& aprojectId, const QString&
     std::unique_ptr<controls::ReportFile> report = controls::OpenListing(app, fileName, title);
     if (!report) return false;
     CSqliteDB* spsDb = *sps;
-    const QString sql = QStringLiteral("SELECT line FROM headers WHERE aproject_id = ? AND id = ?");
+    const QString sql = QStringLiteral("SELECT line FROM headers WHERE aproject_id = ? AND id = ?%1")
+                            .arg(db::spsOwner::OwnLinesOnly(*spsDb));
     const std::vector<db::SqlValue> key = {spsKeyValue(aprojectId), spsKeyValue(swathId)};
     Statement query(*spsDb, sql);
     query.bindAll(key);

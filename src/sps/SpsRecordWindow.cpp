@@ -5,6 +5,7 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/ListCtrlModel.h"
 #include "controls/ListSearch.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -89,8 +90,8 @@ bool CSpsRecordWindow::loadRows(const QString& table, const QString& progressTit
     if (!m_connection) return false;
     const std::vector<db::SqlValue> key = {sps::spsKeyValue(m_aprojectId), sps::spsKeyValue(m_id)};
 
-    Statement count(*m_connection,
-                    QStringLiteral("SELECT count() FROM %1 WHERE aproject_id = ? AND id = ?").arg(table));
+    Statement count(*m_connection, QStringLiteral("SELECT count() FROM %1 WHERE aproject_id = ? AND id = ?%2")
+                                       .arg(table, db::spsOwner::OwnLinesOnly(*m_connection)));
     count.bindAll(key);
     if (!count.ok() || count.step() != db::SQLITE_ROW) {
         ui().messageBox(
@@ -106,8 +107,10 @@ bool CSpsRecordWindow::loadRows(const QString& table, const QString& progressTit
     QStringList names;
     for (int c = 1; c < m_cells.columnCount(); ++c)
         names << spec().columns[std::size_t(c)].title;
-    Statement query(*m_connection, QStringLiteral("SELECT %1 FROM %2 WHERE aproject_id = ? AND id = ?")
-                                       .arg(names.join(QStringLiteral(", ")), table));
+    // A line another main database wrote into the file has no rows here (counted as none above).
+    Statement query(*m_connection, QStringLiteral("SELECT %1 FROM %2 WHERE aproject_id = ? AND id = ?%3")
+                                       .arg(names.join(QStringLiteral(", ")), table,
+                                            db::spsOwner::OwnLinesOnly(*m_connection)));
     query.bindAll(key);
     if (!query.ok()) {
         ui().messageBox(

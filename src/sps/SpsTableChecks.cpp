@@ -2,6 +2,7 @@
 
 #include "app/Numbers.h"
 #include "db/ProgressWatch.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
@@ -342,8 +343,9 @@ public:
         const char* missing[3] = {" R-file does not exist!\n", " S-file does not exist!\n",
                                   " X-file does not exist!\n"};
         for (int t = 0; t < 3; ++t) {
-            Statement s(m_db, QStringLiteral("SELECT count() FROM %1 WHERE aproject_id = ? AND id = ?")
-                                  .arg(QLatin1String(tables[t])));
+            // A line another main database wrote into the file has no records here, and is not checked.
+            Statement s(m_db, QStringLiteral("SELECT count() FROM %1 WHERE aproject_id = ? AND id = ?%2")
+                                  .arg(QLatin1String(tables[t]), db::spsOwner::OwnLinesOnly(m_db)));
             s.bindAll(m_key);
             const int rc = s.ok() ? fetch(s) : db::SQLITE_MISUSE;
             if (rc != db::SQLITE_ROW) return stoppedBy(rc) ? false : failed(s);

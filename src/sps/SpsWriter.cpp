@@ -3,6 +3,7 @@
 #include "platform/TextCodec.h"
 #include "platform/WholeFile.h"
 
+#include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -252,7 +253,8 @@ int writeHeaders(Output& out, int version, const SpsWriteOptions& options, const
     out.line(padded(codePage(note), 80));
     out.line(padded(padded("H00 SPS format version number", 32) + (version == 1 ? "SPS001" : "SPS2.1"), 80));
 
-    Statement s(db, QStringLiteral("SELECT line FROM headers WHERE aproject_id = ? AND id=? ORDER BY rowid"));
+    Statement s(db, QStringLiteral("SELECT line FROM headers WHERE aproject_id = ? AND id=?%1 ORDER BY rowid")
+                        .arg(db::spsOwner::OwnLinesOnly(db)));
     s.bindAll({idValue(aprojectId), idValue(id)});
     if (!s.ok()) {
         message = failedQuery(s);
@@ -440,13 +442,14 @@ int WriteSpsPointFile(QIODevice& out, const QString& name, int version, CSqliteD
             ? QStringLiteral(
                   "SELECT line_name,point_number,point_index,point_code,static_correction,point_depth,"
                   "seismic_datum,uphole_time,water_depth,easting,northing,elevation,dayofyear,hhmmss "
-                  "FROM receivers WHERE aproject_id=? AND id=? ORDER BY line_name,point_number,"
+                  "FROM receivers WHERE aproject_id=? AND id=?%1 ORDER BY line_name,point_number,"
                   "point_index")
             : QStringLiteral(
                   "SELECT line_name,point_number,point_index,point_code,static_correction,point_depth,"
                   "seismic_datum,uphole_time,water_depth,easting,northing,elevation,dayofyear,hhmmss "
-                  "FROM sources WHERE aproject_id=? AND id=? ORDER BY rowid");
-    Statement s(db, sql);
+                  "FROM sources WHERE aproject_id=? AND id=?%1 ORDER BY rowid");
+    // A line another main database wrote into the file is written as having no records.
+    Statement s(db, sql.arg(db::spsOwner::OwnLinesOnly(db)));
     s.bindAll({idValue(aprojectId), idValue(id)});
     if (!s.ok()) {
         message = failedQuery(s);
@@ -476,8 +479,9 @@ int WriteSpsRelationFile(QIODevice& out, const QString& name, int version, CSqli
                 QStringLiteral("SELECT field_tape_number,field_record_number,field_record_increment,"
                                "instrument_code,source_line_name,source_point_number,source_point_index,"
                                "from_channel,to_channel,channel_increment,receiver_line_name,from_receiver,"
-                               "to_receiver,receiver_index FROM relations WHERE aproject_id=? AND id=? "
-                               "ORDER BY rowid"));
+                               "to_receiver,receiver_index FROM relations WHERE aproject_id=? AND id=?%1 "
+                               "ORDER BY rowid")
+                    .arg(db::spsOwner::OwnLinesOnly(db)));
     s.bindAll({idValue(aprojectId), idValue(id)});
     if (!s.ok()) {
         message = failedQuery(s);
@@ -524,8 +528,9 @@ SpsOldLayoutFit CheckSpsOldLayoutFit(CSqliteDB& db, const QString& aprojectId, c
         QStringList columns;
         for (const Limit& l : t.limits)
             columns << QStringLiteral("min( %1 ), max( %1 )").arg(QLatin1String(l.column));
-        Statement s(db, QStringLiteral("SELECT %1 FROM %2 WHERE aproject_id=? AND id=?")
-                            .arg(columns.join(QLatin1Char(',')), QLatin1String(t.table)));
+        Statement s(db, QStringLiteral("SELECT %1 FROM %2 WHERE aproject_id=? AND id=?%3")
+                            .arg(columns.join(QLatin1Char(',')), QLatin1String(t.table),
+                                 db::spsOwner::OwnLinesOnly(db)));
         s.bindAll({idValue(aprojectId), idValue(id)});
         const int rc = s.ok() ? s.step() : db::SQLITE_ERROR;
         if (rc != SQLITE_ROW) {

@@ -239,7 +239,8 @@ TEST_P(SpsChecksTest, MissingThreeDProjectIsListedRightAlignedAndItsRowsDeleted)
 
 // The repair of SPS rows without their line or project in a folder of two main databases: the rows of the
 // other one - marked by its writes, or from an earlier release where it holds their line or project - are
-// named and left, 2D and 3D; rows of no main database of the folder are deleted.
+// named and left, 2D and 3D (a line the other marked is not listed as this one's at all); rows of no main
+// database of the folder are deleted.
 TEST_P(SpsChecksTest, TheRepairLeavesTheRowsOfAnotherMainDatabaseOfTheFolder) {
     for (const bool marked : {true, false}) {
         SCOPED_TRACE(marked ? "marked by the other's writes" : "as an earlier release left it");
@@ -274,7 +275,9 @@ TEST_P(SpsChecksTest, TheRepairLeavesTheRowsOfAnotherMainDatabaseOfTheFolder) {
         other->Close();
 
         const QString twoD = run(&SpsChecks::CheckSps2DBelongToALines, true);
-        EXPECT_TRUE(twoD.contains(s("receivers.id == 9 Left: "))) << twoD.toStdString();
+        // The other's marked line is not this main database's to list; its unmarked rows are named and left.
+        EXPECT_EQ(twoD.contains(s("receivers.id == 9 ")), !marked) << twoD.toStdString();
+        EXPECT_EQ(twoD.contains(s("receivers.id == 9 Left: ")), !marked) << twoD.toStdString();
         EXPECT_TRUE(twoD.contains(s("sources.id == 2500 Deleted from table 'sources'.")))
             << twoD.toStdString();
         EXPECT_EQ(rows(*open("2DSPS_00001_01000.db"), "SELECT count(*) FROM receivers WHERE id = 9"),

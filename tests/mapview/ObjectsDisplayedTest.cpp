@@ -398,6 +398,51 @@ TEST_F(ObjectsDisplayed, SeparatedFilesAreReadOnlyWhenTheyExist) {
     EXPECT_FALSE(QFileInfo::exists(block2500));
 }
 
+// A line another main database of the folder marked in the SPS file is not drawn for this one, whose line
+// of the same id shows no points; its own line in that file is drawn whole. Both modes.
+TEST_F(ObjectsDisplayed, TheLinesAnotherMainDatabaseMarkedInTheSpsFileAreNotDrawn) {
+    exec(QStringLiteral("INSERT INTO alines (xid, line, numberofrecords) VALUES (1500, 'A-1500', 2), "
+                        "(1600, 'A-1600', 0)"));
+    for (const bool separated : {true, false}) {
+        SCOPED_TRACE(separated ? "separated" : "united");
+        m_app->CloseParkedSps();
+        m_app->m_sps2DDb->Close();
+        m_app->m_separated = separated ? 1 : 0;
+        const QString path = m_dir.file(separated ? db::SpsBlockFileName(db::SpsKind::TwoD, 1500)
+                                                  : QString::fromLatin1(db::kUnitedSps2DName));
+        {
+            auto file = support::createSpsDatabase(path);
+            addPoint(*file, "receivers", 1500, 100, "", 65000000, 24500000);
+            addPoint(*file, "receivers", 1500, 200, "", 65002500, 24500000);
+            addPoint(*file, "receivers", 1600, 300, "", 65005000, 24500000);
+            addPoint(*file, "sources", 1600, 300, "", 65005000, 24500000);
+            support::execOrFail(
+                *file,
+                QStringLiteral("CREATE TABLE sps_marks ('id' INTEGER PRIMARY KEY, 'aproject_id' INTEGER, "
+                               "'mark' TEXT, 'main_file' TEXT); INSERT INTO sps_marks VALUES (1600, 0, "
+                               "'0123456789abcdef 00000000000000aa 2025-03-01T10:00:00Z', '%1')")
+                    .arg(m_dir.file(QStringLiteral("seismic_2025.db"))));
+        }
+        if (!separated) {
+            ASSERT_EQ(m_app->OpenSps2DDatabase(path), 1);
+        }
+        m_view->requests().m_spsLinesToDisplay = {app::SpsLineRequest{0, 1500, 0, 0},
+                                                  app::SpsLineRequest{0, 1600, 0, 0}};
+        ASSERT_TRUE(m_view->ReloadDisplayedObjects());
+        const ViewState& s = m_view->state();
+        QStringList drawn;
+        for (const auto& p : s.vR2D)
+            drawn.append(
+                QStringLiteral("%1:%2").arg(s.vAL[std::size_t(p.line_index)].line_id).arg(p.pointNumber));
+        // The lines of an earlier load stay listed.
+        drawn.removeDuplicates();
+        EXPECT_EQ(drawn.filter(QStringLiteral("1500:")), (QStringList{"1500:100", "1500:200"}));
+        EXPECT_EQ(drawn.filter(QStringLiteral("1600:")), QStringList());
+        EXPECT_TRUE(s.vS2D.empty());
+        EXPECT_TRUE(m_app->m_sps2DDb->m_spsOtherLines);
+    }
+}
+
 // A united SPS file the start left closed (here: both belong to another main database in the folder) is
 // named as not read, with the reason, by every load that needs it; its lines and swathes are listed
 // without points, never as lines that have none.

@@ -8,15 +8,18 @@
 #include "db/Statement.h"
 #include "platform/Profile.h"
 #include "sps/AcquisitionStatistics.h"
+#include "sps/Envelope3D.h"
 #include "sps/SpsCheck.h"
 #include "sps/SpsImporter.h"
 #include "sps/SpsLoaders.h"
+#include "sps/SpsWriter.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
 #include "support/Printers.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1132,6 +1135,136 @@ TEST_P(SpsOwnerPaths, AnEarlierReleasesFolderStaysWithItsDatabaseWhenACopyWrites
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.message(), refusal(sps, working, copy));
         closeAll();
+    }
+}
+
+// Two main databases of one folder whose lines share ids in one SPS file - last year's seismic_2025.db
+// beside seismic.db, with lines of both marked by an earlier release (told by the figures each holds), then
+// each loading a line of its own again - each reads only its own lines: a line's figures, its SPS export and
+// a 3D project's receiver lines leave the other's rows out, and its line under the other's id has none. A
+// file of one main database only keeps no list of other lines. Both modes.
+TEST_P(SpsOwnerPaths, EachMainDatabaseOfAFolderReadsOnlyItsOwnLines) {
+    const QString library = QString::fromLatin1(GetParam());
+    loadFirst();
+    ASSERT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
+    EXPECT_FALSE(m_app->m_sps2DDb->m_spsOtherLines);
+    closeAll();
+    int n = 0;
+    for (const bool separated : {true, false}) {
+        SCOPED_TRACE(separated ? "separated" : "united");
+        const QString folder = m_dir.file(QStringLiteral("two%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const auto at = [&folder](const char* name) {
+            return QDir(folder).filePath(QString::fromLatin1(name));
+        };
+        m_app->m_separated = separated ? 1 : 0;
+        const QString sps2D = at(separated ? "2DSPS_00001_01000.db" : "sps2D.db");
+        const QString sps3D = at(separated ? "3DSPS_00001_00010.db" : "sps3D.db");
+        const QString working = at("seismic.db");
+        const QString last = at("seismic_2025.db");
+        // Both hold lines 1-3, project 7 and swathes 1-2; the figures say whose rows are whose.
+        const struct {
+            QString path;
+            const char* figures;
+        } mains[] = {{working, "(1,'PRB-01',4),(2,'PRB-02',0),(3,'PRB-03',0); INSERT INTO swathes "
+                               "(xid,aproject_id,swath,numberofreceivers) VALUES (1,7,'S1',4),(2,7,'S2',0)"},
+                     {last, "(1,'OLD-01',0),(2,'OLD-02',5),(3,'OLD-03',7); INSERT INTO swathes "
+                            "(xid,aproject_id,swath,numberofreceivers) VALUES (1,7,'T1',0),(2,7,'T2',3)"}};
+        for (const auto& m : mains) {
+            support::createMainDatabase(m.path, QString(), library)->Close();
+            ASSERT_EQ(
+                runTool(QStringLiteral("sqlite3"),
+                        {m.path, QStringLiteral("INSERT INTO aprojects3D (xid,project) VALUES (7,'P7'); "
+                                                "INSERT INTO alines (xid,line,numberofrecords) VALUES %1;")
+                                     .arg(QLatin1String(m.figures))}),
+                0);
+        }
+        // The files as the earlier release left them: its record naming seismic.db, and its marks, bare
+        // numbers, on every line.
+        const QString points =
+            QStringLiteral("WITH RECURSIVE k(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM k WHERE x < %1) "
+                           "INSERT INTO receivers (aproject_id,id,line_name,point_number,point_index,"
+                           "point_code,easting,northing) SELECT %2, %3, %4, 100 * x, 1, 'G1', 65000000 + x, "
+                           "24500000 FROM k;");
+        const QString record = QStringLiteral("CREATE TABLE sps_owner (main_file TEXT, main_id TEXT); INSERT "
+                                              "INTO sps_owner VALUES ('%1', '12345');")
+                                   .arg(canonical(working));
+        for (const QString& file : {sps2D, sps3D})
+            support::createSpsDatabase(file, library)->Close();
+        const QString marks =
+            QStringLiteral("CREATE TABLE sps_marks ('id' INTEGER PRIMARY KEY, 'aproject_id' INTEGER, 'mark' "
+                           "TEXT, 'main_file' TEXT); INSERT INTO sps_marks SELECT DISTINCT id, aproject_id, "
+                           "100 * aproject_id + id, '%1' FROM receivers;")
+                .arg(canonical(working));
+        ASSERT_EQ(
+            runTool(QStringLiteral("sqlite3"),
+                    {sps2D, points.arg(4).arg(0).arg(1).arg(1001) + points.arg(5).arg(0).arg(2).arg(1002) +
+                                points.arg(7).arg(0).arg(3).arg(1003) + record + marks}),
+            0);
+        ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
+                          {sps3D, points.arg(2).arg(7).arg(1).arg(11) + points.arg(2).arg(7).arg(1).arg(12) +
+                                      points.arg(3).arg(7).arg(2).arg(19) + record + marks}),
+                  0);
+        // Each loads a line of its own again and marks it: line 1 by seismic.db, line 2 by last year's.
+        openMain(working, QString());
+        ASSERT_EQ(load(1, QStringLiteral("w%1").arg(n), 6).outcome, CSpsImporter::Outcome::Loaded)
+            << m_lastMessage.toStdString();
+        closeAll();
+        openMain(last, QString());
+        ASSERT_EQ(load(2, QStringLiteral("l%1").arg(n), 8).outcome, CSpsImporter::Outcome::Loaded)
+            << m_lastMessage.toStdString();
+        closeAll();
+
+        const struct {
+            QString main;
+            int receivers2D[3];  // of lines 1, 2, 3
+            int receivers3D[2];  // of swathes 1, 2
+            int receiverLines3D; // of project 7
+        } cases[] = {{working, {6, 0, 0}, {4, 0}, 2}, {last, {0, 8, 7}, {0, 3}, 1}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.main.toStdString());
+            openMain(c.main, QString());
+            const platform::Status opened = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+            ASSERT_TRUE(opened) << opened.message().toStdString();
+            CSqliteDB& db2D = *m_app->m_sps2DDb;
+            EXPECT_TRUE(db2D.m_spsOtherLines);
+            for (int id = 1; id <= 3; ++id) {
+                const platform::Result<AcquisitionFigures> figures =
+                    ComputeAcquisitionFigures(db2D, QStringLiteral("0"), QString::number(id), 100);
+                ASSERT_TRUE(figures) << figures.message().toStdString();
+                EXPECT_EQ(figures->numberOfReceivers, c.receivers2D[id - 1]) << "line " << id;
+                // The SPS export of the line writes its records only; a line without any is not written.
+                QBuffer out;
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                QString message;
+                const int written =
+                    WriteSpsPointFile(out, QStringLiteral("line.R"), 2, db2D, QStringLiteral("0"),
+                                      QString::number(id), 'R', SpsWriteOptions{}, message);
+                if (c.receivers2D[id - 1] == 0) {
+                    EXPECT_EQ(written, 0);
+                    EXPECT_EQ(message, QStringLiteral("No records in receivers table"));
+                } else {
+                    EXPECT_EQ(written, 1) << message.toStdString();
+                    EXPECT_EQ(out.data().count("\r\nR"), c.receivers2D[id - 1]) << "line " << id;
+                }
+            }
+            const platform::Status opened3D = m_app->TrySwitchSps3DDatabase(QStringLiteral("7"));
+            ASSERT_TRUE(opened3D) << opened3D.message().toStdString();
+            CSqliteDB& db3D = *m_app->m_sps3DDb;
+            for (int id = 1; id <= 2; ++id) {
+                const platform::Result<AcquisitionFigures> figures =
+                    ComputeAcquisitionFigures(db3D, QStringLiteral("7"), QString::number(id), 100);
+                ASSERT_TRUE(figures) << figures.message().toStdString();
+                EXPECT_EQ(figures->numberOfReceivers, c.receivers3D[id - 1]) << "swath " << id;
+            }
+            const platform::Result<ReceiverEnds> ends = ReadReceiverLineEnds(db3D, 7);
+            ASSERT_TRUE(ends) << ends.message().toStdString();
+            EXPECT_EQ(int(ends->lines.size()), c.receiverLines3D);
+            closeAll();
+        }
+        // Nothing of either was removed from the files.
+        EXPECT_EQ(cli(sps2D, QStringLiteral("SELECT count(*) FROM receivers GROUP BY id ORDER BY id")),
+                  QStringLiteral("6\n8\n7"));
     }
 }
 

@@ -293,6 +293,37 @@ TEST_P(SpsRecordTables, WithoutRowsThePointWindowSaysSoAndStaysUsable) {
     EXPECT_EQ(m_ui.messages().size(), 3u);
 }
 
+// A line another main database of the folder marked in the same SPS file is not this one's: the window of
+// this main database's line under that id shows no rows, while its own line beside it shows every row.
+TEST_P(SpsRecordTables, ALineAnotherMainDatabaseMarkedShowsNoRows) {
+    threeReceivers();
+    exec(QStringLiteral("UPDATE alines SET numberofrecords = 3 WHERE rowid = 5"));
+    m_app->CloseParkedSps();
+    m_app->m_sps2DDb->Close();
+    ASSERT_EQ(
+        runTool(QStringLiteral("sqlite3"),
+                {file2D(), QStringLiteral("INSERT INTO sps_marks (id, aproject_id, mark, main_file) VALUES "
+                                          "(6, 0, '0123456789abcdef 00000000000000aa 2025-03-01T10:00:00Z', "
+                                          "'%1')")
+                               .arg(m_dir.file(QStringLiteral("seismic_2025.db")))}),
+        0);
+    auto own = points2D();
+    EXPECT_EQ(column(*own, PC_POINT), QStringList({"101.00", "102.00", "103.00"}));
+    EXPECT_TRUE(m_app->m_sps2DDb->m_spsOtherLines);
+
+    m_ui.expectMessage(QStringLiteral("No records in receivers table"));
+    auto w = std::make_unique<CTablePointRecords>(*m_app);
+    w->m_dimension = QStringLiteral("2D");
+    w->m_table = QStringLiteral("receivers");
+    w->m_id = QStringLiteral("6");
+    w->m_aprojectId = QStringLiteral("0");
+    w->m_lineName = QStringLiteral("L6");
+    w->OnInitDialog();
+    EXPECT_EQ(w->list()->GetItemCount(), 0);
+    // The other's row is still in the file.
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT count() FROM receivers WHERE id = 6")), QStringLiteral("1"));
+}
+
 TEST_P(SpsRecordTables, LoadingThroughTheImportEngineAndCancellingKeepsTheRowsRead) {
     std::string r;
     for (int i = 0; i < 5; ++i)
