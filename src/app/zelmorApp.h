@@ -176,6 +176,11 @@ public:
     // Works out, on db just opened on an SPS file, the file's lines that are not this main database's,
     // which every read on db then leaves out (db::spsOwner::KeepOtherLines).
     platform::Status KeepOtherSpsLines(CSqliteDB& db);
+    // Whether the SPS file at path may be made, converted, united or separated through this main database
+    // (db::spsOwner::MayWrite): refused, saying why and what to do, where it is a copy beside the main
+    // database of the folder, which only reads its files. Nothing is checked over the network, or with no
+    // main database open (every such write needs it).
+    platform::Status MayWriteSps(const QString& path);
     // Off only to measure what the owner check costs (a benchmark); always on in the program.
     bool m_checkSpsOwners = true;
     // Closes the block files that switches keep open besides the current one (both kinds). Whatever
