@@ -907,7 +907,6 @@ platform::Status MayWrite(const QString& library, const QString& spsPath, const 
     return {};
 }
 
-
 // ----- reads: the lines of an SPS file that are not this main database's
 //
 // A main database reads only its own lines: where an SPS file also holds lines another main database wrote
