@@ -911,15 +911,6 @@ QString leftDiffersText(const QString& whatEachHolds) {
         .arg(whatEachHolds);
 }
 
-// Whether rows without a mark are owner's since the file records owner as its last writer (as standingOf
-// takes them).
-bool unmarkedAreOwners(const std::optional<Writer>& writer, const Owner& owner) {
-    if (!writer || !writer->current) return false;
-    return writer->identity.isEmpty()
-               ? QFileInfo(writer->mainFile).fileName() == QFileInfo(owner.mainFile).fileName()
-               : writer->identity == owner.identity;
-}
-
 } // namespace
 
 QString ReplaceQuestion(const QString& whatEachHolds) {
@@ -993,28 +984,17 @@ platform::Status MarkFileLeaving(CSqliteDB& spsDb, CSqliteDB& mainDb, std::vecto
         !original.isEmpty())
         return S::failure(QStringLiteral("%1\nNothing was written.").arg(copyText(spsFile, original, owner)));
     const SpsKind kind = FileKind(spsFile);
-    // The file's lines: those it marks, and those of rows from before marks where the file does not record
-    // this main database as its writer.
+    // The lines the file marks are judged, as MarkFile judges them; rows from before marks are repaired as
+    // they always were.
     std::vector<Line> lines;
-    QSet<std::int64_t> marked;
     if (hasTable(spsDb, main, kTable)) {
         Statement marks(spsDb, QStringLiteral("SELECT id, aproject_id FROM %1").arg(QLatin1String(kTable)));
-        while (marks.ok() && marks.step() == SQLITE_ROW) {
+        while (marks.ok() && marks.step() == SQLITE_ROW)
             lines.push_back({kind, marks.columnInt64(0), marks.columnInt64(1), {}});
-            marked.insert(marks.columnInt64(0));
-        }
     }
     QStringList tables;
     for (const char* table : {"receivers", "sources", "relations", "headers"})
         if (hasTable(spsDb, main, table)) tables.append(QString::fromLatin1(table));
-    if (!unmarkedAreOwners(writer, owner) && !tables.isEmpty()) {
-        QStringList parts;
-        for (const QString& table : tables)
-            parts.append(QStringLiteral("SELECT id FROM %1").arg(table));
-        Statement ids(spsDb, parts.join(QStringLiteral(" UNION ")));
-        while (ids.ok() && ids.step() == SQLITE_ROW)
-            if (!marked.contains(ids.columnInt64(0))) lines.push_back({kind, ids.columnInt64(0), 0, {}});
-    }
     bool foreign = false;
     for (const Line& line : lines) {
         const LineState state = standingOf(spsDb, main, mainDb, main, line, owner, writer);
@@ -1064,8 +1044,8 @@ platform::Status MarkFileLeaving(CSqliteDB& spsDb, CSqliteDB& mainDb, std::vecto
                     return S::failure(error);
         }
     }
-    // A file that holds another main database's lines is not recorded as this one's: its rows from before
-    // marks would be taken for this one's.
+    // A file that holds another main database's lines is not recorded as this one's: rows of that one's from
+    // before marks would be taken for this one's.
     if (foreign) return {};
     if (writer && writer->current && writer->identity == owner.identity && writer->mainFile == owner.mainFile)
         return {};

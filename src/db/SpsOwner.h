@@ -168,11 +168,12 @@ QString ReplaceQuestion(const QString& whatEachHolds);
 inline constexpr const char* kLeftTable = "sps_left_lines";
 
 // MarkFile for a repair that goes on past the lines it may not touch, on a connection that holds only the
-// SPS file, inside its transaction: the lines another main database marked (or, from before marks, whose
-// figures mainDb does not hold) and mainDb's own lines whose two files hold different marks are left -
-// their ids put in kLeftTable with its triggers, and each named in left - and every other line is
-// mainDb's to repair; mainDb is recorded as the file's writer unless it holds another main database's
-// lines. Refused, nothing written, where mainDb is a copy beside the main database that wrote the file.
+// SPS file, inside its transaction: the lines the file marks as another main database's (or, with an
+// earlier release's mark, whose figures mainDb does not hold) and mainDb's own lines whose two files hold
+// different marks are left - their ids put in kLeftTable with its triggers, and each named in left - and
+// every other line is mainDb's to repair; mainDb is recorded as the file's writer unless it holds another
+// main database's lines. Refused, nothing written, where mainDb is a copy beside the main database that
+// wrote the file.
 platform::Status MarkFileLeaving(CSqliteDB& spsDb, CSqliteDB& mainDb, std::vector<LeftLine>& left);
 
 // Drops what MarkFileLeaving put on the connection (kLeftTable and its triggers), once the repair's
