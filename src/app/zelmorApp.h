@@ -173,6 +173,11 @@ public:
     // database wrote it; a success carries no text. Over the network the server keeps the files, and
     // nothing is checked here.
     platform::Result<QString> CheckSpsOwner(const QString& path);
+    // Whether the SPS file at path may be made, converted, united or separated through this main database
+    // (db::spsOwner::MayWrite): refused, saying why and what to do, where it is a copy beside the main
+    // database of the folder, which only reads its files. Nothing is checked over the network, or with no
+    // main database open (every such write needs it).
+    platform::Status MayWriteSps(const QString& path);
     // Off only to measure what the owner check costs (a benchmark); always on in the program.
     bool m_checkSpsOwners = true;
     // Closes the block files that switches keep open besides the current one (both kinds). Whatever

@@ -149,6 +149,11 @@ platform::Result<QString> CzelmorApp::CheckSpsOwner(const QString& path) {
     return db::spsOwner::Check(main.LibraryPath(), path, db::spsOwner::OwnerOf(main, m_dbPass));
 }
 
+platform::Status CzelmorApp::MayWriteSps(const QString& path) {
+    if (!m_checkSpsOwners || m_networkMode || !m_mainDb || !m_mainDb->IsOpen()) return {};
+    return db::spsOwner::MayWrite(m_mainDb->LibraryPath(), path, db::spsOwner::OwnerOf(*m_mainDb, m_dbPass));
+}
+
 platform::Result<QString> CzelmorApp::ConvertSpsEncoding(CSqliteDB& db, const QString& path,
                                                          const QString& encoding,
                                                          platform::Progress* progress) {
@@ -157,6 +162,8 @@ platform::Result<QString> CzelmorApp::ConvertSpsEncoding(CSqliteDB& db, const QS
     const db::EngineTextEncoding read = db::ReadTextEncoding(m_mainDb->LibraryPath(), path);
     const QString& has = read.encoding;
     if (encoding.isEmpty() || has.isEmpty() || has == encoding) return QString();
+    // A copy beside the main database of the folder reads the file as it is.
+    if (!MayWriteSps(path)) return QString();
     // The conversion writes the file under its own locks: a connection of ours must not hold it.
     db.Close();
     m_parkedSps2D.drop(path);
@@ -195,6 +202,13 @@ Status CzelmorApp::TryOpenSpsFile(CSqliteDB& db, const QString& path, SpsKind ki
         }
         if (!owned->isEmpty()) ShowMessage(*owned);
         const bool made = !QFileInfo::exists(path);
+        // A copy beside the main database of the folder makes no SPS file there: the new file would name
+        // the copy as its writer.
+        if (made)
+            if (const Status writable = MayWriteSps(path); !writable) {
+                if (db.IsOpen()) db.Close();
+                return writable;
+            }
         const QString encoding = MainTextEncoding();
         const platform::Result<QString> converted = ConvertSpsEncoding(db, path, encoding);
         if (!converted) return Status::failure(converted.message());

@@ -482,7 +482,8 @@ Owner OwnerOf(CSqliteDB& mainDb, const QString& key) {
     Owner owner;
     owner.mainDb = &mainDb;
     owner.mainFile = canonical(mainDb.m_fileName);
-    owner.key = key;
+    // A copy beside it opens with the key this connection opened with.
+    owner.key = key.isEmpty() ? mainDb.Key() : key;
     if (mainDb.CanPrepare()) owner.identity = identityIn(mainDb, QStringLiteral("main"));
     return owner;
 }
@@ -511,11 +512,12 @@ platform::Result<QString> Check(const QString& library, const QString& spsPath, 
     CSqliteDB db(library);
     if (db.Open(spsPath, QString(), SQLITE_OPEN_READONLY) != 0) return QString();
     const std::optional<Writer> writer = writerOf(db, main);
+    // A copy beside the main database that wrote the file last reads it; each of its writes is refused
+    // (MayWrite, MarkLine, MarkFile, OrphanLeft). Two main databases that never wrote a line (no identity
+    // either side, the file made by this release) cannot be told apart: the one the file names keeps it.
     if (const QString original = copiedFrom(library, db, main, spsPath, writer, owner); !original.isEmpty()) {
-        // Both from an earlier release (its record, and no identity on either side): the copy reads, and
-        // its writes are refused line by line.
-        if (!owner.identity.isEmpty() || writer->current)
-            return R::failure(copyText(spsPath, original, owner));
+        if (!owner.identity.isEmpty() || !writer->current) return QString();
+        return R::failure(copyText(spsPath, original, owner));
     }
     // The file this main database wrote last holds its lines.
     if (writer && !owner.identity.isEmpty() && writer->identity == owner.identity) return QString();
@@ -755,6 +757,12 @@ QString OrphanLeft(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString& column, c
     const Owner owner = OwnerOf(mainDb);
     const QString main = QStringLiteral("main");
     const SpsKind kind = FileKind(spsDb.m_fileName);
+    // A copy beside the main database that wrote the file last deletes nothing of it.
+    if (const QString original =
+            copiedFrom(mainDb.LibraryPath(), spsDb, main, spsDb.m_fileName, writerOf(spsDb, main), owner);
+        !original.isEmpty())
+        return QStringLiteral("Left: %1 Nothing was written.")
+            .arg(copyText(spsDb.m_fileName, original, owner));
     // The rows' lines as the file marks them: only lines of this identity, with the mark it holds, go.
     bool unmarked = !hasTable(spsDb, main, kTable);
     if (!unmarked) {
@@ -1063,6 +1071,34 @@ void ForgetLeft(CSqliteDB& spsDb) {
                     .arg(QLatin1String(kLeftTable), QLatin1String(table), QLatin1String(event)),
                 {});
     run(spsDb, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QLatin1String(kLeftTable)), {});
+}
+
+platform::Status MayWrite(const QString& library, const QString& spsPath, const Owner& owner) {
+    if (!owner.mainDb || !owner.mainDb->CanPrepare()) return {};
+    const QString main = QStringLiteral("main");
+    if (QFileInfo(spsPath).isFile()) {
+        CSqliteDB db(library);
+        if (db.Open(spsPath, QString(), SQLITE_OPEN_READONLY) != 0) return {};
+        if (const QString original = copiedFrom(library, db, main, spsPath, writerOf(db, main), owner);
+            !original.isEmpty())
+            return platform::Status::failure(
+                QStringLiteral("%1\nNothing was written.").arg(copyText(spsPath, original, owner)));
+        return {};
+    }
+    // A file not made yet: the SPS files of its folder tell whose folder it is.
+    for (const QString& other : spsFilesIn(QFileInfo(spsPath).absolutePath())) {
+        CSqliteDB db(library);
+        if (db.Open(other, QString(), SQLITE_OPEN_READONLY) != 0) continue;
+        if (const QString original = copiedFrom(library, db, main, other, writerOf(db, main), owner);
+            !original.isEmpty())
+            return platform::Status::failure(
+                QStringLiteral("%1 is not made: the SPS files of its folder belong to the main database %2, "
+                               "which lies in it; %3 is a copy of it or another main database beside it, "
+                               "and only reads them. Open %2, or move %3 to a folder of its own.\nNothing "
+                               "was written.")
+                    .arg(shown(spsPath), shown(original), shown(owner.mainFile)));
+    }
+    return {};
 }
 
 } // namespace db::spsOwner

@@ -24,7 +24,7 @@ namespace db {
 //   figures it holds): a line another identity marked is not its line, and a file holding only such lines
 //   is refused at its opening, naming that database as last recorded; where the file named as last writer
 //   lies in the folder and opens as another main database of the same identity (or, both from an earlier
-//   release, of none), this one is a copy beside it and does not write.
+//   release, of none), this one is a copy beside it and only reads.
 //   Of its own lines, a write goes ahead without a word where both files hold the same mark; where the
 //   marks differ (a backup put back on either side, an emptied copy), a write the person starts on that
 //   line says what each file holds and asks whether to replace it, while bulk commands and repairs leave
@@ -65,10 +65,11 @@ Owner OwnerOf(CSqliteDB& mainDb, const QString& key = QString());
 QString RecordWriter(CSqliteDB& spsDb, const Owner& owner);
 
 // Decides, before anything else is done with the SPS file at spsPath, whether owner may use it: refused,
-// saying why and what to do, where owner is a copy beside the main database that wrote it last, or where
-// the file holds lines of other main databases only. Nothing is written and nothing said where it may (the
-// value is always empty). A missing file, or one that cannot be read here, passes: its opening says what is
-// wrong.
+// saying why and what to do, where the file holds lines of other main databases only, or where owner and
+// the main database it names, beside it, never wrote a line (the two cannot be told apart). A copy beside
+// the main database that wrote it last reads it; its writes are refused (MayWrite, MarkLine, MarkFile,
+// OrphanLeft). Nothing is written and nothing said where it may (the value is always empty). A missing
+// file, or one that cannot be read here, passes: its opening says what is wrong.
 platform::Result<QString> Check(const QString& library, const QString& spsPath, const Owner& owner);
 
 // The line of a write: the acquired line (2D) or the swath (3D) whose rows are written.
@@ -179,6 +180,12 @@ platform::Status MarkFileLeaving(CSqliteDB& spsDb, CSqliteDB& mainDb, std::vecto
 // Drops what MarkFileLeaving put on the connection (kLeftTable and its triggers), once the repair's
 // transaction has ended, for a connection the program keeps using.
 void ForgetLeft(CSqliteDB& spsDb);
+
+// Whether owner may write the SPS file at spsPath as a whole (make it, convert it, unite or separate it):
+// refused, naming the file, the main database it belongs to and what to do, where owner is a copy beside
+// the main database that wrote it last. For a file not made yet the other SPS files of its folder tell: a
+// copy beside makes no new file in its original's folder. Nothing is written either way.
+platform::Status MayWrite(const QString& library, const QString& spsPath, const Owner& owner);
 
 } // namespace spsOwner
 } // namespace db

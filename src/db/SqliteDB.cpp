@@ -83,6 +83,7 @@ int CSqliteDB::Open(const QString& file, const QString& key, int flags) {
     if (m_api->db_config) m_api->db_config(m_db, db::SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     m_state |= SDB_STATE_OPEN;
     m_keyed = !key.isEmpty();
+    m_key = key;
     m_fileReadWithKey = false;
     m_fileName = file;
     m_openSerial = ++g_lastOpenSerial;
@@ -134,6 +135,7 @@ int CSqliteDB::Close() {
     m_state &= ~unsigned(SDB_STATE_OPEN);
     m_openSerial = 0;
     m_keyed = false;
+    m_key.clear();
     m_fileReadWithKey = false;
     return 0;
 }
@@ -246,6 +248,7 @@ int CSqliteDB::Rekey(const QString& newKey) {
         return db::SQLITE_ERROR;
     }
     const int rc = m_api->rekey(m_db, utf8.constData(), int(utf8.size()));
+    if (rc == db::SQLITE_OK) m_key = newKey;
     const QString engine = rc != db::SQLITE_OK ? EngineMessage() : QString();
     const QString note = giveBack();
     m_errorText = withNote(engine, note);
@@ -263,6 +266,7 @@ bool CSqliteDB::SwapConnection(CSqliteDB& other) {
     std::swap(m_errorText, other.m_errorText);
     std::swap(m_openSerial, other.m_openSerial);
     std::swap(m_keyed, other.m_keyed);
+    std::swap(m_key, other.m_key);
     std::swap(m_fileReadWithKey, other.m_fileReadWithKey);
     return true;
 }

@@ -72,6 +72,9 @@ public:
     unsigned long long m_openSerial = 0;
     // Opened with a key (on a library that encrypts).
     bool m_keyed = false;
+    // The key the file was opened with, or re-keyed to; empty when plain. Kept only in memory, for the
+    // checks that read a main database beside this one with the same key (a copy of it).
+    const QString& Key() const { return m_key; }
     // Set once the main file's pages were read with the connection's key since Open, so that a later "file
     // is encrypted or is not a database" of the main file means another program changed the key meanwhile.
     // A statement that succeeds proves nothing by itself (a new file's text encoding, a constant, BEGIN
@@ -103,6 +106,7 @@ private:
     int ReadMainFile() const;
 
     QString m_libraryPath;
+    QString m_key;
     std::shared_ptr<const db::SqliteApi> m_api;
     TakeUp m_takeUp;
     bool m_takingUp = false;

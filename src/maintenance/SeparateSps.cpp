@@ -43,6 +43,12 @@ SpsMoveOutcome SeparateSps::Run() {
         outcome.message = formatText("There is nothing to separate: %1 does not exist.", {united});
         return outcome;
     }
+    // A copy beside the main database that wrote the united file reads it, and makes no block files of it.
+    if (const platform::Status writable = m_app.MayWriteSps(united); !writable) {
+        outcome.end = CheckEnd::Failed;
+        outcome.message = writable.message();
+        return outcome;
+    }
     CSqliteDB& live = twoD ? *m_app.m_sps2DDb : *m_app.m_sps3DDb;
     CSqliteDB& source = twoD ? *m_app.m_separate2DDb : *m_app.m_separate3DDb;
     auto reopenUnited = [&] {

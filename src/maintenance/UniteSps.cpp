@@ -73,6 +73,9 @@ SpsMoveOutcome UniteSps::Run() {
         const platform::Result<QString> owned = m_app.CheckSpsOwner(file.path);
         if (!owned) return fail(QString(), owned.message() + QStringLiteral("\n") + notUnited);
         if (!owned->isEmpty()) m_host.showError(*owned);
+        // A copy beside the main database that wrote them reads them, and makes no united file of them.
+        if (const platform::Status writable = m_app.MayWriteSps(file.path); !writable)
+            return fail(QString(), writable.message() + QStringLiteral("\n") + notUnited);
     }
     for (const db::SpsFileVisit& file : files) {
         const platform::Result<QString> match =

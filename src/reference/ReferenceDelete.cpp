@@ -50,4 +50,34 @@ QString ReferencesChangedText() {
                           "deleted yet.\n");
 }
 
+AskedDelete AskAndDeleteReference(CSqliteDB& db, const ReferenceCounts& counts, const ReferenceQuestion& ask,
+                                  std::int64_t rowid, const QString& goneText,
+                                  const std::function<void(const QString&)>& tell) {
+    platform::Result<std::vector<std::int64_t>> asked = counts();
+    QString changed;
+    for (;;) {
+        if (!asked) {
+            tell(asked.message());
+            return AskedDelete::Failed;
+        }
+        const std::optional<QStringList> statements = ask(*asked, changed);
+        if (!statements) return AskedDelete::Declined;
+        const ReferenceDeleteResult deleted = DeleteCountedReference(db, counts, *asked, *statements, rowid);
+        switch (deleted.outcome) {
+        case ReferenceDeleteResult::Outcome::Deleted:
+            return AskedDelete::Deleted;
+        case ReferenceDeleteResult::Outcome::Recounted:
+            asked = deleted.counts;
+            changed = ReferencesChangedText();
+            continue;
+        case ReferenceDeleteResult::Outcome::Gone:
+            tell(goneText);
+            return AskedDelete::Gone;
+        case ReferenceDeleteResult::Outcome::Failed:
+            tell(deleted.message);
+            return AskedDelete::Failed;
+        }
+    }
+}
+
 } // namespace reference

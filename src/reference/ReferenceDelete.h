@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CSqliteDB;
@@ -45,5 +46,21 @@ ReferenceDeleteResult DeleteCountedReference(CSqliteDB& db, const ReferenceCount
 
 // What the question says first when it is asked again because the references changed meanwhile.
 QString ReferencesChangedText();
+
+// How a delete the person was asked about ended.
+enum class AskedDelete { Deleted, Declined, Gone, Failed };
+
+// The question of a delete, with the counts stored now and, when asked again, the text that says why
+// (ReferencesChangedText), else empty: the statements to run for the answers given (see
+// DeleteCountedReference), or nothing where the person declined.
+using ReferenceQuestion = std::function<std::optional<QStringList>(const std::vector<std::int64_t>& counts,
+                                                                   const QString& changed)>;
+
+// Counts, asks and deletes the reference row rowid, asking again with the counts stored now for as long
+// as another program changes them between the question and the delete. Every failure, and goneText where
+// another program deleted the row itself, is told through tell.
+AskedDelete AskAndDeleteReference(CSqliteDB& db, const ReferenceCounts& counts, const ReferenceQuestion& ask,
+                                  std::int64_t rowid, const QString& goneText,
+                                  const std::function<void(const QString&)>& tell);
 
 } // namespace reference

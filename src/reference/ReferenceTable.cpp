@@ -162,6 +162,11 @@ void CReferenceTable::RemoveRowSelectingAbove(int row) {
     selectOnly(row - 1);
 }
 
+void CReferenceTable::FinishDelete(int row, reference::AskedDelete outcome) {
+    if (outcome == reference::AskedDelete::Deleted) RemoveRowSelectingAbove(row);
+    if (outcome == reference::AskedDelete::Gone) FillList();
+}
+
 bool CReferenceTable::FinishRowEdit(const db::RowEditOutcome& outcome, const QString& rowid,
                                     const QString& what, const QStringList& given) {
     const bool written = reference::SayEditOutcome(outcome, what, given);

@@ -2,6 +2,7 @@
 
 #include "controls/TableWindow.h"
 #include "db/RowEdit.h"
+#include "reference/ReferenceDelete.h"
 
 #include <QString>
 
@@ -110,6 +111,9 @@ protected:
     bool ExecuteWithTwoBoxes(const QString& sql, const std::vector<db::SqlValue>& values);
     // Takes the row out of the list and selects the row above it, if there is one.
     void RemoveRowSelectingAbove(int row);
+    // After an asked delete of the row (AskAndDeleteReference): a deleted row leaves the list, and a row
+    // another program deleted lists the table again.
+    void FinishDelete(int row, reference::AskedDelete outcome);
     // After an edit of the row of rowid was written or refused: says what kept it from the file (what
     // names the row; given quotes the values the person gave, which a refusal did not write), then lists
     // the table again, so that it shows what the file holds, with the row selected while it is there.

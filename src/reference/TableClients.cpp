@@ -7,8 +7,8 @@
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "platform/Ui.h"
-#include "reference/ReferenceDelete.h"
 #include "reference/EditClient.h"
+#include "reference/ReferenceDelete.h"
 
 using platform::ui;
 
@@ -125,39 +125,22 @@ void CTableClients::OnDelete() {
         if (!users) return platform::Result<std::vector<std::int64_t>>::failure(users.message());
         return std::vector<std::int64_t>{users.value()};
     };
-    platform::Result<std::vector<std::int64_t>> asked = counts();
-    QString changed;
-    for (;;) {
-        if (!asked) {
-            ui().messageBox(asked.message());
-            return;
-        }
-        const std::int64_t users = asked->front();
+    const reference::ReferenceQuestion ask = [&](const std::vector<std::int64_t>& asked,
+                                                 const QString& changed) -> std::optional<QStringList> {
+        const std::int64_t users = asked.front();
         const QString question =
-            changed + (users > 0 ? QStringLiteral("%1 client is referenced in %2 rows.\nStill want to delete it?")
-                                       .arg(name, QString::number(users))
-                                 : QStringLiteral("Do you really want to delete client %1 (%2) client?")
-                                       .arg(name, rowid));
-        if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-        const reference::ReferenceDeleteResult deleted = reference::DeleteCountedReference(
-            db, counts, *asked, {QStringLiteral("DELETE FROM clients WHERE rowid=?")}, rowid.toLongLong());
-        switch (deleted.outcome) {
-        case reference::ReferenceDeleteResult::Outcome::Deleted:
-            RemoveRowSelectingAbove(row);
-            return;
-        case reference::ReferenceDeleteResult::Outcome::Recounted:
-            asked = deleted.counts;
-            changed = reference::ReferencesChangedText();
-            continue;
-        case reference::ReferenceDeleteResult::Outcome::Gone:
-            ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Client %1").arg(name)));
-            FillList();
-            return;
-        case reference::ReferenceDeleteResult::Outcome::Failed:
-            ui().messageBox(deleted.message);
-            return;
-        }
-    }
+            changed +
+            (users > 0
+                 ? QStringLiteral("%1 client is referenced in %2 rows.\nStill want to delete it?")
+                       .arg(name, QString::number(users))
+                 : QStringLiteral("Do you really want to delete client %1 (%2) client?").arg(name, rowid));
+        if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return std::nullopt;
+        return QStringList{QStringLiteral("DELETE FROM clients WHERE rowid=?")};
+    };
+    FinishDelete(row, reference::AskAndDeleteReference(
+                          db, counts, ask, rowid.toLongLong(),
+                          db::DeletedByAnotherUserMessage(QStringLiteral("Client %1").arg(name)),
+                          [](const QString& text) { ui().messageBox(text); }));
 }
 
 #include "moc_TableClients.cpp"

@@ -7,10 +7,10 @@
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "platform/Ui.h"
-#include "reference/ReferenceDelete.h"
 #include "reference/EditCountry.h"
 #include "reference/EditProjection.h"
 #include "reference/GeoCommands.h"
+#include "reference/ReferenceDelete.h"
 #include "reference/StatementChain.h"
 
 #include <QMenu>
@@ -126,59 +126,43 @@ void CTableCountries::OnDelete() {
         figures.push_back(users.value());
         return figures;
     };
-    platform::Result<std::vector<std::int64_t>> asked = counts();
-    QString changed;
-    for (;;) {
-        if (!asked) {
-            ui().messageBox(asked.message());
-            return;
-        }
-        const std::int64_t systems = (*asked)[0];
-        const std::int64_t projects = (*asked)[1];
+    const reference::ReferenceQuestion ask = [&](const std::vector<std::int64_t>& asked,
+                                                 const QString& changed) -> std::optional<QStringList> {
+        const std::int64_t systems = asked[0];
+        const std::int64_t projects = asked[1];
         // Both questions come before anything is deleted, so a No to the second keeps the systems too.
         bool deleteSystems = false;
         if (systems > 0)
             deleteSystems =
                 ui().messageBox(
-                    changed + QStringLiteral(
-                                  "%1 country is referenced in %2 projections.\nDo you really want to delete it?")
-                                  .arg(m_name, QString::number(systems)),
+                    changed +
+                        QStringLiteral(
+                            "%1 country is referenced in %2 projections.\nDo you really want to delete it?")
+                            .arg(m_name, QString::number(systems)),
                     QString(), platform::MB_YESNO) == platform::IDYES;
         // Clients, lines, wells and the other tables keep the country's id too: every row besides the systems
         // (asked about above) is counted.
-        const std::int64_t others = (*asked)[2] - systems;
+        const std::int64_t others = asked[2] - systems;
         QString question = QStringLiteral("Do you really want to delete country %1 '%2'?").arg(m_name, rowid);
         if (others > projects)
-            question = QStringLiteral("%1 country is referenced in %2 rows.\nDo you really want to delete it?")
-                           .arg(m_name, QString::number(others));
+            question =
+                QStringLiteral("%1 country is referenced in %2 rows.\nDo you really want to delete it?")
+                    .arg(m_name, QString::number(others));
         else if (projects > 0)
             question =
                 QStringLiteral("%1 country is referenced in %2 projects.\nDo you really want to delete it?")
                     .arg(m_name, QString::number(projects));
         if (systems == 0) question = changed + question;
-        if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
+        if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return std::nullopt;
         QStringList statements;
         if (deleteSystems) statements.append(QStringLiteral("DELETE FROM projections WHERE country_id=?"));
         statements.append(QStringLiteral("DELETE FROM countries WHERE rowid=?"));
-        const reference::ReferenceDeleteResult deleted =
-            reference::DeleteCountedReference(db, counts, *asked, statements, rowid.toLongLong());
-        switch (deleted.outcome) {
-        case reference::ReferenceDeleteResult::Outcome::Deleted:
-            RemoveRowSelectingAbove(row);
-            return;
-        case reference::ReferenceDeleteResult::Outcome::Recounted:
-            asked = deleted.counts;
-            changed = reference::ReferencesChangedText();
-            continue;
-        case reference::ReferenceDeleteResult::Outcome::Gone:
-            ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Country %1").arg(m_name)));
-            FillList();
-            return;
-        case reference::ReferenceDeleteResult::Outcome::Failed:
-            ui().messageBox(deleted.message);
-            return;
-        }
-    }
+        return statements;
+    };
+    FinishDelete(row, reference::AskAndDeleteReference(
+                          db, counts, ask, rowid.toLongLong(),
+                          db::DeletedByAnotherUserMessage(QStringLiteral("Country %1").arg(m_name)),
+                          [](const QString& text) { ui().messageBox(text); }));
 }
 
 #include "moc_TableCountries.cpp"

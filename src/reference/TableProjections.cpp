@@ -7,9 +7,9 @@
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "platform/Ui.h"
-#include "reference/ReferenceDelete.h"
 #include "reference/EditProjection.h"
 #include "reference/GeoCommands.h"
+#include "reference/ReferenceDelete.h"
 
 #include <QMenu>
 
@@ -164,39 +164,22 @@ void CTableProjections::OnDelete() {
         if (!users) return platform::Result<std::vector<std::int64_t>>::failure(users.message());
         return std::vector<std::int64_t>{users.value()};
     };
-    platform::Result<std::vector<std::int64_t>> asked = counts();
-    QString changed;
-    for (;;) {
-        if (!asked) {
-            ui().messageBox(asked.message());
-            return;
-        }
-        const std::int64_t count = asked->front();
+    const reference::ReferenceQuestion ask = [&](const std::vector<std::int64_t>& asked,
+                                                 const QString& changed) -> std::optional<QStringList> {
+        const std::int64_t count = asked.front();
         const QString question =
             changed +
-            (count > 0 ? QStringLiteral("%1 projection system is referenced in %2 rows.\nStill want to delete it?")
-                             .arg(name, QString::number(count))
-                       : QStringLiteral("Do you really want to delete projection %1 (%2)?").arg(name, rowid));
-        if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-        const reference::ReferenceDeleteResult deleted = reference::DeleteCountedReference(
-            db, counts, *asked, {QStringLiteral("DELETE FROM projections WHERE rowid=?")}, rowid.toLongLong());
-        switch (deleted.outcome) {
-        case reference::ReferenceDeleteResult::Outcome::Deleted:
-            RemoveRowSelectingAbove(row);
-            return;
-        case reference::ReferenceDeleteResult::Outcome::Recounted:
-            asked = deleted.counts;
-            changed = reference::ReferencesChangedText();
-            continue;
-        case reference::ReferenceDeleteResult::Outcome::Gone:
-            ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Projection %1").arg(name)));
-            FillList();
-            return;
-        case reference::ReferenceDeleteResult::Outcome::Failed:
-            ui().messageBox(deleted.message);
-            return;
-        }
-    }
+            (count > 0
+                 ? QStringLiteral("%1 projection system is referenced in %2 rows.\nStill want to delete it?")
+                       .arg(name, QString::number(count))
+                 : QStringLiteral("Do you really want to delete projection %1 (%2)?").arg(name, rowid));
+        if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return std::nullopt;
+        return QStringList{QStringLiteral("DELETE FROM projections WHERE rowid=?")};
+    };
+    FinishDelete(row, reference::AskAndDeleteReference(
+                          db, counts, ask, rowid.toLongLong(),
+                          db::DeletedByAnotherUserMessage(QStringLiteral("Projection %1").arg(name)),
+                          [](const QString& text) { ui().messageBox(text); }));
 }
 
 #include "moc_TableProjections.cpp"

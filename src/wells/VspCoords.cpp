@@ -50,6 +50,19 @@ QString stillListed(CSqliteDB& db, const QString& pointRowid, const QString& vsp
     return QString();
 }
 
+// Inside the write's transaction, where the point was listed: true, with result saying why, where the
+// point is no longer the VSP's point listed (or the look failed).
+bool changedSinceListed(CSqliteDB& db, const QString& pointRowid, const QString& vspRowid,
+                        const StoredPoint* listed, int factor, WellWriteResult& result) {
+    if (!listed) return false;
+    bool failed = false;
+    const QString refused = stillListed(db, pointRowid, vspRowid, *listed, factor, failed);
+    if (refused.isEmpty()) return false;
+    result.error = refused;
+    result.changedMeanwhile = !failed;
+    return true;
+}
+
 } // namespace
 
 bool LoadOffsetPoints(CSqliteDB& db, const QString& vspRowid, int factor, std::vector<OffsetPoint>& points,
@@ -104,15 +117,7 @@ WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, cons
     };
     Transaction t(db, Transaction::Begin::Immediate);
     if (!BeginWrite(t, db, result)) return result;
-    if (listed) {
-        bool failed = false;
-        const QString refused = stillListed(db, pointRowid, vspRowid, *listed, factor, failed);
-        if (!refused.isEmpty()) {
-            result.error = refused;
-            result.changedMeanwhile = !failed;
-            return result;
-        }
-    }
+    if (changedSinceListed(db, pointRowid, vspRowid, listed, factor, result)) return result;
     Statement s(db, QStringLiteral("UPDATE vspcoords SET vsp_id=?, easting=coalesce(?, easting), "
                                    "northing=coalesce(?, northing) WHERE rowid=?"));
     s.bindAll({vspRowid.toLongLong(), given(easting, shownEasting, *e), given(northing, shownNorthing, *n),
@@ -145,15 +150,7 @@ WellWriteResult DeleteOffsetPoint(CSqliteDB& db, const QString& pointRowid, cons
     WellWriteResult result;
     Transaction t(db, Transaction::Begin::Immediate);
     if (!BeginWrite(t, db, result)) return result;
-    if (listed) {
-        bool failed = false;
-        const QString refused = stillListed(db, pointRowid, vspRowid, *listed, factor, failed);
-        if (!refused.isEmpty()) {
-            result.error = refused;
-            result.changedMeanwhile = !failed;
-            return result;
-        }
-    }
+    if (changedSinceListed(db, pointRowid, vspRowid, listed, factor, result)) return result;
     Statement s(db, QStringLiteral("DELETE FROM vspcoords WHERE rowid=?"));
     s.bindAll({pointRowid.toLongLong()});
     if (!RunWrite(s, result)) return result;

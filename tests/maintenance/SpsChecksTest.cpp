@@ -14,6 +14,11 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <tuple>
+
 using maintenance::CheckEnd;
 using maintenance::SpsChecks;
 using namespace maintenancetest;
@@ -80,6 +85,12 @@ protected:
         return db;
     }
     bool exists(const char* name) { return QFile::exists(m_dir.file(QString::fromLatin1(name))); }
+    // Runs sql (one or more statements) on the file at path.
+    void exec2(const QString& path, const QString& sql) {
+        CSqliteDB db(library());
+        ASSERT_EQ(db.Open(path, QString()), 0);
+        support::execOrFail(db, sql);
+    }
 };
 
 const QString kALinesHeading = s("All acquired lines have SPS files( receivers, sources, relations )?\n");
@@ -237,55 +248,156 @@ TEST_P(SpsChecksTest, MissingThreeDProjectIsListedRightAlignedAndItsRowsDeleted)
     EXPECT_EQ(m_app->m_sps3DDb->m_fileName, m_dir.file(QStringLiteral("3DSPS_00001_00010.db")));
 }
 
-// The repair of SPS rows without their line or project in a folder of two main databases: the rows of the
-// other one - marked by its writes, or from an earlier release where it holds their line or project - are
-// named and left, 2D and 3D; rows of no main database of the folder are deleted.
+// The repair of SPS rows without their line or project in a folder of two main databases (last year's
+// seismic_2025.db beside this one), in both modes, 2D and 3D: the rows of the other one - marked by its
+// writes, also once the folder was moved as a copy and a delete and text files took the old files' inode
+// numbers, or from an earlier release where it holds their line or project - are named and left; rows of no
+// main database of the folder are deleted. Where an earlier release's record names the other one and
+// neither ever marked a line, this one is a copy beside it and deletes nothing.
 TEST_P(SpsChecksTest, TheRepairLeavesTheRowsOfAnotherMainDatabaseOfTheFolder) {
-    for (const bool marked : {true, false}) {
-        SCOPED_TRACE(marked ? "marked by the other's writes" : "as an earlier release left it");
+    enum class History { Marked, Unmarked, Moved, EarlierRecordNamesOther };
+    const struct Case {
+        History history;
+        bool separated;
+    } cases[] = {{History::Marked, true},
+                 {History::Unmarked, true},
+                 {History::Moved, true},
+                 {History::Moved, false},
+                 {History::EarlierRecordNamesOther, true},
+                 {History::EarlierRecordNamesOther, false}};
+    // The main database as the fixture made it, for every case's folder.
+    const QString pristine = m_dir.file(s("pristine.db"));
+    ASSERT_TRUE(QFile::copy(m_dir.file(s("main.db")), pristine));
+    const auto inodeOf = [](const QString& path) -> std::uint64_t {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? std::uint64_t(st.st_ino) : 0;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("history %1, %2")
+                         .arg(int(c.history))
+                         .arg(c.separated ? s("separated") : s("united"))
+                         .toStdString());
+        QString folder = m_dir.file(s("folder%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const auto at = [&folder](const QString& name) { return QDir(folder).filePath(name); };
+        const QString block1 = c.separated ? s("2DSPS_00001_01000.db") : s("sps2D.db");
+        const QString block3 = c.separated ? s("2DSPS_02001_03000.db") : s("sps2D.db");
+        const QString swaths = c.separated ? s("3DSPS_00001_00010.db") : s("sps3D.db");
         m_app->CloseParkedSps();
         m_app->m_sps2DDb->Close();
         m_app->m_sps3DDb->Close();
-        for (const char* name :
-             {"2DSPS_00001_01000.db", "2DSPS_02001_03000.db", "3DSPS_00001_00010.db", "seismic_2025.db"})
-            QFile::remove(m_dir.file(QString::fromLatin1(name)));
-        twoDFiles();
-        threeDFiles();
+        main().Close();
+        m_app->m_separated = c.separated ? 1 : 0;
+        const auto useFolder = [&] {
+            m_app->m_dbDirectory = folder;
+            m_app->m_seismicDatabase = at(s("main.db"));
+            ASSERT_EQ(main().Open(at(s("main.db")), QString()), 0);
+        };
+        ASSERT_TRUE(QFile::copy(pristine, at(s("main.db"))));
+        useFolder();
+        // The rows of this one's lines 1 and 3, of the other's line 9 and 3D project 7, and of no main
+        // database's line 2500.
+        const auto sps = [&](const QString& name, std::initializer_list<const char*> statements) {
+            if (!QFileInfo::exists(at(name))) support::createSpsDatabase(at(name), library())->Close();
+            CSqliteDB db(library());
+            ASSERT_EQ(db.Open(at(name), QString()), 0);
+            for (const char* sql : statements)
+                exec(db, sql);
+        };
+        sps(block1,
+            {"INSERT INTO receivers (id,point_number) VALUES (1,10000),(3,10100),(9,1),(9,2),(9,3)",
+             "INSERT INTO headers (id,line) VALUES (9,'H01 survey of nine'),(9,'H02 other'),(9,'H0')"});
+        sps(block3, {"INSERT INTO sources (id,point_number) VALUES (2500,1),(2500,2)"});
+        sps(swaths, {"INSERT INTO receivers (aproject_id,id) VALUES (1,1),(1,2),(7,5),(7,6)"});
         // This main database's lines and swathes hold the figures of their rows.
         exec(main(), "UPDATE alines SET numberofrecords = 1");
         exec(main(), "UPDATE swathes SET numberofreceivers = 1");
         // Last year's main database beside it, whose line 9 and 3D project 7 the files hold.
-        auto other = support::createMainDatabase(m_dir.file(s("seismic_2025.db")), QString(), library());
+        auto other = support::createMainDatabase(at(s("seismic_2025.db")), QString(), library());
         exec(*other, "INSERT INTO alines (xid,line,numberofrecords) VALUES (9,'B9',3)");
         exec(*other, "INSERT INTO aprojects3D (xid,project) VALUES (7,'P7')");
         exec(*other, "INSERT INTO swathes (xid,aproject_id,swath,numberofreceivers) VALUES (5,7,'S5',2)");
+        const bool marked = c.history == History::Marked || c.history == History::Moved;
         if (marked) {
-            const std::pair<const char*, db::spsOwner::Line> writes[] = {
-                {"2DSPS_00001_01000.db", {db::SpsKind::TwoD, 9, 0, {}}},
-                {"3DSPS_00001_00010.db", {db::SpsKind::ThreeD, 5, 7, {}}}};
-            for (const auto& [file, line] : writes) {
-                db::SpsUnit unit(*other, m_dir.file(QString::fromLatin1(file)));
+            // Each wrote its own lines; this one last.
+            const std::tuple<CSqliteDB*, QString, db::spsOwner::Line> writes[] = {
+                {other.get(), block1, {db::SpsKind::TwoD, 9, 0, {}}},
+                {other.get(), swaths, {db::SpsKind::ThreeD, 5, 7, {}}},
+                {&main(), block1, {db::SpsKind::TwoD, 1, 0, {}}},
+                {&main(), swaths, {db::SpsKind::ThreeD, 1, 1, {}}}};
+            for (const auto& [writer, file, line] : writes) {
+                db::SpsUnit unit(*writer, at(file));
                 ASSERT_TRUE(unit.ok()) << unit.errorText().toStdString();
                 const platform::Status own = unit.mark(line);
                 ASSERT_TRUE(own) << own.message().toStdString();
                 ASSERT_TRUE(unit.commit());
             }
         }
+        if (c.history == History::EarlierRecordNamesOther)
+            for (const QString& file : {block1, block3, swaths})
+                exec2(at(file), s("CREATE TABLE IF NOT EXISTS sps_owner (main_file TEXT, main_id TEXT); "
+                                  "DELETE FROM sps_owner; INSERT INTO sps_owner VALUES ('%1', '4711');")
+                                    .arg(QFileInfo(at(s("seismic_2025.db"))).canonicalFilePath()));
         other->Close();
-
+        if (c.history == History::Moved) {
+            // To another disk: every file copied, the old folder deleted; files saved since take the
+            // numbers the old ones left where the file system hands them out again.
+            main().Close();
+            const std::uint64_t oldMain = inodeOf(at(s("main.db")));
+            const std::uint64_t oldOther = inodeOf(at(s("seismic_2025.db")));
+            const QString moved = folder + s("-moved");
+            ASSERT_TRUE(QDir().mkpath(moved));
+            for (const QString& name : QDir(folder).entryList(QDir::Files))
+                ASSERT_TRUE(QFile::copy(at(name), QDir(moved).filePath(name)));
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+            folder = moved;
+            int reused = 0;
+            for (int k = 0; k < 20; ++k) {
+                const QString text = at(s("PRB-%1.X").arg(k, 2, 10, QLatin1Char('0')));
+                QFile file(text);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("H00 relations\r\n");
+                file.close();
+                const std::uint64_t number = inodeOf(text);
+                reused += number == oldMain || number == oldOther ? 1 : 0;
+            }
+            RecordProperty("inode numbers taken again", reused);
+            useFolder();
+        }
         const QString twoD = run(&SpsChecks::CheckSps2DBelongToALines, true);
-        EXPECT_TRUE(twoD.contains(s("receivers.id == 9 Left: "))) << twoD.toStdString();
-        EXPECT_TRUE(twoD.contains(s("sources.id == 2500 Deleted from table 'sources'.")))
-            << twoD.toStdString();
-        EXPECT_EQ(rows(*open("2DSPS_00001_01000.db"), "SELECT count(*) FROM receivers WHERE id = 9"),
-                  QStringList{"3"});
-        EXPECT_EQ(rows(*open("2DSPS_00001_01000.db"), "SELECT count(*) FROM headers WHERE id = 9"),
-                  QStringList{"3"});
-        EXPECT_EQ(rows(*open("2DSPS_02001_03000.db"), "SELECT count(*) FROM sources"), QStringList{"0"});
         const QString threeD = run(&SpsChecks::CheckSps3DBelongToAProjects, true);
+        m_app->CloseParkedSps();
+        m_app->m_sps2DDb->Close();
+        m_app->m_sps3DDb->Close();
+        const auto count = [&](const QString& file, const char* sql) {
+            CSqliteDB db(library());
+            EXPECT_EQ(db.Open(at(file), QString()), 0);
+            return rows(db, sql);
+        };
+        // The other's rows stay, named.
+        EXPECT_TRUE(twoD.contains(s("receivers.id == 9 Left: "))) << twoD.toStdString();
+        EXPECT_EQ(count(block1, "SELECT count(*) FROM receivers WHERE id = 9"), QStringList{"3"});
+        EXPECT_EQ(count(block1, "SELECT count(*) FROM headers WHERE id = 9"), QStringList{"3"});
         EXPECT_TRUE(threeD.contains(s("'    7'\nLeft: "))) << threeD.toStdString();
-        EXPECT_EQ(rows(*open("3DSPS_00001_00010.db"), "SELECT count(*) FROM receivers WHERE aproject_id = 7"),
-                  QStringList{"2"});
+        EXPECT_EQ(count(swaths, "SELECT count(*) FROM receivers WHERE aproject_id = 7"), QStringList{"2"});
+        // This one's rows stay too.
+        EXPECT_EQ(count(block1, "SELECT count(*) FROM receivers WHERE id IN (1, 3)"), QStringList{"2"});
+        EXPECT_EQ(count(swaths, "SELECT count(*) FROM receivers WHERE aproject_id = 1"), QStringList{"2"});
+        if (c.history == History::EarlierRecordNamesOther) {
+            // A copy beside the main database the record names: nothing is deleted, and the text says why.
+            const QString copyBeside =
+                s("%1 belongs to the main database %2, which lies in its folder; %3 is a copy of it or "
+                  "another main database beside it.")
+                    .arg(at(block3), QFileInfo(at(s("seismic_2025.db"))).canonicalFilePath(),
+                         QFileInfo(at(s("main.db"))).canonicalFilePath());
+            EXPECT_TRUE(twoD.contains(s("sources.id == 2500 Left: ") + copyBeside)) << twoD.toStdString();
+            EXPECT_EQ(count(block3, "SELECT count(*) FROM sources WHERE id = 2500"), QStringList{"2"});
+        } else {
+            EXPECT_TRUE(twoD.contains(s("sources.id == 2500 Deleted from table 'sources'.")))
+                << twoD.toStdString();
+            EXPECT_EQ(count(block3, "SELECT count(*) FROM sources WHERE id = 2500"), QStringList{"0"});
+        }
         EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(s("\n")).toStdString();
     }
 }

@@ -690,13 +690,19 @@ protected:
         EXPECT_EQ(selectNew(second, true), 1);
         EXPECT_FALSE(QFileInfo::exists(second));
 
-        // The copy beside the original, opened through this path, is refused the block file.
+        // The copy beside the original, opened through this path, reads the block file and writes nothing
+        // of it.
         const QString copy = QDir(folder).filePath(QStringLiteral("copy.db"));
         ASSERT_TRUE(QFile::copy(mainFile(), copy));
         const QByteArray bytes = readAll(block);
         useMain(copy);
-        EXPECT_EQ(loadLine1(QStringLiteral("other"), 7), CSpsImporter::Outcome::NotOpened);
-        EXPECT_EQ(m_lastMessage, refusal(block, through, copy));
+        const platform::Status read = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+        ASSERT_TRUE(read) << read.message().toStdString();
+        EXPECT_EQ(cli(block, QStringLiteral("SELECT count(*) FROM receivers WHERE id=1")),
+                  QStringLiteral("40"));
+        m_app->m_sps2DDb->Close();
+        EXPECT_EQ(loadLine1(QStringLiteral("other"), 7), CSpsImporter::Outcome::Failed);
+        EXPECT_EQ(m_lastMessage, refusal(block, through, copy) + QStringLiteral("\nNothing was written."));
         EXPECT_EQ(readAll(block), bytes);
         EXPECT_EQ(writer(block), recorded);
         ASSERT_TRUE(QFile::remove(copy));
