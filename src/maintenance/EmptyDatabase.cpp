@@ -39,6 +39,11 @@ bool EmptyDatabase::spsFiles(QStringList& paths) {
             const bool opened = kind == db::SpsKind::TwoD ? m_app.OpenSps2DDatabase(file.path)
                                                           : m_app.OpenSps3DDatabase(file.path);
             if (!opened) return false;
+            // A copy beside the main database that wrote the files empties none of them.
+            if (const platform::Status writable = m_app.MayWriteSps(file.path); !writable) {
+                m_host.showError(writable.message());
+                return false;
+            }
             paths << file.path;
         }
     }

@@ -511,6 +511,12 @@ RecomputeOutcome Recompute::SetLineNumbersToOne() {
             outcome.end = CheckEnd::Failed;
             return outcome;
         }
+        // A copy beside the main database that wrote the files changes none of them.
+        if (const platform::Status writable = m_app.MayWriteSps(file.path); !writable) {
+            m_host.showError(writable.message());
+            outcome.end = CheckEnd::Failed;
+            return outcome;
+        }
         // The bar has 13 steps; later files run on a full bar.
         if (steps < 13) {
             ++steps;

@@ -352,6 +352,11 @@ CheckEnd SpsFixes::BigFile(const BigFilePlan& plan, long long copies, long long&
         return CheckEnd::Failed;
     }
     CSqliteDB& db = *m_app.m_sps3DDb;
+    // A copy beside the main database that wrote the file adds nothing to it.
+    if (const platform::Status writable = m_app.MayWriteSps(db.m_fileName); !writable) {
+        m_host.showError(writable.message());
+        return CheckEnd::Failed;
+    }
     ProgressGuard progress(m_host.createProgress());
     progress->start(QStringLiteral("Inserting records into relations..."), 0, int(copies));
     const QString sql = QStringLiteral("INSERT INTO relations VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");

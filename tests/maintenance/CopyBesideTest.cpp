@@ -1,14 +1,17 @@
 // A file manager's copy of a main database beside it, both of one identity: the copy reads the SPS files
 // of the folder (its lines, their rows), and every command that would write them - a record edit, a
-// delete, a whole-file fix, the orphan repair, the octal conversion, uniting or separating, a new SPS file
-// - is refused naming the file, the main database it belongs to and what to do, with no byte of the folder
-// changed; both modes, both SQLite builds (keyed main databases on SQLCipher).
+// delete, a whole-file fix, the orphan repair, the octal conversion, uniting or separating, setting the
+// line numbers to one, emptying the database, a new SPS file - is refused naming the file, the main
+// database it belongs to and what to do, with no byte of the folder changed; both modes, both SQLite
+// builds (keyed main databases on SQLCipher).
 #include "MaintenanceTestSupport.h"
 
 #include "acquisition/AlinesOctal.h"
 #include "db/SpsBlocks.h"
 #include "db/SpsOwner.h"
 #include "db/SpsUnit.h"
+#include "maintenance/EmptyDatabase.h"
+#include "maintenance/Recompute.h"
 #include "maintenance/SeparateSps.h"
 #include "maintenance/SpsChecks.h"
 #include "maintenance/UniteSps.h"
@@ -192,6 +195,21 @@ TEST_P(CopyBesideTest, TheCopyReadsTheFilesAndEveryWriteIsRefusedWithNoByteChang
                  return moved.message;
              },
              refused},
+            {"setting the 2D line numbers to one",
+             [&] {
+                 if (!separated) return refused; // the command works on block files only
+                 const maintenance::RecomputeOutcome outcome =
+                     maintenance::Recompute(*m_app, m_host).SetLineNumbersToOne();
+                 EXPECT_EQ(outcome.end, CheckEnd::Failed);
+                 return m_host.errors().isEmpty() ? QString() : m_host.errors().last();
+             },
+             refused},
+            {"emptying the database",
+             [&] {
+                 EXPECT_FALSE(maintenance::EmptyDatabase(*m_app, m_host).Run(true));
+                 return m_host.errors().isEmpty() ? QString() : m_host.errors().last();
+             },
+             refused},
             {"a new SPS file",
              [&] {
                  const platform::Status made =
@@ -201,6 +219,7 @@ TEST_P(CopyBesideTest, TheCopyReadsTheFilesAndEveryWriteIsRefusedWithNoByteChang
              },
              notMade},
         };
+        const qsizetype errorsBefore = m_host.errors().size();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.write);
             const std::map<QString, QByteArray> before = folder();
@@ -211,7 +230,9 @@ TEST_P(CopyBesideTest, TheCopyReadsTheFilesAndEveryWriteIsRefusedWithNoByteChang
             m_app->m_sps3DDb->Close();
             EXPECT_EQ(folder(), before);
         }
-        EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(QLatin1Char('\n')).toStdString();
+        // The commands that tell through the window said only the refusal.
+        for (const QString& error : m_host.errors().mid(errorsBefore))
+            EXPECT_EQ(error, refused);
 
         // The working database still writes its own lines.
         main().Close();
