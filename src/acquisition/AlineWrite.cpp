@@ -59,13 +59,15 @@ platform::Result<QStringList> ReferringLineNames(CSqliteDB& mainDb, std::int64_t
     return names;
 }
 
-platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid) {
+platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid,
+                             const db::spsOwner::AskReplace& askReplace, QString* kept) {
     return sps::DeleteWithSpsRows(mainDb, spsFile,
                                   {QStringLiteral("id=?"),
                                    {rowid},
                                    {QStringLiteral("DELETE FROM alines WHERE rowid=?"),
                                     QStringLiteral("UPDATE lines SET aline_id='' WHERE aline_id=?")},
-                                   {rowid}});
+                                   {rowid}},
+                                  askReplace, kept);
 }
 
 platform::Status SetSelectedAlines(CSqliteDB& mainDb, AlineColumn column, const db::SqlValue& value,
@@ -107,7 +109,8 @@ platform::Status SetSelectedAlines(CSqliteDB& mainDb, AlineColumn column, const 
 platform::Result<ConversionOutcome>
 ConvertStoredPoints(CSqliteDB& mainDb, const QString& spsFile, PointOwner owner, std::int64_t key,
                     const CConvert& convert, int factor, const QString& projectionId,
-                    platform::Progress& progress, const QString& listedProjection) {
+                    platform::Progress& progress, const QString& listedProjection,
+                    const db::spsOwner::AskReplace& askReplace) {
     using R = platform::Result<ConversionOutcome>;
     const QLatin1String keyColumn(owner == PointOwner::Line ? "id" : "aproject_id");
     const double scale = double(factor == 0 ? 1 : factor);
@@ -138,8 +141,14 @@ ConvertStoredPoints(CSqliteDB& mainDb, const QString& spsFile, PointOwner owner,
             return outcome;
         }
     }
-    if (const platform::Status owned = unit.markWhere(QStringLiteral("%1=?").arg(keyColumn), {key}); !owned)
+    const QString markedWhere = QStringLiteral("%1=?").arg(keyColumn);
+    if (const platform::Status owned = askReplace
+                                           ? unit.markWhere(markedWhere, {key}, askReplace, outcome.kept)
+                                           : unit.markWhere(markedWhere, {key});
+        !owned)
         return R::failure(owned.message());
+    // The person kept the line as it is: the unit rolls back, and nothing is converted.
+    if (!outcome.kept.isEmpty()) return outcome;
     CSqliteDB& spsDb = mainDb;
     const struct {
         const char* table;
@@ -197,7 +206,8 @@ ConvertStoredPoints(CSqliteDB& mainDb, const QString& spsFile, PointOwner owner,
 }
 
 platform::Status DeleteProject3D(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid,
-                                 bool keepProjectRow) {
+                                 bool keepProjectRow, const db::spsOwner::AskReplace& askReplace,
+                                 QString* kept) {
     sps::SpsDeletion deletion{QStringLiteral("aproject_id=?"), {rowid}, {}, {rowid}};
     if (!keepProjectRow)
         deletion.mainStatements.append(QStringLiteral("DELETE FROM aprojects3D WHERE rowid=?"));
@@ -206,7 +216,7 @@ platform::Status DeleteProject3D(CSqliteDB& mainDb, const QString& spsFile, std:
              "DELETE FROM link3Dpps WHERE swath_id IN (SELECT rowid FROM swathes WHERE aproject_id=?)"),
          QStringLiteral("DELETE FROM contoures3D WHERE project_id=?"),
          QStringLiteral("DELETE FROM swathes WHERE aproject_id=?")});
-    return sps::DeleteWithSpsRows(mainDb, spsFile, deletion);
+    return sps::DeleteWithSpsRows(mainDb, spsFile, deletion, askReplace, kept);
 }
 
 } // namespace acquisition

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/SpsOwner.h"
 #include "db/Statement.h"
 #include "platform/Result.h"
 
@@ -24,7 +25,10 @@ platform::Result<QStringList> ReferringLineNames(CSqliteDB& mainDb, std::int64_t
 // checked by the caller; empty when none was ever made for it) together with its row and the links of
 // processed lines to it in the main database: one unit over both files, all or nothing.
 // "statement\nmessage" on failure, nothing deleted.
-platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid);
+// A line whose two files hold different marks is asked about through askReplace; answered no, kept says
+// so and nothing is deleted (sps::DeleteWithSpsRows).
+platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid,
+                             const db::spsOwner::AskReplace& askReplace = {}, QString* kept = nullptr);
 
 // The `alines` columns the "Set selected" commands write.
 enum class AlineColumn { Projection, Contractor, Country, Year, Instrument };
@@ -42,6 +46,8 @@ struct ConversionOutcome {
     bool gone = false;
     bool projectionChanged = false;
     QString storedProjection;
+    // Nothing converted: the person kept a line whose two files hold different marks as it is (said).
+    QString kept = {};
 };
 // Whose points a conversion rewrites: one acquired line's (SPS column id, projection in alines) or one 3D
 // project's (aproject_id, projection in aprojects3D).
@@ -55,7 +61,8 @@ enum class PointOwner { Line, Project };
 platform::Result<ConversionOutcome>
 ConvertStoredPoints(CSqliteDB& mainDb, const QString& spsFile, PointOwner owner, std::int64_t key,
                     const CConvert& convert, int factor, const QString& projectionId,
-                    platform::Progress& progress, const QString& listedProjection = QString());
+                    platform::Progress& progress, const QString& listedProjection = QString(),
+                    const db::spsOwner::AskReplace& askReplace = {});
 
 } // namespace acquisition
 
@@ -65,7 +72,10 @@ namespace acquisition {
 // database, opened and checked by the caller; empty when none was ever made for it) and its row, envelope,
 // the processing links of its swathes and its swathes from the main database, as one unit over both files,
 // all or nothing. keepProjectRow keeps the aprojects3D row itself (the project loses only its SPS data).
+// A swath whose two files hold different marks is asked about through askReplace; answered no, kept says so
+// and nothing is deleted.
 platform::Status DeleteProject3D(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid,
-                                 bool keepProjectRow = false);
+                                 bool keepProjectRow = false, const db::spsOwner::AskReplace& askReplace = {},
+                                 QString* kept = nullptr);
 
 } // namespace acquisition

@@ -203,11 +203,16 @@ platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, CSqliteDB& ma
             out.notConvertible = !*earlier && !decimal && refused;
             return out;
         }
+        const platform::Result<db::spsOwner::LinesMarked> owned = db::spsOwner::MarkLinesOf(
+            sps, mainDb, QStringLiteral("relations"), QStringLiteral("id = ?"), {{id}}, {});
+        if (!owned) return R::failure(QStringLiteral("sps2D: ") + owned.message());
+        if (!owned->left.empty()) {
+            // Nothing was written: the guard ends the transaction.
+            out.pairs.clear();
+            out.left = owned->left.front().text;
+            return out;
+        }
         out.converted = true;
-        if (const platform::Status owned = db::spsOwner::MarkLinesOf(sps, mainDb, QStringLiteral("relations"),
-                                                                     QStringLiteral("id = ?"), {{id}});
-            !owned)
-            return R::failure(QStringLiteral("sps2D: ") + owned.message());
         Statement update(sps, QStringLiteral("UPDATE relations SET field_record_number=? WHERE rowid=?"));
         if (!update.ok()) return R::failure(QStringLiteral("sps2D: ") + statementFailed(update));
         for (std::size_t i = 0; i < rowids.size(); ++i) {

@@ -46,6 +46,9 @@ struct OctalConversion {
     bool converted = false;                         // false: the line was left as it was
     bool convertedBefore = false;                   // an earlier run converted the line: left as it is
     bool notConvertible = false;                    // an FFID the rule does not take: left as it is
+    // Not this main database's line as it knows it (another's, or its two files' marks differ): left as it
+    // is; the text names the line, the file and what to do.
+    QString left;
     std::vector<std::pair<QString, QString>> pairs; // (old, new) of every relation row converted
 };
 
@@ -56,7 +59,8 @@ struct OctalConversion {
 // line, records added since included, counts as converted before (LineConvertedBefore). Both repairs of octal FFIDs convert through it, so either one
 // knows the lines the other converted. A line with a decimal FFID (an 8 or a 9) is left as it is. A
 // failure rolls the line back and reads "sps2D: %s\n%s". mainDb is the main database that converts: only
-// its own lines are changed (db::spsOwner::MarkLinesOf).
+// its own lines are changed, and any other is left as it is and said in left, so that a run over many lines
+// goes on with the others (db::spsOwner::MarkLinesOf).
 platform::Result<OctalConversion> ConvertLineFfids(CSqliteDB& sps, CSqliteDB& mainDb, std::int64_t id,
                                                    OctalRule rule = OctalRule::EveryFfid);
 

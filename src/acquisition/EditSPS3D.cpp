@@ -474,10 +474,20 @@ void CEditSPS3D::OnDeleteSps() {
         return;
     CSqliteDB* sps = neverMade ? nullptr : spsDatabase();
     if (!neverMade && !sps) return;
+    QString kept;
     const platform::Status deleted =
-        DeleteProject3D(*m_app.m_mainDb, sps ? sps->m_fileName : QString(), m_rowid.toLongLong(), true);
+        DeleteProject3D(*m_app.m_mainDb, sps ? sps->m_fileName : QString(), m_rowid.toLongLong(), true,
+                        [this](const QString& question) {
+            return ui().messageBox(question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+                   platform::IDYES;
+        },
+                        &kept);
     if (!deleted) {
         ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));
+        return;
+    }
+    if (!kept.isEmpty()) {
+        ui().messageBox(kept, windowTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
     m_list->DeleteAllItems();
@@ -640,9 +650,17 @@ void CEditSPS3D::ConvertProjectProjection() {
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     const platform::Result<ConversionOutcome> converted =
         ConvertStoredPoints(*m_app.m_mainDb, sps->m_fileName, PointOwner::Project, m_rowid.toLongLong(),
-                            convert, m_app.m_coordinateFactor, targetId, *progress, m_projectionName);
+                            convert, m_app.m_coordinateFactor, targetId, *progress, m_projectionName,
+                            [this](const QString& question) {
+            return ui().messageBox(question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+                   platform::IDYES;
+        });
     if (!converted) {
         ui().messageBox(converted.message());
+        return;
+    }
+    if (!converted->kept.isEmpty()) {
+        ui().messageBox(converted->kept, windowTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
     if (converted->gone) {

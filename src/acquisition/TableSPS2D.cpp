@@ -362,9 +362,19 @@ void CTableSPS2D::OnDelete() {
         ui().messageBox(spsFile.message());
         return;
     }
-    const platform::Status deleted = DeleteAline(*m_app.m_mainDb, *spsFile, rowid.toLongLong());
+    QString kept;
+    const platform::Status deleted = DeleteAline(*m_app.m_mainDb, *spsFile, rowid.toLongLong(),
+                                                 [this](const QString& question) {
+            return ui().messageBox(question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+                   platform::IDYES;
+        },
+                                                 &kept);
     if (!deleted) {
         ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));
+        return;
+    }
+    if (!kept.isEmpty()) {
+        ui().messageBox(kept, windowTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
     RemoveRow(rowid);
@@ -505,9 +515,17 @@ void CTableSPS2D::OnConvertProjection() {
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     const platform::Result<ConversionOutcome> converted =
         ConvertStoredPoints(*m_app.m_mainDb, (*sps)->m_fileName, PointOwner::Line, rowid.toLongLong(),
-                            convert, m_app.m_coordinateFactor, targetId, *progress, projection);
+                            convert, m_app.m_coordinateFactor, targetId, *progress, projection,
+                            [this](const QString& question) {
+            return ui().messageBox(question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+                   platform::IDYES;
+        });
     if (!converted) {
         ui().messageBox(QStringLiteral("sps2D: %1").arg(converted.message()));
+        return;
+    }
+    if (!converted->kept.isEmpty()) {
+        ui().messageBox(converted->kept, windowTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
     if (converted->gone) {

@@ -210,6 +210,7 @@ void CTableSPS2D::OnConvertOctalFfids() {
     progress->start(QStringLiteral("Check FFID number system of selected lines..."), 0, int(rows.size()));
     bool first = true;
     QStringList missing;
+    QStringList left;
     for (const int row : rows) {
         const QString line = list()->GetCellText(row, AC_LINE);
         // A missing SPS file is not created: there is nothing to convert, nor to record as converted.
@@ -245,6 +246,10 @@ void CTableSPS2D::OnConvertOctalFfids() {
             first = false;
         } else if (conversion->convertedBefore) {
             *report << line << QStringLiteral(" was converted before: left as it is\n");
+        } else if (!conversion->left.isEmpty()) {
+            // Not this main database's line as it knows it: left, listed, and the others go on.
+            *report << line << QStringLiteral(" left as it is: ") << conversion->left << QStringLiteral("\n");
+            left.append(conversion->left);
         }
         if (!progress->step()) break;
     }
@@ -252,6 +257,9 @@ void CTableSPS2D::OnConvertOctalFfids() {
     // A listing that could not be written whole is said; the lines stay converted and recorded.
     controls::CloseReport(*report);
     if (!missing.isEmpty()) ui().messageBox(app::LeftAsTheyWere(missing));
+    if (!left.isEmpty())
+        ui().messageBox(QStringLiteral("These lines were left as they are, not converted:\n\n%1")
+                            .arg(left.join(QStringLiteral("\n\n"))));
 }
 
 // Strange naturalia and integer receivers ---------------------------------------------------------

@@ -325,9 +325,19 @@ void CTableSPS3D::OnDelete() {
         ui().messageBox(spsFile.message());
         return;
     }
-    const platform::Status deleted = DeleteProject3D(*m_app.m_mainDb, *spsFile, rowid.toLongLong());
+    QString kept;
+    const platform::Status deleted = DeleteProject3D(*m_app.m_mainDb, *spsFile, rowid.toLongLong(), false,
+                                                     [this](const QString& question) {
+            return ui().messageBox(question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+                   platform::IDYES;
+        },
+                                                     &kept);
     if (!deleted) {
         ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));
+        return;
+    }
+    if (!kept.isEmpty()) {
+        ui().messageBox(kept, windowTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
     // The row goes; counts and caption stay as they were.

@@ -879,6 +879,200 @@ platform::Status MayCreateMainIn(const QString& library, const QString& mainPath
     return {};
 }
 
+// ----- writes over several lines: what is asked, and what is left
+
+namespace {
+
+// The lines whose rows of table on spsDb meet where, bound to each set of values in turn.
+platform::Result<std::vector<std::pair<std::int64_t, std::int64_t>>>
+linesWhere(CSqliteDB& spsDb, const QString& table, const QString& where,
+           const std::vector<std::vector<SqlValue>>& values) {
+    using R = platform::Result<std::vector<std::pair<std::int64_t, std::int64_t>>>;
+    const QString sql = QStringLiteral("SELECT DISTINCT id, aproject_id FROM %1 WHERE %2").arg(table, where);
+    std::vector<std::pair<std::int64_t, std::int64_t>> lines;
+    Statement select(spsDb, sql);
+    if (!select.ok()) return R::failure(QStringLiteral("%1\n%2").arg(sql, select.errorText()));
+    for (const std::vector<SqlValue>& set : values) {
+        select.reset();
+        select.bindAll(set);
+        int rc = SQLITE_ROW;
+        while ((rc = select.step()) == SQLITE_ROW) {
+            const std::pair<std::int64_t, std::int64_t> line{select.columnInt64(0), select.columnInt64(1)};
+            if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+        }
+        if (rc != SQLITE_DONE) return R::failure(QStringLiteral("%1\n%2").arg(sql, select.errorText()));
+    }
+    return lines;
+}
+
+// What a bulk command or a repair says of a line it left.
+QString leftForeignText(const QString& spsFile, const QString& lineName, const LineState& state,
+                        const std::optional<Writer>& writer, const Owner& owner) {
+    return QStringLiteral("%1\nThe line was left as it is.")
+        .arg(foreignText(spsFile, lineName, state.writer.isEmpty() && writer ? writer->mainFile : state.writer,
+                         owner));
+}
+
+QString leftDiffersText(const QString& whatEachHolds) {
+    return QStringLiteral("%1\nThe line was left as it is: import its SPS files again, or change it in its "
+                          "records window, to choose which to keep; then run this again for it.")
+        .arg(whatEachHolds);
+}
+
+} // namespace
+
+QString ReplaceQuestion(const QString& whatEachHolds) {
+    return QStringLiteral("%1\nReplace it with this change? Yes writes the change and marks the line anew in "
+                          "both files; No leaves both files as they are.")
+        .arg(whatEachHolds);
+}
+
+platform::Result<LinesMarked> MarkLinesOf(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString& table,
+                                          const QString& where,
+                                          const std::vector<std::vector<SqlValue>>& values,
+                                          const AskReplace& ask) {
+    using R = platform::Result<LinesMarked>;
+    LinesMarked out;
+    if (!spsDb.CanPrepare() || !mainDb.CanPrepare()) return out;
+    const auto lines = linesWhere(spsDb, table, where, values);
+    if (!lines) return R::failure(lines.message());
+    Owner owner = OwnerOf(mainDb);
+    const SpsKind kind = FileKind(spsDb.m_fileName);
+    const QString main = QStringLiteral("main");
+    const QString spsFile = spsDb.m_fileName;
+    const std::optional<Writer> writer = writerOf(spsDb, main);
+    // Every line is looked at, and asked about, before any is marked: a No leaves both files as they were.
+    std::vector<std::pair<Line, Differing>> toMark;
+    for (const auto& [id, aprojectId] : *lines) {
+        const Line line{kind, id, aprojectId, {}};
+        const LineState state = standingOf(spsDb, main, mainDb, main, line, owner, writer);
+        if (state.standing == Standing::Foreign && !ask) {
+            out.left.push_back(
+                {line, leftForeignText(spsFile, lineText(line, nameOf(mainDb, main, line)), state, writer, owner)});
+            continue;
+        }
+        if (state.standing != Standing::Differs) {
+            // Another main database's line, asked for by the person, is refused by MarkLine below.
+            toMark.emplace_back(line, Differing::Refuse);
+            continue;
+        }
+        const QString held = differsText(spsDb, main, mainDb, main, spsFile, line,
+                                         lineText(line, nameOf(mainDb, main, line)), state, owner);
+        if (!ask) {
+            out.left.push_back({line, leftDiffersText(held)});
+            continue;
+        }
+        if (!ask(ReplaceQuestion(held))) {
+            out.kept = true;
+            out.keptText = QStringLiteral("%1\nThe line was kept as it is; nothing was written.").arg(held);
+            return out;
+        }
+        toMark.emplace_back(line, Differing::Replace);
+    }
+    for (const auto& [line, differing] : toMark) {
+        if (const platform::Status marked =
+                MarkLine(spsDb, main, mainDb, main, spsFile, line, owner, false, differing);
+            !marked)
+            return R::failure(marked.message());
+        // The first mark made the identity.
+        if (owner.identity.isEmpty()) owner = OwnerOf(mainDb);
+    }
+    return out;
+}
+
+platform::Status MarkFileLeaving(CSqliteDB& spsDb, CSqliteDB& mainDb, std::vector<LeftLine>& left) {
+    using S = platform::Status;
+    left.clear();
+    if (!spsDb.CanPrepare() || !mainDb.CanPrepare()) return {};
+    const Owner owner = OwnerOf(mainDb);
+    const QString main = QStringLiteral("main");
+    const QString spsFile = spsDb.m_fileName;
+    const std::optional<Writer> writer = writerOf(spsDb, main);
+    if (const QString original = copiedFrom(mainDb.LibraryPath(), spsDb, main, spsFile, writer, owner);
+        !original.isEmpty())
+        return S::failure(QStringLiteral("%1\nNothing was written.").arg(copyText(spsFile, original, owner)));
+    const SpsKind kind = FileKind(spsFile);
+    // The lines the file marks are judged, as MarkFile judges them; rows from before marks are repaired as
+    // they always were.
+    std::vector<Line> lines;
+    if (hasTable(spsDb, main, kTable)) {
+        Statement marks(spsDb, QStringLiteral("SELECT id, aproject_id FROM %1").arg(QLatin1String(kTable)));
+        while (marks.ok() && marks.step() == SQLITE_ROW)
+            lines.push_back({kind, marks.columnInt64(0), marks.columnInt64(1), {}});
+    }
+    QStringList tables;
+    for (const char* table : {"receivers", "sources", "relations", "headers"})
+        if (hasTable(spsDb, main, table)) tables.append(QString::fromLatin1(table));
+    bool foreign = false;
+    for (const Line& line : lines) {
+        const LineState state = standingOf(spsDb, main, mainDb, main, line, owner, writer);
+        if (state.standing == Standing::Foreign) {
+            foreign = true;
+            left.push_back({line, leftForeignText(spsFile, lineText(line, nameOf(mainDb, main, line)), state,
+                                                  writer, owner)});
+        } else if (state.standing == Standing::Differs) {
+            left.push_back({line, leftDiffersText(differsText(spsDb, main, mainDb, main, spsFile, line,
+                                                              lineText(line, nameOf(mainDb, main, line)),
+                                                              state, owner))});
+        }
+    }
+    if (!left.empty()) {
+        // One exclusion every repair's statements pass: the rows of the lines left are neither changed,
+        // deleted nor added to on this connection.
+        for (const QString& sql :
+             {QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 ('id' INTEGER PRIMARY KEY)")
+                  .arg(QLatin1String(kLeftTable)),
+              QStringLiteral("DELETE FROM temp.%1").arg(QLatin1String(kLeftTable))})
+            if (QString error = run(spsDb, sql, {}); !error.isEmpty()) return S::failure(error);
+        for (const LeftLine& line : left)
+            if (QString error = run(spsDb,
+                                    QStringLiteral("INSERT OR IGNORE INTO temp.%1 (id) VALUES (?)")
+                                        .arg(QLatin1String(kLeftTable)),
+                                    {line.line.id});
+                !error.isEmpty())
+                return S::failure(error);
+        const QString leftIds = QStringLiteral("(SELECT id FROM temp.%1)").arg(QLatin1String(kLeftTable));
+        for (const QString& table : tables) {
+            const struct {
+                const char* event;
+                QString when;
+            } triggers[] = {
+                {"UPDATE", QStringLiteral("OLD.id IN %1 OR NEW.id IN %1").arg(leftIds)},
+                {"DELETE", QStringLiteral("OLD.id IN %1").arg(leftIds)},
+                {"INSERT", QStringLiteral("NEW.id IN %1").arg(leftIds)},
+            };
+            for (const auto& trigger : triggers)
+                if (QString error = run(spsDb,
+                                        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_%2_%3 BEFORE %3 ON "
+                                                       "main.%2 WHEN %4 BEGIN SELECT RAISE(IGNORE); END")
+                                            .arg(QLatin1String(kLeftTable), table,
+                                                 QLatin1String(trigger.event), trigger.when),
+                                        {});
+                    !error.isEmpty())
+                    return S::failure(error);
+        }
+    }
+    // A file that holds another main database's lines is not recorded as this one's: rows of that one's from
+    // before marks would be taken for this one's.
+    if (foreign) return {};
+    if (writer && writer->current && writer->identity == owner.identity && writer->mainFile == owner.mainFile)
+        return {};
+    if (QString error = recordWriter(spsDb, main, owner, owner.identity); !error.isEmpty())
+        return S::failure(error);
+    return {};
+}
+
+void ForgetLeft(CSqliteDB& spsDb) {
+    if (!spsDb.CanPrepare() || !hasTable(spsDb, QStringLiteral("temp"), kLeftTable)) return;
+    for (const char* table : {"receivers", "sources", "relations", "headers"})
+        for (const char* event : {"UPDATE", "DELETE", "INSERT"})
+            run(spsDb,
+                QStringLiteral("DROP TRIGGER IF EXISTS temp.%1_%2_%3")
+                    .arg(QLatin1String(kLeftTable), QLatin1String(table), QLatin1String(event)),
+                {});
+    run(spsDb, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QLatin1String(kLeftTable)), {});
+}
+
 platform::Status MayWrite(const QString& library, const QString& spsPath, const Owner& owner) {
     if (!owner.mainDb || !owner.mainDb->CanPrepare()) return {};
     const QString main = QStringLiteral("main");

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CSqliteDB;
@@ -124,6 +125,61 @@ QString CarryMarks(CSqliteDB& db, const QString& from, const QString& to, const 
 // belongs to a plain main database there.
 platform::Status MayCreateMainIn(const QString& library, const QString& mainPath,
                                  const QString& key = QString());
+
+// ----- writes over several lines: what is asked, and what is left
+
+// A line a bulk command or a repair left as it is, with the text that names it: the line by its name, the
+// file, what each file holds and what to do.
+struct LeftLine {
+    Line line;
+    QString text;
+};
+
+// Asks the person whether to replace a line whose two files hold different marks; question says what each
+// file holds and when it was written. True replaces it.
+using AskReplace = std::function<bool(const QString& question)>;
+
+// How the lines of a write over several lines were marked.
+struct LinesMarked {
+    // The person chose to keep a line as it is: nothing is to be written, and nothing was (keptText says
+    // what was kept, as a choice).
+    bool kept = false;
+    QString keptText;
+    // Bulk: the lines left as they are; the write leaves their rows.
+    std::vector<LeftLine> left;
+};
+
+// MarkLinesOf for a write the person started on those lines (ask set) or a bulk command (ask empty). A line
+// of mainDb's own whose two files hold different marks is, with ask, asked about - yes: written, with one
+// new mark in both files; no: kept, and no line is marked - and, without ask, left as it is and listed in
+// left, as is a line another main database marked; the other lines are marked. With ask, another main
+// database's line is refused as MarkLinesOf refuses it.
+platform::Result<LinesMarked> MarkLinesOf(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString& table,
+                                          const QString& where,
+                                          const std::vector<std::vector<SqlValue>>& values,
+                                          const AskReplace& ask);
+
+// The question asked before a person's write replaces a line whose marks differ, from the text that says
+// what each file holds.
+QString ReplaceQuestion(const QString& whatEachHolds);
+
+// The TEMP table, on an SPS file's connection, of the lines a repair leaves as they are: ('id' INTEGER
+// PRIMARY KEY). TEMP triggers on the connection make every UPDATE, DELETE and INSERT of their rows in the
+// four SPS tables leave them as they are, so that every repair's statements pass the same exclusion.
+inline constexpr const char* kLeftTable = "sps_left_lines";
+
+// MarkFile for a repair that goes on past the lines it may not touch, on a connection that holds only the
+// SPS file, inside its transaction: the lines the file marks as another main database's (or, with an
+// earlier release's mark, whose figures mainDb does not hold) and mainDb's own lines whose two files hold
+// different marks are left - their ids put in kLeftTable with its triggers, and each named in left - and
+// every other line is mainDb's to repair; mainDb is recorded as the file's writer unless it holds another
+// main database's lines. Refused, nothing written, where mainDb is a copy beside the main database that
+// wrote the file.
+platform::Status MarkFileLeaving(CSqliteDB& spsDb, CSqliteDB& mainDb, std::vector<LeftLine>& left);
+
+// Drops what MarkFileLeaving put on the connection (kLeftTable and its triggers), once the repair's
+// transaction has ended, for a connection the program keeps using.
+void ForgetLeft(CSqliteDB& spsDb);
 
 // ----- reads: a main database reads only its own lines (see KeepOtherLines in SpsOwner.cpp)
 

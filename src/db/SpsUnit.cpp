@@ -107,6 +107,42 @@ platform::Status SpsUnit::mark(const spsOwner::Line& line, spsOwner::Differing d
 
 platform::Status SpsUnit::markWhere(const QString& where, const std::vector<SqlValue>& values) {
     if (!m_db.CanPrepare()) return {};
+    const auto lines = linesWhere(where, values);
+    if (!lines) return platform::Status::failure(lines.message());
+    const SpsKind kind = spsOwner::FileKind(m_file);
+    for (const auto& [id, aprojectId] : *lines)
+        if (const platform::Status marked = mark({kind, id, aprojectId, {}}); !marked) return marked;
+    return {};
+}
+
+platform::Status SpsUnit::markWhere(const QString& where, const std::vector<SqlValue>& values,
+                                    const spsOwner::AskReplace& ask, QString& kept) {
+    kept.clear();
+    if (!m_db.CanPrepare()) return {};
+    const auto lines = linesWhere(where, values);
+    if (!lines) return platform::Status::failure(lines.message());
+    const SpsKind kind = spsOwner::FileKind(m_file);
+    for (const auto& [id, aprojectId] : *lines) {
+        const spsOwner::Line line{kind, id, aprojectId, {}};
+        platform::Status marked = mark(line);
+        if (!marked && m_differs && ask) {
+            // Nothing of the line was written: the first line of the refusal says what each file holds.
+            const QString held = marked.message().section(QLatin1Char('\n'), 0, 0);
+            if (!ask(spsOwner::ReplaceQuestion(held))) {
+                kept = QStringLiteral("%1\nThe line was kept as it is; nothing was written.").arg(held);
+                return {};
+            }
+            marked = mark(line, spsOwner::Differing::Replace);
+        }
+        if (!marked) return marked;
+    }
+    return {};
+}
+
+platform::Result<std::vector<std::pair<std::int64_t, std::int64_t>>>
+SpsUnit::linesWhere(const QString& where, const std::vector<SqlValue>& values) {
+    using R = platform::Result<std::vector<std::pair<std::int64_t, std::int64_t>>>;
+    std::vector<std::pair<std::int64_t, std::int64_t>> lines;
     QStringList parts;
     for (const char* table : {"receivers", "sources", "relations", "headers", spsOwner::kTable}) {
         Statement present(
@@ -117,27 +153,21 @@ platform::Status SpsUnit::markWhere(const QString& where, const std::vector<SqlV
         parts.append(QStringLiteral("SELECT id, aproject_id FROM %1.%2 WHERE %3")
                          .arg(schema(), QLatin1String(table), where));
     }
-    if (parts.isEmpty()) return {};
+    if (parts.isEmpty()) return lines;
     std::vector<SqlValue> bound;
     for (qsizetype k = 0; k < parts.size(); ++k)
         bound.insert(bound.end(), values.begin(), values.end());
     const QString sql = parts.join(QStringLiteral(" UNION "));
-    std::vector<std::pair<std::int64_t, std::int64_t>> lines;
-    {
-        Statement select(m_db, sql);
-        if (select.ok()) select.bindAll(bound);
-        int rc = select.ok() ? SQLITE_ROW : SQLITE_MISUSE;
-        while (select.ok() && (rc = select.step()) == SQLITE_ROW)
-            lines.emplace_back(select.columnInt64(0), select.columnInt64(1));
-        if (rc != SQLITE_DONE) {
-            m_errorText = failure(sql, select.errorText());
-            return platform::Status::failure(m_errorText);
-        }
+    Statement select(m_db, sql);
+    if (select.ok()) select.bindAll(bound);
+    int rc = select.ok() ? SQLITE_ROW : SQLITE_MISUSE;
+    while (select.ok() && (rc = select.step()) == SQLITE_ROW)
+        lines.emplace_back(select.columnInt64(0), select.columnInt64(1));
+    if (rc != SQLITE_DONE) {
+        m_errorText = failure(sql, select.errorText());
+        return R::failure(m_errorText);
     }
-    const SpsKind kind = spsOwner::FileKind(m_file);
-    for (const auto& [id, aprojectId] : lines)
-        if (const platform::Status marked = mark({kind, id, aprojectId, {}}); !marked) return marked;
-    return {};
+    return lines;
 }
 
 QString SpsUnit::serverName(const QString& spsFile) const {

@@ -6,7 +6,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Work that changes the main database and an SPS database file together, as one unit.
@@ -56,6 +58,12 @@ public:
     // mark() for every line whose SPS rows or mark meet the condition where (on the columns id and
     // aproject_id), bound to values.
     platform::Status markWhere(const QString& where, const std::vector<SqlValue>& values);
+    // markWhere for a write the person started on those lines: a line of the main database's own whose two
+    // files hold different marks is asked about through ask (what each file holds, and whether to replace
+    // it). Yes: it is marked anew in both files. No: kept says what was kept, as a choice, and the caller
+    // writes nothing (rolling the unit back leaves both files as they were).
+    platform::Status markWhere(const QString& where, const std::vector<SqlValue>& values,
+                               const spsOwner::AskReplace& ask, QString& kept);
     // Commits both files together. A failure names the engine's own text and the files, and leaves both
     // as they were before begin().
     platform::Status commit();
@@ -69,6 +77,9 @@ public:
 
 private:
     void detach();
+    // The lines whose SPS rows or mark meet where, bound to values.
+    platform::Result<std::vector<std::pair<std::int64_t, std::int64_t>>>
+    linesWhere(const QString& where, const std::vector<SqlValue>& values);
     // The name the connection's engine opens spsFile by.
     QString serverName(const QString& spsFile) const;
 

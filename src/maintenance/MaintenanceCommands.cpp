@@ -74,6 +74,11 @@ bool agreeToFix(const char* question, const std::vector<FixFile>& files) {
                                          SpsFixes::FilesList(files, false)});
     const QString skipped = SpsFixes::FilesList(files, true);
     if (!skipped.isEmpty()) text += formatText("\n\nAlready converted, left out:\n%1", {skipped});
+    const QString left = SpsFixes::LeftList(files);
+    if (!left.isEmpty())
+        text += formatText("\n\nLeft as they are, not counted above (not this main database's as it knows "
+                           "them):\n%1",
+                           {left});
     return agree(text);
 }
 

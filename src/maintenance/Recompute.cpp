@@ -533,12 +533,29 @@ RecomputeOutcome Recompute::SetLineNumbersToOne() {
             return outcome;
         }
         CSqliteDB& sps = *m_app.m_sps2DDb;
+        // The exclusion of the lines left goes with the repair of the file, after its transaction.
+        struct LeftForgotten {
+            CSqliteDB& db;
+            ~LeftForgotten() { db::spsOwner::ForgetLeft(db); }
+        } forgotten{sps};
         Transaction transaction(sps);
         if (!transaction.ok()) {
             m_host.showError(QStringLiteral("sps2D: BEGIN\n%1").arg(transaction.errorText()));
             outcome.end = CheckEnd::Failed;
             return outcome;
         }
+        // Only this main database's own lines are repaired: the others are left as they are and listed.
+        std::vector<db::spsOwner::LeftLine> left;
+        if (const platform::Status owned = db::spsOwner::MarkFileLeaving(sps, *m_app.m_mainDb, left); !owned) {
+            m_host.showError(owned.message());
+            outcome.end = CheckEnd::Failed;
+            return outcome;
+        }
+        for (const db::spsOwner::LeftLine& line : left)
+            outcome.skipped.append(line.text);
+        if (!outcome.skipped.isEmpty())
+            outcome.message = formatText("These lines were left as they are:\n\n%1",
+                                         {outcome.skipped.join(QStringLiteral("\n\n"))});
         for (const char* statement : statements) {
             if (sps.Execute(QString::fromLatin1(statement)) != 0) {
                 m_host.showError(

@@ -394,6 +394,8 @@ CheckEnd RelationChecks::ConvertOctalFfids(controls::ReportFile& report,
                 report.write(line.name + QLatin1Char('\n'));
             else if (conversion->convertedBefore)
                 report.write(before.arg(line.name));
+            else if (!conversion->left.isEmpty())
+                report.write(formatText("%1 left as it is: %2\n", {line.name, conversion->left}));
             else
                 report.write(notConverted.arg(line.name));
         }

@@ -102,7 +102,7 @@ std::vector<FixFile> SpsFixes::files(bool twoD, bool threeD) const {
          {std::pair{twoD, db::SpsKind::TwoD}, std::pair{threeD, db::SpsKind::ThreeD}}) {
         if (!wanted) continue;
         for (const db::SpsFileVisit& visit : db::SpsBlockWalker::blockFiles(m_app.m_dbDirectory, kind))
-            out.push_back({kind, visit.name, visit.path, 0, false});
+            out.push_back({kind, visit.name, visit.path, 0, false, {}, false});
     }
     return out;
 }
@@ -174,13 +174,19 @@ CheckEnd SpsFixes::prepare(std::vector<FixFile>& files, const QString& title,
             Discard();
             return CheckEnd::Failed;
         }
-        // Only a file whose lines are all this main database's own is repaired.
-        if (const platform::Status owned = db::spsOwner::MarkFile(*pending.db, *m_app.m_mainDb); !owned) {
+        // Only this main database's own lines are repaired: the others are left as they are and listed.
+        std::vector<db::spsOwner::LeftLine> left;
+        if (const platform::Status owned = db::spsOwner::MarkFileLeaving(*pending.db, *m_app.m_mainDb, left);
+            !owned) {
             m_host.showError(owned.message());
             pending.transaction.reset();
             Discard();
             return CheckEnd::Failed;
         }
+        file.leftLines.clear();
+        file.leftWhole = false;
+        for (const db::spsOwner::LeftLine& line : left)
+            file.leftLines.append(line.text);
         file.rows = 0;
         // A failed statement leaves every file as it was: the guards roll them back.
         if (!change(*pending.db, file)) {
@@ -261,6 +267,12 @@ CheckEnd SpsFixes::PrepareConvertToReal(std::vector<FixFile>& out) {
     out = files(true, true);
     return prepare(
         out, QStringLiteral("Converting integers to reals..."), [this](CSqliteDB& db, FixFile& file) {
+            // A file converted but for some lines would be misread: it is converted whole or left whole.
+            if (!file.leftLines.isEmpty()) {
+                file.skipped = true;
+                file.leftWhole = true;
+                return true;
+            }
             long long converted = 0;
             if (!count(
                     db,
@@ -389,8 +401,19 @@ CheckEnd SpsFixes::BigFile(const BigFilePlan& plan, long long copies, long long&
 QString SpsFixes::FilesList(const std::vector<FixFile>& files, bool skipped) {
     QStringList lines;
     for (const FixFile& file : files)
-        if (file.skipped == skipped)
+        if (file.skipped == skipped && !file.leftWhole)
             lines.append(formatText("%1: %2 rows", {file.name, QString::number(file.rows)}));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString SpsFixes::LeftList(const std::vector<FixFile>& files) {
+    QStringList lines;
+    for (const FixFile& file : files) {
+        if (file.leftLines.isEmpty()) continue;
+        lines.append(file.leftWhole ? formatText("%1, left whole for these lines:", {file.name})
+                                    : formatText("%1:", {file.name}));
+        lines.append(file.leftLines);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -24,6 +24,11 @@ struct FixFile {
     long long rows = 0;
     // Left out: the fix was already applied to it.
     bool skipped = false;
+    // The lines the fix leaves as they are - another main database's, or this one's whose two files hold
+    // different marks - each named with what to do; their rows are not changed, nor counted in rows.
+    QStringList leftLines;
+    // The whole file was left out for those lines: the fix takes a file whole or not at all.
+    bool leftWhole = false;
 };
 
 // The developer's bulk fixes of SPS values: zero values emptied, dofy_hhmmss split, scaled integers turned
@@ -32,7 +37,8 @@ struct FixFile {
 // counts before anything is kept: Commit keeps the files one by one (a Cancel keeps the files committed,
 // whole), Discard or the destructor rolls every open file back, and a failure rolls its file and every
 // uncommitted one back and stops with its box. They visit every block file in separated mode, and nothing
-// in united mode.
+// in united mode. A line of a file that is not this main database's as it knows it is left as it is and
+// listed, and the file's other lines are fixed (db::spsOwner::MarkFileLeaving).
 class SpsFixes {
 public:
     SpsFixes(CzelmorApp& app, CheckHost& host);
@@ -77,6 +83,8 @@ public:
 
     // The questions asked before the fixes.
     static QString FilesList(const std::vector<FixFile>& files, bool skipped);
+    // The lines left as they are, file by file; empty where none was.
+    static QString LeftList(const std::vector<FixFile>& files);
     static long long RowsOf(const std::vector<FixFile>& files);
 
 private:

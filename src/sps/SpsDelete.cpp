@@ -5,7 +5,9 @@
 
 namespace sps {
 
-platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, const SpsDeletion& deletion) {
+platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, const SpsDeletion& deletion,
+                                   const db::spsOwner::AskReplace& askReplace, QString* kept) {
+    if (kept) kept->clear();
     const auto run = [&](const QString& sql, const std::vector<db::SqlValue>& values) {
         Statement statement(mainDb, sql);
         if (statement.ok()) statement.bindAll(values);
@@ -29,8 +31,17 @@ platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, co
     db::SpsUnit unit(mainDb, spsFile);
     if (!unit.ok()) return platform::Status::failure(unit.errorText());
     // Only the main database's own lines are deleted from the file.
-    if (const platform::Status owned = unit.markWhere(deletion.spsWhere, deletion.spsValues); !owned)
+    QString keptText;
+    if (const platform::Status owned =
+            askReplace ? unit.markWhere(deletion.spsWhere, deletion.spsValues, askReplace, keptText)
+                       : unit.markWhere(deletion.spsWhere, deletion.spsValues);
+        !owned)
         return owned;
+    if (!keptText.isEmpty()) {
+        // The person kept the line: the unit rolls back, and both files stay as they were.
+        if (kept) *kept = keptText;
+        return {};
+    }
     for (const char* table : {"receivers", "sources", "relations", "headers"}) {
         const QString error = run(QStringLiteral("DELETE FROM %1.%2 WHERE %3")
                                       .arg(db::SpsUnit::schema(), QLatin1String(table), deletion.spsWhere),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/SpsOwner.h"
 #include "db/Statement.h"
 #include "platform/Result.h"
 
@@ -31,6 +32,10 @@ struct SpsDeletion {
 // database as one unit over both files: everything goes or nothing does. "statement\nmessage" on failure.
 // An empty spsFile is an owner for which no SPS file was ever made: only the main statements run, in one
 // transaction, and no file is made.
-platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, const SpsDeletion& deletion);
+// A line of the main database's own whose two files hold different marks is asked about through askReplace
+// (the person chose the delete; unset: refused); answered no, kept (when given) says what was kept, as a
+// choice, and nothing is deleted.
+platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, const SpsDeletion& deletion,
+                                   const db::spsOwner::AskReplace& askReplace = {}, QString* kept = nullptr);
 
 } // namespace sps

@@ -295,13 +295,31 @@ platform::Result<SpsCellChange> RelationColumnChange(int columnIndex, int operat
     return change;
 }
 
+namespace {
+
+// The lines a write changes, marked as the main database's own before anything is written: a line whose two
+// files hold different marks is asked about where the person started the write, else refused.
+platform::Result<db::spsOwner::LinesMarked> markLines(CSqliteDB& db, const SpsLinesWritten& lines) {
+    if (lines.askReplace)
+        return db::spsOwner::MarkLinesOf(db, lines.mainDb, lines.table, lines.where, lines.keys,
+                                         lines.askReplace);
+    if (const platform::Status owned =
+            db::spsOwner::MarkLinesOf(db, lines.mainDb, lines.table, lines.where, lines.keys);
+        !owned)
+        return platform::Result<db::spsOwner::LinesMarked>::failure(owned.message());
+    return db::spsOwner::LinesMarked{};
+}
+
+} // namespace
+
 SpsColumnRun
 ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
                 const std::vector<db::SqlValue>& rowids,
-                const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change) {
+                const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
+                const db::spsOwner::AskReplace& askReplace) {
     SpsColumnRun run;
     const auto fail = [&run](const QString& statement, const QString& error) {
-        run.outcome = SpsWriteOutcome{false, statement, error, {}};
+        run.outcome = SpsWriteOutcome{false, statement, error, {}, false, {}};
         run.shown.clear();
         return run;
     };
@@ -311,10 +329,15 @@ ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QS
     std::vector<std::vector<db::SqlValue>> keys;
     for (const db::SqlValue& rowid : rowids)
         keys.push_back({rowid});
-    if (const platform::Status owned =
-            db::spsOwner::MarkLinesOf(db, mainDb, table, QStringLiteral("rowid = ?"), keys);
-        !owned)
-        return fail(QStringLiteral("BEGIN"), owned.message());
+    const platform::Result<db::spsOwner::LinesMarked> owned = markLines(
+        db, {mainDb, table, QStringLiteral("rowid = ?"), std::move(keys), askReplace});
+    if (!owned) return fail(QStringLiteral("BEGIN"), owned.message());
+    if (owned->kept) {
+        // The guard ends the transaction: nothing was written.
+        run.outcome.kept = true;
+        run.outcome.keptText = owned->keptText;
+        return run;
+    }
     const QString readSql = QStringLiteral("SELECT %2 FROM %1 WHERE rowid = ?").arg(table, column);
     const QString updateSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, column);
     Statement read(db, readSql);
@@ -357,12 +380,17 @@ SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
         outcome.error = db.m_errorText;
         return outcome;
     }
-    if (const platform::Status owned =
-            db::spsOwner::MarkLinesOf(db, lines.mainDb, lines.table, lines.where, lines.keys);
-        !owned) {
+    const platform::Result<db::spsOwner::LinesMarked> owned = markLines(db, lines);
+    if (!owned) {
         outcome.ok = false;
         outcome.statement = sql;
         outcome.error = owned.message();
+        return outcome;
+    }
+    if (owned->kept) {
+        // The guard ends the transaction: nothing was written.
+        outcome.kept = true;
+        outcome.keptText = owned->keptText;
         return outcome;
     }
     Statement statement(db, sql);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/SpsOwner.h"
 #include "db/Statement.h"
 #include "platform/Result.h"
 
@@ -66,6 +67,10 @@ struct SpsWriteOutcome {
     QString error;
     // RunSpsRows: the rows each set of values changed, in their order.
     std::vector<int> changed;
+    // The person chose to keep a line whose two files hold different marks as it is: nothing was written
+    // (ok is true, and changed empty); keptText says so, as a choice.
+    bool kept = false;
+    QString keptText = {};
 };
 
 // What a column change did: the outcome and, when it succeeded, the text each row's cell shows now.
@@ -78,23 +83,27 @@ struct SpsColumnRun {
 // the value the file holds, read inside the transaction (never from a cell as the list shows it). A row no
 // longer in the file, a value that cannot be computed or a failing row rolls every row back. Table and
 // column come from the built-in layout.
-// mainDb is the main database that writes: only its own lines are changed (db::spsOwner::MarkLinesOf).
+// mainDb is the main database that writes: only its own lines are changed (db::spsOwner::MarkLinesOf), and
+// a line of its own whose two files hold different marks is asked about through askReplace (unset: refused).
 SpsColumnRun
 ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
                 const std::vector<db::SqlValue>& rowids,
-                const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change);
+                const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
+                const db::spsOwner::AskReplace& askReplace = {});
 
 // The statement with its values written in, for the person to read.
 QString spsRenderedSql(const QString& sql, const std::vector<db::SqlValue>& values);
 
 // The lines a write on an SPS connection changes: the rows of table that meet where, bound to each set of
 // keys in turn; mainDb is the main database that writes, which changes only its own lines
-// (db::spsOwner::MarkLinesOf).
+// (db::spsOwner::MarkLinesOf). A line of its own whose two files hold different marks is asked about
+// through askReplace, the person having started the write; unset, it is refused.
 struct SpsLinesWritten {
     CSqliteDB& mainDb;
     QString table;
     QString where;
     std::vector<std::vector<db::SqlValue>> keys;
+    db::spsOwner::AskReplace askReplace = {};
 };
 
 // Runs sql once per row of values inside one transaction, once the lines it changes are found to be the

@@ -146,6 +146,19 @@ void CSpsRecordWindow::showWriteError(const sps::SpsWriteOutcome& outcome) const
     ui().messageBox(errorPrefix() + QStringLiteral("%1\n%2").arg(outcome.statement, outcome.error));
 }
 
+db::spsOwner::AskReplace CSpsRecordWindow::askReplace() const {
+    return [this](const QString& question) {
+        return ui().messageBox(question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+               platform::IDYES;
+    };
+}
+
+bool CSpsRecordWindow::shownKept(const sps::SpsWriteOutcome& outcome) const {
+    if (!outcome.kept) return false;
+    ui().messageBox(outcome.keptText, windowTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
+    return true;
+}
+
 bool CSpsRecordWindow::ExecuteSql(const QString& sql, const std::vector<db::SqlValue>& values) {
     if (!takeUpConnection()) return false;
     Statement statement(*m_connection, sql);
@@ -173,11 +186,12 @@ void CSpsRecordWindow::changeColumnOfRows(
     for (const int row : selected)
         rowids.push_back(sps::spsKeyValue(list()->GetCellText(row, rowidColumn)));
     const sps::SpsColumnRun run =
-        sps::ChangeSpsColumn(*m_connection, *m_app.m_mainDb, table, dbColumn, rowids, change);
+        sps::ChangeSpsColumn(*m_connection, *m_app.m_mainDb, table, dbColumn, rowids, change, askReplace());
     if (!run.outcome.ok) {
         showWriteError(run.outcome);
         return;
     }
+    if (shownKept(run.outcome)) return;
     for (std::size_t i = 0; i < selected.size(); ++i)
         putCell(selected[i], column, run.shown[i]);
     showCellChanges();
@@ -203,7 +217,7 @@ void CSpsRecordWindow::writeChangedFields(int row, const QString& table, const Q
             const platform::Result<std::int32_t> scaled = sps::ReadSpsScaledValue(
                 std::string_view(bytes.constData(), std::size_t(bytes.size())), factor);
             if (!scaled) {
-                showWriteError({false, column + QStringLiteral(" = ") + text, scaled.message(), {}});
+                showWriteError({false, column + QStringLiteral(" = ") + text, scaled.message(), {}, false, {}});
                 return;
             }
             value = std::int64_t(*scaled);
@@ -220,11 +234,12 @@ void CSpsRecordWindow::writeChangedFields(int row, const QString& table, const Q
     values.push_back(sps::spsKeyValue(rowid));
     const sps::SpsWriteOutcome outcome =
         sps::RunSpsRows(*m_connection, sps::spsUpdateSql(table, changed), {values},
-                        {*m_app.m_mainDb, table, QStringLiteral("rowid = ?"), {{values.back()}}});
+                        {*m_app.m_mainDb, table, QStringLiteral("rowid = ?"), {{values.back()}}, askReplace()});
     if (!outcome.ok) {
         showWriteError(outcome);
         return;
     }
+    if (shownKept(outcome)) return;
     for (const int i : fields)
         putCell(row, i + 2, after[std::size_t(i)]);
     showCellChanges();

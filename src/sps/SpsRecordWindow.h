@@ -75,6 +75,10 @@ protected:
     void showCellChanges();
     // Shows a failed write with the window's prefix ("...: %s\n%s").
     void showWriteError(const sps::SpsWriteOutcome& outcome) const;
+    // Asks the person whether their write replaces a line whose two files hold different marks.
+    db::spsOwner::AskReplace askReplace() const;
+    // Says a write the person chose not to make (a line kept as it is); true when the outcome is one.
+    bool shownKept(const sps::SpsWriteOutcome& outcome) const;
     virtual QString errorPrefix() const = 0;
     virtual void editRecord() = 0;
     // The display rows selected; none tells the person so.

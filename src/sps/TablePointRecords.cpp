@@ -83,11 +83,13 @@ void CTablePointRecords::OnExchangeEN() {
         {*m_app.m_mainDb,
          table(),
          QStringLiteral("aproject_id = ? AND id = ?"),
-         {{sps::spsKeyValue(m_aprojectId), sps::spsKeyValue(m_id)}}});
+         {{sps::spsKeyValue(m_aprojectId), sps::spsKeyValue(m_id)}},
+         askReplace()});
     if (!outcome.ok) {
         showWriteError(outcome);
         return;
     }
+    if (shownKept(outcome)) return;
     m_cells.swapColumns(sps::PC_EASTING, sps::PC_NORTHING);
     showCellChanges();
     ui().messageBox(QStringLiteral("Easting and northing coordinates are exchanged!"));
@@ -134,11 +136,12 @@ void CTablePointRecords::OnDeleteSelected() {
             "coalesce(?, ifnull(line_name,'')) AND ifnull(point_number,'') IS coalesce(?, "
             "ifnull(point_number,'')) AND ifnull(point_index,'') IS coalesce(?, ifnull(point_index,''))")
             .arg(table()),
-        records, {*m_app.m_mainDb, table(), QStringLiteral("rowid = ?"), rowids});
+        records, {*m_app.m_mainDb, table(), QStringLiteral("rowid = ?"), rowids, askReplace()});
     if (!outcome.ok) {
         showWriteError(outcome);
         return;
     }
+    if (shownKept(outcome)) return;
     QStringList left;
     int deleted = 0;
     for (std::size_t i = 0; i < outcome.changed.size() && i < std::size_t(chosen.size()); ++i) {

@@ -183,6 +183,7 @@ void CTableSwathes::OnDelete() {
         renewal = *renewed;
         return QString();
     };
+    QString kept;
     const platform::Status deleted =
         DeleteWithSpsRows(*m_app.m_mainDb, *spsFile,
                           {QStringLiteral("aproject_id = ? AND id = ?"),
@@ -190,9 +191,18 @@ void CTableSwathes::OnDelete() {
                            {QStringLiteral("DELETE FROM swathes WHERE rowid = ?"),
                             QStringLiteral("DELETE FROM link3Dpps WHERE swath_id = ?")},
                            {spsKeyValue(rowid)},
-                           renewEnvelope});
+                           renewEnvelope},
+                          [this](const QString& question) {
+            return ui().messageBox(question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+                   platform::IDYES;
+        },
+                          &kept);
     if (!deleted) {
         ui().messageBox(deleted.message());
+        return;
+    }
+    if (!kept.isEmpty()) {
+        ui().messageBox(kept, windowTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
     RemoveRow(rowid);

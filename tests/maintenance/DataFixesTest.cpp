@@ -425,6 +425,72 @@ TEST_P(DataFixesTest, PreparedChangesAreKeptOnlyByTheCommitAndACancelOrFailureTh
     EXPECT_EQ(rowsOf(file3D, "SELECT quote(uphole_time) FROM sources"), QStringList{"0"});
 }
 
+// A fix over a file holding a swath whose SPS file was put back from a backup (the two files' marks differ)
+// and a swath another main database marked: every other swath is fixed, those two are left as they are,
+// row for row, and listed with what to do, and the count covers only the rows fixed. The conversion to
+// real numbers, which takes a file whole, leaves the file whole and lists them.
+TEST_P(DataFixesTest, AFixLeavesAndListsTheLinesNotThisDatabasesAndFixesTheOthers) {
+    exec(main(), "INSERT INTO aprojects3D (xid, project) VALUES (7, 'P7')");
+    exec(main(), "INSERT INTO swathes (rowid, aproject_id, swath) VALUES (1, 7, 'S1'), (2, 7, 'S2'), "
+                 "(3, 7, 'S3'), (4, 7, 'S4')");
+    spsFile("3DSPS_00001_00010.db",
+            {"INSERT INTO receivers (aproject_id, id, point_depth, uphole_time, easting) VALUES (7, 1, 0, 0, "
+             "100), (7, 2, 0, 0, 200), (7, 3, 0, 0, 300), (7, 4, 0, 0, 400)",
+             "INSERT INTO sources (aproject_id, id, point_depth) VALUES (7, 2, 0), (7, 3, 0), (7, 4, 0)"});
+    markWithOneDiffering("3DSPS_00001_00010.db", db::SpsKind::ThreeD, {{1, 7}, {2, 7}, {3, 7}, {4, 7}},
+                         {2, 7});
+    markAsAnothers("3DSPS_00001_00010.db", 3);
+    const QString file = m_dir.file(s("3DSPS_00001_00010.db"));
+    const char* leftRows = "SELECT 'r', id, quote(point_depth), quote(uphole_time), quote(easting) FROM receivers "
+                           "WHERE id IN (2, 3) UNION ALL SELECT 's', id, quote(point_depth), NULL, NULL FROM "
+                           "sources WHERE id IN (2, 3)";
+    const QStringList before = rowsOf(file, leftRows);
+    ASSERT_EQ(before.size(), 4);
+    {
+        SpsFixes fixes(*m_app, m_host);
+        std::vector<FixFile> files;
+        ASSERT_EQ(fixes.PrepareEmptyZeroValues(files), CheckEnd::Completed);
+        ASSERT_EQ(files.size(), 1u);
+        // S1's receiver, S4's receiver and source.
+        EXPECT_EQ(files[0].rows, 3);
+        ASSERT_EQ(files[0].leftLines.size(), 2);
+        EXPECT_TRUE(files[0].leftLines[0].startsWith(
+            s("%1 holds swath S2 (id 2) as written on ").arg(QDir::toNativeSeparators(file))))
+            << files[0].leftLines[0].toStdString();
+        EXPECT_TRUE(files[0].leftLines[0].endsWith(
+            s("The line was left as it is: import its SPS files again, or change it in its records window, "
+              "to choose which to keep; then run this again for it.")))
+            << files[0].leftLines[0].toStdString();
+        EXPECT_TRUE(files[0].leftLines[1].startsWith(
+            s("%1 holds swath S3 (id 3) as another main database wrote it (last recorded as %2)")
+                .arg(file, m_dir.file(s("elsewhere/seismic.db")))))
+            << files[0].leftLines[1].toStdString();
+        EXPECT_EQ(SpsFixes::LeftList(files),
+                  s("3DSPS_00001_00010.db:\n%1\n%2").arg(files[0].leftLines[0], files[0].leftLines[1]));
+        EXPECT_EQ(fixes.Commit(), CheckEnd::Completed);
+    }
+    EXPECT_EQ(rowsOf(file, "SELECT id, quote(point_depth), quote(uphole_time) FROM receivers WHERE id IN (1, 4) "
+                           "ORDER BY id"),
+              (QStringList{"1|''|''", "4|''|''"}));
+    EXPECT_EQ(rowsOf(file, "SELECT quote(point_depth) FROM sources WHERE id = 4"), QStringList{"''"});
+    EXPECT_EQ(rowsOf(file, leftRows), before);
+
+    std::vector<FixFile> files;
+    {
+        SpsFixes fixes(*m_app, m_host);
+        ASSERT_EQ(fixes.PrepareConvertToReal(files), CheckEnd::Completed);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_TRUE(files[0].skipped);
+        EXPECT_TRUE(files[0].leftWhole);
+        EXPECT_EQ(SpsFixes::RowsOf(files), 0);
+        EXPECT_EQ(SpsFixes::FilesList(files, true), QString());
+        EXPECT_TRUE(SpsFixes::LeftList(files).startsWith(s("3DSPS_00001_00010.db, left whole for these lines:\n")));
+        EXPECT_EQ(fixes.Commit(), CheckEnd::Completed);
+    }
+    EXPECT_EQ(rowsOf(file, "SELECT easting FROM receivers ORDER BY id"), (QStringList{"100", "200", "300", "400"}));
+    EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(s("\n")).toStdString();
+}
+
 TEST_P(DataFixesTest, ScaledIntegersBecomeRealsOnceAndASecondRunLeavesTheFileOut) {
     spsFile(
         "2DSPS_00001_01000.db",

@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ReportFile.h"
+#include "db/SpsUnit.h"
 #include "maintenance/CheckHost.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
@@ -239,6 +240,42 @@ protected:
         auto db = support::createSpsDatabase(m_dir.file(QString::fromLatin1(name)), library());
         for (const char* sql : statements)
             exec(*db, sql);
+    }
+
+    // The lines (id, aproject_id) of the SPS file name marked by the main database as its writes mark them;
+    // then differing written again after a copy of the file was taken, and the copy put back: the two files
+    // hold different marks of it, as after a backup put back.
+    void markWithOneDiffering(const char* name, db::SpsKind kind,
+                              std::initializer_list<std::pair<std::int64_t, std::int64_t>> lines,
+                              std::pair<std::int64_t, std::int64_t> differing) {
+        const QString path = m_dir.file(QString::fromLatin1(name));
+        const auto mark = [&](const std::vector<std::pair<std::int64_t, std::int64_t>>& marked) {
+            db::SpsUnit unit(main(), path);
+            ASSERT_TRUE(unit.ok()) << unit.errorText().toStdString();
+            for (const auto& [id, aprojectId] : marked) {
+                const platform::Status done = unit.mark({kind, id, aprojectId, {}});
+                ASSERT_TRUE(done) << done.message().toStdString();
+            }
+            const platform::Status committed = unit.commit();
+            ASSERT_TRUE(committed) << committed.message().toStdString();
+        };
+        mark(lines);
+        const QString backup = m_dir.file(QStringLiteral("backup-%1").arg(QString::fromLatin1(name)));
+        QFile::remove(backup);
+        ASSERT_TRUE(QFile::copy(path, backup));
+        mark({differing});
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::rename(backup, path));
+    }
+    // The line id of the SPS file name as another main database marked it last.
+    void markAsAnothers(const char* name, std::int64_t id) {
+        CSqliteDB db(library());
+        ASSERT_EQ(db.Open(m_dir.file(QString::fromLatin1(name)), QString()), 0);
+        Statement update(db, QStringLiteral("UPDATE sps_marks SET mark = '0123456789abcdef 00000000000000a1 "
+                                            "2025-01-02T03:04:05Z', main_file = ? WHERE id = ?"));
+        update.bindAll({m_dir.file(QStringLiteral("elsewhere/seismic.db")), id});
+        ASSERT_EQ(update.exec(), 0) << update.errorText().toStdString();
+        ASSERT_EQ(db.Changes(), 1);
     }
 
     // A file of the folder that holds no database, only bytes.

@@ -322,6 +322,35 @@ TEST_P(RelationChecksTest, AKilledConversionLeavesTheLinesItConvertedAloneOnTheR
     EXPECT_EQ(ffids(), (QStringList{"1|513", "1|514", "1|", "2|10", "2|11", "3|527", "3|528"}));
 }
 
+// The conversion over three lines whose middle one's SPS file was put back from a backup (the two files' marks
+// differ): the other two are converted, and the middle one is left as it is and listed with what to do.
+TEST_P(RelationChecksTest, TheConversionLeavesAndListsALineWhoseMarksDifferAndConvertsTheOthers) {
+    exec(main(), "INSERT INTO alines (xid, line) VALUES (1,'A'),(2,'B'),(3,'C')");
+    spsFile("2DSPS_00001_01000.db",
+            {"INSERT INTO relations (id, field_record_number) VALUES (1,1001),(2,12),(3,1017)"});
+    markWithOneDiffering("2DSPS_00001_01000.db", db::SpsKind::TwoD, {{1, 0}, {2, 0}, {3, 0}}, {2, 0});
+    const QString file = m_dir.file(s("2DSPS_00001_01000.db"));
+    const QByteArray middle = rows(*open("2DSPS_00001_01000.db"), "SELECT * FROM relations WHERE id = 2")
+                                  .join(QLatin1Char('\n'))
+                                  .toUtf8();
+    m_ui.expectMessage(s("Convert the FFIDs of 3 lines"), platform::IDYES);
+    EXPECT_TRUE(commands().execute(34313));
+    EXPECT_EQ(rows(*open("2DSPS_00001_01000.db"), "SELECT id, field_record_number FROM relations ORDER BY id"),
+              (QStringList{"1|513", "2|12", "3|527"}));
+    EXPECT_EQ(rows(*open("2DSPS_00001_01000.db"), "SELECT * FROM relations WHERE id = 2")
+                  .join(QLatin1Char('\n'))
+                  .toUtf8(),
+              middle);
+    const QString report = reportStartingWith(s("Convert octal FFIDs_"));
+    EXPECT_TRUE(report.contains(s("converted to decimal:\n\nA\nB left as it is: %1 holds line B (id 2) as "
+                                  "written on ")
+                                    .arg(QDir::toNativeSeparators(file))))
+        << report.toStdString();
+    EXPECT_TRUE(report.endsWith(s("to choose which to keep; then run this again for it.\nC\n")))
+        << report.toStdString();
+    EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(s("\n")).toStdString();
+}
+
 // What another program does to a converted line between two conversions, and what the second one finds:
 // A's records 65 (source point 1001) and 66 (1002) became 53 and 54.
 struct ChangedSinceCase {

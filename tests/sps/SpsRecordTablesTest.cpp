@@ -10,6 +10,7 @@
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
+#include "db/SpsUnit.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "sps/EditPointrecord.h"
@@ -438,6 +439,61 @@ TEST_P(SpsRecordTables, ExchangingTwiceRestoresEveryStoredValue) {
     w->OnExchangeEN();
     EXPECT_EQ(stored2D(QStringLiteral("SELECT easting, northing FROM receivers ORDER BY rowid")), before);
     EXPECT_EQ(w->list()->GetCellText(0, PC_EASTING), QStringLiteral("123456.8"));
+}
+
+// An edit of a line whose SPS file was put back from a copy taken before the line was written again (the two
+// files' marks differ) asks, saying what each file holds: No changes no byte of either file and says so as a
+// choice; Yes writes it and gives the line one new mark in both files; the next edit goes ahead unasked.
+TEST_P(SpsRecordTables, AnEditOfALineWhoseSpsFileWasPutBackAsksWhetherToReplaceIt) {
+    threeReceivers();
+    const QString mainPath = m_dir.file(QStringLiteral("main.db"));
+    const auto markLine5 = [this] {
+        db::SpsUnit unit(*m_app->m_mainDb, file2D());
+        ASSERT_TRUE(unit.ok()) << unit.errorText().toStdString();
+        ASSERT_TRUE(unit.mark({db::SpsKind::TwoD, 5, 0, {}}));
+        ASSERT_TRUE(unit.commit());
+    };
+    markLine5();
+    const QString backup = m_dir.file(QStringLiteral("backup.db"));
+    ASSERT_TRUE(QFile::copy(file2D(), backup));
+    markLine5();
+    m_app->m_sps2DDb->Close();
+    writeAll(file2D(), readAll(backup));
+    const auto marks = [&] {
+        Statement held(*m_app->m_mainDb,
+                       QStringLiteral("SELECT mark FROM sps_line_marks WHERE kind = 2 AND id = 5"));
+        const QString inMain = held.step() == db::SQLITE_ROW ? held.columnText(0) : QString();
+        return QStringList{cli(file2D(), QStringLiteral("SELECT mark FROM sps_marks WHERE id = 5")), inMain};
+    };
+    const QStringList before = marks();
+    ASSERT_NE(before[0], before[1]);
+    auto w = points2D();
+    const QByteArray spsBytes = readAll(file2D());
+    const QByteArray mainBytes = readAll(mainPath);
+    m_ui.expectMessage(QStringLiteral("holds line L5 (id 5) as written on "), IDNO);
+    m_ui.expectMessage(QStringLiteral("The line was kept as it is; nothing was written."));
+    w->OnExchangeEN();
+    m_ui.verify();
+    EXPECT_TRUE(m_ui.messageTexts().front().contains(QStringLiteral("(3 receivers); the main database")))
+        << m_ui.messageTexts().front().toStdString();
+    EXPECT_TRUE(m_ui.messageTexts().front().contains(QStringLiteral("Replace it with this change?")));
+    EXPECT_EQ(readAll(file2D()), spsBytes);
+    EXPECT_EQ(readAll(mainPath), mainBytes);
+    EXPECT_EQ(w->list()->GetCellText(0, PC_EASTING), QStringLiteral("123456.8"));
+
+    m_ui.expectMessage(QStringLiteral("Replace it with this change?"), IDYES);
+    m_ui.expectMessage(QStringLiteral("Easting and northing coordinates are exchanged!"));
+    w->OnExchangeEN();
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT easting FROM receivers WHERE rowid = 1")),
+              QStringLiteral("520000020"));
+    const QStringList after = marks();
+    EXPECT_EQ(after[0], after[1]);
+    EXPECT_NE(after[0], before[0]);
+    EXPECT_NE(after[0], before[1]);
+
+    m_ui.expectMessage(QStringLiteral("Easting and northing coordinates are exchanged!"));
+    w->OnExchangeEN();
+    EXPECT_EQ(marks(), after);
 }
 
 TEST_P(SpsRecordTables, DeletingSelectedRowsAsksAndReloads) {
