@@ -513,8 +513,9 @@ platform::Result<QString> Check(const QString& library, const QString& spsPath, 
     if (db.Open(spsPath, QString(), SQLITE_OPEN_READONLY) != 0) return QString();
     const std::optional<Writer> writer = writerOf(db, main);
     // A copy beside the main database that wrote the file last reads it; each of its writes is refused
-    // (MayWrite, MarkLine, MarkFile, OrphanLeft). Two main databases that never wrote a line (no identity
-    // either side, the file made by this release) cannot be told apart: the one the file names keeps it.
+    // (MayWrite, MarkLine, MarkFileLeaving, OrphanLeft). Two main databases that never wrote a line (no
+    // identity either side, the file made by this release) cannot be told apart: the one the file names keeps
+    // it.
     if (const QString original = copiedFrom(library, db, main, spsPath, writer, owner); !original.isEmpty()) {
         if (!owner.identity.isEmpty() || !writer->current) return QString();
         return R::failure(copyText(spsPath, original, owner));
@@ -712,46 +713,6 @@ platform::Status MarkLinesOf(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString&
     return {};
 }
 
-platform::Status MarkFile(CSqliteDB& spsDb, CSqliteDB& mainDb) {
-    using S = platform::Status;
-    if (!spsDb.CanPrepare() || !mainDb.CanPrepare()) return {};
-    const Owner owner = OwnerOf(mainDb);
-    const QString main = QStringLiteral("main");
-    const QString spsFile = spsDb.m_fileName;
-    const std::optional<Writer> writer = writerOf(spsDb, main);
-    if (const QString original = copiedFrom(mainDb.LibraryPath(), spsDb, main, spsFile, writer, owner);
-        !original.isEmpty())
-        return S::failure(QStringLiteral("%1\nNothing was written.").arg(copyText(spsFile, original, owner)));
-    if (hasTable(spsDb, main, kTable)) {
-        // A repair leaves a file that holds lines not this main database's as it knows them, naming them.
-        QStringList left;
-        Statement marks(spsDb, QStringLiteral("SELECT id, aproject_id FROM %1").arg(QLatin1String(kTable)));
-        const SpsKind kind = FileKind(spsFile);
-        while (marks.ok() && marks.step() == SQLITE_ROW) {
-            const Line line{kind, marks.columnInt64(0), marks.columnInt64(1), {}};
-            const LineState state = standingOf(spsDb, main, mainDb, main, line, owner, writer);
-            if (state.standing == Standing::Foreign)
-                left.append(QStringLiteral("%1: another main database's (last recorded as %2)")
-                                .arg(lineText(line, QString()), shown(state.writer)));
-            else if (state.standing == Standing::Differs)
-                left.append(differsText(spsDb, main, mainDb, main, spsFile, line,
-                                        lineText(line, nameOf(mainDb, main, line)), state, owner));
-        }
-        if (!left.isEmpty())
-            return S::failure(
-                QStringLiteral("%1 was left as it is: it holds lines that are not %2's as %2 knows "
-                               "them.\n%3\nImport those lines again from this main database, or "
-                               "repair the file from the main database that wrote them.\nNothing "
-                               "was written.")
-                    .arg(shown(spsFile), shown(owner.mainFile), left.join(QLatin1Char('\n'))));
-    }
-    if (writer && writer->current && writer->identity == owner.identity && writer->mainFile == owner.mainFile)
-        return {};
-    if (QString error = recordWriter(spsDb, main, owner, owner.identity); !error.isEmpty())
-        return S::failure(error);
-    return {};
-}
-
 QString OrphanLeft(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString& column, const SqlValue& value) {
     if (!spsDb.CanPrepare() || !mainDb.CanPrepare()) return QString();
     const Owner owner = OwnerOf(mainDb);
@@ -909,8 +870,8 @@ linesWhere(CSqliteDB& spsDb, const QString& table, const QString& where,
 QString leftForeignText(const QString& spsFile, const QString& lineName, const LineState& state,
                         const std::optional<Writer>& writer, const Owner& owner) {
     return QStringLiteral("%1\nThe line was left as it is.")
-        .arg(foreignText(spsFile, lineName, state.writer.isEmpty() && writer ? writer->mainFile : state.writer,
-                         owner));
+        .arg(foreignText(spsFile, lineName,
+                         state.writer.isEmpty() && writer ? writer->mainFile : state.writer, owner));
 }
 
 QString leftDiffersText(const QString& whatEachHolds) {
@@ -947,8 +908,8 @@ platform::Result<LinesMarked> MarkLinesOf(CSqliteDB& spsDb, CSqliteDB& mainDb, c
         const Line line{kind, id, aprojectId, {}};
         const LineState state = standingOf(spsDb, main, mainDb, main, line, owner, writer);
         if (state.standing == Standing::Foreign && !ask) {
-            out.left.push_back(
-                {line, leftForeignText(spsFile, lineText(line, nameOf(mainDb, main, line)), state, writer, owner)});
+            out.left.push_back({line, leftForeignText(spsFile, lineText(line, nameOf(mainDb, main, line)),
+                                                      state, writer, owner)});
             continue;
         }
         if (state.standing != Standing::Differs) {
@@ -992,8 +953,8 @@ platform::Status MarkFileLeaving(CSqliteDB& spsDb, CSqliteDB& mainDb, std::vecto
         !original.isEmpty())
         return S::failure(QStringLiteral("%1\nNothing was written.").arg(copyText(spsFile, original, owner)));
     const SpsKind kind = FileKind(spsFile);
-    // The lines the file marks are judged, as MarkFile judges them; rows from before marks are repaired as
-    // they always were.
+    // The lines the file marks are judged as every write judges them; rows from before marks are repaired
+    // as they always were.
     std::vector<Line> lines;
     if (hasTable(spsDb, main, kTable)) {
         Statement marks(spsDb, QStringLiteral("SELECT id, aproject_id FROM %1").arg(QLatin1String(kTable)));
@@ -1042,12 +1003,13 @@ platform::Status MarkFileLeaving(CSqliteDB& spsDb, CSqliteDB& mainDb, std::vecto
                 {"INSERT", QStringLiteral("NEW.id IN %1").arg(leftIds)},
             };
             for (const auto& trigger : triggers)
-                if (QString error = run(spsDb,
-                                        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_%2_%3 BEFORE %3 ON "
-                                                       "main.%2 WHEN %4 BEGIN SELECT RAISE(IGNORE); END")
-                                            .arg(QLatin1String(kLeftTable), table,
-                                                 QLatin1String(trigger.event), trigger.when),
-                                        {});
+                if (QString error =
+                        run(spsDb,
+                            QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_%2_%3 BEFORE %3 ON "
+                                           "main.%2 WHEN %4 BEGIN SELECT RAISE(IGNORE); END")
+                                .arg(QLatin1String(kLeftTable), table, QLatin1String(trigger.event),
+                                     trigger.when),
+                            {});
                     !error.isEmpty())
                     return S::failure(error);
         }

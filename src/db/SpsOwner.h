@@ -67,9 +67,9 @@ QString RecordWriter(CSqliteDB& spsDb, const Owner& owner);
 // Decides, before anything else is done with the SPS file at spsPath, whether owner may use it: refused,
 // saying why and what to do, where the file holds lines of other main databases only, or where owner and
 // the main database it names, beside it, never wrote a line (the two cannot be told apart). A copy beside
-// the main database that wrote it last reads it; its writes are refused (MayWrite, MarkLine, MarkFile,
-// OrphanLeft). Nothing is written and nothing said where it may (the value is always empty). A missing
-// file, or one that cannot be read here, passes: its opening says what is wrong.
+// the main database that wrote it last reads it; its writes are refused (MayWrite, MarkLine,
+// MarkFileLeaving, OrphanLeft). Nothing is written and nothing said where it may (the value is always empty).
+// A missing file, or one that cannot be read here, passes: its opening says what is wrong.
 platform::Result<QString> Check(const QString& library, const QString& spsPath, const Owner& owner);
 
 // The line of a write: the acquired line (2D) or the swath (3D) whose rows are written.
@@ -102,11 +102,6 @@ platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
 // turn; mainDb is the main database that writes. Nothing is checked over a networked connection.
 platform::Status MarkLinesOf(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString& table, const QString& where,
                              const std::vector<std::vector<SqlValue>>& values);
-
-// The check of a write over a whole SPS file (a repair), on a connection that holds only the file, inside
-// its transaction: refused, nothing written, where the file holds a line that is not mainDb's as it knows
-// it (the lines are named); else mainDb is recorded as its writer.
-platform::Status MarkFile(CSqliteDB& spsDb, CSqliteDB& mainDb);
 
 // Whether a repair on mainDb may delete the rows of the SPS file open on spsDb whose column ("id" or
 // "aproject_id") holds value, rows no line or project of mainDb refers to: empty where they are its own,
@@ -168,13 +163,13 @@ QString ReplaceQuestion(const QString& whatEachHolds);
 // four SPS tables leave them as they are, so that every repair's statements pass the same exclusion.
 inline constexpr const char* kLeftTable = "sps_left_lines";
 
-// MarkFile for a repair that goes on past the lines it may not touch, on a connection that holds only the
-// SPS file, inside its transaction: the lines the file marks as another main database's (or, with an
-// earlier release's mark, whose figures mainDb does not hold) and mainDb's own lines whose two files hold
-// different marks are left - their ids put in kLeftTable with its triggers, and each named in left - and
-// every other line is mainDb's to repair; mainDb is recorded as the file's writer unless it holds another
-// main database's lines. Refused, nothing written, where mainDb is a copy beside the main database that
-// wrote the file.
+// The check of a write over a whole SPS file (a repair), which goes on past the lines it may not touch, on
+// a connection that holds only the SPS file, inside its transaction: the lines the file marks as another main
+// database's (or, with an earlier release's mark, whose figures mainDb does not hold) and mainDb's own lines
+// whose two files hold different marks are left - their ids put in kLeftTable with its triggers, and each
+// named in left - and every other line is mainDb's to repair; mainDb is recorded as the file's writer unless
+// it holds another main database's lines. Refused, nothing written, where mainDb is a copy beside the main
+// database that wrote the file.
 platform::Status MarkFileLeaving(CSqliteDB& spsDb, CSqliteDB& mainDb, std::vector<LeftLine>& left);
 
 // Drops what MarkFileLeaving put on the connection (kLeftTable and its triggers), once the repair's

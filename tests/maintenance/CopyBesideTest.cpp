@@ -164,7 +164,8 @@ TEST_P(CopyBesideTest, TheCopyReadsTheFilesAndEveryWriteIsRefusedWithNoByteChang
                  CSqliteDB db(library());
                  EXPECT_EQ(db.Open(sps, QString()), 0);
                  Transaction transaction(db);
-                 const platform::Status marked = db::spsOwner::MarkFile(db, main());
+                 std::vector<db::spsOwner::LeftLine> left;
+                 const platform::Status marked = db::spsOwner::MarkFileLeaving(db, main(), left);
                  EXPECT_FALSE(marked);
                  return marked.message();
              },
