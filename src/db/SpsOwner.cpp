@@ -301,6 +301,18 @@ std::int64_t figuresOf(CSqliteDB& db, const QString& schema, const Line& line) {
     return st.step() == SQLITE_ROW ? st.columnInt64(0) : 0;
 }
 
+// The receivers the main database counts of the line (a 2D line's receiver points, a swath's receivers).
+std::int64_t receiversHeld(CSqliteDB& db, const QString& schema, const Line& line) {
+    const QString sql =
+        line.kind == SpsKind::TwoD
+            ? QStringLiteral("SELECT coalesce(numberofgfps, 0) FROM %1.alines WHERE rowid = ?")
+            : QStringLiteral("SELECT coalesce(numberofreceivers, 0) FROM %1.swathes WHERE rowid = ?");
+    Statement st(db, sql.arg(quoteIdentifier(schema)));
+    if (!st.ok()) return 0;
+    st.bindAll({line.id});
+    return st.step() == SQLITE_ROW ? st.columnInt64(0) : 0;
+}
+
 // Whether the main database holds the figures of the line's SPS rows: rows from before marks are its own.
 // With lineEnough, its row of the line is enough (a file that records no main database at all).
 bool holdsFigures(CSqliteDB& db, const QString& schema, const Line& line, bool lineEnough) {
@@ -396,12 +408,12 @@ QString differsText(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainD
                                ? QStringLiteral("holds no record of writing it")
                                : QStringLiteral("holds it as written %1").arg(whenOf(state.mainMark));
     return QStringLiteral(
-               "%1 holds %2 %3 (%4 receivers); the main database %5 %6 (%7 records): one of the two "
+               "%1 holds %2 %3 (%4 receivers); the main database %5 %6 (%7 receivers): one of the two "
                "files was put back from a backup or copied since.")
         .arg(shown(spsFile), lineName, inFile)
         .arg(receiversOf(spsDb, spsSchema, line.id))
         .arg(shown(owner.mainFile), inMain)
-        .arg(figuresOf(mainDb, mainSchema, line));
+        .arg(receiversHeld(mainDb, mainSchema, line));
 }
 
 QString createWriterTable(const QString& quotedSchema) {

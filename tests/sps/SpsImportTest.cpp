@@ -1068,6 +1068,11 @@ TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
                 EXPECT_TRUE(
                     no.asked[0].contains(QStringLiteral("(%1 receivers); the main database").arg(held)))
                     << no.asked[0].toStdString();
+                // Each file's count of the line's receivers, the main database's as it last wrote them.
+                const QString mainHeld = mainBack ? QStringLiteral("40") : QStringLiteral("12");
+                EXPECT_TRUE(
+                    no.asked[0].contains(QStringLiteral("(%1 receivers): one of the two").arg(mainHeld)))
+                    << no.asked[0].toStdString();
                 EXPECT_EQ(readAll(at(spsName)), before);
                 EXPECT_EQ(count(1), held);
                 const Loaded yes = load(1, QStringLiteral("f%1").arg(n), 30, true);
