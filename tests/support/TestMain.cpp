@@ -1,6 +1,7 @@
-// Test main: offscreen Qt, a fixed hash seed, the C locale for numbers, settings in a private folder, and a
-// check that every test leaves the process as it found it.
+// Test main: offscreen Qt, a fixed hash seed, the C locale for numbers, settings in a private folder, no
+// keyring, and a check that every test leaves the process as it found it.
 #include "support/ProcessState.h"
+#include "support/ScriptedCredentialStore.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
     support::TempDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    // No test reaches the desktop's keyring: where a test installs no store of its own, the store answers
+    // as when no keychain service runs, so a run on a desktop neither reads nor writes the person's keyring
+    // nor asks them to unlock it, and behaves as it does on a machine without one.
+    support::ScriptedCredentialStore noKeyring;
+    noKeyring.setReachable(false);
     auto* check = new ProcessStateCheck; // the listener list owns it
     ::testing::UnitTest::GetInstance()->listeners().Append(check);
     const int failed = RUN_ALL_TESTS();
