@@ -1,5 +1,6 @@
 #include "reference/ReferenceDelete.h"
 
+#include "db/ReferenceIds.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 
@@ -78,6 +79,14 @@ AskedDelete AskAndDeleteReference(CSqliteDB& db, const ReferenceCounts& counts, 
             return AskedDelete::Failed;
         }
     }
+}
+
+ReferenceCounts RowsReferringTo(CSqliteDB& db, const QString& table, std::int64_t rowid) {
+    return [&db, table, rowid]() -> platform::Result<std::vector<std::int64_t>> {
+        const platform::Result<std::int64_t> users = db::CountReferences(db, table, rowid);
+        if (!users) return platform::Result<std::vector<std::int64_t>>::failure(users.message());
+        return std::vector<std::int64_t>{users.value()};
+    };
 }
 
 } // namespace reference

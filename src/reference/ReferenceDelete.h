@@ -33,6 +33,10 @@ struct ReferenceDeleteResult {
 // The figures a delete's question states (how many rows refer to the row), counted again inside the delete.
 using ReferenceCounts = std::function<platform::Result<std::vector<std::int64_t>>()>;
 
+// The one figure of a delete whose question counts the rows of every table that refers to table's row
+// rowid (db::CountReferences).
+ReferenceCounts RowsReferringTo(CSqliteDB& db, const QString& table, std::int64_t rowid);
+
 // A write that depends on rows a window listed or compared looks at those rows again inside its
 // transaction: a row another program added, changed or deleted since is never doubled, overwritten,
 // orphaned or counted as done. The write skips it and says so, refuses naming it, or asks again with what

@@ -2,7 +2,6 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
-#include "db/ReferenceIds.h"
 #include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
@@ -119,12 +118,8 @@ void CTableClients::OnDelete() {
     CSqliteDB& db = *m_app.m_mainDb;
     // The projects and lines of the client keep its id: the person is told how many before answering, and
     // they are counted again inside the delete.
-    const reference::ReferenceCounts counts = [&]() -> platform::Result<std::vector<std::int64_t>> {
-        const platform::Result<std::int64_t> users =
-            db::CountReferences(db, QStringLiteral("clients"), rowid.toLongLong());
-        if (!users) return platform::Result<std::vector<std::int64_t>>::failure(users.message());
-        return std::vector<std::int64_t>{users.value()};
-    };
+    const reference::ReferenceCounts counts =
+        reference::RowsReferringTo(db, QStringLiteral("clients"), rowid.toLongLong());
     const reference::ReferenceQuestion ask = [&](const std::vector<std::int64_t>& asked,
                                                  const QString& changed) -> std::optional<QStringList> {
         const std::int64_t users = asked.front();

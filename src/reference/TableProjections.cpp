@@ -2,7 +2,6 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
-#include "db/ReferenceIds.h"
 #include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
@@ -158,12 +157,8 @@ void CTableProjections::OnDelete() {
     CSqliteDB& db = *m_app.m_mainDb;
     // Every table whose rows refer to a projection system, counted by the one list of references: before
     // the question, and again inside the delete.
-    const reference::ReferenceCounts counts = [&]() -> platform::Result<std::vector<std::int64_t>> {
-        const platform::Result<std::int64_t> users =
-            db::CountReferences(db, QStringLiteral("projections"), rowid.toLongLong());
-        if (!users) return platform::Result<std::vector<std::int64_t>>::failure(users.message());
-        return std::vector<std::int64_t>{users.value()};
-    };
+    const reference::ReferenceCounts counts =
+        reference::RowsReferringTo(db, QStringLiteral("projections"), rowid.toLongLong());
     const reference::ReferenceQuestion ask = [&](const std::vector<std::int64_t>& asked,
                                                  const QString& changed) -> std::optional<QStringList> {
         const std::int64_t count = asked.front();
