@@ -6,6 +6,7 @@
 #include "app/Net.h"
 #include "app/SelectDatabase.h"
 #include "app/SetSystemVariables.h"
+#include "db/DatabaseFile.h"
 #include "db/DatabaseOpen.h"
 #include "db/EncodingRewrite.h"
 #include "db/Factory.h"
@@ -199,10 +200,32 @@ void CzelmorApp::OnChangePassword() {
         ShowMessage(QStringLiteral("The database has no key, and no key was given: nothing was changed."));
         return;
     }
-    // The engine's re-key changes one key into another; setting the first key on a file or taking the key
-    // off converts the file, on this machine's library. A networked file is the server's to change.
-    const bool convert =
-        !m_networkMode && m_mainDb->m_encryptionSupported && (m_dbPass.isEmpty() || newKey.isEmpty());
+    // The file is converted into a copy under the new key, on this machine's library, which is then
+    // written into the file: the engine's own re-key, which changes one key into another in place, leaves
+    // the connection writing with the new key over a file that keeps the old one when it fails (a disk
+    // without room for its journal) and says nothing of why, and it never sets a first key nor takes one
+    // off. A networked file is the server's to change, with its re-key.
+    const bool convert = !m_networkMode && m_mainDb->m_encryptionSupported;
+
+    // The change holds the file's key-change lock from before the key in use is kept until the store holds
+    // only the key that opens the file: a start meanwhile waits for it rather than settle it as a stopped
+    // change.
+    app::KeyChangeLock lock(m_seismicDatabase);
+    if (!m_networkMode) {
+        const app::KeyChangeLock::Taken taken = lock.take(db::kLockWaitMs);
+        if (taken != app::KeyChangeLock::Taken::Yes) {
+            ShowMessage(
+                taken == app::KeyChangeLock::Taken::ElsewhereHeld
+                    ? QStringLiteral("The database key was not changed!\nAnother copy of the program is "
+                                     "changing the key of the database, or starting after a change that "
+                                     "stopped; try again once it has finished. Nothing was changed.")
+                    : QStringLiteral("The database key was not changed!\nThe lock file %1, which keeps other "
+                                     "copies of the program from taking the change for one that stopped, "
+                                     "cannot be made: %2\nNothing was changed.")
+                          .arg(QDir::toNativeSeparators(lock.path()), lock.error()));
+            return;
+        }
+    }
 
     // What the file's entry holds before the change: another copy of the program may have changed the key
     // since this one opened the file, and stored the key that opens it now.
@@ -230,6 +253,12 @@ void CzelmorApp::OnChangePassword() {
     const auto settlePrevious = [&] {
         const platform::Result<QString> now = store.read(entry);
         if (now && ProbeKey(m_mainDb->m_fileName, now.value()).isEmpty()) store.remove(beforeEntry);
+    };
+    // Once the file is written under the new key, the store's entry is written with it whatever it holds
+    // (another program may have written it meanwhile), and only then the key before goes; when that write
+    // fails the key before stays for the next start, which keeps the one that opens the file.
+    const auto settleNewKey = [&] {
+        if (retried([this] { return RestoreDbPass(); })) store.remove(beforeEntry);
     };
     Status stored =
         platform::writeConfirmed(store, beforeEntry, QLatin1Char(app::kPreviousKeyMark) + m_dbPass);
@@ -264,17 +293,21 @@ void CzelmorApp::OnChangePassword() {
     // A change that went through may leave a note (a file that could not go back into WAL mode).
     QString note;
     if (convert) {
+        // The program's own connection lets the file go for the change (a file in WAL leaves it only while
+        // no connection holds it); it is opened again with the key that opens the file, whatever happens.
+        const QString path = m_mainDb->m_fileName;
+        CloseParkedSps();
+        m_mainDb->Close();
         const std::unique_ptr<platform::Progress> progress = platform::ui().createProgress();
         db::RewriteOptions options;
         options.note = &note;
-        const Status converted = db::RewriteWithKey(m_mainDb->LibraryPath(), m_mainDb->m_fileName, m_dbPass,
-                                                    newKey, *progress, options);
+        const Status converted =
+            db::RewriteWithKey(m_mainDb->LibraryPath(), path, m_dbPass, newKey, *progress, options);
         failure = converted ? ProbeKey(m_mainDb->m_fileName, newKey) : converted.message();
         if (failure.isEmpty()) {
-            // The file is written under the new key, which the store holds: the key before goes.
-            store.remove(beforeEntry);
             // The connection read the file as it was: it goes on with the file as it now is.
             m_dbPass = newKey;
+            settleNewKey();
             OpenMainDatabase(m_seismicDatabase, m_dbPass);
             const QString changed = newKey.isEmpty()
                                         ? QStringLiteral("The database key is removed: the database opens "
@@ -290,8 +323,8 @@ void CzelmorApp::OnChangePassword() {
         failure = ProbeKey(m_mainDb->m_fileName, newKey);
     }
     if (failure.isEmpty()) {
-        store.remove(beforeEntry);
         m_dbPass = newKey;
+        settleNewKey();
         const QString changed = QStringLiteral("The database key is changed.");
         ShowMessage(note.isEmpty() ? changed : changed + QLatin1Char('\n') + note);
         return;
@@ -302,12 +335,15 @@ void CzelmorApp::OnChangePassword() {
     if (keyInUseOpens || !ProbeKey(file, newKey).isEmpty()) {
         ShowMessage(QStringLiteral("The database key was not changed!\n%1\n%2")
                         .arg(failure, SettleKeyAfterRefusedChange(file, newKey, held, keyInUseOpens, true)));
+        // Where no key known here opens the file, the connection is there all the same, and every statement
+        // says what the engine finds.
+        if (!m_mainDb->IsOpen()) m_mainDb->Open(file, m_dbPass, db::kMainOpenFlags);
         settlePrevious();
         return;
     }
-    // The file took the new key after all; the store holds it already.
-    store.remove(beforeEntry);
+    // The file took the new key after all.
     m_dbPass = newKey;
+    settleNewKey();
     OpenMainDatabase(m_seismicDatabase, m_dbPass);
     ShowMessage(QStringLiteral("The database now opens with the new key; the credential store keeps it."));
 }

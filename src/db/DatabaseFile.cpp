@@ -4,7 +4,13 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -54,6 +60,15 @@ platform::Status UseRollbackJournal(CSqliteDB& db, const QString& schema, int wa
 void RemoveDatabaseFile(const QString& path) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
+}
+
+bool TakeModeAndGroup(const QString& database, int fd) {
+    struct stat st {};
+    if (fd < 0 || ::stat(QFile::encodeName(QFileInfo(database).canonicalFilePath()).constData(), &st) != 0)
+        return false;
+    // A group this user is not in cannot be given; the mode still is.
+    if (::fchown(fd, ::geteuid() == 0 ? st.st_uid : uid_t(-1), st.st_gid) != 0) errno = 0;
+    return ::fchmod(fd, st.st_mode & 0777) == 0;
 }
 
 } // namespace db

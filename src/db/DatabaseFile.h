@@ -7,7 +7,8 @@
 class CSqliteDB;
 
 // What every user of a database file on disk needs: its journal mode, the switch from a write-ahead log
-// back to a rollback journal, and the removal of a file with the companions SQLite keeps beside it.
+// back to a rollback journal, the removal of a file with the companions SQLite keeps beside it, and the
+// mode and group of a file made beside it.
 namespace db {
 
 // How long the program's own work on a file (a rewrite, a read of its encoding, a commit of the browser's
@@ -30,5 +31,11 @@ platform::Status UseRollbackJournal(CSqliteDB& db, const QString& schema = QStri
 
 // Removes the database file at path with its rollback journal, write-ahead log and shared-memory file.
 void RemoveDatabaseFile(const QString& path);
+
+// Gives the open file fd the mode of the database file at database (its permission bits) and, as far as
+// this user may, its group (and, for the super-user, its owner), as the engine does with its own journal:
+// every user who may write the database can then use, or undo, what the program made beside it. False when
+// the mode could not be given (errno tells why).
+bool TakeModeAndGroup(const QString& database, int fd);
 
 } // namespace db

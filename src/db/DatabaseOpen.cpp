@@ -87,6 +87,9 @@ Status OpenMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, cons
 Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, const QString& tempDirectory,
                            const QString& path,
                            const std::function<bool(const QString& path)>& addToForeign) {
+    // A file read here and later refusing its reads had its key changed, set or taken off by another
+    // program.
+    connection.m_mainDatabase = true;
     // The first statement on the file: a wrong key or a file that is no database fails here. It names the
     // program's own TEMP table: a table of that name in the file is the person's and stays.
     if (Status probe = execute(connection, QStringLiteral("DROP TABLE IF EXISTS temp.receiverlist")); !probe)

@@ -23,7 +23,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/quota.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace db {
@@ -270,6 +271,7 @@ public:
             for (const QString& part : EncodingPartFiles(m_path))
                 RemoveDatabaseFile(part);
         if (status) status = openOriginal();
+        if (status) status = checkRoom();
         for (int attempt = 1; status && attempt <= kAttempts; ++attempt) {
             bool moved = false;
             status = leaveWal();
@@ -431,6 +433,68 @@ private:
         return {};
     }
 
+    // The room the rewrite takes beside the file at its largest, measured before anything is written: the
+    // copy (a keyed copy's pages hold less and the rows are packed anew, so an eighth more is allowed),
+    // the journal of the file's pages that the write into the file keeps, and what the file grows by. A
+    // disk without that room, or a file size limit below the largest of them, refuses the rewrite with
+    // the room named; a quota below the disk's free room is met by the writes themselves.
+    platform::Status checkRoom() {
+        QString error;
+        const qint64 pageSize = single(*m_original, QStringLiteral("PRAGMA page_size"), error).toLongLong();
+        const qint64 pages = single(*m_original, QStringLiteral("PRAGMA page_count"), error).toLongLong();
+        // What cannot be read here is said by the copy's own reads.
+        if (!error.isEmpty() || pageSize <= 0) return {};
+        if (m_sourceEncoding.isEmpty()) m_sourceEncoding = ConnectionTextEncoding(*m_original);
+        const qint64 size = std::max(QFileInfo(m_path).size(), pages * pageSize);
+        const qint64 copy = size + size / 8;
+        const qint64 journal = 512 + pages * (pageSize + 8);
+        const qint64 growth = copy - size;
+        const qint64 needed = copy + journal + growth;
+        const qint64 largest = std::max({copy, journal, size + growth});
+        const auto mb = [](qint64 bytes) { return QString::number(double(bytes) / (1 << 20), 'f', 1); };
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            qint64(limit.rlim_cur) < largest)
+            return refuse(
+                QStringLiteral("It writes files of up to about %1 MB beside the file (a converted copy "
+                               "and a journal of the file's pages), and this program may write no "
+                               "file larger than %2 MB (the file size limit it was started with, as "
+                               "ulimit -f sets it).\nStart the program without that limit, then try "
+                               "again.")
+                    .arg(mb(largest), mb(qint64(limit.rlim_cur))));
+        QStorageInfo disk(QFileInfo(m_path).absolutePath());
+        disk.refresh();
+        if (const std::optional<qint64> quota = quotaRoom(disk); quota && *quota < needed)
+            return refuse(
+                QStringLiteral("It needs about %1 MB of room on the disk holding the file (a converted "
+                               "copy and a journal of the file's pages beside it), and this user's "
+                               "disk quota leaves %2 MB there.\nMake room within the quota, or have "
+                               "it raised, then try again.")
+                    .arg(mb(needed), mb(std::max<qint64>(0, *quota))));
+        if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed)
+            return refuse(
+                QStringLiteral("It needs about %1 MB of room on the disk holding the file (a converted "
+                               "copy and a journal of the file's pages beside it), and the disk has "
+                               "%2 MB free for this user.\nMake room on the disk, or have this user's "
+                               "disk quota raised, then try again.")
+                    .arg(mb(needed), mb(disk.bytesAvailable())));
+        return {};
+    }
+
+    // The room this user's disk quota leaves on disk, where one is kept there (the free room the disk
+    // tells does not count it); empty where the disk keeps none or does not say.
+    static std::optional<qint64> quotaRoom(const QStorageInfo& disk) {
+        if (!disk.isValid()) return std::nullopt;
+        struct dqblk quota {};
+        if (::quotactl(QCMD(Q_GETQUOTA, USRQUOTA), disk.device().constData(), int(::geteuid()),
+                       reinterpret_cast<caddr_t>(&quota)) != 0 ||
+            (quota.dqb_valid & QIF_BLIMITS) == 0)
+            return std::nullopt;
+        const quint64 blocks = quota.dqb_bhardlimit != 0 ? quota.dqb_bhardlimit : quota.dqb_bsoftlimit;
+        if (blocks == 0) return std::nullopt;
+        return qint64(blocks * QIF_DQBLKSIZE) - qint64(quota.dqb_curspace);
+    }
+
     // Whether the file of db is on a rollback journal, as its header stamp says; a keyed file hides its
     // header, and the connection, which has just read it, tells.
     bool rollbackJournal(CSqliteDB& db, const QByteArray& stamp) const {
@@ -518,19 +582,6 @@ private:
     // Whether the copy is the content of a keyed file without a key: it must never be read beside it.
     bool clearCopyOfKeyedFile() const { return m_keyChange && !m_key.isEmpty() && m_newKey.isEmpty(); }
 
-    // Gives the open file fd the mode of the database file at database (its permission bits) and, as far as
-    // this user may, its group (and, for the super-user, its owner), as the engine does with its own
-    // journal: every user who may write the database can then undo what a stopped change left.
-    static bool takeModeAndGroup(const QString& database, int fd) {
-        struct stat st {};
-        if (fd < 0 ||
-            ::stat(QFile::encodeName(QFileInfo(database).canonicalFilePath()).constData(), &st) != 0)
-            return false;
-        // A group this user is not in cannot be given; the mode still is.
-        if (::fchown(fd, ::geteuid() == 0 ? st.st_uid : uid_t(-1), st.st_gid) != 0) errno = 0;
-        return ::fchmod(fd, st.st_mode & 0777) == 0;
-    }
-
     // A part file of a name no file has beside the original, nor any of the files the engine keeps
     // beside a database; it is made empty and exclusively, so that no user's file is ever taken for it.
     platform::Status makePart() {
@@ -544,7 +595,7 @@ private:
             // A copy the file's group may read as the file itself (a keyed copy, or one of a file without a
             // key) takes the file's mode and group; a copy without a key of a keyed file stays this user's
             // alone, and loses its name as soon as the engine holds it open (see build).
-            if (!clearCopyOfKeyedFile() && !takeModeAndGroup(m_path, file.handle())) {
+            if (!clearCopyOfKeyedFile() && !TakeModeAndGroup(m_path, file.handle())) {
                 file.close();
                 QFile::remove(name);
                 return fail(QStringLiteral("The converted copy cannot be given the file's mode and group"),
@@ -1255,7 +1306,7 @@ private:
         };
         QFile journal(path);
         if (!journal.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failed(journal.errorString());
-        if (!takeModeAndGroup(m_path, journal.handle()))
+        if (!TakeModeAndGroup(m_path, journal.handle()))
             return failed(QStringLiteral("it cannot be given the file's mode and group: %1")
                               .arg(QString::fromLocal8Bit(std::strerror(errno))));
         const quint32 seed = QRandomGenerator::global()->generate();

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include <unistd.h>
@@ -85,6 +86,7 @@ int CSqliteDB::Open(const QString& file, const QString& key, int flags) {
     m_keyed = !key.isEmpty();
     m_key = key;
     m_fileReadWithKey = false;
+    m_mainDatabase = false;
     m_spsOtherLines = false;
     m_fileName = file;
     m_openSerial = ++g_lastOpenSerial;
@@ -138,6 +140,7 @@ int CSqliteDB::Close() {
     m_keyed = false;
     m_key.clear();
     m_fileReadWithKey = false;
+    m_mainDatabase = false;
     m_spsOtherLines = false;
     return 0;
 }
@@ -198,24 +201,27 @@ int CSqliteDB::Rekey(const QString& newKey) {
             db::JournalMode(*this) == QLatin1String("wal"))
             return QString();
         const QString engine = m_errorText.isEmpty() ? EngineMessage() : m_errorText;
-        return QStringLiteral("The file could not be put back into WAL mode and stays on a rollback journal: %1")
+        return QStringLiteral(
+                   "The file could not be put back into WAL mode and stays on a rollback journal: %1")
             .arg(engine);
     };
     const auto withNote = [](const QString& text, const QString& note) {
         return note.isEmpty() ? text : text.isEmpty() ? note : text + QLatin1Char('\n') + note;
     };
     if (wal) {
-        if (const platform::Status left = db::UseRollbackJournal(*this, QStringLiteral("main"), db::kLockWaitMs);
+        if (const platform::Status left =
+                db::UseRollbackJournal(*this, QStringLiteral("main"), db::kLockWaitMs);
             !left) {
             const int code = m_api->errcode ? m_api->errcode(m_db) & 0xff : db::SQLITE_BUSY;
             const QString engine = EngineMessage();
             if (code != db::SQLITE_BUSY && code != db::SQLITE_LOCKED)
                 return refuse(db::SQLITE_ERROR,
                               QStringLiteral("The file cannot be taken out of WAL mode: %1").arg(engine));
-            return refuse(db::SQLITE_BUSY,
-                          anotherProgramHolds(engine) +
-                              QStringLiteral("\nA file in WAL mode is re-keyed only while no other program has "
-                                             "it open; close it there and try again."));
+            return refuse(
+                db::SQLITE_BUSY,
+                anotherProgramHolds(engine) +
+                    QStringLiteral("\nA file in WAL mode is re-keyed only while no other program has "
+                                   "it open; close it there and try again."));
         }
     }
 
@@ -227,10 +233,11 @@ int CSqliteDB::Rekey(const QString& newKey) {
     // sound only on a rollback journal.
     if (!db::IsRollbackJournal(db::JournalMode(*this))) {
         Execute(QStringLiteral("ROLLBACK"));
-        return refuse(db::SQLITE_BUSY,
-                      anotherProgramHolds(QStringLiteral("it was put into WAL mode meanwhile")) +
-                          QStringLiteral("\nA file in WAL mode is re-keyed only while no other program has it "
-                                         "open; close it there and try again."));
+        return refuse(
+            db::SQLITE_BUSY,
+            anotherProgramHolds(QStringLiteral("it was put into WAL mode meanwhile")) +
+                QStringLiteral("\nA file in WAL mode is re-keyed only while no other program has it "
+                               "open; close it there and try again."));
     }
     const auto giveBack = [this, waitBefore, &backToWal] {
         // Back to normal locking: the lock goes at the end of the next transaction, which is the return
@@ -270,6 +277,7 @@ bool CSqliteDB::SwapConnection(CSqliteDB& other) {
     std::swap(m_keyed, other.m_keyed);
     std::swap(m_key, other.m_key);
     std::swap(m_fileReadWithKey, other.m_fileReadWithKey);
+    std::swap(m_mainDatabase, other.m_mainDatabase);
     std::swap(m_spsOtherLines, other.m_spsOtherLines);
     return true;
 }
@@ -299,9 +307,30 @@ QString CSqliteDB::KeyChangedElsewhereMessage(const QString& engineText) {
         .arg(engineText);
 }
 
+QString CSqliteDB::KeyGivenElsewhereMessage(const QString& engineText) {
+    return QStringLiteral("The database was given a key by another program. Start the program again with the "
+                          "key.\n%1")
+        .arg(engineText);
+}
+
+QString CSqliteDB::KeyTakenOffElsewhereMessage(const QString& engineText) {
+    return QStringLiteral(
+               "The database key was taken off by another program. Start the program again without "
+               "a key.\n%1")
+        .arg(engineText);
+}
+
 void CSqliteDB::NoteStatementSucceeded() {
-    if (!m_keyed || m_fileReadWithKey || !m_api || !m_db) return;
+    if ((!m_keyed && !m_mainDatabase) || m_fileReadWithKey || !m_api || !m_db) return;
     m_fileReadWithKey = ReadMainFile() == db::SQLITE_OK;
+}
+
+std::optional<bool> CSqliteDB::PlainHeader() const {
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray first = file.read(16);
+    if (first.size() != 16) return std::nullopt;
+    return first == QByteArray("SQLite format 3", 16);
 }
 
 int CSqliteDB::ReadMainFile() const {
@@ -314,9 +343,16 @@ QString CSqliteDB::Explained(int code, const QString& engineText) const {
     // every statement fails from now on, and only a start with the new key helps. The same text comes of
     // any other file that is no database (one attached): the main file is read again to tell which. SPS
     // files carry no key, and a file never read with the key is damaged or has another key from the start.
-    if ((code & 0xff) == db::SQLITE_NOTADB && m_keyed && m_fileReadWithKey && m_api && m_db &&
-        ReadMainFile() == db::SQLITE_NOTADB)
-        return KeyChangedElsewhereMessage(engineText);
+    // The file's first bytes tell a key set or taken off: only a file without a key begins with the
+    // engine's header text.
+    if ((code & 0xff) == db::SQLITE_NOTADB && m_fileReadWithKey && m_api && m_db &&
+        ReadMainFile() == db::SQLITE_NOTADB) {
+        const std::optional<bool> plain = PlainHeader();
+        if (m_keyed)
+            return plain == true ? KeyTakenOffElsewhereMessage(engineText)
+                                 : KeyChangedElsewhereMessage(engineText);
+        if (plain == false) return KeyGivenElsewhereMessage(engineText);
+    }
     // The engine says "readonly" also of a connection that opened the file when it could not be written and
     // of one whose journal cannot be made: the file is named read-only only where it is.
     if ((code & 0xff) == db::SQLITE_READONLY && !m_fileName.isEmpty() &&

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Text conversions between the program's UTF-16 strings and UTF-8. Null gives the empty text.
 QString Utf8ToWide(const char* text);
@@ -56,6 +57,10 @@ public:
     // another file that is no database (an attached one). Every other failure is the engine's text.
     QString EngineMessage() const;
     static QString KeyChangedElsewhereMessage(const QString& engineText);
+    // Said of a main database read without a key whose file another program gave a key since, and of a
+    // keyed one whose key another program took off.
+    static QString KeyGivenElsewhereMessage(const QString& engineText);
+    static QString KeyTakenOffElsewhereMessage(const QString& engineText);
 
     sqlite3* m_db = nullptr;
     QString m_fileName;
@@ -75,11 +80,15 @@ public:
     // The key the file was opened with, or re-keyed to; empty when plain. Kept only in memory, for the
     // checks that read a main database beside this one with the same key (a copy of it).
     const QString& Key() const { return m_key; }
-    // Set once the main file's pages were read with the connection's key since Open, so that a later "file
-    // is encrypted or is not a database" of the main file means another program changed the key meanwhile.
+    // Set once the main file's pages were read with the connection's key since Open (or, on a main
+    // database opened without a key, read as a file without one), so that a later "file is encrypted or is
+    // not a database" of the main file means another program changed, set or took off the key meanwhile.
     // A statement that succeeds proves nothing by itself (a new file's text encoding, a constant, BEGIN
     // read no page): NoteStatementSucceeded() reads the schema table to know.
     bool m_fileReadWithKey = false;
+    // Set by the opening of a main database (db::PrepareMainDatabase) until Close: only a main database
+    // can have been given a key by another program; an SPS file that stops reading is damaged.
+    bool m_mainDatabase = false;
     // Set on an SPS file's connection whose file holds lines of other main databases: their ids are in the
     // connection's TEMP table that db::spsOwner::KeepOtherLines made, and every read leaves them out.
     bool m_spsOtherLines = false;
@@ -107,6 +116,9 @@ private:
     QString Explained(int code, const QString& engineText) const;
     // The result code of a read of the main file's schema table, through the pages, not the engine's copy.
     int ReadMainFile() const;
+    // Whether the file on disk begins with the header text of a file without a key; empty when it cannot
+    // be read.
+    std::optional<bool> PlainHeader() const;
 
     QString m_libraryPath;
     QString m_key;

@@ -1,7 +1,7 @@
 // "Change db pass" stopped at each of its steps (the process killed), in each direction and from one key to
 // another, then a start: the file opens without a question with every row, the credential store ends
 // holding only the key that opens it, the journal a stop left takes the file's mode, and no part file
-// stays.
+// stays. A start while a change runs in another process, and a change refused for want of room.
 #include "AppTestSupport.h"
 
 #include "app/CommandTable.h"
@@ -17,9 +17,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include <csignal>
-#include <fstream>
+#include <QMap>
 
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,12 +38,16 @@ namespace keychangestop {
 enum : int { kChangePasswordCommand = 32784 };
 
 // Where the child process dies: after the n-th change of the credential store (a write or a removal), as
-// the n-th change begins, or at the n-th step of the change's progress.
+// the n-th change begins, or at the n-th step of the change's progress. Paused, it says so on pausedFd
+// after the n-th change of the store and goes on once a byte comes on goFd.
 struct Stop {
-    enum Kind { None, AfterStoreChange, BeforeStoreChange, ProgressStep } kind = None;
+    enum Kind { None, AfterStoreChange, BeforeStoreChange, ProgressStep, PauseAfterStoreChange } kind = None;
     int n = 0;
+    int pausedFd = -1;
+    int goFd = -1;
     std::string name() const {
-        static const char* names[] = {"none", "after store change", "before store change", "progress step"};
+        static const char* names[] = {"none", "after store change", "before store change", "progress step",
+                                      "pause after store change"};
         return std::string(names[kind]) + " " + std::to_string(n);
     }
 };
@@ -55,21 +64,64 @@ struct Counts {
     int progressSteps = 0;
 };
 
-// The keychain of the child: every change is kept at once in a file (as the desktop's keychain keeps it),
-// which the parent reads back after the child died.
-class MirroredStore : public support::ScriptedCredentialStore {
+// The keychain every process of a test shares, as the desktop's keychain is one for every copy of the
+// program: each read, write and removal goes to one file of "name<TAB>value" lines, replaced whole.
+class SharedStore : public support::ScriptedCredentialStore {
 public:
-    MirroredStore(QString mirror, QStringList names, Stop stop, Counts& counts)
-        : m_mirror(std::move(mirror)), m_names(std::move(names)), m_stop(stop), m_counts(counts) {}
+    explicit SharedStore(QString file) : m_file(std::move(file)) {}
+    platform::Result<QString> read(const QString& name) override { return load(m_file).value(name); }
+    platform::Status write(const QString& name, const QString& value) override {
+        QMap<QString, QString> all = load(m_file);
+        all.insert(name, value);
+        return save(all);
+    }
+    platform::Status remove(const QString& name) override {
+        QMap<QString, QString> all = load(m_file);
+        all.remove(name);
+        return save(all);
+    }
+
+    static QMap<QString, QString> load(const QString& file) {
+        QMap<QString, QString> all;
+        std::ifstream in(file.toStdString());
+        for (std::string line; std::getline(in, line);) {
+            const QString text = QString::fromStdString(line);
+            all.insert(text.section(QLatin1Char('\t'), 0, 0), text.section(QLatin1Char('\t'), 1));
+        }
+        return all;
+    }
+
+private:
+    platform::Status save(const QMap<QString, QString>& all) const {
+        const QString next = m_file + QStringLiteral(".%1").arg(::getpid());
+        {
+            std::ofstream out(next.toStdString(), std::ios::trunc);
+            for (auto it = all.begin(); it != all.end(); ++it)
+                out << it.key().toStdString() << '\t' << it.value().toStdString() << '\n';
+            if (!out.flush())
+                return platform::Status::failure(QStringLiteral("the keychain file was not written"));
+        }
+        if (std::rename(next.toLocal8Bit().constData(), m_file.toLocal8Bit().constData()) != 0)
+            return platform::Status::failure(QStringLiteral("the keychain file was not replaced"));
+        return {};
+    }
+    QString m_file;
+};
+
+// The keychain of the child, which dies or pauses at a change of it.
+class MirroredStore : public SharedStore {
+public:
+    MirroredStore(QString file, Stop stop, Counts& counts)
+        : SharedStore(std::move(file)), m_stop(stop), m_counts(counts) {}
     platform::Status write(const QString& name, const QString& value) override {
         begin();
-        const platform::Status written = ScriptedCredentialStore::write(name, value);
+        const platform::Status written = SharedStore::write(name, value);
         end();
         return written;
     }
     platform::Status remove(const QString& name) override {
         begin();
-        const platform::Status removed = ScriptedCredentialStore::remove(name);
+        const platform::Status removed = SharedStore::remove(name);
         end();
         return removed;
     }
@@ -80,14 +132,13 @@ private:
         if (m_stop.kind == Stop::BeforeStoreChange && m_stop.n == m_counts.storeChanges) die();
     }
     void end() {
-        std::ofstream out(m_mirror.toStdString(), std::ios::trunc);
-        for (const QString& name : m_names)
-            if (contains(name)) out << name.toStdString() << '\t' << value(name).toStdString() << '\n';
-        out.close();
-        if (m_stop.kind == Stop::AfterStoreChange && m_stop.n == m_counts.storeChanges) die();
+        if (m_stop.n != m_counts.storeChanges) return;
+        if (m_stop.kind == Stop::AfterStoreChange) die();
+        if (m_stop.kind == Stop::PauseAfterStoreChange) {
+            char byte = 'p';
+            if (::write(m_stop.pausedFd, &byte, 1) != 1 || ::read(m_stop.goFd, &byte, 1) != 1) _exit(6);
+        }
     }
-    QString m_mirror;
-    QStringList m_names;
     Stop m_stop;
     Counts& m_counts;
 };
@@ -133,6 +184,7 @@ protected:
         QDir().mkpath(m_work);
         m_path = m_dir.file(QStringLiteral("main.db"));
         m_mirror = m_dir.file(QStringLiteral("keychain"));
+        m_said = m_dir.file(QStringLiteral("said"));
         m_editor = m_dir.file(QStringLiteral("editor"));
         QFile editor(m_editor);
         ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
@@ -192,17 +244,29 @@ protected:
             .arg(QString::fromLatin1(digest.result().toHex()), check.columnText(0));
     }
 
-    // Runs "Change db pass" from key to newKey in a child process that dies at stop; the counts of a run
-    // that was not stopped. The store's entries the child left are in the mirror file.
-    Counts runChild(const QString& key, const QString& newKey, Stop stop, bool& killed) {
+    // What a child runs besides the command: before it, once the program opened the file (where a test
+    // limits the process), and after it, on the program as the command left it (false: the child ends
+    // with 7).
+    struct Around {
+        std::function<void()> before;
+        std::function<bool(CzelmorApp&)> after;
+    };
+    struct Child {
+        pid_t pid = -1;
+        int told = -1;
+    };
+
+    // Starts "Change db pass" from key to newKey in a child process that dies or pauses at stop. The
+    // store's entries the child leaves are in the keychain file, and every text it was shown in m_said.
+    Child startChild(const QString& key, const QString& newKey, Stop stop, const Around& around = {}) {
+        QFile::remove(m_said);
         int pipeEnds[2];
         EXPECT_EQ(::pipe(pipeEnds), 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(pipeEnds[0]);
             Counts counts;
-            MirroredStore store(m_mirror, {entry(), previousEntry()}, stop, counts);
-            if (!key.isEmpty()) store.preset(entry(), key);
+            MirroredStore store(m_mirror, stop, counts);
             KillingUi ui(stop, counts);
             ui.allowUnexpectedMessages();
             ui.onModal<CGetPassword>([newKey](CGetPassword& d) {
@@ -220,21 +284,43 @@ protected:
             app.m_mayEdit = 1;
             CMainFrame frame;
             app.m_pMainWnd = &frame;
+            if (around.before) around.before();
             frame.commands().execute(kChangePasswordCommand);
+            const bool afterWent = !around.after || around.after(app);
+            std::ofstream(m_said.toStdString(), std::ios::trunc)
+                << ui.messageTexts().join(QChar(0x1e)).toStdString();
             const int said[2] = {counts.storeChanges, counts.progressSteps};
             if (::write(pipeEnds[1], said, sizeof said) != sizeof said) _exit(4);
+            if (!afterWent) _exit(7);
             _exit(ui.messageTexts().join(QString()).contains(QStringLiteral("not changed")) ? 5 : 0);
         }
         ::close(pipeEnds[1]);
+        return {pid, pipeEnds[0]};
+    }
+
+    // Waits for the child to end: the counts of a run that was not stopped, and whether it was killed. One
+    // that was not ends with exitCode (5: the change was refused).
+    Counts waitChild(const Child& child, bool& killed, int exitCode = 0) {
         int said[2] = {-1, -1};
-        const bool told = ::read(pipeEnds[0], said, sizeof said) == sizeof said;
-        ::close(pipeEnds[0]);
+        const bool told = ::read(child.told, said, sizeof said) == sizeof said;
+        ::close(child.told);
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        ::waitpid(child.pid, &status, 0);
         killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        EXPECT_TRUE(killed || (told && WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        EXPECT_TRUE(killed || (told && WIFEXITED(status) && WEXITSTATUS(status) == exitCode))
             << "the child ended with " << status;
         return {said[0], said[1]};
+    }
+
+    Counts runChild(const QString& key, const QString& newKey, Stop stop, bool& killed) {
+        return waitChild(startChild(key, newKey, stop), killed);
+    }
+
+    // The texts the last child was shown.
+    QStringList said() const {
+        QFile file(m_said);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split(QChar(0x1e), Qt::SkipEmptyParts);
     }
 
     // A start on the file, with the store as the child left it: no question, every row, and only the key
@@ -244,11 +330,9 @@ protected:
         m_app.reset();
         app::Windows::reset();
         support::ScriptedCredentialStore store;
-        std::ifstream in(m_mirror.toStdString());
-        for (std::string line; std::getline(in, line);) {
-            const QString text = QString::fromStdString(line);
-            store.preset(text.section(QLatin1Char('\t'), 0, 0), text.section(QLatin1Char('\t'), 1));
-        }
+        const QMap<QString, QString> kept = SharedStore::load(m_mirror);
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            store.preset(it.key(), it.value());
         Profile::writeSettingString(QStringLiteral("workingDirectory"), m_work);
         Profile::writeSettingString(QStringLiteral("seismicDatabase"), m_path);
         Profile::writeSettingString(QStringLiteral("texteditor"), m_editor);
@@ -264,6 +348,7 @@ protected:
         EXPECT_FALSE(store.contains(previousEntry()));
         EXPECT_EQ(db::EncodingPartFiles(m_path), QStringList());
         EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral("-journal")));
+        EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral(".keychange-lock")));
         m_app.reset();
         app::Windows::reset();
     }
@@ -271,6 +356,7 @@ protected:
     QString m_work;
     QString m_path;
     QString m_mirror;
+    QString m_said;
     QString m_editor;
 };
 
@@ -347,6 +433,172 @@ TEST_F(KeyChangeStop, APartFileLeftBesideTheFileGoesWithTheNextStart) {
     ASSERT_EQ(db::EncodingPartFiles(m_path), QStringList{part});
     expectStart(before, {QString()}, "part left");
     EXPECT_FALSE(QFileInfo::exists(part));
+}
+
+// The Ui of a start beside a change that runs: the first step of a progress window lets the change go on
+// (a byte on goFd), as the person's wait does.
+class ReleasingUi : public support::ScriptedUi {
+public:
+    explicit ReleasingUi(int goFd) : m_goFd(goFd) {}
+    std::unique_ptr<platform::Progress> createProgress(QWidget*) override {
+        ++m_progresses;
+        return std::make_unique<Releasing>(*this);
+    }
+    // Lets the change go on once.
+    void release() {
+        if (m_released) return;
+        m_released = true;
+        const char byte = 'g';
+        EXPECT_EQ(::write(m_goFd, &byte, 1), 1);
+    }
+    int progresses() const { return m_progresses; }
+
+private:
+    class Releasing : public platform::Progress {
+    public:
+        explicit Releasing(ReleasingUi& ui) : m_ui(ui) {}
+        void start(const QString&, int, int) override {}
+        void setPos(int) override {}
+        bool step() override {
+            m_ui.release();
+            return true;
+        }
+        void setMessage(const QString&) override {}
+        bool cancelled() const override { return false; }
+        void finish() override {}
+
+    private:
+        ReleasingUi& m_ui;
+    };
+    int m_goFd;
+    bool m_released = false;
+    int m_progresses = 0;
+};
+
+// The same user starts the program while a change of the key runs in another process, with the key in use
+// kept and the new key stored but the file not yet written: the start leaves the credential store alone and
+// waits for the change, which ends with the key that opens the file stored, and the start goes on with it.
+TEST_F(KeyChangeStop, AStartWhileAChangeRunsLeavesItsKeysAloneAndGoesOnWithTheKeyThatOpensTheFile) {
+    const struct {
+        const char* name;
+        const char* key;
+        const char* newKey;
+    } cases[] = {
+        {"key set", "", "new-Key-8"},
+        {"key taken off", "old-Key-8", ""},
+        {"key changed", "old-Key-8", "new-Key-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QString::fromLatin1(c.key);
+        const QString newKey = QString::fromLatin1(c.newKey);
+        makeFile(key);
+        const QString before = rows(m_path, key);
+        int paused[2];
+        int go[2];
+        ASSERT_EQ(::pipe(paused), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const Child child = startChild(key, newKey, {Stop::PauseAfterStoreChange, 2, paused[1], go[0]});
+        char byte = 0;
+        ASSERT_EQ(::read(paused[0], &byte, 1), 1);
+        EXPECT_EQ(SharedStore::load(m_mirror).value(previousEntry()), QLatin1Char('=') + key);
+
+        {
+            m_app.reset();
+            app::Windows::reset();
+            SharedStore store(m_mirror);
+            Profile::writeSettingString(QStringLiteral("workingDirectory"), m_work);
+            Profile::writeSettingString(QStringLiteral("seismicDatabase"), m_path);
+            Profile::writeSettingString(QStringLiteral("texteditor"), m_editor);
+            ReleasingUi ui(go[1]);
+            CzelmorApp& app = makeApp(QString::fromLatin1(kCipher));
+            const bool started = app.InitInstance();
+            // A start that did not wait lets the change go on now.
+            ui.release();
+            bool killed = false;
+            waitChild(child, killed);
+            EXPECT_EQ(said(),
+                      QStringList{newKey.isEmpty() ? QStringLiteral("The database key is removed: the "
+                                                                    "database opens without a key.")
+                                                   : QStringLiteral("The database key is changed.")});
+            EXPECT_TRUE(started) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(ui.messages().empty()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_GE(ui.progresses(), 1) << "the start did not wait for the change";
+            EXPECT_EQ(app.m_dbPass, newKey);
+            EXPECT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('after')")),
+                      1)
+                << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+            const QMap<QString, QString> kept = SharedStore::load(m_mirror);
+            EXPECT_EQ(kept.value(entry()), newKey);
+            EXPECT_EQ(kept.contains(entry()), !newKey.isEmpty());
+            EXPECT_FALSE(kept.contains(previousEntry()));
+            m_app.reset();
+            app::Windows::reset();
+        }
+        for (const int fd : {paused[0], paused[1], go[0], go[1]})
+            ::close(fd);
+        EXPECT_EQ(rows(m_path, newKey).section(QLatin1Char(' '), 2), QStringLiteral("ok"));
+        EXPECT_EQ(rows(m_path, newKey).section(QLatin1Char(' '), 0, 0),
+                  QString::number(before.section(QLatin1Char(' '), 0, 0).toInt() + 1));
+        expectStart(rows(m_path, newKey), {newKey}, "the next start");
+    }
+}
+
+// A change on a disk without room for what it writes beside the file (a file size limit stands in for the
+// full disk: the journal of the file's pages is larger than the limit) is refused naming the room, and the
+// program goes on reading and writing the file with the key in use: the next edit is kept.
+TEST_F(KeyChangeStop, AChangeWithoutRoomIsSaidAndTheNextEditIsKeptUnderTheKeyInUse) {
+    const struct {
+        const char* name;
+        const char* key;
+        const char* newKey;
+    } cases[] = {
+        {"key changed", "old-Key-8", "new-Key-8"},
+        {"key set", "", "new-Key-8"},
+        {"key taken off", "old-Key-8", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QString::fromLatin1(c.key);
+        const QString newKey = QString::fromLatin1(c.newKey);
+        makeFile(key);
+        const QString before = rows(m_path, key);
+        const qint64 size = QFileInfo(m_path).size();
+        const Around around{[size] {
+                                // Past the file's size by less than the eight bytes per page a journal adds.
+                                const rlimit limit{rlim_t(size + size / 256), rlim_t(size + size / 256)};
+                                std::signal(SIGXFSZ, SIG_IGN);
+                                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(8);
+                            },
+                            [](CzelmorApp& app) {
+                                return app.ExecuteMainSql(QStringLiteral(
+                                           "INSERT INTO countries (country) VALUES ('edited after')")) == 1;
+                            }};
+        bool killed = false;
+        waitChild(startChild(key, newKey, Stop{}, around), killed, 5);
+        const QStringList told = said();
+        ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+        const QString& text = told.front();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The database key was not changed!\n")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("file size limit"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral(" MB"))) << text.toStdString();
+        for (const char* untrue : {"locked", "opens neither", "encrypted"})
+            EXPECT_FALSE(text.contains(QLatin1String(untrue))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(key.isEmpty()
+                                      ? QStringLiteral("The database still opens without a key.")
+                                      : QStringLiteral("The database still opens with its old key.")))
+            << text.toStdString();
+        // The edit made after the refusal is in the file, which opens with the key in use.
+        const QString after = rows(m_path, key);
+        EXPECT_EQ(after.section(QLatin1Char(' '), 2), QStringLiteral("ok")) << after.toStdString();
+        EXPECT_EQ(after.section(QLatin1Char(' '), 0, 0),
+                  QString::number(before.section(QLatin1Char(' '), 0, 0).toInt() + 1));
+        const QMap<QString, QString> kept = SharedStore::load(m_mirror);
+        EXPECT_EQ(kept.value(entry()), key);
+        EXPECT_FALSE(kept.contains(previousEntry()));
+        expectStart(after, {key}, "the next start");
+    }
 }
 
 } // namespace keychangestop

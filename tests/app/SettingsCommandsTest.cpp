@@ -11,6 +11,7 @@
 #include "app/SetSystemVariables.h"
 #include "app/Windows.h"
 #include "db/DatabaseFile.h"
+#include "db/EncodingRewrite.h"
 #include "support/HeldDatabase.h"
 #include "support/ScopedEnv.h"
 
@@ -552,27 +553,26 @@ TEST_F(SettingsCommands, KeyChangeWithAnotherProgramOnTheFileNeverCorruptsItInEi
         const char* journal;
         Other other;
         // The one message the command shows.
-        const char* told;
+        const QString& told;
     };
-    const char* const changed = "The database key is changed.";
-    const char* const locked =
-        "The database key was not changed!\nAnother program has the database file open: "
-        "database is locked\nThe database still opens with its old key.";
-    const char* const walLocked =
-        "The database key was not changed!\nAnother program has the database file open: database is "
-        "locked\nA "
-        "file in WAL mode is re-keyed only while no other program has it open; close it there and try "
-        "again.\nThe database still opens with its old key.";
+    const QString changed = QStringLiteral("The database key is changed.");
+    // A file in WAL mode leaves it only while no other program has it open.
+    const QString held =
+        QStringLiteral("The database key was not changed!\nThe conversion of %1 to a file with a new key "
+                       "failed; the file is unchanged.\nIt cannot be converted while another program holds "
+                       "the file open: database is locked\nClose the file in that program and try "
+                       "again.\nThe database still opens with its old key.")
+            .arg(m_dir.file(QStringLiteral("main.db")));
     const Case cases[] = {
         {"delete", Other::None, changed},
         // Holding no lock, the other program is not seen: the file is re-keyed under it.
         {"delete", Other::Idle, changed},
-        {"delete", Other::Reads, locked},
-        {"delete", Other::Writes, locked},
+        {"delete", Other::Reads, held},
+        {"delete", Other::Writes, held},
         {"wal", Other::None, changed},
-        {"wal", Other::Idle, walLocked},
-        {"wal", Other::Reads, walLocked},
-        {"wal", Other::Writes, walLocked},
+        {"wal", Other::Idle, held},
+        {"wal", Other::Reads, held},
+        {"wal", Other::Writes, held},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.journal) + " " + std::to_string(int(c.other)));
@@ -603,9 +603,9 @@ TEST_F(SettingsCommands, KeyChangeWithAnotherProgramOnTheFileNeverCorruptsItInEi
             ASSERT_EQ(reading->step(), db::SQLITE_ROW) << reading->errorText().toStdString();
         }
         answerKey(ui, newKey, newKey);
-        ui.expectMessage(QString::fromLatin1(c.told));
+        ui.expectMessage(c.told);
         EXPECT_TRUE(run(kChangePassword));
-        EXPECT_EQ(ui.messageTexts(), QStringList{QString::fromLatin1(c.told)});
+        EXPECT_EQ(ui.messageTexts(), QStringList{c.told});
         const bool rekeyed = c.told == changed;
         const QString key = rekeyed ? newKey : oldKey;
         EXPECT_EQ(app.m_dbPass, key);
@@ -639,24 +639,48 @@ TEST_F(SettingsCommands, KeyChangeWithAnotherProgramOnTheFileNeverCorruptsItInEi
     }
 }
 
+// Another program changes the key of the open main database, sets one on it or takes it off: the next
+// statement says so, with the start it needs, rather than calling the file damaged.
 TEST_F(SettingsCommands, AKeyChangedByAnotherProgramIsSaidWithTheRestartItNeeds) {
     if (sqlcipherMissing()) GTEST_SKIP() << "SQLCipher is needed to re-key a file";
-    CzelmorApp& app = start(QString::fromLatin1(kCipher), QStringLiteral("old-key"));
-    {
-        CSqliteDB changer(QString::fromLatin1(kCipher));
-        ASSERT_EQ(changer.Open(app.m_seismicDatabase, QStringLiteral("old-key")), 0);
-        ASSERT_EQ(changer.Rekey(QStringLiteral("new-key")), 0) << changer.m_errorText.toStdString();
+    const QString changed = QStringLiteral(
+        "The database key was changed by another program. Start the program again with the new key.");
+    const QString given = QStringLiteral(
+        "The database was given a key by another program. Start the program again with the key.");
+    const QString takenOff = QStringLiteral(
+        "The database key was taken off by another program. Start the program again without a key.");
+    const struct {
+        const char* name;
+        const char* key;
+        const char* newKey;
+        const QString& told;
+    } cases[] = {
+        {"key changed", "old-key", "new-key", changed},
+        {"key set", "", "new-key", given},
+        {"key taken off", "old-key", "", takenOff},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::ScriptedUi ui;
+        m_frame.reset();
+        db::RemoveDatabaseFile(m_dir.file(QStringLiteral("main.db")));
+        const QString key = QString::fromLatin1(c.key);
+        const QString newKey = QString::fromLatin1(c.newKey);
+        CzelmorApp& app = start(QString::fromLatin1(kCipher), key);
+        ASSERT_EQ(app.ExecuteMainSql(QStringLiteral("INSERT INTO countries (country) VALUES ('a')")), 1);
+        {
+            support::RecordingProgress progress;
+            const platform::Status rekeyed = db::RewriteWithKey(QString::fromLatin1(kCipher),
+                                                                app.m_seismicDatabase, key, newKey, progress);
+            ASSERT_TRUE(rekeyed.ok()) << rekeyed.message().toStdString();
+        }
+        const QString insert = QStringLiteral("INSERT INTO countries (country) VALUES ('x')");
+        ui.expectMessage(c.told);
+        EXPECT_EQ(app.ExecuteMainSql(insert), 0);
+        EXPECT_EQ(ui.messageTexts(), QStringList{insert + QLatin1Char('\n') + c.told +
+                                                 QStringLiteral("\nfile is encrypted or is not a database")});
+        EXPECT_EQ(countriesThrough(app.m_seismicDatabase, newKey), QStringLiteral("a|ok"));
     }
-    const QString insert = QStringLiteral("INSERT INTO countries (country) VALUES ('x')");
-    m_ui.expectMessage(QStringLiteral("The database key was changed by another program. Start the program "
-                                      "again with the new key."));
-    EXPECT_EQ(app.ExecuteMainSql(insert), 0);
-    EXPECT_EQ(
-        m_ui.messageTexts(),
-        QStringList{insert + QStringLiteral("\nThe database key was changed by another program. Start the "
-                                            "program again with the new key.\nfile is encrypted or is not "
-                                            "a database")});
-    EXPECT_EQ(sqlcipherCount(app.m_seismicDatabase, QStringLiteral("new-key")), QStringLiteral("36"));
 }
 
 TEST_F(SettingsCommands, KeyChangeThatCannotBeVerifiedSavesNothing) {
