@@ -38,16 +38,23 @@ namespace keychangestop {
 enum : int { kChangePasswordCommand = 32784 };
 
 // Where the child process dies: after the n-th change of the credential store (a write or a removal), as
-// the n-th change begins, or at the n-th step of the change's progress. Paused, it says so on pausedFd
-// after the n-th change of the store and goes on once a byte comes on goFd.
+// the n-th change begins, or at the n-th step of the change's progress. Paused (after the n-th change of
+// the store or at the n-th step), it says so on pausedFd and goes on once a byte comes on goFd.
 struct Stop {
-    enum Kind { None, AfterStoreChange, BeforeStoreChange, ProgressStep, PauseAfterStoreChange } kind = None;
+    enum Kind {
+        None,
+        AfterStoreChange,
+        BeforeStoreChange,
+        ProgressStep,
+        PauseAfterStoreChange,
+        PauseAtProgressStep
+    } kind = None;
     int n = 0;
     int pausedFd = -1;
     int goFd = -1;
     std::string name() const {
-        static const char* names[] = {"none", "after store change", "before store change", "progress step",
-                                      "pause after store change"};
+        static const char* names[] = {"none",          "after store change",       "before store change",
+                                      "progress step", "pause after store change", "pause at progress step"};
         return std::string(names[kind]) + " " + std::to_string(n);
     }
 };
@@ -56,6 +63,11 @@ struct Stop {
     ::kill(::getpid(), SIGKILL);
     for (;;)
         ::pause();
+}
+
+void pauseAt(const Stop& stop) {
+    char byte = 'p';
+    if (::write(stop.pausedFd, &byte, 1) != 1 || ::read(stop.goFd, &byte, 1) != 1) _exit(6);
 }
 
 // What the child counted in a run that was not stopped.
@@ -134,10 +146,7 @@ private:
     void end() {
         if (m_stop.n != m_counts.storeChanges) return;
         if (m_stop.kind == Stop::AfterStoreChange) die();
-        if (m_stop.kind == Stop::PauseAfterStoreChange) {
-            char byte = 'p';
-            if (::write(m_stop.pausedFd, &byte, 1) != 1 || ::read(m_stop.goFd, &byte, 1) != 1) _exit(6);
-        }
+        if (m_stop.kind == Stop::PauseAfterStoreChange) pauseAt(m_stop);
     }
     Stop m_stop;
     Counts& m_counts;
@@ -151,7 +160,10 @@ public:
     void setPos(int) override {}
     bool step() override {
         ++m_counts.progressSteps;
-        if (m_stop.kind == Stop::ProgressStep && m_stop.n == m_counts.progressSteps) die();
+        if (m_stop.n == m_counts.progressSteps) {
+            if (m_stop.kind == Stop::ProgressStep) die();
+            if (m_stop.kind == Stop::PauseAtProgressStep) pauseAt(m_stop);
+        }
         return true;
     }
     void setMessage(const QString&) override {}
@@ -199,8 +211,12 @@ protected:
     QString previousEntry() const { return app::DbPassPreviousName(m_path); }
 
     // A main database of about a megabyte with key (the same rows each time), readable and writable by
-    // its group only besides its owner; the store holds its key.
-    void makeFile(const QString& key) {
+    // its group only besides its owner; the store holds its key. Its rows as rows() gives them.
+    QString makeFile(const QString& key) {
+        makeFileWith(key);
+        return rows(m_path, key);
+    }
+    void makeFileWith(const QString& key) {
         db::RemoveDatabaseFile(m_path);
         for (const QString& part : db::EncodingPartFiles(m_path))
             QFile::remove(part);
@@ -360,24 +376,26 @@ protected:
     QString m_editor;
 };
 
+// Every direction of a change.
+struct Direction {
+    const char* name;
+    const char* key;
+    const char* newKey;
+};
+constexpr Direction kDirections[] = {
+    {"key set", "", "new-Key-8"},
+    {"key taken off", "old-Key-8", ""},
+    {"key changed", "old-Key-8", "new-Key-8"},
+};
+
 TEST_F(KeyChangeStop, AStartAfterAChangeKilledAtAnyStepOpensTheFileWithEveryRowAndTheStoreRight) {
-    const struct {
-        const char* name;
-        const char* key;
-        const char* newKey;
-    } cases[] = {
-        {"key set", "", "new-Key-8"},
-        {"key taken off", "old-Key-8", ""},
-        {"key changed", "old-Key-8", "new-Key-8"},
-    };
     bool journalSeen = false;
-    for (const auto& c : cases) {
+    for (const Direction& c : kDirections) {
         SCOPED_TRACE(c.name);
         const QString key = QString::fromLatin1(c.key);
         const QString newKey = QString::fromLatin1(c.newKey);
         // A run to the end tells the steps, and ends with the new key alone.
-        makeFile(key);
-        const QString before = rows(m_path, key);
+        const QString before = makeFile(key);
         ASSERT_TRUE(before.endsWith(QLatin1String(" ok"))) << before.toStdString();
         bool killed = false;
         const Counts counts = runChild(key, newKey, Stop{}, killed);
@@ -394,7 +412,7 @@ TEST_F(KeyChangeStop, AStartAfterAChangeKilledAtAnyStepOpensTheFileWithEveryRowA
         if (counts.progressSteps > 1) stops.push_back({Stop::ProgressStep, counts.progressSteps});
         stops.push_back({Stop::BeforeStoreChange, counts.storeChanges});
         for (const Stop& stop : stops) {
-            makeFile(key);
+            makeFileWith(key);
             runChild(key, newKey, stop, killed);
             EXPECT_TRUE(killed) << stop.name();
             // A journal the stop left takes the file's mode, for every member of its group to roll back.
@@ -422,8 +440,7 @@ TEST_F(KeyChangeStop, AStartAfterAChangeKilledAtAnyStepOpensTheFileWithEveryRowA
 // A stopped change's journal on a file of mode 0660 has that mode too; a part file left beside a file goes
 // with the next opening.
 TEST_F(KeyChangeStop, APartFileLeftBesideTheFileGoesWithTheNextStart) {
-    makeFile(QString());
-    const QString before = rows(m_path, QString());
+    const QString before = makeFile(QString());
     const QString part = m_path + QStringLiteral(".encoding-Ab12Cd.part");
     {
         QFile left(part);
@@ -479,26 +496,19 @@ private:
 // kept and the new key stored but the file not yet written: the start leaves the credential store alone and
 // waits for the change, which ends with the key that opens the file stored, and the start goes on with it.
 TEST_F(KeyChangeStop, AStartWhileAChangeRunsLeavesItsKeysAloneAndGoesOnWithTheKeyThatOpensTheFile) {
-    const struct {
-        const char* name;
-        const char* key;
-        const char* newKey;
-    } cases[] = {
-        {"key set", "", "new-Key-8"},
-        {"key taken off", "old-Key-8", ""},
-        {"key changed", "old-Key-8", "new-Key-8"},
-    };
-    for (const auto& c : cases) {
+    for (const Direction& c : kDirections) {
         SCOPED_TRACE(c.name);
         const QString key = QString::fromLatin1(c.key);
         const QString newKey = QString::fromLatin1(c.newKey);
-        makeFile(key);
-        const QString before = rows(m_path, key);
+        const QString before = makeFile(key);
         int paused[2];
         int go[2];
         ASSERT_EQ(::pipe(paused), 0);
         ASSERT_EQ(::pipe(go), 0);
         const Child child = startChild(key, newKey, {Stop::PauseAfterStoreChange, 2, paused[1], go[0]});
+        // A child that ends without pausing closes the pipe: the read ends.
+        ::close(paused[1]);
+        ::close(go[0]);
         char byte = 0;
         ASSERT_EQ(::read(paused[0], &byte, 1), 1);
         EXPECT_EQ(SharedStore::load(m_mirror).value(previousEntry()), QLatin1Char('=') + key);
@@ -535,8 +545,8 @@ TEST_F(KeyChangeStop, AStartWhileAChangeRunsLeavesItsKeysAloneAndGoesOnWithTheKe
             m_app.reset();
             app::Windows::reset();
         }
-        for (const int fd : {paused[0], paused[1], go[0], go[1]})
-            ::close(fd);
+        ::close(paused[0]);
+        ::close(go[1]);
         EXPECT_EQ(rows(m_path, newKey).section(QLatin1Char(' '), 2), QStringLiteral("ok"));
         EXPECT_EQ(rows(m_path, newKey).section(QLatin1Char(' '), 0, 0),
                   QString::number(before.section(QLatin1Char(' '), 0, 0).toInt() + 1));
@@ -544,28 +554,59 @@ TEST_F(KeyChangeStop, AStartWhileAChangeRunsLeavesItsKeysAloneAndGoesOnWithTheKe
     }
 }
 
-// A change on a disk without room for what it writes beside the file (a file size limit stands in for the
-// full disk: the journal of the file's pages is larger than the limit) is refused naming the room, and the
-// program goes on reading and writing the file with the key in use: the next edit is kept.
-TEST_F(KeyChangeStop, AChangeWithoutRoomIsSaidAndTheNextEditIsKeptUnderTheKeyInUse) {
-    const struct {
-        const char* name;
-        const char* key;
-        const char* newKey;
-    } cases[] = {
-        {"key changed", "old-Key-8", "new-Key-8"},
-        {"key set", "", "new-Key-8"},
-        {"key taken off", "old-Key-8", ""},
-    };
-    for (const auto& c : cases) {
+// Another writer of the file's entry while the change runs (the person choosing the database again with a
+// key, a start of an earlier release that settled the change as a stopped one): the change ends by storing
+// the key that opens the file all the same.
+TEST_F(KeyChangeStop, AChangeEndsWithTheKeyThatOpensTheFileStoredWhateverWasWrittenMeanwhile) {
+    for (const Direction& c : kDirections) {
         SCOPED_TRACE(c.name);
         const QString key = QString::fromLatin1(c.key);
         const QString newKey = QString::fromLatin1(c.newKey);
-        makeFile(key);
-        const QString before = rows(m_path, key);
+        const QString before = makeFile(key);
+        int paused[2];
+        int go[2];
+        ASSERT_EQ(::pipe(paused), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const Child child = startChild(key, newKey, {Stop::PauseAtProgressStep, 1, paused[1], go[0]});
+        // A child that ends without pausing closes the pipe: the read ends.
+        ::close(paused[1]);
+        ::close(go[0]);
+        char byte = 0;
+        ASSERT_EQ(::read(paused[0], &byte, 1), 1);
+        {
+            SharedStore store(m_mirror);
+            EXPECT_TRUE(key.isEmpty() ? store.remove(entry()).ok() : store.write(entry(), key).ok());
+            EXPECT_TRUE(store.remove(previousEntry()).ok());
+        }
+        byte = 'g';
+        ASSERT_EQ(::write(go[1], &byte, 1), 1);
+        bool killed = false;
+        waitChild(child, killed);
+        ::close(paused[0]);
+        ::close(go[1]);
+        EXPECT_EQ(rows(m_path, newKey), before);
+        const QMap<QString, QString> kept = SharedStore::load(m_mirror);
+        EXPECT_EQ(kept.value(entry()), newKey);
+        EXPECT_EQ(kept.contains(entry()), !newKey.isEmpty());
+        EXPECT_FALSE(kept.contains(previousEntry()));
+        expectStart(before, {newKey}, "the next start");
+    }
+}
+
+// A change on a disk without room for what it writes beside the file (a file size limit stands in for the
+// full disk: the journal of the file's pages is larger than the limit, on which the engine's own re-key
+// failed) is refused naming the room, and the program goes on reading and writing the file with the key in
+// use: the next edit is kept.
+TEST_F(KeyChangeStop, AChangeWithoutRoomIsSaidAndTheNextEditIsKeptUnderTheKeyInUse) {
+    for (const Direction& c : kDirections) {
+        SCOPED_TRACE(c.name);
+        const QString key = QString::fromLatin1(c.key);
+        const QString newKey = QString::fromLatin1(c.newKey);
+        const QString before = makeFile(key);
         const qint64 size = QFileInfo(m_path).size();
         const Around around{[size] {
-                                // Past the file's size by less than the eight bytes per page a journal adds.
+                                // A little past the file's size: less than a journal of its pages or
+                                // a keyed copy of it takes.
                                 const rlimit limit{rlim_t(size + size / 256), rlim_t(size + size / 256)};
                                 std::signal(SIGXFSZ, SIG_IGN);
                                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(8);
