@@ -274,15 +274,16 @@ void CzelmorApp::OnChangePassword() {
         // goes back. The file was not touched: a connection that still reads it stays as it is.
         const QString file = m_mainDb->m_fileName;
         const bool keyInUseOpens = ProbeKey(file, m_dbPass).isEmpty();
-        ShowMessage(QStringLiteral("The database key was not changed!\n%1: %2\n%3")
-                        .arg(!previousKept ? QStringLiteral("The key in use could not be kept in the "
-                                                            "credential store during the change")
-                             : newKey.isEmpty()
-                                 ? QStringLiteral("The key kept for the database could not be removed")
-                                 : QStringLiteral("The new key could not be saved"),
-                             stored.message(),
-                             SettleKeyAfterRefusedChange(file, newKey, held, keyInUseOpens, false)));
+        const QString told =
+            QStringLiteral("The database key was not changed!\n%1: %2\n%3")
+                .arg(!previousKept      ? QStringLiteral("The key in use could not be kept in the "
+                                                              "credential store during the change")
+                     : newKey.isEmpty() ? QStringLiteral("The key kept for the database could not be removed")
+                                        : QStringLiteral("The new key could not be saved"),
+                     stored.message(), SettleKeyAfterRefusedChange(file, newKey, held, keyInUseOpens, false));
         settlePrevious();
+        lock.release();
+        ShowMessage(told);
         return;
     }
 
@@ -309,6 +310,8 @@ void CzelmorApp::OnChangePassword() {
             m_dbPass = newKey;
             settleNewKey();
             OpenMainDatabase(m_seismicDatabase, m_dbPass);
+            // The store holds its last entries: a start may settle them while the message is read.
+            lock.release();
             const QString changed = newKey.isEmpty()
                                         ? QStringLiteral("The database key is removed: the database opens "
                                                          "without a key.")
@@ -333,18 +336,22 @@ void CzelmorApp::OnChangePassword() {
     const QString file = m_mainDb->m_fileName;
     const bool keyInUseOpens = ProbeKey(file, m_dbPass).isEmpty();
     if (keyInUseOpens || !ProbeKey(file, newKey).isEmpty()) {
-        ShowMessage(QStringLiteral("The database key was not changed!\n%1\n%2")
-                        .arg(failure, SettleKeyAfterRefusedChange(file, newKey, held, keyInUseOpens, true)));
+        const QString told =
+            QStringLiteral("The database key was not changed!\n%1\n%2")
+                .arg(failure, SettleKeyAfterRefusedChange(file, newKey, held, keyInUseOpens, true));
         // Where no key known here opens the file, the connection is there all the same, and every statement
         // says what the engine finds.
         if (!m_mainDb->IsOpen()) m_mainDb->Open(file, m_dbPass, db::kMainOpenFlags);
         settlePrevious();
+        lock.release();
+        ShowMessage(told);
         return;
     }
     // The file took the new key after all.
     m_dbPass = newKey;
     settleNewKey();
     OpenMainDatabase(m_seismicDatabase, m_dbPass);
+    lock.release();
     ShowMessage(QStringLiteral("The database now opens with the new key; the credential store keeps it."));
 }
 
