@@ -71,7 +71,9 @@ namespace {
 platform::Result<QStringList> firstCells(CSqliteDB& db, const QString& sql, int* code = nullptr) {
     Statement query(db, sql);
     QStringList cells;
-    int rc = query.ok() ? query.step() : SQLITE_ERROR;
+    // A statement that reads the schema is refused at its preparation when the file is locked.
+    int rc = query.ok() ? query.step()
+                        : (db.Api() && db.Api()->errcode ? db.Api()->errcode(db.m_db) : SQLITE_ERROR);
     for (; rc == SQLITE_ROW; rc = query.step())
         cells.append(query.columnText(0));
     if (code) *code = rc;

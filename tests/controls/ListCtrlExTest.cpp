@@ -10,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QToolTip>
 
+#include <algorithm>
 #include <vector>
 
 using listtest::clickHeading;
@@ -205,10 +206,11 @@ TEST(ListCtrlEx, RowsTakenAndInsertedAtOnceEndAsOneAtATime) {
         EXPECT_EQ(a.GetSelectedRows(), b.GetSelectedRows());
         EXPECT_EQ(a.currentIndex(), a.model()->index(b.currentIndex().row(), b.currentIndex().column()));
         EXPECT_EQ(a.columnWidth(0), 123);
-        // Put in again at row 1, the selection shifting below them.
-        EXPECT_EQ(a.InsertRows(1, taken), 1);
+        // Put in again at row 1 (row 0 of an empty list), the selection shifting below them.
+        const int at = std::min(1, a.GetItemCount());
+        EXPECT_EQ(a.InsertRows(1, taken), at);
         for (std::size_t k = 0; k < deleted.size(); ++k)
-            b.SetItemText(b.InsertItem(1 + int(k), deleted[k][0]), 1, deleted[k][1]);
+            b.SetItemText(b.InsertItem(at + int(k), deleted[k][0]), 1, deleted[k][1]);
         EXPECT_EQ(columnTexts(a, 0), columnTexts(b, 0));
         EXPECT_EQ(columnTexts(a, 1), columnTexts(b, 1));
         EXPECT_EQ(a.GetSelectedRows(), b.GetSelectedRows());

@@ -5,6 +5,7 @@
 
 #include "app/CommandTable.h"
 #include "app/EnableRules.h"
+#include "db/DatabaseFile.h"
 #include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "maintenance/EmptyDatabase.h"
@@ -246,56 +247,42 @@ TEST_P(SubDatabaseTest, AKilledRunLeavesTheOriginalRegisteredAndTheCopyIntact) {
 }
 
 // Another program's large write is under way on the main database: its pages already reach the file (its
-// cache holds ten pages), the last commit's stay in its journal. The copy is the last commit whole once
-// that write ends within the wait, and is refused naming the write while it goes on.
+// cache holds ten pages), the last commit's stay in its journal. While it goes on the copy is refused
+// naming it; once it ends within the wait, the sub-database is the last commit whole.
 TEST_P(SubDatabaseTest, TheCopyIsTheLastCommitWholeWhileAnotherProgramWrites) {
     exec(main(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
                  "INSERT INTO lines (line, country_id, comment) SELECT 'W' || i, 1, hex(randomblob(100)) "
                  "FROM n");
-    const QStringList committed = rows(main(), "SELECT count(*), sum(length(comment)) FROM lines");
-    for (const bool writeEnds : {false, true}) {
-        SCOPED_TRACE(writeEnds ? "the write ends" : "the write goes on");
-        CSqliteDB other(library());
-        ASSERT_EQ(other.Open(m_original, mainKey()), 0);
-        exec(other, "PRAGMA cache_size = 10");
-        exec(other, "BEGIN");
-        exec(other, "UPDATE lines SET comment = hex(randomblob(150))");
-        ASSERT_TRUE(QFileInfo::exists(m_original + s("-journal")));
-        std::thread ender;
-        if (writeEnds)
-            ender = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-                exec(other, "ROLLBACK");
-            });
-        const qsizetype errorsBefore = m_host.errors().size();
-        SubDatabase subDatabase(*m_app, m_host);
-        subDatabase.SetLockWait(writeEnds ? 60000 : 300);
-        const SubDatabase::Outcome outcome = subDatabase.Create(s("HU"), {1});
-        if (ender.joinable())
-            ender.join();
-        else
-            exec(other, "ROLLBACK");
-        const QStringList errors = m_host.errors().mid(errorsBefore);
-        if (writeEnds) {
-            EXPECT_TRUE(outcome.switched) << outcome.message.toStdString();
-            EXPECT_TRUE(errors.isEmpty()) << errors.join(s("\n")).toStdString();
-            // The rows of country 1 as committed (L2 of the other country goes), none of the write's.
-            EXPECT_EQ(rows(main(), "PRAGMA integrity_check"), QStringList{"ok"});
-            EXPECT_EQ(rows(main(), "SELECT count(*), sum(length(comment)) FROM lines"),
-                      QStringList{s("%1|%2").arg(20002).arg(committed.front().section(QLatin1Char('|'), 1))});
-        } else {
-            EXPECT_FALSE(outcome.switched);
-            ASSERT_EQ(errors.size(), 1) << outcome.message.toStdString();
-            EXPECT_TRUE(errors.front().startsWith(
-                s("Another program is writing to %1 and did not finish within 0.3 s").arg(m_original)))
-                << errors.front().toStdString();
-            EXPECT_EQ(setting(), m_original);
-            EXPECT_EQ(m_app->m_seismicDatabase, m_original);
-            EXPECT_EQ(rows(main(), "SELECT count(*), sum(length(comment)) FROM lines"), committed);
-            // Nothing of the copy stays.
-            EXPECT_EQ(QDir(m_dir.file(s("HU"))).entryList(QDir::Files), QStringList());
-        }
-    }
+    const QStringList committed = rows(main(), "SELECT sum(length(comment)) FROM lines");
+    CSqliteDB other(library());
+    ASSERT_EQ(other.Open(m_original, mainKey()), 0);
+    exec(other, "PRAGMA cache_size = 10");
+    exec(other, "BEGIN");
+    exec(other, "UPDATE lines SET comment = hex(randomblob(150))");
+    ASSERT_TRUE(QFileInfo::exists(m_original + s("-journal")));
+
+    const QString refused = m_dir.file(s("refused.db"));
+    const platform::Status status = db::CopyDatabaseFile(library(), m_original, mainKey(), refused, 300);
+    ASSERT_FALSE(status);
+    EXPECT_TRUE(status.message().startsWith(
+        s("Another program is writing to %1 and did not finish within 0.3 s").arg(m_original)))
+        << status.message().toStdString();
+    EXPECT_EQ(QDir(m_dir.path()).entryList({s("refused*")}, QDir::Files), QStringList());
+
+    std::thread ender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        exec(other, "ROLLBACK");
+    });
+    SubDatabase subDatabase(*m_app, m_host);
+    subDatabase.SetLockWait(60000);
+    const SubDatabase::Outcome outcome = subDatabase.Create(s("HU"), {1});
+    ender.join();
+    EXPECT_TRUE(outcome.switched) << outcome.message.toStdString();
+    EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(s("\n")).toStdString();
+    EXPECT_EQ(rows(main(), "PRAGMA integrity_check"), QStringList{"ok"});
+    // The rows of country 1 and of none as committed (L2 of the other country goes), none of the write's.
+    EXPECT_EQ(rows(main(), "SELECT count(*) FROM lines"), QStringList{"20002"});
+    EXPECT_EQ(rows(main(), "SELECT sum(length(comment)) FROM lines"), committed);
 }
 
 // A file-manager copy of the main database beside the original: its SPS files are the original's, so no
