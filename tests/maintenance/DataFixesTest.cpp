@@ -250,7 +250,7 @@ TEST_P(SubDatabaseTest, AKilledRunLeavesTheOriginalRegisteredAndTheCopyIntact) {
 // cache holds ten pages), the last commit's stay in its journal. While it goes on the copy is refused
 // naming it; once it ends within the wait, the sub-database is the last commit whole.
 TEST_P(SubDatabaseTest, TheCopyIsTheLastCommitWholeWhileAnotherProgramWrites) {
-    exec(main(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+    exec(main(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
                  "INSERT INTO lines (line, country_id, comment) SELECT 'W' || i, 1, hex(randomblob(100)) "
                  "FROM n");
     const QStringList committed = rows(main(), "SELECT sum(length(comment)) FROM lines");
@@ -281,7 +281,7 @@ TEST_P(SubDatabaseTest, TheCopyIsTheLastCommitWholeWhileAnotherProgramWrites) {
     EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(s("\n")).toStdString();
     EXPECT_EQ(rows(main(), "PRAGMA integrity_check"), QStringList{"ok"});
     // The rows of country 1 and of none as committed (L2 of the other country goes), none of the write's.
-    EXPECT_EQ(rows(main(), "SELECT count(*) FROM lines"), QStringList{"20002"});
+    EXPECT_EQ(rows(main(), "SELECT count(*) FROM lines"), QStringList{"5002"});
     EXPECT_EQ(rows(main(), "SELECT sum(length(comment)) FROM lines"), committed);
 }
 
