@@ -8,6 +8,7 @@
 #include "controls/RowSorter.h"
 
 #include <QContextMenuEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -227,6 +228,47 @@ bool CListCtrlEx::SetItemText(int item, int subItem, const QString& text) {
 
 bool CListCtrlEx::DeleteItem(int item) {
     return m_model->removeItem(item);
+}
+
+std::vector<QStringList> CListCtrlEx::TakeRows(const std::vector<int>& rows) {
+    const int n = m_model->rows();
+    std::vector<char> taken(size_t(std::max(n, 0)), 0);
+    bool any = false;
+    for (const int row : rows)
+        if (row >= 0 && row < n) {
+            taken[size_t(row)] = 1;
+            any = true;
+        }
+    if (IsOwnerData() || !any) return {};
+    // The reset that takes the rows in one pass forgets the selection: the rows kept get theirs back.
+    std::vector<int> newRow(size_t(n), -1);
+    int kept = 0;
+    for (int r = 0; r < n; ++r)
+        if (!taken[size_t(r)]) newRow[size_t(r)] = kept++;
+    std::vector<int> selected;
+    for (const int row : GetSelectedRows())
+        if (!taken[size_t(row)]) selected.push_back(newRow[size_t(row)]);
+    const QModelIndex current = currentIndex();
+    int currentRow = -1;
+    if (current.isValid()) {
+        for (int r = current.row(); r >= 0 && currentRow < 0; --r)
+            currentRow = newRow[size_t(r)];
+        for (int r = current.row() + 1; r < n && currentRow < 0; ++r)
+            currentRow = newRow[size_t(r)];
+    }
+    std::vector<QStringList> out = m_model->takeItems(taken);
+    selectRows(std::move(selected));
+    if (currentRow >= 0)
+        selectionModel()->setCurrentIndex(m_model->index(currentRow, current.column()),
+                                          QItemSelectionModel::NoUpdate);
+    return out;
+}
+
+int CListCtrlEx::InsertRows(int index, std::vector<QStringList> rows) {
+    if (rows.empty()) return index;
+    const int at = m_model->insertItems(index, std::move(rows));
+    if (at >= 0) DataChanged(1);
+    return at;
 }
 
 bool CListCtrlEx::DeleteAllItems() {

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTableView>
 
 #include <cstdint>
@@ -78,6 +79,13 @@ public:
     bool SetItemText(int item, int subItem, const QString& text);
     QString GetItemText(int item, int subItem) const { return GetCellText(item, subItem); }
     bool DeleteItem(int item);
+    // Takes the display rows out in one pass and returns their cells, in row order. The rows kept stay
+    // selected as they were; a current row taken out passes, as with DeleteItem row by row, to the nearest
+    // row kept above it, else below it.
+    std::vector<QStringList> TakeRows(const std::vector<int>& rows);
+    // Inserts rows of cells at index, in their order, as one change (with SetSortAscendingStyle each takes
+    // its place by its text); returns the index of the first.
+    int InsertRows(int index, std::vector<QStringList> rows);
     bool DeleteAllItems();
     bool SetItemData(int item, std::int64_t data);
     std::int64_t GetItemData(int item) const;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <numeric>
 
 namespace controls {
@@ -178,6 +179,57 @@ bool ListCtrlModel::removeItem(int row) {
     endRemoveRows();
     if (m_checkBoxes) emit checksChanged();
     return true;
+}
+
+std::vector<QStringList> ListCtrlModel::takeItems(const std::vector<char>& taken) {
+    std::vector<QStringList> out;
+    if (m_ownerData || taken.size() != m_items.size()) return out;
+    beginResetModel();
+    std::vector<Item> kept;
+    kept.reserve(m_items.size());
+    for (std::size_t r = 0; r < m_items.size(); ++r) {
+        if (!taken[r]) {
+            kept.push_back(std::move(m_items[r]));
+            continue;
+        }
+        if (m_items[r].checked) --m_checkedCount;
+        QStringList texts = std::move(m_items[r].texts);
+        texts.resize(std::max<qsizetype>(1, qsizetype(m_columns.size())));
+        out.push_back(std::move(texts));
+    }
+    m_items = std::move(kept);
+    endResetModel();
+    if (m_checkBoxes && !out.empty()) emit checksChanged();
+    return out;
+}
+
+int ListCtrlModel::insertItems(int index, std::vector<QStringList> texts) {
+    if (m_ownerData || index < 0) return -1;
+    if (texts.empty()) return std::min(index, int(m_items.size()));
+    const qsizetype width = std::max<qsizetype>(1, qsizetype(m_columns.size()));
+    if (m_sortAscending) {
+        int first = -1;
+        for (QStringList& row : texts) {
+            const int at = insertItem(index, row.value(0));
+            for (qsizetype c = 1; c < row.size() && c < width; ++c)
+                m_items[size_t(at)].texts[c] = std::move(row[c]);
+            if (first < 0) first = at;
+        }
+        return first;
+    }
+    index = std::min(index, int(m_items.size()));
+    std::vector<Item> items(texts.size());
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        items[k].texts = std::move(texts[k]);
+        items[k].texts.resize(width);
+        items[k].origin = index + int(k);
+    }
+    beginInsertRows(QModelIndex(), index, index + int(items.size()) - 1);
+    m_items.insert(m_items.begin() + index, std::make_move_iterator(items.begin()),
+                   std::make_move_iterator(items.end()));
+    endInsertRows();
+    if (m_checkBoxes) emit checksChanged();
+    return index;
 }
 
 void ListCtrlModel::removeAllItems() {

@@ -60,6 +60,12 @@ public:
     // Own items.
     int insertItem(int index, const QString& text);
     bool removeItem(int row);
+    // Takes the rows marked in taken (one mark per row) out in one model reset and returns their texts, as
+    // wide as the columns, in row order.
+    std::vector<QStringList> takeItems(const std::vector<char>& taken);
+    // Inserts rows of texts at index, in their order, as one insertion; returns the index of the first.
+    // With the ascending style each row takes its place by its first text, one insertion each.
+    int insertItems(int index, std::vector<QStringList> texts);
     void removeAllItems();
     bool setItemData(int row, std::int64_t data);
     std::int64_t itemData(int row) const;

@@ -8,7 +8,9 @@
 #include <QSet>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace controls {
 
@@ -21,48 +23,66 @@ db::SqlValue idValue(const QString& text) {
     return numeric ? db::SqlValue(std::int64_t(id)) : db::SqlValue(text);
 }
 
-// Binds the key (as the picker holds it) and the rowid to the parameters the statement has.
-void bindKeyAndRow(Statement& statement, const QString& key, const QString& rowid) {
-    int count = 2;
-    if (statement.handle()) count = statement.db().Api()->bind_parameter_count(statement.handle());
-    if (count >= 1) statement.bind(1, key);
-    if (count >= 2) statement.bind(2, idValue(rowid));
-}
-
 // The statement as the person reads it, with the values bound, and the engine's text.
 QString failed(const Statement& statement) {
     return statement.renderedSql() + QLatin1Char('\n') + statement.errorText();
 }
 
-// The first row of a query as texts; nullopt with failure set when it fails, an empty list for no row.
-std::optional<QStringList> firstRow(CSqliteDB& db, const QString& sql, const QString& key,
-                                    const QString& rowid, QString& failure) {
-    Statement query(db, sql);
-    if (query.ok()) bindKeyAndRow(query, key, rowid);
-    const int rc = query.ok() ? query.step() : db::SQLITE_ERROR;
-    if (rc == db::SQLITE_DONE) return QStringList();
-    if (rc != db::SQLITE_ROW) {
-        failure = failed(query);
-        return std::nullopt;
-    }
-    QStringList cells;
-    for (int c = 0; c < query.columnCount(); ++c)
-        cells.append(query.columnText(c));
-    return cells;
-}
+// One statement of a membership, prepared at its first use and run again for every row of the OK with the
+// key and the row's rowid bound to the parameters it has.
+class RowStatement {
+public:
+    RowStatement(CSqliteDB& db, const QString& sql) : m_db(db), m_sql(sql) {}
+    RowStatement(const RowStatement&) = delete;
+    RowStatement& operator=(const RowStatement&) = delete;
 
-// Runs a statement that writes; changed gets the rows it changed.
-bool run(CSqliteDB& db, const QString& sql, const QString& key, const QString& rowid, QString& failure,
-         int* changed = nullptr) {
-    Statement statement(db, sql);
-    if (statement.ok()) bindKeyAndRow(statement, key, rowid);
-    if (!statement.ok() || statement.exec() != 0) {
-        failure = failed(statement);
-        return false;
+    // The first row of the query as texts; nullopt with failure set when it fails, an empty list for no
+    // row.
+    std::optional<QStringList> firstRow(const QString& key, const QString& rowid, QString& failure) {
+        Statement* query = bound(key, rowid);
+        const int rc = query ? query->step() : db::SQLITE_ERROR;
+        if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW) {
+            failure = failed(*m_statement);
+            return std::nullopt;
+        }
+        QStringList cells;
+        if (rc == db::SQLITE_ROW)
+            for (int c = 0; c < query->columnCount(); ++c)
+                cells.append(query->columnText(c));
+        query->reset();
+        return cells;
     }
-    if (changed) *changed = db.Changes();
-    return true;
-}
+
+    // Runs a statement that writes; changed gets the rows it changed.
+    bool run(const QString& key, const QString& rowid, QString& failure, int* changed = nullptr) {
+        Statement* statement = bound(key, rowid);
+        if (!statement || statement->exec() != 0) {
+            failure = failed(*m_statement);
+            return false;
+        }
+        if (changed) *changed = m_db.Changes();
+        return true;
+    }
+
+private:
+    // The statement with the key and rowid bound; null when it cannot be prepared (its text tells why).
+    Statement* bound(const QString& key, const QString& rowid) {
+        if (!m_statement) {
+            m_statement = std::make_unique<Statement>(m_db, m_sql);
+            m_parameters = 2;
+            if (m_statement->handle()) m_parameters = m_db.Api()->bind_parameter_count(m_statement->handle());
+        }
+        if (!m_statement->ok()) return nullptr;
+        if (m_parameters >= 1) m_statement->bind(1, key);
+        if (m_parameters >= 2) m_statement->bind(2, idValue(rowid));
+        return m_statement.get();
+    }
+
+    CSqliteDB& m_db;
+    QString m_sql;
+    std::unique_ptr<Statement> m_statement;
+    int m_parameters = 0;
+};
 
 QString named(const PickerMembership& m, const PickedRow& row) {
     return QStringLiteral("%1 %2").arg(m.rowWord, row.name.isEmpty() ? row.rowid : row.name);
@@ -112,12 +132,24 @@ PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key, cons
         outcome.cancelled = true;
         return outcome;
     };
+    // Prepared once for every row of the OK; they go before the transaction ends.
+    RowStatement rowQuery(db, m.rowSql);
+    RowStatement memberQuery(db, m.memberSql);
+    RowStatement elsewhereQuery(db, m.elsewhereSql);
+    RowStatement add(db, m.addSql);
+    RowStatement remove(db, m.removeSql);
+    std::vector<std::unique_ptr<RowStatement>> afterAdd;
+    for (const QString& sql : m.afterAdd)
+        afterAdd.push_back(std::make_unique<RowStatement>(db, sql));
+    std::vector<std::unique_ptr<RowStatement>> afterRemove;
+    for (const QString& sql : m.afterRemove)
+        afterRemove.push_back(std::make_unique<RowStatement>(db, sql));
 
     // The row as listed, looked at again: Same when it may be written, else why not in text.
     enum class Seen { Same, Gone, Changed, Broken };
     QString why;
     auto stillListed = [&](const PickedRow& row) -> Seen {
-        const std::optional<QStringList> stored = firstRow(db, m.rowSql, key, row.rowid, failure);
+        const std::optional<QStringList> stored = rowQuery.firstRow(key, row.rowid, failure);
         if (!stored) return Seen::Broken;
         if (stored->isEmpty()) {
             why = QStringLiteral("%1: deleted by another program.").arg(named(m, row));
@@ -134,7 +166,7 @@ PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key, cons
         return Seen::Same;
     };
     auto memberCount = [&](const PickedRow& row, bool& broken) -> qint64 {
-        const std::optional<QStringList> count = firstRow(db, m.memberSql, key, row.rowid, failure);
+        const std::optional<QStringList> count = memberQuery.firstRow(key, row.rowid, failure);
         if (!count) {
             broken = true;
             return 0;
@@ -144,7 +176,7 @@ PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key, cons
     // The other key the row belongs to now, or the empty text.
     auto elsewhere = [&](const PickedRow& row, bool& broken) -> QString {
         if (m.elsewhereSql.isEmpty()) return QString();
-        const std::optional<QStringList> other = firstRow(db, m.elsewhereSql, key, row.rowid, failure);
+        const std::optional<QStringList> other = elsewhereQuery.firstRow(key, row.rowid, failure);
         if (!other) {
             broken = true;
             return QString();
@@ -174,13 +206,13 @@ PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key, cons
             continue;
         }
         int changed = 0;
-        if (!run(db, m.addSql, key, row.rowid, failure, &changed)) return fail();
+        if (!add.run(key, row.rowid, failure, &changed)) return fail();
         if (changed == 0) {
             outcome.skipped.append(QStringLiteral("%1: deleted by another program.").arg(named(m, row)));
             continue;
         }
-        for (const QString& sql : m.afterAdd)
-            if (!run(db, sql, key, row.rowid, failure)) return fail();
+        for (const auto& after : afterAdd)
+            if (!after->run(key, row.rowid, failure)) return fail();
         ++outcome.added;
     }
     for (const PickedRow& row : difference.removed) {
@@ -212,9 +244,9 @@ PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key, cons
             continue;
         }
         int changed = 0;
-        if (!run(db, m.removeSql, key, row.rowid, failure, &changed)) return fail();
-        for (const QString& sql : m.afterRemove)
-            if (!run(db, sql, key, row.rowid, failure)) return fail();
+        if (!remove.run(key, row.rowid, failure, &changed)) return fail();
+        for (const auto& after : afterRemove)
+            if (!after->run(key, row.rowid, failure)) return fail();
         if (changed > 0) ++outcome.removed;
     }
     for (const QString& sql : m.cleanupSql) {

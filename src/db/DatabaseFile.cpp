@@ -2,12 +2,18 @@
 
 #include "db/Statement.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryFile>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +75,109 @@ bool TakeModeAndGroup(const QString& database, int fd) {
     // A group this user is not in cannot be given; the mode still is.
     if (::fchown(fd, ::geteuid() == 0 ? st.st_uid : uid_t(-1), st.st_gid) != 0) errno = 0;
     return ::fchmod(fd, st.st_mode & 0777) == 0;
+}
+
+namespace {
+
+// The first cell of each row of a query, or the failure's text; code gets the engine's result code.
+platform::Result<QStringList> firstCells(CSqliteDB& db, const QString& sql, int* code = nullptr) {
+    Statement query(db, sql);
+    QStringList cells;
+    // A statement that reads the schema is refused at its preparation when the file is locked.
+    int rc = query.ok() ? query.step()
+                        : (db.Api() && db.Api()->errcode ? db.Api()->errcode(db.m_db) : SQLITE_ERROR);
+    for (; rc == SQLITE_ROW; rc = query.step())
+        cells.append(query.columnText(0));
+    if (code) *code = rc;
+    if (rc != SQLITE_DONE) return platform::Result<QStringList>::failure(query.errorText());
+    return cells;
+}
+
+} // namespace
+
+platform::Status CopyDatabaseFile(const QString& library, const QString& source, const QString& key,
+                                  const QString& target, int waitMs) {
+    const auto refused = [&](const QString& why) {
+        return platform::Status::failure(
+            QStringLiteral("%1 cannot be copied into %2: %3").arg(source, target, why));
+    };
+    CSqliteDB from(library);
+    // Read and write: a journal another program left when it stopped is rolled back before the read.
+    if (from.Open(source, key, SQLITE_OPEN_READWRITE) != 0) return refused(from.m_errorText);
+    const SqliteApi& api = *from.Api();
+    if (!api.backup_init || !api.backup_step || !api.backup_finish)
+        return refused(QStringLiteral("%1 has no backup interface").arg(library));
+    api.busy_timeout(from.m_db, std::max(0, waitMs));
+    // The read transaction holds the file as its last commit left it until the copy is made: no write can
+    // reach the file meanwhile, and a write under way when it began kept the read waiting.
+    if (from.Execute(QStringLiteral("BEGIN")) != SQLITE_OK) return refused(from.m_errorText);
+    int code = SQLITE_OK;
+    const platform::Result<QStringList> schema =
+        firstCells(from, QStringLiteral("SELECT count(*) FROM sqlite_master"), &code);
+    if (!schema) {
+        from.Execute(QStringLiteral("ROLLBACK"));
+        if ((code & 0xFF) == SQLITE_BUSY)
+            return platform::Status::failure(
+                QStringLiteral("Another program is writing to %1 and did not finish within %2 s: no copy of "
+                               "it is made now, since the copy would hold half of that write. Try again when "
+                               "the other program has finished.\n%3")
+                    .arg(source)
+                    .arg(double(waitMs) / 1000.0)
+                    .arg(schema.message()));
+        return refused(schema.message());
+    }
+
+    QTemporaryFile made(QFileInfo(target).absoluteDir().filePath(QFileInfo(target).fileName() +
+                                                                 QStringLiteral(".XXXXXX.part")));
+    made.setAutoRemove(false);
+    if (!made.open()) return refused(made.errorString());
+    const QString part = made.fileName();
+    made.close();
+    platform::Status status;
+    {
+        CSqliteDB to(library);
+        if (to.Open(part, key) != 0) {
+            status = refused(to.m_errorText);
+        } else {
+            sqlite3_backup* backup = api.backup_init(to.m_db, "main", from.m_db, "main");
+            int rc = SQLITE_ERROR;
+            if (backup) {
+                // Every page in one step, inside the read transaction.
+                rc = api.backup_step(backup, -1);
+                const int finished = api.backup_finish(backup);
+                if (rc == SQLITE_DONE) rc = finished;
+            }
+            if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+                status = refused(to.EngineMessage());
+            } else {
+                const platform::Result<QStringList> check =
+                    firstCells(to, QStringLiteral("PRAGMA quick_check"));
+                if (!check)
+                    status = refused(check.message());
+                else if (check.value() != QStringList{QStringLiteral("ok")})
+                    status = refused(QStringLiteral("the copy does not pass the engine's check:\n%1")
+                                         .arg(check.value().join(QLatin1Char('\n'))));
+            }
+        }
+        to.Close();
+    }
+    from.Execute(QStringLiteral("COMMIT"));
+    from.Close();
+    if (status) {
+        // The copy is the team's as the source is: its mode and, where this user may give it, its group.
+        QFile copy(part);
+        if (copy.open(QIODevice::ReadWrite)) {
+            TakeModeAndGroup(source, copy.handle());
+            copy.close();
+        }
+        // A journal of a file that stood at target would be rolled back into the copy.
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(target + QLatin1String(suffix));
+        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
+            status = refused(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (!status) RemoveDatabaseFile(part);
+    return status;
 }
 
 } // namespace db

@@ -38,4 +38,13 @@ void RemoveDatabaseFile(const QString& path);
 // the mode could not be given (errno tells why).
 bool TakeModeAndGroup(const QString& database, int fd);
 
+// Copies the database file at source into target from one consistent state: a read transaction held on
+// the source (waiting up to waitMs for another program's write to end) while the engine's backup copies
+// its pages into a new file beside target, opened with the same key (empty: none) on the same library.
+// The copy must pass the engine's quick check before it takes target's name, with no journal of an
+// earlier file left beside it; it takes the source's mode and group. Refused with the reason otherwise, and
+// nothing stays at or beside target.
+platform::Status CopyDatabaseFile(const QString& library, const QString& source, const QString& key,
+                                  const QString& target, int waitMs = kLockWaitMs);
+
 } // namespace db

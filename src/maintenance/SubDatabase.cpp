@@ -1,6 +1,7 @@
 #include "maintenance/SubDatabase.h"
 
 #include "app/zelmorApp.h"
+#include "db/DatabaseFile.h"
 #include "db/SpsBlockWalker.h"
 #include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
@@ -91,14 +92,22 @@ bool SubDatabase::copyFiles(const QString& subdirectory, const QString& copyPath
     ProgressGuard progress(m_host.createProgress());
     progress->start(formatText("Coping database files into %1 subdirectory...", {subdirectory}), 0,
                     int(1 + files2D.size() + files3D.size()));
-    if (!m_app.CopyFileChunked(m_app.m_seismicDatabase, copyPath)) return false;
+    // Each file is copied as its last commit left it, never with half of a write another program has
+    // under way.
+    const QString library = m_app.m_mainDb->LibraryPath();
+    const auto copied = [&](const QString& from, const QString& key, const QString& to) {
+        const platform::Status status = db::CopyDatabaseFile(library, from, key, to, m_lockWaitMs);
+        if (!status) m_host.showError(status.message());
+        return bool(status);
+    };
+    if (!copied(m_app.m_seismicDatabase, m_app.m_dbPass, copyPath)) return false;
     progress->step();
     for (auto* list : {&files2D, &files3D})
         for (const db::SpsFileVisit& file : *list) {
             // The united files too: a united database cannot start without them.
             if (!QFileInfo(file.path).isFile()) continue;
             const QString copy = QDir(target).filePath(file.name);
-            if (!m_app.CopyFileChunked(file.path, copy)) return false;
+            if (!copied(file.path, QString(), copy)) return false;
             (list == &files2D ? spsCopies2D : spsCopies3D).append(copy);
             progress->step();
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DatabaseFile.h"
 #include "maintenance/CheckHost.h"
 
 #include <QString>
@@ -42,6 +43,9 @@ public:
     // The main database's deletes in their order; %1 is the condition true for the other countries' rows.
     static const std::vector<QString>& MainDeletes();
 
+    // How long each file's copy waits for a write another program has under way, in milliseconds.
+    void SetLockWait(int milliseconds) { m_lockWaitMs = milliseconds; }
+
 private:
     bool copyFiles(const QString& subdirectory, const QString& copyPath, QStringList& spsCopies2D,
                    QStringList& spsCopies3D);
@@ -52,6 +56,7 @@ private:
 
     CzelmorApp& m_app;
     CheckHost& m_host;
+    int m_lockWaitMs = db::kLockWaitMs;
 };
 
 } // namespace maintenance

@@ -17,15 +17,12 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstddef>
+#include <numeric>
+#include <vector>
 
 using controls::child;
 using platform::ui;
-
-namespace {
-
-constexpr int kColumns = 5;
-
-} // namespace
 
 CSelectLinesToProject::CSelectLinesToProject(CzelmorApp& app, QWidget* parent)
     : QDialog(parent), m_app(app), m_set(db::CreateRecordSet()) {
@@ -145,8 +142,11 @@ void CSelectLinesToProject::FillProjectLines() {
     for (int r = 0; r < m_projectList->GetItemCount(); ++r) {
         const QString line = m_projectList->GetCellText(r, 0);
         m_listed.push_back({m_projectList->GetCellText(r, 1), {line}, line});
-        m_projectList->SetItemSelected(r, true);
     }
+    // Every row at once: one range, not a selection per row.
+    std::vector<int> all(m_listed.size());
+    std::iota(all.begin(), all.end(), 0);
+    m_projectList->SelectRows(std::move(all));
     if (m_projectList->GetItemCount() > 0) {
         m_projectList->selectionModel()->setCurrentIndex(m_projectList->model()->index(0, 0),
                                                          QItemSelectionModel::NoUpdate);
@@ -157,30 +157,17 @@ void CSelectLinesToProject::FillProjectLines() {
 }
 
 void CSelectLinesToProject::move(CListCtrlEx& from, CListCtrlEx& to) {
-    const std::vector<int> selected = from.GetSelectedRows();
     to.clearSelection();
-    QStringList moved;
-    int k = 0;
-    for (const int row : selected) {
-        QString cells[kColumns];
-        for (int c = 0; c < kColumns; ++c)
-            cells[c] = from.GetCellText(row, c);
-        const int at = to.InsertItem(k++, cells[0]);
-        for (int c = 1; c < kColumns; ++c)
-            to.SetItemText(at, c, cells[c]);
-        to.SetItemSelected(at, true);
-        to.EnsureVisible(at);
-        moved.append(cells[1]);
-    }
-    // Found again by rowid: the rows above shift as rows go.
-    for (const QString& rowid : moved) {
-        for (int r = 0; r < from.GetItemCount(); ++r) {
-            if (from.GetCellText(r, 1) == rowid) {
-                from.DeleteItem(r);
-                break;
-            }
-        }
-    }
+    // Taken out and put in at once: a row at a time, each search and shift went over the whole list.
+    std::vector<QStringList> rows = from.TakeRows(from.GetSelectedRows());
+    if (rows.empty()) return;
+    const int count = int(rows.size());
+    to.InsertRows(0, std::move(rows));
+    std::vector<int> moved(static_cast<std::size_t>(count));
+    std::iota(moved.begin(), moved.end(), 0);
+    to.SelectRows(std::move(moved));
+    to.EnsureVisible(0);
+    to.EnsureVisible(count - 1);
 }
 
 void CSelectLinesToProject::MoveToProject() {

@@ -133,18 +133,9 @@ void CSelectLinkedRows::FillAvailable() {
 }
 
 void CSelectLinkedRows::move(CListCtrlEx& from, CListCtrlEx& to) {
-    const std::vector<int> selected = from.GetSelectedRows();
-    const int columns = from.GetColumnCount();
-    for (const int row : selected) {
-        const int at = to.InsertItem(to.GetItemCount(), from.GetCellText(row, 0));
-        for (int c = 1; c < columns; ++c)
-            to.SetItemText(at, c, from.GetCellText(row, c));
-    }
-    // From the bottom, so the rows still to go keep their places.
-    std::vector<int> rows = selected;
-    std::sort(rows.rbegin(), rows.rend());
-    for (const int row : rows)
-        from.DeleteItem(row);
+    // Taken out and put in at once: a row at a time, each deletion shifted the whole list and its
+    // selection.
+    to.InsertRows(to.GetItemCount(), from.TakeRows(from.GetSelectedRows()));
     to.SetSortColumns(m_kind.moveOrder);
 }
 

@@ -7,7 +7,11 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QToolTip>
+
+#include <algorithm>
+#include <vector>
 
 using listtest::clickHeading;
 using listtest::columnTexts;
@@ -154,6 +158,64 @@ TEST(ListCtrlEx, OwnItemsInsertSetAndDelete) {
     EXPECT_EQ(list.GetItemData(0), 42);
     EXPECT_TRUE(list.DeleteAllItems());
     EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+// The pickers move many rows at once: the list, its selection, its current row and its columns end as
+// deleting and inserting the rows one at a time left them.
+TEST(ListCtrlEx, RowsTakenAndInsertedAtOnceEndAsOneAtATime) {
+    struct Case {
+        std::vector<int> taken;
+        std::vector<int> selectedKept;
+        int current;
+    };
+    const std::vector<Case> cases = {
+        {{2, 3, 5}, {0, 7}, 3},
+        {{0, 1}, {4}, 0},
+        {{6, 7}, {}, 7},
+        {{1, 4, 6}, {2, 3}, 2},
+        {{0, 1, 2, 3, 4, 5, 6, 7}, {}, 5},
+        {{}, {1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.taken));
+        OwnerDialog atOnce(CListCtrlEx::Mode::OwnItems);
+        OwnerDialog oneByOne(CListCtrlEx::Mode::OwnItems);
+        for (OwnerDialog* dialog : {&atOnce, &oneByOne}) {
+            CListCtrlEx& list = *dialog->list;
+            addColumns(list, 2);
+            list.setColumnWidth(0, 123);
+            for (int r = 0; r < 8; ++r)
+                list.SetItemText(list.InsertItem(r, QStringLiteral("r%1").arg(r)), 1, QString::number(r));
+            for (const int r : c.taken)
+                list.SetItemSelected(r, true);
+            for (const int r : c.selectedKept)
+                list.SetItemSelected(r, true);
+            list.selectionModel()->setCurrentIndex(list.model()->index(c.current, 1),
+                                                   QItemSelectionModel::NoUpdate);
+        }
+        CListCtrlEx& a = *atOnce.list;
+        CListCtrlEx& b = *oneByOne.list;
+        const std::vector<QStringList> taken = a.TakeRows(c.taken);
+        std::vector<QStringList> deleted;
+        for (auto r = c.taken.rbegin(); r != c.taken.rend(); ++r) {
+            deleted.insert(deleted.begin(), {b.GetCellText(*r, 0), b.GetCellText(*r, 1)});
+            b.DeleteItem(*r);
+        }
+        EXPECT_EQ(taken, deleted);
+        EXPECT_EQ(columnTexts(a, 0), columnTexts(b, 0));
+        EXPECT_EQ(a.GetSelectedRows(), b.GetSelectedRows());
+        EXPECT_EQ(a.currentIndex(), a.model()->index(b.currentIndex().row(), b.currentIndex().column()));
+        EXPECT_EQ(a.columnWidth(0), 123);
+        // Put in again at row 1 (row 0 of an empty list), the selection shifting below them.
+        const int at = std::min(1, a.GetItemCount());
+        EXPECT_EQ(a.InsertRows(1, taken), at);
+        for (std::size_t k = 0; k < deleted.size(); ++k)
+            b.SetItemText(b.InsertItem(at + int(k), deleted[k][0]), 1, deleted[k][1]);
+        EXPECT_EQ(columnTexts(a, 0), columnTexts(b, 0));
+        EXPECT_EQ(columnTexts(a, 1), columnTexts(b, 1));
+        EXPECT_EQ(a.GetSelectedRows(), b.GetSelectedRows());
+        EXPECT_EQ(a.currentIndex().row(), b.currentIndex().row());
+    }
 }
 
 TEST(ListCtrlEx, SortedStyleInsertsInHungarianOrder) {

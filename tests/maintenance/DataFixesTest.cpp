@@ -5,6 +5,7 @@
 
 #include "app/CommandTable.h"
 #include "app/EnableRules.h"
+#include "db/DatabaseFile.h"
 #include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "maintenance/EmptyDatabase.h"
@@ -22,7 +23,9 @@
 #include <QDirIterator>
 #include <QPlainTextEdit>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 using maintenance::CheckEnd;
 using maintenance::CInfoEmpty;
@@ -241,6 +244,45 @@ TEST_P(SubDatabaseTest, AKilledRunLeavesTheOriginalRegisteredAndTheCopyIntact) {
     // The killed transaction is gone: the 2D copy is whole.
     EXPECT_EQ(rowsOf(copy("2DSPS_00001_01000.db"), "PRAGMA integrity_check"), QStringList{"ok"});
     EXPECT_EQ(rowsOf(copy("2DSPS_00001_01000.db"), "SELECT count(*) FROM receivers"), QStringList{"4"});
+}
+
+// Another program's large write is under way on the main database: its pages already reach the file (its
+// cache holds ten pages), the last commit's stay in its journal. While it goes on the copy is refused
+// naming it; once it ends within the wait, the sub-database is the last commit whole.
+TEST_P(SubDatabaseTest, TheCopyIsTheLastCommitWholeWhileAnotherProgramWrites) {
+    exec(main(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                 "INSERT INTO lines (line, country_id, comment) SELECT 'W' || i, 1, hex(randomblob(100)) "
+                 "FROM n");
+    const QStringList committed = rows(main(), "SELECT sum(length(comment)) FROM lines");
+    CSqliteDB other(library());
+    ASSERT_EQ(other.Open(m_original, mainKey()), 0);
+    exec(other, "PRAGMA cache_size = 10");
+    exec(other, "BEGIN");
+    exec(other, "UPDATE lines SET comment = hex(randomblob(150))");
+    ASSERT_TRUE(QFileInfo::exists(m_original + s("-journal")));
+
+    const QString refused = m_dir.file(s("refused.db"));
+    const platform::Status status = db::CopyDatabaseFile(library(), m_original, mainKey(), refused, 300);
+    ASSERT_FALSE(status);
+    EXPECT_TRUE(status.message().startsWith(
+        s("Another program is writing to %1 and did not finish within 0.3 s").arg(m_original)))
+        << status.message().toStdString();
+    EXPECT_EQ(QDir(m_dir.path()).entryList({s("refused*")}, QDir::Files), QStringList());
+
+    std::thread ender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        exec(other, "ROLLBACK");
+    });
+    SubDatabase subDatabase(*m_app, m_host);
+    subDatabase.SetLockWait(60000);
+    const SubDatabase::Outcome outcome = subDatabase.Create(s("HU"), {1});
+    ender.join();
+    EXPECT_TRUE(outcome.switched) << outcome.message.toStdString();
+    EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(s("\n")).toStdString();
+    EXPECT_EQ(rows(main(), "PRAGMA integrity_check"), QStringList{"ok"});
+    // The rows of country 1 and of none as committed (L2 of the other country goes), none of the write's.
+    EXPECT_EQ(rows(main(), "SELECT count(*) FROM lines"), QStringList{"5002"});
+    EXPECT_EQ(rows(main(), "SELECT sum(length(comment)) FROM lines"), committed);
 }
 
 // A file-manager copy of the main database beside the original: its SPS files are the original's, so no
