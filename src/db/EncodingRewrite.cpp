@@ -518,19 +518,6 @@ private:
     // Whether the copy is the content of a keyed file without a key: it must never be read beside it.
     bool clearCopyOfKeyedFile() const { return m_keyChange && !m_key.isEmpty() && m_newKey.isEmpty(); }
 
-    // Gives the open file fd the mode of the database file at database (its permission bits) and, as far as
-    // this user may, its group (and, for the super-user, its owner), as the engine does with its own
-    // journal: every user who may write the database can then undo what a stopped change left.
-    static bool takeModeAndGroup(const QString& database, int fd) {
-        struct stat st {};
-        if (fd < 0 ||
-            ::stat(QFile::encodeName(QFileInfo(database).canonicalFilePath()).constData(), &st) != 0)
-            return false;
-        // A group this user is not in cannot be given; the mode still is.
-        if (::fchown(fd, ::geteuid() == 0 ? st.st_uid : uid_t(-1), st.st_gid) != 0) errno = 0;
-        return ::fchmod(fd, st.st_mode & 0777) == 0;
-    }
-
     // A part file of a name no file has beside the original, nor any of the files the engine keeps
     // beside a database; it is made empty and exclusively, so that no user's file is ever taken for it.
     platform::Status makePart() {
@@ -544,7 +531,7 @@ private:
             // A copy the file's group may read as the file itself (a keyed copy, or one of a file without a
             // key) takes the file's mode and group; a copy without a key of a keyed file stays this user's
             // alone, and loses its name as soon as the engine holds it open (see build).
-            if (!clearCopyOfKeyedFile() && !takeModeAndGroup(m_path, file.handle())) {
+            if (!clearCopyOfKeyedFile() && !TakeModeAndGroup(m_path, file.handle())) {
                 file.close();
                 QFile::remove(name);
                 return fail(QStringLiteral("The converted copy cannot be given the file's mode and group"),
@@ -1255,7 +1242,7 @@ private:
         };
         QFile journal(path);
         if (!journal.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failed(journal.errorString());
-        if (!takeModeAndGroup(m_path, journal.handle()))
+        if (!TakeModeAndGroup(m_path, journal.handle()))
             return failed(QStringLiteral("it cannot be given the file's mode and group: %1")
                               .arg(QString::fromLocal8Bit(std::strerror(errno))));
         const quint32 seed = QRandomGenerator::global()->generate();

@@ -614,6 +614,62 @@ TEST_P(SpsImport, ASecondMainDatabaseInTheFolderIsRefusedTheFirstOnesSpsFile) {
     EXPECT_FALSE(QFileInfo::exists(third));
 }
 
+// An SPS file the main database holds lines of, removed by mistake: the next import into it, 2D or 3D, in
+// separated or united mode, is refused as the record windows refuse a missing file, naming the file and the
+// lines it held; the main database is left as it was and no file is made in its place.
+TEST_P(SpsImport, AnImportIntoAnSpsFileThatWasLostIsRefusedNamingTheFileAndItsLines) {
+    struct Case {
+        bool threeD;
+        bool separated;
+        const char* file;
+        const char* lines;
+    };
+    const Case cases[] = {{false, true, "2DSPS_00001_01000.db", "1 line in it: A-1000."},
+                          {false, false, "sps2D.db", "1 line in it: A-1000."},
+                          {true, true, "3DSPS_00001_00010.db", "1 line in it: swath 07 of P7."},
+                          {true, false, "sps3D.db", "1 line in it: swath 07 of P7."}};
+    triple(QStringLiteral("base"), point21() + "\r\n", point21('S') + "\r\n", rel21() + "\r\n");
+    for (const char* swath : {"07", "08"})
+        triple(QStringLiteral("sw"),
+               point21('R', "7.25", "2001") + "\r\n" + point21('R', "7.25", "2002") + "\r\n",
+               point21('S', "7.25", "2001", "E1") + "\r\n", rel21("1", "2", "1", "2001", "2002") + "\r\n",
+               QString::fromLatin1(swath));
+    const QString stored =
+        QStringLiteral("SELECT * FROM alines ORDER BY rowid; SELECT * FROM swathes ORDER BY "
+                       "rowid; SELECT * FROM contoures3D ORDER BY rowid");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_app->m_sps2DDb->Close();
+        m_app->m_sps3DDb->Close();
+        m_app->m_separated = c.separated ? 1 : 0;
+        support::RecordingProgress progress;
+        CSpsImporter first =
+            c.threeD ? importer3D(QStringLiteral("sw"), QStringLiteral("07"), SPS_VERSION_REV21)
+                     : importer2D(QStringLiteral("base"), QStringLiteral("1000"), SPS_VERSION_REV21);
+        ASSERT_EQ(first.InsertFiles(progress), CSpsImporter::Outcome::Loaded)
+            << first.m_message.toStdString();
+        const QString lost = m_dir.file(QString::fromLatin1(c.file));
+        ASSERT_TRUE(QFile::remove(lost));
+        const QString before = cli(mainFile(), stored);
+
+        CSpsImporter next =
+            c.threeD ? importer3D(QStringLiteral("sw"), QStringLiteral("08"), SPS_VERSION_REV21)
+                     : importer2D(QStringLiteral("base"), QStringLiteral("999"), SPS_VERSION_REV21);
+        EXPECT_EQ(next.InsertFiles(progress), CSpsImporter::Outcome::NotOpened);
+        EXPECT_TRUE(
+            next.m_message.startsWith(QStringLiteral("SPS file missing (%1)\nThe main database holds SPS "
+                                                     "rows of %2")
+                                          .arg(QString::fromLatin1(c.file), QString::fromLatin1(c.lines))))
+            << next.m_message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(lost));
+        EXPECT_EQ(cli(mainFile(), stored), before);
+        // The next case starts from a main database that never had SPS rows.
+        exec(QStringLiteral(
+            "UPDATE alines SET numberofrecords=NULL, numberofgfps=NULL, numberofsources=NULL"));
+        exec(QStringLiteral("DELETE FROM swathes"));
+    }
+}
+
 // Who may use and write an SPS file follows from what the main databases are and wrote: a table of folder
 // layouts around a working database that wrote line 1 with 40 receivers, both modes. Whatever lies beside
 // it - a template copy or an emptied copy under the old name, a backup copy, an empty file, random bytes,
