@@ -198,27 +198,24 @@ int CSqliteDB::Rekey(const QString& newKey) {
             db::JournalMode(*this) == QLatin1String("wal"))
             return QString();
         const QString engine = m_errorText.isEmpty() ? EngineMessage() : m_errorText;
-        return QStringLiteral(
-                   "The file could not be put back into WAL mode and stays on a rollback journal: %1")
+        return QStringLiteral("The file could not be put back into WAL mode and stays on a rollback journal: %1")
             .arg(engine);
     };
     const auto withNote = [](const QString& text, const QString& note) {
         return note.isEmpty() ? text : text.isEmpty() ? note : text + QLatin1Char('\n') + note;
     };
     if (wal) {
-        if (const platform::Status left =
-                db::UseRollbackJournal(*this, QStringLiteral("main"), db::kLockWaitMs);
+        if (const platform::Status left = db::UseRollbackJournal(*this, QStringLiteral("main"), db::kLockWaitMs);
             !left) {
             const int code = m_api->errcode ? m_api->errcode(m_db) & 0xff : db::SQLITE_BUSY;
             const QString engine = EngineMessage();
             if (code != db::SQLITE_BUSY && code != db::SQLITE_LOCKED)
                 return refuse(db::SQLITE_ERROR,
                               QStringLiteral("The file cannot be taken out of WAL mode: %1").arg(engine));
-            return refuse(
-                db::SQLITE_BUSY,
-                anotherProgramHolds(engine) +
-                    QStringLiteral("\nA file in WAL mode is re-keyed only while no other program has "
-                                   "it open; close it there and try again."));
+            return refuse(db::SQLITE_BUSY,
+                          anotherProgramHolds(engine) +
+                              QStringLiteral("\nA file in WAL mode is re-keyed only while no other program has "
+                                             "it open; close it there and try again."));
         }
     }
 
@@ -230,11 +227,10 @@ int CSqliteDB::Rekey(const QString& newKey) {
     // sound only on a rollback journal.
     if (!db::IsRollbackJournal(db::JournalMode(*this))) {
         Execute(QStringLiteral("ROLLBACK"));
-        return refuse(
-            db::SQLITE_BUSY,
-            anotherProgramHolds(QStringLiteral("it was put into WAL mode meanwhile")) +
-                QStringLiteral("\nA file in WAL mode is re-keyed only while no other program has it "
-                               "open; close it there and try again."));
+        return refuse(db::SQLITE_BUSY,
+                      anotherProgramHolds(QStringLiteral("it was put into WAL mode meanwhile")) +
+                          QStringLiteral("\nA file in WAL mode is re-keyed only while no other program has it "
+                                         "open; close it there and try again."));
     }
     const auto giveBack = [this, waitBefore, &backToWal] {
         // Back to normal locking: the lock goes at the end of the next transaction, which is the return

@@ -1,7 +1,7 @@
 #include "db/SqliteDBRecordSet.h"
 
-#include "db/ReadOnlyAuthorizer.h"
 #include "db/Schema.h"
+#include "db/ReadOnlyAuthorizer.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
 
@@ -30,7 +30,8 @@ bool onlyTrailingNoise(QStringView text) {
                 ++i;
         } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
             const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
-            if (end < 0) return true;
+            if (end < 0)
+                return true;
             i = end + 2;
         } else {
             return false;
@@ -42,10 +43,12 @@ bool onlyTrailingNoise(QStringView text) {
 } // namespace
 
 template <typename T> bool CSqliteDBRecordSet::Buffer<T>::reserve(std::size_t wanted) {
-    if (wanted <= capacity) return true;
+    if (wanted <= capacity)
+        return true;
     const std::size_t grown = std::max<std::size_t>(wanted, capacity ? capacity * 2 : 1024);
     void* moved = std::realloc(data, grown * sizeof(T));
-    if (!moved) return false;
+    if (!moved)
+        return false;
     data = static_cast<T*>(moved);
     capacity = grown;
     return true;
@@ -63,7 +66,8 @@ CSqliteDBRecordSet::~CSqliteDBRecordSet() {
 }
 
 bool CSqliteDBRecordSet::Clear() {
-    if (m_isEmpty) return true;
+    if (m_isEmpty)
+        return true;
     m_arena.release();
     m_offsets.release();
     m_edited.clear();
@@ -94,7 +98,8 @@ QStringView CSqliteDBRecordSet::cell(int row, int column) const {
     const std::size_t i = std::size_t(row) * std::size_t(m_columnCount) + std::size_t(column);
     if (!m_edited.empty()) {
         auto it = m_edited.find(i);
-        if (it != m_edited.end()) return it->second;
+        if (it != m_edited.end())
+            return it->second;
     }
     const std::uint32_t begin = m_offsets.data[i];
     return QStringView(m_arena.data + begin, qsizetype(m_offsets.data[i + 1] - begin));
@@ -108,7 +113,8 @@ bool CSqliteDBRecordSet::isNullCell(int row, int column) const {
 }
 
 void CSqliteDBRecordSet::setCell(int row, int column, const QString& text) {
-    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columnCount) return;
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columnCount)
+        return;
     m_edited[std::size_t(row) * std::size_t(m_columnCount) + std::size_t(column)] = text;
 }
 
@@ -162,7 +168,8 @@ int CSqliteDBRecordSet::materialise(CSqliteDB& db, sqlite3_stmt* stmt, int skip,
     int rc;
     long long seen = 0;
     while (m_rowCount < maxRows && (rc = api->step(stmt)) == SQLITE_ROW) {
-        if (seen++ < skip) continue;
+        if (seen++ < skip)
+            continue;
         if (m_rowCount == 0)
             for (int c = 0; c < m_columnCount; ++c)
                 m_columnTypes.push_back(unsigned(api->column_type(stmt, c)));
@@ -171,7 +178,8 @@ int CSqliteDBRecordSet::materialise(CSqliteDB& db, sqlite3_stmt* stmt, int skip,
             const int bytes = text ? api->column_bytes16(stmt, c) : 0;
             appendCell(text, bytes / 2);
         }
-        if (m_tooLarge) break;
+        if (m_tooLarge)
+            break;
         ++m_rowCount;
     }
     m_currentRow = 0;
@@ -219,7 +227,8 @@ int CSqliteDBRecordSet::Query(const QString& sql, CSqliteDB& db, int skip, int m
     const int rc = db.Api()->prepare16(db.m_db, sql.utf16(), -1, &stmt, nullptr);
     if (rc != SQLITE_OK || !stmt) {
         m_errorText = rc != SQLITE_OK ? db.EngineMessage() : QStringLiteral("not an SQL statement");
-        if (stmt) db.Api()->finalize(stmt);
+        if (stmt)
+            db.Api()->finalize(stmt);
         return SRS_PREPARE_FAILED;
     }
     return materialise(db, stmt, skip, maxRows, true);
@@ -235,7 +244,8 @@ int CSqliteDBRecordSet::Query(Statement& statement, int skip, int maxRows) {
         m_errorText = QStringLiteral("Database not connected");
         return SRS_NOT_CONNECTED;
     }
-    if (!db.CanPrepare()) return Query(statement.renderedSql(), db, skip, maxRows);
+    if (!db.CanPrepare())
+        return Query(statement.renderedSql(), db, skip, maxRows);
     Clear();
     if (!statement.ok() || !statement.handle()) {
         m_errorText = statement.errorText();
@@ -296,7 +306,8 @@ int CSqliteDBRecordSet::QueryReadOnly(const QString& sql, CSqliteDB& db, platfor
     const int rc = api->prepare16_v2(db.m_db, sql.utf16(), -1, &stmt, &tail);
     if (rc != SQLITE_OK || !stmt) {
         m_errorText = rc != SQLITE_OK ? db.EngineMessage() : refused;
-        if (stmt) api->finalize(stmt);
+        if (stmt)
+            api->finalize(stmt);
         return SRS_PREPARE_FAILED;
     }
     const auto* rest = static_cast<const char16_t*>(tail);
