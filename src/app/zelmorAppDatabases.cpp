@@ -51,17 +51,15 @@ int CzelmorApp::OpenMainDatabase(const QString& path, const QString& key) {
 Status CzelmorApp::TakeUpMainDb(CSqliteDB& db) {
     // Over the network the server holds the file; a connection the application no longer keeps as its main
     // one is nothing of its own.
-    if (m_networkMode || &db != m_mainDb.get() || m_checkedMain.holdsTheFileWithItsRights(db))
-        return Status();
+    if (m_networkMode || &db != m_mainDb.get() || m_checkedMain.holdsTheFileWithItsRights(db)) return Status();
     // The engine decided at opening whether it may write the file, and the connection keeps the inode it
     // opened: a file made read-only since would still be written through it, one made writable still
     // refused, and one put back by a rename never seen.
     const QString path = db.m_fileName;
     if (!QFileInfo::exists(path))
         return Status::failure(
-            QStringLiteral(
-                "%1\nThe main database file is no longer there: nothing is read or written until it "
-                "is back.")
+            QStringLiteral("%1\nThe main database file is no longer there: nothing is read or written until it "
+                           "is back.")
                 .arg(path));
     // Statements a caller still holds keep the engine from closing the connection.
     if (db.Close() != db::SQLITE_OK) {
@@ -77,10 +75,9 @@ Status CzelmorApp::TakeUpMainDb(CSqliteDB& db) {
     // No question here: a file without this program's tables is refused.
     const Status opened = db::OpenMainDatabase(db, *m_masterSet, path, m_dbPass, m_workingDirectory);
     if (!opened)
-        return Status::failure(
-            opened.message().isEmpty()
-                ? QStringLiteral("%1\nThe file is no main database of this program.").arg(path)
-                : opened.message());
+        return Status::failure(opened.message().isEmpty()
+                                   ? QStringLiteral("%1\nThe file is no main database of this program.").arg(path)
+                                   : opened.message());
     m_checkedMain.remember(db, path);
     return Status();
 }
