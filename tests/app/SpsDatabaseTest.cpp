@@ -281,7 +281,7 @@ TEST_F(SpsDatabases, SpsFileThatCannotBeOpenedIsReported) {
     app.m_dbDirectory = m_dir.file(QStringLiteral("no/such/folder"));
     const platform::Status made = app.TrySwitchSps2DDatabase(QStringLiteral("1"), db::SpsOpening::Create);
     EXPECT_TRUE(
-        made.message().startsWith(QStringLiteral("%1\nconnect error\n")
+        made.message().startsWith(QStringLiteral("%1\nThe file cannot be made: ")
                                       .arg(app.m_dbDirectory + QStringLiteral("/2DSPS_00001_01000.db"))))
         << made.message().toStdString();
 }

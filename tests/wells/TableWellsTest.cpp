@@ -17,6 +17,7 @@
 #include "wells/TablePermits.h"
 #include "wells/TableUpholes.h"
 #include "wells/TableVsps.h"
+#include "support/LockWait.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -40,6 +41,8 @@ constexpr const char* kSeededWells =
 
 class TableWellsTest : public WellsAppTest {
 protected:
+    // Other programs' locks are held here on purpose: a write meets them at once, without the program's wait.
+    const support::LockWait m_quick{0};
     void seed() override { exec(QString::fromLatin1(kSeededWells)); }
 
     std::unique_ptr<CTableWells> openWindow() {
