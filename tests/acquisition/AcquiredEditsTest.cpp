@@ -195,7 +195,8 @@ TEST_P(AcquiredEditsTest, ARefusedEditKeepsTheTypedValuesAndARowDeletedElsewhere
                 // typed comment, the grid shows the file; once it lets go, OK writes.
                 other(QStringLiteral("BEGIN IMMEDIATE"));
                 other(QStringLiteral("UPDATE %1 SET year=1990 WHERE rowid=1").arg(table(c.kind)));
-                m_ui.expectMessage(QStringLiteral("BEGIN IMMEDIATE\ndatabase is locked\nNot written: comment 'mine'"));
+                m_ui.expectMessage(
+                    QStringLiteral("BEGIN IMMEDIATE\ndatabase is locked\nNot written: comment 'mine'"));
                 ok();
                 EXPECT_EQ(shown(), QStringList({name.text(), comment0(c.kind)}));
                 other(QStringLiteral("ROLLBACK"));

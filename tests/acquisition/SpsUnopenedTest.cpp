@@ -15,8 +15,8 @@
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
 #include "support/HeldDatabase.h"
-#include "support/ScriptedUi.h"
 #include "support/LockWait.h"
+#include "support/ScriptedUi.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -26,9 +26,9 @@
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
 #include "support/HeldDatabase.h"
+#include "support/LockWait.h"
 #include "support/Printers.h"
 #include "support/ScriptedUi.h"
-#include "support/LockWait.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -11,13 +11,13 @@
 #include "mapview/Registration.h"
 #include "mapview/zelmorView.h"
 #include "platform/Profile.h"
+#include "support/LockWait.h"
 #include "support/MenuBarCheck.h"
 #include "wells/CountryProjection.h"
 #include "wells/EditWell.h"
 #include "wells/TablePermits.h"
 #include "wells/TableUpholes.h"
 #include "wells/TableVsps.h"
-#include "support/LockWait.h"
 
 #include <QAction>
 #include <QComboBox>
