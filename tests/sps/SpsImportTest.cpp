@@ -18,6 +18,7 @@
 #include "support/Printers.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
+#include "support/UserWhomModesStop.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -33,6 +34,9 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sps;
 using namespace spstest;
@@ -668,6 +672,49 @@ TEST_P(SpsImport, AnImportIntoAnSpsFileThatWasLostIsRefusedNamingTheFileAndItsLi
             "UPDATE alines SET numberofrecords=NULL, numberofgfps=NULL, numberofsources=NULL"));
         exec(QStringLiteral("DELETE FROM swathes"));
     }
+}
+
+// An SPS file the person may read but not write (another member of the team made it without the group's
+// write permission): the import is refused naming the file and the right needed, never as a statement the
+// engine refused; both files stay as they were.
+TEST_P(SpsImport, AnImportIntoAnSpsFileThePersonCannotWriteNamesItAndTheRightNeeded) {
+    loadGoodLine();
+    const QByteArray blockBefore = readAll(block2D());
+    if (::geteuid() == 0) {
+        // The folder and the main database are that user's own; the block file stays root's, 0644.
+        for (const QString& path : {m_dir.path(), mainFile()})
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), support::kNobody, support::kNobody), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(block2D()).constData(), 0644), 0);
+    } else {
+        ASSERT_EQ(::chmod(QFile::encodeName(block2D()).constData(), 0444), 0);
+    }
+    const QString stored = QStringLiteral("SELECT * FROM alines ORDER BY rowid");
+    const QString mainBefore = cli(mainFile(), stored);
+    const QString needed =
+        QStringLiteral(
+            "%1 is read-only: nothing is written.\nThe user %2 needs write permission for it (mode %3")
+            .arg(block2D(), QStringLiteral("nobody"),
+                 ::geteuid() == 0 ? QStringLiteral("0644") : QStringLiteral("0444"));
+    const int result = support::asAUserWhomModesStop([&] {
+        useMain(mainFile());
+        support::RecordingProgress progress;
+        CSpsImporter next = importer2D(QStringLiteral("base"), QStringLiteral("999"), SPS_VERSION_REV21);
+        if (next.InsertFiles(progress) != CSpsImporter::Outcome::Failed) return 1;
+        const bool named = ::geteuid() != support::kNobody
+                               ? next.m_message.contains(QStringLiteral(" is read-only: nothing is written."))
+                               : next.m_message.startsWith(needed);
+        if (!named || next.m_message.contains(QStringLiteral("INSERT"))) {
+            std::fprintf(stderr, "%s\n", qPrintable(next.m_message));
+            return 2;
+        }
+        m_app->m_mainDb->Close();
+        return 0;
+    });
+    if (result == support::kCannotDropRights)
+        GTEST_SKIP() << "the test could not become a user whom file modes stop";
+    EXPECT_EQ(result, 0) << "step " << result;
+    EXPECT_EQ(readAll(block2D()), blockBefore);
+    EXPECT_EQ(cli(mainFile(), stored), mainBefore);
 }
 
 // Who may use and write an SPS file follows from what the main databases are and wrote: a table of folder
