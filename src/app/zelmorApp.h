@@ -441,6 +441,10 @@ private:
     // written, one put back by a rename is read and written. Where statements still hold the connection,
     // it cannot be opened again: what it would write is refused, saying why.
     platform::Status TakeUpMainDb(CSqliteDB& db);
+    // An import never makes anew an SPS file that was lost: where the owner id's file is not there while the
+    // main database holds SPS rows of lines in it, the opening is refused as "SPS file missing", naming the
+    // file and those lines; ok otherwise (a file never made, or one that is there).
+    platform::Status RefuseLostSpsFile(db::SpsKind kind, const QString& id) const;
     // The name of the owner's SPS file when it is not there on this machine; empty otherwise.
     QString AbsentSpsFile(db::SpsKind kind, const QString& id) const;
     // Whether the main database holds figures computed from the owner's SPS rows (a failed look-up counts).

@@ -2,15 +2,22 @@
 #include "app/zelmorApp.h"
 
 #include "app/MissingSpsFiles.h"
+#include "db/DatabaseFile.h"
 #include "db/DatabaseOpen.h"
 #include "db/EncodingRewrite.h"
+#include "db/SpsBlocks.h"
 #include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
+#include "db/Statement.h"
 #include "db/TextEncoding.h"
 #include "platform/Ui.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <cstdint>
+#include <limits>
 
 using db::SpsKind;
 using db::SpsOpening;
@@ -218,11 +225,20 @@ Status CzelmorApp::TryOpenSpsFile(CSqliteDB& db, const QString& path, SpsKind ki
         const bool made = !QFileInfo::exists(path);
         // A copy beside the main database of the folder makes no SPS file there: the new file would name
         // the copy as its writer.
-        if (made)
+        if (made) {
             if (const Status writable = MayWriteSps(path); !writable) {
                 if (db.IsOpen()) db.Close();
                 return writable;
             }
+            // The main database's group and permission bits, before the engine makes it with its own
+            // narrower default: whoever may write the main database may write its SPS files.
+            const QString mainFile =
+                m_mainDb && m_mainDb->IsOpen() ? m_mainDb->m_fileName : m_seismicDatabase;
+            if (const Status file = db::MakeDatabaseFile(path, mainFile); !file) {
+                if (db.IsOpen()) db.Close();
+                return file;
+            }
+        }
         const QString encoding = MainTextEncoding();
         const platform::Result<QString> converted = ConvertSpsEncoding(db, path, encoding);
         if (!converted) return Status::failure(converted.message());
@@ -310,6 +326,11 @@ std::size_t CzelmorApp::ParkedSpsCount(SpsKind kind) const {
 
 Status CzelmorApp::TrySwitchSps(SpsKind kind, const QString& id, SpsOpening opening) {
     const bool twoD = kind == SpsKind::TwoD;
+    if (opening == SpsOpening::Create)
+        if (const Status lost = RefuseLostSpsFile(kind, id); !lost) {
+            ForgetSps(kind);
+            return lost;
+        }
     if (m_separated == 0) {
         // The united file stays open for the whole run, taken up afresh once it is no longer the file as
         // checked; one missing at the start is opened here, and made only by an import.
@@ -408,6 +429,55 @@ QString CzelmorApp::AbsentSpsFile(SpsKind kind, const QString& id) const {
         name = db::SpsBlockFileName(kind, *parsed);
     }
     return QFileInfo::exists(QDir(m_dbDirectory).filePath(name)) ? QString() : name;
+}
+
+Status CzelmorApp::RefuseLostSpsFile(SpsKind kind, const QString& id) const {
+    if (m_networkMode != 0 || !m_mainDb || !m_mainDb->IsOpen()) return Status();
+    const bool twoD = kind == SpsKind::TwoD;
+    QString name;
+    // The lines a file holds: every one of its kind in the united file, a block's in a block file.
+    db::SpsBlock block{1, std::numeric_limits<std::int64_t>::max()};
+    if (m_separated == 0) {
+        name = QLatin1String(twoD ? db::kUnitedSps2DName : db::kUnitedSps3DName);
+    } else {
+        const platform::Result<int> parsed = db::ParseSpsId(id);
+        // A bad id is refused, and said, by the switch itself.
+        if (!parsed) return Status();
+        name = db::SpsBlockFileName(kind, *parsed);
+        block = db::SpsBlockOf(kind, *parsed);
+    }
+    // Whatever connection is still kept on it, the file on disk decides.
+    if (QFileInfo::exists(QDir(m_dbDirectory).filePath(name))) return Status();
+    // The lines (3D: swaths) whose SPS rows the main database counts, by name.
+    const QString sql =
+        twoD ? QStringLiteral(
+                   "SELECT line FROM alines WHERE rowid BETWEEN ? AND ? AND (numberofrecords > 0 OR "
+                   "numberofgfps > 0 OR numberofsources > 0) ORDER BY rowid")
+             : QStringLiteral(
+                   "SELECT 'swath ' || s.swath || ' of ' || coalesce(p.project, s.aproject_id) FROM "
+                   "swathes s LEFT JOIN aprojects3D p ON p.rowid = s.aproject_id WHERE s.aproject_id "
+                   "BETWEEN ? AND ? AND (s.numberofffids > 0 OR s.numberofreceivers > 0 OR "
+                   "s.numberofsources > 0 OR s.numberofrl > 0) ORDER BY s.rowid");
+    QStringList lines;
+    Statement counted(*m_mainDb, sql);
+    if (counted.ok()) counted.bindAll({std::int64_t(block.first), std::int64_t(block.last)});
+    int rc = counted.ok() ? db::SQLITE_ROW : db::SQLITE_ERROR;
+    while (counted.ok() && (rc = counted.step()) == db::SQLITE_ROW)
+        lines.append(counted.columnText(0));
+    // A list that cannot be read keeps the refusal: rows may be there.
+    if (rc != db::SQLITE_DONE)
+        return Status::failure(
+            QStringLiteral(
+                "%1\nThe lines of the main database in it cannot be read: nothing is imported.\n%2")
+                .arg(app::SpsFileMissing(name), counted.errorText()));
+    if (lines.isEmpty()) return Status();
+    return Status::failure(
+        QStringLiteral(
+            "%1\nThe main database holds SPS rows of %2 in it: %3.\nNothing is imported: a new file "
+            "would stand in for theirs. Put the file back (from a backup) and import again.")
+            .arg(app::SpsFileMissing(name),
+                 lines.size() == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(lines.size()),
+                 lines.join(QStringLiteral(", "))));
 }
 
 bool CzelmorApp::SpsRowsCounted(SpsKind kind, const QString& id) const {

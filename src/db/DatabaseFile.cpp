@@ -11,10 +11,14 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,9 +67,42 @@ platform::Status UseRollbackJournal(CSqliteDB& db, const QString& schema, int wa
     }
 }
 
-void RemoveDatabaseFile(const QString& path) {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
+namespace {
+
+std::atomic<int> g_lockWaitMs{kLockWaitMs};
+
+QString userName(uid_t uid) {
+    const passwd* user = ::getpwuid(uid);
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
+}
+
+QString groupName(gid_t gid) {
+    const group* g = ::getgrgid(gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+}
+
+// "mode 0640, owner ann, group team" of the file at name; empty when it cannot be read.
+QString modeOwnerGroup(const QByteArray& name) {
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) return QString();
+    return QStringLiteral("mode %1, owner %2, group %3")
+        .arg(QString::number(st.st_mode & 07777, 8).rightJustified(4, QLatin1Char('0')), userName(st.st_uid),
+             groupName(st.st_gid));
+}
+
+// Whether the refusal of access is one of rights (or a read-only file system), not of a missing file.
+bool refused(const QByteArray& name) {
+    return ::access(name.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
+} // namespace
+
+int LockWaitMs() {
+    return g_lockWaitMs.load();
+}
+
+int SetLockWaitMs(int waitMs) {
+    return g_lockWaitMs.exchange(waitMs < 0 ? 0 : waitMs);
 }
 
 bool TakeModeAndGroup(const QString& database, int fd) {
@@ -75,6 +112,50 @@ bool TakeModeAndGroup(const QString& database, int fd) {
     // A group this user is not in cannot be given; the mode still is.
     if (::fchown(fd, ::geteuid() == 0 ? st.st_uid : uid_t(-1), st.st_gid) != 0) errno = 0;
     return ::fchmod(fd, st.st_mode & 0777) == 0;
+}
+
+platform::Status MakeDatabaseFile(const QString& path, const QString& like) {
+    const QByteArray name = QFile::encodeName(path);
+    // 0666 less the umask, as other programs make files; the main database's bits replace it where known.
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return platform::Status::failure(QStringLiteral("%1\nThe file cannot be made: %2")
+                                             .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    const bool given = like.isEmpty() || !QFileInfo::exists(like) || TakeModeAndGroup(like, fd);
+    const int error = errno;
+    ::close(fd);
+    if (!given) {
+        QFile::remove(path);
+        return platform::Status::failure(
+            QStringLiteral("%1\nThe file cannot be given the mode and group of %2: %3")
+                .arg(path, like, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    return {};
+}
+
+QString NotWritableText(const QString& path) {
+    if (path.isEmpty() || path == QLatin1String(":memory:")) return QString();
+    const QByteArray name = QFile::encodeName(path);
+    const QString user = userName(::geteuid());
+    if (refused(name))
+        return QStringLiteral(
+                   "%1 is read-only: nothing is written.\nThe user %2 needs write permission for it "
+                   "(%3).")
+            .arg(path, user, modeOwnerGroup(name));
+    // The engine makes the journal of a write beside the file.
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (QFileInfo::exists(path) && refused(folderName))
+        return QStringLiteral(
+                   "%1 is read-only: nothing is written.\nThe user %2 needs write permission for its "
+                   "folder %3, where the journal of a write is made (%4).")
+            .arg(path, user, folder, modeOwnerGroup(folderName));
+    return QString();
+}
+
+void RemoveDatabaseFile(const QString& path) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 namespace {

@@ -29,14 +29,30 @@ bool IsRollbackJournal(const QString& mode);
 platform::Status UseRollbackJournal(CSqliteDB& db, const QString& schema = QStringLiteral("main"),
                                     int waitMs = 0);
 
+// The lock wait of every connection opened from now on (sqlite3_busy_timeout), in milliseconds: a write that
+// meets another program's lock waits this long for it before it is refused. kLockWaitMs unless set; returns
+// the wait it replaces (a test that holds a lock on purpose lowers it for its own run).
+int LockWaitMs();
+int SetLockWaitMs(int waitMs);
+
+// Gives the open file fd the permission bits of the database file at database and, as far as this user may,
+// its group (and, for the super-user, its owner), as the engine does with its own journal: every user who
+// may write the database may write the file too. False, with errno, when the mode could not be given.
+bool TakeModeAndGroup(const QString& database, int fd);
+
+// Makes path as a new empty file, exclusively (a file that is there already is refused), before the engine
+// opens it: with the permission bits and group of the main database at like (TakeModeAndGroup), or, where
+// like is empty or cannot be read, read-write for all less the person's umask (the engine alone makes a
+// file 0644 less the umask, which a group that shares the folder cannot write). The failure names path.
+platform::Status MakeDatabaseFile(const QString& path, const QString& like = QString());
+
+// Empty when this process may write the file at path (the folder too, where the engine makes its journal
+// beside it); else the refusal that names the file and the right that is needed, with its mode, owner and
+// group: "<path> is read-only: nothing is written.\n...".
+QString NotWritableText(const QString& path);
+
 // Removes the database file at path with its rollback journal, write-ahead log and shared-memory file.
 void RemoveDatabaseFile(const QString& path);
-
-// Gives the open file fd the mode of the database file at database (its permission bits) and, as far as
-// this user may, its group (and, for the super-user, its owner), as the engine does with its own journal:
-// every user who may write the database can then use, or undo, what the program made beside it. False when
-// the mode could not be given (errno tells why).
-bool TakeModeAndGroup(const QString& database, int fd);
 
 // Copies the database file at source into target from one consistent state: a read transaction held on
 // the source (waiting up to waitMs for another program's write to end) while the engine's backup copies

@@ -44,9 +44,16 @@ bool HoldsMainTable(const CSqliteDBRecordSet& listing) {
 Status CreateMainDatabase(CSqliteDB& connection, const QString& path, const QString& key) {
     closeIfOpen(connection);
     if (QFileInfo::exists(path)) return Status::failure(QStringLiteral("%1 already exists.").arg(path));
-    if (connection.Open(path, key, CSqliteDB::kOpenReadWriteCreate) != 0)
-        return Status::failure(QStringLiteral("%1 (key:%2)\nconnect error\n%3")
-                                   .arg(path, MaskedKey(key), connection.m_errorText));
+    // Made before the engine opens it, read-write for all less the person's umask: the engine's own default
+    // would shut out a group that shares the folder.
+    if (const Status made = MakeDatabaseFile(path); !made) return made;
+    if (connection.Open(path, key, CSqliteDB::kOpenReadWriteCreate) != 0) {
+        const QString engine = connection.m_errorText;
+        closeIfOpen(connection);
+        QFile::remove(path);
+        return Status::failure(
+            QStringLiteral("%1 (key:%2)\nconnect error\n%3").arg(path, MaskedKey(key), engine));
+    }
     QString message;
     const int checked = schema::CheckSchema(connection, schema::MainSchema(), message);
     connection.Close();
@@ -113,7 +120,12 @@ Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, c
 
     for (const char* statement : schema::MainExtraStatements())
         if (Status s = execute(connection, QString::fromLatin1(statement)); !s) return s;
+    // The indexes are made where the file can be had at once: a start never waits for another program's
+    // lock for them, and a later start makes what is missing.
+    const bool local = connection.CanPrepare() && connection.Api() && connection.m_db;
+    if (local) connection.Api()->busy_timeout(connection.m_db, 0);
     schema::CreateMainIndexes(connection);
+    if (local) connection.Api()->busy_timeout(connection.m_db, LockWaitMs());
     // The identity its SPS files are recorded with; a file this connection cannot write keeps none.
     return Status();
 }

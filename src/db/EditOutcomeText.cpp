@@ -16,19 +16,21 @@ QString EditOutcomeText(const QString& what, const RowEditOutcome& outcome) {
     case RowEditOutcome::Kind::ChangedElsewhere:
         return ChangedByAnotherUserMessage(what, outcome);
     case RowEditOutcome::Kind::Failed:
-        return outcome.message;
+        return outcome.message + QLatin1Char('\n') + NotWrittenText(what, outcome.changed);
     }
     return QString();
 }
 
 QString EditOutcomeText(const QString& what, const RowEditOutcome& outcome,
                         const std::vector<ColumnEdit>& notWritten, const std::vector<ColumnEdit>& ownWrites) {
+    // The values the caller lists, else the columns the write itself was refused for.
+    const std::vector<ColumnEdit>& values = notWritten.empty() ? outcome.changed : notWritten;
     if (outcome.kind == RowEditOutcome::Kind::ChangedElsewhere)
         return ChangedByAnotherUserMessage(what, outcome, ownWrites) + QLatin1Char('\n') +
-               NotWrittenText(notWritten);
-    const QString text = EditOutcomeText(what, outcome);
-    if (outcome.kind == RowEditOutcome::Kind::Failed) return text + QLatin1Char('\n') + NotWrittenText(notWritten);
-    return text;
+               NotWrittenText(what, values);
+    if (outcome.kind == RowEditOutcome::Kind::Failed)
+        return outcome.message + QLatin1Char('\n') + NotWrittenText(what, values);
+    return EditOutcomeText(what, outcome);
 }
 
 } // namespace db

@@ -113,10 +113,12 @@ void EditedRow::wrote(const QString& column, const SqlValue& value) {
     m_shown[i] = StoredText(value);
 }
 
-QString NotWrittenText(const std::vector<ColumnEdit>& edits) {
+QString NotWrittenText(const QString& what, const std::vector<ColumnEdit>& edits) {
     QStringList parts;
     for (const ColumnEdit& e : edits)
         parts << QStringLiteral("%1 %2").arg(e.column, literal(e.after));
+    // Where no value is known, the row itself is what was not written.
+    if (parts.isEmpty()) return QStringLiteral("Not written: %1").arg(what);
     return QStringLiteral("Not written: %1").arg(parts.join(QStringLiteral(", ")));
 }
 

@@ -67,7 +67,7 @@ private:
 };
 
 // "Not written: column 'value', ...": the person's values that a refused write did not store, so that
-// the message keeps them.
-QString NotWrittenText(const std::vector<ColumnEdit>& edits);
+// the message keeps them; "Not written: what" (the row) where none is known.
+QString NotWrittenText(const QString& what, const std::vector<ColumnEdit>& edits);
 
 } // namespace db

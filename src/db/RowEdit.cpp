@@ -3,7 +3,9 @@
 #include "db/SqliteDB.h"
 
 #include <memory>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace db {
 
@@ -34,10 +36,12 @@ bool sameAsShown(const SqlValue& before, const SqlValue& after) {
     return shown && given && *given == AsTextControlGivesBack(*shown);
 }
 
-RowEditOutcome failed(const QString& text) {
+// A refusal keeps the columns it did not write, so that the message can name them.
+RowEditOutcome failed(const QString& text, std::vector<ColumnEdit> notWritten = {}) {
     RowEditOutcome outcome;
     outcome.kind = RowEditOutcome::Kind::Failed;
     outcome.message = text;
+    outcome.changed = std::move(notWritten);
     return outcome;
 }
 
@@ -95,7 +99,7 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
     for (const ColumnEdit& e : edits)
         names << e.column;
     const platform::Result<std::vector<Affinity>> affinities = ColumnAffinities(db, table, names);
-    if (!affinities) return failed(affinities.message());
+    if (!affinities) return failed(affinities.message(), edits);
     std::vector<ColumnEdit> changed = ChangedColumns(edits, *affinities);
     outcome.changed = changed;
     if (changed.empty()) return outcome;
@@ -105,7 +109,7 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
         // each other's read locks.
         transaction = std::make_unique<Transaction>(db, Transaction::Begin::Immediate);
         if (!transaction->ok())
-            return failed(QStringLiteral("BEGIN IMMEDIATE\n%1").arg(transaction->errorText()));
+            return failed(QStringLiteral("BEGIN IMMEDIATE\n%1").arg(transaction->errorText()), changed);
     }
     QStringList columns;
     for (const ColumnEdit& e : changed)
@@ -113,7 +117,7 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
     const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
                                .arg(columns.join(QStringLiteral(", ")), quoteIdentifier(table));
     Statement read(db, select);
-    if (!read.ok()) return failed(read.sql() + QLatin1Char('\n') + read.errorText());
+    if (!read.ok()) return failed(read.sql() + QLatin1Char('\n') + read.errorText(), changed);
     read.bindAll({rowid});
     const int rc = read.step();
     if (rc == SQLITE_DONE) {
@@ -121,7 +125,7 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
         return outcome;
     }
     if (rc != SQLITE_ROW)
-        return failed(StatementWithValues(select, {rowid}) + QLatin1Char('\n') + read.errorText());
+        return failed(StatementWithValues(select, {rowid}) + QLatin1Char('\n') + read.errorText(), changed);
     std::vector<ColumnEdit> written;
     for (int i = 0; i < int(changed.size()); ++i) {
         const SqlValue stored = read.columnValue(i);
@@ -161,16 +165,16 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
     const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
                                .arg(quoteIdentifier(table), sets.join(QStringLiteral(", ")));
     Statement write(db, update);
-    if (!write.ok()) return failed(write.sql() + QLatin1Char('\n') + write.errorText());
+    if (!write.ok()) return failed(write.sql() + QLatin1Char('\n') + write.errorText(), changed);
     write.bindAll(values);
     if (write.exec() != 0)
-        return failed(StatementWithValues(update, values) + QLatin1Char('\n') + write.errorText());
+        return failed(StatementWithValues(update, values) + QLatin1Char('\n') + write.errorText(), changed);
     if (db.Changes() == 0) {
         outcome.kind = RowEditOutcome::Kind::Deleted;
         return outcome;
     }
     if (transaction && transaction->commit() != 0)
-        return failed(QStringLiteral("COMMIT\n%1").arg(transaction->errorText()));
+        return failed(QStringLiteral("COMMIT\n%1").arg(transaction->errorText()), changed);
     outcome.kind = RowEditOutcome::Kind::Written;
     return outcome;
 }

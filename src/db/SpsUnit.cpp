@@ -207,6 +207,14 @@ platform::Status SpsUnit::begin() {
         return platform::Status::failure(m_errorText);
     }
     if (m_transaction) return {};
+    // Every write of an SPS row passes here: a file this user may not write is refused before anything, named
+    // with the right needed, rather than by the first statement the engine refuses.
+    if (m_db.CanPrepare())
+        for (const QString& file : {m_file, m_db.m_fileName})
+            if (const QString refused = NotWritableText(file); !refused.isEmpty()) {
+                m_errorText = refused;
+                return platform::Status::failure(m_errorText);
+            }
     m_transaction.emplace(m_db);
     if (m_transaction->ok()) return {};
     m_errorText = failure(QStringLiteral("BEGIN"), m_transaction->errorText());

@@ -2,13 +2,12 @@
 
 #include "db/DatabaseFile.h"
 
+#include <QByteArray>
 #include <QFile>
 
 #include <cerrno>
 #include <optional>
 #include <utility>
-
-#include <unistd.h>
 
 QString Utf8ToWide(const char* text) {
     return text ? QString::fromUtf8(text) : QString();
@@ -82,6 +81,9 @@ int CSqliteDB::Open(const QString& file, const QString& key, int flags) {
     // A tokenizer installed from a pointer that SQL gives would make the engine call any address, also from
     // a trigger stored in the file: no connection of the program allows it, whatever the library's build.
     if (m_api->db_config) m_api->db_config(m_db, db::SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    // Several programs share the files: a lock another one holds is waited for a few seconds before a
+    // statement is refused as busy.
+    m_api->busy_timeout(m_db, db::LockWaitMs());
     m_state |= SDB_STATE_OPEN;
     m_keyed = !key.isEmpty();
     m_key = key;
@@ -351,8 +353,29 @@ QString CSqliteDB::Explained(int code, const QString& engineText) const {
     }
     // The engine says "readonly" also of a connection that opened the file when it could not be written and
     // of one whose journal cannot be made: the file is named read-only only where it is.
-    if ((code & 0xff) == db::SQLITE_READONLY && !m_fileName.isEmpty() &&
-        ::access(QFile::encodeName(m_fileName).constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
-        return QStringLiteral("%1 is read-only: nothing is written.\n%2").arg(m_fileName, engineText);
+    // Of the files on the connection (the main one and those attached), the one this user may not write is
+    // named, with the right needed.
+    if ((code & 0xff) == db::SQLITE_READONLY)
+        for (const QString& file : Files())
+            if (const QString named = db::NotWritableText(file); !named.isEmpty())
+                return QStringLiteral("%1\n%2").arg(named, engineText);
     return engineText;
+}
+
+QStringList CSqliteDB::Files() const {
+    QStringList files;
+    if (!m_fileName.isEmpty()) files.append(m_fileName);
+    if (!m_api || !m_db) return files;
+    // The engine's list of the connection's files: the main one under the name it opened, attached ones.
+    m_api->exec(
+        m_db, "PRAGMA database_list",
+        [](void* out, int columns, char** values, char**) {
+            if (columns > 2 && values[1] && values[2] && values[2][0] &&
+                QByteArray(values[1]) != QByteArrayLiteral("main") &&
+                QByteArray(values[1]) != QByteArrayLiteral("temp"))
+                static_cast<QStringList*>(out)->append(QString::fromUtf8(values[2]));
+            return 0;
+        },
+        &files, nullptr);
+    return files;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -114,6 +115,8 @@ public:
 private:
     // The engine's text of a failure with the given result code, told as EngineMessage tells it.
     QString Explained(int code, const QString& engineText) const;
+    // The connection's files: the main file as it was opened, then every attached one.
+    QStringList Files() const;
     // The result code of a read of the main file's schema table, through the pages, not the engine's copy.
     int ReadMainFile() const;
     // Whether the file on disk begins with the header text of a file without a key; empty when it cannot

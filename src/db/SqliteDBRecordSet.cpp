@@ -283,6 +283,16 @@ int CSqliteDBRecordSet::QueryReadOnly(const QString& sql, CSqliteDB& db, platfor
         m_errorText = CSqliteDB::TakenMessage();
         return SRS_PREPARE_FAILED;
     }
+    // A listing or a count reads the file now on disk, as every other statement of a kept connection: one
+    // put back by a rename is opened afresh before the authorizer is installed on the connection.
+    if (const platform::Status taken = db.TakeUpBeforeUse(); !taken) {
+        m_errorText = taken.message();
+        return SRS_PREPARE_FAILED;
+    }
+    if (!db.IsOpen()) {
+        m_errorText = QStringLiteral("Database not connected");
+        return SRS_NOT_CONNECTED;
+    }
     const SqliteApi* api = db.Api();
     // The authorizer stays until the statement is finalized: a function that prepares SQL of its own
     // while the statement steps is checked as well.

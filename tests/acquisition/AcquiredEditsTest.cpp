@@ -11,6 +11,7 @@
 #include "acquisition/TableSPS3D.h"
 #include "db/RowEdit.h"
 #include "sps/EditSwath.h"
+#include "support/LockWait.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,6 +30,8 @@ enum class Kind { Aline, Project3D };
 
 class AcquiredEditsTest : public acqtest::AcqAppTest {
 protected:
+    // Other programs' locks are held here on purpose: a write meets them at once, without the program's wait.
+    const support::LockWait m_quick{0};
     void SetUp() override {
         acqtest::AcqAppTest::SetUp();
         if (HasFatalFailure()) return;
@@ -192,7 +195,8 @@ TEST_P(AcquiredEditsTest, ARefusedEditKeepsTheTypedValuesAndARowDeletedElsewhere
                 // typed comment, the grid shows the file; once it lets go, OK writes.
                 other(QStringLiteral("BEGIN IMMEDIATE"));
                 other(QStringLiteral("UPDATE %1 SET year=1990 WHERE rowid=1").arg(table(c.kind)));
-                m_ui.expectMessage(QStringLiteral("BEGIN IMMEDIATE\ndatabase is locked"));
+                m_ui.expectMessage(
+                    QStringLiteral("BEGIN IMMEDIATE\ndatabase is locked\nNot written: comment 'mine'"));
                 ok();
                 EXPECT_EQ(shown(), QStringList({name.text(), comment0(c.kind)}));
                 other(QStringLiteral("ROLLBACK"));

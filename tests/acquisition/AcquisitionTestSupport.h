@@ -164,7 +164,10 @@ protected:
     void exec(const QString& sql) { support::execOrFail(db(), sql); }
     QString query(const QString& sql) { return dump(db(), sql); }
     CSqliteDB& sps(const QString& alineId) {
-        m_app->TrySwitchSps2DDatabase(alineId, db::SpsOpening::Create);
+        // A missing file is made by a full opening by its path: an import's switch makes none anew once the
+        // main database counts lines of it, and the cases store their figures first.
+        if (!m_app->TrySwitchSps2DDatabase(alineId).ok() && m_app->MakeSps2DPath(alineId.toInt()) == 0)
+            m_app->OpenSps2DDatabase(m_app->m_sps2DPath, db::SpsOpening::Create);
         return *m_app->m_sps2DDb;
     }
     QString spsQuery(const QString& alineId, const QString& sql) { return dump(sps(alineId), sql); }

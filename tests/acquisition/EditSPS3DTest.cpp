@@ -96,7 +96,9 @@ protected:
     }
 
     CSqliteDB& sps3() {
-        m_app->TrySwitchSps3DDatabase(QStringLiteral("1"), db::SpsOpening::Create);
+        // Made, where missing, by a full opening by its path (the cases store their figures first).
+        if (!m_app->TrySwitchSps3DDatabase(QStringLiteral("1")).ok() && m_app->MakeSps3DPath(1) == 0)
+            m_app->OpenSps3DDatabase(m_app->m_sps3DPath, db::SpsOpening::Create);
         return *m_app->m_sps3DDb;
     }
     QString spsDump(const QString& sql) { return acqtest::dump(sps3(), sql); }

@@ -15,6 +15,7 @@
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
 #include "support/HeldDatabase.h"
+#include "support/LockWait.h"
 #include "support/ScriptedUi.h"
 
 #include <QCryptographicHash>
@@ -57,6 +58,8 @@ std::string caseName(const ::testing::TestParamInfo<UnopenedCase>& info) {
 // of both in UTF-8 with rows, as another tool makes them, then cut short or locked.
 class SpsUnopened : public support::AppFixtureOn<::testing::TestWithParam<UnopenedCase>> {
 protected:
+    // Other programs' locks are held here on purpose: a write meets them at once, without the program's wait.
+    const support::LockWait m_quick{0};
     SpsUnopened() : AppFixtureOn({.appAtSetUp = false, .windows = true}) {}
 
     QString library() const { return QString::fromLatin1(GetParam().library); }

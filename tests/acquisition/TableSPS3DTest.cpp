@@ -62,7 +62,9 @@ protected:
     }
 
     CSqliteDB& sps3(const QString& projectId) {
-        m_app->TrySwitchSps3DDatabase(projectId, db::SpsOpening::Create);
+        // Made, where missing, by a full opening by its path (the cases store their figures first).
+        if (!m_app->TrySwitchSps3DDatabase(projectId).ok() && m_app->MakeSps3DPath(projectId.toInt()) == 0)
+            m_app->OpenSps3DDatabase(m_app->m_sps3DPath, db::SpsOpening::Create);
         return *m_app->m_sps3DDb;
     }
     void point(CSqliteDB& db, std::int64_t project, std::int64_t swath, std::int64_t line,

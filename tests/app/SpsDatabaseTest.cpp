@@ -1,7 +1,10 @@
 #include "AppTestSupport.h"
 #include "support/UserWhomModesStop.h"
 
+#include "db/DatabaseOpen.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -12,6 +15,7 @@
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace apptest;
 
@@ -64,6 +68,67 @@ TEST_F(SpsDatabases, BlockFilesAreNamedFromTheFirstAndLastIdOfTheBlock) {
               QStringList({QStringLiteral("2DSPS_00001_01000.db"), QStringLiteral("2DSPS_01001_02000.db"),
                            QStringLiteral("2DSPS_99001_100000.db"), QStringLiteral("3DSPS_00001_00010.db"),
                            QStringLiteral("3DSPS_00011_00020.db")}));
+}
+
+// A project folder is a team's: under the group's umask 007 a new SPS file of either kind and either mode
+// takes the main database's permission bits and group (0660 stays writable for the group, 0640 readable),
+// and a new main database is made read-write for all less the umask, not with the engine's narrower default.
+TEST_F(SpsDatabases, ANewSpsFileTakesTheMainDatabasesBitsAndGroupAndANewMainOneTheUmasks) {
+    struct PutBack {
+        mode_t mask;
+        ~PutBack() { ::umask(mask); }
+    } putBack{::umask(007)};
+    // A group other than the one a new file gets by itself, where this user may give one.
+    gid_t group = ::getegid();
+    if (::geteuid() == 0) {
+        group = 65534;
+    } else {
+        gid_t groups[64];
+        const int count = ::getgroups(64, groups);
+        for (int k = 0; k < count; ++k)
+            if (groups[k] != ::getegid()) group = groups[k];
+    }
+    const auto modeAndGroup = [](const QString& path) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::make_pair(0u, 0u);
+        return std::make_pair(unsigned(st.st_mode & 07777), unsigned(st.st_gid));
+    };
+
+    const QString made = m_dir.file(QStringLiteral("made.db"));
+    CSqliteDB fresh;
+    ASSERT_TRUE(db::CreateMainDatabase(fresh, made, QString()));
+    EXPECT_EQ(modeAndGroup(made).first, 0660u);
+
+    CzelmorApp& app = makeApp();
+    openMainFile();
+    const QString main = app.m_seismicDatabase;
+    ASSERT_EQ(::chown(QFile::encodeName(main).constData(), uid_t(-1), group), 0) << std::strerror(errno);
+    struct Case {
+        mode_t mode;
+        bool separated;
+        db::SpsKind kind;
+        const char* file;
+    };
+    const Case cases[] = {{0660, true, db::SpsKind::TwoD, "2DSPS_00001_01000.db"},
+                          {0660, true, db::SpsKind::ThreeD, "3DSPS_00001_00010.db"},
+                          {0660, false, db::SpsKind::TwoD, "sps2D.db"},
+                          {0640, false, db::SpsKind::ThreeD, "sps3D.db"},
+                          {0640, true, db::SpsKind::TwoD, "2DSPS_01001_02000.db"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(::chmod(QFile::encodeName(main).constData(), c.mode), 0);
+        app.m_sps2DDb->Close();
+        app.m_sps3DDb->Close();
+        app.m_separated = c.separated ? 1 : 0;
+        const QString id = QString::fromLatin1(c.kind == db::SpsKind::TwoD && c.mode == 0640 ? "1500" : "1");
+        const platform::Status opened = c.kind == db::SpsKind::TwoD
+                                            ? app.TrySwitchSps2DDatabase(id, db::SpsOpening::Create)
+                                            : app.TrySwitchSps3DDatabase(id, db::SpsOpening::Create);
+        ASSERT_TRUE(opened) << opened.message().toStdString();
+        EXPECT_EQ(modeAndGroup(m_dir.file(QString::fromLatin1(c.file))),
+                  std::make_pair(unsigned(c.mode), unsigned(group)));
+    }
+    EXPECT_TRUE(m_ui.messages().empty());
 }
 
 TEST_F(SpsDatabases, WrongIdIsRefusedAndClosesTheConnection) {
@@ -216,7 +281,7 @@ TEST_F(SpsDatabases, SpsFileThatCannotBeOpenedIsReported) {
     app.m_dbDirectory = m_dir.file(QStringLiteral("no/such/folder"));
     const platform::Status made = app.TrySwitchSps2DDatabase(QStringLiteral("1"), db::SpsOpening::Create);
     EXPECT_TRUE(
-        made.message().startsWith(QStringLiteral("%1\nconnect error\n")
+        made.message().startsWith(QStringLiteral("%1\nThe file cannot be made: ")
                                       .arg(app.m_dbDirectory + QStringLiteral("/2DSPS_00001_01000.db"))))
         << made.message().toStdString();
 }

@@ -239,6 +239,15 @@ TEST_F(Startup, UnitedModeLeavesAMissingSpsFileUnmadeUntilAnImportWhenTheSelecti
     EXPECT_FALSE(QFileInfo::exists(sps3D));
     EXPECT_EQ(app.MissingSpsFile(db::SpsKind::ThreeD, QStringLiteral("1")), QString());
     EXPECT_TRUE(app.SpsFileNeverMade(db::SpsKind::ThreeD, QStringLiteral("1")));
+    // Nor does an import make anew a file whose swaths the main database counts: it names them.
+    EXPECT_TRUE(
+        app.TrySwitchSps3DDatabase(QStringLiteral("2"), db::SpsOpening::Create)
+            .message()
+            .startsWith(QStringLiteral("SPS file missing (sps3D.db)\nThe main database holds SPS rows of 1 "
+                                       "line in it: swath S1 of 2.")));
+    EXPECT_FALSE(QFileInfo::exists(sps3D));
+    // Without such figures the first import makes it.
+    support::execOrFail(*app.m_mainDb, QStringLiteral("UPDATE swathes SET numberofffids = 0"));
     ASSERT_TRUE(app.TrySwitchSps3DDatabase(QStringLiteral("1"), db::SpsOpening::Create).ok());
     EXPECT_TRUE(app.m_sps3DDb->IsOpen());
     EXPECT_FALSE(app.SpsFileNeverMade(db::SpsKind::ThreeD, QStringLiteral("1")));

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <cstdio>
+
 using controls::TableFilter;
 
 namespace {
@@ -322,6 +324,33 @@ TEST_P(TableWindowTest, EveryListingCountsTheRowsAddedOrRemovedSince) {
     support::execOrFail(*app().m_mainDb, QStringLiteral("DELETE FROM crates WHERE rowid IN (1,2)"));
     window->ReloadRows();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Crates  (5/5)"));
+}
+
+// A backup put back by a rename while the window is open: the kept main connection is taken up before
+// the count and the listing as before every other statement, so both read the file now at the path.
+TEST_P(TableWindowTest, AListingAfterTheFileWasReplacedByARenameListsTheFileNowOnDisk) {
+    const QString path = app().m_seismicDatabase;
+    const QString backup = m_dir.file(QStringLiteral("backup.db"));
+    ASSERT_TRUE(QFile::copy(path, backup));
+    {
+        CSqliteDB other(QString::fromLatin1(GetParam()));
+        ASSERT_EQ(other.Open(backup, QString()), 0);
+        support::execOrFail(other,
+                            QStringLiteral("INSERT INTO crates (rowid,name,weight) VALUES (7,'Bell',90)"));
+    }
+    // Kept as the program keeps it: opened and checked, then taken up before every statement.
+    app().m_mainDb->Close();
+    app().SetDatabasePaths();
+    ASSERT_EQ(app().OpenMainDatabase(path, QString()), 1);
+    auto window = open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Crates  (6/6)"));
+
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(path).constData()), 0);
+    window->RefreshTable();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Crates  (7/7)"));
+    EXPECT_TRUE(names(*window).contains(QStringLiteral("Bell")));
+    EXPECT_EQ(window->ApplyFilter(kHeavy), CTableWindow::FILTER_LISTED);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Crates heavy (4/7)"));
 }
 
 TEST_P(TableWindowTest, TheSpecifiedVariantsNeedNoCodeOfTheirOwn) {

@@ -4,6 +4,7 @@
 #include "db/ReferenceIds.h"
 #include "db/Schema.h"
 #include "db/Statement.h"
+#include "support/LockWait.h"
 
 using namespace dbtest;
 
@@ -11,6 +12,8 @@ namespace {
 
 class ReferenceIds : public OnBothLibraries {
 protected:
+    // Other programs' locks are held here on purpose: a write meets them at once, without the program's wait.
+    const support::LockWait m_quick{0};
     void SetUp() override { makeFile(QStringLiteral("ref.db")); }
     void makeFile(const QString& name) {
         m_db = open(name);

@@ -4,9 +4,15 @@
 #include "DbTestSupport.h"
 
 #include "db/ColumnAffinity.h"
+#include "db/EditOutcomeText.h"
 #include "db/EditedRow.h"
 #include "db/RowEdit.h"
 #include "db/Statement.h"
+#include "support/LockWait.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -282,4 +288,38 @@ TEST_P(RowEdits, ADefaultFillsOnlyAFieldStillEmptyAndGivesWayToAnotherProgramsVa
             EXPECT_EQ(row.text(QStringLiteral("i")), db::StoredText(cell(QStringLiteral("i"))));
         }
     }
+}
+
+// Another program's write lock held for a moment: the edit waits for it and is stored. Held for longer than
+// the wait: the edit is refused, and the refusal names the field the person typed that was not written.
+TEST_P(RowEdits, AnEditWaitsForAnotherProgramsLockAndARefusalNamesWhatWasNotWritten) {
+    exec(*m_db, QStringLiteral("INSERT INTO t (rowid, s) VALUES (1, 'theirs')"));
+    const std::unique_ptr<CSqliteDB> other = open(QStringLiteral("edits.db"));
+    // A short wait, so that the refusal does not take the program's few seconds.
+    const support::LockWait wait(1000);
+    const std::unique_ptr<CSqliteDB> mine = open(QStringLiteral("edits.db"));
+
+    exec(*other, QStringLiteral("BEGIN IMMEDIATE"));
+    std::thread letGo([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other->Execute(QStringLiteral("ROLLBACK"));
+    });
+    const std::vector<db::ColumnEdit> edit{
+        {QStringLiteral("s"), QStringLiteral("theirs"), QStringLiteral("mine")}};
+    const db::RowEditOutcome stored = db::WriteRowEdit(*mine, QStringLiteral("t"), 1, edit);
+    letGo.join();
+    EXPECT_EQ(stored.kind, Kind::Written) << stored.message.toStdString();
+    EXPECT_EQ(shown(cell(QStringLiteral("s"))), QStringLiteral("text 'mine'"));
+
+    exec(*other, QStringLiteral("BEGIN IMMEDIATE"));
+    const std::vector<db::ColumnEdit> again{
+        {QStringLiteral("s"), QStringLiteral("mine"), QStringLiteral("again")}};
+    const db::RowEditOutcome refused = db::WriteRowEdit(*mine, QStringLiteral("t"), 1, again);
+    exec(*other, QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(refused.kind, Kind::Failed);
+    EXPECT_EQ(db::EditOutcomeText(QStringLiteral("Row 1"), refused),
+              QStringLiteral("BEGIN IMMEDIATE\ndatabase is locked\nNot written: s 'again'"));
+    EXPECT_EQ(shown(cell(QStringLiteral("s"))), QStringLiteral("text 'mine'"));
+    other->Close();
+    mine->Close();
 }

@@ -1,6 +1,7 @@
 #include "DbTestSupport.h"
 
 #include "db/Statement.h"
+#include "support/LockWait.h"
 
 using namespace dbtest;
 
@@ -8,6 +9,8 @@ namespace {
 
 class Statements : public OnBothLibraries {
 protected:
+    // Other programs' locks are held here on purpose: a write meets them at once, without the program's wait.
+    const support::LockWait m_quick{0};
     void SetUp() override {
         m_db = open(QStringLiteral("st.db"));
         exec(*m_db, QStringLiteral("CREATE TABLE x (id INT, name TEXT, value REAL)"));

@@ -16,6 +16,7 @@
 #include "maintenance/SpsFixes.h"
 #include "maintenance/SubDatabase.h"
 #include "platform/Profile.h"
+#include "support/LockWait.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -48,6 +49,8 @@ QByteArray hashOf(const QString& path) {
 
 class DataFixesTest : public ChecksFixture {
 protected:
+    // Other programs' locks are held here on purpose: a write meets them at once, without the program's wait.
+    const support::LockWait m_quick{0};
     app::Rights m_rights;
 
     void SetUp() override {

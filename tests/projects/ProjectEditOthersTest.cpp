@@ -6,6 +6,7 @@
 #include "controls/Comment.h"
 #include "db/RowEdit.h"
 #include "projects/EditProjectVSP.h"
+#include "support/LockWait.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +18,8 @@ namespace {
 
 class ProjectEditOthersTest : public ProjectsTest {
 protected:
+    // Other programs' locks are held here on purpose: a write meets them at once, without the program's wait.
+    const support::LockWait m_quick{0};
     void SetUp() override {
         ProjectsTest::SetUp();
         if (HasFatalFailure()) return;

@@ -17,6 +17,7 @@
 #include "reference/TableProcessors.h"
 #include "reference/TableProjections.h"
 #include "reference/TableUsers.h"
+#include "support/LockWait.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,6 +30,8 @@ using referencetest::ReferenceTest;
 
 class SharedEdits : public ReferenceTest {
 protected:
+    // Other programs' locks are held here on purpose: a write meets them at once, without the program's wait.
+    const support::LockWait m_quick{0};
     void SetUp() override {
         ReferenceTest::SetUp();
         exec(QStringLiteral("INSERT INTO countries (xid,country,country_code) VALUES (1,'Hungary','HU'),"

@@ -26,6 +26,7 @@
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
 #include "support/HeldDatabase.h"
+#include "support/LockWait.h"
 #include "support/Printers.h"
 #include "support/ScriptedUi.h"
 
@@ -77,6 +78,8 @@ public:
 // contractors CGG (1) and Geo (2); projects 10 "Alpha" (Hungary, MOL, EOV) and 11 "Beta".
 class ReadSps2D : public support::AppFixtureOn<::testing::TestWithParam<std::tuple<const char*, bool>>> {
 protected:
+    // Other programs' locks are held here on purpose: a write meets them at once, without the program's wait.
+    const support::LockWait m_quick{0};
     ReadSps2D() : AppFixtureOn({.appAtSetUp = false, .windows = true}) {}
 
     void SetUp() override {

@@ -18,6 +18,7 @@
 #include "support/Printers.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
+#include "support/UserWhomModesStop.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -33,6 +34,9 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sps;
 using namespace spstest;
@@ -612,6 +616,105 @@ TEST_P(SpsImport, ASecondMainDatabaseInTheFolderIsRefusedTheFirstOnesSpsFile) {
     m_ui.expectMessage(noRoom(block2D(), mainFile(), third));
     EXPECT_EQ(selectNew(third, true), 1);
     EXPECT_FALSE(QFileInfo::exists(third));
+}
+
+// An SPS file the main database holds lines of, removed by mistake: the next import into it, 2D or 3D, in
+// separated or united mode, is refused as the record windows refuse a missing file, naming the file and the
+// lines it held; the main database is left as it was and no file is made in its place.
+TEST_P(SpsImport, AnImportIntoAnSpsFileThatWasLostIsRefusedNamingTheFileAndItsLines) {
+    struct Case {
+        bool threeD;
+        bool separated;
+        const char* file;
+        const char* lines;
+    };
+    const Case cases[] = {{false, true, "2DSPS_00001_01000.db", "1 line in it: A-1000."},
+                          {false, false, "sps2D.db", "1 line in it: A-1000."},
+                          {true, true, "3DSPS_00001_00010.db", "1 line in it: swath 07 of P7."},
+                          {true, false, "sps3D.db", "1 line in it: swath 07 of P7."}};
+    triple(QStringLiteral("base"), point21() + "\r\n", point21('S') + "\r\n", rel21() + "\r\n");
+    for (const char* swath : {"07", "08"})
+        triple(QStringLiteral("sw"),
+               point21('R', "7.25", "2001") + "\r\n" + point21('R', "7.25", "2002") + "\r\n",
+               point21('S', "7.25", "2001", "E1") + "\r\n", rel21("1", "2", "1", "2001", "2002") + "\r\n",
+               QString::fromLatin1(swath));
+    const QString stored =
+        QStringLiteral("SELECT * FROM alines ORDER BY rowid; SELECT * FROM swathes ORDER BY "
+                       "rowid; SELECT * FROM contoures3D ORDER BY rowid");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_app->m_sps2DDb->Close();
+        m_app->m_sps3DDb->Close();
+        m_app->m_separated = c.separated ? 1 : 0;
+        support::RecordingProgress progress;
+        CSpsImporter first =
+            c.threeD ? importer3D(QStringLiteral("sw"), QStringLiteral("07"), SPS_VERSION_REV21)
+                     : importer2D(QStringLiteral("base"), QStringLiteral("1000"), SPS_VERSION_REV21);
+        ASSERT_EQ(first.InsertFiles(progress), CSpsImporter::Outcome::Loaded)
+            << first.m_message.toStdString();
+        const QString lost = m_dir.file(QString::fromLatin1(c.file));
+        ASSERT_TRUE(QFile::remove(lost));
+        const QString before = cli(mainFile(), stored);
+
+        CSpsImporter next =
+            c.threeD ? importer3D(QStringLiteral("sw"), QStringLiteral("08"), SPS_VERSION_REV21)
+                     : importer2D(QStringLiteral("base"), QStringLiteral("999"), SPS_VERSION_REV21);
+        EXPECT_EQ(next.InsertFiles(progress), CSpsImporter::Outcome::NotOpened);
+        EXPECT_TRUE(
+            next.m_message.startsWith(QStringLiteral("SPS file missing (%1)\nThe main database holds SPS "
+                                                     "rows of %2")
+                                          .arg(QString::fromLatin1(c.file), QString::fromLatin1(c.lines))))
+            << next.m_message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(lost));
+        EXPECT_EQ(cli(mainFile(), stored), before);
+        // The next case starts from a main database that never had SPS rows.
+        exec(QStringLiteral(
+            "UPDATE alines SET numberofrecords=NULL, numberofgfps=NULL, numberofsources=NULL"));
+        exec(QStringLiteral("DELETE FROM swathes"));
+    }
+}
+
+// An SPS file the person may read but not write (another member of the team made it without the group's
+// write permission): the import is refused naming the file and the right needed, never as a statement the
+// engine refused; both files stay as they were.
+TEST_P(SpsImport, AnImportIntoAnSpsFileThePersonCannotWriteNamesItAndTheRightNeeded) {
+    loadGoodLine();
+    const QByteArray blockBefore = readAll(block2D());
+    if (::geteuid() == 0) {
+        // The folder and the main database are that user's own; the block file stays root's, 0644.
+        for (const QString& path : {m_dir.path(), mainFile()})
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), support::kNobody, support::kNobody), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(block2D()).constData(), 0644), 0);
+    } else {
+        ASSERT_EQ(::chmod(QFile::encodeName(block2D()).constData(), 0444), 0);
+    }
+    const QString stored = QStringLiteral("SELECT * FROM alines ORDER BY rowid");
+    const QString mainBefore = cli(mainFile(), stored);
+    const QString needed =
+        QStringLiteral(
+            "%1 is read-only: nothing is written.\nThe user %2 needs write permission for it (mode %3")
+            .arg(block2D(), QStringLiteral("nobody"),
+                 ::geteuid() == 0 ? QStringLiteral("0644") : QStringLiteral("0444"));
+    const int result = support::asAUserWhomModesStop([&] {
+        useMain(mainFile());
+        support::RecordingProgress progress;
+        CSpsImporter next = importer2D(QStringLiteral("base"), QStringLiteral("999"), SPS_VERSION_REV21);
+        if (next.InsertFiles(progress) != CSpsImporter::Outcome::Failed) return 1;
+        const bool named = ::geteuid() != support::kNobody
+                               ? next.m_message.contains(QStringLiteral(" is read-only: nothing is written."))
+                               : next.m_message.startsWith(needed);
+        if (!named || next.m_message.contains(QStringLiteral("INSERT"))) {
+            std::fprintf(stderr, "%s\n", qPrintable(next.m_message));
+            return 2;
+        }
+        m_app->m_mainDb->Close();
+        return 0;
+    });
+    if (result == support::kCannotDropRights)
+        GTEST_SKIP() << "the test could not become a user whom file modes stop";
+    EXPECT_EQ(result, 0) << "step " << result;
+    EXPECT_EQ(readAll(block2D()), blockBefore);
+    EXPECT_EQ(cli(mainFile(), stored), mainBefore);
 }
 
 // Who may use and write an SPS file follows from what the main databases are and wrote: a table of folder

@@ -100,7 +100,10 @@ protected:
         return m_dir.file(separated() ? QStringLiteral("3DSPS_00001_00010.db") : QStringLiteral("sps3D.db"));
     }
     CSqliteDB& sps3D(const QString& project = QStringLiteral("7")) {
-        m_app->TrySwitchSps3DDatabase(project, db::SpsOpening::Create);
+        // A missing file is made by a full opening by its path: an import's switch makes none anew once the
+        // main database counts swaths of it, and the cases store their figures first.
+        if (!m_app->TrySwitchSps3DDatabase(project).ok() && m_app->MakeSps3DPath(project.toInt()) == 0)
+            m_app->OpenSps3DDatabase(m_app->m_sps3DPath, db::SpsOpening::Create);
         return *m_app->m_sps3DDb;
     }
 

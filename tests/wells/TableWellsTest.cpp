@@ -11,6 +11,7 @@
 #include "mapview/Registration.h"
 #include "mapview/zelmorView.h"
 #include "platform/Profile.h"
+#include "support/LockWait.h"
 #include "support/MenuBarCheck.h"
 #include "wells/CountryProjection.h"
 #include "wells/EditWell.h"
@@ -40,6 +41,8 @@ constexpr const char* kSeededWells =
 
 class TableWellsTest : public WellsAppTest {
 protected:
+    // Other programs' locks are held here on purpose: a write meets them at once, without the program's wait.
+    const support::LockWait m_quick{0};
     void seed() override { exec(QString::fromLatin1(kSeededWells)); }
 
     std::unique_ptr<CTableWells> openWindow() {
