@@ -55,6 +55,9 @@ struct ReceiverKeyHash {
 // lie 100 apart, so an interval stands for every point of its class from its start to its end.
 class PointCover {
 public:
+    // Makes room for that many spans at once: growing by copies of millions of spans stands still for
+    // seconds.
+    void reserve(std::int64_t spans) { m_spans.reserve(std::size_t(std::max<std::int64_t>(0, spans))); }
     void add(std::int64_t line, int index, std::int64_t from, std::int64_t to) {
         m_spans.push_back({line, index, residue(from), from, to});
     }
@@ -560,8 +563,11 @@ public:
             std::int64_t line, from, to;
             int index;
         };
+        // Sized once from the count of X: copying millions of spans to grow stood still for seconds.
         std::vector<XSpan> spans;
+        spans.reserve(std::size_t(m_rows[kX]));
         PointCover inX;
+        inX.reserve(m_rows[kX]);
         int rc = db::SQLITE_DONE;
         while (going() && (rc = fetch(x)) == db::SQLITE_ROW) {
             if (!advance()) break;
@@ -582,6 +588,7 @@ public:
         r.bindAll(m_key);
         if (!r.ok()) return failed(r);
         PointCover inR;
+        inR.reserve(m_rows[kR]);
         struct Missing {
             OrderCell order[3];
             QString text;
