@@ -73,7 +73,8 @@ if [ "$mode" = test ]; then
   # precompiled system headers (ZELMOR_PRECOMPILED_HEADERS, on with batches; the header checks read
   # precompiled only system headers their own includes name); the tests' files in batches of 8 and the
   # libraries' in batches of 16, so every header is also compiled alone (ZELMOR_HEADER_CHECK, on with
-  # batches) as the optimised build compiles each file; mold links. Each benchmark is linked and runs as a
+  # batches) and every batched source file checked alone with -fsyntax-only (ZELMOR_SOURCE_CHECK, on with
+  # batches; a failure names the file), as the optimised build compiles each file; mold links. Each benchmark is linked and runs as a
   # test at a small size (bench/CMakeLists.txt). The test listing runs while building, so the sanitizer settings hold from
   # here on.
   linker="-fsanitize=address,undefined -fuse-ld=mold"

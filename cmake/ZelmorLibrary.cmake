@@ -99,6 +99,15 @@ function(zelmor_ccache_precompiled target)
   endif()
 endfunction()
 
+# zelmor_absolute_source(source folder out): source's path, taken from folder where it is relative.
+function(zelmor_absolute_source source folder out)
+  if(IS_ABSOLUTE "${source}")
+    set(${out} "${source}" PARENT_SCOPE)
+  else()
+    set(${out} "${folder}/${source}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # The test build also precompiles the first system header of the header checks, where that header is one
 # of ZELMOR_PRECOMPILED_FIRST: a check whose header opens with #include <QString>, directly or through the
 # project headers it opens with, reads the precompiled <QString> instead. The
@@ -394,11 +403,7 @@ function(zelmor_precompile_first target)
     if(NOT source MATCHES "\\.cpp$")
       continue()
     endif()
-    if(IS_ABSOLUTE "${source}")
-      set(path "${source}")
-    else()
-      set(path "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
-    endif()
+    zelmor_absolute_source("${source}" "${CMAKE_CURRENT_SOURCE_DIR}" path)
     zelmor_check_tier("${path}" tier)
     if(tier)
       set(owner zelmor_check_tier_${tier})
@@ -476,6 +481,76 @@ function(zelmor_check_headers name)
   zelmor_warnings(zelmor_headers_${name})
 endfunction()
 
+# Every source file compiles on its own too: a batch hides a file that leans on what an earlier file of its
+# batch included or declared, where the optimised build, compiling each file alone, stops. So a build that
+# batches also checks each batched file alone, with -fsyntax-only (parsed and checked, no code made): a
+# test's file after the tests' precompiled system headers, as its batch compiles it; a library's file
+# reading precompiled only what its own includes name, as a header check does (zelmor_precompile_first).
+# The benchmarks' files are compiled one by one already. A failing check names the file and line.
+option(ZELMOR_SOURCE_CHECK "Compile every batched source file alone (on by default where files are batched)"
+       ${batched})
+
+# zelmor_check_sources(target): the object library zelmor_alone_<target> checking each .cpp of target alone,
+# with target's definitions, include folders, options and links as they stand at the end of its folder's
+# CMakeLists.txt (the call is deferred to there). Its compiles go through cmake/CompileAlone.sh, which
+# leaves an empty object file for each check passed. Nothing without ZELMOR_SOURCE_CHECK.
+function(zelmor_check_sources target)
+  if(NOT ZELMOR_SOURCE_CHECK)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  set(checks)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    zelmor_absolute_source("${source}" "${folder}" path)
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${path}")
+    set(check ${CMAKE_CURRENT_BINARY_DIR}/source_check/${relative})
+    file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${path}\"\n" @ONLY)
+    list(APPEND checks ${check})
+  endforeach()
+  if(NOT checks)
+    return()
+  endif()
+  set(alone zelmor_alone_${target})
+  add_library(${alone} OBJECT ${checks})
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if(links)
+    target_link_libraries(${alone} PRIVATE ${links})
+  endif()
+  foreach(property IN ITEMS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES COMPILE_OPTIONS)
+    get_target_property(values ${target} ${property})
+    if(values)
+      set_property(TARGET ${alone} APPEND PROPERTY ${property} ${values})
+    endif()
+  endforeach()
+  get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(reuse)
+    target_precompile_headers(${alone} REUSE_FROM ${reuse})
+  else()
+    # As the header checks: the precompiled first headers are made with -O0.
+    target_compile_options(${alone} PRIVATE -O0)
+    zelmor_precompile_first(${alone} SOURCES ${checks})
+  endif()
+  get_target_property(moc ${target} AUTOMOC)
+  if(moc)
+    # A class's meta-object code is included by the file that defines its members.
+    target_include_directories(${alone} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include)
+    add_dependencies(${alone} ${target})
+  endif()
+  target_compile_options(${alone} PRIVATE -fsyntax-only)
+  set_target_properties(${alone} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  zelmor_ccache_precompiled(${alone})
+  get_target_property(launcher ${alone} CXX_COMPILER_LAUNCHER)
+  if(NOT launcher)
+    set(launcher)
+  endif()
+  set_target_properties(${alone} PROPERTIES CXX_COMPILER_LAUNCHER
+                        "${PROJECT_SOURCE_DIR}/cmake/CompileAlone.sh;${launcher}")
+endfunction()
+
 # zelmor_every_library(out): every subsystem library built here (zelmor::<folder>), lowest level first.
 function(zelmor_every_library out)
   set(libraries)
@@ -496,11 +571,7 @@ endfunction()
 # Refuses a library source that includes a header of a higher folder ("folder/Header.h").
 function(zelmor_check_includes name level)
   foreach(source IN LISTS ARGN)
-    if(IS_ABSOLUTE "${source}")
-      set(path "${source}")
-    else()
-      set(path "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
-    endif()
+    zelmor_absolute_source("${source}" "${CMAKE_CURRENT_SOURCE_DIR}" path)
     if(NOT EXISTS "${path}")
       continue()
     endif()
@@ -554,6 +625,7 @@ function(zelmor_add_library name)
     set_target_properties(zelmor_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     zelmor_check_headers(${name} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DEFINITIONS_FROM zelmor_${name}
                          LINK zelmor::${name})
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL zelmor_check_sources zelmor_${name})")
   else()
     zelmor_check_headers(${name} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DEFINITIONS_FROM zelmor_${name}
                          SOURCES_ALONE LINK zelmor::${name})
@@ -578,6 +650,7 @@ function(zelmor_add_test name)
     # header's and warns that the tests deriving from them could break the one-definition rule; within
     # one test executable they cannot.
     target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL zelmor_check_sources test_${name})")
   endif()
   zelmor_warnings(test_${name})
   zelmor_precompiled_headers(test_${name} KIND test LINK zelmor::testsupport)

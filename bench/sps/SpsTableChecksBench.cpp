@@ -2,9 +2,11 @@
 // sources and 100,000 relations of 240 receivers each. Prints the whole Check run against a raw streaming
 // read of the R, S and X queries it runs, and its receiver existence checks (X in R, R in X) against a
 // plain hash set built in memory from the same R keys and probed with every X span point, all in one run.
-// Then runs the checks once on a swath of 2,000,000 relations (in a file of its own) and prints the longest
-// stretch in which the checks gave the progress window no call: the window handles its events and sees
-// Cancel only at those calls.
+// Then runs the checks on one large swath (in a file of its own) of 10,000,000 relations and as many
+// sources (ZELMOR_BENCH_SPS_RELATIONS=N sets another size) and prints the longest stretch in which the
+// checks gave the progress window no call (the window handles its events and sees Cancel only at those
+// calls), and the time from a Cancel to the checks' end, cancelled halfway through the first check (every
+// other check still to run) and through the two steps that sort X and walk X.
 #include "db/Schema.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -30,8 +33,13 @@ namespace {
 const int kLines = benchsupport::sized<int>(1000, 10);
 const int kPoints = benchsupport::sized<int>(1000, 100);
 const int kRelations = benchsupport::sized<int>(100'000, 1000);
-// The relations of the swath the stretches without a progress call are measured on.
-const int kLargeRelations = benchsupport::sized<int>(2'000'000, 20'000);
+// The relations (and sources) of the swath the stretches without a progress call and the Cancels are
+// measured on.
+int largeRelations() {
+    const char* size = std::getenv("ZELMOR_BENCH_SPS_RELATIONS");
+    const int full = size != nullptr && *size != '\0' ? std::atoi(size) : 10'000'000;
+    return benchsupport::sized<int>(std::max(full, 1000), 20'000);
+}
 constexpr int kSpan = 240;
 
 void fail(const char* what, const QString& detail) {
@@ -48,7 +56,7 @@ void exec(CSqliteDB& db, const QString& sql, std::initializer_list<db::SqlValue>
 
 // Receivers line (l + 1) x 100, points (p + 1) x 100; relation k shoots source k into line k % 1000 from a
 // point that moves with k, each span inside the line.
-void buildSwath(CSqliteDB& db, int relations) {
+void buildSwath(CSqliteDB& db, int relations, int sources) {
     QString message;
     if (schema::CheckSchema(db, schema::SpsSchema(), message) != 1) fail("schema", message);
     for (const char* index : schema::Sps3DIndexStatements())
@@ -65,7 +73,7 @@ void buildSwath(CSqliteDB& db, int relations) {
          QStringLiteral("INSERT INTO sources WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c "
                         "WHERE x < ? - 1) SELECT 1, 1, 100000 + (x / 1000) * 100, (x % 1000 + 1) * 100, 1, "
                         "'E1', 0, 0, 0, 0, 0, 60000000 + x, 20000000 + x, 100, 1, 1 FROM c"),
-         {std::int64_t(kRelations)});
+         {std::int64_t(sources)});
     exec(db,
          QStringLiteral("INSERT INTO relations WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM "
                         "c WHERE x < ? - 1) SELECT 1, 1, 'T1', x + 1, 1, 1, 100000 + (x / 1000) * 100, "
@@ -110,7 +118,8 @@ private:
 };
 
 // The longest time between two calls the checks make to the progress window (and from the run's start to
-// the first, from the last to its end).
+// the first, from the last to its end), the time each step started, and a Cancel at the first call once a
+// given step has run for a given time.
 class GapProgress : public platform::Progress {
 public:
     using Clock = std::chrono::steady_clock;
@@ -119,34 +128,83 @@ public:
     void setPos(int) override { look(); }
     bool step() override {
         look();
-        return true;
+        return !m_cancelled;
     }
     void setMessage(const QString& text) override {
         look();
         m_message = text;
+        m_calls = 0;
+        m_steps.push_back({text, m_last});
+        m_stepLongest.push_back({});
     }
-    bool cancelled() const override { return false; }
+    bool cancelled() const override { return m_cancelled; }
     void finish() override {}
 
+    // Cancels at the first call after the step whose message contains step has run for after.
+    void cancelIn(const QString& step, Clock::duration after) {
+        m_cancelStep = step;
+        m_cancelAfter = after;
+    }
     void restart() {
         m_last = Clock::now();
         m_longest = Clock::duration::zero();
         m_message.clear();
         m_longestIn.clear();
+        m_steps.clear();
+        m_stepLongest.clear();
+        m_cancelled = false;
+        m_clickAt.reset();
     }
     void look() {
         const Clock::time_point now = Clock::now();
-        if (now - m_last > m_longest) m_longest = now - m_last, m_longestIn = m_message;
+        if (now - m_last > m_longest)
+            m_longest = now - m_last, m_longestIn = m_message, m_longestAt = m_calls;
+        if (!m_stepLongest.empty()) m_stepLongest.back() = std::max(m_stepLongest.back(), now - m_last);
         m_last = now;
+        ++m_calls;
+        // The click comes while the step runs; the checks see it at their next call, in whatever step.
+        if (!m_cancelled && !m_cancelStep.isEmpty() && !m_steps.empty() && !m_clickAt &&
+            m_steps.back().first.contains(m_cancelStep))
+            m_clickAt = m_steps.back().second + m_cancelAfter;
+        if (!m_cancelled && m_clickAt && now >= *m_clickAt) {
+            // Timed from the moment the person clicks, not from the call that sees it.
+            m_cancelled = true;
+            m_cancelledAt = *m_clickAt;
+        }
     }
     double longestMs() const { return std::chrono::duration<double, std::milli>(m_longest).count(); }
     const QString& longestIn() const { return m_longestIn; }
+    // The calls the step had made before its longest stretch.
+    long long longestAt() const { return m_longestAt; }
+    bool wasCancelled() const { return m_cancelled; }
+    Clock::time_point cancelledAt() const { return m_cancelledAt; }
+    // The longest stretch without a call in step i.
+    double stepLongestMs(std::size_t i) const {
+        return std::chrono::duration<double, std::milli>(m_stepLongest.at(i)).count();
+    }
+    // Each step's message and its time from its start to the next step's (or to end).
+    std::vector<std::pair<QString, Clock::duration>> steps(Clock::time_point end) const {
+        std::vector<std::pair<QString, Clock::duration>> out;
+        for (std::size_t i = 0; i < m_steps.size(); ++i)
+            out.push_back({m_steps[i].first,
+                           (i + 1 < m_steps.size() ? m_steps[i + 1].second : end) - m_steps[i].second});
+        return out;
+    }
 
 private:
     Clock::time_point m_last;
     Clock::duration m_longest{};
     QString m_message;
     QString m_longestIn;
+    long long m_calls = 0;
+    long long m_longestAt = 0;
+    std::vector<std::pair<QString, Clock::time_point>> m_steps;
+    std::vector<Clock::duration> m_stepLongest;
+    QString m_cancelStep;
+    Clock::duration m_cancelAfter{};
+    std::optional<Clock::time_point> m_clickAt;
+    bool m_cancelled = false;
+    Clock::time_point m_cancelledAt;
 };
 
 // Steps through every row of the queries the checks run, reading the columns they read.
@@ -240,7 +298,7 @@ int main(int argc, char** argv) {
     CSqliteDB db;
     if (db.Open(QDir(dir.path()).filePath(QStringLiteral("3DSPS_00001_00010.db")), QString()) != 0)
         fail("cannot open", db.m_errorText);
-    buildSwath(db, kRelations);
+    buildSwath(db, kRelations, kRelations);
     std::printf("SQLite library: %s; %d receivers, %d sources, %d relations of %d receivers\n",
                 qPrintable(db::SqliteApi::defaultLibrary()), kLines * kPoints, kRelations, kRelations, kSpan);
     std::printf("%u hardware threads (nproc)\n", benchsupport::cores());
@@ -276,24 +334,65 @@ int main(int argc, char** argv) {
                              bestExistence, bestHash, missing, bestExistence / bestHash));
 
     // The large swath: the checks' sorts of X are its longest statements.
+    const int relations = largeRelations();
     CSqliteDB large;
     if (large.Open(QDir(dir.path()).filePath(QStringLiteral("3DSPS_00001_00020.db")), QString()) != 0)
         fail("cannot open", large.m_errorText);
-    buildSwath(large, kLargeRelations);
+    buildSwath(large, relations, relations);
+    const auto run = [&large](GapProgress& progress) {
+        progress.restart();
+        const sps::SpsCheckOutput out =
+            sps::RunSpsTableChecks(large, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("L"),
+                                   QStringLiteral("L: (1/1)"), 20, progress);
+        progress.look();
+        if (!out.failure.isEmpty()) fail("checks", out.failure);
+        return out;
+    };
     GapProgress gaps;
     QElapsedTimer timer;
-    gaps.restart();
     timer.start();
-    const sps::SpsCheckOutput out =
-        sps::RunSpsTableChecks(large, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("L"),
-                               QStringLiteral("L: (1/1)"), 20, gaps);
-    gaps.look();
-    if (!out.failure.isEmpty()) fail("checks", out.failure);
+    const sps::SpsCheckOutput whole = run(gaps);
+    const GapProgress::Clock::time_point end = GapProgress::Clock::now();
+    const double wholeMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("Swath of %d receivers, %d sources, %d relations: error counts%s\n", kLines * kPoints,
+                relations, relations, qPrintable(whole.counts));
     benchsupport::printFigure(
         "longest_stretch_without_progress_ms", gaps.longestMs(), {"<=", 1000, "ms"},
         benchsupport::format("Checks of a swath of %d relations in %.0f ms: the longest stretch without a "
-                             "progress call %.0f ms, in \"%s\"",
-                             kLargeRelations, double(timer.nsecsElapsed()) / 1e6, gaps.longestMs(),
-                             qPrintable(gaps.longestIn())));
+                             "progress call %.0f ms, in \"%s\" after its call %lld",
+                             relations, wholeMs, gaps.longestMs(), qPrintable(gaps.longestIn()),
+                             gaps.longestAt()));
+
+    // A Cancel halfway through the first check and through the two steps named.
+    double longestToEnd = 0;
+    QString longestToEndIn;
+    const auto steps = gaps.steps(end);
+    const auto ms = [](GapProgress::Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto& [message, took] = steps[i];
+        // The first check (all the others still to run after it) and the two steps named: at 10^7 relations
+        // the run takes minutes, and each Cancel runs the steps before its own again.
+        const bool named = message.contains(QLatin1String("order of receivere points of R")) ||
+                           message.contains(QLatin1String("create list of receiver points of X")) ||
+                           message.contains(QLatin1String("order of source points in S and X"));
+        std::printf("  step \"%s\": %.0f ms, longest stretch without a call %.0f ms\n", qPrintable(message),
+                    ms(took), gaps.stepLongestMs(i));
+        if (!named) continue;
+        GapProgress cancelled;
+        cancelled.cancelIn(message, took / 2);
+        run(cancelled);
+        if (!cancelled.wasCancelled()) continue;
+        const double toEnd = ms(GapProgress::Clock::now() - cancelled.cancelledAt());
+        std::printf("  Cancel %.0f ms into \"%s\": the checks ended %.0f ms later\n", ms(took / 2),
+                    qPrintable(message), toEnd);
+        if (toEnd > longestToEnd) longestToEnd = toEnd, longestToEndIn = message;
+    }
+    benchsupport::printFigure(
+        "cancel_to_end_ms", longestToEnd, {"<=", 1000, "ms"},
+        benchsupport::format("Checks of a swath of %d relations: the longest time from a Cancel to their end "
+                             "%.0f ms, cancelled in \"%s\"",
+                             relations, longestToEnd, qPrintable(longestToEndIn)));
     return 0;
 }

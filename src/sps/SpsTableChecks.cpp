@@ -17,7 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_set>
@@ -53,23 +55,27 @@ struct ReceiverKeyHash {
 // lie 100 apart, so an interval stands for every point of its class from its start to its end.
 class PointCover {
 public:
+    // Makes room for that many spans at once: growing by copies of millions of spans stands still for
+    // seconds.
+    void reserve(std::int64_t spans) { m_spans.reserve(std::size_t(std::max<std::int64_t>(0, spans))); }
     void add(std::int64_t line, int index, std::int64_t from, std::int64_t to) {
         m_spans.push_back({line, index, residue(from), from, to});
     }
     // Sorts and joins the spans, in parts with a call of look() between them: one sort of millions of spans
-    // stands still for seconds on a busy machine, with the window unanswered.
+    // stands still for seconds on a busy machine, with the window unanswered. look() returns false once the
+    // run is cancelled: the spans are then left as they are, for nothing reads them after a cancel.
     template <typename Look> void merge(Look&& look) {
         constexpr std::size_t kPart = std::size_t(1) << 16;
         const std::size_t n = m_spans.size();
         const auto at = [this](std::size_t i) { return m_spans.begin() + std::ptrdiff_t(i); };
         for (std::size_t from = 0; from < n; from += kPart) {
             std::sort(at(from), at(std::min(n, from + kPart)));
-            look();
+            if (!look()) return;
         }
         for (std::size_t width = kPart; width < n; width *= 2) {
             for (std::size_t from = 0; from + width < n; from += 2 * width) {
                 std::inplace_merge(at(from), at(from + width), at(std::min(n, from + 2 * width)));
-                look();
+                if (!look()) return;
             }
         }
         std::vector<Span> merged;
@@ -152,9 +158,11 @@ struct OrderCell {
 };
 
 // The three cells of a row as GROUP BY tells them apart: numbers by value (an integer and a real of the same
-// value are one), texts by their characters, NULLs alike. insert() is true for a row not seen before.
+// value are one), texts by their characters, NULLs alike. insert() is true for a row not seen before; look is
+// called between parts of the set's growth.
 class DistinctTriples {
 public:
+    explicit DistinctTriples(std::function<void()> look) : m_numbers(std::move(look)) {}
     bool insert(const Statement& s) {
         Numbers numbers;
         if (wholeNumber(s, 0, numbers.v[0]) && wholeNumber(s, 1, numbers.v[1]) &&
@@ -219,15 +227,17 @@ private:
     }
 
     // Open addressing in one array: a set of millions of points is freed at once when the step ends (a
-    // node per point took a second to free, with no progress call in it).
+    // node per point took a second to free, with no progress call in it). It grows by moving its points in
+    // parts with a look at the window between them, into slots left unwritten until a point goes there.
     class NumberSet {
     public:
+        explicit NumberSet(std::function<void()> look) : m_look(std::move(look)) {}
         bool insert(const Numbers& n) {
-            if ((m_size + 1) * 2 > m_slots.size()) grow();
-            std::size_t i = NumbersHash()(n) & (m_slots.size() - 1);
+            if ((m_size + 1) * 2 > m_capacity) grow();
+            std::size_t i = NumbersHash()(n) & (m_capacity - 1);
             while (m_used[i]) {
                 if (m_slots[i] == n) return false;
-                i = (i + 1) & (m_slots.size() - 1);
+                i = (i + 1) & (m_capacity - 1);
             }
             m_slots[i] = n;
             m_used[i] = 1;
@@ -237,22 +247,28 @@ private:
 
     private:
         void grow() {
-            std::vector<Numbers> grown(std::max<std::size_t>(1024, m_slots.size() * 2));
-            std::vector<unsigned char> used(grown.size(), 0);
-            for (std::size_t j = 0; j < m_slots.size(); ++j) {
+            constexpr std::size_t kPart = std::size_t(1) << 18;
+            const std::size_t capacity = std::max<std::size_t>(1024, m_capacity * 2);
+            std::unique_ptr<Numbers[]> grown(new Numbers[capacity]);
+            std::vector<unsigned char> used(capacity, 0);
+            for (std::size_t j = 0; j < m_capacity; ++j) {
+                if (j % kPart == kPart - 1) m_look();
                 if (!m_used[j]) continue;
-                std::size_t i = NumbersHash()(m_slots[j]) & (grown.size() - 1);
+                std::size_t i = NumbersHash()(m_slots[j]) & (capacity - 1);
                 while (used[i])
-                    i = (i + 1) & (grown.size() - 1);
+                    i = (i + 1) & (capacity - 1);
                 grown[i] = m_slots[j];
                 used[i] = 1;
             }
-            m_slots.swap(grown);
+            m_slots = std::move(grown);
             m_used.swap(used);
+            m_capacity = capacity;
         }
 
-        std::vector<Numbers> m_slots;
+        std::function<void()> m_look;
+        std::unique_ptr<Numbers[]> m_slots;
         std::vector<unsigned char> m_used;
+        std::size_t m_capacity = 0;
         std::size_t m_size = 0;
     };
 
@@ -443,7 +459,7 @@ public:
                 .arg(m_text);
         std::int64_t s[3] = {0, 0, 0};
         bool sourcesLeft = true;
-        DistinctTriples seen;
+        DistinctTriples seen([this] { look(); });
         int position = 0, rc = db::SQLITE_DONE;
         while (going() && (rc = fetch(x)) == db::SQLITE_ROW) {
             if (!advance()) break;
@@ -547,8 +563,11 @@ public:
             std::int64_t line, from, to;
             int index;
         };
+        // Sized once from the count of X: copying millions of spans to grow stood still for seconds.
         std::vector<XSpan> spans;
+        spans.reserve(std::size_t(m_rows[kX]));
         PointCover inX;
+        inX.reserve(m_rows[kX]);
         int rc = db::SQLITE_DONE;
         while (going() && (rc = fetch(x)) == db::SQLITE_ROW) {
             if (!advance()) break;
@@ -558,7 +577,7 @@ public:
             inX.add(line, index, std::min(a, b), std::max(a, b));
         }
         if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW && !stoppedBy(rc)) return failed(x);
-        inX.merge([this] { look(); });
+        inX.merge([this] { return look(); });
 
         begin(QStringLiteral("%1 - querying receiver points from R"), m_rows[kR]);
         // Read in load order; the few points missing from X are put in the order of line, point and index
@@ -569,6 +588,7 @@ public:
         r.bindAll(m_key);
         if (!r.ok()) return failed(r);
         PointCover inR;
+        inR.reserve(m_rows[kR]);
         struct Missing {
             OrderCell order[3];
             QString text;
@@ -595,7 +615,7 @@ public:
             if (missingInX.size() > kept + 4096) keepFirst();
         }
         if (rc != db::SQLITE_DONE && rc != db::SQLITE_ROW && !stoppedBy(rc)) return failed(r);
-        inR.merge([this] { look(); });
+        inR.merge([this] { return look(); });
         keepFirst();
 
         begin(QStringLiteral("%1 - existence of reciver points of X in R"), std::int64_t(spans.size()));
@@ -710,8 +730,12 @@ private:
         m_watch.setPos(m_pos);
         m_progress.setPos(m_pos);
     }
-    // A look at the window without moving the bar, between parts of work that walks no row.
-    void look() { m_progress.setPos(m_pos); }
+    // A look at the window without moving the bar, between parts of work that walks no row; false once the
+    // run is cancelled.
+    bool look() {
+        m_progress.setPos(m_pos);
+        return going();
+    }
     // The run goes on to the next row.
     bool going() const { return !m_progress.cancelled(); }
     // One row walked; false once the run was cancelled.

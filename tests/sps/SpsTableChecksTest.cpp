@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <vector>
 
 using namespace sps;
@@ -324,6 +325,59 @@ TEST_P(SpsTableChecks, ACancelDuringTheSortOfXEndsItBeforeItsFirstRowAndIsNoFail
     EXPECT_EQ(sort->steps, 0);
     // Every check still gives its count, as after any Cancel.
     EXPECT_EQ(out.counts, counts({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// Cancels at the first look at the window (a position set without a step) inside the step named, and
+// counts the rows each step walks after the Cancel.
+class CancelAtALookIn : public support::RecordingProgress {
+public:
+    explicit CancelAtALookIn(const char* step) : m_step(QLatin1String(step)) {}
+    void setPos(int pos) override {
+        RecordingProgress::setPos(pos);
+        if (!cancelled() && !messages().isEmpty() && messages().back().contains(m_step)) {
+            cancel();
+            m_cancelledIn = messages().size();
+        }
+    }
+    bool step() override {
+        if (cancelled()) ++m_afterCancel[messages().back()];
+        return RecordingProgress::step();
+    }
+    qsizetype cancelledIn() const { return m_cancelledIn; }
+    const std::map<QString, int>& afterCancel() const { return m_afterCancel; }
+
+private:
+    QLatin1String m_step;
+    qsizetype m_cancelledIn = 0;
+    std::map<QString, int> m_afterCancel;
+};
+
+TEST_P(SpsTableChecks, ACancelSeenInsideASortOrAGrowingSetEndsEveryCheckButTheLastAtOnce) {
+    // Enough rows for the sorts of S and X, and for the distinct source points of X to outgrow their first
+    // sets, to take the engine and the checks through many looks at the window.
+    Swath swath;
+    for (int i = 1; i <= 3000; ++i) {
+        swath.sources.push_back(Swath::source(30000 + 100 * i));
+        swath.relations.push_back(Swath::relation(i + 1, 30000 + 100 * i, 10000, 10400));
+    }
+    for (const char* step :
+         {"uniquness of source points of S", "order of source points in S and X",
+          "create list of receiver points of X", "checking same source points have same FFID in X"}) {
+        CancelAtALookIn progress(step);
+        const SpsCheckOutput out = checkWith(swath, progress);
+        EXPECT_EQ(out.failure, QString()) << step;
+        ASSERT_GT(progress.cancelledIn(), 0) << step;
+        // Every check still gives its count, and after the Cancel no check walks a row (the one the
+        // cancelled step holds is its last) but the zero coordinates of S, which run to their end.
+        EXPECT_EQ(out.counts.size(), 60) << step;
+        const QString cancelledStep = progress.messages().at(progress.cancelledIn() - 1);
+        for (const auto& [message, rows] : progress.afterCancel()) {
+            if (message.contains(QLatin1String("checking zero coordinates in S")))
+                EXPECT_EQ(rows, 3001) << step;
+            else
+                EXPECT_LE(rows, message == cancelledStep ? 1 : 0) << step << " " << message.toStdString();
+        }
+    }
 }
 
 TEST_P(SpsTableChecks, TheConnectionKeepsItsTemporaryStorageAndItsTemporaryTables) {

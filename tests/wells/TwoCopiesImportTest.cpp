@@ -2,15 +2,24 @@
 // with what is stored and write at the person's OK; each row is looked at again inside the write, so a row
 // the other copy stored, moved or deleted meanwhile is never doubled, overwritten or orphaned, and what the
 // window says counts only what was done.
+#include "wells/CountryProjection.h"
 #include "wells/PermitWrite.h"
 #include "wells/ReadPermit.h"
 #include "wells/WellsImport.h"
 
 #include "WellsTestSupport.h"
 #include "controls/ListCtrlEx.h"
+#include "controls/SelectOne.h"
 #include "platform/TextCodec.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTest>
+
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace wellstest;
 
@@ -21,17 +30,20 @@ protected:
     void seed() override {
         exec(QStringLiteral("INSERT INTO wells (xid,well,country_id,projection_id,easting,northing) VALUES "
                             "(9,'W-9',1,1,100,100)"));
-        exec(QStringLiteral("INSERT INTO permits (xid,permit,country_id,projection_id) VALUES (1,'Closed',1,1)"));
+        exec(QStringLiteral(
+            "INSERT INTO permits (xid,permit,country_id,projection_id) VALUES (1,'Closed',1,1)"));
         exec(QStringLiteral("INSERT INTO permits_coords (permit_id,easting,northing) VALUES "
                             "(1,100,100),(1,200,100),(1,200,200),(1,100,100)"));
     }
 
     // The other copy: its own connection on the same file.
     std::unique_ptr<CSqliteDB> otherCopy() {
-        return support::createMainDatabase(app().m_seismicDatabase, QString(), QString::fromLatin1(GetParam()));
+        return support::createMainDatabase(app().m_seismicDatabase, QString(),
+                                           QString::fromLatin1(GetParam()));
     }
     // A three-column file compared with what a copy's connection stores, under Hungary and EOV.
-    static std::vector<wells::ComparedRow> compare(CSqliteDB& db, wells::ImportMode mode, const QByteArray& bytes) {
+    static std::vector<wells::ComparedRow> compare(CSqliteDB& db, wells::ImportMode mode,
+                                                   const QByteArray& bytes) {
         const wells::ThreeColumnRead read = wells::ReadThreeColumns(platform::decodeText(bytes), 100);
         std::vector<wells::ComparedRow> rows(read.rows.size());
         QString error;
@@ -119,8 +131,7 @@ TEST_P(TwoCopiesImport, ARowTheOtherCopyChangedBetweenTheComparisonAndTheOkIsNev
          },
          QStringLiteral("1 wells are inserted\n\n1 rows are not written:\n"
                         "W-9: moved by another program since the comparison, not moved"),
-         "SELECT well,easting,northing FROM wells ORDER BY well",
-         QStringLiteral("W-3|600|600\nW-9|700|100")},
+         "SELECT well,easting,northing FROM wells ORDER BY well", QStringLiteral("W-3|600|600\nW-9|700|100")},
         {"wells import moving a well the other copy deleted",
          [&] {
              return threeColumns(ImportMode::Wells, "W-9 5 5\n", [](CSqliteDB& other) {
@@ -138,20 +149,21 @@ TEST_P(TwoCopiesImport, ARowTheOtherCopyChangedBetweenTheComparisonAndTheOkIsNev
                                  .ok);
              });
          },
-         QStringLiteral("1 permits are not written:\nPermit P-1 was stored by another program since the files "
-                        "were read: it is not inserted again."),
+         QStringLiteral(
+             "1 permits are not written:\nPermit P-1 was stored by another program since the files "
+             "were read: it is not inserted again."),
          "SELECT permit,count(DISTINCT p.xid),count(c.rowid) FROM permits p LEFT JOIN permits_coords c ON "
          "c.permit_id=p.xid GROUP BY permit ORDER BY permit",
          QStringLiteral("Closed|1|4\nP-1|1|4")},
         {"permit import replacing a permit the other copy deleted",
          [&] {
-             return permits("Closed 5 5\n6 5\n6 6\nNew 1 1\n2 2\n3 1\n", [](CSqliteDB& other) {
-                 EXPECT_TRUE(wells::DeletePermits(other, {1}).ok);
-             });
+             return permits("Closed 5 5\n6 5\n6 6\nNew 1 1\n2 2\n3 1\n",
+                            [](CSqliteDB& other) { EXPECT_TRUE(wells::DeletePermits(other, {1}).ok); });
          },
-         QStringLiteral("1 permits are inserted (Hungary, EOV)\n\n1 permits are not written:\nPermit Closed (1) "
-                        "was deleted or changed by another program since the files were read: its coordinates "
-                        "are not written."),
+         QStringLiteral(
+             "1 permits are inserted (Hungary, EOV)\n\n1 permits are not written:\nPermit Closed (1) "
+             "was deleted or changed by another program since the files were read: its coordinates "
+             "are not written."),
          "SELECT permit,count(DISTINCT p.xid),count(c.rowid) FROM permits p LEFT JOIN permits_coords c ON "
          "c.permit_id=p.xid GROUP BY permit ORDER BY permit",
          QStringLiteral("New|1|4")},
@@ -161,9 +173,10 @@ TEST_P(TwoCopiesImport, ARowTheOtherCopyChangedBetweenTheComparisonAndTheOkIsNev
         EXPECT_EQ(c.run(), c.shown);
         EXPECT_EQ(query(QString::fromLatin1(c.storedSql)), c.stored);
         // No outline is left under a permit that is gone.
-        EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits_coords WHERE permit_id NOT IN (SELECT xid "
-                                       "FROM permits)")),
-                  QStringLiteral("0"));
+        EXPECT_EQ(
+            query(QStringLiteral("SELECT count() FROM permits_coords WHERE permit_id NOT IN (SELECT xid "
+                                 "FROM permits)")),
+            QStringLiteral("0"));
         for (const char* table : {"wells", "upholes", "permits", "permits_coords"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         seed();
