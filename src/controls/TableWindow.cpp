@@ -936,6 +936,15 @@ void CTableWindow::ShowRowsLeft(const db::ListedRowsOutcome& outcome, const QStr
     if (!changed.isEmpty()) UpdateRows(changed);
 }
 
+bool CTableWindow::SayListedDelete(const db::ListedRowsOutcome& deleted, const QString& intro) {
+    if (!deleted.ok()) {
+        ui().messageBox(deleted.failure);
+        return false;
+    }
+    ShowRowsLeft(deleted, intro);
+    return !deleted.done.empty();
+}
+
 bool CTableWindow::RemoveRow(const QString& rowid) {
     int data = -1;
     for (int r = 0; r < m_rows.rowCount(); ++r) {

@@ -88,6 +88,9 @@ public:
     // each) and shows them as the file holds them now: a row deleted elsewhere leaves the list, a row
     // changed elsewhere (another row under its id) is read again.
     void ShowRowsLeft(const db::ListedRowsOutcome& outcome, const QString& intro);
+    // After a delete by listed ids: a failure is said; the rows left are said and shown (ShowRowsLeft).
+    // True when a row was deleted (the caller takes it out of the list).
+    bool SayListedDelete(const db::ListedRowsOutcome& deleted, const QString& intro);
     // Takes the row at a display row out of the list and selects the row above it (the first row when it
     // was the first); counts and caption stay.
     void RemoveListedRow(int row);

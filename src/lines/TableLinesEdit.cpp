@@ -214,14 +214,7 @@ void CTableLines::OnDeleteLine() {
         lines::deleteLine(*m_app.m_mainDb, {rowid.toLongLong(),
                                             {{QStringLiteral("line"), name}},
                                             QStringLiteral("Line %1 (%2)").arg(name, rowid)});
-    if (!deleted.ok()) {
-        ui().messageBox(deleted.failure);
-        return;
-    }
-    if (deleted.done.empty()) {
-        ShowRowsLeft(deleted, QStringLiteral("Nothing is deleted:"));
-        return;
-    }
+    if (!SayListedDelete(deleted, QStringLiteral("Nothing is deleted:"))) return;
     if (app::View* view = app::Windows::view()) view->LinesDeleted({std::int64_t(app::IntegerValue(rowid))});
     const int data = rowIndex().value(rowid, -1);
     if (data >= 0) editableRows().removeRow(data);

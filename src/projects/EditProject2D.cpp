@@ -967,31 +967,16 @@ bool CEditProject2D::OnOkButton(bool close) {
     if (!sets.isEmpty() && m_list->GetItemCount() > 0) {
         // Only the lines still in this project under their listed names take its values: a line another
         // program moved, renamed or deleted since is left as stored, and named.
+        std::vector<int> rows(std::size_t(m_list->GetItemCount()));
+        for (int r = 0; r < int(rows.size()); ++r)
+            rows[std::size_t(r)] = r;
+        std::vector<int> written;
         QStringList left;
-        {
-            Transaction transaction(db, Transaction::Begin::Immediate);
-            if (!transaction.ok()) return showError(QStringLiteral("BEGIN"), db.m_errorText);
-            const QString sql =
-                QStringLiteral("UPDATE lines SET %1 WHERE rowid=?").arg(sets.join(QStringLiteral(", ")));
-            Statement update(db, sql);
-            if (!update.ok()) return showError(sql, update.errorText());
-            db::ListedRowCheck check(db, QStringLiteral("lines"), listedLineColumns());
-            values.emplace_back(QString());
-            for (int r = 0; r < m_list->GetItemCount(); ++r) {
-                const db::ListedRow line = listedLine(r);
-                const platform::Result<db::ListedRowState> state = check.look(line);
-                if (!state) return showError(state.message());
-                if (!state->same()) {
-                    left.append(state->text);
-                    continue;
-                }
-                values.back() = line.rowid;
-                update.bindAll(values);
-                if (update.exec() != 0) return showError(sql, update.errorText());
-            }
-            if (transaction.commit() != 0)
-                return showError(QStringLiteral("COMMIT"), transaction.errorText());
-        }
+        if (!writeListedLines(
+                rows,
+                QStringLiteral("UPDATE lines SET %1 WHERE rowid=?").arg(sets.join(QStringLiteral(", "))),
+                [&values](int, QString&) { return values; }, written, left))
+            return false;
         sayLinesLeft(QStringLiteral("The project's country and client are not written on these lines:"),
                      left);
     }

@@ -370,10 +370,15 @@ private:
     static QStringList listedLineColumns();
     // Says the lines a write left as stored (intro, then one line each); nothing when none was left.
     static void sayLinesLeft(const QString& intro, const QStringList& left);
-    // One UPDATE with (value, line rowid) per selected line that is still the line listed, inside one
-    // immediate transaction; the column takes the new texts only after COMMIT, and the lines left are named.
-    // valueOf runs inside the transaction; a failure it gives rolls all back. False (after the message)
-    // when a statement failed and all rolled back.
+    // Runs sql with valuesOf(row) and the line's rowid bound, for each of rows whose line is still the
+    // line listed, in one immediate transaction: written gets the rows written, left the texts of the lines
+    // left as stored. valuesOf runs inside the transaction; a failure it gives rolls all back. False (after
+    // the message) when a statement failed and all rolled back.
+    bool writeListedLines(const std::vector<int>& rows, const QString& sql,
+                          const std::function<std::vector<db::SqlValue>(int row, QString& failure)>& valuesOf,
+                          std::vector<int>& written, QStringList& left);
+    // One UPDATE with (value, line rowid) per selected line that is still the line listed
+    // (writeListedLines); the column takes the new texts only after COMMIT, and the lines left are named.
     struct LineSetting {
         db::SqlValue value;
         QString cell;

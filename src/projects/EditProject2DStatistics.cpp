@@ -162,37 +162,49 @@ void CEditProject2D::RecomputeLineCdp(const QString& lineId, int row) {
 
 // Settings on the selected lines -----------------------------------------------------------------
 
+bool CEditProject2D::writeListedLines(const std::vector<int>& rows, const QString& sql,
+                                      const std::function<std::vector<db::SqlValue>(int, QString&)>& valuesOf,
+                                      std::vector<int>& written, QStringList& left) {
+    CSqliteDB& db = *m_app.m_mainDb;
+    Transaction transaction(db, Transaction::Begin::Immediate);
+    if (!transaction.ok()) return showError(QStringLiteral("BEGIN"), db.m_errorText);
+    Statement update(db, sql);
+    if (!update.ok()) return showError(sql, update.errorText());
+    db::ListedRowCheck check(db, QStringLiteral("lines"), listedLineColumns());
+    for (const int row : rows) {
+        // Only a line still in this project under its listed name: another program's line is left.
+        const db::ListedRow line = listedLine(row);
+        const platform::Result<db::ListedRowState> state = check.look(line);
+        if (!state) return showError(state.message());
+        if (!state->same()) {
+            left.append(state->text);
+            continue;
+        }
+        QString failure;
+        std::vector<db::SqlValue> values = valuesOf(row, failure);
+        if (!failure.isEmpty()) return showError(failure);
+        values.emplace_back(line.rowid);
+        // A failure rolls every line back.
+        if (update.bindAll(values).exec() != 0) return showError(sql, update.errorText());
+        written.push_back(row);
+    }
+    if (transaction.commit() != 0) return showError(QStringLiteral("COMMIT"), transaction.errorText());
+    return true;
+}
+
 bool CEditProject2D::setOnSelectedLines(const QString& sql, int column,
                                         const std::function<LineSetting(int row)>& valueOf) {
-    CSqliteDB& db = *m_app.m_mainDb;
     std::vector<int> written;
     std::vector<QString> cells;
     QStringList left;
-    {
-        Transaction transaction(db, Transaction::Begin::Immediate);
-        if (!transaction.ok()) return showError(QStringLiteral("BEGIN"), db.m_errorText);
-        Statement update(db, sql);
-        if (!update.ok()) return showError(sql, update.errorText());
-        db::ListedRowCheck check(db, QStringLiteral("lines"), listedLineColumns());
-        for (const int row : m_list->GetSelectedRows()) {
-            // Only a line still in this project under its listed name: another program's line is left.
-            const db::ListedRow line = listedLine(row);
-            const platform::Result<db::ListedRowState> state = check.look(line);
-            if (!state) return showError(state.message());
-            if (!state->same()) {
-                left.append(state->text);
-                continue;
-            }
-            LineSetting setting = valueOf(row);
-            if (!setting.failure.isEmpty()) return showError(setting.failure);
-            update.bindAll({setting.value, line.rowid});
-            // A failure rolls every line back; the list keeps its old cells.
-            if (update.exec() != 0) return showError(sql, update.errorText());
-            written.push_back(row);
-            cells.push_back(std::move(setting.cell));
-        }
-        if (transaction.commit() != 0) return showError(QStringLiteral("COMMIT"), transaction.errorText());
-    }
+    const auto values = [&](int row, QString& failure) -> std::vector<db::SqlValue> {
+        LineSetting setting = valueOf(row);
+        failure = setting.failure;
+        cells.push_back(std::move(setting.cell));
+        return {setting.value};
+    };
+    // The list keeps its old cells after a failure; it takes the new ones only after COMMIT.
+    if (!writeListedLines(m_list->GetSelectedRows(), sql, values, written, left)) return false;
     for (std::size_t i = 0; i < written.size(); ++i)
         m_list->SetItemText(written[i], column, cells[i]);
     sayLinesLeft(QStringLiteral("These lines are left as stored:"), left);

@@ -198,12 +198,7 @@ void CTableUpholes::OnDelete() {
         wells::DeleteUphole(*m_app.m_mainDb, {rowid.toLongLong(),
                                               {{QStringLiteral("uphole"), name}},
                                               QStringLiteral("Uphole %1 (%2)").arg(name, rowid)});
-    if (!deleted.ok()) {
-        ui().messageBox(deleted.failure);
-        return;
-    }
-    ShowRowsLeft(deleted, QStringLiteral("Nothing is deleted:"));
-    if (!deleted.done.empty()) RemoveRow(rowid);
+    if (SayListedDelete(deleted, QStringLiteral("Nothing is deleted:"))) RemoveRow(rowid);
 }
 
 void CTableUpholes::OnInsertFromTextFile() {

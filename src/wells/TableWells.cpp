@@ -237,12 +237,7 @@ void CTableWells::OnDelete() {
         wells::DeleteWell(*m_app.m_mainDb, {rowid.toLongLong(),
                                             {{QStringLiteral("well"), name}},
                                             QStringLiteral("Well %1 (%2)").arg(name, rowid)});
-    if (!deleted.ok()) {
-        ui().messageBox(deleted.failure);
-        return;
-    }
-    ShowRowsLeft(deleted, QStringLiteral("Nothing is deleted:"));
-    if (!deleted.done.empty()) RemoveRow(rowid);
+    if (SayListedDelete(deleted, QStringLiteral("Nothing is deleted:"))) RemoveRow(rowid);
 }
 
 void CTableWells::OnReadThreeColumns() {
