@@ -963,7 +963,6 @@ bool CEditProject2D::OnOkButton(bool close) {
         sets << QStringLiteral("client_id=?");
         values.emplace_back(m_clientId);
     }
-    CSqliteDB& db = *m_app.m_mainDb;
     if (!sets.isEmpty() && m_list->GetItemCount() > 0) {
         // Only the lines still in this project under their listed names take its values: a line another
         // program moved, renamed or deleted since is left as stored, and named.
