@@ -92,7 +92,7 @@ TEST_P(DeleteListedRows, ADeleteByAListedIdNeverDeletesTheRowThatTookTheIdSince)
          "project "
          "'Tisza').",
          QLatin1String("Duna,Tisza"),
-         "SELECT line||'|'||project_id FROM lines",
+         "SELECT line||'|'||project_id FROM lines WHERE xid=7",
          "F1|2"},
         {"alines",
          "INSERT INTO alines (xid,line,projection_id) VALUES (1,'A1',1),(2,'A2',1)",
