@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -154,10 +155,15 @@ void BM_DeleteProject(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         freshCopy();
+        // The lines are read when the person is asked about them, before the delete.
+        const platform::Result<std::vector<db::ListedRow>> linesAsked =
+            projects::ProjectLinesAsked(*g_app->m_mainDb, QStringLiteral("1"));
+        if (!linesAsked) state.SkipWithError("lines not read");
         state.ResumeTiming();
         platform::NullProgress progress;
         const projects::ProjectDeleteResult result = projects::DeleteProject(
-            *g_app->m_mainDb, QStringLiteral("1"), QStringLiteral("2"), true, progress);
+            *g_app->m_mainDb, {1, {}, QStringLiteral("Project 1")}, QStringLiteral("2"), true,
+            linesAsked ? *linesAsked : std::vector<db::ListedRow>(), progress);
         if (result.outcome != projects::ProjectDeleteResult::Outcome::Deleted)
             state.SkipWithError("delete failed");
     }

@@ -59,15 +59,19 @@ platform::Result<QStringList> ReferringLineNames(CSqliteDB& mainDb, std::int64_t
     return names;
 }
 
-platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid,
-                             const db::spsOwner::AskReplace& askReplace, QString* kept) {
+platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, const db::ListedRow& line,
+                             const db::spsOwner::AskReplace& askReplace, QString* kept,
+                             db::ListedRowState* left) {
     return sps::DeleteWithSpsRows(mainDb, spsFile,
                                   {QStringLiteral("id=?"),
-                                   {rowid},
+                                   {line.rowid},
                                    {QStringLiteral("DELETE FROM alines WHERE rowid=?"),
                                     QStringLiteral("UPDATE lines SET aline_id='' WHERE aline_id=?")},
-                                   {rowid}},
-                                  askReplace, kept);
+                                   {line.rowid},
+                                   {},
+                                   QStringLiteral("alines"),
+                                   line},
+                                  askReplace, kept, left);
 }
 
 platform::Status SetSelectedAlines(CSqliteDB& mainDb, AlineColumn column, const db::SqlValue& value,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "db/SpsOwner.h"
 #include "db/Statement.h"
 #include "platform/Result.h"
@@ -26,9 +27,11 @@ platform::Result<QStringList> ReferringLineNames(CSqliteDB& mainDb, std::int64_t
 // processed lines to it in the main database: one unit over both files, all or nothing.
 // "statement\nmessage" on failure, nothing deleted.
 // A line whose two files hold different marks is asked about through askReplace; answered no, kept says
-// so and nothing is deleted (sps::DeleteWithSpsRows).
-platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, std::int64_t rowid,
-                             const db::spsOwner::AskReplace& askReplace = {}, QString* kept = nullptr);
+// so and nothing is deleted (sps::DeleteWithSpsRows). A line that is no longer the one listed (another
+// program deleted it, or stored another under its id) is left: nothing is deleted and left says why.
+platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, const db::ListedRow& line,
+                             const db::spsOwner::AskReplace& askReplace = {}, QString* kept = nullptr,
+                             db::ListedRowState* left = nullptr);
 
 // The `alines` columns the "Set selected" commands write.
 enum class AlineColumn { Projection, Contractor, Country, Year, Instrument };

@@ -17,6 +17,7 @@
 #include "controls/SelectOne.h"
 #include "controls/SelectYear.h"
 #include "db/EditedRow.h"
+#include "db/ListedRow.h"
 #include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
@@ -363,14 +364,23 @@ void CTableSPS2D::OnDelete() {
         return;
     }
     QString kept;
-    const platform::Status deleted = DeleteAline(*m_app.m_mainDb, *spsFile, rowid.toLongLong(),
-                                                 [this](const QString& question) {
+    db::ListedRowState left;
+    const db::ListedRow listed{rowid.toLongLong(),
+                               {{QStringLiteral("line"), line}},
+                               QStringLiteral("Acquired line %1 (%2)").arg(line, rowid)};
+    const platform::Status deleted = DeleteAline(
+        *m_app.m_mainDb, *spsFile, listed,
+        [this](const QString& question) {
             return ui().messageBox(question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
                    platform::IDYES;
         },
-                                                 &kept);
+        &kept, &left);
     if (!deleted) {
         ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));
+        return;
+    }
+    if (!left.same()) {
+        ShowRowsLeft({{}, {listed.rowid}, {left}, {}}, QStringLiteral("Nothing is deleted:"));
         return;
     }
     if (!kept.isEmpty()) {

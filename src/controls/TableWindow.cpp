@@ -922,6 +922,29 @@ int CTableWindow::AppendRow(const QString& rowid) {
     return -1;
 }
 
+void CTableWindow::ShowRowsLeft(const db::ListedRowsOutcome& outcome, const QString& intro) {
+    if (outcome.left.empty()) return;
+    ui().messageBox(db::ListedRowsLeftMessage(intro, outcome));
+    QStringList changed;
+    for (std::size_t i = 0; i < outcome.left.size(); ++i) {
+        const QString rowid = QString::number(outcome.leftIds[i]);
+        if (outcome.left[i].kind == db::ListedRowState::Kind::Gone)
+            RemoveRow(rowid);
+        else
+            changed.append(rowid);
+    }
+    if (!changed.isEmpty()) UpdateRows(changed);
+}
+
+bool CTableWindow::SayListedDelete(const db::ListedRowsOutcome& deleted, const QString& intro) {
+    if (!deleted.ok()) {
+        ui().messageBox(deleted.failure);
+        return false;
+    }
+    ShowRowsLeft(deleted, intro);
+    return !deleted.done.empty();
+}
+
 bool CTableWindow::RemoveRow(const QString& rowid) {
     int data = -1;
     for (int r = 0; r < m_rows.rowCount(); ++r) {

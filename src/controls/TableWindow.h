@@ -3,6 +3,7 @@
 #include "controls/ListCtrlOwner.h"
 #include "controls/TableSpec.h"
 #include "db/CellTable.h"
+#include "db/ListedRow.h"
 #include "db/Statement.h"
 
 #include <QDialog>
@@ -83,6 +84,13 @@ public:
     // Takes a deleted row out of the list and the counts; the row at its display position (or the last
     // row) is selected. False when the row is not listed.
     bool RemoveRow(const QString& rowid);
+    // Says the rows a write by listed id left as stored (db::ListedRowsOutcome: intro, then a line naming
+    // each) and shows them as the file holds them now: a row deleted elsewhere leaves the list, a row
+    // changed elsewhere (another row under its id) is read again.
+    void ShowRowsLeft(const db::ListedRowsOutcome& outcome, const QString& intro);
+    // After a delete by listed ids: a failure is said; the rows left are said and shown (ShowRowsLeft).
+    // True when a row was deleted (the caller takes it out of the list).
+    bool SayListedDelete(const db::ListedRowsOutcome& deleted, const QString& intro);
     // Takes the row at a display row out of the list and selects the row above it (the first row when it
     // was the first); counts and caption stay.
     void RemoveListedRow(int row);

@@ -40,24 +40,13 @@ std::u16string_view textView(const Statement& statement, int column) {
 
 } // namespace
 
-platform::Status deleteLine(CSqliteDB& db, const QString& rowid) {
-    Transaction transaction(db);
-    if (!transaction.ok()) return platform::Status::failure(failed(QStringLiteral("BEGIN"), db.m_errorText));
-    const QString lineSql = QStringLiteral("DELETE FROM lines WHERE rowid=?");
-    const QString coordsSql = QStringLiteral("DELETE FROM cdpcoords WHERE line_id=?");
+db::ListedRowsOutcome deleteLine(CSqliteDB& db, const db::ListedRow& line) {
     // A link left behind would make whatever line takes the id later a member of the deleted line's
     // regional lines, or a regional line of its members: both sides of the links go.
-    const QString linksSql = QStringLiteral("DELETE FROM rlLink2D WHERE line_id=? OR rline_id=?");
-    const std::pair<QString, std::vector<db::SqlValue>> statements[] = {
-        {lineSql, {rowid}}, {coordsSql, {rowid}}, {linksSql, {rowid, rowid}}};
-    for (const auto& [sql, values] : statements) {
-        Statement statement(db, sql);
-        if (!statement.ok() || statement.bindAll(values).exec() != 0)
-            return platform::Status::failure(failed(sql, statement.errorText()));
-    }
-    if (transaction.commit() != 0)
-        return platform::Status::failure(failed(QStringLiteral("COMMIT"), db.m_errorText));
-    return {};
+    return db::DeleteListedRows(db, QStringLiteral("lines"), {line},
+                                {QStringLiteral("DELETE FROM lines WHERE rowid=?1"),
+                                 QStringLiteral("DELETE FROM cdpcoords WHERE line_id=?1"),
+                                 QStringLiteral("DELETE FROM rlLink2D WHERE line_id=?1 OR rline_id=?1")});
 }
 
 platform::Status setSelectedLines(CSqliteDB& db, SetSelectedColumn column, const db::SqlValue& value,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "db/Statement.h"
 #include "platform/Result.h"
 
@@ -20,10 +21,10 @@ class Progress;
 
 namespace lines {
 
-// Deletes a line of the lines table, its CDP coordinates and every rlLink2D row naming it (as a member of
-// regional lines, or as the regional line of its members) in one transaction;
-// "statement\nmessage" on failure, and then nothing is deleted.
-platform::Status deleteLine(CSqliteDB& db, const QString& rowid);
+// Deletes the line listed, its CDP coordinates and every rlLink2D row naming it (as a member of regional
+// lines, or as the regional line of its members) in one transaction, while it is still the line listed
+// (db::DeleteListedRows); a failure deletes nothing.
+db::ListedRowsOutcome deleteLine(CSqliteDB& db, const db::ListedRow& line);
 
 // The lines columns the "Set selected" commands write.
 enum class SetSelectedColumn { Projection, Year, ProcessingType, Client, Country };

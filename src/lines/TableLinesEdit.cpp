@@ -6,6 +6,7 @@
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ListSearch.h"
+#include "db/ListedRow.h"
 #include "db/Statement.h"
 #include "lines/EditLine.h"
 #include "lines/EditRLine.h"
@@ -209,11 +210,11 @@ void CTableLines::OnDeleteLine() {
                        "table as well?")
             .arg(name, rowid);
     if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-    const platform::Status deleted = lines::deleteLine(*m_app.m_mainDb, rowid);
-    if (!deleted) {
-        ui().messageBox(deleted.message());
-        return;
-    }
+    const db::ListedRowsOutcome deleted =
+        lines::deleteLine(*m_app.m_mainDb, {rowid.toLongLong(),
+                                            {{QStringLiteral("line"), name}},
+                                            QStringLiteral("Line %1 (%2)").arg(name, rowid)});
+    if (!SayListedDelete(deleted, QStringLiteral("Nothing is deleted:"))) return;
     if (app::View* view = app::Windows::view()) view->LinesDeleted({std::int64_t(app::IntegerValue(rowid))});
     const int data = rowIndex().value(rowid, -1);
     if (data >= 0) editableRows().removeRow(data);

@@ -13,6 +13,7 @@
 #include "controls/SelectOne.h"
 #include "controls/SelectTwo.h"
 #include "db/Factory.h"
+#include "db/ListedRow.h"
 #include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Progress.h"
@@ -399,8 +400,28 @@ void CEditProject2D::setStatic(int id, const QString& text) {
     if (auto* l = qobject_cast<QLabel*>(control(id))) l->setText(text);
 }
 
+db::ListedRow CEditProject2D::listedLine(int row) const {
+    const QString rowid = m_list->GetCellText(row, LC_ROWID);
+    const QString name = m_list->GetCellText(row, LC_LINE);
+    return {rowid.toLongLong(),
+            {{QStringLiteral("project_id"), m_projectId}, {QStringLiteral("line"), name}},
+            QStringLiteral("Line %1 (%2)").arg(name, rowid)};
+}
+
+QStringList CEditProject2D::listedLineColumns() {
+    return {QStringLiteral("project_id"), QStringLiteral("line")};
+}
+
+void CEditProject2D::sayLinesLeft(const QString& intro, const QStringList& left) {
+    if (!left.isEmpty()) ui().messageBox(intro + QLatin1Char('\n') + left.join(QLatin1Char('\n')));
+}
+
 bool CEditProject2D::showError(const QString& sql, const QString& error) {
-    ui().messageBox(sql + QLatin1Char('\n') + error);
+    return showError(sql + QLatin1Char('\n') + error);
+}
+
+bool CEditProject2D::showError(const QString& message) {
+    ui().messageBox(message);
     return false;
 }
 
@@ -942,21 +963,21 @@ bool CEditProject2D::OnOkButton(bool close) {
         sets << QStringLiteral("client_id=?");
         values.emplace_back(m_clientId);
     }
-    CSqliteDB& db = *m_app.m_mainDb;
     if (!sets.isEmpty() && m_list->GetItemCount() > 0) {
-        Transaction transaction(db);
-        if (!transaction.ok()) return showError(QStringLiteral("BEGIN"), db.m_errorText);
-        const QString sql =
-            QStringLiteral("UPDATE lines SET %1 WHERE rowid=?").arg(sets.join(QStringLiteral(", ")));
-        Statement update(db, sql);
-        if (!update.ok()) return showError(sql, update.errorText());
-        values.emplace_back(QString());
-        for (int r = 0; r < m_list->GetItemCount(); ++r) {
-            values.back() = m_list->GetCellText(r, LC_ROWID);
-            update.bindAll(values);
-            if (update.exec() != 0) return showError(sql, update.errorText());
-        }
-        if (transaction.commit() != 0) return showError(QStringLiteral("COMMIT"), transaction.errorText());
+        // Only the lines still in this project under their listed names take its values: a line another
+        // program moved, renamed or deleted since is left as stored, and named.
+        std::vector<int> rows(std::size_t(m_list->GetItemCount()));
+        for (int r = 0; r < int(rows.size()); ++r)
+            rows[std::size_t(r)] = r;
+        std::vector<int> written;
+        QStringList left;
+        if (!writeListedLines(
+                rows,
+                QStringLiteral("UPDATE lines SET %1 WHERE rowid=?").arg(sets.join(QStringLiteral(", "))),
+                [&values](int, QString&) { return values; }, written, left))
+            return false;
+        sayLinesLeft(QStringLiteral("The project's country and client are not written on these lines:"),
+                     left);
     }
     if (!UpdateData()) return false;
     if (close) done(platform::IDOK);

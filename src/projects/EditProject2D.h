@@ -2,6 +2,7 @@
 
 #include "controls/DialogLayout.h"
 #include "controls/ShownDefault.h"
+#include "db/ListedRow.h"
 #include "db/Statement.h"
 #include "projects/ProjectFields.h"
 
@@ -363,11 +364,25 @@ private:
     void listCrossings(const std::vector<int>& rows);
     // Selects every row of the lines list, the last one focused.
     void selectAllLines();
-    // One UPDATE with (value, line rowid) per selected line inside one transaction; the column takes the
-    // new texts only after COMMIT. False (after the message) when a statement failed and all rolled back.
+    // The line of a list row as listed: this project's line of that name (db::ListedRowCheck with
+    // listedLineColumns()). A write by the row's id touches the line only while it still is.
+    db::ListedRow listedLine(int row) const;
+    static QStringList listedLineColumns();
+    // Says the lines a write left as stored (intro, then one line each); nothing when none was left.
+    static void sayLinesLeft(const QString& intro, const QStringList& left);
+    // Runs sql with valuesOf(row) and the line's rowid bound, for each of rows whose line is still the
+    // line listed, in one immediate transaction: written gets the rows written, left the texts of the lines
+    // left as stored. valuesOf runs inside the transaction; a failure it gives rolls all back. False (after
+    // the message) when a statement failed and all rolled back.
+    bool writeListedLines(const std::vector<int>& rows, const QString& sql,
+                          const std::function<std::vector<db::SqlValue>(int row, QString& failure)>& valuesOf,
+                          std::vector<int>& written, QStringList& left);
+    // One UPDATE with (value, line rowid) per selected line that is still the line listed
+    // (writeListedLines); the column takes the new texts only after COMMIT, and the lines left are named.
     struct LineSetting {
         db::SqlValue value;
         QString cell;
+        QString failure = {};
     };
     bool setOnSelectedLines(const QString& sql, int column,
                             const std::function<LineSetting(int row)>& valueOf);
@@ -396,6 +411,7 @@ private:
     // Shows a metre sum ("14,961") under a "(km)" label as kilometres with three decimals ("14.961").
     void setLengthStatic(int id, const QString& metres);
     bool showError(const QString& sql, const QString& error);
+    bool showError(const QString& message);
 
     CzelmorApp& m_app;
     std::unique_ptr<CSqliteDBRecordSet> m_set;

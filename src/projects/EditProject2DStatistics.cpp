@@ -7,6 +7,8 @@
 #include "controls/GetString.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/SelectOne.h"
+#include "db/ListedRow.h"
+#include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
@@ -38,17 +40,38 @@ void CEditProject2D::OnSetGfpData() {
     const int rows = m_list->GetItemCount();
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(QStringLiteral("Calculating min-max for receivers..."), 0, rows);
-    // One transaction for speed only: what is stored before a Cancel or a failure is kept.
-    Transaction transaction(db);
+    // One transaction for speed only: what is stored before a Cancel or a failure is kept. Immediate: no
+    // other program's commit falls between the look at a line and its write.
+    Transaction transaction(db, Transaction::Begin::Immediate);
     if (!transaction.ok()) {
         progress->finish();
         showError(QStringLiteral("BEGIN"), db.m_errorText);
         return;
     }
+    // Each line decides from its link as stored now, and only while it is still this project's line listed.
+    db::ListedRowCheck check(db, QStringLiteral("lines"), listedLineColumns());
+    Statement link(db, QStringLiteral("SELECT aline_id FROM lines WHERE rowid=?"));
+    QStringList left;
     for (int r = 0; r < rows; ++r) {
         if (!progress->step()) break;
         const QString lineId = m_list->GetCellText(r, LC_ROWID);
-        if (std::trunc(app::LeadingNumber(m_list->GetCellText(r, LC_ALINE_ID))) != 0) {
+        const platform::Result<db::ListedRowState> state = check.look(listedLine(r));
+        if (!state) {
+            showError(state.message());
+            break;
+        }
+        if (!state->same()) {
+            left.append(state->text);
+            continue;
+        }
+        if (!link.ok() || link.bindAll({lineId.toLongLong()}).step() != db::SQLITE_ROW) {
+            showError(link.renderedSql(), link.errorText());
+            link.reset();
+            break;
+        }
+        const QString alineId = link.columnText(0);
+        link.reset();
+        if (std::trunc(app::LeadingNumber(alineId)) != 0) {
             RecomputeLineGfp(lineId, r);
             continue;
         }
@@ -63,6 +86,7 @@ void CEditProject2D::OnSetGfpData() {
     }
     if (transaction.commit() != 0) showError(QStringLiteral("COMMIT"), transaction.errorText());
     progress->finish();
+    sayLinesLeft(QStringLiteral("These lines are left as stored:"), left);
 }
 
 void CEditProject2D::RecomputeLineGfp(const QString& lineId, int row) {
@@ -138,27 +162,52 @@ void CEditProject2D::RecomputeLineCdp(const QString& lineId, int row) {
 
 // Settings on the selected lines -----------------------------------------------------------------
 
+bool CEditProject2D::writeListedLines(const std::vector<int>& rows, const QString& sql,
+                                      const std::function<std::vector<db::SqlValue>(int, QString&)>& valuesOf,
+                                      std::vector<int>& written, QStringList& left) {
+    CSqliteDB& db = *m_app.m_mainDb;
+    Transaction transaction(db, Transaction::Begin::Immediate);
+    if (!transaction.ok()) return showError(QStringLiteral("BEGIN"), db.m_errorText);
+    Statement update(db, sql);
+    if (!update.ok()) return showError(sql, update.errorText());
+    db::ListedRowCheck check(db, QStringLiteral("lines"), listedLineColumns());
+    for (const int row : rows) {
+        // Only a line still in this project under its listed name: another program's line is left.
+        const db::ListedRow line = listedLine(row);
+        const platform::Result<db::ListedRowState> state = check.look(line);
+        if (!state) return showError(state.message());
+        if (!state->same()) {
+            left.append(state->text);
+            continue;
+        }
+        QString failure;
+        std::vector<db::SqlValue> values = valuesOf(row, failure);
+        if (!failure.isEmpty()) return showError(failure);
+        values.emplace_back(line.rowid);
+        // A failure rolls every line back.
+        if (update.bindAll(values).exec() != 0) return showError(sql, update.errorText());
+        written.push_back(row);
+    }
+    if (transaction.commit() != 0) return showError(QStringLiteral("COMMIT"), transaction.errorText());
+    return true;
+}
+
 bool CEditProject2D::setOnSelectedLines(const QString& sql, int column,
                                         const std::function<LineSetting(int row)>& valueOf) {
-    CSqliteDB& db = *m_app.m_mainDb;
-    const std::vector<int> selected = m_list->GetSelectedRows();
+    std::vector<int> written;
     std::vector<QString> cells;
-    {
-        Transaction transaction(db);
-        if (!transaction.ok()) return showError(QStringLiteral("BEGIN"), db.m_errorText);
-        Statement update(db, sql);
-        if (!update.ok()) return showError(sql, update.errorText());
-        for (const int row : selected) {
-            LineSetting setting = valueOf(row);
-            update.bindAll({setting.value, m_list->GetCellText(row, LC_ROWID)});
-            // A failure rolls every line back; the list keeps its old cells.
-            if (update.exec() != 0) return showError(sql, update.errorText());
-            cells.push_back(std::move(setting.cell));
-        }
-        if (transaction.commit() != 0) return showError(QStringLiteral("COMMIT"), transaction.errorText());
-    }
-    for (std::size_t i = 0; i < selected.size(); ++i)
-        m_list->SetItemText(selected[i], column, cells[i]);
+    QStringList left;
+    const auto values = [&](int row, QString& failure) -> std::vector<db::SqlValue> {
+        LineSetting setting = valueOf(row);
+        failure = setting.failure;
+        cells.push_back(std::move(setting.cell));
+        return {setting.value};
+    };
+    // The list keeps its old cells after a failure; it takes the new ones only after COMMIT.
+    if (!writeListedLines(m_list->GetSelectedRows(), sql, values, written, left)) return false;
+    for (std::size_t i = 0; i < written.size(); ++i)
+        m_list->SetItemText(written[i], column, cells[i]);
+    sayLinesLeft(QStringLiteral("These lines are left as stored:"), left);
     return true;
 }
 
@@ -215,10 +264,17 @@ void CEditProject2D::OnAddComment() {
     dlg.m_caption = QStringLiteral("Add comment of selected lines");
     if (ui().runModal(dlg) != platform::IDOK) return;
     const QString added = dlg.m_comment;
+    // The comment is added to the comment as stored now, inside the write: another program's words stay.
+    Statement stored(*m_app.m_mainDb, QStringLiteral("SELECT comment FROM lines WHERE rowid=?"));
     setOnSelectedLines(QStringLiteral("UPDATE lines SET comment=? WHERE rowid=?"), LC_COMMENT, [&](int row) {
-        const QString old = m_list->GetCellText(row, LC_COMMENT);
+        const int rc = stored.ok() ? stored.bindAll({m_list->GetCellText(row, LC_ROWID).toLongLong()}).step()
+                                   : db::SQLITE_ERROR;
+        const QString old = rc == db::SQLITE_ROW ? stored.columnText(0) : QString();
+        const QString failure =
+            rc == db::SQLITE_ROW ? QString() : stored.renderedSql() + QLatin1Char('\n') + stored.errorText();
+        stored.reset();
         const QString comment = old.isEmpty() ? added : old + QStringLiteral("\r\n") + added;
-        return LineSetting{comment, comment};
+        return LineSetting{comment, comment, failure};
     });
 }
 

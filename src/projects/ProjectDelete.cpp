@@ -1,8 +1,12 @@
 #include "projects/ProjectDelete.h"
 
+#include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <vector>
 
@@ -12,21 +16,59 @@ namespace {
 
 using Outcome = ProjectDeleteResult::Outcome;
 
-ProjectDeleteResult failed(const QString& sql, const QString& error) {
+ProjectDeleteResult failed(const QString& message) {
     ProjectDeleteResult result;
     result.outcome = Outcome::Failed;
-    result.message = sql + QLatin1Char('\n') + error;
+    result.message = message;
     return result;
+}
+
+ProjectDeleteResult failed(const QString& sql, const QString& error) {
+    return failed(sql + QLatin1Char('\n') + error);
 }
 
 } // namespace
 
-ProjectDeleteResult DeleteProject(CSqliteDB& db, const QString& projectId, const QString& typeCode,
-                                  bool deleteLines, platform::Progress& progress) {
-    Transaction transaction(db);
-    if (!transaction.ok()) return failed(QStringLiteral("BEGIN"), db.m_errorText);
+platform::Result<std::vector<db::ListedRow>> ProjectLinesAsked(CSqliteDB& db, const QString& projectId) {
+    const QString sql = QStringLiteral("SELECT rowid, line FROM lines WHERE project_id=?");
+    Statement select(db, sql);
+    std::vector<db::ListedRow> lines;
+    int rc = select.ok() ? db::SQLITE_ROW : db::SQLITE_ERROR;
+    if (select.ok()) {
+        select.bindAll({projectId});
+        while ((rc = select.step()) == db::SQLITE_ROW) {
+            const QString name = select.columnText(1);
+            lines.push_back({select.columnInt64(0),
+                             {{QStringLiteral("line"), name}},
+                             QStringLiteral("Line %1 (%2)").arg(name).arg(select.columnInt64(0))});
+        }
+    }
+    if (rc != db::SQLITE_DONE)
+        return platform::Result<std::vector<db::ListedRow>>::failure(sql + QLatin1Char('\n') +
+                                                                     select.errorText());
+    return lines;
+}
 
-    const db::SqlValue id = projectId;
+ProjectDeleteResult DeleteProject(CSqliteDB& db, const db::ListedRow& project, const QString& typeCode,
+                                  bool deleteLines, const std::vector<db::ListedRow>& linesAsked,
+                                  platform::Progress& progress) {
+    // Immediate: no other program's commit falls between the look at the project and its lines and the
+    // delete.
+    Transaction transaction(db, Transaction::Begin::Immediate);
+    if (!transaction.ok()) return failed(QStringLiteral("BEGIN"), db.m_errorText);
+    {
+        const platform::Result<db::ListedRowState> state =
+            db::LookAtListedRow(db, QStringLiteral("projects"), project);
+        if (!state) return failed(state.message());
+        if (!state->same()) {
+            ProjectDeleteResult left;
+            left.outcome = Outcome::Left;
+            left.projectLeft = *state;
+            return left;
+        }
+    }
+
+    const db::SqlValue id = QString::number(project.rowid);
     auto run = [&db, &id](const QString& sql, QString& error) {
         Statement statement(db, sql);
         if (!statement.ok()) {
@@ -58,16 +100,37 @@ ProjectDeleteResult DeleteProject(CSqliteDB& db, const QString& projectId, const
     ProjectDeleteResult result;
     std::vector<std::int64_t> lineIds;
     if (typeCode.contains(QLatin1Char('2')) && deleteLines) {
-        const QString linesSql = QStringLiteral("SELECT rowid FROM lines WHERE project_id=?");
-        {
-            Statement select(db, linesSql);
-            if (!select.ok()) return failed(linesSql, select.errorText());
-            select.bindAll({id});
-            int rc;
-            while ((rc = select.step()) == db::SQLITE_ROW)
-                lineIds.push_back(select.columnInt64(0));
-            if (rc != db::SQLITE_DONE) return failed(linesSql, select.errorText());
+        // Only the lines the person was asked about go, each while it is still the project's line of that
+        // name; a line another program stored in the project since stays, without a project.
+        const platform::Result<std::vector<db::ListedRow>> now =
+            ProjectLinesAsked(db, QString::number(project.rowid));
+        if (!now) return failed(now.message());
+        QHash<std::int64_t, QString> asked;
+        for (const db::ListedRow& line : linesAsked)
+            asked.insert(line.rowid, line.identity.empty() ? QString() : line.identity.front().second);
+        QSet<std::int64_t> kept;
+        const QString detachSql = QStringLiteral("UPDATE lines SET project_id = '' WHERE rowid=?");
+        Statement detach(db, detachSql);
+        if (!detach.ok()) return failed(detachSql, detach.errorText());
+        for (const db::ListedRow& line : *now) {
+            const auto was = asked.constFind(line.rowid);
+            if (was != asked.cend() && was.value() == line.identity.front().second) {
+                lineIds.push_back(line.rowid);
+                continue;
+            }
+            if (detach.bindAll({line.rowid}).exec() != 0) return failed(detachSql, detach.errorText());
+            result.left.append(QStringLiteral("%1: stored in the project by another program since the "
+                                              "question; it is kept without a project.")
+                                   .arg(line.what));
         }
+        for (const std::int64_t lineId : lineIds)
+            kept.insert(lineId);
+        for (const db::ListedRow& line : linesAsked)
+            if (!kept.contains(line.rowid))
+                result.left.append(
+                    QStringLiteral("%1: deleted, renamed or moved to another project by another "
+                                   "program since the question; it is not deleted.")
+                        .arg(line.what));
         const QString coordsSql = QStringLiteral("DELETE FROM cdpcoords WHERE line_id=?");
         Statement coords(db, coordsSql);
         if (!coords.ok()) return failed(coordsSql, coords.errorText());

@@ -9,6 +9,7 @@
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "db/EditOutcomeText.h"
+#include "db/ListedRow.h"
 #include "db/ReferenceIds.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
@@ -267,25 +268,47 @@ void CTableProjects::OnDelete() {
                         platform::MB_YESNO) != platform::IDYES)
         return;
     bool deleteLines = false;
-    if (typeCode.contains(QLatin1Char('2')))
+    // The lines the question is about: the delete takes no other.
+    std::vector<db::ListedRow> linesAsked;
+    if (typeCode.contains(QLatin1Char('2'))) {
+        const platform::Result<std::vector<db::ListedRow>> lines =
+            projects::ProjectLinesAsked(*m_app.m_mainDb, rowid);
+        if (!lines) {
+            ui().messageBox(lines.message());
+            return;
+        }
+        linesAsked = *lines;
         deleteLines =
             ui().messageBox(
                 QStringLiteral("Do you want to delete processed lines belonging to project %1 '%2'?")
                     .arg(name, rowid),
                 QString(), platform::MB_YESNO) == platform::IDYES;
+    }
 
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    const db::ListedRow listed{
+        rowid.toLongLong(),
+        {{QStringLiteral("project"), name}, {QStringLiteral("projectnumber1"), typeCode}},
+        QStringLiteral("Project %1 (%2)").arg(name, rowid)};
     const projects::ProjectDeleteResult result =
-        projects::DeleteProject(*m_app.m_mainDb, rowid, typeCode, deleteLines, *progress);
+        projects::DeleteProject(*m_app.m_mainDb, listed, typeCode, deleteLines, linesAsked, *progress);
     switch (result.outcome) {
     case projects::ProjectDeleteResult::Outcome::Failed:
         ui().messageBox(result.message);
         return;
     case projects::ProjectDeleteResult::Outcome::Cancelled:
         return;
+    case projects::ProjectDeleteResult::Outcome::Left:
+        ShowRowsLeft({{}, {listed.rowid}, {result.projectLeft}, {}}, QStringLiteral("Nothing is deleted:"));
+        return;
     case projects::ProjectDeleteResult::Outcome::Deleted:
         break;
     }
+    if (!result.left.isEmpty())
+        ui().messageBox(QStringLiteral("Project %1 is deleted; %2 of its lines are not deleted with it:\n%3")
+                            .arg(name)
+                            .arg(result.left.size())
+                            .arg(result.left.join(QLatin1Char('\n'))));
     if (app::View* view = app::Windows::view()) {
         if (!result.deletedLineIds.empty()) view->LinesDeleted(result.deletedLineIds);
         view->ProjectDeleted(rowid.toLongLong());

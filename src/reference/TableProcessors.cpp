@@ -2,11 +2,17 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
-#include "db/ReferenceIds.h"
 #include "db/RowEdit.h"
-#include "db/SqliteDBRecordSet.h"
+#include "db/SqliteApi.h"
+#include "db/Statement.h"
+#include "platform/Result.h"
 #include "platform/Ui.h"
 #include "reference/EditProcessor.h"
+#include "reference/ReferenceDelete.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 using platform::ui;
 
@@ -86,25 +92,53 @@ void CTableProcessors::OnDelete() {
     if (row < 0) return;
     const QString rowid = cellText(row, 0);
     m_name = cellText(row, 1);
-    if (!RunQuery(QStringLiteral("SELECT count() FROM projects WHERE processor_id=?"), {rowid})) return;
-    const int count = recordSet().GetItem(0).toInt();
-    // Lines and project numbers keep the processor's id as well: every row that uses it is counted.
-    const platform::Result<std::int64_t> users =
-        db::CountReferences(*m_app.m_mainDb, QStringLiteral("processors"), rowid.toLongLong());
-    if (!users) {
-        ui().messageBox(users.message());
-        return;
-    }
-    QString question = QStringLiteral("Do you really want to delete processor %1 (%2) ?").arg(m_name, rowid);
-    if (users.value() > count)
-        question = QStringLiteral("%1 processor is referenced in %2 rows.\nStill want to delete it?")
-                       .arg(m_name, QString::number(users.value()));
-    else if (count > 0)
-        question = QStringLiteral("%1 processor is referenced in %2 projects.\nStill want to delete it?")
-                       .arg(m_name, QString::number(count));
-    if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-    if (!ExecuteWithTwoBoxes(QStringLiteral("DELETE FROM processors WHERE rowid=?"), {rowid})) return;
-    RemoveRowSelectingAbove(row);
+    const QString name = m_name;
+    CSqliteDB& db = *m_app.m_mainDb;
+    const QString deleteSql = QStringLiteral("DELETE FROM processors WHERE rowid=?");
+    // The projects led by the processor, and every row that keeps its id (lines and project numbers as
+    // well): the person is told before answering, and both are counted again inside the delete.
+    const reference::ReferenceCounts rows =
+        reference::RowsReferringTo(db, QStringLiteral("processors"), rowid.toLongLong());
+    const reference::ReferenceCounts counts = [&db, &rows,
+                                               rowid]() -> platform::Result<std::vector<std::int64_t>> {
+        Statement projects(db, QStringLiteral("SELECT count() FROM projects WHERE processor_id=?"));
+        if (!projects.ok() || projects.bindAll({rowid}).step() != db::SQLITE_ROW)
+            return platform::Result<std::vector<std::int64_t>>::failure(
+                projects.renderedSql() + QLatin1Char('\n') + projects.errorText());
+        const std::int64_t led = projects.columnInt64(0);
+        projects.reset();
+        const platform::Result<std::vector<std::int64_t>> users = rows();
+        if (!users) return users;
+        return std::vector<std::int64_t>{led, users->front()};
+    };
+    const reference::ReferenceQuestion ask = [&](const std::vector<std::int64_t>& asked,
+                                                 const QString& changed) -> std::optional<QStringList> {
+        const std::int64_t count = asked[0];
+        const std::int64_t users = asked[1];
+        QString question =
+            QStringLiteral("Do you really want to delete processor %1 (%2) ?").arg(name, rowid);
+        if (users > count)
+            question = QStringLiteral("%1 processor is referenced in %2 rows.\nStill want to delete it?")
+                           .arg(name, QString::number(users));
+        else if (count > 0)
+            question = QStringLiteral("%1 processor is referenced in %2 projects.\nStill want to delete it?")
+                           .arg(name, QString::number(count));
+        if (ui().messageBox(changed + question, QString(), platform::MB_YESNO) != platform::IDYES)
+            return std::nullopt;
+        return QStringList{deleteSql};
+    };
+    // A refused delete shows the engine's text, then the statement with its value, each in a box of its own.
+    const auto tell = [&](const QString& text) {
+        if (!text.startsWith(deleteSql + QLatin1Char('\n'))) {
+            ui().messageBox(text);
+            return;
+        }
+        ui().messageBox(text.mid(deleteSql.size() + 1));
+        ui().messageBox(QStringLiteral("DELETE FROM processors WHERE rowid=%1").arg(db::literal(rowid)));
+    };
+    FinishDelete(row, reference::AskAndDeleteReference(
+                          db, counts, ask, rowid.toLongLong(),
+                          db::DeletedByAnotherUserMessage(QStringLiteral("Processor %1").arg(name)), tell));
 }
 
 #include "moc_TableProcessors.cpp"

@@ -6,8 +6,19 @@
 namespace sps {
 
 platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, const SpsDeletion& deletion,
-                                   const db::spsOwner::AskReplace& askReplace, QString* kept) {
+                                   const db::spsOwner::AskReplace& askReplace, QString* kept,
+                                   db::ListedRowState* left) {
     if (kept) kept->clear();
+    if (left) *left = db::ListedRowState();
+    // Inside the unit: the owner is still the row the person chose, or nothing goes.
+    const auto stillListed = [&]() -> platform::Result<bool> {
+        if (deletion.listedTable.isEmpty()) return true;
+        const platform::Result<db::ListedRowState> state =
+            db::LookAtListedRow(mainDb, deletion.listedTable, deletion.listed);
+        if (!state) return platform::Result<bool>::failure(state.message());
+        if (left) *left = *state;
+        return state->same();
+    };
     const auto run = [&](const QString& sql, const std::vector<db::SqlValue>& values) {
         Statement statement(mainDb, sql);
         if (statement.ok()) statement.bindAll(values);
@@ -17,9 +28,12 @@ platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, co
     if (spsFile.isEmpty()) {
         // No SPS file was ever made for the owner: the main database's rows go alone, and nothing was
         // computed from SPS rows that a renewal would have to follow.
-        Transaction transaction(mainDb);
+        Transaction transaction(mainDb, Transaction::Begin::Immediate);
         if (!transaction.ok())
             return platform::Status::failure(QStringLiteral("BEGIN\n%1").arg(transaction.errorText()));
+        const platform::Result<bool> listed = stillListed();
+        if (!listed) return platform::Status::failure(listed.message());
+        if (!*listed) return {};
         for (const QString& sql : deletion.mainStatements) {
             const QString error = run(sql, deletion.mainValues);
             if (!error.isEmpty()) return platform::Status::failure(error);
@@ -30,6 +44,9 @@ platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, co
     }
     db::SpsUnit unit(mainDb, spsFile);
     if (!unit.ok()) return platform::Status::failure(unit.errorText());
+    const platform::Result<bool> listed = stillListed();
+    if (!listed) return platform::Status::failure(listed.message());
+    if (!*listed) return {};
     // Only the main database's own lines are deleted from the file.
     QString keptText;
     if (const platform::Status owned =

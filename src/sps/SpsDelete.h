@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "db/SpsOwner.h"
 #include "db/Statement.h"
 #include "platform/Result.h"
@@ -26,6 +27,10 @@ struct SpsDeletion {
     // Run last inside the unit (the SPS file attached as db::SpsUnit::schema()), for what was computed
     // from the rows deleted; empty on success, otherwise the message, and nothing is deleted.
     std::function<QString(CSqliteDB& mainDb)> renew = {};
+    // When set, the owner's row of that table as a window listed it: deleted only while it is still that
+    // row (db::LookAtListedRow, looked at inside the unit).
+    QString listedTable = {};
+    db::ListedRow listed = {};
 };
 
 // Runs deletion on spsFile (the owner's SPS database, opened and checked by the caller) and the main
@@ -34,8 +39,10 @@ struct SpsDeletion {
 // transaction, and no file is made.
 // A line of the main database's own whose two files hold different marks is asked about through askReplace
 // (the person chose the delete; unset: refused); answered no, kept (when given) says what was kept, as a
-// choice, and nothing is deleted.
+// choice, and nothing is deleted. An owner no longer the row listed (deletion.listedTable) is left: nothing
+// is deleted and left (when given) says why.
 platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, const SpsDeletion& deletion,
-                                   const db::spsOwner::AskReplace& askReplace = {}, QString* kept = nullptr);
+                                   const db::spsOwner::AskReplace& askReplace = {}, QString* kept = nullptr,
+                                   db::ListedRowState* left = nullptr);
 
 } // namespace sps

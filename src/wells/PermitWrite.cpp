@@ -20,21 +20,10 @@ WellWriteResult UpdatePermit(CSqliteDB& db, const QString& rowid, const std::vec
     return result;
 }
 
-WellWriteResult DeletePermits(CSqliteDB& db, const std::vector<std::int64_t>& rowids) {
-    WellWriteResult result;
-    Transaction t(db);
-    if (!BeginWrite(t, db, result)) return result;
-    Statement permit(db, QStringLiteral("DELETE FROM permits WHERE rowid =?"));
-    Statement coords(db, QStringLiteral("DELETE FROM permits_coords WHERE permit_id = ?"));
-    for (const std::int64_t rowid : rowids) {
-        permit.bindAll({rowid});
-        if (!RunWrite(permit, result)) return result;
-        coords.bindAll({rowid});
-        if (!RunWrite(coords, result)) return result;
-    }
-    if (!CommitWrite(t, db, result)) return result;
-    result.ok = true;
-    return result;
+db::ListedRowsOutcome DeletePermits(CSqliteDB& db, const std::vector<db::ListedRow>& permits) {
+    return db::DeleteListedRows(db, QStringLiteral("permits"), permits,
+                                {QStringLiteral("DELETE FROM permits WHERE rowid =?1"),
+                                 QStringLiteral("DELETE FROM permits_coords WHERE permit_id = ?1")});
 }
 
 bool ReadPermitText(const QString& text, int factor, const QString& fileName,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "wells/VspCoords.h"
 #include "wells/WellWrite.h"
 
@@ -15,8 +16,9 @@ namespace wells {
 // Writes the changed columns (permit, country_id, projection_id) of the permit of rowid (see
 // db::WriteRowEdit); ok when the edit is in the file, otherwise edit says why.
 WellWriteResult UpdatePermit(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits);
-// Deletes the permits and their outlines in one transaction; a failure deletes none.
-WellWriteResult DeletePermits(CSqliteDB& db, const std::vector<std::int64_t>& rowids);
+// Deletes the permits listed and their outlines in one transaction, each while it is still the permit listed
+// (db::DeleteListedRows); a failure deletes none.
+db::ListedRowsOutcome DeletePermits(CSqliteDB& db, const std::vector<db::ListedRow>& permits);
 
 // One permit of the permit files: its position in reading order, name and outline in stored units.
 struct PermitEntry {

@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 using platform::ui;
 
 namespace {
@@ -208,6 +211,7 @@ bool CReadPermit::CompareAndList(std::vector<wells::PermitEntry> entries, std::v
     m_compared = std::move(compared);
     m_unticked = std::move(unticked);
     m_unticked.resize(m_entries.size(), false);
+    m_written.clear();
     m_updating = true;
     m_list->DeleteAllItems();
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
@@ -248,6 +252,7 @@ void CReadPermit::clearList() {
     m_entries.clear();
     m_compared.clear();
     m_unticked.clear();
+    m_written.clear();
     m_updating = true;
     m_list->DeleteAllItems();
     m_updating = false;
@@ -320,6 +325,8 @@ void CReadPermit::OnInsert() {
     int replaced = 0;
     // The permits another program stored, changed or deleted since the files were read, not written.
     QStringList skipped;
+    // The permits the files name again further on: the later outline replaced the one written before.
+    QStringList repeated;
     // What was written, in the country and projection system it was written under, and what was not.
     const auto summary = [&] {
         QStringList done;
@@ -332,6 +339,12 @@ void CReadPermit::OnInsert() {
             text[0] = text[0].toUpper();
             text = QStringLiteral("%1 (%2, %3)").arg(text, m_country, m_projection);
         }
+        for (const QString& name : repeated) {
+            if (!text.isEmpty()) text += QLatin1Char('\n');
+            text += QStringLiteral("Permit %1 is named again further on in the files read: its later "
+                                   "coordinates replaced the earlier ones.")
+                        .arg(name);
+        }
         if (!skipped.isEmpty()) {
             if (!text.isEmpty()) text += QStringLiteral("\n\n");
             text += QStringLiteral("%1 permits are not written:\n%2")
@@ -340,17 +353,32 @@ void CReadPermit::OnInsert() {
         }
         return text;
     };
+    // In list order, the rows of one name together in the order the files give them, so that of a name given
+    // twice the later outline is the one kept.
+    std::vector<int> rows;
+    QHash<QString, int> firstRow;
     for (int row = 0; row < m_list->GetItemCount(); ++row) {
-        if (!m_list->GetCheck(row)) continue;
+        if (!m_list->GetCheck(row) || std::size_t(entryOf(row)) >= m_entries.size()) continue;
+        rows.push_back(row);
+        const QString& name = m_entries[std::size_t(entryOf(row))].name;
+        if (!firstRow.contains(name)) firstRow.insert(name, row);
+    }
+    const auto key = [&](int row) {
+        return std::pair{firstRow.value(m_entries[std::size_t(entryOf(row))].name), entryOf(row)};
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return key(a) < key(b); });
+    for (const int row : rows) {
         const std::size_t index = std::size_t(entryOf(row));
-        if (index >= m_entries.size()) continue;
         const wells::PermitEntry& entry = m_entries[index];
-        const QString permitId = m_list->GetCellText(row, RC_PERMIT_ID);
-        const wells::WellWriteResult written = wells::WritePermit(*m_app.m_mainDb, permitId, entry.name,
-                                                                  m_countryId, m_projectionId, entry.points);
-        if (written.changedMeanwhile) {
+        // A name this window already wrote is that permit: the outline given again replaces it.
+        const auto written = m_written.constFind(entry.name);
+        const bool repeat = written != m_written.cend();
+        const QString permitId = repeat ? written.value() : m_list->GetCellText(row, RC_PERMIT_ID);
+        const wells::WellWriteResult result = wells::WritePermit(*m_app.m_mainDb, permitId, entry.name,
+                                                                 m_countryId, m_projectionId, entry.points);
+        if (result.changedMeanwhile) {
             // Skipped and said; the row is left as listed, unticked, until the files are read again.
-            skipped.append(written.error);
+            skipped.append(result.error);
             m_updating = true;
             m_list->SetItemText(row, RC_STATUS, QStringLiteral("not written"));
             m_list->SetItemText(row, RC_ACTIVITY, kNothing);
@@ -358,34 +386,40 @@ void CReadPermit::OnInsert() {
             m_updating = false;
             continue;
         }
-        if (!written.ok) {
+        if (!result.ok) {
             // The permits written before stay, and are said.
-            ui().messageBox(inserted + replaced > 0 || !skipped.isEmpty()
-                                ? written.error + QLatin1Char('\n') + summary()
-                                : written.error);
+            ui().messageBox(inserted + replaced > 0 || !skipped.isEmpty() || !repeated.isEmpty()
+                                ? result.error + QLatin1Char('\n') + summary()
+                                : result.error);
             updateInsert();
             return;
         }
-        // A stored permit had its coordinates replaced; a new one was inserted.
+        // A stored permit had its coordinates replaced; a new one was inserted; a repeat is the permit
+        // counted already.
         const bool replacing = !permitId.isEmpty();
-        ++(replacing ? replaced : inserted);
+        if (repeat) {
+            if (!repeated.contains(entry.name)) repeated.append(entry.name);
+        } else {
+            ++(replacing ? replaced : inserted);
+        }
+        m_written.insert(entry.name, QString::number(result.rowid));
         // The row now shows the stored permit, so a second press writes it no more.
         m_updating = true;
         m_list->SetItemText(row, RC_STATUS,
                             replacing ? QStringLiteral("replaced") : QStringLiteral("inserted"));
-        m_list->SetItemText(row, RC_PERMIT_ID, QString::number(written.rowid));
+        m_list->SetItemText(row, RC_PERMIT_ID, QString::number(result.rowid));
         m_list->SetItemText(row, RC_IN_DB, kYes);
         m_list->SetItemText(row, RC_SAME, kYes);
         m_list->SetItemText(row, RC_ACTIVITY, kNothing);
         m_list->SetItemText(row, RC_POINTS_DB, QString::number(entry.points.size()));
         m_list->SetCheck(row, false);
-        m_compared[index].permitId = QString::number(written.rowid);
+        m_compared[index].permitId = QString::number(result.rowid);
         m_compared[index].storedPoints = int(entry.points.size());
         m_compared[index].stored = entry.points;
         m_updating = false;
     }
     updateInsert();
-    if (inserted + replaced > 0 || !skipped.isEmpty()) ui().messageBox(summary());
+    if (inserted + replaced > 0 || !skipped.isEmpty() || !repeated.isEmpty()) ui().messageBox(summary());
 }
 
 void CReadPermit::reject() {

@@ -3,6 +3,7 @@
 #include "wells/PermitWrite.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -101,6 +102,9 @@ private:
     // By entry index: the person unticked the row. It holds under every country and projection system until
     // the person ticks the row again or reads files again.
     std::vector<bool> m_unticked;
+    // By name: the permit this window wrote since the list was filled. A name the files give again further
+    // on is that permit's correction, written as a replace of it, not a second permit.
+    QHash<QString, QString> m_written;
     // The country and projection system as the picker last reported them.
     QString m_country;
     QString m_countryId;

@@ -6,6 +6,7 @@
 #include "controls/ListReport.h"
 #include "controls/ListSearch.h"
 #include "controls/SearchByList.h"
+#include "db/ListedRow.h"
 #include "db/RowEdit.h"
 #include "platform/Ui.h"
 #include "reference/EditOutcome.h"
@@ -159,9 +160,14 @@ void CTablePermits::OnEdit() {
 
 void CTablePermits::OnDelete() {
     CListCtrlEx& l = *list();
-    std::vector<std::int64_t> rowids;
-    for (const int row : l.GetSelectedRows())
-        rowids.push_back(l.GetCellText(row, wells::PC_ROWID).toLongLong());
+    std::vector<db::ListedRow> rowids;
+    for (const int row : l.GetSelectedRows()) {
+        const QString rowid = l.GetCellText(row, wells::PC_ROWID);
+        const QString name = l.GetCellText(row, wells::PC_PERMIT);
+        rowids.push_back({rowid.toLongLong(),
+                          {{QStringLiteral("permit"), name}},
+                          QStringLiteral("Permit %1 (%2)").arg(name, rowid)});
+    }
     if (rowids.empty()) {
         ui().messageBox(QStringLiteral("No selected permits!"));
         return;
@@ -169,11 +175,14 @@ void CTablePermits::OnDelete() {
     const QString question =
         QStringLiteral("Do you really want to delete %1 permits and their coordinates?").arg(rowids.size());
     if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-    const wells::WellWriteResult deleted = wells::DeletePermits(*m_app.m_mainDb, rowids);
-    if (!deleted.ok) {
-        ui().messageBox(deleted.error);
+    const db::ListedRowsOutcome deleted = wells::DeletePermits(*m_app.m_mainDb, rowids);
+    if (!deleted.ok()) {
+        ui().messageBox(deleted.failure);
         return;
     }
+    ShowRowsLeft(deleted, QStringLiteral("%1 permits are deleted, %2 are not:")
+                              .arg(deleted.done.size())
+                              .arg(deleted.left.size()));
     ReloadRows();
 }
 

@@ -6,6 +6,7 @@
 #include "controls/ListReport.h"
 #include "controls/ListSearch.h"
 #include "controls/SearchByList.h"
+#include "db/ListedRow.h"
 #include "db/RowEdit.h"
 #include "platform/Ui.h"
 #include "reference/EditOutcome.h"
@@ -192,12 +193,12 @@ void CTableUpholes::OnDelete() {
     const QString question =
         QStringLiteral("Really want to delete %1 uphole?").arg(l.GetCellText(r, wells::UC_UPHOLE));
     if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-    const wells::WellWriteResult deleted = wells::DeleteUphole(*m_app.m_mainDb, rowid);
-    if (!deleted.ok) {
-        ui().messageBox(deleted.error);
-        return;
-    }
-    RemoveRow(rowid);
+    const QString name = l.GetCellText(r, wells::UC_UPHOLE);
+    const db::ListedRowsOutcome deleted =
+        wells::DeleteUphole(*m_app.m_mainDb, {rowid.toLongLong(),
+                                              {{QStringLiteral("uphole"), name}},
+                                              QStringLiteral("Uphole %1 (%2)").arg(name, rowid)});
+    if (SayListedDelete(deleted, QStringLiteral("Nothing is deleted:"))) RemoveRow(rowid);
 }
 
 void CTableUpholes::OnInsertFromTextFile() {

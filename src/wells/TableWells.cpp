@@ -8,6 +8,7 @@
 #include "controls/ListSearch.h"
 #include "controls/Listing.h"
 #include "controls/SearchByList.h"
+#include "db/ListedRow.h"
 #include "db/RowEdit.h"
 #include "platform/FileRows.h"
 #include "platform/RunClosing.h"
@@ -231,12 +232,12 @@ void CTableWells::OnDelete() {
     const QString question =
         QStringLiteral("Really want to delete %1 (%2) well?").arg(l.GetCellText(r, wells::WC_WELL), rowid);
     if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-    const wells::WellWriteResult deleted = wells::DeleteWell(*m_app.m_mainDb, rowid);
-    if (!deleted.ok) {
-        ui().messageBox(deleted.error);
-        return;
-    }
-    RemoveRow(rowid);
+    const QString name = l.GetCellText(r, wells::WC_WELL);
+    const db::ListedRowsOutcome deleted =
+        wells::DeleteWell(*m_app.m_mainDb, {rowid.toLongLong(),
+                                            {{QStringLiteral("well"), name}},
+                                            QStringLiteral("Well %1 (%2)").arg(name, rowid)});
+    if (SayListedDelete(deleted, QStringLiteral("Nothing is deleted:"))) RemoveRow(rowid);
 }
 
 void CTableWells::OnReadThreeColumns() {

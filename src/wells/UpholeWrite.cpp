@@ -68,21 +68,11 @@ WellWriteResult UpdateUphole(CSqliteDB& db, const QString& rowid, const std::vec
     return result;
 }
 
-WellWriteResult DeleteUphole(CSqliteDB& db, const QString& rowid) {
-    WellWriteResult result;
-    Transaction t(db);
-    if (!BeginWrite(t, db, result)) return result;
+db::ListedRowsOutcome DeleteUphole(CSqliteDB& db, const db::ListedRow& uphole) {
     // Rowids are used again: layers left behind would belong to the next new uphole.
-    Statement layers(db, QStringLiteral("DELETE FROM uphole_layers WHERE uphole_id=?"));
-    layers.bindAll({rowid.toLongLong()});
-    if (!RunWrite(layers, result)) return result;
-    Statement uphole(db, QStringLiteral("DELETE FROM upholes WHERE rowid=?"));
-    uphole.bindAll({rowid.toLongLong()});
-    if (!RunWrite(uphole, result)) return result;
-    if (!CommitWrite(t, db, result)) return result;
-    result.rowid = rowid.toLongLong();
-    result.ok = true;
-    return result;
+    return db::DeleteListedRows(db, QStringLiteral("upholes"), {uphole},
+                                {QStringLiteral("DELETE FROM uphole_layers WHERE uphole_id=?1"),
+                                 QStringLiteral("DELETE FROM upholes WHERE rowid=?1")});
 }
 
 WellWriteResult SetUpholesField(CSqliteDB& db, UpholeField field, const db::SqlValue& value,

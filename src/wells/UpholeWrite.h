@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "db/Statement.h"
 #include "wells/WellWrite.h"
 
@@ -35,8 +36,9 @@ std::vector<db::ColumnEdit> UpholeEdits(const reference::StoredRow& stored, cons
 // Writes the changed columns of the uphole of rowid (see db::WriteRowEdit); ok when the edit is in the
 // file, otherwise edit says why.
 WellWriteResult UpdateUphole(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits);
-// Deletes the uphole and its layers in one transaction.
-WellWriteResult DeleteUphole(CSqliteDB& db, const QString& rowid);
+// Deletes the uphole listed and its layers in one transaction, while it is still the uphole listed
+// (db::DeleteListedRows).
+db::ListedRowsOutcome DeleteUphole(CSqliteDB& db, const db::ListedRow& uphole);
 
 // The columns "Set selected" changes on many upholes at once.
 enum class UpholeField { Country, Year, Projection, Comment };

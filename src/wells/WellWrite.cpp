@@ -176,20 +176,10 @@ WellWriteResult UpdateWell(CSqliteDB& db, const QString& rowid, const std::vecto
     return result;
 }
 
-WellWriteResult DeleteWell(CSqliteDB& db, const QString& rowid) {
-    WellWriteResult result;
-    Transaction t(db);
-    if (!BeginWrite(t, db, result)) return result;
-    Statement well(db, QStringLiteral("DELETE FROM wells WHERE rowid=?"));
-    well.bindAll({rowid.toLongLong()});
-    if (!RunWrite(well, result)) return result;
-    Statement vsp(db, QStringLiteral("UPDATE avsp  SET well_id = '' WHERE well_id=?"));
-    vsp.bindAll({rowid.toLongLong()});
-    if (!RunWrite(vsp, result)) return result;
-    if (!CommitWrite(t, db, result)) return result;
-    result.rowid = rowid.toLongLong();
-    result.ok = true;
-    return result;
+db::ListedRowsOutcome DeleteWell(CSqliteDB& db, const db::ListedRow& well) {
+    return db::DeleteListedRows(db, QStringLiteral("wells"), {well},
+                                {QStringLiteral("DELETE FROM wells WHERE rowid=?1"),
+                                 QStringLiteral("UPDATE avsp  SET well_id = '' WHERE well_id=?1")});
 }
 
 } // namespace wells

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "db/RowEdit.h"
 
 #include <QString>
@@ -87,7 +88,8 @@ std::vector<db::ColumnEdit> LocatedRowEdits(const reference::StoredRow& stored, 
 WellWriteResult UpdateWell(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits,
                            const QString& projectionId, bool passProjection);
 
-// Deletes the well and unlinks its VSP acquisitions in one transaction.
-WellWriteResult DeleteWell(CSqliteDB& db, const QString& rowid);
+// Deletes the well listed and unlinks its VSP acquisitions in one transaction, while it is still the well
+// listed (db::DeleteListedRows): a well another program deleted, renamed or stored under its id is left.
+db::ListedRowsOutcome DeleteWell(CSqliteDB& db, const db::ListedRow& well);
 
 } // namespace wells

@@ -10,6 +10,7 @@
 #include "reference/EditProjection.h"
 #include "reference/TableClients.h"
 #include "reference/TableCountries.h"
+#include "reference/TableProcessors.h"
 #include "reference/TableProjections.h"
 #include "support/DbFixture.h"
 
@@ -305,6 +306,7 @@ TEST_P(CountriesClients, AReferenceTheOtherCopyStoredWhileTheDeleteQuestionWasOp
     std::unique_ptr<CTableProjections> projections;
     std::unique_ptr<CTableClients> clients;
     std::unique_ptr<CTableCountries> countries;
+    std::unique_ptr<CTableProcessors> processors;
     const Case cases[] = {
         {"projection delete",
          [&] {
@@ -339,6 +341,17 @@ TEST_P(CountriesClients, AReferenceTheOtherCopyStoredWhileTheDeleteQuestionWasOp
          again + QStringLiteral("France country is referenced in 1 rows.\nDo you really want to delete it?"),
          "SELECT count() FROM wells WHERE country_id NOT IN (SELECT xid FROM countries)",
          "SELECT count() FROM countries WHERE xid=3"},
+        {"processor delete",
+         [&] {
+             processors = openWindow<CTableProcessors>();
+             processors->selectOnly(processors->findRow(1, QStringLiteral("Zeta")));
+             processors->OnDelete();
+         },
+         QStringLiteral("Do you really want to delete processor Zeta (3) ?"),
+         "INSERT INTO projects (project,processor_id) VALUES ('Tisza',3)",
+         again + QStringLiteral("Zeta processor is referenced in 1 projects.\nStill want to delete it?"),
+         "SELECT count() FROM projects WHERE processor_id NOT IN (SELECT xid FROM processors)",
+         "SELECT count() FROM processors WHERE xid=3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -483,6 +483,24 @@ TEST_P(PermitsTest, InsertWritesClosedRingsOnceAndAFailureKeepsTheOldOutline) {
     EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits")), QStringLiteral("6"));
 }
 
+TEST_P(PermitsTest, APermitTheFilesNameAgainFurtherOnIsStoredOnceWithItsLaterOutlineAndSaidSo) {
+    // P1, P2, then P1 again with a corrected outline; one copy of the program, nobody else writes.
+    auto dlg = openReader();
+    dlg->ReadFiles({writeFile("a.txt", "P1 1 1\n2 2\n3 1\nP2 5 5\n6 6\n7 5\nP1 10 10\n20 10\n20 20\n")});
+    ASSERT_EQ(dlg->list()->GetItemCount(), 3);
+    m_ui.expectMessage(
+        QStringLiteral("2 permits are inserted (Hungary, EOV)\nPermit P1 is named again further "
+                       "on in the files read: its later coordinates replaced the earlier ones."));
+    dlg->OnInsert();
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM permits WHERE permit='P1'")), QStringLiteral("1"));
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(easting) FROM permits_coords WHERE permit_id="
+                                   "(SELECT xid FROM permits WHERE permit='P1')")),
+              QStringLiteral("1000,2000,2000,1000"));
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(dlg->list()->GetCellText(r, CReadPermit::RC_ACTIVITY), QStringLiteral("nothing")) << r;
+    EXPECT_FALSE(dlg->insertButton()->isEnabled());
+}
+
 TEST_P(PermitsTest, APermitIsInsertedAndEditedThroughAClickOnTheCountryLabelOrName) {
     const struct {
         const char* permit;

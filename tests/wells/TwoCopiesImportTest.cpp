@@ -157,8 +157,9 @@ TEST_P(TwoCopiesImport, ARowTheOtherCopyChangedBetweenTheComparisonAndTheOkIsNev
          QStringLiteral("Closed|1|4\nP-1|1|4")},
         {"permit import replacing a permit the other copy deleted",
          [&] {
-             return permits("Closed 5 5\n6 5\n6 6\nNew 1 1\n2 2\n3 1\n",
-                            [](CSqliteDB& other) { EXPECT_TRUE(wells::DeletePermits(other, {1}).ok); });
+             return permits("Closed 5 5\n6 5\n6 6\nNew 1 1\n2 2\n3 1\n", [](CSqliteDB& other) {
+                 EXPECT_TRUE(wells::DeletePermits(other, {{1, {}, QStringLiteral("Permit 1")}}).ok());
+             });
          },
          QStringLiteral(
              "1 permits are inserted (Hungary, EOV)\n\n1 permits are not written:\nPermit Closed (1) "
