@@ -208,10 +208,10 @@ MainAt mainDatabaseAt(const QString& library, const QString& path, const QString
             QStringLiteral("SELECT rowid FROM swathes WHERE coalesce(numberofreceivers, 0) + "
                            "coalesce(numberofsources, 0) + coalesce(numberofrl, 0) + "
                            "coalesce(numberofffids, 0) > 0")};
-        for (int k2 = 0; k2 < 2; ++k2) {
-            Statement held(db, figures[k2]);
+        for (int kind = 0; kind < 2; ++kind) {
+            Statement held(db, figures[kind]);
             while (held.ok() && held.step() == SQLITE_ROW)
-                there.figures[k2].insert(held.columnInt64(0));
+                there.figures[kind].insert(held.columnInt64(0));
         }
         return there;
     }
@@ -219,12 +219,12 @@ MainAt mainDatabaseAt(const QString& library, const QString& path, const QString
 }
 
 // Whether the main database there wrote the line as the file marks it (fileMark, empty where unmarked): it
-// holds the line's mark, the identity that marked it, or the line's figures.
+// holds the line's mark or the identity that marked it, or, for a line an earlier release wrote (marked
+// without an identity, or not at all), the line's figures.
 bool wroteLine(const MainAt& there, const Line& line, const QString& fileMark) {
-    const QString marker = identityOfMark(fileMark);
-    return (!marker.isEmpty() && marker == there.identity) ||
-           (!fileMark.isEmpty() && there.marks.contains(fileMark)) ||
-           there.figures[line.kind == SpsKind::TwoD ? 0 : 1].contains(line.id);
+    if (!fileMark.isEmpty() && there.marks.contains(fileMark)) return true;
+    if (const QString marker = identityOfMark(fileMark); !marker.isEmpty()) return marker == there.identity;
+    return there.figures[line.kind == SpsKind::TwoD ? 0 : 1].contains(line.id);
 }
 
 // The file that the record names, looked for in the SPS file's folder under the recorded name (the folder
@@ -262,8 +262,8 @@ std::vector<std::pair<Line, QString>> linesHeld(CSqliteDB& spsDb, const QString&
 
 // The main database of which owner is a copy beside it: the last writer the file names lies in the folder,
 // is another file than owner's, and opens as a main database of owner's identity that wrote the file's lines
-// (an emptied copy or a template copied under that name holds none of their marks or figures), or both have
-// no identity (an earlier release's folder). Empty where owner is none.
+// (an emptied copy, or a template copied under that name, holds none of their marks or figures; from an
+// earlier release, without identities, the figures tell). Empty where owner is none.
 QString copiedFrom(const QString& library, CSqliteDB& spsDb, const QString& schema, const QString& spsFile,
                    const std::optional<Writer>& writer, const Owner& owner) {
     if (!writer) return QString();
@@ -271,6 +271,8 @@ QString copiedFrom(const QString& library, CSqliteDB& spsDb, const QString& sche
     if (named.isEmpty()) return QString();
     const MainAt there = mainDatabaseAt(library, named, owner.key);
     if (!there.isMain || there.identity != owner.identity) return QString();
+    // Two that never wrote a line, beside a file this release made, cannot be told apart.
+    if (owner.identity.isEmpty() && writer->current) return named;
     bool any = false;
     for (const auto& [line, mark] : linesHeld(spsDb, schema, FileKind(spsFile))) {
         // Of owner's identity, only the marks tell: the two share it.

@@ -1233,8 +1233,9 @@ TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
                 openMain(beside, QString());
                 exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'NEW-01')"));
                 if (const platform::Status opened = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
-                    !opened)
+                    !opened) {
                     EXPECT_EQ(opened.message(), refusal(at(spsName), working, beside));
+                }
                 m_app->m_sps2DDb->Close();
                 EXPECT_NE(load(1, QStringLiteral("n%1").arg(n), 3, true).outcome,
                           CSpsImporter::Outcome::Loaded);
