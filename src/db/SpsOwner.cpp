@@ -625,13 +625,12 @@ platform::Result<QString> Check(const QString& library, const QString& spsPath, 
     const SpsKind kind = FileKind(spsPath);
     // A file is refused only where every line it marks is another main database's, one that lies in the
     // folder: where none there wrote them, they are this main database's, asked about at a write.
+    // Each line is looked at as it is read: the first of this main database's ends the check.
     std::vector<std::pair<Line, QString>> foreign;
-    for (const auto& [line, mark] : linesHeld(db, main, kind)) {
-        if (mark.isEmpty()) {
-            // Rows from before marks whose figures this main database holds are its own.
-            if (holdsFigures(*owner.mainDb, main, line, false)) return QString();
-            continue;
-        }
+    Statement marks(db, QStringLiteral("SELECT id, aproject_id, mark FROM %1").arg(QLatin1String(kTable)));
+    while (marks.ok() && marks.step() == SQLITE_ROW) {
+        const Line line{kind, marks.columnInt64(0), marks.columnInt64(1), {}};
+        const QString mark = marks.columnText(2);
         const QString marker = identityOfMark(mark);
         if (!marker.isEmpty() ? marker == owner.identity
                               : mark == mainMarkOf(*owner.mainDb, main, kind, line.id) ||
@@ -639,6 +638,14 @@ platform::Result<QString> Check(const QString& library, const QString& spsPath, 
             return QString();
         foreign.emplace_back(line, mark);
     }
+    if (foreign.empty()) return QString();
+    // Rows from before marks whose figures this main database holds are its own.
+    Statement unmarked(db,
+                       QStringLiteral("SELECT DISTINCT id FROM receivers WHERE id NOT IN (SELECT id FROM %1)")
+                           .arg(QLatin1String(kTable)));
+    while (unmarked.ok() && unmarked.step() == SQLITE_ROW)
+        if (holdsFigures(*owner.mainDb, main, {kind, unmarked.columnInt64(0), 0, {}}, false))
+            return QString();
     OtherMains others(library, spsPath, owner);
     for (const auto& [line, mark] : foreign)
         if (const MainAt* other = others.wrote(line, mark))
