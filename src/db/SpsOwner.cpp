@@ -12,8 +12,11 @@
 #include <QSet>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace db::spsOwner {
@@ -152,15 +155,29 @@ bool holdsBytes(const QString& path) {
     return info.isFile() && info.size() > 0;
 }
 
-// A main database file as read from beside an SPS file.
+// Whether a and b reach one file (the same device and inode): the file under another spelling, another case
+// on a file system that ignores case, or a link is this file, never another one beside it.
+bool sameFile(const QString& a, const QString& b) {
+    struct stat x {};
+    struct stat y {};
+    if (::stat(QFile::encodeName(a).constData(), &x) == 0 &&
+        ::stat(QFile::encodeName(b).constData(), &y) == 0)
+        return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+    return canonical(a) == canonical(b);
+}
+
+// A main database file as read from beside an SPS file, and what it holds of the lines it wrote.
 struct MainAt {
     bool isMain = false;
+    QString path; // canonical
     QString identity;
+    QSet<QString> marks;           // the marks it holds of its lines
+    QSet<std::int64_t> figures[2]; // the 2D lines and the swathes whose SPS figures it holds
 };
 
 // Whether the file at path opens, read only, as a main database (it has the program's lines table), and
-// its identity. A file that cannot be read as one - empty, no SQLite file, cut short, keyed with another
-// key - is not taken for one.
+// its identity, marks and figures. A file that cannot be read as one - empty, no SQLite file, cut short,
+// keyed with another key - is not taken for one.
 MainAt mainDatabaseAt(const QString& library, const QString& path, const QString& key) {
     if (!holdsBytes(path)) return {};
     QFile file(path);
@@ -179,54 +196,74 @@ MainAt mainDatabaseAt(const QString& library, const QString& path, const QString
         Statement st(db,
                      QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'alines'"));
         if (!st.ok() || st.step() != SQLITE_ROW) continue;
-        return MainAt{true, identityIn(db, QStringLiteral("main"))};
+        const QString main = QStringLiteral("main");
+        MainAt there{true, canonical(path), identityIn(db, main), {}, {}};
+        if (hasTable(db, main, kMainTable)) {
+            Statement marks(db, QStringLiteral("SELECT mark FROM %1").arg(QLatin1String(kMainTable)));
+            while (marks.ok() && marks.step() == SQLITE_ROW)
+                there.marks.insert(marks.columnText(0));
+        }
+        const QString figures[2] = {
+            QStringLiteral("SELECT rowid FROM alines WHERE coalesce(numberofrecords, 0) > 0"),
+            QStringLiteral("SELECT rowid FROM swathes WHERE coalesce(numberofreceivers, 0) + "
+                           "coalesce(numberofsources, 0) + coalesce(numberofrl, 0) + "
+                           "coalesce(numberofffids, 0) > 0")};
+        for (int kind = 0; kind < 2; ++kind) {
+            Statement held(db, figures[kind]);
+            while (held.ok() && held.step() == SQLITE_ROW)
+                there.figures[kind].insert(held.columnInt64(0));
+        }
+        return there;
     }
     return {};
 }
 
+// Whether the main database there wrote the line as the file marks it (fileMark, empty where unmarked): it
+// holds the line's mark or the identity that marked it, or, for a line an earlier release wrote (marked
+// without an identity, or not at all), the line's figures.
+bool wroteLine(const MainAt& there, const Line& line, const QString& fileMark) {
+    if (!fileMark.isEmpty() && there.marks.contains(fileMark)) return true;
+    if (const QString marker = identityOfMark(fileMark); !marker.isEmpty()) return marker == there.identity;
+    return there.figures[line.kind == SpsKind::TwoD ? 0 : 1].contains(line.id);
+}
+
 // The file that the record names, looked for in the SPS file's folder under the recorded name (the folder
 // may have been moved, copied or reached through another path). Empty where there is none, or where it is
-// owner's own file.
+// owner's own file under whatever name.
 QString namedBeside(const QString& spsFile, const QString& recorded, const Owner& owner) {
     if (recorded.trimmed().isEmpty()) return QString();
     const QString there = QDir(folderOf(spsFile)).filePath(QFileInfo(recorded).fileName());
-    if (!holdsBytes(there)) return QString();
-    const QString resolved = canonical(there);
-    return resolved == owner.mainFile ? QString() : resolved;
+    if (!holdsBytes(there) || sameFile(there, owner.mainFile)) return QString();
+    return canonical(there);
 }
 
-// The marks of the lines an SPS file holds (schema of spsDb).
-QStringList fileMarks(CSqliteDB& spsDb, const QString& schema) {
-    QStringList out;
-    if (!hasTable(spsDb, schema, kTable)) return out;
-    Statement st(
-        spsDb, QStringLiteral("SELECT mark FROM %1.%2").arg(quoteIdentifier(schema), QLatin1String(kTable)));
+// The lines an SPS file holds (schema of spsDb) with their marks: the marked ones, and those with rows but
+// no mark (from before marks, mark empty).
+std::vector<std::pair<Line, QString>> linesHeld(CSqliteDB& spsDb, const QString& schema, SpsKind kind) {
+    std::vector<std::pair<Line, QString>> out;
+    const QString quoted = quoteIdentifier(schema);
+    const bool marked = hasTable(spsDb, schema, kTable);
+    if (marked) {
+        Statement st(
+            spsDb,
+            QStringLiteral("SELECT id, aproject_id, mark FROM %1.%2").arg(quoted, QLatin1String(kTable)));
+        while (st.ok() && st.step() == SQLITE_ROW)
+            out.push_back({{kind, st.columnInt64(0), st.columnInt64(1), {}}, st.columnText(2)});
+    }
+    if (!hasTable(spsDb, schema, "receivers")) return out;
+    Statement st(spsDb, QStringLiteral("SELECT DISTINCT id, aproject_id FROM %1.receivers%2")
+                            .arg(quoted, marked ? QStringLiteral(" WHERE id NOT IN (SELECT id FROM %1.%2)")
+                                                      .arg(quoted, QLatin1String(kTable))
+                                                : QString()));
     while (st.ok() && st.step() == SQLITE_ROW)
-        out.append(st.columnText(0));
+        out.push_back({{kind, st.columnInt64(0), st.columnInt64(1), {}}, QString()});
     return out;
 }
 
-// Whether the main database at path holds one of marks as its own: it wrote those lines as the file has them.
-bool holdsOneOf(const QString& library, const QString& path, const QString& key, const QStringList& marks) {
-    for (const QString& k : {QString(), key}) {
-        CSqliteDB db(library);
-        if (db.Open(path, k, SQLITE_OPEN_READONLY) != 0) continue;
-        if (!hasTable(db, QStringLiteral("main"), kMainTable)) continue;
-        Statement st(db, QStringLiteral("SELECT mark FROM %1").arg(QLatin1String(kMainTable)));
-        QSet<QString> held;
-        while (st.ok() && st.step() == SQLITE_ROW)
-            held.insert(st.columnText(0));
-        for (const QString& mark : marks)
-            if (held.contains(mark)) return true;
-        return false;
-    }
-    return false;
-}
-
-// The main database of which owner is a copy beside it: the last writer the file names lies in the folder
-// and opens as a main database of owner's identity that holds the marks of the file's lines (an emptied
-// copy under that name holds none), or both have no identity (an earlier release's folder). Empty where
-// owner is none.
+// The main database of which owner is a copy beside it: the last writer the file names lies in the folder,
+// is another file than owner's, and opens as a main database of owner's identity that wrote the file's lines
+// (an emptied copy, or a template copied under that name, holds none of their marks or figures; from an
+// earlier release, without identities, the figures tell). Empty where owner is none.
 QString copiedFrom(const QString& library, CSqliteDB& spsDb, const QString& schema, const QString& spsFile,
                    const std::optional<Writer>& writer, const Owner& owner) {
     if (!writer) return QString();
@@ -234,13 +271,17 @@ QString copiedFrom(const QString& library, CSqliteDB& spsDb, const QString& sche
     if (named.isEmpty()) return QString();
     const MainAt there = mainDatabaseAt(library, named, owner.key);
     if (!there.isMain || there.identity != owner.identity) return QString();
-    if (!owner.identity.isEmpty()) {
-        QStringList marks;
-        for (const QString& mark : fileMarks(spsDb, schema))
-            if (identityOfMark(mark) == owner.identity) marks.append(mark);
-        if (!marks.isEmpty() && !holdsOneOf(library, named, owner.key, marks)) return QString();
+    // Two that never wrote a line, beside a file this release made, cannot be told apart.
+    if (owner.identity.isEmpty() && writer->current) return named;
+    bool any = false;
+    for (const auto& [line, mark] : linesHeld(spsDb, schema, FileKind(spsFile))) {
+        // Of owner's identity, only the marks tell: the two share it.
+        if (!owner.identity.isEmpty() && identityOfMark(mark) != owner.identity) continue;
+        any = true;
+        if (owner.identity.isEmpty() ? wroteLine(there, line, mark) : there.marks.contains(mark))
+            return named;
     }
-    return named;
+    return any ? QString() : named;
 }
 
 QString copyText(const QString& spsFile, const QString& original, const Owner& owner) {
@@ -327,6 +368,58 @@ bool holdsFigures(CSqliteDB& db, const QString& schema, const Line& line, bool l
     return figuresOf(db, schema, line) > 0;
 }
 
+// The SPS files of folder, both kinds and both modes.
+QStringList spsFilesIn(const QString& folder) {
+    QStringList out;
+    for (const SpsKind kind : {SpsKind::TwoD, SpsKind::ThreeD})
+        for (const SpsFileVisit& visit : SpsBlockWalker::files(folder, kind, true))
+            out.append(visit.path);
+    for (const char* united : {kUnitedSps2DName, kUnitedSps3DName}) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(united));
+        if (QFileInfo(path).isFile()) out.append(path);
+    }
+    return out;
+}
+
+// The main databases in folder other than the file self (under whatever name), as far as they can be read.
+std::vector<MainAt> otherMainDatabases(const QString& library, const QString& folder, const QString& self,
+                                       const QString& key) {
+    std::vector<MainAt> out;
+    const QStringList sps = spsFilesIn(folder);
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+        const QString path = QDir(folder).filePath(name);
+        if (sps.contains(path) || sameFile(path, self)) continue;
+        MainAt there = mainDatabaseAt(library, path, key);
+        if (there.isMain) out.push_back(std::move(there));
+    }
+    return out;
+}
+
+// The other main databases lying in an SPS file's folder, read once, when a line's standing first asks for
+// them: a refusal needs the main database that wrote the line to be there.
+class OtherMains {
+public:
+    OtherMains(const QString& library, const QString& spsFile, const Owner& owner)
+        : m_library(library), m_folder(folderOf(spsFile)), m_self(owner.mainFile), m_key(owner.key) {}
+    // The one that wrote the line as the file marks it (fileMark, empty where unmarked); null where none did.
+    const MainAt* wrote(const Line& line, const QString& fileMark) {
+        for (const MainAt& there : all())
+            if (wroteLine(there, line, fileMark)) return &there;
+        return nullptr;
+    }
+    const std::vector<MainAt>& all() {
+        if (!m_found) m_found = otherMainDatabases(m_library, m_folder, m_self, m_key);
+        return *m_found;
+    }
+
+private:
+    QString m_library;
+    QString m_folder;
+    QString m_self;
+    QString m_key;
+    std::optional<std::vector<MainAt>> m_found;
+};
+
 // ----- where a line stands for a main database
 
 enum class Standing {
@@ -341,20 +434,47 @@ struct LineState {
     QString fileMark;
     QString mainMark;
     QString writer; // the main database file that marked it last, as the file records it
+    QString other;  // Foreign: the main database lying in the folder that wrote it
+    // 3D: the main database's swath of this id lies in another project (the id was freed and taken again,
+    // the new swath's rows in another file): its mark is that line's, not this one's.
+    bool anotherLineInMain = false;
 };
 
+// Whether the main database's swath of the line's id belongs to another 3D project than the line's.
+bool anotherLineInMain(CSqliteDB& mainDb, const QString& mainSchema, const Line& line) {
+    if (line.kind != SpsKind::ThreeD || line.aprojectId == 0) return false;
+    Statement st(mainDb, QStringLiteral("SELECT aproject_id FROM %1.swathes WHERE rowid = ?")
+                             .arg(quoteIdentifier(mainSchema)));
+    if (!st.ok()) return false;
+    st.bindAll({line.id});
+    return st.step() == SQLITE_ROW && st.columnInt64(0) != line.aprojectId;
+}
+
 LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb, const QString& mainSchema,
-                     const Line& line, const Owner& owner, const std::optional<Writer>& writer) {
+                     const Line& line, const Owner& owner, const std::optional<Writer>& writer,
+                     OtherMains& others) {
     const bool recorded = writer.has_value();
     LineState state;
-    state.mainMark = mainMarkOf(mainDb, mainSchema, line.kind, line.id);
+    state.anotherLineInMain = anotherLineInMain(mainDb, mainSchema, line);
+    if (!state.anotherLineInMain) state.mainMark = mainMarkOf(mainDb, mainSchema, line.kind, line.id);
+    // A line is another main database's only where that one lies in the folder and wrote it; a line no
+    // other main database there wrote is this one's, the only main database's, as the files hold it.
+    const auto unlessAnotherWrote = [&](Standing alone) {
+        if (const MainAt* other = others.wrote(line, state.fileMark)) {
+            state.other = other->path;
+            return Standing::Foreign;
+        }
+        return alone;
+    };
     if (const std::optional<FileMark> found = fileMarkOf(spsDb, spsSchema, line.id)) {
         state.fileMark = found->mark;
         state.writer = found->mainFile;
         const QString marker = identityOfMark(found->mark);
         if (!marker.isEmpty()) {
             if (marker != owner.identity)
-                state.standing = Standing::Foreign;
+                state.standing = unlessAnotherWrote(Standing::Differs);
+            else if (state.anotherLineInMain)
+                state.standing = Standing::Own;
             else
                 state.standing = found->mark == state.mainMark ? Standing::Own : Standing::Differs;
             return state;
@@ -366,13 +486,13 @@ LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& main
         else if (holdsFigures(mainDb, mainSchema, line, false))
             state.standing = state.mainMark.isEmpty() ? Standing::Own : Standing::Differs;
         else
-            state.standing = Standing::Foreign;
+            state.standing = unlessAnotherWrote(Standing::Differs);
         return state;
     }
     if (!holdsRows(spsDb, spsSchema, line.id)) return state;
     // Unmarked rows of a file this main database wrote last are its own; rows from before marks belong to
     // the main database that holds their figures (in a file that records no main database at all, to the
-    // one that holds the line).
+    // one that holds the line), and where no other one lying in the folder does, to this one.
     // (A file made before its main database's first mark records no identity and names it by its file
     // name; the identity made since, by a write of this or another file, does not make its rows another's.)
     if (recorded && writer->current &&
@@ -382,19 +502,15 @@ LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& main
         state.standing = Standing::Own;
         return state;
     }
-    state.standing = holdsFigures(mainDb, mainSchema, line, !recorded) ? Standing::Own : Standing::Foreign;
+    state.standing =
+        holdsFigures(mainDb, mainSchema, line, !recorded) ? Standing::Own : unlessAnotherWrote(Standing::Own);
     return state;
 }
 
-QString foreignText(const QString& spsFile, const QString& line, const QString& writer, const Owner& owner) {
-    if (writer.isEmpty())
-        return QStringLiteral(
-                   "%1 holds %2 as another main database wrote it, not %3. Open that main database "
-                   "for it, or give %3 a folder of its own.")
-            .arg(shown(spsFile), line, shown(owner.mainFile));
-    return QStringLiteral("%1 holds %2 as another main database wrote it (last recorded as %3), not %4. Open "
-                          "that main database for it, or give %4 a folder of its own.")
-        .arg(shown(spsFile), line, shown(writer), shown(owner.mainFile));
+QString foreignText(const QString& spsFile, const QString& line, const QString& other, const Owner& owner) {
+    return QStringLiteral("%1 holds %2 as the main database %3 wrote it, which lies in its folder; %4 did "
+                          "not. Open %3 for it, or give %4 a folder of its own.")
+        .arg(shown(spsFile), line, shown(other), shown(owner.mainFile));
 }
 
 // What each file holds of a line of owner's whose marks differ.
@@ -455,35 +571,6 @@ QString mainWriteFailed(const QString& error, const QString& lineName, const Own
         .arg(error, lineName, shown(owner.mainFile));
 }
 
-// The SPS files of folder, both kinds and both modes.
-QStringList spsFilesIn(const QString& folder) {
-    QStringList out;
-    for (const SpsKind kind : {SpsKind::TwoD, SpsKind::ThreeD})
-        for (const SpsFileVisit& visit : SpsBlockWalker::files(folder, kind, true))
-            out.append(visit.path);
-    for (const char* united : {kUnitedSps2DName, kUnitedSps3DName}) {
-        const QString path = QDir(folder).filePath(QString::fromLatin1(united));
-        if (QFileInfo(path).isFile()) out.append(path);
-    }
-    return out;
-}
-
-// The main databases in folder besides self (canonical paths), as far as they can be read.
-QStringList otherMainDatabases(const QString& library, const QString& folder, const QString& self,
-                               const QString& key, std::vector<MainAt>* found = nullptr) {
-    QStringList out;
-    const QStringList sps = spsFilesIn(folder);
-    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
-        const QString path = QDir(folder).filePath(name);
-        if (sps.contains(path) || canonical(path) == self) continue;
-        const MainAt there = mainDatabaseAt(library, path, key);
-        if (!there.isMain) continue;
-        out.append(canonical(path));
-        if (found) found->push_back(there);
-    }
-    return out;
-}
-
 } // namespace
 
 SpsKind FileKind(const QString& spsFile) {
@@ -536,24 +623,20 @@ platform::Result<QString> Check(const QString& library, const QString& spsPath, 
     if (writer && !owner.identity.isEmpty() && writer->identity == owner.identity) return QString();
     if (!hasTable(db, main, kTable)) return QString();
     const SpsKind kind = FileKind(spsPath);
-    Statement marks(
-        db, QStringLiteral("SELECT id, mark, main_file, aproject_id FROM %1").arg(QLatin1String(kTable)));
-    if (!marks.ok()) return QString();
-    std::vector<Line> foreign;
-    QString lastWriter;
-    while (marks.step() == SQLITE_ROW) {
-        const Line line{kind, marks.columnInt64(0), marks.columnInt64(3), {}};
-        const QString mark = marks.columnText(1);
+    // A file is refused only where every line it marks is another main database's, one that lies in the
+    // folder: where none there wrote them, they are this main database's, asked about at a write.
+    // Each line is looked at as it is read: the first of this main database's ends the check.
+    std::vector<std::pair<Line, QString>> foreign;
+    Statement marks(db, QStringLiteral("SELECT id, aproject_id, mark FROM %1").arg(QLatin1String(kTable)));
+    while (marks.ok() && marks.step() == SQLITE_ROW) {
+        const Line line{kind, marks.columnInt64(0), marks.columnInt64(1), {}};
+        const QString mark = marks.columnText(2);
         const QString marker = identityOfMark(mark);
-        bool own = false;
-        if (!marker.isEmpty())
-            own = marker == owner.identity;
-        else
-            own = mark == mainMarkOf(*owner.mainDb, main, kind, line.id) ||
-                  holdsFigures(*owner.mainDb, main, line, false);
-        if (own) return QString();
-        foreign.push_back(line);
-        lastWriter = marks.columnText(2);
+        if (!marker.isEmpty() ? marker == owner.identity
+                              : mark == mainMarkOf(*owner.mainDb, main, kind, line.id) ||
+                                    holdsFigures(*owner.mainDb, main, line, false))
+            return QString();
+        foreign.emplace_back(line, mark);
     }
     if (foreign.empty()) return QString();
     // Rows from before marks whose figures this main database holds are its own.
@@ -563,53 +646,27 @@ platform::Result<QString> Check(const QString& library, const QString& spsPath, 
     while (unmarked.ok() && unmarked.step() == SQLITE_ROW)
         if (holdsFigures(*owner.mainDb, main, {kind, unmarked.columnInt64(0), 0, {}}, false))
             return QString();
-    if (writer && !writer->mainFile.isEmpty()) lastWriter = writer->mainFile;
-    if (const QString named = namedBeside(spsPath, lastWriter, owner);
-        !named.isEmpty() && mainDatabaseAt(library, named, owner.key).isMain)
-        return R::failure(copyText(spsPath, named, owner));
-    // The main database of those lines under another name in the folder, told by the identity they carry.
-    QStringList identities;
-    if (writer && !writer->identity.isEmpty()) identities.append(writer->identity);
-    Statement markers(db, QStringLiteral("SELECT DISTINCT mark FROM %1").arg(QLatin1String(kTable)));
-    while (markers.ok() && markers.step() == SQLITE_ROW)
-        if (const QString marker = identityOfMark(markers.columnText(0)); !marker.isEmpty())
-            identities.append(marker);
-    if (!identities.isEmpty()) {
-        std::vector<MainAt> found;
-        const QStringList others =
-            otherMainDatabases(library, folderOf(spsPath), owner.mainFile, owner.key, &found);
-        for (std::size_t k = 0; k < found.size(); ++k)
-            if (identities.contains(found[k].identity))
-                return R::failure(copyText(spsPath, others[int(k)], owner));
-    }
-    QStringList names;
-    for (const Line& line : foreign) {
-        if (names.size() == 5) {
-            names.append(QStringLiteral("…"));
-            break;
-        }
-        names.append(lineText(line, QString()));
-    }
-    return R::failure(
-        QStringLiteral("%1 holds only lines another main database wrote (last recorded as %2): %3. "
-                       "None of them is %4's. Open that main database for them, or give %4 a "
-                       "folder of its own.")
-            .arg(shown(spsPath), shown(lastWriter), names.join(QStringLiteral(", ")), shown(owner.mainFile)));
+    OtherMains others(library, spsPath, owner);
+    for (const auto& [line, mark] : foreign)
+        if (const MainAt* other = others.wrote(line, mark))
+            return R::failure(copyText(spsPath, other->path, owner));
+    return QString();
 }
 
-platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb,
+namespace {
+
+platform::Status markLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb,
                           const QString& mainSchema, const QString& spsFile, const Line& line,
-                          const Owner& owner, bool renew, Differing differing, bool* differs) {
+                          const Owner& owner, bool renew, Differing differing, bool* differs,
+                          OtherMains& others) {
     using S = platform::Status;
     if (differs) *differs = false;
     const std::optional<Writer> writer = writerOf(spsDb, spsSchema);
-    const LineState state = standingOf(spsDb, spsSchema, mainDb, mainSchema, line, owner, writer);
+    const LineState state = standingOf(spsDb, spsSchema, mainDb, mainSchema, line, owner, writer, others);
     const QString name = lineText(line, nameOf(mainDb, mainSchema, line));
     if (state.standing == Standing::Foreign)
         return S::failure(
-            QStringLiteral("%1\nNothing was written.")
-                .arg(foreignText(spsFile, name,
-                                 state.writer.isEmpty() && writer ? writer->mainFile : state.writer, owner)));
+            QStringLiteral("%1\nNothing was written.").arg(foreignText(spsFile, name, state.other, owner)));
     if (const QString original = copiedFrom(mainDb.LibraryPath(), spsDb, spsSchema, spsFile, writer, owner);
         !original.isEmpty())
         return S::failure(QStringLiteral("%1\nNothing was written.").arg(copyText(spsFile, original, owner)));
@@ -618,15 +675,12 @@ platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
         if (differing == Differing::Refuse) {
             // A main database of the same identity in the folder may be the one that wrote the line since.
             QString beside;
-            std::vector<MainAt> found;
-            const QStringList others = otherMainDatabases(mainDb.LibraryPath(), folderOf(spsFile),
-                                                          owner.mainFile, owner.key, &found);
-            for (std::size_t k = 0; k < found.size() && beside.isEmpty(); ++k)
-                if (found[k].identity == owner.identity)
+            for (const MainAt& there : others.all())
+                if (beside.isEmpty() && !owner.identity.isEmpty() && there.identity == owner.identity)
                     beside = QStringLiteral(
                                  " %1, a copy of the same main database, lies in its folder: where that "
                                  "one is the working database, open it for this line.")
-                                 .arg(shown(others[int(k)]));
+                                 .arg(shown(there.path));
             return S::failure(
                 QStringLiteral("%1\nThe line was left as it is: import its SPS files again to "
                                "choose which to keep.%2")
@@ -634,6 +688,16 @@ platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
                          beside));
         }
     }
+    // Where the files commit apart, the mark owner holds is kept, so that a write that fails on one side
+    // leaves the two agreeing; and the main database is written only for a line the person chose to
+    // replace, in the caller's transaction on it, which commits after the SPS file's. Any other line whose
+    // marks would need a write there keeps both files' marks as they are: a mark is written only with the
+    // write it marks.
+    const bool mainRecords = !state.anotherLineInMain;
+    const bool kept = !renew && state.standing == Standing::Own && !owner.identity.isEmpty() &&
+                      identityOfMark(state.mainMark) == owner.identity;
+    if (!renew && differing != Differing::Replace && (owner.identity.isEmpty() || (mainRecords && !kept)))
+        return {};
     const QString sps = quoteIdentifier(spsSchema);
     const QString main = quoteIdentifier(mainSchema);
     // The identity is made with the first mark, in the same transaction.
@@ -653,11 +717,7 @@ platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
             !error.isEmpty())
             return S::failure(mainWriteFailed(error, name, owner));
     }
-    // Where the files commit apart, the mark owner holds is kept, so that a write that fails on one side
-    // leaves the two agreeing.
-    QString mark = state.mainMark;
-    if (renew || mark.isEmpty() || state.standing != Standing::Own || identityOfMark(mark) != identity)
-        mark = newMark(identity);
+    const QString mark = kept ? state.mainMark : newMark(identity);
     if (!writer || !writer->current || writer->identity != identity || writer->mainFile != owner.mainFile)
         if (QString error = recordWriter(spsDb, spsSchema, owner, identity); !error.isEmpty())
             return S::failure(error);
@@ -672,7 +732,8 @@ platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
             !error.isEmpty())
             return S::failure(error);
     }
-    if (mark == state.mainMark) return {};
+    // The main database's mark of a swath id taken again in another project is that swath's.
+    if (!mainRecords || mark == state.mainMark) return {};
     if (QString error = run(mainDb,
                             QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 ('kind' INTEGER, 'id' INTEGER, "
                                            "'mark' TEXT, PRIMARY KEY (kind, id))")
@@ -687,6 +748,16 @@ platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
         !error.isEmpty())
         return S::failure(mainWriteFailed(error, name, owner));
     return {};
+}
+
+} // namespace
+
+platform::Status MarkLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb,
+                          const QString& mainSchema, const QString& spsFile, const Line& line,
+                          const Owner& owner, bool renew, Differing differing, bool* differs) {
+    OtherMains others(mainDb.LibraryPath(), spsFile, owner);
+    return markLine(spsDb, spsSchema, mainDb, mainSchema, spsFile, line, owner, renew, differing, differs,
+                    others);
 }
 
 platform::Status MarkLinesOf(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString& table, const QString& where,
@@ -714,9 +785,11 @@ platform::Status MarkLinesOf(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString&
     Owner owner = OwnerOf(mainDb);
     const SpsKind kind = FileKind(spsDb.m_fileName);
     const QString main = QStringLiteral("main");
+    OtherMains others(mainDb.LibraryPath(), spsDb.m_fileName, owner);
     for (const auto& [id, aprojectId] : lines) {
-        if (const platform::Status marked = MarkLine(spsDb, main, mainDb, main, spsDb.m_fileName,
-                                                     {kind, id, aprojectId, {}}, owner, false);
+        if (const platform::Status marked =
+                markLine(spsDb, main, mainDb, main, spsDb.m_fileName, {kind, id, aprojectId, {}}, owner,
+                         false, Differing::Refuse, nullptr, others);
             !marked)
             return marked;
         // The first mark made the identity.
@@ -736,24 +809,25 @@ QString OrphanLeft(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString& column, c
         !original.isEmpty())
         return QStringLiteral("Left: %1 Nothing was written.")
             .arg(copyText(spsDb.m_fileName, original, owner));
-    // The rows' lines as the file marks them: only lines of this identity, with the mark it holds, go.
+    // The rows' lines as the file marks them: only this main database's lines whose two marks agree go.
     bool unmarked = !hasTable(spsDb, main, kTable);
     if (!unmarked) {
-        Statement marks(spsDb, QStringLiteral("SELECT id, mark, main_file FROM %1 WHERE %2 = ?")
+        Statement marks(spsDb, QStringLiteral("SELECT id, aproject_id FROM %1 WHERE %2 = ?")
                                    .arg(QLatin1String(kTable), column == QLatin1String("id")
                                                                    ? QStringLiteral("id")
                                                                    : QStringLiteral("aproject_id")));
         if (marks.ok()) marks.bindAll({value});
         bool any = false;
+        const std::optional<Writer> writer = writerOf(spsDb, main);
+        OtherMains others(mainDb.LibraryPath(), spsDb.m_fileName, owner);
         while (marks.ok() && marks.step() == SQLITE_ROW) {
             any = true;
-            const QString mark = marks.columnText(1);
-            const QString marker = identityOfMark(mark);
-            const Line line{kind, marks.columnInt64(0), 0, {}};
-            if (marker.isEmpty() || marker != owner.identity)
-                return QStringLiteral("Left: %1 is another main database's (last recorded as %2).")
-                    .arg(lineText(line, QString()), shown(marks.columnText(2)));
-            if (mark != mainMarkOf(mainDb, main, kind, line.id))
+            const Line line{kind, marks.columnInt64(0), marks.columnInt64(1), {}};
+            const LineState state = standingOf(spsDb, main, mainDb, main, line, owner, writer, others);
+            if (state.standing == Standing::Foreign)
+                return QStringLiteral("Left: %1 is the main database %2's, which lies in its folder.")
+                    .arg(lineText(line, QString()), shown(state.other));
+            if (state.standing == Standing::Differs)
                 return QStringLiteral("Left: the marks of %1 differ between %2 and %3.")
                     .arg(lineText(line, QString()), shown(spsDb.m_fileName), shown(owner.mainFile));
         }
@@ -765,14 +839,14 @@ QString OrphanLeft(CSqliteDB& spsDb, CSqliteDB& mainDb, const QString& column, c
     const QString sql = column == QLatin1String("id") && kind == SpsKind::TwoD
                             ? QStringLiteral("SELECT 1 FROM alines WHERE rowid = ?")
                             : QStringLiteral("SELECT 1 FROM aprojects3D WHERE rowid = ?");
-    for (const QString& other :
+    for (const MainAt& other :
          otherMainDatabases(mainDb.LibraryPath(), folderOf(spsDb.m_fileName), owner.mainFile, QString())) {
         CSqliteDB db(mainDb.LibraryPath());
-        if (db.Open(other, QString(), SQLITE_OPEN_READONLY) != 0) continue;
+        if (db.Open(other.path, QString(), SQLITE_OPEN_READONLY) != 0) continue;
         Statement st(db, sql);
         if (st.ok()) st.bindAll({value});
         if (st.ok() && st.step() == SQLITE_ROW)
-            return QStringLiteral("Left: the main database %1 beside it holds them.").arg(shown(other));
+            return QStringLiteral("Left: the main database %1 beside it holds them.").arg(shown(other.path));
     }
     return QString();
 }
@@ -802,7 +876,7 @@ platform::Status MayCreateMainIn(const QString& library, const QString& mainPath
     };
     Owner self;
     self.mainFile = canonical(mainPath);
-    std::optional<std::pair<QStringList, std::vector<MainAt>>> others;
+    std::optional<std::vector<MainAt>> others;
     bool unmarked = false;
     for (const QString& path : spsFiles) {
         CSqliteDB db(library);
@@ -831,18 +905,15 @@ platform::Status MayCreateMainIn(const QString& library, const QString& mainPath
             unmarked = true;
             continue;
         }
-        if (!others) {
-            others.emplace();
-            others->first = otherMainDatabases(library, shownFolder, self.mainFile, key, &others->second);
-        }
-        for (std::size_t k = 0; k < others->second.size(); ++k)
-            if (identities.contains(others->second[k].identity)) return refused(path, others->first[int(k)]);
+        if (!others) others = otherMainDatabases(library, shownFolder, self.mainFile, key);
+        for (const MainAt& other : *others)
+            if (identities.contains(other.identity)) return refused(path, other.path);
     }
     if (!unmarked) return {};
     // Files from before any record belong to the main database of the folder that holds their lines.
     for (const QString& name : QDir(shownFolder).entryList(QDir::Files, QDir::Name)) {
         const QString path = QDir(shownFolder).filePath(name);
-        if (spsFiles.contains(path) || canonical(path) == self.mainFile) continue;
+        if (spsFiles.contains(path) || sameFile(path, self.mainFile)) continue;
         if (mainDatabaseAt(library, path, QString()).isMain)
             return platform::Status::failure(
                 QStringLiteral("The SPS files in %1 belong to the main database %2. Each main database needs "
@@ -880,10 +951,9 @@ linesWhere(CSqliteDB& spsDb, const QString& table, const QString& where,
 
 // What a bulk command or a repair says of a line it left.
 QString leftForeignText(const QString& spsFile, const QString& lineName, const LineState& state,
-                        const std::optional<Writer>& writer, const Owner& owner) {
+                        const Owner& owner) {
     return QStringLiteral("%1\nThe line was left as it is.")
-        .arg(foreignText(spsFile, lineName,
-                         state.writer.isEmpty() && writer ? writer->mainFile : state.writer, owner));
+        .arg(foreignText(spsFile, lineName, state.other, owner));
 }
 
 QString leftDiffersText(const QString& whatEachHolds) {
@@ -914,14 +984,15 @@ platform::Result<LinesMarked> MarkLinesOf(CSqliteDB& spsDb, CSqliteDB& mainDb, c
     const QString main = QStringLiteral("main");
     const QString spsFile = spsDb.m_fileName;
     const std::optional<Writer> writer = writerOf(spsDb, main);
+    OtherMains others(mainDb.LibraryPath(), spsFile, owner);
     // Every line is looked at, and asked about, before any is marked: a No leaves both files as they were.
     std::vector<std::pair<Line, Differing>> toMark;
     for (const auto& [id, aprojectId] : *lines) {
         const Line line{kind, id, aprojectId, {}};
-        const LineState state = standingOf(spsDb, main, mainDb, main, line, owner, writer);
+        const LineState state = standingOf(spsDb, main, mainDb, main, line, owner, writer, others);
         if (state.standing == Standing::Foreign && !ask) {
-            out.left.push_back({line, leftForeignText(spsFile, lineText(line, nameOf(mainDb, main, line)),
-                                                      state, writer, owner)});
+            out.left.push_back(
+                {line, leftForeignText(spsFile, lineText(line, nameOf(mainDb, main, line)), state, owner)});
             continue;
         }
         if (state.standing != Standing::Differs) {
@@ -944,7 +1015,7 @@ platform::Result<LinesMarked> MarkLinesOf(CSqliteDB& spsDb, CSqliteDB& mainDb, c
     }
     for (const auto& [line, differing] : toMark) {
         if (const platform::Status marked =
-                MarkLine(spsDb, main, mainDb, main, spsFile, line, owner, false, differing);
+                markLine(spsDb, main, mainDb, main, spsFile, line, owner, false, differing, nullptr, others);
             !marked)
             return R::failure(marked.message());
         // The first mark made the identity.
@@ -977,12 +1048,13 @@ platform::Status MarkFileLeaving(CSqliteDB& spsDb, CSqliteDB& mainDb, std::vecto
     for (const char* table : {"receivers", "sources", "relations", "headers"})
         if (hasTable(spsDb, main, table)) tables.append(QString::fromLatin1(table));
     bool foreign = false;
+    OtherMains others(mainDb.LibraryPath(), spsFile, owner);
     for (const Line& line : lines) {
-        const LineState state = standingOf(spsDb, main, mainDb, main, line, owner, writer);
+        const LineState state = standingOf(spsDb, main, mainDb, main, line, owner, writer, others);
         if (state.standing == Standing::Foreign) {
             foreign = true;
-            left.push_back({line, leftForeignText(spsFile, lineText(line, nameOf(mainDb, main, line)), state,
-                                                  writer, owner)});
+            left.push_back(
+                {line, leftForeignText(spsFile, lineText(line, nameOf(mainDb, main, line)), state, owner)});
         } else if (state.standing == Standing::Differs) {
             left.push_back({line, leftDiffersText(differsText(spsDb, main, mainDb, main, spsFile, line,
                                                               lineText(line, nameOf(mainDb, main, line)),
@@ -1122,11 +1194,13 @@ platform::Status KeepOtherLines(CSqliteDB& spsDb, const Owner& owner) {
         }
         if (rc != SQLITE_DONE) return S::failure(QStringLiteral("%1\n%2").arg(sql, marks.errorText()));
     }
-    std::vector<std::int64_t> others;
+    std::vector<std::int64_t> foreign;
+    OtherMains others(owner.mainDb->LibraryPath(), spsDb.m_fileName, owner);
     for (const Line& line : asked)
-        if (standingOf(spsDb, main, *owner.mainDb, main, line, owner, writer).standing == Standing::Foreign)
-            others.push_back(line.id);
-    if (others.empty()) return {};
+        if (standingOf(spsDb, main, *owner.mainDb, main, line, owner, writer, others).standing ==
+            Standing::Foreign)
+            foreign.push_back(line.id);
+    if (foreign.empty()) return {};
     Transaction transaction(spsDb);
     if (!transaction.ok()) return S::failure(QStringLiteral("BEGIN\n%1").arg(transaction.errorText()));
     if (QString error = run(spsDb,
@@ -1138,7 +1212,7 @@ platform::Status KeepOtherLines(CSqliteDB& spsDb, const Owner& owner) {
     const QString insert =
         QStringLiteral("INSERT OR IGNORE INTO temp.%1 (id) VALUES (?)").arg(QLatin1String(kOtherLinesTable));
     Statement add(spsDb, insert);
-    for (const std::int64_t id : others) {
+    for (const std::int64_t id : foreign) {
         if (add.ok()) {
             add.reset();
             add.bindAll({id});

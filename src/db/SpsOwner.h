@@ -30,6 +30,14 @@ namespace db {
 //   line says what each file holds and asks whether to replace it, while bulk commands and repairs leave
 //   the line as it is and name it; nothing else decides - no inode number, extension, empty, stray or
 //   unreadable file, or the folder's path.
+//   A refusal needs that other main database: a file lying in the folder that is not this one (the same
+//   file under another spelling, another case or a link is this one) and holds the line's mark, the
+//   identity that marked it, or its figures; where none does, the line is the only main database's, and
+//   its differing marks are asked about and left as for a backup put back. A mark is written only with
+//   the write it marks (where the two files commit apart, the main database's only for a line the person
+//   chose to replace, committed after the SPS file), and belongs to its line in its own SPS file: a swath
+//   id taken again in another block file is another line there. Every question and refusal names the line,
+//   the file and what to do, never the open database as another one.
 namespace spsOwner {
 
 // The marks of an SPS file: ('id' INTEGER PRIMARY KEY, 'aproject_id' INTEGER, 'mark' TEXT, 'main_file'

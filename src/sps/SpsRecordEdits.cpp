@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace sps {
 
@@ -310,13 +311,22 @@ platform::Result<db::spsOwner::LinesMarked> markLines(CSqliteDB& db, const SpsLi
     return db::spsOwner::LinesMarked{};
 }
 
+// A line the person chose to replace is marked anew in the main database too, in a transaction there
+// (mainSide) that commits only once the SPS file's has: a write refused, failed or rolled back leaves the
+// main database's mark as it was. Empty once committed, or where nothing was opened.
+QString commitMainSide(std::optional<Transaction>& mainSide) {
+    if (!mainSide || mainSide->commit() == db::SQLITE_OK) return QString();
+    return QStringLiteral("%1\nThe change is written in the SPS file; the main database's record of the "
+                          "line's new mark is not, so the line is asked about again at its next write.")
+        .arg(mainSide->errorText());
+}
+
 } // namespace
 
-SpsColumnRun
-ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
-                const std::vector<db::SqlValue>& rowids,
-                const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
-                const db::spsOwner::AskReplace& askReplace) {
+SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
+                             const std::vector<db::SqlValue>& rowids,
+                             const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
+                             const db::spsOwner::AskReplace& askReplace) {
     SpsColumnRun run;
     const auto fail = [&run](const QString& statement, const QString& error) {
         run.outcome = SpsWriteOutcome{false, statement, error, {}, false, {}};
@@ -326,11 +336,14 @@ ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QS
     // Immediate: the values read are the ones the updates replace.
     Transaction transaction(db, Transaction::Begin::Immediate);
     if (!transaction.ok()) return fail(QStringLiteral("BEGIN"), transaction.errorText());
+    std::optional<Transaction> mainSide;
+    if (askReplace) mainSide.emplace(mainDb);
+    if (mainSide && !mainSide->ok()) return fail(QStringLiteral("BEGIN"), mainSide->errorText());
     std::vector<std::vector<db::SqlValue>> keys;
     for (const db::SqlValue& rowid : rowids)
         keys.push_back({rowid});
-    const platform::Result<db::spsOwner::LinesMarked> owned = markLines(
-        db, {mainDb, table, QStringLiteral("rowid = ?"), std::move(keys), askReplace});
+    const platform::Result<db::spsOwner::LinesMarked> owned =
+        markLines(db, {mainDb, table, QStringLiteral("rowid = ?"), std::move(keys), askReplace});
     if (!owned) return fail(QStringLiteral("BEGIN"), owned.message());
     if (owned->kept) {
         // The guard ends the transaction: nothing was written.
@@ -367,6 +380,8 @@ ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QS
         run.shown.push_back(changed->shown);
     }
     if (transaction.commit() != db::SQLITE_OK) return fail(QStringLiteral("COMMIT"), transaction.errorText());
+    if (const QString error = commitMainSide(mainSide); !error.isEmpty())
+        return fail(QStringLiteral("COMMIT"), error);
     return run;
 }
 
@@ -378,6 +393,14 @@ SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
         outcome.ok = false;
         outcome.statement = QStringLiteral("BEGIN");
         outcome.error = db.m_errorText;
+        return outcome;
+    }
+    std::optional<Transaction> mainSide;
+    if (lines.askReplace) mainSide.emplace(lines.mainDb);
+    if (mainSide && !mainSide->ok()) {
+        outcome.ok = false;
+        outcome.statement = QStringLiteral("BEGIN");
+        outcome.error = mainSide->errorText();
         return outcome;
     }
     const platform::Result<db::spsOwner::LinesMarked> owned = markLines(db, lines);
@@ -414,6 +437,10 @@ SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
         outcome.ok = false;
         outcome.statement = QStringLiteral("COMMIT");
         outcome.error = db.m_errorText;
+    } else if (const QString error = commitMainSide(mainSide); !error.isEmpty()) {
+        outcome.ok = false;
+        outcome.statement = QStringLiteral("COMMIT");
+        outcome.error = error;
     }
     return outcome;
 }

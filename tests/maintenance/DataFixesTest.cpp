@@ -486,9 +486,10 @@ TEST_P(DataFixesTest, AFixLeavesAndListsTheLinesNotThisDatabasesAndFixesTheOther
                          {2, 7});
     markAsAnothers("3DSPS_00001_00010.db", 3);
     const QString file = m_dir.file(s("3DSPS_00001_00010.db"));
-    const char* leftRows = "SELECT 'r', id, quote(point_depth), quote(uphole_time), quote(easting) FROM receivers "
-                           "WHERE id IN (2, 3) UNION ALL SELECT 's', id, quote(point_depth), NULL, NULL FROM "
-                           "sources WHERE id IN (2, 3)";
+    const char* leftRows =
+        "SELECT 'r', id, quote(point_depth), quote(uphole_time), quote(easting) FROM receivers "
+        "WHERE id IN (2, 3) UNION ALL SELECT 's', id, quote(point_depth), NULL, NULL FROM "
+        "sources WHERE id IN (2, 3)";
     const QStringList before = rowsOf(file, leftRows);
     ASSERT_EQ(before.size(), 4);
     {
@@ -507,15 +508,16 @@ TEST_P(DataFixesTest, AFixLeavesAndListsTheLinesNotThisDatabasesAndFixesTheOther
               "to choose which to keep; then run this again for it.")))
             << files[0].leftLines[0].toStdString();
         EXPECT_TRUE(files[0].leftLines[1].startsWith(
-            s("%1 holds swath S3 (id 3) as another main database wrote it (last recorded as %2)")
-                .arg(file, m_dir.file(s("elsewhere/seismic.db")))))
+            s("%1 holds swath S3 (id 3) as the main database %2 wrote it, which lies in its folder")
+                .arg(file, QFileInfo(anothers()).canonicalFilePath())))
             << files[0].leftLines[1].toStdString();
         EXPECT_EQ(SpsFixes::LeftList(files),
                   s("3DSPS_00001_00010.db:\n%1\n%2").arg(files[0].leftLines[0], files[0].leftLines[1]));
         EXPECT_EQ(fixes.Commit(), CheckEnd::Completed);
     }
-    EXPECT_EQ(rowsOf(file, "SELECT id, quote(point_depth), quote(uphole_time) FROM receivers WHERE id IN (1, 4) "
-                           "ORDER BY id"),
+    EXPECT_EQ(rowsOf(file,
+                     "SELECT id, quote(point_depth), quote(uphole_time) FROM receivers WHERE id IN (1, 4) "
+                     "ORDER BY id"),
               (QStringList{"1|''|''", "4|''|''"}));
     EXPECT_EQ(rowsOf(file, "SELECT quote(point_depth) FROM sources WHERE id = 4"), QStringList{"''"});
     EXPECT_EQ(rowsOf(file, leftRows), before);
@@ -529,10 +531,12 @@ TEST_P(DataFixesTest, AFixLeavesAndListsTheLinesNotThisDatabasesAndFixesTheOther
         EXPECT_TRUE(files[0].leftWhole);
         EXPECT_EQ(SpsFixes::RowsOf(files), 0);
         EXPECT_EQ(SpsFixes::FilesList(files, true), QString());
-        EXPECT_TRUE(SpsFixes::LeftList(files).startsWith(s("3DSPS_00001_00010.db, left whole for these lines:\n")));
+        EXPECT_TRUE(
+            SpsFixes::LeftList(files).startsWith(s("3DSPS_00001_00010.db, left whole for these lines:\n")));
         EXPECT_EQ(fixes.Commit(), CheckEnd::Completed);
     }
-    EXPECT_EQ(rowsOf(file, "SELECT easting FROM receivers ORDER BY id"), (QStringList{"100", "200", "300", "400"}));
+    EXPECT_EQ(rowsOf(file, "SELECT easting FROM receivers ORDER BY id"),
+              (QStringList{"100", "200", "300", "400"}));
     EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(s("\n")).toStdString();
 }
 

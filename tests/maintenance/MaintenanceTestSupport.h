@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -267,16 +268,22 @@ protected:
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_TRUE(QFile::rename(backup, path));
     }
-    // The line id of the SPS file name as another main database marked it last.
+    // The line id of the SPS file name as another main database marked it last, one that lies in the folder
+    // (anothers()).
     void markAsAnothers(const char* name, std::int64_t id) {
+        if (!QFileInfo::exists(anothers()))
+            support::createMainDatabaseOf(anothers(), QStringLiteral("0123456789abcdef"), library());
         CSqliteDB db(library());
         ASSERT_EQ(db.Open(m_dir.file(QString::fromLatin1(name)), QString()), 0);
         Statement update(db, QStringLiteral("UPDATE sps_marks SET mark = '0123456789abcdef 00000000000000a1 "
                                             "2025-01-02T03:04:05Z', main_file = ? WHERE id = ?"));
-        update.bindAll({m_dir.file(QStringLiteral("elsewhere/seismic.db")), id});
+        update.bindAll({anothers(), id});
         ASSERT_EQ(update.exec(), 0) << update.errorText().toStdString();
         ASSERT_EQ(db.Changes(), 1);
     }
+
+    // The other main database of the folder that markAsAnothers makes.
+    QString anothers() const { return m_dir.file(QStringLiteral("seismic_2025.db")); }
 
     // A file of the folder that holds no database, only bytes.
     void garbage(const char* name) {

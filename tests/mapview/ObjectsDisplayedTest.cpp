@@ -6,6 +6,7 @@
 #include "mapview/DisplayedObjectsLists.h"
 #include "mapview/IlXlDensityDialog.h"
 #include "mapview/SelectPoligon.h"
+#include "support/DbFixture.h"
 
 #include "controls/ListCtrlEx.h"
 
@@ -403,6 +404,9 @@ TEST_F(ObjectsDisplayed, SeparatedFilesAreReadOnlyWhenTheyExist) {
 TEST_F(ObjectsDisplayed, TheLinesAnotherMainDatabaseMarkedInTheSpsFileAreNotDrawn) {
     exec(QStringLiteral("INSERT INTO alines (xid, line, numberofrecords) VALUES (1500, 'A-1500', 2), "
                         "(1600, 'A-1600', 0)"));
+    // The other main database lies in the folder.
+    support::createMainDatabaseOf(m_dir.file(QStringLiteral("seismic_2025.db")),
+                                  QStringLiteral("0123456789abcdef"));
     for (const bool separated : {true, false}) {
         SCOPED_TRACE(separated ? "separated" : "united");
         m_app->CloseParkedSps();

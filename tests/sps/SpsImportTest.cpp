@@ -10,8 +10,10 @@
 #include "sps/AcquisitionStatistics.h"
 #include "sps/Envelope3D.h"
 #include "sps/SpsCheck.h"
+#include "sps/SpsDelete.h"
 #include "sps/SpsImporter.h"
 #include "sps/SpsLoaders.h"
+#include "sps/SpsRecordEdits.h"
 #include "sps/SpsWriter.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
@@ -1037,9 +1039,9 @@ TEST_P(SpsOwnerPaths, FoldersFromBeforeOwnerRecordsStayWithTheDatabaseWhoseLines
     const QByteArray bytes = readAll(block2D());
     EXPECT_EQ(loadLine1(QStringLiteral("era"), 7), CSpsImporter::Outcome::Failed);
     EXPECT_EQ(m_lastMessage,
-              QStringLiteral("%1 holds line E-0 (id 1) as another main database wrote it (last recorded as "
-                             "%3), not %2. Open that main database for it, or give %2 a folder of its "
-                             "own.\nNothing was written.")
+              QStringLiteral("%1 holds line E-0 (id 1) as the main database %3 wrote it, which lies in its "
+                             "folder; %2 did not. Open %3 for it, or give %2 a folder of its own.\nNothing "
+                             "was written.")
                   .arg(block2D(), canonical(era), canonical(mainFile())));
     EXPECT_EQ(readAll(block2D()), bytes);
 
@@ -1057,24 +1059,39 @@ TEST_P(SpsOwnerPaths, FoldersFromBeforeOwnerRecordsStayWithTheDatabaseWhoseLines
 }
 
 // The histories a project folder goes through - archived and unpacked, moved to another disk as a copy and
-// a delete, its main database or its SPS file put back from a backup - in both modes, with other files
-// saved in the folder since. The main database keeps every line it wrote: lines untouched since go ahead
-// unasked, and a line loaded again after the backup was taken is asked about: No changes nothing, Yes loads
-// it, and from then on it goes ahead unasked.
+// a delete, its main database or its SPS file put back from a backup (the main database's also from before
+// its first SPS write), a record-window edit refused on a line an earlier release wrote, a swath id freed
+// and taken by a swath of another block file, last year's database kept beside a new one from the empty
+// template (an earlier release's folder, with its marks or with its whole-file record), the main database's
+// name changed in case only - in both modes, with other files saved in the folder since. The only main
+// database keeps every line it wrote: lines untouched since go ahead unasked, and a line loaded again after
+// the backup was taken is asked about (never as another main database's): No changes nothing, Yes loads it,
+// and from then on it goes ahead unasked. A main database beside it that wrote nothing is refused, naming it.
 TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
     enum class History {
         Archived,
         MovedByCopyAndDelete,
         MainPutBackInPlace,
         MainPutBackByRename,
-        SpsPutBack
+        SpsPutBack,
+        MainPutBackFromBeforeItsFirstSpsWrite,
+        EditRefusedOnAnEarlierReleasesLine,
+        SwathIdTakenInAnotherBlock,
+        LastYearBesideANewOneFromTheTemplate,
+        LastYearBesideANewOneWithAWholeFileRecord,
+        NameChangedInCase,
     };
     const QString library = QString::fromLatin1(GetParam());
     int n = 0;
     for (const History history :
          {History::Archived, History::MovedByCopyAndDelete, History::MainPutBackInPlace,
-          History::MainPutBackByRename, History::SpsPutBack})
+          History::MainPutBackByRename, History::SpsPutBack, History::MainPutBackFromBeforeItsFirstSpsWrite,
+          History::EditRefusedOnAnEarlierReleasesLine, History::SwathIdTakenInAnotherBlock,
+          History::LastYearBesideANewOneFromTheTemplate, History::LastYearBesideANewOneWithAWholeFileRecord,
+          History::NameChangedInCase})
         for (const bool separated : {true, false}) {
+            // Block files of other 3D projects exist only in the separated mode.
+            if (history == History::SwathIdTakenInAnotherBlock && !separated) continue;
             SCOPED_TRACE(
                 QStringLiteral("history %1, separated %2").arg(int(history)).arg(separated).toStdString());
             QString folder = m_dir.file(QStringLiteral("history%1").arg(++n));
@@ -1086,19 +1103,30 @@ TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
                 return cli(at(spsName), QStringLiteral("SELECT count(*) FROM receivers WHERE id=%1").arg(id));
             };
             m_app->m_separated = separated ? 1 : 0;
+            const bool beforeFirst = history == History::MainPutBackFromBeforeItsFirstSpsWrite;
+            const bool lastYear = history == History::LastYearBesideANewOneFromTheTemplate ||
+                                  history == History::LastYearBesideANewOneWithAWholeFileRecord;
+            const QString backup = m_dir.file(QStringLiteral("backup%1.db").arg(n));
             support::createMainDatabase(at(QStringLiteral("seismic.db")), QString(), library)->Close();
+            if (lastYear) {
+                ASSERT_TRUE(QFile::copy(at(QStringLiteral("seismic.db")), backup));
+            }
             openMain(at(QStringLiteral("seismic.db")), QString());
             exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'PRB-07'),(2,'PRB-08')"));
+            if (beforeFirst) {
+                m_app->m_mainDb->Close();
+                ASSERT_TRUE(QFile::copy(at(QStringLiteral("seismic.db")), backup));
+                openMain(at(QStringLiteral("seismic.db")), QString());
+            }
             ASSERT_EQ(load(1, QStringLiteral("a%1").arg(n), 40).outcome, CSpsImporter::Outcome::Loaded)
                 << m_lastMessage.toStdString();
             ASSERT_EQ(load(2, QStringLiteral("b%1").arg(n), 5).outcome, CSpsImporter::Outcome::Loaded)
                 << m_lastMessage.toStdString();
             closeAll();
-            const bool mainBack =
-                history == History::MainPutBackInPlace || history == History::MainPutBackByRename;
+            const bool mainBack = beforeFirst || history == History::MainPutBackInPlace ||
+                                  history == History::MainPutBackByRename;
             const bool spsBack = history == History::SpsPutBack;
-            const QString backup = m_dir.file(QStringLiteral("backup%1.db").arg(n));
-            if (mainBack || spsBack) {
+            if ((mainBack && !beforeFirst) || spsBack) {
                 ASSERT_TRUE(QFile::copy(at(mainBack ? QStringLiteral("seismic.db") : spsName), backup));
             }
             if (mainBack || spsBack) {
@@ -1108,6 +1136,9 @@ TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
                     << m_lastMessage.toStdString();
                 closeAll();
             }
+            // The main database that goes on with the lines, and another one beside it that wrote none.
+            QString working = at(QStringLiteral("seismic.db"));
+            QString beside;
             switch (history) {
             case History::Archived: {
                 const QString archive = m_dir.file(QStringLiteral("history%1.tar").arg(n));
@@ -1128,9 +1159,11 @@ TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
                     ASSERT_TRUE(QFile::copy(at(name), QDir(moved).filePath(name)));
                 ASSERT_TRUE(QDir(folder).removeRecursively());
                 folder = moved;
+                working = at(QStringLiteral("seismic.db"));
                 break;
             }
             case History::MainPutBackInPlace:
+            case History::MainPutBackFromBeforeItsFirstSpsWrite:
                 // cp backup seismic.db: the same file with the backup's bytes.
                 writeAll(at(QStringLiteral("seismic.db")), readAll(backup));
                 break;
@@ -1143,46 +1176,224 @@ TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
             case History::SpsPutBack:
                 writeAll(at(spsName), readAll(backup));
                 break;
+            case History::EditRefusedOnAnEarlierReleasesLine: {
+                // Line 1 as an earlier release marked it (a bare number, no record in the main database),
+                // then "Set fields" on its receivers refused by the value: both files keep their marks.
+                ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
+                                  {at(spsName), QStringLiteral("UPDATE sps_marks SET mark='1' WHERE id=1")}),
+                          0);
+                ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
+                                  {working, QStringLiteral("DELETE FROM sps_line_marks WHERE id=1")}),
+                          0);
+                const QString marks = QStringLiteral("%1|%2").arg(
+                    cli(at(spsName), QStringLiteral("SELECT group_concat(mark) FROM sps_marks")),
+                    cli(working, QStringLiteral("SELECT group_concat(mark) FROM sps_line_marks")));
+                openMain(working, QString());
+                ASSERT_TRUE(m_app->TrySwitchSps2DDatabase(QStringLiteral("1")));
+                std::vector<db::SqlValue> rowids;
+                for (const QString& rowid :
+                     cli(at(spsName), QStringLiteral("SELECT rowid FROM receivers WHERE id=1")).split('\n'))
+                    rowids.push_back(rowid.toLongLong());
+                QStringList asked;
+                const SpsColumnRun run = ChangeSpsColumn(
+                    *m_app->m_sps2DDb, *m_app->m_mainDb, QStringLiteral("receivers"),
+                    QStringLiteral("point_number"), rowids,
+                    [](QStringView) {
+                        return platform::Result<SpsCellChange>::failure(
+                            QStringLiteral("does not fit into a 32-bit integer!"));
+                    },
+                    [&asked](const QString& question) {
+                        asked.append(question);
+                        return true;
+                    });
+                EXPECT_FALSE(run.outcome.ok);
+                EXPECT_EQ(asked, QStringList());
+                closeAll();
+                EXPECT_EQ(QStringLiteral("%1|%2").arg(
+                              cli(at(spsName), QStringLiteral("SELECT group_concat(mark) FROM sps_marks")),
+                              cli(working, QStringLiteral("SELECT group_concat(mark) FROM sps_line_marks"))),
+                          marks);
+                break;
+            }
+            case History::SwathIdTakenInAnotherBlock: {
+                // Project 1 (block 1-10) with swathes 1 and 2; swath 2 deleted with its SPS rows, and its id
+                // taken by a swath of project 20 (block 11-20).
+                openMain(working, QString());
+                exec(QStringLiteral("INSERT INTO aprojects3D (xid,project) VALUES (1,'P1'),(20,'P20')"));
+                const auto loadSwath = [&](const char* project, const char* swath,
+                                           std::optional<bool> answer) {
+                    const std::string r =
+                        point21('R', "7.25", "2001") + "\r\n" + point21('R', "7.25", "2002") + "\r\n";
+                    triple(QStringLiteral("sw%1").arg(n), r, point21('S', "7.25", "2001") + "\r\n",
+                           rel21("1", "2", "1", "2001", "2002") + "\r\n", QString::fromLatin1(swath));
+                    CSpsImporter imp = importer3D(QStringLiteral("sw%1").arg(n), QString::fromLatin1(swath),
+                                                  SPS_VERSION_REV21);
+                    imp.m_aprojectId = QString::fromLatin1(project);
+                    QStringList asked;
+                    if (answer)
+                        imp.m_askReplace = [&asked, yes = *answer](const QString& question) {
+                            asked.append(question);
+                            return yes;
+                        };
+                    support::RecordingProgress progress;
+                    EXPECT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded)
+                        << imp.m_message.toStdString();
+                    return asked;
+                };
+                loadSwath("1", "01", std::nullopt);
+                loadSwath("1", "02", std::nullopt);
+                const QString blockA = at(QStringLiteral("3DSPS_00001_00010.db"));
+                ASSERT_TRUE(m_app->TrySwitchSps3DDatabase(QStringLiteral("1")));
+                m_app->m_sps3DDb->Close();
+                ASSERT_TRUE(sps::DeleteWithSpsRows(*m_app->m_mainDb, blockA,
+                                                   {QStringLiteral("aproject_id = ? AND id = ?"),
+                                                    {std::int64_t(1), std::int64_t(2)},
+                                                    {QStringLiteral("DELETE FROM swathes WHERE rowid = ?")},
+                                                    {std::int64_t(2)}}));
+                EXPECT_EQ(loadSwath("20", "03", false), QStringList());
+                EXPECT_EQ(
+                    cli(working, QStringLiteral("SELECT rowid, aproject_id FROM swathes WHERE swath='03'")),
+                    QStringLiteral("2|20"));
+                // Project 1's repairs and its delete leave and ask nothing of the swath its file no longer
+                // holds; project 20's swath goes on unasked.
+                {
+                    CSqliteDB a(library);
+                    ASSERT_EQ(a.Open(blockA, QString()), 0);
+                    Transaction repair(a);
+                    std::vector<db::spsOwner::LeftLine> left;
+                    ASSERT_TRUE(db::spsOwner::MarkFileLeaving(a, *m_app->m_mainDb, left));
+                    EXPECT_EQ(left.size(), 0u) << (left.empty() ? std::string() : left[0].text.toStdString());
+                    repair.rollback();
+                    db::spsOwner::ForgetLeft(a);
+                }
+                QStringList asked;
+                ASSERT_TRUE(sps::DeleteWithSpsRows(
+                    *m_app->m_mainDb, blockA, {QStringLiteral("aproject_id = ?"), {std::int64_t(1)}, {}, {}},
+                    [&asked](const QString& question) {
+                        asked.append(question);
+                        return false;
+                    }));
+                EXPECT_EQ(asked, QStringList());
+                EXPECT_EQ(cli(blockA, QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("0"));
+                EXPECT_EQ(loadSwath("20", "03", false), QStringList());
+                closeAll();
+                break;
+            }
+            case History::LastYearBesideANewOneFromTheTemplate:
+            case History::LastYearBesideANewOneWithAWholeFileRecord: {
+                // The folder as the release before left it - its marks bare numbers and its record without
+                // an identity, or only its whole-file record over rows without marks - then last year's
+                // database kept as seismic_2025.db and a new seismic.db copied from the empty template.
+                const bool marks = history == History::LastYearBesideANewOneFromTheTemplate;
+                const QString record = canonical(working);
+                ASSERT_EQ(
+                    runTool(QStringLiteral("sqlite3"),
+                            {at(spsName),
+                             marks ? QStringLiteral("UPDATE sps_marks SET mark=id, main_file='%1'; DROP "
+                                                    "TABLE sps_writer; CREATE TABLE sps_writer "
+                                                    "('main_file' TEXT); INSERT INTO sps_writer VALUES "
+                                                    "('%1');")
+                                         .arg(record)
+                                   : QStringLiteral("DROP TABLE sps_marks; DROP TABLE sps_writer; CREATE "
+                                                    "TABLE sps_owner (main_file TEXT, main_id TEXT); "
+                                                    "INSERT INTO sps_owner VALUES ('%1', '12345');")
+                                         .arg(record)}),
+                    0);
+                ASSERT_EQ(runTool(QStringLiteral("sqlite3"),
+                                  {working, marks ? QStringLiteral("DROP TABLE sps_identity; UPDATE "
+                                                                   "sps_line_marks SET mark=id;")
+                                                  : QStringLiteral("DROP TABLE sps_identity; DROP TABLE "
+                                                                   "sps_line_marks;")}),
+                          0);
+                working = at(QStringLiteral("seismic_2025.db"));
+                ASSERT_TRUE(QFile::rename(at(QStringLiteral("seismic.db")), working));
+                beside = at(QStringLiteral("seismic.db"));
+                ASSERT_TRUE(QFile::copy(backup, beside));
+                break;
+            }
+            case History::NameChangedInCase:
+                // seismic.db renamed Seismic.db on a file system that ignores case, where "seismic.db" still
+                // finds it. A test cannot mount one: a second name of the same file (a hard link) stands for
+                // that lookup.
+                working = at(QStringLiteral("Seismic.db"));
+                ASSERT_TRUE(QFile::rename(at(QStringLiteral("seismic.db")), working));
+                ASSERT_EQ(::link(QFile::encodeName(working).constData(),
+                                 QFile::encodeName(at(QStringLiteral("seismic.db"))).constData()),
+                          0);
+                break;
             }
             // Files saved since take the places the old ones left.
             writeAll(at(QStringLiteral("PRB-01.X")), QByteArray("H00 relations\r\n"));
             writeAll(at(QStringLiteral("insertsps_report.txt")), QByteArray("report\r\n"));
             writeAll(at(QStringLiteral("PRB-02.S")), QByteArray());
 
-            openMain(at(QStringLiteral("seismic.db")), QString());
+            if (!beside.isEmpty()) {
+                // The new one, which wrote no line, is refused the file (at its opening where the file marks
+                // its lines, else at the write), naming the one that wrote them.
+                const QByteArray before = readAll(at(spsName));
+                openMain(beside, QString());
+                exec(QStringLiteral("INSERT INTO alines (xid,line) VALUES (1,'NEW-01')"));
+                if (const platform::Status opened = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+                    !opened) {
+                    EXPECT_EQ(opened.message(), refusal(at(spsName), working, beside));
+                }
+                m_app->m_sps2DDb->Close();
+                EXPECT_NE(load(1, QStringLiteral("n%1").arg(n), 3, true).outcome,
+                          CSpsImporter::Outcome::Loaded);
+                EXPECT_TRUE(m_lastMessage.contains(canonical(working))) << m_lastMessage.toStdString();
+                closeAll();
+                EXPECT_EQ(readAll(at(spsName)), before);
+            }
+
+            openMain(working, QString());
             for (int k = 0; k < 2; ++k) {
                 m_app->m_sps2DDb->Close();
                 const platform::Status opened = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
                 ASSERT_TRUE(opened) << opened.message().toStdString();
             }
-            const Loaded untouched = load(2, QStringLiteral("d%1").arg(n), 6, false);
-            EXPECT_EQ(untouched.outcome, CSpsImporter::Outcome::Loaded) << m_lastMessage.toStdString();
-            EXPECT_EQ(untouched.asked, QStringList());
-            EXPECT_EQ(count(2), QStringLiteral("6"));
-            if (mainBack || spsBack) {
-                const QString held = mainBack ? QStringLiteral("12") : QStringLiteral("40");
+            // A line loaded since the backup was taken is asked about as a backup put back: what each file
+            // holds, never the working database named as another one; No changes nothing, Yes loads it.
+            const auto askedThenLoaded = [&](int id, const QString& held, const QString& mainHeld) {
                 const QByteArray before = readAll(at(spsName));
-                const Loaded no = load(1, QStringLiteral("e%1").arg(n), 30, false);
+                const Loaded no = load(id, QStringLiteral("e%1").arg(n), 30, false);
                 EXPECT_EQ(no.outcome, CSpsImporter::Outcome::Kept) << m_lastMessage.toStdString();
                 ASSERT_EQ(no.asked.size(), 1);
-                EXPECT_TRUE(no.asked[0].startsWith(
-                    QStringLiteral("%1 holds line PRB-07 (id 1) as written on ").arg(at(spsName))))
+                EXPECT_TRUE(
+                    no.asked[0].startsWith(QStringLiteral("%1 holds line PRB-0%2 (id %3) as written on ")
+                                               .arg(at(spsName))
+                                               .arg(id + 6)
+                                               .arg(id)))
                     << no.asked[0].toStdString();
                 EXPECT_TRUE(
                     no.asked[0].contains(QStringLiteral("(%1 receivers); the main database").arg(held)))
                     << no.asked[0].toStdString();
                 // Each file's count of the line's receivers, the main database's as it last wrote them.
-                const QString mainHeld = mainBack ? QStringLiteral("40") : QStringLiteral("12");
                 EXPECT_TRUE(
                     no.asked[0].contains(QStringLiteral("(%1 receivers): one of the two").arg(mainHeld)))
                     << no.asked[0].toStdString();
+                EXPECT_FALSE(no.asked[0].contains(QLatin1String("another main database")))
+                    << no.asked[0].toStdString();
                 EXPECT_EQ(readAll(at(spsName)), before);
-                EXPECT_EQ(count(1), held);
-                const Loaded yes = load(1, QStringLiteral("f%1").arg(n), 30, true);
+                EXPECT_EQ(count(id), held);
+                const Loaded yes = load(id, QStringLiteral("f%1").arg(n), 30, true);
                 EXPECT_EQ(yes.outcome, CSpsImporter::Outcome::Loaded) << m_lastMessage.toStdString();
                 EXPECT_EQ(yes.asked.size(), 1);
-                EXPECT_EQ(count(1), QStringLiteral("30"));
+                EXPECT_EQ(count(id), QStringLiteral("30"));
+            };
+            if (beforeFirst) {
+                // Both lines were written after the backup, which holds no record of either.
+                askedThenLoaded(2, QStringLiteral("5"), QStringLiteral("0"));
+            } else {
+                const Loaded untouched = load(2, QStringLiteral("d%1").arg(n), 6, false);
+                EXPECT_EQ(untouched.outcome, CSpsImporter::Outcome::Loaded) << m_lastMessage.toStdString();
+                EXPECT_EQ(untouched.asked, QStringList());
+                EXPECT_EQ(count(2), QStringLiteral("6"));
             }
+            if (mainBack || spsBack)
+                askedThenLoaded(1, mainBack ? QStringLiteral("12") : QStringLiteral("40"),
+                                beforeFirst ? QStringLiteral("0")
+                                : mainBack  ? QStringLiteral("40")
+                                            : QStringLiteral("12"));
             const Loaded again = load(1, QStringLiteral("g%1").arg(n), 31, false);
             EXPECT_EQ(again.outcome, CSpsImporter::Outcome::Loaded) << m_lastMessage.toStdString();
             EXPECT_EQ(again.asked, QStringList());

@@ -299,6 +299,9 @@ TEST_P(SpsRecordTables, WithoutRowsThePointWindowSaysSoAndStaysUsable) {
 TEST_P(SpsRecordTables, ALineAnotherMainDatabaseMarkedShowsNoRows) {
     threeReceivers();
     exec(QStringLiteral("UPDATE alines SET numberofrecords = 3 WHERE rowid = 5"));
+    // The other main database lies in the folder.
+    support::createMainDatabaseOf(m_dir.file(QStringLiteral("seismic_2025.db")),
+                                  QStringLiteral("0123456789abcdef"), QString::fromLatin1(std::get<0>(GetParam())));
     m_app->CloseParkedSps();
     m_app->m_sps2DDb->Close();
     ASSERT_EQ(

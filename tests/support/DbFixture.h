@@ -24,6 +24,18 @@ inline std::unique_ptr<CSqliteDB> createMainDatabase(const QString& path, const 
     return db;
 }
 
+// Creates a main database file that has written SPS files as identity (the identity a main database makes at
+// its first SPS write): another main database lying in a folder, whose marked lines are not the working
+// one's.
+inline void createMainDatabaseOf(const QString& path, const QString& identity,
+                                 const QString& library = QString()) {
+    auto db = createMainDatabase(path, QString(), library);
+    if (ExecuteBound(*db, QStringLiteral("CREATE TABLE IF NOT EXISTS sps_identity ('identity' TEXT)"), {}) !=
+            0 ||
+        ExecuteBound(*db, QStringLiteral("INSERT INTO sps_identity (identity) VALUES (?)"), {identity}) != 0)
+        ADD_FAILURE() << path.toStdString() << ": " << db->m_errorText.toStdString();
+}
+
 // Creates an SPS database file with its four tables.
 inline std::unique_ptr<CSqliteDB> createSpsDatabase(const QString& path, const QString& library = QString()) {
     auto db = library.isEmpty() ? std::make_unique<CSqliteDB>() : std::make_unique<CSqliteDB>(library);
@@ -39,8 +51,7 @@ inline std::unique_ptr<CSqliteDB> createSpsDatabase(const QString& path, const Q
 
 // Runs SQL that must succeed.
 inline void execOrFail(CSqliteDB& db, const QString& sql) {
-    if (db.Execute(sql) != 0)
-        ADD_FAILURE() << sql.toStdString() << ": " << db.m_errorText.toStdString();
+    if (db.Execute(sql) != 0) ADD_FAILURE() << sql.toStdString() << ": " << db.m_errorText.toStdString();
 }
 
 // Inserts one row with bound values into a table of the built-in layout.
