@@ -105,9 +105,11 @@ void prepare(CzelmorApp& app, const QString& folder) {
                        "easting, northing, elevation) VALUES (0, ?, ?, ?, 1, ?, ?, ?, ?)");
     for (int block = 0; block < kSizes.blocks; ++block) {
         const int first = block * kSizes.linesPerBlock + 1;
-        const platform::Status made =
-            app.TrySwitchSps2DDatabase(QString::number(first), db::SpsOpening::Create);
-        if (!made) die("cannot make a block file", made.message());
+        // The block files are made by a full opening by their path: an import's switch makes none anew once
+        // the main database counts lines of it, and the figures above are stored first.
+        app.MakeSps2DPath(first);
+        if (app.OpenSps2DDatabase(app.m_sps2DPath, db::SpsOpening::Create) != 1 || !app.m_sps2DDb)
+            die("cannot make a block file", app.m_sps2DPath);
         CSqliteDB& sps = *app.m_sps2DDb;
         Transaction tr(sps);
         Statement receiver(sps, insert.arg(QStringLiteral("receivers")));

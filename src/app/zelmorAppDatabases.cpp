@@ -471,12 +471,19 @@ Status CzelmorApp::RefuseLostSpsFile(SpsKind kind, const QString& id) const {
                 "%1\nThe lines of the main database in it cannot be read: nothing is imported.\n%2")
                 .arg(app::SpsFileMissing(name), counted.errorText()));
     if (lines.isEmpty()) return Status();
+    // A large block names its first lines and the count of the rest.
+    constexpr qsizetype kNamed = 20;
+    const qsizetype count = lines.size();
+    if (count > kNamed) {
+        lines.resize(kNamed);
+        lines.append(QStringLiteral("and %1 more").arg(count - kNamed));
+    }
     return Status::failure(
         QStringLiteral(
             "%1\nThe main database holds SPS rows of %2 in it: %3.\nNothing is imported: a new file "
             "would stand in for theirs. Put the file back (from a backup) and import again.")
             .arg(app::SpsFileMissing(name),
-                 lines.size() == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(lines.size()),
+                 count == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(count),
                  lines.join(QStringLiteral(", "))));
 }
 

@@ -100,16 +100,18 @@ protected:
         makeFileIn(mainPath, GetParam().mainEncoding);
         {
             auto main = support::createMainDatabase(mainPath, QString(), library());
-            for (const char* sql :
-                 {"INSERT INTO countries (xid,country) VALUES (1,'Hungary'),(2,'France')",
-                  "INSERT INTO clients (xid,client,country_id) VALUES (1,'MOL',1)",
-                  "INSERT INTO contractors (xid,contractor) VALUES (1,'CGG')",
-                  "INSERT INTO projections (xid,country_id,projection) VALUES "
-                  "(1,1,'EOV'),(3,2,'L2'),(4,2,'L2E')",
-                  "INSERT INTO alines (xid,line,country_id,projection_id,numberofrecords) VALUES "
-                  "(5,'KEEP',2,3,3)",
-                  "INSERT INTO aprojects3D (xid,project) VALUES (7,'P7')"})
+            for (const char* sql : {"INSERT INTO countries (xid,country) VALUES (1,'Hungary'),(2,'France')",
+                                    "INSERT INTO clients (xid,client,country_id) VALUES (1,'MOL',1)",
+                                    "INSERT INTO contractors (xid,contractor) VALUES (1,'CGG')",
+                                    "INSERT INTO projections (xid,country_id,projection) VALUES "
+                                    "(1,1,'EOV'),(3,2,'L2'),(4,2,'L2E')",
+                                    "INSERT INTO aprojects3D (xid,project) VALUES (7,'P7')"})
                 support::execOrFail(*main, s(sql));
+            // Line 5 counts SPS rows only where its file is there: a file the main database holds lines of
+            // is never made anew.
+            support::execOrFail(*main, QStringLiteral("INSERT INTO alines (xid,line,country_id,projection_id,"
+                                                      "numberofrecords) VALUES (5,'KEEP',2,3,%1)")
+                                           .arg(*GetParam().spsEncoding ? s("3") : s("NULL")));
         }
         if (*GetParam().spsEncoding) {
             for (const QString& path : {block2D(), block3D()}) {

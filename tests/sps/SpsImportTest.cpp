@@ -686,6 +686,12 @@ TEST_P(SpsImport, AnImportIntoAnSpsFileThePersonCannotWriteNamesItAndTheRightNee
         // The folder and the main database are that user's own; the block file stays root's, 0644.
         for (const QString& path : {m_dir.path(), mainFile()})
             ASSERT_EQ(::chown(QFile::encodeName(path).constData(), support::kNobody, support::kNobody), 0);
+        // The first import's log is named by the second it ran in: the next import, within that second,
+        // writes the same log as that user.
+        for (const QString& log : QDir(m_dir.path()).entryList({QStringLiteral("insertsps_*")}, QDir::Files))
+            ASSERT_EQ(
+                ::chown(QFile::encodeName(m_dir.file(log)).constData(), support::kNobody, support::kNobody),
+                0);
         ASSERT_EQ(::chmod(QFile::encodeName(block2D()).constData(), 0644), 0);
     } else {
         ASSERT_EQ(::chmod(QFile::encodeName(block2D()).constData(), 0444), 0);
