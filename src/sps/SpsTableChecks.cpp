@@ -699,9 +699,7 @@ public:
         s.bindAll(m_key);
         if (!s.ok()) return failed(s);
         int count = 0, rc = db::SQLITE_DONE;
-        // The count of S runs to its end even after a cancel: its statement is not interrupted either.
-        while (receivers ? going() && (rc = fetch(s)) == db::SQLITE_ROW && advance()
-                         : (rc = s.step()) == db::SQLITE_ROW && (advance(), true)) {
+        while (going() && (rc = fetch(s)) == db::SQLITE_ROW && advance()) {
             if (app::IntegerValue(s.columnText(0)) == 0) ++count;
             if (app::IntegerValue(s.columnText(1)) == 0) ++count;
         }
