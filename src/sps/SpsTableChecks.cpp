@@ -67,27 +67,45 @@ public:
     template <typename Look> void merge(Look&& look) {
         constexpr std::size_t kPart = std::size_t(1) << 16;
         const std::size_t n = m_spans.size();
-        const auto at = [this](std::size_t i) { return m_spans.begin() + std::ptrdiff_t(i); };
         for (std::size_t from = 0; from < n; from += kPart) {
-            std::sort(at(from), at(std::min(n, from + kPart)));
+            std::sort(m_spans.begin() + std::ptrdiff_t(from),
+                      m_spans.begin() + std::ptrdiff_t(std::min(n, from + kPart)));
             if (!look()) return;
         }
+        // The sorted parts are merged in rounds between two arrays, a look after every part written: the
+        // last merge in place, over every span at once, stood still for seconds. The second array is left
+        // unwritten until a round reaches it.
+        std::unique_ptr<Span[]> other(n > kPart ? new Span[n] : nullptr);
+        Span* source = m_spans.data();
+        Span* target = other.get();
         for (std::size_t width = kPart; width < n; width *= 2) {
-            for (std::size_t from = 0; from + width < n; from += 2 * width) {
-                std::inplace_merge(at(from), at(from + width), at(std::min(n, from + 2 * width)));
-                if (!look()) return;
+            for (std::size_t run = 0; run < n; run += 2 * width) {
+                const std::size_t middle = std::min(n, run + width), end = std::min(n, run + 2 * width);
+                std::size_t a = run, b = middle, out = run;
+                while (out < end) {
+                    for (const std::size_t stop = std::min(end, out + kPart); out < stop;)
+                        target[out++] =
+                            b < end && (a == middle || source[b] < source[a]) ? source[b++] : source[a++];
+                    if (!look()) return;
+                }
             }
+            std::swap(source, target);
         }
-        std::vector<Span> merged;
-        for (const Span& s : m_spans) {
-            // Points of one class 100 apart run on without a gap.
-            if (!merged.empty() && merged.back().sameClass(s) && s.from <= merged.back().to + 100) {
-                merged.back().to = std::max(merged.back().to, s.to);
+        // Points of one class 100 apart run on without a gap: joined into the spans' own array, which the
+        // joined spans never outrun.
+        std::size_t joined = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i % kPart == kPart - 1 && !look()) return;
+            const Span& s = source[i];
+            Span* last = joined > 0 ? &m_spans[joined - 1] : nullptr;
+            if (last && last->sameClass(s) && s.from <= last->to + 100) {
+                last->to = std::max(last->to, s.to);
                 continue;
             }
-            merged.push_back(s);
+            m_spans[joined++] = s;
         }
-        m_spans = std::move(merged);
+        other.reset();
+        m_spans.resize(joined);
         m_spans.shrink_to_fit();
     }
     bool contains(std::int64_t line, int index, std::int64_t point) const {
@@ -115,8 +133,8 @@ public:
 private:
     struct Span {
         std::int64_t line;
-        int index;
-        std::int64_t residue;
+        std::int32_t index;
+        std::int32_t residue;
         std::int64_t from;
         std::int64_t to;
         bool operator<(const Span& o) const {
@@ -127,7 +145,7 @@ private:
             return line == o.line && index == o.index && residue == o.residue;
         }
     };
-    static std::int64_t residue(std::int64_t point) { return ((point % 100) + 100) % 100; }
+    static std::int32_t residue(std::int64_t point) { return std::int32_t(((point % 100) + 100) % 100); }
     // The interval that holds point, or else the first one of its class after it.
     std::vector<Span>::const_iterator first(std::int64_t line, int index, std::int64_t point) const {
         const Span probe{line, index, residue(point), point, point};
