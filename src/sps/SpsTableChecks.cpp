@@ -177,10 +177,10 @@ struct OrderCell {
 
 // The three cells of a row as GROUP BY tells them apart: numbers by value (an integer and a real of the same
 // value are one), texts by their characters, NULLs alike. insert() is true for a row not seen before; look is
-// called between parts of the set's growth.
+// called between parts of the set's growth, and returns false once the run is cancelled.
 class DistinctTriples {
 public:
-    explicit DistinctTriples(std::function<void()> look) : m_numbers(std::move(look)) {}
+    explicit DistinctTriples(std::function<bool()> look) : m_numbers(std::move(look)) {}
     bool insert(const Statement& s) {
         Numbers numbers;
         if (wholeNumber(s, 0, numbers.v[0]) && wholeNumber(s, 1, numbers.v[1]) &&
@@ -249,7 +249,7 @@ private:
     // parts with a look at the window between them, into slots left unwritten until a point goes there.
     class NumberSet {
     public:
-        explicit NumberSet(std::function<void()> look) : m_look(std::move(look)) {}
+        explicit NumberSet(std::function<bool()> look) : m_look(std::move(look)) {}
         bool insert(const Numbers& n) {
             if ((m_size + 1) * 2 > m_capacity) grow();
             std::size_t i = NumbersHash()(n) & (m_capacity - 1);
@@ -270,7 +270,9 @@ private:
             std::unique_ptr<Numbers[]> grown(new Numbers[capacity]);
             std::vector<unsigned char> used(capacity, 0);
             for (std::size_t j = 0; j < m_capacity; ++j) {
-                if (j % kPart == kPart - 1) m_look();
+                // A cancelled run leaves the set as it was while it has room to spare: its caller stops at
+                // its next row, where the growth of millions of points ran on for seconds.
+                if (j % kPart == kPart - 1 && !m_look() && m_size * 4 < m_capacity * 3) return;
                 if (!m_used[j]) continue;
                 std::size_t i = NumbersHash()(m_slots[j]) & (capacity - 1);
                 while (used[i])
@@ -283,7 +285,7 @@ private:
             m_capacity = capacity;
         }
 
-        std::function<void()> m_look;
+        std::function<bool()> m_look;
         std::unique_ptr<Numbers[]> m_slots;
         std::vector<unsigned char> m_used;
         std::size_t m_capacity = 0;
@@ -477,7 +479,7 @@ public:
                 .arg(m_text);
         std::int64_t s[3] = {0, 0, 0};
         bool sourcesLeft = true;
-        DistinctTriples seen([this] { look(); });
+        DistinctTriples seen([this] { return look(); });
         int position = 0, rc = db::SQLITE_DONE;
         while (going() && (rc = fetch(x)) == db::SQLITE_ROW) {
             if (!advance()) break;
