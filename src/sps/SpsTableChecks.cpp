@@ -67,27 +67,45 @@ public:
     template <typename Look> void merge(Look&& look) {
         constexpr std::size_t kPart = std::size_t(1) << 16;
         const std::size_t n = m_spans.size();
-        const auto at = [this](std::size_t i) { return m_spans.begin() + std::ptrdiff_t(i); };
         for (std::size_t from = 0; from < n; from += kPart) {
-            std::sort(at(from), at(std::min(n, from + kPart)));
+            std::sort(m_spans.begin() + std::ptrdiff_t(from),
+                      m_spans.begin() + std::ptrdiff_t(std::min(n, from + kPart)));
             if (!look()) return;
         }
+        // The sorted parts are merged in rounds between two arrays, a look after every part written: the
+        // last merge in place, over every span at once, stood still for seconds. The second array is left
+        // unwritten until a round reaches it.
+        std::unique_ptr<Span[]> other(n > kPart ? new Span[n] : nullptr);
+        Span* source = m_spans.data();
+        Span* target = other.get();
         for (std::size_t width = kPart; width < n; width *= 2) {
-            for (std::size_t from = 0; from + width < n; from += 2 * width) {
-                std::inplace_merge(at(from), at(from + width), at(std::min(n, from + 2 * width)));
-                if (!look()) return;
+            for (std::size_t run = 0; run < n; run += 2 * width) {
+                const std::size_t middle = std::min(n, run + width), end = std::min(n, run + 2 * width);
+                std::size_t a = run, b = middle, out = run;
+                while (out < end) {
+                    for (const std::size_t stop = std::min(end, out + kPart); out < stop;)
+                        target[out++] =
+                            b < end && (a == middle || source[b] < source[a]) ? source[b++] : source[a++];
+                    if (!look()) return;
+                }
             }
+            std::swap(source, target);
         }
-        std::vector<Span> merged;
-        for (const Span& s : m_spans) {
-            // Points of one class 100 apart run on without a gap.
-            if (!merged.empty() && merged.back().sameClass(s) && s.from <= merged.back().to + 100) {
-                merged.back().to = std::max(merged.back().to, s.to);
+        // Points of one class 100 apart run on without a gap: joined into the spans' own array, which the
+        // joined spans never outrun.
+        std::size_t joined = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i % kPart == kPart - 1 && !look()) return;
+            const Span& s = source[i];
+            Span* last = joined > 0 ? &m_spans[joined - 1] : nullptr;
+            if (last && last->sameClass(s) && s.from <= last->to + 100) {
+                last->to = std::max(last->to, s.to);
                 continue;
             }
-            merged.push_back(s);
+            m_spans[joined++] = s;
         }
-        m_spans = std::move(merged);
+        other.reset();
+        m_spans.resize(joined);
         m_spans.shrink_to_fit();
     }
     bool contains(std::int64_t line, int index, std::int64_t point) const {
@@ -115,8 +133,8 @@ public:
 private:
     struct Span {
         std::int64_t line;
-        int index;
-        std::int64_t residue;
+        std::int32_t index;
+        std::int32_t residue;
         std::int64_t from;
         std::int64_t to;
         bool operator<(const Span& o) const {
@@ -127,7 +145,7 @@ private:
             return line == o.line && index == o.index && residue == o.residue;
         }
     };
-    static std::int64_t residue(std::int64_t point) { return ((point % 100) + 100) % 100; }
+    static std::int32_t residue(std::int64_t point) { return std::int32_t(((point % 100) + 100) % 100); }
     // The interval that holds point, or else the first one of its class after it.
     std::vector<Span>::const_iterator first(std::int64_t line, int index, std::int64_t point) const {
         const Span probe{line, index, residue(point), point, point};
@@ -159,10 +177,10 @@ struct OrderCell {
 
 // The three cells of a row as GROUP BY tells them apart: numbers by value (an integer and a real of the same
 // value are one), texts by their characters, NULLs alike. insert() is true for a row not seen before; look is
-// called between parts of the set's growth.
+// called between parts of the set's growth, and returns false once the run is cancelled.
 class DistinctTriples {
 public:
-    explicit DistinctTriples(std::function<void()> look) : m_numbers(std::move(look)) {}
+    explicit DistinctTriples(std::function<bool()> look) : m_numbers(std::move(look)) {}
     bool insert(const Statement& s) {
         Numbers numbers;
         if (wholeNumber(s, 0, numbers.v[0]) && wholeNumber(s, 1, numbers.v[1]) &&
@@ -231,7 +249,7 @@ private:
     // parts with a look at the window between them, into slots left unwritten until a point goes there.
     class NumberSet {
     public:
-        explicit NumberSet(std::function<void()> look) : m_look(std::move(look)) {}
+        explicit NumberSet(std::function<bool()> look) : m_look(std::move(look)) {}
         bool insert(const Numbers& n) {
             if ((m_size + 1) * 2 > m_capacity) grow();
             std::size_t i = NumbersHash()(n) & (m_capacity - 1);
@@ -252,7 +270,9 @@ private:
             std::unique_ptr<Numbers[]> grown(new Numbers[capacity]);
             std::vector<unsigned char> used(capacity, 0);
             for (std::size_t j = 0; j < m_capacity; ++j) {
-                if (j % kPart == kPart - 1) m_look();
+                // A cancelled run leaves the set as it was while it has room to spare: its caller stops at
+                // its next row, where the growth of millions of points ran on for seconds.
+                if (j % kPart == kPart - 1 && !m_look() && m_size * 4 < m_capacity * 3) return;
                 if (!m_used[j]) continue;
                 std::size_t i = NumbersHash()(m_slots[j]) & (capacity - 1);
                 while (used[i])
@@ -265,7 +285,7 @@ private:
             m_capacity = capacity;
         }
 
-        std::function<void()> m_look;
+        std::function<bool()> m_look;
         std::unique_ptr<Numbers[]> m_slots;
         std::vector<unsigned char> m_used;
         std::size_t m_capacity = 0;
@@ -459,7 +479,7 @@ public:
                 .arg(m_text);
         std::int64_t s[3] = {0, 0, 0};
         bool sourcesLeft = true;
-        DistinctTriples seen([this] { look(); });
+        DistinctTriples seen([this] { return look(); });
         int position = 0, rc = db::SQLITE_DONE;
         while (going() && (rc = fetch(x)) == db::SQLITE_ROW) {
             if (!advance()) break;
@@ -699,9 +719,7 @@ public:
         s.bindAll(m_key);
         if (!s.ok()) return failed(s);
         int count = 0, rc = db::SQLITE_DONE;
-        // The count of S runs to its end even after a cancel: its statement is not interrupted either.
-        while (receivers ? going() && (rc = fetch(s)) == db::SQLITE_ROW && advance()
-                         : (rc = s.step()) == db::SQLITE_ROW && (advance(), true)) {
+        while (going() && (rc = fetch(s)) == db::SQLITE_ROW && advance()) {
             if (app::IntegerValue(s.columnText(0)) == 0) ++count;
             if (app::IntegerValue(s.columnText(1)) == 0) ++count;
         }

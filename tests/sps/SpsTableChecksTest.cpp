@@ -352,7 +352,7 @@ private:
     std::map<QString, int> m_afterCancel;
 };
 
-TEST_P(SpsTableChecks, ACancelSeenInsideASortOrAGrowingSetEndsEveryCheckButTheLastAtOnce) {
+TEST_P(SpsTableChecks, ACancelSeenInsideASortOrAGrowingSetEndsEveryCheckAtOnce) {
     // Enough rows for the sorts of S and X, and for the distinct source points of X to outgrow their first
     // sets, to take the engine and the checks through many looks at the window.
     Swath swath;
@@ -368,15 +368,11 @@ TEST_P(SpsTableChecks, ACancelSeenInsideASortOrAGrowingSetEndsEveryCheckButTheLa
         EXPECT_EQ(out.failure, QString()) << step;
         ASSERT_GT(progress.cancelledIn(), 0) << step;
         // Every check still gives its count, and after the Cancel no check walks a row (the one the
-        // cancelled step holds is its last) but the zero coordinates of S, which run to their end.
+        // cancelled step holds is its last), the zero coordinates of S too.
         EXPECT_EQ(out.counts.size(), 60) << step;
         const QString cancelledStep = progress.messages().at(progress.cancelledIn() - 1);
-        for (const auto& [message, rows] : progress.afterCancel()) {
-            if (message.contains(QLatin1String("checking zero coordinates in S")))
-                EXPECT_EQ(rows, 3001) << step;
-            else
-                EXPECT_LE(rows, message == cancelledStep ? 1 : 0) << step << " " << message.toStdString();
-        }
+        for (const auto& [message, rows] : progress.afterCancel())
+            EXPECT_LE(rows, message == cancelledStep ? 1 : 0) << step << " " << message.toStdString();
     }
 }
 
