@@ -272,6 +272,32 @@ protected:
         int told = -1;
     };
 
+    // A child that paused at its stop: told is the end it said so on (closed by the caller), go the end
+    // that lets it go on (a byte written, then closed); paused is false when it ended without pausing.
+    struct Paused {
+        Child child;
+        int told = -1;
+        int go = -1;
+        bool paused = false;
+    };
+
+    // Starts the change from key to newKey in a child that pauses at the nth step of kind, and waits for it.
+    Paused startPaused(const QString& key, const QString& newKey, Stop::Kind kind, int n) {
+        int told[2];
+        int go[2];
+        Paused out;
+        if (::pipe(told) != 0 || ::pipe(go) != 0) return out;
+        out.child = startChild(key, newKey, {kind, n, told[1], go[0]});
+        // A child that ends without pausing closes the pipe: the read ends.
+        ::close(told[1]);
+        ::close(go[0]);
+        out.told = told[0];
+        out.go = go[1];
+        char byte = 0;
+        out.paused = ::read(told[0], &byte, 1) == 1;
+        return out;
+    }
+
     // Starts "Change db pass" from key to newKey in a child process that dies or pauses at stop. The
     // store's entries the child leaves are in the keychain file, and every text it was shown in m_said.
     Child startChild(const QString& key, const QString& newKey, Stop stop, const Around& around = {}) {
@@ -501,16 +527,9 @@ TEST_F(KeyChangeStop, AStartWhileAChangeRunsLeavesItsKeysAloneAndGoesOnWithTheKe
         const QString key = QString::fromLatin1(c.key);
         const QString newKey = QString::fromLatin1(c.newKey);
         const QString before = makeFile(key);
-        int paused[2];
-        int go[2];
-        ASSERT_EQ(::pipe(paused), 0);
-        ASSERT_EQ(::pipe(go), 0);
-        const Child child = startChild(key, newKey, {Stop::PauseAfterStoreChange, 2, paused[1], go[0]});
-        // A child that ends without pausing closes the pipe: the read ends.
-        ::close(paused[1]);
-        ::close(go[0]);
-        char byte = 0;
-        ASSERT_EQ(::read(paused[0], &byte, 1), 1);
+        const Paused running = startPaused(key, newKey, Stop::PauseAfterStoreChange, 2);
+        ASSERT_TRUE(running.paused);
+        const Child& child = running.child;
         EXPECT_EQ(SharedStore::load(m_mirror).value(previousEntry()), QLatin1Char('=') + key);
 
         {
@@ -520,7 +539,7 @@ TEST_F(KeyChangeStop, AStartWhileAChangeRunsLeavesItsKeysAloneAndGoesOnWithTheKe
             Profile::writeSettingString(QStringLiteral("workingDirectory"), m_work);
             Profile::writeSettingString(QStringLiteral("seismicDatabase"), m_path);
             Profile::writeSettingString(QStringLiteral("texteditor"), m_editor);
-            ReleasingUi ui(go[1]);
+            ReleasingUi ui(running.go);
             CzelmorApp& app = makeApp(QString::fromLatin1(kCipher));
             const bool started = app.InitInstance();
             // A start that did not wait lets the change go on now.
@@ -545,8 +564,8 @@ TEST_F(KeyChangeStop, AStartWhileAChangeRunsLeavesItsKeysAloneAndGoesOnWithTheKe
             m_app.reset();
             app::Windows::reset();
         }
-        ::close(paused[0]);
-        ::close(go[1]);
+        ::close(running.told);
+        ::close(running.go);
         EXPECT_EQ(rows(m_path, newKey).section(QLatin1Char(' '), 2), QStringLiteral("ok"));
         EXPECT_EQ(rows(m_path, newKey).section(QLatin1Char(' '), 0, 0),
                   QString::number(before.section(QLatin1Char(' '), 0, 0).toInt() + 1));
@@ -563,27 +582,20 @@ TEST_F(KeyChangeStop, AChangeEndsWithTheKeyThatOpensTheFileStoredWhateverWasWrit
         const QString key = QString::fromLatin1(c.key);
         const QString newKey = QString::fromLatin1(c.newKey);
         const QString before = makeFile(key);
-        int paused[2];
-        int go[2];
-        ASSERT_EQ(::pipe(paused), 0);
-        ASSERT_EQ(::pipe(go), 0);
-        const Child child = startChild(key, newKey, {Stop::PauseAtProgressStep, 1, paused[1], go[0]});
-        // A child that ends without pausing closes the pipe: the read ends.
-        ::close(paused[1]);
-        ::close(go[0]);
-        char byte = 0;
-        ASSERT_EQ(::read(paused[0], &byte, 1), 1);
+        const Paused running = startPaused(key, newKey, Stop::PauseAtProgressStep, 1);
+        ASSERT_TRUE(running.paused);
+        const Child& child = running.child;
         {
             SharedStore store(m_mirror);
             EXPECT_TRUE(key.isEmpty() ? store.remove(entry()).ok() : store.write(entry(), key).ok());
             EXPECT_TRUE(store.remove(previousEntry()).ok());
         }
-        byte = 'g';
-        ASSERT_EQ(::write(go[1], &byte, 1), 1);
+        const char byte = 'g';
+        ASSERT_EQ(::write(running.go, &byte, 1), 1);
         bool killed = false;
         waitChild(child, killed);
-        ::close(paused[0]);
-        ::close(go[1]);
+        ::close(running.told);
+        ::close(running.go);
         EXPECT_EQ(rows(m_path, newKey), before);
         const QMap<QString, QString> kept = SharedStore::load(m_mirror);
         EXPECT_EQ(kept.value(entry()), newKey);
