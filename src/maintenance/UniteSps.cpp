@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "db/AppliedFixes.h"
+#include "db/DatabaseFile.h"
 #include "db/SpsBlockWalker.h"
 #include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -87,6 +89,18 @@ SpsMoveOutcome UniteSps::Run() {
         progress->start(QStringLiteral("Preparing unite 3D SPS files..."), 0, 0);
     if (files.empty() || !m_app.CopyFileChunked(files.front().path, part))
         return fail(QString(), QStringLiteral("CopyFile failed!"));
+    {
+        // The united file is the team's as the main database is: its group and permission bits.
+        QFile made(part);
+        const QString mainFile =
+            m_app.m_mainDb && m_app.m_mainDb->IsOpen() ? m_app.m_mainDb->m_fileName : m_app.m_seismicDatabase;
+        // Without a main database on disk to take them from, the copy keeps what it was made with.
+        if (QFileInfo::exists(mainFile) &&
+            (!made.open(QIODevice::ReadWrite) || !db::TakeModeAndGroup(mainFile, made.handle())))
+            return fail(
+                QString(),
+                QStringLiteral("%1\nThe file cannot be given the mode and group of %2.").arg(part, mainFile));
+    }
     if (target.Open(part, QString()) != 0)
         return fail(QString(), QStringLiteral("%1\nconnect error\n%2").arg(part, target.m_errorText));
 

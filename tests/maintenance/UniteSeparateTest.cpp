@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <map>
 
+#include <sys/stat.h>
+
 using maintenance::CheckEnd;
 using maintenance::SeparateSps;
 using maintenance::SpsMoveOutcome;
@@ -144,12 +146,20 @@ protected:
 
 TEST_P(UniteSeparateTest, UniteThenSeparateGivesBackEveryRowWithItsValueAndType) {
     twoDBlocks();
+    // A team's main database, and block files an earlier release made for its maker alone: the united file
+    // takes the main database's bits.
+    ASSERT_EQ(::chmod(QFile::encodeName(m_app->m_mainDb->m_fileName).constData(), 0660), 0);
+    for (const char* name : twoDNames())
+        ASSERT_EQ(::chmod(QFile::encodeName(dbFile(name)).constData(), 0600), 0) << name;
     SpsMoveOutcome outcome = unite(db::SpsKind::TwoD);
     EXPECT_EQ(outcome.end, CheckEnd::Completed);
     EXPECT_EQ(outcome.message, s("SPS2D databases are united."));
     EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(QLatin1Char('\n')).toStdString();
     const QString united = workFile("sps2D.db");
     EXPECT_FALSE(QFile::exists(united + s(".part")));
+    struct stat unitedStat {};
+    ASSERT_EQ(::stat(QFile::encodeName(united).constData(), &unitedStat), 0);
+    EXPECT_EQ(unitedStat.st_mode & 0777, 0660u);
     EXPECT_EQ(witness(united, s("PRAGMA integrity_check")), s("ok"));
     for (const char* table : kTables) {
         QStringList all;
