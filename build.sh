@@ -73,10 +73,11 @@ if [ "$mode" = test ]; then
   # precompiled system headers (ZELMOR_PRECOMPILED_HEADERS, on with batches; the header checks read
   # precompiled only system headers their own includes name); the tests' files in batches of 8 and the
   # libraries' in batches of 16, so every header is also compiled alone (ZELMOR_HEADER_CHECK, on with
-  # batches) and every batched source file checked alone with -fsyntax-only (ZELMOR_SOURCE_CHECK, on with
-  # batches; a failure names the file), as the optimised build compiles each file; mold links. Each benchmark is linked and runs as a
-  # test at a small size (bench/CMakeLists.txt). The test listing runs while building, so the sanitizer settings hold from
-  # here on.
+  # batches) and every batch compiled again in the opposite order with -fsyntax-only (ZELMOR_SOURCE_CHECK,
+  # on with batches; a file that leans on what an earlier file of its batch included or declared fails
+  # there, named), as the optimised build compiles each file; mold links. Each benchmark is linked and
+  # runs as a test at a small size (bench/CMakeLists.txt). The test listing runs while building, so the
+  # sanitizer settings hold from here on.
   linker="-fsanitize=address,undefined -fuse-ld=mold"
   cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=None -DZELMOR_SKIP_FOLDERS= -DZELMOR_WERROR=ON \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \

@@ -404,38 +404,46 @@ function(zelmor_precompile_first target)
       continue()
     endif()
     zelmor_absolute_source("${source}" "${CMAKE_CURRENT_SOURCE_DIR}" path)
-    zelmor_check_tier("${path}" tier)
-    if(tier)
-      set(owner zelmor_check_tier_${tier})
-      set(headers)
-      set(link Qt6::Widgets Qt6Keychain::Qt6Keychain)
-      foreach(header IN LISTS ZELMOR_CHECK_TIER_${tier})
-        list(APPEND headers <${header}>)
-        if(header STREQUAL "gtest/gtest.h")
-          list(APPEND link GTest::gtest)
-        endif()
-      endforeach()
-    else()
-      zelmor_first_system_header("${path}" header)
-      if(NOT header)
-        continue()
-      endif()
-      set(owner zelmor_first_check_${header})
-      set(headers <${header}>)
-      set(link Qt6::Widgets Qt6Keychain::Qt6Keychain)
-    endif()
-    if(NOT TARGET ${owner})
-      zelmor_precompiled_owner(${owner} LINK ${link} OPTIONS -O0 HEADERS ${headers})
-      set_property(GLOBAL PROPERTY ${owner}_HXX
-                   ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${owner}.dir/cmake_pch.hxx)
-    endif()
-    get_property(hxx GLOBAL PROPERTY ${owner}_HXX)
-    set_property(SOURCE ${path} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
-                 -Winvalid-pch -include ${hxx})
-    set_property(SOURCE ${path} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS ${hxx}.gch)
-    add_dependencies(${target} ${owner})
+    zelmor_precompile_for(${target} ${path} SCAN ${path})
   endforeach()
   zelmor_ccache_precompiled(${target})
+endfunction()
+
+# zelmor_precompile_for(target source SCAN path): source of target reads precompiled the tier that the
+# includes of path allow (zelmor_check_tier), else the first system header of path where that is one of
+# ZELMOR_PRECOMPILED_FIRST, else nothing.
+function(zelmor_precompile_for target source)
+  cmake_parse_arguments(ARG "" "SCAN" "" ${ARGN})
+  zelmor_check_tier("${ARG_SCAN}" tier)
+  if(tier)
+    set(owner zelmor_check_tier_${tier})
+    set(headers)
+    set(link Qt6::Widgets Qt6Keychain::Qt6Keychain)
+    foreach(header IN LISTS ZELMOR_CHECK_TIER_${tier})
+      list(APPEND headers <${header}>)
+      if(header STREQUAL "gtest/gtest.h")
+        list(APPEND link GTest::gtest)
+      endif()
+    endforeach()
+  else()
+    zelmor_first_system_header("${ARG_SCAN}" header)
+    if(NOT header)
+      return()
+    endif()
+    set(owner zelmor_first_check_${header})
+    set(headers <${header}>)
+    set(link Qt6::Widgets Qt6Keychain::Qt6Keychain)
+  endif()
+  if(NOT TARGET ${owner})
+    zelmor_precompiled_owner(${owner} LINK ${link} OPTIONS -O0 HEADERS ${headers})
+    set_property(GLOBAL PROPERTY ${owner}_HXX
+                 ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${owner}.dir/cmake_pch.hxx)
+  endif()
+  get_property(hxx GLOBAL PROPERTY ${owner}_HXX)
+  set_property(SOURCE ${source} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+               -Winvalid-pch -include ${hxx})
+  set_property(SOURCE ${source} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS ${hxx}.gch)
+  add_dependencies(${target} ${owner})
 endfunction()
 
 # zelmor_check_headers(NAME DIRECTORY dir [DEFINITIONS_FROM target] [SOURCES_ALONE] LINK item ...): one
@@ -482,73 +490,170 @@ function(zelmor_check_headers name)
 endfunction()
 
 # Every source file compiles on its own too: a batch hides a file that leans on what an earlier file of its
-# batch included or declared, where the optimised build, compiling each file alone, stops. So a build that
-# batches also checks each batched file alone, with -fsyntax-only (parsed and checked, no code made): a
-# test's file after the tests' precompiled system headers, as its batch compiles it; a library's file
-# reading precompiled only what its own includes name, as a header check does (zelmor_precompile_first).
-# The benchmarks' files are compiled one by one already. A failing check names the file and line.
-option(ZELMOR_SOURCE_CHECK "Compile every batched source file alone (on by default where files are batched)"
+# batch included or declared, where the optimised build, compiling each file alone, stops. Compiling each
+# batched file alone once more costs as much again as the batches (each parses every header it reaches,
+# which its batch parses once for all its files), so instead each batch is compiled a second time in the
+# opposite order, with -fsyntax-only (parsed and checked, no code made): there no file follows a file it
+# follows in its batch, and the first file of each order has nothing before it. What both orders hide is
+# what a file uses and does not include, and an earlier file of its batch and a later one both include.
+# That is made rare by the order of the batches themselves (zelmor_order_batches): the files of each batch
+# reaching the fewest project headers come first, so a file's predecessors mostly include less than it
+# does, and in the second order its predecessors, reaching more, are each a file it was not compiled
+# after. A check batch reads the precompiled headers its first file would (zelmor_precompile_for), which
+# every later file reads after that file's includes anyway. The benchmarks' files are compiled one by one
+# already. A failing check names the file and line.
+option(ZELMOR_SOURCE_CHECK "Compile every batch again in the opposite order (on by default where files are batched)"
        ${batched})
 
-# zelmor_check_sources(target): the object library zelmor_alone_<target> checking each .cpp of target alone,
-# with target's definitions, include folders, options and links as they stand at the end of its folder's
-# CMakeLists.txt (the call is deferred to there). Its compiles go through cmake/CompileAlone.sh, which
-# leaves an empty object file for each check passed. Nothing without ZELMOR_SOURCE_CHECK.
+# zelmor_project_reach(path out): how many project files a compile of path reads: path and every project
+# header it reaches through includes outside conditionals (zelmor_scan_header).
+function(zelmor_project_reach path out)
+  set(pending "${path}")
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending file)
+    if(file IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${file}")
+    zelmor_scan_header("${file}")
+    get_property(files GLOBAL PROPERTY "ZELMOR_SCAN_PROJECT_${file}")
+    list(APPEND pending ${files})
+  endwhile()
+  list(LENGTH seen count)
+  set(${out} ${count} PARENT_SCOPE)
+endfunction()
+
+# zelmor_order_batches(target): orders the .cpp files within each batch of target (UNITY_BUILD_BATCH_SIZE
+# files, in the order of its SOURCES, as CMake makes them) by how many project files each reaches
+# (zelmor_project_reach), fewest first, ties in their listed order; the batches keep their files. Sets
+# ZELMOR_BATCHES on target: one item per batch, its absolute paths joined by "|", in the new order.
+function(zelmor_order_batches target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
+  set(cpp)
+  set(others)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.cpp$")
+      zelmor_absolute_source("${source}" "${folder}" path)
+      get_filename_component(path "${path}" ABSOLUTE)
+      list(APPEND cpp "${path}")
+    else()
+      list(APPEND others "${source}")
+    endif()
+  endforeach()
+  list(LENGTH cpp count)
+  set(ordered)
+  set(batches)
+  set(index 0)
+  while(index LESS count)
+    set(keyed)
+    set(position 0)
+    while(position LESS size AND index LESS count)
+      list(GET cpp ${index} path)
+      zelmor_project_reach("${path}" reach)
+      # Zero-padded, so the text order is the number order; the position keeps ties as listed.
+      string(LENGTH "${reach}" digits)
+      string(REPEAT "0" 6 pad)
+      math(EXPR cut "6 - ${digits}")
+      string(SUBSTRING "${pad}" 0 ${cut} pad)
+      string(LENGTH "${position}" digits)
+      string(REPEAT "0" 4 pad2)
+      math(EXPR cut "4 - ${digits}")
+      string(SUBSTRING "${pad2}" 0 ${cut} pad2)
+      list(APPEND keyed "${pad}${reach}:${pad2}${position}:${path}")
+      math(EXPR position "${position} + 1")
+      math(EXPR index "${index} + 1")
+    endwhile()
+    list(SORT keyed)
+    set(batch)
+    foreach(item IN LISTS keyed)
+      string(REGEX REPLACE "^[0-9]+:[0-9]+:" "" path "${item}")
+      list(APPEND batch "${path}")
+    endforeach()
+    list(APPEND ordered ${batch})
+    list(JOIN batch "|" joined)
+    list(APPEND batches "${joined}")
+  endwhile()
+  set_property(TARGET ${target} PROPERTY SOURCES ${ordered} ${others})
+  set_property(TARGET ${target} PROPERTY ZELMOR_BATCHES "${batches}")
+endfunction()
+
+# zelmor_check_sources(target): orders target's batches (zelmor_order_batches) and adds the object library
+# zelmor_reversed_<target> compiling each batch of two or more files again, its files in the opposite
+# order, with target's definitions, include folders, options and links as they stand at the end of its
+# folder's CMakeLists.txt (the call is deferred to there). Its compiles go through
+# cmake/SyntaxOnly.sh, which leaves an empty object file for each check passed. Only the order without
+# ZELMOR_SOURCE_CHECK.
 function(zelmor_check_sources target)
+  zelmor_order_batches(${target})
   if(NOT ZELMOR_SOURCE_CHECK)
     return()
   endif()
-  get_target_property(sources ${target} SOURCES)
-  get_target_property(folder ${target} SOURCE_DIR)
+  get_target_property(batches ${target} ZELMOR_BATCHES)
   set(checks)
-  foreach(source IN LISTS sources)
-    if(NOT source MATCHES "\\.cpp$")
+  set(firsts)
+  set(number 0)
+  foreach(joined IN LISTS batches)
+    string(REPLACE "|" ";" batch "${joined}")
+    list(LENGTH batch length)
+    if(length LESS 2)
       continue()
     endif()
-    zelmor_absolute_source("${source}" "${folder}" path)
-    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${path}")
-    set(check ${CMAKE_CURRENT_BINARY_DIR}/source_check/${relative})
-    file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${path}\"\n" @ONLY)
+    list(REVERSE batch)
+    set(text "// Batch ${number} of ${target}, its files in the opposite order.\n")
+    foreach(path IN LISTS batch)
+      string(APPEND text "#include \"${path}\"\n")
+    endforeach()
+    set(check ${CMAKE_CURRENT_BINARY_DIR}/reversed_batches/${target}_${number}.cpp)
+    file(CONFIGURE OUTPUT ${check} CONTENT "${text}" @ONLY)
     list(APPEND checks ${check})
+    list(GET batch 0 first)
+    list(APPEND firsts "${first}")
+    math(EXPR number "${number} + 1")
   endforeach()
   if(NOT checks)
     return()
   endif()
-  set(alone zelmor_alone_${target})
-  add_library(${alone} OBJECT ${checks})
+  set(reversed zelmor_reversed_${target})
+  add_library(${reversed} OBJECT ${checks})
   get_target_property(links ${target} LINK_LIBRARIES)
   if(links)
-    target_link_libraries(${alone} PRIVATE ${links})
+    target_link_libraries(${reversed} PRIVATE ${links})
   endif()
   foreach(property IN ITEMS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES COMPILE_OPTIONS)
     get_target_property(values ${target} ${property})
     if(values)
-      set_property(TARGET ${alone} APPEND PROPERTY ${property} ${values})
+      set_property(TARGET ${reversed} APPEND PROPERTY ${property} ${values})
     endif()
   endforeach()
   get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
   if(reuse)
-    target_precompile_headers(${alone} REUSE_FROM ${reuse})
-  else()
+    target_precompile_headers(${reversed} REUSE_FROM ${reuse})
+  elseif(ZELMOR_PRECOMPILED_HEADERS)
     # As the header checks: the precompiled first headers are made with -O0.
-    target_compile_options(${alone} PRIVATE -O0)
-    zelmor_precompile_first(${alone} SOURCES ${checks})
+    target_compile_options(${reversed} PRIVATE -O0)
+    foreach(check first IN ZIP_LISTS checks firsts)
+      zelmor_precompile_for(${reversed} ${check} SCAN ${first})
+    endforeach()
+    zelmor_ccache_precompiled(${reversed})
   endif()
   get_target_property(moc ${target} AUTOMOC)
   if(moc)
     # A class's meta-object code is included by the file that defines its members.
-    target_include_directories(${alone} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include)
-    add_dependencies(${alone} ${target})
+    target_include_directories(${reversed} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include)
+    add_dependencies(${reversed} ${target})
   endif()
-  target_compile_options(${alone} PRIVATE -fsyntax-only)
-  set_target_properties(${alone} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-  zelmor_ccache_precompiled(${alone})
-  get_target_property(launcher ${alone} CXX_COMPILER_LAUNCHER)
+  target_compile_options(${reversed} PRIVATE -fsyntax-only)
+  set_target_properties(${reversed} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  zelmor_ccache_precompiled(${reversed})
+  get_target_property(launcher ${reversed} CXX_COMPILER_LAUNCHER)
   if(NOT launcher)
     set(launcher)
   endif()
-  set_target_properties(${alone} PROPERTIES CXX_COMPILER_LAUNCHER
-                        "${PROJECT_SOURCE_DIR}/cmake/CompileAlone.sh;${launcher}")
+  set_target_properties(${reversed} PROPERTIES CXX_COMPILER_LAUNCHER
+                        "${PROJECT_SOURCE_DIR}/cmake/SyntaxOnly.sh;${launcher}")
 endfunction()
 
 # zelmor_every_library(out): every subsystem library built here (zelmor::<folder>), lowest level first.

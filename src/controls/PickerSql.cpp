@@ -8,22 +8,18 @@
 
 namespace controls {
 
-namespace {
-
-bool isPlainName(const QString& name) {
+bool IsPlainName(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return plain.match(name).hasMatch();
 }
 
-} // namespace
-
 QString CheckTableColumns(CSqliteDB& db, const QString& table, const QStringList& columns) {
     if (!db.IsOpen()) return QStringLiteral("Database not connected");
-    if (!isPlainName(table) || !schema::hasTable(db, table))
+    if (!IsPlainName(table) || !schema::hasTable(db, table))
         return QStringLiteral("no such table: %1").arg(table);
     for (const QString& column : columns) {
         if (column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0) continue;
-        if (!isPlainName(column) || !schema::hasColumn(db, table, column))
+        if (!IsPlainName(column) || !schema::hasColumn(db, table, column))
             return QStringLiteral("no such column: %1").arg(column);
     }
     return QString();

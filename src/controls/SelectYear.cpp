@@ -2,22 +2,12 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
+#include "controls/PickerSql.h"
 #include "db/Factory.h"
 #include "platform/Ui.h"
 
 #include <QItemSelectionModel>
 #include <QPushButton>
-#include <QRegularExpression>
-
-namespace {
-
-// Table and column names come from the program; only plain names reach the statement.
-bool isPlainName(const QString& name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return plain.match(name).hasMatch();
-}
-
-} // namespace
 
 CSelectYear::CSelectYear(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
     setObjectName(QString::number(IDD));
@@ -61,7 +51,7 @@ void CSelectYear::OnInitDialog() {
 
     if (m_mode == ModeUnixTime || m_mode == ModeDistinct) {
         const QString sql = BuildQuery();
-        if (!isPlainName(m_table) || !isPlainName(m_column)) {
+        if (!controls::IsPlainName(m_table) || !controls::IsPlainName(m_column)) {
             platform::ui().messageBox(
                 QStringLiteral("%1\n%2").arg(sql, QStringLiteral("invalid table or column name")));
         } else {

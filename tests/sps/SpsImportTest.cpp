@@ -1,5 +1,6 @@
 // Loading the SPS files of a 2D line or a 3D swath into its SPS database, and its statistics, on real
 // files of both SQLite libraries, with the sqlite3 tool as the witness.
+#include "SpsRowsSupport.h"
 #include "SpsTestSupport.h"
 
 #include "app/SelectDatabase.h"
@@ -44,12 +45,6 @@ using namespace sps;
 using namespace spstest;
 
 namespace {
-
-QString cli(const QString& path, const QString& sql) {
-    QByteArray out;
-    runTool(QStringLiteral("sqlite3"), {path, sql}, &out);
-    return QString::fromUtf8(out).trimmed();
-}
 
 class SpsImport : public support::AppFixtureOn<::testing::TestWithParam<const char*>> {
 protected:

@@ -1,0 +1,9 @@
+#include "Project3DToolsFixture.h"
+#include "controls/SelectTxtFile.h"
+#include "controls/inlineXline.h"
+#include "projects/EditMinMaxIlXl.h"
+#include "projects/Find3D.h"
+#include <QAction>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
