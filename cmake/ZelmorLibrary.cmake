@@ -350,14 +350,15 @@ function(zelmor_scan_header path)
   set_property(GLOBAL PROPERTY "ZELMOR_SCAN_PROJECT_${path}" "${project}")
 endfunction()
 
-# zelmor_check_tier(path out): the tier of ZELMOR_CHECK_TIERS that a check of the header at path reads
-# precompiled; empty where none fits or where a project header it reaches is not plain.
-function(zelmor_check_tier path out)
-  set(${out} "" PARENT_SCOPE)
-  get_filename_component(path "${path}" ABSOLUTE)
+# zelmor_reach(path FILES out SYSTEM out PLAIN out): the project files a compile of path reads (path and
+# every project header it reaches through includes outside conditionals, zelmor_scan_header), the system
+# headers they name, and whether all of them are plain.
+function(zelmor_reach path)
+  cmake_parse_arguments(ARG "" "FILES;SYSTEM;PLAIN" "" ${ARGN})
   set(pending "${path}")
   set(seen)
   set(system)
+  set(all_plain ON)
   while(pending)
     list(POP_FRONT pending file)
     if(file IN_LIST seen)
@@ -367,13 +368,33 @@ function(zelmor_check_tier path out)
     zelmor_scan_header("${file}")
     get_property(plain GLOBAL PROPERTY "ZELMOR_SCAN_PLAIN_${file}")
     if(NOT plain)
-      return()
+      set(all_plain OFF)
     endif()
     get_property(names GLOBAL PROPERTY "ZELMOR_SCAN_SYSTEM_${file}")
     get_property(files GLOBAL PROPERTY "ZELMOR_SCAN_PROJECT_${file}")
     list(APPEND system ${names})
     list(APPEND pending ${files})
   endwhile()
+  if(ARG_FILES)
+    set(${ARG_FILES} "${seen}" PARENT_SCOPE)
+  endif()
+  if(ARG_SYSTEM)
+    set(${ARG_SYSTEM} "${system}" PARENT_SCOPE)
+  endif()
+  if(ARG_PLAIN)
+    set(${ARG_PLAIN} ${all_plain} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# zelmor_check_tier(path out): the tier of ZELMOR_CHECK_TIERS that a check of the header at path reads
+# precompiled; empty where none fits or where a project header it reaches is not plain.
+function(zelmor_check_tier path out)
+  set(${out} "" PARENT_SCOPE)
+  get_filename_component(path "${path}" ABSOLUTE)
+  zelmor_reach("${path}" SYSTEM system PLAIN plain)
+  if(NOT plain)
+    return()
+  endif()
   foreach(tier IN LISTS ZELMOR_CHECK_TIERS)
     set(fits ON)
     foreach(header IN LISTS ZELMOR_CHECK_TIER_${tier})
@@ -505,28 +526,9 @@ endfunction()
 option(ZELMOR_SOURCE_CHECK "Compile every batch again in the opposite order (on by default where files are batched)"
        ${batched})
 
-# zelmor_project_reach(path out): how many project files a compile of path reads: path and every project
-# header it reaches through includes outside conditionals (zelmor_scan_header).
-function(zelmor_project_reach path out)
-  set(pending "${path}")
-  set(seen)
-  while(pending)
-    list(POP_FRONT pending file)
-    if(file IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen "${file}")
-    zelmor_scan_header("${file}")
-    get_property(files GLOBAL PROPERTY "ZELMOR_SCAN_PROJECT_${file}")
-    list(APPEND pending ${files})
-  endwhile()
-  list(LENGTH seen count)
-  set(${out} ${count} PARENT_SCOPE)
-endfunction()
-
 # zelmor_order_batches(target): orders the .cpp files within each batch of target (UNITY_BUILD_BATCH_SIZE
 # files, in the order of its SOURCES, as CMake makes them) by how many project files each reaches
-# (zelmor_project_reach), fewest first, ties in their listed order; the batches keep their files. Sets
+# (zelmor_reach), fewest first, ties in their listed order; the batches keep their files. Sets
 # ZELMOR_BATCHES on target: one item per batch, its absolute paths joined by "|", in the new order.
 function(zelmor_order_batches target)
   get_target_property(sources ${target} SOURCES)
@@ -552,7 +554,8 @@ function(zelmor_order_batches target)
     set(position 0)
     while(position LESS size AND index LESS count)
       list(GET cpp ${index} path)
-      zelmor_project_reach("${path}" reach)
+      zelmor_reach("${path}" FILES reached)
+      list(LENGTH reached reach)
       # Zero-padded, so the text order is the number order; the position keeps ties as listed.
       string(LENGTH "${reach}" digits)
       string(REPEAT "0" 6 pad)
