@@ -517,10 +517,12 @@ endfunction()
 # opposite order, with -fsyntax-only (parsed and checked, no code made): there no file follows a file it
 # follows in its batch, and the first file of each order has nothing before it. What both orders hide is
 # what a file uses and does not include, and an earlier file of its batch and a later one both include.
-# That is made rare by the order of the batches themselves (zelmor_order_batches): the files of each batch
-# reaching the fewest project headers come first, so a file's predecessors mostly include less than it
-# does, and in the second order its predecessors, reaching more, are each a file it was not compiled
-# after. A check batch reads the precompiled headers its first file would (zelmor_precompile_for), which
+# That is made less likely by the order of the batches themselves (zelmor_order_batches): the files of each
+# batch reaching the fewest project headers come first, so a file's predecessors mostly include less than
+# it does. Counted over this project's include lists when this was written: of the pairs (file, project
+# header it does not reach) that the batches in their listed order hid, the new order hides about half and
+# the two orders together about a quarter; compiling each file alone hides none and costs four times as
+# much. A check batch reads the precompiled headers its first file would (zelmor_precompile_for), which
 # every later file reads after that file's includes anyway. The benchmarks' files are compiled one by one
 # already. A failing check names the file and line.
 option(ZELMOR_SOURCE_CHECK "Compile every batch again in the opposite order (on by default where files are batched)"
