@@ -525,8 +525,8 @@ endfunction()
 # much. A check batch reads the precompiled headers its first file would (zelmor_precompile_for), which
 # every later file reads after that file's includes anyway. The benchmarks' files are compiled one by one
 # already. A failing check names the file and line.
-option(ZELMOR_SOURCE_CHECK "Compile every batch again in the opposite order (on by default where files are batched)"
-       ${batched})
+option(ZELMOR_SOURCE_CHECK
+       "Compile every batch again in the opposite order (on by default where files are batched)" ${batched})
 
 # zelmor_order_batches(target): orders the .cpp files within each batch of target (UNITY_BUILD_BATCH_SIZE
 # files, in the order of its SOURCES, as CMake makes them) by how many project files each reaches
