@@ -529,9 +529,10 @@ option(ZELMOR_SOURCE_CHECK
        "Compile every batch again in the opposite order (on by default where files are batched)" ${batched})
 
 # zelmor_order_batches(target): orders the .cpp files within each batch of target (UNITY_BUILD_BATCH_SIZE
-# files, in the order of its SOURCES, as CMake makes them) by how many project files each reaches
-# (zelmor_reach), fewest first, ties in their listed order; the batches keep their files. Sets
-# ZELMOR_BATCHES on target: one item per batch, its absolute paths joined by "|", in the new order.
+# files, in the order of its SOURCES, leaving out those marked SKIP_UNITY_BUILD_INCLUSION, as CMake makes
+# them) by how many project files each reaches (zelmor_reach), fewest first, ties in their listed order;
+# the batches keep their files. Sets ZELMOR_BATCHES on target: one item per batch, its absolute paths
+# joined by "|", in the new order.
 function(zelmor_order_batches target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(folder ${target} SOURCE_DIR)
@@ -539,7 +540,12 @@ function(zelmor_order_batches target)
   set(cpp)
   set(others)
   foreach(source IN LISTS sources)
+    set(skip OFF)
     if(source MATCHES "\\.cpp$")
+      # A file kept out of the batches is compiled on its own already.
+      get_source_file_property(skip "${source}" TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    endif()
+    if(source MATCHES "\\.cpp$" AND NOT skip)
       zelmor_absolute_source("${source}" "${folder}" path)
       get_filename_component(path "${path}" ABSOLUTE)
       list(APPEND cpp "${path}")
