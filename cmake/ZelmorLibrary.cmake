@@ -528,12 +528,12 @@ endfunction()
 option(ZELMOR_SOURCE_CHECK
        "Compile every batch again in the opposite order (on by default where files are batched)" ${batched})
 
-# zelmor_order_batches(target): orders the .cpp files within each batch of target (UNITY_BUILD_BATCH_SIZE
+# zelmor_order_batches(target out): orders the .cpp files within each batch of target (UNITY_BUILD_BATCH_SIZE
 # files, in the order of its SOURCES, leaving out those marked SKIP_UNITY_BUILD_INCLUSION, as CMake makes
 # them) by how many project files each reaches (zelmor_reach), fewest first, ties in their listed order;
-# the batches keep their files. Sets ZELMOR_BATCHES on target: one item per batch, its absolute paths
-# joined by "|", in the new order.
-function(zelmor_order_batches target)
+# the batches keep their files. out: one item per batch, its absolute paths joined by "|", in the new
+# order.
+function(zelmor_order_batches target out)
   get_target_property(sources ${target} SOURCES)
   get_target_property(folder ${target} SOURCE_DIR)
   get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
@@ -564,20 +564,12 @@ function(zelmor_order_batches target)
       list(GET cpp ${index} path)
       zelmor_reach("${path}" FILES reached)
       list(LENGTH reached reach)
-      # Zero-padded, so the text order is the number order; the position keeps ties as listed.
-      string(LENGTH "${reach}" digits)
-      string(REPEAT "0" 6 pad)
-      math(EXPR cut "6 - ${digits}")
-      string(SUBSTRING "${pad}" 0 ${cut} pad)
-      string(LENGTH "${position}" digits)
-      string(REPEAT "0" 4 pad2)
-      math(EXPR cut "4 - ${digits}")
-      string(SUBSTRING "${pad2}" 0 ${cut} pad2)
-      list(APPEND keyed "${pad}${reach}:${pad2}${position}:${path}")
+      list(APPEND keyed "${reach}:${position}:${path}")
       math(EXPR position "${position} + 1")
       math(EXPR index "${index} + 1")
     endwhile()
-    list(SORT keyed)
+    # Numbers compared as numbers; the position keeps ties as listed.
+    list(SORT keyed COMPARE NATURAL)
     set(batch)
     foreach(item IN LISTS keyed)
       string(REGEX REPLACE "^[0-9]+:[0-9]+:" "" path "${item}")
@@ -588,7 +580,7 @@ function(zelmor_order_batches target)
     list(APPEND batches "${joined}")
   endwhile()
   set_property(TARGET ${target} PROPERTY SOURCES ${ordered} ${others})
-  set_property(TARGET ${target} PROPERTY ZELMOR_BATCHES "${batches}")
+  set(${out} "${batches}" PARENT_SCOPE)
 endfunction()
 
 # zelmor_check_sources(target): orders target's batches (zelmor_order_batches) and adds the object library
@@ -598,11 +590,10 @@ endfunction()
 # cmake/SyntaxOnly.sh, which leaves an empty object file for each check passed. Only the order without
 # ZELMOR_SOURCE_CHECK.
 function(zelmor_check_sources target)
-  zelmor_order_batches(${target})
+  zelmor_order_batches(${target} batches)
   if(NOT ZELMOR_SOURCE_CHECK)
     return()
   endif()
-  get_target_property(batches ${target} ZELMOR_BATCHES)
   set(checks)
   set(firsts)
   set(number 0)
@@ -648,7 +639,6 @@ function(zelmor_check_sources target)
     foreach(check first IN ZIP_LISTS checks firsts)
       zelmor_precompile_for(${reversed} ${check} SCAN ${first})
     endforeach()
-    zelmor_ccache_precompiled(${reversed})
   endif()
   get_target_property(moc ${target} AUTOMOC)
   if(moc)
