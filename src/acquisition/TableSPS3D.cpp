@@ -9,6 +9,7 @@
 #include "app/SpsTableCheckFields.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
+#include "controls/ChildInPlace.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ListReport.h"
 #include "controls/ListSearch.h"
@@ -277,11 +278,9 @@ void CTableSPS3D::OnUpdate() {
         return false;
     };
     dlg.OnInitDialog();
-    m_app.m_reshowParent = 1;
-    hide();
-    ui().runModal(dlg);
-    // The editor ends the whole chain when it sent the project to the map.
-    if (m_app.m_reshowParent == 1) show();
+    // The editor ends the whole chain when it sent the project to the map: this window ends hidden.
+    if (!controls::RunInPlaceOf(*this, m_app.m_reshowParent, [&] { ui().runModal(dlg); }))
+        controls::EndRun(*this, platform::IDOK);
     if (deleted) {
         RemoveRow(rowid);
         return;

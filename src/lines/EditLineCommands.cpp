@@ -7,6 +7,7 @@
 #include "app/View.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
+#include "controls/ChildInPlace.h"
 #include "controls/GetString.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/Listing.h"
@@ -168,10 +169,7 @@ void CEditLine::OnHeader() {
 
 void CEditLine::showSegy(const QString& fileName) {
     if (fileName.isEmpty()) return;
-    const bool shown = isVisible();
-    hide();
-    controls::OpenSegyInYsee(m_app, fileName);
-    if (shown) show();
+    controls::RunInPlaceOf(*this, [&] { controls::OpenSegyInYsee(m_app, fileName); });
 }
 
 void CEditLine::OnStackedSegy() {

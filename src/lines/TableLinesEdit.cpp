@@ -4,6 +4,7 @@
 #include "app/Numbers.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
+#include "controls/ChildInPlace.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ListSearch.h"
 #include "db/ListedRow.h"
@@ -105,12 +106,9 @@ void CTableLines::OnUpdateLine() {
 }
 
 bool CTableLines::afterEditor() {
-    if (m_app.m_reshowParent == 1) {
-        show();
-        return true;
-    }
+    if (m_app.m_reshowParent == 1) return true;
     // The editor put something on the map and ended the chain of windows.
-    done(platform::IDOK);
+    controls::EndRun(*this, platform::IDOK);
     return false;
 }
 
@@ -145,10 +143,8 @@ bool CTableLines::EditLine() {
     dlg.m_cdpLength = s.cdpLength;
     dlg.m_alineId = s.alineId;
     dlg.m_alineName = s.aline;
-    m_app.m_reshowParent = 1;
-    hide();
     dlg.OnInitDialog();
-    if (!dlg.rowDeleted()) ui().runModal(dlg);
+    if (!dlg.rowDeleted()) controls::RunInPlaceOf(*this, m_app.m_reshowParent, [&] { ui().runModal(dlg); });
     afterEditor();
     if (dlg.rowDeleted()) {
         RemoveRow(s.rowid);
@@ -182,10 +178,8 @@ bool CTableLines::EditRegionalLine() {
     dlg.m_firstCdp = s.minCdp;
     dlg.m_lastCdp = s.maxCdp;
     dlg.m_cdpLength = s.cdpLength;
-    m_app.m_reshowParent = 1;
-    hide();
     dlg.OnInitDialog();
-    if (!dlg.rowDeleted()) ui().runModal(dlg);
+    if (!dlg.rowDeleted()) controls::RunInPlaceOf(*this, m_app.m_reshowParent, [&] { ui().runModal(dlg); });
     afterEditor();
     if (dlg.rowDeleted()) {
         RemoveRow(s.rowid);

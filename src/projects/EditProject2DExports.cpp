@@ -3,6 +3,7 @@
 #include "projects/EditProject2D.h"
 
 #include "app/zelmorApp.h"
+#include "controls/ChildInPlace.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ListReport.h"
 #include "controls/Listing.h"
@@ -153,10 +154,7 @@ void CEditProject2D::OnCreateCirceFile() {
         ui().messageBox(QStringLiteral("%1 file write error!\n%2").arg(path, file.reason()));
         return;
     }
-    hide();
-    controls::OpenInTextEditor(m_app, path);
-    show();
-    repaint();
+    controls::RunInPlaceOf(*this, [&] { controls::OpenInTextEditor(m_app, path); });
 }
 
 void CEditProject2D::OnCreateCirceFileOfAll() {

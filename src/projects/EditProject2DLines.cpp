@@ -4,6 +4,7 @@
 
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
+#include "controls/ChildInPlace.h"
 #include "controls/ListCtrlEx.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -50,13 +51,13 @@ void CEditProject2D::selectLine(int row) {
 }
 
 bool CEditProject2D::afterLineEditor(int& flag) {
-    if (flag == 1) {
-        show();
-        return true;
-    }
+    if (flag == 1) return true;
     // The line editor ended the chain of windows to show something on the map: this editor closes with
-    // its values, without giving its country and client to the lines.
-    if (UpdateData()) done(platform::IDOK);
+    // its values, without giving its country and client to the lines; a refused value keeps it open.
+    if (UpdateData())
+        controls::EndRun(*this, platform::IDOK);
+    else
+        show();
     return false;
 }
 
@@ -84,9 +85,9 @@ void CEditProject2D::EditSelectedLine() {
     fields.projectionId = m_projectionId;
     fields.cdpLengthText = m_list->GetCellText(row, LC_CDPLENGTH);
 
-    m_app.m_reshowParent2 = 1;
-    hide();
-    const int result = app::Windows::run<app::LineEditorFields>(this, fields);
+    int result = platform::IDCANCEL;
+    controls::RunInPlaceOf(*this, m_app.m_reshowParent2,
+                           [&] { result = app::Windows::run<app::LineEditorFields>(this, fields); });
     if (!afterLineEditor(m_app.m_reshowParent2)) return;
     if (result == platform::IDCANCEL) return;
 
@@ -121,9 +122,9 @@ void CEditProject2D::EditSelectedRegionalLine() {
     fields.projectionName = m_projectionName;
     fields.projectionId = m_projectionId;
 
-    m_app.m_reshowParent = 1;
-    hide();
-    const int result = app::Windows::run<app::RegionalLineEditorFields>(this, fields);
+    int result = platform::IDCANCEL;
+    controls::RunInPlaceOf(*this, m_app.m_reshowParent,
+                           [&] { result = app::Windows::run<app::RegionalLineEditorFields>(this, fields); });
     if (!afterLineEditor(m_app.m_reshowParent)) return;
     if (result == platform::IDCANCEL) return;
 

@@ -7,6 +7,7 @@
 #include "app/View.h"
 #include "app/Windows.h"
 #include "app/zelmorApp.h"
+#include "controls/ChildInPlace.h"
 #include "controls/ListCtrlEx.h"
 #include "db/EditOutcomeText.h"
 #include "db/ListedRow.h"
@@ -172,26 +173,23 @@ void CTableProjects::OnUpdate() {
     if (!editor) return;
 
     const std::int64_t pid = m_app.m_processId;
+    // Rows another program's lock kept at the opening go before this edit's own row is written.
+    if (ownTableUserRowsLeft()) clearOwnTableUserRows();
     if (!m_app.ExecuteMainSql(QStringLiteral("INSERT INTO table_user VALUES ( ?, 'projects', ? )"),
                               {pid, m_app.m_userName}))
         return;
     ProjectFields after = before;
-    if (editor->hidesWindow) {
-        m_app.m_reshowParent = 1;
-        hide();
-    }
-    const int result = editor->run(this, m_app, after);
+    int result = platform::IDCANCEL;
+    const auto runEditor = [&] { result = editor->run(this, m_app, after); };
+    // The editors that give this window's place to the map run in its place; the others over it.
+    const bool goesOn = editor->hidesWindow ? controls::RunInPlaceOf(*this, m_app.m_reshowParent, runEditor)
+                                            : (runEditor(), true);
     // Its result is of no consequence: the row only says who was editing.
     ExecuteBound(*m_app.m_mainDb,
                  QStringLiteral("DELETE FROM table_user WHERE pid=? AND tabla='projects' AND user=?"),
                  {pid, m_app.m_userName});
-    if (editor->hidesWindow) {
-        if (m_app.m_reshowParent == 1)
-            show();
-        else
-            // The editor ended the chain of windows to show something on the map.
-            done(platform::IDOK);
-    }
+    // The editor ended the chain of windows to show something on the map.
+    if (!goesOn) controls::EndRun(*this, platform::IDOK);
 
     if (result == platform::IDCANCEL) {
         // Pickers may have written the row at once, an editor's refused OK leaves another program's

@@ -12,8 +12,10 @@
 #include "db/RowEdit.h"
 #include "sps/EditSwath.h"
 #include "support/LockWait.h"
+#include "support/RealModalLoop.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -300,6 +302,42 @@ TEST_P(AcquiredEditsTest, TheProjectionShownForARowStoredWithoutOneIsADefaultAnd
                      .arg(table(kind), nameColumn(kind), name0));
         }
     }
+}
+
+TEST_P(AcquiredEditsTest, UnderTheRealLoopThe3DProjectsTableRunsOnAfterItsEditor) {
+    auto w = std::make_unique<CTableSPS3D>(app());
+    w->OnInitDialog();
+    const auto selectAlpha = [&w] {
+        w->list()->clearSelection();
+        for (int r = 0; r < w->list()->GetItemCount(); ++r)
+            if (w->list()->GetCellText(r, 0) == QStringLiteral("1")) w->list()->SetItemSelected(r, true);
+    };
+    support::RealModalLoop loop;
+    using Loop = support::RealModalLoop;
+    // Opened, OK, opened again, Cancel, then the table closed.
+    loop.step(QStringLiteral("edit Alpha"), Loop::is(w.get()),
+              [&](QWidget*) {
+                  selectAlpha();
+                  w->OnUpdate();
+              })
+        .step(QStringLiteral("rename it and OK"), Loop::ofClass<CEditSPS3D>(),
+              [](QWidget* active) {
+                  auto* editor = dynamic_cast<CEditSPS3D*>(active);
+                  editor->edit(CEditSPS3D::IDC_PROJECT)->setText(QStringLiteral("Alpha 2"));
+                  editor->OnOK();
+              })
+        .step(QStringLiteral("edit it again"), Loop::is(w.get()),
+              [&](QWidget*) {
+                  EXPECT_TRUE(w->isVisible());
+                  selectAlpha();
+                  w->OnUpdate();
+              })
+        .step(QStringLiteral("Cancel in the editor"), Loop::ofClass<CEditSPS3D>(),
+              [](QWidget* active) { qobject_cast<QDialog*>(active)->reject(); })
+        .step(QStringLiteral("close the table"), Loop::is(w.get()), [&](QWidget*) { w->reject(); });
+    EXPECT_EQ(loop.run(*w), IDCANCEL);
+    EXPECT_EQ(query(QStringLiteral("SELECT project FROM aprojects3D WHERE rowid=1")),
+              QStringLiteral("Alpha 2"));
 }
 
 INSTANTIATE_ACQ_ON_BOTH_LIBRARIES(AcquiredEditsTest);

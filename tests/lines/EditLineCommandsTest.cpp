@@ -14,11 +14,13 @@
 #include "platform/Progress.h"
 #include "platform/TextCodec.h"
 #include "support/FileSizeLimit.h"
+#include "support/RealModalLoop.h"
 #include "support/RecordingView.h"
 
 #include <QAction>
 #include <QDir>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -386,6 +388,37 @@ TEST_P(EditLineCommands, SegyOpensInTheViewerAsOneArgument) {
     run(*dlg, CEditLine::ID_SEGY_STACKED);
     EXPECT_EQ(m_ui.startedPrograms().size(), 1u);
     dlg->hide();
+}
+
+TEST_P(EditLineCommands, UnderTheRealLoopTheSegyViewerLeavesTheEditorRunningWithWhatWasTyped) {
+    const QString programs = m_dir.file(QStringLiteral("bin"));
+    const QString segy = m_dir.file(QStringLiteral("segy files"));
+    ASSERT_TRUE(QDir().mkpath(programs));
+    ASSERT_TRUE(QDir().mkpath(segy));
+    writeAll(QDir(programs).filePath(QStringLiteral("ysee")), "#!/bin/sh\n");
+    m_app->m_programFolder = programs;
+    m_app->m_segyDirectory = segy;
+    exec(QStringLiteral("UPDATE lines SET stacked_segy='L 1 stack.segy' WHERE rowid=1"));
+    writeAll(QDir(segy).filePath(QStringLiteral("L 1 stack.segy")), "x");
+    auto dlg = open(QStringLiteral("1"));
+    auto* line = dlg->findChild<QLineEdit*>(QString::number(CEditLine::IDC_LINE));
+    ASSERT_NE(line, nullptr);
+    support::RealModalLoop loop;
+    using Loop = support::RealModalLoop;
+    // Opened twice, then left with Cancel.
+    for (int time = 1; time <= 2; ++time)
+        loop.step(QStringLiteral("type and open the stacked SEG-Y"), Loop::is(dlg.get()), [&](QWidget*) {
+            line->setText(line->text() + QLatin1Char('x'));
+            dlg->RunCommand(CEditLine::ID_SEGY_STACKED);
+        });
+    loop.step(QStringLiteral("Cancel in the editor"), Loop::is(dlg.get()), [&](QWidget*) {
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_TRUE(line->text().endsWith(QStringLiteral("xx"))) << line->text().toStdString();
+        dlg->reject();
+    });
+    EXPECT_EQ(loop.run(*dlg), int(platform::IDCANCEL));
+    EXPECT_EQ(m_ui.startedPrograms().size(), 2u);
+    EXPECT_EQ(query(QStringLiteral("SELECT line FROM lines WHERE rowid=1")).endsWith(QStringLiteral("xx")), false);
 }
 
 // Wells ---------------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "lines/EditRLine.h"
 #include "lines/LineRecord.h"
 #include "lines/LinesBulkUpdate.h"
+#include "support/RealModalLoop.h"
 #include "support/RecordingView.h"
 
 #include <QAction>
@@ -271,6 +272,34 @@ TEST_P(TableLinesEdit, AnEditorThatEndsTheChainClosesTheTable) {
     });
     shown->runCommand(CTableLines::ID_EDIT_UPDATE);
     EXPECT_TRUE(shown->isVisible());
+}
+
+TEST_P(TableLinesEdit, UnderTheRealLoopTheModalTableRunsOnAfterItsLineEditor) {
+    auto window = openWindow();
+    support::RealModalLoop loop;
+    using Loop = support::RealModalLoop;
+    const auto editLine = [&](QWidget*) {
+        select(*window, {"1"});
+        QTest::keyClick(window->list(), Qt::Key_Return);
+    };
+    // Opened, OK, opened again, Cancel, then the table closed.
+    loop.step(QStringLiteral("open the line"), Loop::is(window.get()), editLine)
+        .step(QStringLiteral("rename it and OK"), Loop::ofClass<CEditLine>(),
+              [](QWidget* active) {
+                  auto* editor = dynamic_cast<CEditLine*>(active);
+                  editor->findChild<QLineEdit*>(QString::number(CEditLine::IDC_LINE))->setText(QStringLiteral("Z-01"));
+                  editor->OnOK();
+              })
+        .step(QStringLiteral("open it again"), Loop::is(window.get()), [&](QWidget* active) {
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(cell(*window, "1", LC_LINE), QStringLiteral("Z-01"));
+            editLine(active);
+        })
+        .step(QStringLiteral("Cancel in the editor"), Loop::ofClass<CEditLine>(),
+              [](QWidget* active) { dynamic_cast<CEditLine*>(active)->reject(); })
+        .step(QStringLiteral("close the table"), Loop::is(window.get()), [&](QWidget*) { window->reject(); });
+    EXPECT_EQ(loop.run(*window), int(platform::IDCANCEL));
+    EXPECT_EQ(q(QStringLiteral("SELECT line FROM lines WHERE rowid=1")), QStringLiteral("Z-01"));
 }
 
 TEST_P(TableLinesEdit, EnterAndDoubleClickEditOnlyWithTheEditRight) {

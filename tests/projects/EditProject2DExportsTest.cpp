@@ -6,6 +6,7 @@
 #include "projects/EditProject2D.h"
 #include "projects/ProjectCdpFiles.h"
 #include "reference/SelectProjection.h"
+#include "support/RealModalLoop.h"
 #include "support/SystemText.h"
 
 #include <QDir>
@@ -155,6 +156,22 @@ TEST_P(EditProject2DExportsTest, TheCirceFileNamesPointsByLineAndCdpAndReplacesT
     EXPECT_EQ(projectstest::fileBytes(file),
               QByteArray("Gy\xF5r_2                             1.00           2.00   123\r\n"));
     EXPECT_EQ(files(QStringLiteral("*CIRCE*")).size(), 1);
+}
+
+TEST_P(EditProject2DExportsTest, UnderTheRealLoopTheCirceFileLeavesTheEditorRunning) {
+    auto dlg = openEditor2D(QStringLiteral("30"));
+    const QString file = path(QStringLiteral("Lambert_CIRCE.txt"));
+    support::RealModalLoop loop;
+    using Loop = support::RealModalLoop;
+    loop.step(QStringLiteral("the Circé file of all lines"), Loop::is(dlg.get()),
+              [&](QWidget*) { EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_CIRCE_ALL)); })
+        .step(QStringLiteral("the editor runs on"), Loop::is(dlg.get()), [&](QWidget*) {
+            EXPECT_TRUE(dlg->isVisible());
+            EXPECT_EQ(shownFiles(), QStringList({file}));
+            dlg->reject();
+        });
+    EXPECT_EQ(loop.run(*dlg), int(platform::IDCANCEL));
+    EXPECT_FALSE(projectstest::fileBytes(file).isEmpty());
 }
 
 TEST_P(EditProject2DExportsTest, AnExistingCirceFileStaysOnNoAndOnCancelAtTheFirstLine) {

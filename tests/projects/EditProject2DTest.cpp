@@ -3,13 +3,17 @@
 #include "app/Windows.h"
 #include "controls/ColorStatic.h"
 #include "controls/Datum.h"
+#include "controls/ListCtrlEx.h"
 #include "controls/ListCtrlDefs.h"
 #include "controls/SelectOne.h"
 #include "projects/EditProject2D.h"
 #include "projects/SelectLinesToProject.h"
+#include "support/RealModalLoop.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -651,6 +655,134 @@ TEST_P(EditProject2DLinesTest, LinesToProjectRollsBackAFailureAndAnEmptyListLeav
     EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT count() FROM lines WHERE project_id=12")),
               QStringLiteral("0"));
     EXPECT_EQ(dlg->list()->GetItemCount(), 0);
+}
+
+// ----- the line editors under the program's own modal loop
+
+// A line editor in the person's hands: a dialog the runner runs through the person's door, ended from
+// inside its loop by the step that finds it; its OK stores the new name, as the line editors store their own
+// writes, and gives back the line's type.
+template <class Fields>
+void provideLineEditor(CSqliteDB& db, const QString& name, const QString& newLine, const QString& type) {
+    app::Windows::provide<Fields>([&db, name, newLine, type](QWidget* parent, Fields& fields) {
+        QDialog editor(parent);
+        editor.setObjectName(name);
+        editor.setWindowTitle(fields.caption);
+        const int code = platform::ui().runModal(editor);
+        if (code == platform::IDOK) {
+            support::execOrFail(db, QStringLiteral("UPDATE lines SET line='%1' WHERE rowid=%2")
+                                        .arg(newLine)
+                                        .arg(fields.rowid.toLongLong()));
+            fields.lineName = newLine;
+            fields.processingTypeName = type;
+        }
+        return code;
+    });
+}
+
+TEST_P(EditProject2DLinesTest, UnderTheRealLoopTheEditorRunsOnAfterItsLineEditorsWithWhatWasTyped) {
+    struct Case {
+        const char* rowid;
+        const char* editor;
+        int answer;
+    };
+    const Case cases[] = {
+        {"101", "line editor", platform::IDOK},
+        {"102", "line editor", platform::IDCANCEL},
+        {"103", "regional line editor", platform::IDOK},
+        {"103", "regional line editor", platform::IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rowid) + " " + c.editor + " answers " + std::to_string(c.answer));
+        provideLineEditor<app::LineEditorFields>(db(), QStringLiteral("line editor"), QStringLiteral("L1-new"),
+                                                 QStringLiteral("stack"));
+        provideLineEditor<app::RegionalLineEditorFields>(db(), QStringLiteral("regional line editor"),
+                                                         QStringLiteral("R1-new"), QStringLiteral("regional line"));
+        auto dlg = openEditor();
+        auto* report = qobject_cast<QLineEdit*>(dlg->control(CEditProject2D::IDC_REPORTNUMBER));
+        ASSERT_NE(report, nullptr);
+        support::RealModalLoop loop;
+        using Loop = support::RealModalLoop;
+        // A line by Enter, a regional line by a double click (Enter opens the line editor).
+        const auto open = [&] {
+            selectRowid(*dlg, c.rowid);
+            if (c.editor == std::string("line editor")) {
+                QTest::keyClick(dlg->list(), Qt::Key_Return);
+                return;
+            }
+            CListCtrlEx& list = *dlg->list();
+            const int row = list.GetSelectedRows().front();
+            const QPoint cell = list.visualRect(list.model()->index(row, CEditProject2D::LC_LINE)).center();
+            QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cell);
+        };
+        const auto openLine = [&](QWidget*) {
+            report->selectAll();
+            QTest::keyClicks(report, QStringLiteral("77"));
+            open();
+        };
+        const auto answer = [&](QWidget* editor) { qobject_cast<QDialog*>(editor)->done(c.answer); };
+        // The same line opened twice, then the project editor's own OK.
+        loop.step(QStringLiteral("type and open the line"), Loop::is(dlg.get()), openLine)
+            .step(QStringLiteral("answer the line editor"), Loop::named(QLatin1String(c.editor)), answer)
+            .step(QStringLiteral("open the line again"), Loop::is(dlg.get()),
+                  [&](QWidget*) { open(); })
+            .step(QStringLiteral("answer it again"), Loop::named(QLatin1String(c.editor)), answer)
+            .step(QStringLiteral("OK in the project editor"), Loop::is(dlg.get()), [&](QWidget*) {
+                EXPECT_TRUE(dlg->isVisible());
+                EXPECT_EQ(report->text(), QStringLiteral("77"));
+                QTest::mouseClick(dlg->control(CEditProject2D::IDC_OK), Qt::LeftButton);
+            });
+        EXPECT_EQ(loop.run(*dlg), int(platform::IDOK));
+        EXPECT_EQ(loop.trace().size(), 5);
+        EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_REPORTNUMBER), QStringLiteral("77"));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        app::Windows::reset();
+    }
+}
+
+TEST_P(EditProject2DLinesTest, UnderTheRealLoopALineEditorThatEndsTheChainEndsTheEditorOnce) {
+    app::Windows::provide<app::LineEditorFields>([this](QWidget* parent, app::LineEditorFields&) {
+        QDialog editor(parent);
+        editor.setObjectName(QStringLiteral("line editor"));
+        const int code = platform::ui().runModal(editor);
+        app().m_reshowParent2 = 0;
+        return code;
+    });
+    auto dlg = openEditor();
+    support::RealModalLoop loop;
+    using Loop = support::RealModalLoop;
+    loop.step(QStringLiteral("open the line"), Loop::is(dlg.get()),
+              [&](QWidget*) {
+                  selectRowid(*dlg, "101");
+                  QTest::keyClick(dlg->list(), Qt::Key_Return);
+              })
+        .step(QStringLiteral("send it to the map"), Loop::named(QStringLiteral("line editor")),
+              [](QWidget* editor) { qobject_cast<QDialog*>(editor)->done(platform::IDOK); });
+    EXPECT_EQ(loop.run(*dlg), int(platform::IDOK));
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_P(EditProject2DLinesTest, UnderTheRealLoopAPickerComesBackToTheRunningEditor) {
+    auto dlg = openEditor();
+    support::RealModalLoop loop;
+    using Loop = support::RealModalLoop;
+    loop.step(QStringLiteral("pick the client"), Loop::is(dlg.get()), [&](QWidget*) { dlg->OnPickClient(); })
+        .step(QStringLiteral("choose OMV"), Loop::ofClass<CSelectOne>(),
+              [](QWidget* active) {
+                  auto* picker = dynamic_cast<CSelectOne*>(active);
+                  CListCtrlEx& list = *picker->list();
+                  for (int r = 0; r < list.GetItemCount(); ++r)
+                      list.SetItemSelected(r, list.GetCellText(r, 0) == QStringLiteral("OMV") ||
+                                                  list.GetCellText(r, 1) == QStringLiteral("OMV"));
+                  picker->OnOK();
+              })
+        .step(QStringLiteral("Cancel in the editor"), Loop::is(dlg.get()), [&](QWidget*) {
+            EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CLIENT), QStringLiteral("OMV"));
+            dlg->reject();
+        });
+    EXPECT_EQ(loop.run(*dlg), int(platform::IDCANCEL));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(EditProject2DLinesTest);

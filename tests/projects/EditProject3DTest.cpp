@@ -8,8 +8,10 @@
 #include "projects/EditProject3D.h"
 #include "projects/Registration.h"
 #include "projects/SelectSwathes.h"
+#include "support/RealModalLoop.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -591,6 +593,23 @@ TEST_P(EditProject3DTest, TheProjectsWindowOpensTheEditorForThreeAndStoresItsVal
     });
     EXPECT_TRUE(window->runCommand(CTableProjects::ID_EDIT_UPDATE));
     EXPECT_EQ(cli(QStringLiteral("SELECT project FROM projects WHERE rowid=3")), QStringLiteral("Zala new"));
+}
+
+TEST_P(EditProject3DTest, UnderTheRealLoopTheSwathPickerComesBackToTheRunningEditor) {
+    auto dlg = openEditor();
+    support::RealModalLoop loop;
+    using Loop = support::RealModalLoop;
+    // Opened, closed and opened again, then the editor's Cancel.
+    for (int time = 1; time <= 2; ++time)
+        loop.step(QStringLiteral("link swathes"), Loop::is(dlg.get()), [&](QWidget*) { dlg->OnLinkSwathes(); })
+            .step(QStringLiteral("close the picker"), Loop::ofClass<CSelectSwathes>(),
+                  [](QWidget* picker) { qobject_cast<QDialog*>(picker)->done(platform::IDCANCEL); });
+    loop.step(QStringLiteral("Cancel in the editor"), Loop::is(dlg.get()), [&](QWidget*) {
+        EXPECT_TRUE(dlg->isVisible());
+        dlg->done(platform::IDCANCEL);
+    });
+    EXPECT_EQ(loop.run(*dlg), int(platform::IDCANCEL));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(EditProject3DTest);

@@ -5,12 +5,17 @@
 #include "controls/SelectOne.h"
 #include "projects/EditProject2D.h"
 #include "projects/ProjectEditors.h"
+#include "support/RealModalLoop.h"
 #include "support/RecordingView.h"
 #include "support/ScopedEnv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QPointer>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTest>
@@ -110,6 +115,52 @@ TEST_P(ProjectEditTest, UpdateOpensTheEditorOfTheFirstCharacterAndHoldsTheTableU
     window->list()->clearSelection();
     m_ui.expectMessage(QStringLiteral("No selected project!"));
     window->OnUpdate();
+}
+
+TEST_P(ProjectEditTest, UnderTheRealLoopTheEditorKeepsWhatWasTypedAcrossItsLineEditor) {
+    app::Windows::provide<app::LineEditorFields>([this](QWidget* parent, app::LineEditorFields& f) {
+        QDialog editor(parent);
+        editor.setObjectName(QStringLiteral("line editor"));
+        const int code = platform::ui().runModal(editor);
+        // The line as stored: the line editor gives back what it wrote.
+        f.lineName = projectstest::dump(db(), QStringLiteral("SELECT line FROM lines WHERE rowid=%1")
+                                                  .arg(f.rowid.toLongLong()));
+        return code;
+    });
+    auto window = openWindow();
+    window->show();
+    select(*window, QStringLiteral("1"));
+    support::RealModalLoop loop;
+    using Loop = support::RealModalLoop;
+    QPointer<CEditProject2D> editor;
+    for (const int answer : {int(platform::IDOK), int(platform::IDCANCEL)}) {
+        const QString typed = QString::number(70 + answer);
+        loop.step(QStringLiteral("type a report number and open a line"), Loop::ofClass<CEditProject2D>(),
+                  [&, typed](QWidget* active) {
+                      editor = dynamic_cast<CEditProject2D*>(active);
+                      auto* report = qobject_cast<QLineEdit*>(editor->control(CEditProject2D::IDC_REPORTNUMBER));
+                      report->selectAll();
+                      QTest::keyClicks(report, typed);
+                      editor->list()->clearSelection();
+                      editor->list()->SetItemSelected(0, true);
+                      QTest::keyClick(editor->list(), Qt::Key_Return);
+                  })
+            .step(QStringLiteral("answer the line editor"), Loop::named(QStringLiteral("line editor")),
+                  [answer](QWidget* active) { qobject_cast<QDialog*>(active)->done(answer); })
+            .step(QStringLiteral("OK in the project editor"), Loop::ofClass<CEditProject2D>(),
+                  [&, typed](QWidget* active) {
+                      EXPECT_EQ(active, editor.data());
+                      EXPECT_FALSE(window->isVisible());
+                      EXPECT_EQ(editor->controlText(CEditProject2D::IDC_REPORTNUMBER), typed);
+                      QTest::mouseClick(editor->control(CEditProject2D::IDC_OK), Qt::LeftButton);
+                  });
+        // Opened, closed and opened again.
+        loop.play([&] { window->OnUpdate(); });
+        EXPECT_EQ(q("SELECT reportnumber FROM projects WHERE rowid=1"), typed);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(q("SELECT count() FROM table_user"), QStringLiteral("0"));
+    }
 }
 
 TEST_P(ProjectEditTest, AChangeWritesTheCarriedIdsAndAnInjectionIsStoredLiterally) {
