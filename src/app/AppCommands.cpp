@@ -4,6 +4,7 @@
 #include "app/CommandTable.h"
 #include "app/Title.h"
 #include "app/zelmorApp.h"
+#include "db/SqliteDB.h"
 #include "platform/Ui.h"
 
 #include <QAction>
@@ -11,19 +12,40 @@
 
 namespace app {
 
+namespace {
+
+// A window of the database's tables chosen while the program is still opening its main database (the
+// ribbon answers first) would list nothing and keep a broken window: the person is told instead, and
+// nothing is made.
+bool mainDatabaseReady() {
+    const CzelmorApp& app = theApp();
+    if (app.m_mainDb && app.m_mainDb->IsOpen()) return true;
+    platform::ui().messageBox(QStringLiteral("The main database is not open yet."));
+    return false;
+}
+
+} // namespace
+
 AppCommands::AppCommands(QWidget* mainWindow) : m_mainWindow(mainWindow) {}
 
 void AppCommands::bindModal(CommandTable& commands, int id, ModalWindow kind,
                             void (AppCommands::*handler)()) {
     commands.setHandler(
-        id, [this, handler] { (this->*handler)(); },
+        id,
+        [this, handler, kind] {
+            // Cleaning a text file needs no database.
+            if (kind == ModalWindow::CleanTxt || mainDatabaseReady()) (this->*handler)();
+        },
         [kind] { return hasTheApp() && Windows::hasModal(kind); });
 }
 
 void AppCommands::bindTable(CommandTable& commands, int id, GlobalTable table,
                             void (AppCommands::*handler)()) {
     commands.setHandler(
-        id, [this, handler] { (this->*handler)(); },
+        id,
+        [this, handler] {
+            if (mainDatabaseReady()) (this->*handler)();
+        },
         [table] { return hasTheApp() && Windows::table(table) != nullptr; });
 }
 
@@ -33,7 +55,10 @@ void AppCommands::registerIn(CommandTable& commands) {
     bindTable(commands, IDC_SPS3D, GlobalTable::Sps3D, &AppCommands::OnSps3D);
     // Lines is the one modeless window or a modal window per command, as the settings choose.
     commands.setHandler(
-        ID_LINES, [this] { OnLines(); },
+        ID_LINES,
+        [this] {
+            if (mainDatabaseReady()) OnLines();
+        },
         [] {
             if (!hasTheApp()) return false;
             return theApp().m_modelessLines != 0 ? Windows::table(GlobalTable::Lines) != nullptr

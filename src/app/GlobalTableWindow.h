@@ -12,6 +12,8 @@ public:
 
     // Makes the modeless window, with parent as its owner.
     virtual void Create(QWidget* parent) = 0;
+    // The window Create made is there: a window whose opening failed is not kept.
+    virtual bool IsCreated() const { return true; }
     // Shows the window restored and activates it.
     virtual void ShowRestored() = 0;
     // Counts and lists the rows again with the saved filter (or all rows when unfiltered loading is on).

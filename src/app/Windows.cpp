@@ -66,6 +66,8 @@ bool Windows::open(GlobalTable table, QWidget* parent) {
     int& flag = createdFlag(table);
     if (flag == 0) {
         window->Create(parent);
+        // A window whose opening failed is not kept: the next command opens it anew.
+        if (!window->IsCreated()) return true;
         flag = 1;
     }
     window->ShowRestored();

@@ -65,8 +65,8 @@ public:
     // The application's created flag of the table's window (m_projectsCreated ...).
     static int& createdFlag(GlobalTable table);
     static bool created(GlobalTable table);
-    // Creates the window once with parent as its owner, then shows it restored; false when no
-    // window is registered for the table.
+    // Creates the window once with parent as its owner, then shows it restored (a window whose opening
+    // failed is not kept, and not shown); false when no window is registered for the table.
     static bool open(GlobalTable table, QWidget* parent);
     // Refreshes the table's window when it exists as a modeless window; the Lines window only
     // while modeless lines are on.

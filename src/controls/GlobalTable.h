@@ -23,7 +23,10 @@ public:
         if (m_window) return;
         m_window = new T(theApp(), parent);
         m_window->OnInitDialog();
+        // A window whose opening failed (its message said why) would list nothing for the whole run.
+        if (m_window && m_window->openingFailed()) delete m_window.data();
     }
+    bool IsCreated() const override { return m_window != nullptr; }
     void ShowRestored() override {
         if (!m_window) return;
         m_window->showNormal();
@@ -51,6 +54,8 @@ public:
         app::Windows::setModal(modal, [](QWidget* parent) {
             T dialog(theApp(), parent);
             dialog.OnInitDialog();
+            // Its opening said why it failed; an empty window would add nothing.
+            if (dialog.openingFailed()) return int(platform::IDCANCEL);
             return platform::ui().runModal(dialog);
         });
     }

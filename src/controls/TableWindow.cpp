@@ -306,7 +306,10 @@ int CTableWindow::OnInitDialog() {
     m_layout->LayoutControls(false);
 
     m_set = db::CreateRecordSet();
-    if (!openingStarts()) return 0;
+    if (!openingStarts()) {
+        m_openingFailed = true;
+        return 0;
+    }
     m_list->m_sortable = 1;
     m_list->m_keepSorted = 1;
     m_list->SetHeaderDragDrop(true);
@@ -320,7 +323,10 @@ int CTableWindow::OnInitDialog() {
 
     m_sortColumn = m_spec.sortColumn;
     if (fillOwnRows()) return 0;
-    if (!countRows()) return 0;
+    if (!countRows()) {
+        m_openingFailed = true;
+        return 0;
+    }
     m_countedForListing = true;
     m_filter = {};
     applyStartFilter();

@@ -58,6 +58,9 @@ public:
     // on). Runs once; later calls do nothing. Returns 0: the fill has set the focus.
     int OnInitDialog();
     bool initialised() const { return m_initialised; }
+    // The opening stopped before anything could be listed (no main database, its bookkeeping refused):
+    // such a window is not kept, the next command opens the table anew.
+    bool openingFailed() const { return m_openingFailed; }
 
     // A statement into the window's record set on the main database; a failure shows "%s\n%s" and gives
     // 0. Texts run as one read-only SELECT; the form with values binds them.
@@ -235,5 +238,6 @@ private:
     int m_sortColumn = 1;
     int m_selectedCursor = 1;
     bool m_initialised = false;
+    bool m_openingFailed = false;
     bool m_placed = false;
 };

@@ -6,6 +6,9 @@
 #include "controls/Listing.h"
 #include "controls/SelectOne.h"
 #include "controls/SelectYear.h"
+#include "db/SqliteApi.h"
+#include "db/SqliteDB.h"
+#include "db/Statement.h"
 #include "platform/Ui.h"
 #include "projects/ProjectEditors.h"
 #include "projects/ProjectsFilter.h"
@@ -127,11 +130,42 @@ void CTableProjects::buildMenus() {
 
 // Opening -----------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether another program's lock kept this process's table_user rows from being removed: they are
+// removed at the next opening or edit.
+bool g_ownTableUserRowsLeft = false;
+
+// The write was held off by another program's lock, past the usual wait.
+bool heldOff(int rc) {
+    return (rc & 0xFF) == db::SQLITE_BUSY || (rc & 0xFF) == db::SQLITE_LOCKED;
+}
+
+} // namespace
+
+bool CTableProjects::ownTableUserRowsLeft() {
+    return g_ownTableUserRowsLeft;
+}
+
+bool CTableProjects::clearOwnTableUserRows() {
+    const QString sql = QStringLiteral("DELETE FROM table_user WHERE pid=?");
+    Statement statement(*m_app.m_mainDb, sql);
+    const int rc = statement.ok() ? statement.bindAll({static_cast<std::int64_t>(m_app.m_processId)}).exec()
+                                  : db::SQLITE_ERROR;
+    if (rc == db::SQLITE_OK || rc == db::SQLITE_DONE) {
+        g_ownTableUserRowsLeft = false;
+        return true;
+    }
+    if (statement.ok() && heldOff(rc)) {
+        g_ownTableUserRowsLeft = true;
+        return true;
+    }
+    ui().messageBox(QStringLiteral("%1\n%2").arg(sql, statement.errorText()));
+    return false;
+}
+
 bool CTableProjects::openingStarts() {
-    // Only this process's rows: the rows of other running copies are how they see each other.
-    if (!m_app.ExecuteMainSql(QStringLiteral("DELETE FROM table_user WHERE pid=?"),
-                              {static_cast<std::int64_t>(m_app.m_processId)}))
-        return false;
+    if (!clearOwnTableUserRows()) return false;
     if (m_app.m_mayEdit == 0) {
         if (QMenu* envelop = menu(QStringLiteral("Envelop"))) envelop->menuAction()->setEnabled(false);
     }
@@ -151,8 +185,14 @@ bool CTableProjects::firstFillDone() {
         if (!padded) return true;
     }
     // Only the rows that change are written: rewriting every row at each opening costs a full table write.
-    return m_app.ExecuteMainSql(QStringLiteral("UPDATE projects SET reportnumber=trim(reportnumber) WHERE "
-                                               "reportnumber!=trim(reportnumber)")) != 0;
+    // A write another program's lock holds off is left for a later opening: the listing stands.
+    const QString sql =
+        QStringLiteral("UPDATE projects SET reportnumber=trim(reportnumber) WHERE reportnumber!=trim(reportnumber)");
+    Statement trim(*m_app.m_mainDb, sql);
+    const int rc = trim.ok() ? trim.exec() : db::SQLITE_ERROR;
+    if (rc == db::SQLITE_OK || rc == db::SQLITE_DONE || (trim.ok() && heldOff(rc))) return true;
+    ui().messageBox(QStringLiteral("%1\n%2").arg(sql, trim.errorText()));
+    return false;
 }
 
 // Filters -----------------------------------------------------------------------------------------

@@ -118,6 +118,12 @@ protected:
 
 private:
     void buildMenus();
+    // Removes this process's rows of table_user (the rows of other running copies are how they see each
+    // other). A write another program's lock holds off past the usual wait is left for the next chance
+    // and refuses nothing; false only when the database refused it otherwise (said).
+    bool clearOwnTableUserRows();
+    // Rows an opening had to leave are still there.
+    static bool ownTableUserRowsLeft();
     // Writes the fields the editor changed (after differs from before) and only those into the row read
     // by LoadRowFields; says a refusal, a row deleted elsewhere or a column another user changed, and
     // the grid shows the row as stored.

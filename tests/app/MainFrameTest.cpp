@@ -49,6 +49,21 @@ struct RecordingTable : app::GlobalTableWindow {
     void DestroyWindow() override { ++destroys; }
 };
 
+// A global table window whose opening fails while failing is set: it makes a window and keeps none.
+struct FailingTable : RecordingTable {
+    bool failing = true;
+    bool made = false;
+    void Create(QWidget* p) override {
+        RecordingTable::Create(p);
+        made = !failing;
+    }
+    bool IsCreated() const override { return made; }
+    void DestroyWindow() override {
+        RecordingTable::DestroyWindow();
+        made = false;
+    }
+};
+
 // Sends a key press (or release) to a widget the way the window system would deliver it.
 void sendKey(QWidget* target, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
     QKeyEvent event(type, key, modifiers);
@@ -176,6 +191,48 @@ TEST_F(MainFrameFixture, GlobalTableWindowIsCreatedOnceThenOnlyShown) {
     EXPECT_EQ(projects.parent, &frame);
     EXPECT_EQ(app.m_projectsCreated, 1);
     EXPECT_EQ(projects.refreshes, 0);
+}
+
+TEST_F(MainFrameFixture, AWindowWhoseOpeningFailedIsOpenedAnewByTheNextCommand) {
+    FailingTable projects;
+    Windows::setTable(GlobalTable::Projects, &projects);
+    CMainFrame frame;
+    ASSERT_TRUE(run(frame, 32774));
+    EXPECT_EQ(projects.creates, 1);
+    EXPECT_EQ(projects.shows, 0);
+    EXPECT_EQ(app.m_projectsCreated, 0);
+    projects.failing = false;
+    ASSERT_TRUE(run(frame, 32774));
+    ASSERT_TRUE(run(frame, 32774));
+    EXPECT_EQ(projects.creates, 2);
+    EXPECT_EQ(projects.shows, 2);
+    EXPECT_EQ(app.m_projectsCreated, 1);
+}
+
+TEST_F(MainFrameFixture, ATableCommandBeforeTheMainDatabaseIsOpenSaysSoAndMakesNoWindow) {
+    RecordingTable projects;
+    int modalRuns = 0;
+    Windows::setTable(GlobalTable::Projects, &projects);
+    Windows::setModal(ModalWindow::Countries, [&modalRuns](QWidget*) {
+        ++modalRuns;
+        return platform::IDOK;
+    });
+    CMainFrame frame;
+    app.m_mainDb->Close();
+    ui.expectMessage(QStringLiteral("The main database is not open yet."));
+    ASSERT_TRUE(run(frame, 32774));
+    ui.expectMessage(QStringLiteral("The main database is not open yet."));
+    ASSERT_TRUE(run(frame, 32848));
+    EXPECT_EQ(projects.creates, 0);
+    EXPECT_EQ(modalRuns, 0);
+    EXPECT_EQ(app.m_projectsCreated, 0);
+
+    // Once it is open the same commands open their windows.
+    ASSERT_EQ(app.m_mainDb->Open(path, QString()), 0);
+    ASSERT_TRUE(run(frame, 32774));
+    ASSERT_TRUE(run(frame, 32848));
+    EXPECT_EQ(projects.creates, 1);
+    EXPECT_EQ(modalRuns, 1);
 }
 
 TEST_F(MainFrameFixture, ModalLinesGiveAWindowPerCommandAndNeverTheGlobalOne) {

@@ -9,6 +9,8 @@
 #include "projects/ProjectsFilter.h"
 #include "projects/ProjectsListing.h"
 #include "projects/Registration.h"
+#include "support/HeldDatabase.h"
+#include "support/LockWait.h"
 #include "support/LoopbackPeer.h"
 
 #include <QAction>
@@ -295,6 +297,57 @@ TEST_P(TableProjectsTest, OpeningRemovesOnlyThisProcesssTableUserRows) {
     auto broken = openWindow();
     EXPECT_EQ(broken->list()->GetColumnCount(), 0);
     EXPECT_EQ(broken->list()->GetItemCount(), 0);
+}
+
+TEST_P(TableProjectsTest, AnotherProgramsWriteLockDelaysOnlyTheBookkeepingNotTheListing) {
+    exec(QStringLiteral("INSERT INTO table_user (pid,tabla,user) VALUES (4242,'projects','me'),"
+                        "(777,'projects','other')"));
+    // The connection waits a short while for another program's lock, as it waits its few seconds.
+    const QString path = app().m_seismicDatabase;
+    db().Close();
+    {
+        support::LockWait shortWait(50);
+        ASSERT_EQ(db().Open(path, QString()), 0);
+    }
+    {
+        support::HeldDatabase other(path, QStringLiteral("IMMEDIATE"));
+        ASSERT_TRUE(other.held());
+        auto window = openWindow();
+        EXPECT_EQ(window->list()->GetItemCount(), 11);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("All processing projects (11/11)"));
+    }
+    // Done at the next opening once the other program let go.
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT count() FROM table_user")), QStringLiteral("2"));
+    auto window = openWindow();
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT pid FROM table_user")), QStringLiteral("777"));
+}
+
+TEST_P(TableProjectsTest, AProjectsWindowWhoseOpeningFailedIsNotKeptAndTheNextCommandListsTheProjects) {
+    app::Windows::reset();
+    projects::registerProjects();
+    const QString path = app().m_seismicDatabase;
+    db().Close();
+    m_ui.allowUnexpectedMessages();
+    ASSERT_TRUE(app::Windows::open(app::GlobalTable::Projects, nullptr));
+    EXPECT_FALSE(m_ui.messages().empty());
+    EXPECT_EQ(projects::GlobalTableProjects::instance().window(), nullptr);
+    EXPECT_EQ(app().m_projectsCreated, 0);
+    m_ui.allowUnexpectedMessages(false);
+
+    ASSERT_EQ(db().Open(path, QString()), 0);
+    const std::size_t said = m_ui.messages().size();
+    ASSERT_TRUE(app::Windows::open(app::GlobalTable::Projects, nullptr));
+    CTableProjects* window = projects::GlobalTableProjects::instance().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(m_ui.messages().size(), said);
+    EXPECT_EQ(app().m_projectsCreated, 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->list()->GetItemCount(), 11);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("All processing projects (11/11)"));
+
+    app::Windows::destroyCreatedTables();
+    app().m_projectsCreated = 0;
+    app::Windows::reset();
 }
 
 TEST_P(TableProjectsTest, TheProjectsCommandCreatesOneWindowRefreshesItAndCtrlEDestroysIt) {
