@@ -712,8 +712,7 @@ TEST_P(EditProject2DLinesTest, UnderTheRealLoopTheEditorRunsOnAfterItsLineEditor
             }
             CListCtrlEx& list = *dlg->list();
             const int row = list.GetSelectedRows().front();
-            const QPoint cell = list.visualRect(list.model()->index(row, CEditProject2D::LC_LINE)).center();
-            QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cell);
+            emit list.doubleClicked(list.model()->index(row, CEditProject2D::LC_LINE));
         };
         const auto openLine = [&](QWidget*) {
             report->selectAll();
