@@ -26,7 +26,8 @@ bool RunInPlaceOf(QWidget& window, int& reshowFlag, const std::function<void()>&
     if (shown) HideInPlace(window);
     child();
     const bool goesOn = reshowFlag == 1;
-    if (goesOn && shown && guard) showAgain(*guard);
+    // Shown again as the hand-over wants, also when it was not on the screen before.
+    if (goesOn && guard) showAgain(*guard);
     return goesOn;
 }
 

@@ -16,7 +16,8 @@ namespace controls {
 // then stays hidden and its caller ends it with EndRun.
 
 // Runs child with reshowFlag set to 1 and window hidden in place; true when window goes on (the flag is
-// still 1: it is shown again), false when the child ended the chain (it stays hidden).
+// still 1: it is shown, also when it was not before), false when the child ended the chain (it stays
+// hidden).
 bool RunInPlaceOf(QWidget& window, int& reshowFlag, const std::function<void()>& child);
 
 // Runs child, which starts another program or opens another window, with window hidden in place and shown

@@ -20,6 +20,8 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <string>
+
 using projectstest::ProjectsTest;
 
 namespace {
