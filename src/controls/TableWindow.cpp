@@ -896,6 +896,12 @@ bool CTableWindow::TakeUpOwnWrites() {
     const std::uint64_t own = ownCommitsNow();
     if (own == m_ownSeen) return false;
     m_ownSeen = own;
+    ListAgain();
+    return true;
+}
+
+void CTableWindow::ListAgain() {
+    if (!m_initialised || m_ownRows) return;
     QSet<QString> selected;
     for (const int row : m_list->GetSelectedRows())
         selected.insert(m_list->GetCellText(row, m_spec.rowidColumn));
@@ -910,7 +916,7 @@ bool CTableWindow::TakeUpOwnWrites() {
             listed.append(m_rows.cell(r, m_spec.rowidColumn).toString());
         QStringList gone;
         for (const QString& rowid : listed) {
-            if (!RunQuery(m_spec.rowSql, {rowid.toLongLong()})) return true;
+            if (!RunQuery(m_spec.rowSql, {rowid.toLongLong()})) return;
             if (m_set->GetRowCount() == 0) gone.append(rowid);
         }
         for (const QString& rowid : gone)
@@ -928,7 +934,6 @@ bool CTableWindow::TakeUpOwnWrites() {
                                                       QItemSelectionModel::NoUpdate);
     }
     m_list->verticalScrollBar()->setValue(scroll);
-    return true;
 }
 
 QString CTableWindow::placementKey() const {

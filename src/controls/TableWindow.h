@@ -97,6 +97,10 @@ public:
     // current row stay where they are still listed. True when it listed them again. A window's own commands
     // keep their rows in step themselves: what they write is not listed again.
     bool TakeUpOwnWrites();
+    // Lists the rows again as the file holds them, under the current filter (the rows "Filter selected" kept
+    // are read again); the selected rows, the current row and the scroll stay where the rows are still
+    // listed, and a selected row that is gone leaves nothing selected in its place.
+    void ListAgain();
     // After a delete by listed ids: a failure is said; the rows left are said and shown (ShowRowsLeft).
     // True when a row was deleted (the caller takes it out of the list).
     bool SayListedDelete(const db::ListedRowsOutcome& deleted, const QString& intro);

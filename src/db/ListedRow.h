@@ -58,7 +58,7 @@ struct ListingMark {
 };
 
 // The mark of a listing about to be read on db (before its query, so that nothing written between the two
-// goes unseen).
+// goes unseen). db is the program's own connection: from here on its commits are counted as the program's.
 ListingMark MarkListing(CSqliteDB& db);
 
 // Who wrote the file of db since mark: nobody, only the program itself (on this connection or on another

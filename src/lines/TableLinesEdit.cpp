@@ -151,7 +151,8 @@ bool CTableLines::EditLine() {
     if (!dlg.rowDeleted()) ui().runModal(dlg);
     afterEditor();
     if (dlg.rowDeleted()) {
-        RemoveRow(s.rowid);
+        // The editor said the list is refreshed.
+        ListAgain();
         return false;
     }
     // The row shows the stored line as a refill would, whichever way the editor ended: a refused OK, the
@@ -188,7 +189,7 @@ bool CTableLines::EditRegionalLine() {
     if (!dlg.rowDeleted()) ui().runModal(dlg);
     afterEditor();
     if (dlg.rowDeleted()) {
-        RemoveRow(s.rowid);
+        ListAgain();
         return true;
     }
     // The row shows the stored line as a refill would, whichever way the editor ended: what OK left
