@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "platform/Result.h"
 
