@@ -12,6 +12,7 @@
 #include "controls/SearchByList.h"
 #include "controls/SelectedFromTextfile.h"
 #include "db/Factory.h"
+#include "db/ListedRow.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
 
@@ -29,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -104,9 +106,14 @@ CTableWindow::CTableWindow(CzelmorApp& app, controls::TableSpec spec, QWidget* p
             m_layout->AddCtrlMapEntry(id, CTRLMAP_KEEPSIZE, CTRLMAP_EDGE, CTRLMAP_EDGE, CTRLMAP_KEEPSIZE);
     }
     m_layout->AddCtrlMapEntry(IDC_LIST, CTRLMAP_EDGE, CTRLMAP_EDGE, CTRLMAP_EDGE, CTRLMAP_EDGE);
+    const QPointer<CTableWindow> window(this);
+    m_ownCommitListener = db::AddOwnCommitListener([window] {
+        if (window) window->ownCommitsMade();
+    });
 }
 
 CTableWindow::~CTableWindow() {
+    db::RemoveOwnCommitListener(m_ownCommitListener);
     // The list goes with the dialog; it must not show rows that are already gone.
     if (m_list) m_list->DetachCellData();
 }
@@ -242,7 +249,13 @@ bool CTableWindow::runCommand(int id) {
     const auto it = m_handlers.find(id);
     if (it == m_handlers.end()) return false;
     const std::function<void()> handler = it->second;
+    // Rows the program changed from elsewhere since they were listed are listed as stored before the
+    // command looks at them (a selected row gone since stays unselected, so nothing acts on another row).
+    TakeUpOwnWrites();
+    ++m_commandDepth;
     handler();
+    // What the command wrote it has shown itself.
+    if (--m_commandDepth == 0) m_ownSeen = ownCommitsNow();
     return true;
 }
 
@@ -286,6 +299,9 @@ int CTableWindow::runListingQuery(const QString& sql) {
     // Every listing counts the table as well, so that the caption's total is true also after rows were added
     // or removed since (an import, another program); the opening and a refresh have counted just before.
     if (!std::exchange(m_countedForListing, false) && !countRows()) return 0;
+    // Marked before the query: whatever is committed after the mark is seen as written since the listing.
+    m_listedAt = db::MarkListing(*m_app.m_mainDb);
+    m_ownSeen = ownCommitsNow();
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(m_spec.queryText, 0, 100);
     const int rc = m_set->QueryReadOnly(sql, *m_app.m_mainDb, progress.get());
@@ -322,7 +338,10 @@ int CTableWindow::OnInitDialog() {
     updateEditPopup();
 
     m_sortColumn = m_spec.sortColumn;
-    if (fillOwnRows()) return 0;
+    if (fillOwnRows()) {
+        m_ownRows = true;
+        return 0;
+    }
     if (!countRows()) {
         m_openingFailed = true;
         return 0;
@@ -477,6 +496,7 @@ void CTableWindow::OnFilterUnfiltered() {
 // Filling -----------------------------------------------------------------------------------------
 
 void CTableWindow::fillList() {
+    m_selectedListing = false;
     const int n = m_set->GetRowCount();
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(controls::FormatCaption(m_spec.fillText, {QString::number(n)}), 0, n);
@@ -727,6 +747,7 @@ void CTableWindow::OnFilterSelected() {
     m_listedCount = count;
     setShowSelectedText(QStringLiteral("No selected items"));
     m_filter.text = QStringLiteral("selected");
+    m_selectedListing = true;
     setWindowTitle(m_spec.selectedCaption(count, m_totalCount));
 }
 
@@ -839,7 +860,10 @@ void CTableWindow::reject() {
 }
 
 void CTableWindow::showEvent(QShowEvent* event) {
-    if (!m_initialised) OnInitDialog();
+    if (!m_initialised)
+        OnInitDialog();
+    else
+        TakeUpOwnWrites();
     if (!m_placed) {
         m_placed = true;
         placeAtOpening();
@@ -852,6 +876,70 @@ void CTableWindow::hideEvent(QHideEvent* event) {
     // main window (minimised) does not count.
     if (!event->spontaneous() && !placementKey().isEmpty()) app::SaveWindowRect(placementKey(), *this);
     QDialog::hideEvent(event);
+}
+
+void CTableWindow::changeEvent(QEvent* event) {
+    // A window the person turns to shows what the program stored meanwhile.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) TakeUpOwnWrites();
+    QDialog::changeEvent(event);
+}
+
+// The program's own writes ------------------------------------------------------------------------
+
+std::uint64_t CTableWindow::ownCommitsNow() const {
+    return m_app.m_mainDb ? db::OwnCommitsOnFile(*m_app.m_mainDb) : 0;
+}
+
+void CTableWindow::ownCommitsMade() {
+    if (!isVisible()) return;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) return;
+    TakeUpOwnWrites();
+}
+
+bool CTableWindow::TakeUpOwnWrites() {
+    if (!m_initialised || m_ownRows || m_commandDepth > 0) return false;
+    const std::uint64_t own = ownCommitsNow();
+    if (own == m_ownSeen) return false;
+    m_ownSeen = own;
+    ListAgain();
+    return true;
+}
+
+void CTableWindow::ListAgain() {
+    if (!m_initialised || m_ownRows) return;
+    QSet<QString> selected;
+    for (const int row : m_list->GetSelectedRows())
+        selected.insert(m_list->GetCellText(row, m_spec.rowidColumn));
+    const QModelIndex current = m_list->currentIndex();
+    const QString currentRowid = current.isValid() ? m_list->GetCellText(current.row(), m_spec.rowidColumn)
+                                                   : QString();
+    const int scroll = m_list->verticalScrollBar()->value();
+    if (m_selectedListing) {
+        // "Filter selected" lists the rows it kept: those still stored are read again, the others leave.
+        QStringList listed;
+        for (int r = 0; r < m_rows.rowCount(); ++r)
+            listed.append(m_rows.cell(r, m_spec.rowidColumn).toString());
+        QStringList gone;
+        for (const QString& rowid : listed) {
+            if (!RunQuery(m_spec.rowSql, {rowid.toLongLong()})) return;
+            if (m_set->GetRowCount() == 0) gone.append(rowid);
+        }
+        for (const QString& rowid : gone)
+            RemoveRow(rowid);
+        UpdateRows(listed);
+    } else {
+        ReloadRows();
+    }
+    controls::UnselectAllRows(*m_list);
+    for (int row = 0; row < m_list->GetItemCount(); ++row) {
+        const QString rowid = m_list->GetCellText(row, m_spec.rowidColumn);
+        if (selected.contains(rowid)) m_list->SetItemSelected(row, true);
+        if (!currentRowid.isEmpty() && rowid == currentRowid)
+            m_list->selectionModel()->setCurrentIndex(m_list->model()->index(row, std::max(0, current.column())),
+                                                      QItemSelectionModel::NoUpdate);
+    }
+    m_list->verticalScrollBar()->setValue(scroll);
 }
 
 QString CTableWindow::placementKey() const {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -91,6 +92,18 @@ public:
     // each) and shows them as the file holds them now: a row deleted elsewhere leaves the list, a row
     // changed elsewhere (another row under its id) is read again.
     void ShowRowsLeft(const db::ListedRowsOutcome& outcome, const QString& intro);
+    // When the rows were listed (db::ListedRowCheck::setListedAt, db::DeleteListedRows): a row found
+    // otherwise since is another program's change only where another connection wrote the file.
+    const db::ListingMark& listedAt() const { return m_listedAt; }
+    // Lists the rows again, as stored, when the program committed the main database from elsewhere (another
+    // window, the map, an editor) since the window last listed or wrote them; the selected rows and the
+    // current row stay where they are still listed. True when it listed them again. A window's own commands
+    // keep their rows in step themselves: what they write is not listed again.
+    bool TakeUpOwnWrites();
+    // Lists the rows again as the file holds them, under the current filter (the rows "Filter selected" kept
+    // are read again); the selected rows, the current row and the scroll stay where the rows are still
+    // listed, and a selected row that is gone leaves nothing selected in its place.
+    void ListAgain();
     // After a delete by listed ids: a failure is said; the rows left are said and shown (ShowRowsLeft).
     // True when a row was deleted (the caller takes it out of the list).
     bool SayListedDelete(const db::ListedRowsOutcome& deleted, const QString& intro);
@@ -156,6 +169,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // A window whose rows are not the main database's listing (another connection, stored values
     // formatted when shown) fills and attaches them here at opening; true when it did, and the kit then
     // runs no count or listing query of its own.
@@ -214,6 +228,11 @@ private:
     void watchKeys(QWidget* widget);
     // Lays the listed rows out in display order, so that data rows and display rows are the same.
     void takeDisplayOrder();
+    // The program committed the main database somewhere: a window on the screen, not running a command and
+    // not under another modal window, lists what is stored at once; the others when next shown or used.
+    void ownCommitsMade();
+    // The main database's commits by the program's own connections so far (0 where they are not counted).
+    std::uint64_t ownCommitsNow() const;
 
     controls::TableSpec m_spec;
     std::unique_ptr<CSqliteDBRecordSet> m_set;
@@ -240,4 +259,14 @@ private:
     bool m_initialised = false;
     bool m_openingFailed = false;
     bool m_placed = false;
+    // The rows come from the window itself (fillOwnRows), not from a listing of the main database.
+    bool m_ownRows = false;
+    // The rows are those "Filter selected" kept, not a listing of the current filter.
+    bool m_selectedListing = false;
+    db::ListingMark m_listedAt;
+    // The program's commits of the main database the rows show (the listing's, and the window's own
+    // commands' since).
+    std::uint64_t m_ownSeen = 0;
+    int m_commandDepth = 0;
+    int m_ownCommitListener = 0;
 };

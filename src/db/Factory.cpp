@@ -9,8 +9,13 @@ RecordSetFactory g_networkedRecordSets;
 } // namespace
 
 std::unique_ptr<CSqliteDB> CreateConnection(const QString& library) {
-    if (g_networkMode && g_networkedConnections) return g_networkedConnections(library);
-    return library.isEmpty() ? std::make_unique<CSqliteDB>() : std::make_unique<CSqliteDB>(library);
+    std::unique_ptr<CSqliteDB> connection =
+        g_networkMode && g_networkedConnections
+            ? g_networkedConnections(library)
+            : (library.isEmpty() ? std::make_unique<CSqliteDB>() : std::make_unique<CSqliteDB>(library));
+    // The program's own connections: what they commit is the program's own doing in every window.
+    if (connection) connection->m_countsOwnCommits = true;
+    return connection;
 }
 
 std::unique_ptr<CSqliteDBRecordSet> CreateRecordSet() {

@@ -3,9 +3,143 @@
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace db {
+
+namespace {
+
+// One file's count, kept for the whole run so that a connection's count can point at it.
+struct OwnFileCount {
+    std::atomic<std::uint64_t> commits{0};
+};
+
+// One open connection's count; the engine calls the hook with its address.
+struct OwnConnectionCount {
+    OwnFileCount* file = nullptr;
+    std::atomic<std::uint64_t> commits{0};
+};
+
+struct OwnCommitRegistry {
+    std::mutex mutex;
+    std::map<QString, std::unique_ptr<OwnFileCount>> files;
+    std::map<sqlite3*, std::unique_ptr<OwnConnectionCount>> connections;
+    std::map<int, std::function<void()>> listeners;
+    int lastListener = 0;
+    std::atomic<int> listenerCount{0};
+    std::atomic<bool> notifying{false};
+};
+
+OwnCommitRegistry& ownCommitRegistry() {
+    static OwnCommitRegistry* const r = new OwnCommitRegistry; // outlives every connection closed at exit
+    return *r;
+}
+
+QString ownCommitFileKey(const QString& file) {
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+void notifyOwnCommitListeners() {
+    OwnCommitRegistry& r = ownCommitRegistry();
+    r.notifying = false;
+    std::vector<std::function<void()>> listeners;
+    {
+        const std::lock_guard<std::mutex> lock(r.mutex);
+        for (const auto& [id, listener] : r.listeners)
+            listeners.push_back(listener);
+    }
+    for (const std::function<void()>& listener : listeners)
+        listener();
+}
+
+// Runs inside the engine's commit: it only counts, and leaves the listeners for the event loop.
+int onOwnCommit(void* context) {
+    auto* count = static_cast<OwnConnectionCount*>(context);
+    ++count->commits;
+    ++count->file->commits;
+    OwnCommitRegistry& r = ownCommitRegistry();
+    if (r.listenerCount.load() > 0 && !r.notifying.exchange(true)) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, &notifyOwnCommitListeners, Qt::QueuedConnection);
+        else
+            r.notifying = false;
+    }
+    return 0; // the commit goes on
+}
+
+OwnConnectionCount* ownCommitCountOf(const CSqliteDB& db) {
+    if (!db.IsOpen() || !db.m_db) return nullptr;
+    OwnCommitRegistry& r = ownCommitRegistry();
+    const auto it = r.connections.find(db.m_db);
+    return it == r.connections.end() ? nullptr : it->second.get();
+}
+
+} // namespace
+
+void CountOwnCommits(CSqliteDB& db, sqlite3* handle, const QString& file) {
+    const SqliteApi* api = db.Api();
+    if (!api || !api->commit_hook || !handle) return;
+    OwnCommitRegistry& r = ownCommitRegistry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    std::unique_ptr<OwnFileCount>& fileCount = r.files[ownCommitFileKey(file)];
+    if (!fileCount) fileCount = std::make_unique<OwnFileCount>();
+    auto count = std::make_unique<OwnConnectionCount>();
+    count->file = fileCount.get();
+    api->commit_hook(handle, &onOwnCommit, count.get());
+    r.connections[handle] = std::move(count);
+}
+
+void StopCountingOwnCommits(sqlite3* handle) {
+    OwnCommitRegistry& r = ownCommitRegistry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    r.connections.erase(handle);
+}
+
+bool OwnCommitsCounted(const CSqliteDB& db) {
+    const std::lock_guard<std::mutex> lock(ownCommitRegistry().mutex);
+    return ownCommitCountOf(db) != nullptr;
+}
+
+std::uint64_t OwnCommitsOnFile(const CSqliteDB& db) {
+    const std::lock_guard<std::mutex> lock(ownCommitRegistry().mutex);
+    const OwnConnectionCount* count = ownCommitCountOf(db);
+    return count ? count->file->commits.load() : 0;
+}
+
+std::uint64_t OwnCommitsOnConnection(const CSqliteDB& db) {
+    const std::lock_guard<std::mutex> lock(ownCommitRegistry().mutex);
+    const OwnConnectionCount* count = ownCommitCountOf(db);
+    return count ? count->commits.load() : 0;
+}
+
+int AddOwnCommitListener(std::function<void()> listener) {
+    OwnCommitRegistry& r = ownCommitRegistry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    const int id = ++r.lastListener;
+    r.listeners[id] = std::move(listener);
+    r.listenerCount = int(r.listeners.size());
+    return id;
+}
+
+void RemoveOwnCommitListener(int id) {
+    OwnCommitRegistry& r = ownCommitRegistry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    r.listeners.erase(id);
+    r.listenerCount = int(r.listeners.size());
+}
+
 
 namespace {
 
@@ -24,15 +158,74 @@ QStringList identityColumns(const ListedRow& row) {
     return columns;
 }
 
+// The connection's data version (it changes only when another connection commits the file); nothing when
+// it cannot be read.
+std::optional<std::int64_t> dataVersion(CSqliteDB& db) {
+    if (!db.CanPrepare() || !db.IsOpen()) return std::nullopt;
+    Statement version(db, QStringLiteral("PRAGMA data_version"));
+    if (!version.ok() || version.step() != SQLITE_ROW) return std::nullopt;
+    return version.columnInt64(0);
+}
+
 } // namespace
 
+ListingMark MarkListing(CSqliteDB& db) {
+    ListingMark mark;
+    // Read first: the connection is taken up before the statement, and the mark is of the connection after.
+    const std::optional<std::int64_t> version = dataVersion(db);
+    // The connection a window lists on is the program's own, however it was made.
+    if (version && !OwnCommitsCounted(db)) CountOwnCommits(db, db.m_db, db.m_fileName);
+    if (!version || !OwnCommitsCounted(db)) return mark;
+    mark.known = true;
+    mark.openSerial = db.m_openSerial;
+    mark.dataVersion = *version;
+    mark.ownOnFile = OwnCommitsOnFile(db);
+    mark.ownOnConnection = OwnCommitsOnConnection(db);
+    return mark;
+}
+
+WritesSince WrittenSince(CSqliteDB& db, const ListingMark& mark) {
+    if (!mark.known) return WritesSince::Other;
+    const std::optional<std::int64_t> version = dataVersion(db);
+    if (!version || db.m_openSerial != mark.openSerial || !OwnCommitsCounted(db)) return WritesSince::Other;
+    const std::uint64_t onFile = OwnCommitsOnFile(db);
+    const std::uint64_t onConnection = OwnCommitsOnConnection(db);
+    if (*version != mark.dataVersion) {
+        // Another connection committed: one of the program's own when they committed since, else another
+        // program's.
+        const std::uint64_t otherOwn = onFile - onConnection;
+        const std::uint64_t otherOwnAtMark = mark.ownOnFile - mark.ownOnConnection;
+        return otherOwn != otherOwnAtMark ? WritesSince::Own : WritesSince::Other;
+    }
+    return onFile != mark.ownOnFile ? WritesSince::Own : WritesSince::Nothing;
+}
+
 ListedRowCheck::ListedRowCheck(CSqliteDB& db, const QString& table, const QStringList& identityColumns)
-    : m_stored(db, selectIdentity(table, identityColumns)), m_columns(identityColumns) {}
+    : m_stored(db, selectIdentity(table, identityColumns)), m_columns(identityColumns), m_db(&db) {}
+
+void ListedRowCheck::setListedAt(const ListingMark& mark) {
+    m_marked = true;
+    m_mark = mark;
+    m_writersKnown = false;
+}
 
 platform::Result<ListedRowState> ListedRowCheck::look(const ListedRow& row) {
     const int rc = m_stored.ok() ? m_stored.bindAll({row.rowid}).step() : SQLITE_ERROR;
+    // Whether a row found otherwise than listed is the program's own doing: only where rows were listed at
+    // a mark and no other connection wrote the file since.
+    const auto ownChange = [this]() {
+        if (!m_marked) return false;
+        if (!m_writersKnown) {
+            m_writers = WrittenSince(*m_db, m_mark);
+            m_writersKnown = true;
+        }
+        return m_writers != WritesSince::Other;
+    };
     if (rc == SQLITE_DONE) {
         m_stored.reset();
+        if (ownChange())
+            return ListedRowState{ListedRowState::Kind::Gone,
+                                  QStringLiteral("%1: deleted since it was listed.").arg(row.what), true};
         return ListedRowState{
             ListedRowState::Kind::Gone,
             QStringLiteral("%1: deleted by another program since it was listed.").arg(row.what)};
@@ -50,6 +243,11 @@ platform::Result<ListedRowState> ListedRowCheck::look(const ListedRow& row) {
     }
     m_stored.reset();
     if (now.isEmpty()) return ListedRowState{};
+    if (ownChange())
+        return ListedRowState{ListedRowState::Kind::Changed,
+                              QStringLiteral("%1: changed since it was listed (now %2).")
+                                  .arg(row.what, now.join(QStringLiteral(", "))),
+                              true};
     return ListedRowState{ListedRowState::Kind::Changed,
                           QStringLiteral("%1: changed by another program since it was listed (now %2).")
                               .arg(row.what, now.join(QStringLiteral(", ")))};
@@ -60,8 +258,10 @@ platform::Result<ListedRowState> LookAtListedRow(CSqliteDB& db, const QString& t
     return check.look(row);
 }
 
-ListedRowsOutcome DeleteListedRows(CSqliteDB& db, const QString& table, const std::vector<ListedRow>& rows,
-                                   const QStringList& statements) {
+namespace {
+
+ListedRowsOutcome deleteListedRows(CSqliteDB& db, const QString& table, const std::vector<ListedRow>& rows,
+                                   const QStringList& statements, const ListingMark* mark) {
     ListedRowsOutcome outcome;
     // Immediate: no other program's commit falls between the look at a row and its delete.
     Transaction transaction(db, Transaction::Begin::Immediate);
@@ -78,6 +278,7 @@ ListedRowsOutcome DeleteListedRows(CSqliteDB& db, const QString& table, const st
         }
     }
     ListedRowCheck check(db, table, rows.empty() ? QStringList() : identityColumns(rows.front()));
+    if (mark) check.setListedAt(*mark);
     for (const ListedRow& row : rows) {
         const platform::Result<ListedRowState> state = check.look(row);
         if (!state) {
@@ -85,7 +286,10 @@ ListedRowsOutcome DeleteListedRows(CSqliteDB& db, const QString& table, const st
             outcome.failure = state.message();
             return outcome;
         }
-        if (!state->same()) {
+        // A row the person's own program changed since the listing (renamed in another window) is still the
+        // row they chose.
+        const bool ownChange = state->kind == ListedRowState::Kind::Changed && state->own;
+        if (!state->same() && !ownChange) {
             outcome.leftIds.push_back(row.rowid);
             outcome.left.push_back(*state);
             continue;
@@ -105,6 +309,18 @@ ListedRowsOutcome DeleteListedRows(CSqliteDB& db, const QString& table, const st
         outcome.failure = QStringLiteral("COMMIT\n%1").arg(transaction.errorText());
     }
     return outcome;
+}
+
+} // namespace
+
+ListedRowsOutcome DeleteListedRows(CSqliteDB& db, const QString& table, const std::vector<ListedRow>& rows,
+                                   const QStringList& statements) {
+    return deleteListedRows(db, table, rows, statements, nullptr);
+}
+
+ListedRowsOutcome DeleteListedRows(CSqliteDB& db, const QString& table, const std::vector<ListedRow>& rows,
+                                   const QStringList& statements, const ListingMark& mark) {
+    return deleteListedRows(db, table, rows, statements, &mark);
 }
 
 QString ListedRowsLeftMessage(const QString& intro, const ListedRowsOutcome& outcome) {

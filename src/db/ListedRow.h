@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "platform/Result.h"
 
@@ -7,12 +8,33 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 class CSqliteDB;
 
 namespace db {
+
+// What the program's own connections committed, per file: a row another connection changed is the
+// program's own doing when one of its own connections committed, and another program's only otherwise.
+// Starts counting the commits of db's connection, just opened on file (the path it was opened with).
+void CountOwnCommits(CSqliteDB& db, sqlite3* handle, const QString& file);
+// Stops counting for a connection handle closed.
+void StopCountingOwnCommits(sqlite3* handle);
+
+// Whether the commits of the program's connections are counted (the library can report them).
+bool OwnCommitsCounted(const CSqliteDB& db);
+// The commits every connection of the program made on the main file of db, and those db's own connection
+// made, since the program started.
+std::uint64_t OwnCommitsOnFile(const CSqliteDB& db);
+std::uint64_t OwnCommitsOnConnection(const CSqliteDB& db);
+
+// Calls listener (on the application's thread, once the commit is done and the event loop runs again) after
+// one or more commits of the program's connections; the id to stop it with.
+int AddOwnCommitListener(std::function<void()> listener);
+void RemoveOwnCommitListener(int id);
+
 
 // A row a window listed by its rowid, with what identifies it besides the id as the window listed it.
 struct ListedRow {
@@ -24,12 +46,38 @@ struct ListedRow {
     QString what;
 };
 
+// When a window listed its rows: enough to tell, later, whether another connection wrote the file since
+// (its data version) and whether the program's own connections did (their commits).
+struct ListingMark {
+    // Taken on an open local connection whose commits are counted; otherwise every change since counts
+    // as another program's.
+    bool known = false;
+    unsigned long long openSerial = 0;
+    std::int64_t dataVersion = 0;
+    std::uint64_t ownOnFile = 0;
+    std::uint64_t ownOnConnection = 0;
+};
+
+// The mark of a listing about to be read on db (before its query, so that nothing written between the two
+// goes unseen). db is the program's own connection: from here on its commits are counted as the program's.
+ListingMark MarkListing(CSqliteDB& db);
+
+// Who wrote the file of db since mark: nobody, only the program itself (on this connection or on another
+// of its own), or another program. A connection opened again since the listing (the file taken up after
+// another program replaced it) counts as another program's write; so does a mark not known or a data
+// version that cannot be read. Where the program's own other connections committed as well as another
+// connection, what changed cannot be told apart: it counts as the program's own, never as a false blame.
+enum class WritesSince { Nothing, Own, Other };
+WritesSince WrittenSince(CSqliteDB& db, const ListingMark& mark);
+
 // A listed row looked at again: still the one listed, deleted, or another row (or changed) under its id;
-// text names the row and what another program did to it.
+// text names the row and what another program did to it. own: the program itself deleted or changed it
+// since the listing (no other connection wrote the file meanwhile); text then blames nobody.
 struct ListedRowState {
     enum class Kind { Same, Gone, Changed };
     Kind kind = Kind::Same;
     QString text;
+    bool own = false;
     bool same() const { return kind == Kind::Same; }
 };
 
@@ -42,10 +90,19 @@ public:
     // what another program did to it since it was listed (deleted it, or gave its id or its identity other
     // values); a failure with the statement and the engine's text.
     platform::Result<ListedRowState> look(const ListedRow& row);
+    // The rows were listed at mark: a row that is not as listed while no other connection wrote the file
+    // since is the program's own change (ListedRowState::own), said without blame.
+    void setListedAt(const ListingMark& mark);
 
 private:
     Statement m_stored;
     QStringList m_columns;
+    CSqliteDB* m_db = nullptr;
+    bool m_marked = false;
+    ListingMark m_mark;
+    // Who wrote since the mark, looked at once, at the first row found changed.
+    bool m_writersKnown = false;
+    WritesSince m_writers = WritesSince::Other;
 };
 
 // ListedRowCheck for one row.
@@ -69,6 +126,11 @@ struct ListedRowsOutcome {
 // A failure rolls every row back.
 ListedRowsOutcome DeleteListedRows(CSqliteDB& db, const QString& table, const std::vector<ListedRow>& rows,
                                    const QStringList& statements);
+// The same for rows listed at mark: a row the program itself changed since (another connection wrote
+// nothing meanwhile) is still the row the person chose, and is deleted; one it deleted itself is left and
+// named without blame.
+ListedRowsOutcome DeleteListedRows(CSqliteDB& db, const QString& table, const std::vector<ListedRow>& rows,
+                                   const QStringList& statements, const ListingMark& mark);
 
 // The message after a write that left rows: intro and the rows' texts, one a line; empty when none was left.
 QString ListedRowsLeftMessage(const QString& intro, const ListedRowsOutcome& outcome);

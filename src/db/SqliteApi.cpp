@@ -79,6 +79,7 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString& path) {
     resolve(h, "sqlite3_total_changes", api->total_changes);
     resolve(h, "sqlite3_stmt_readonly", api->stmt_readonly);
     resolve(h, "sqlite3_db_config", api->db_config);
+    resolve(h, "sqlite3_commit_hook", api->commit_hook);
     resolve(h, "sqlite3_column_text", api->column_text);
     resolve(h, "sqlite3_bind_text", api->bind_text);
     resolve(h, "sqlite3_backup_init", api->backup_init);

@@ -115,6 +115,9 @@ struct SqliteApi {
     // statement again for a further page).
     int (*stmt_readonly)(sqlite3_stmt*) = nullptr;
     int (*db_config)(sqlite3*, int, ...) = nullptr;
+    // Optional: counts the commits the program's own connections make (db::CountOwnCommits); without it every
+    // change another connection made to a listed row is taken as another program's.
+    void* (*commit_hook)(sqlite3*, int (*)(void*), void*) = nullptr;
 
     // Optional: the rewrite of a file into another text encoding reads text as the file stores it and
     // writes the copy into the original through the backup interface; it refuses to run without them.

@@ -1,6 +1,7 @@
 #include "db/SqliteDB.h"
 
 #include "db/DatabaseFile.h"
+#include "db/ListedRow.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -38,7 +39,7 @@ CSqliteDB::CSqliteDB(const QString& library) : m_libraryPath(library) {
 }
 
 CSqliteDB::~CSqliteDB() {
-    if (IsOpen() && m_api) m_api->close(m_db);
+    if (IsOpen() && m_api && m_api->close(m_db) == db::SQLITE_OK) db::StopCountingOwnCommits(m_db);
     m_db = nullptr;
     m_api.reset();
     m_libraryLoaded = false;
@@ -92,6 +93,7 @@ int CSqliteDB::Open(const QString& file, const QString& key, int flags) {
     m_spsOtherLines = false;
     m_fileName = file;
     m_openSerial = ++g_lastOpenSerial;
+    if (m_countsOwnCommits) db::CountOwnCommits(*this, m_db, file);
     return 0;
 }
 
@@ -135,6 +137,7 @@ int CSqliteDB::Close() {
     if (IsOpen()) {
         const int rc = m_api->close(m_db);
         if (rc != db::SQLITE_OK) return rc;
+        db::StopCountingOwnCommits(m_db);
         m_db = nullptr;
     }
     m_state &= ~unsigned(SDB_STATE_OPEN);

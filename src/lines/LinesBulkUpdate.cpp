@@ -40,13 +40,24 @@ std::u16string_view textView(const Statement& statement, int column) {
 
 } // namespace
 
-db::ListedRowsOutcome deleteLine(CSqliteDB& db, const db::ListedRow& line) {
+namespace {
+
+QStringList lineDeletes() {
     // A link left behind would make whatever line takes the id later a member of the deleted line's
     // regional lines, or a regional line of its members: both sides of the links go.
-    return db::DeleteListedRows(db, QStringLiteral("lines"), {line},
-                                {QStringLiteral("DELETE FROM lines WHERE rowid=?1"),
-                                 QStringLiteral("DELETE FROM cdpcoords WHERE line_id=?1"),
-                                 QStringLiteral("DELETE FROM rlLink2D WHERE line_id=?1 OR rline_id=?1")});
+    return {QStringLiteral("DELETE FROM lines WHERE rowid=?1"),
+            QStringLiteral("DELETE FROM cdpcoords WHERE line_id=?1"),
+            QStringLiteral("DELETE FROM rlLink2D WHERE line_id=?1 OR rline_id=?1")};
+}
+
+} // namespace
+
+db::ListedRowsOutcome deleteLine(CSqliteDB& db, const db::ListedRow& line) {
+    return db::DeleteListedRows(db, QStringLiteral("lines"), {line}, lineDeletes());
+}
+
+db::ListedRowsOutcome deleteLine(CSqliteDB& db, const db::ListedRow& line, const db::ListingMark& listedAt) {
+    return db::DeleteListedRows(db, QStringLiteral("lines"), {line}, lineDeletes(), listedAt);
 }
 
 platform::Status setSelectedLines(CSqliteDB& db, SetSelectedColumn column, const db::SqlValue& value,

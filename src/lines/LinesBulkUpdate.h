@@ -25,6 +25,8 @@ namespace lines {
 // lines, or as the regional line of its members) in one transaction, while it is still the line listed
 // (db::DeleteListedRows); a failure deletes nothing.
 db::ListedRowsOutcome deleteLine(CSqliteDB& db, const db::ListedRow& line);
+// The same for a line listed at listedAt: the program's own rename since is no reason to leave it.
+db::ListedRowsOutcome deleteLine(CSqliteDB& db, const db::ListedRow& line, const db::ListingMark& listedAt);
 
 // The lines columns the "Set selected" commands write.
 enum class SetSelectedColumn { Projection, Year, ProcessingType, Client, Country };

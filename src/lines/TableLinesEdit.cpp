@@ -147,7 +147,8 @@ bool CTableLines::EditLine() {
     if (!dlg.rowDeleted()) controls::RunInPlaceOf(*this, m_app.m_reshowParent, [&] { ui().runModal(dlg); });
     afterEditor();
     if (dlg.rowDeleted()) {
-        RemoveRow(s.rowid);
+        // The editor said the list is refreshed.
+        ListAgain();
         return false;
     }
     // The row shows the stored line as a refill would, whichever way the editor ended: a refused OK, the
@@ -182,7 +183,7 @@ bool CTableLines::EditRegionalLine() {
     if (!dlg.rowDeleted()) controls::RunInPlaceOf(*this, m_app.m_reshowParent, [&] { ui().runModal(dlg); });
     afterEditor();
     if (dlg.rowDeleted()) {
-        RemoveRow(s.rowid);
+        ListAgain();
         return true;
     }
     // The row shows the stored line as a refill would, whichever way the editor ended: what OK left
@@ -207,7 +208,8 @@ void CTableLines::OnDeleteLine() {
     const db::ListedRowsOutcome deleted =
         lines::deleteLine(*m_app.m_mainDb, {rowid.toLongLong(),
                                             {{QStringLiteral("line"), name}},
-                                            QStringLiteral("Line %1 (%2)").arg(name, rowid)});
+                                            QStringLiteral("Line %1 (%2)").arg(name, rowid)},
+                         listedAt());
     if (!SayListedDelete(deleted, QStringLiteral("Nothing is deleted:"))) return;
     if (app::View* view = app::Windows::view()) view->LinesDeleted({std::int64_t(app::IntegerValue(rowid))});
     const int data = rowIndex().value(rowid, -1);

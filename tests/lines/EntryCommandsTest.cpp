@@ -122,8 +122,9 @@ TEST_P(EntryCommandsTest, TheCommandsSitInTheirPopupsAndTheEditOneNeedsTheEditRi
 
 TEST_P(EntryCommandsTest, CdpImportRunsInFreeModeAndRefillsTheListOnlyWhenItInsertedALine) {
     auto window = openWindow();
-    // A line that only a refill brings into the list.
-    exec(QStringLiteral("INSERT INTO lines (line,country_id,client_id,projection_id) VALUES ('X-1',1,1,1)"));
+    // A line another program stored, that only a refill brings into the list.
+    execElsewhere(
+        QStringLiteral("INSERT INTO lines (line,country_id,client_id,projection_id) VALUES ('X-1',1,1,1)"));
 
     // Replacing the coordinates of a line without project inserts nothing: the list is not refilled.
     importCdps(file("replace.uko", "L-03 1 10 20\r\nL-03 2 11 21\r\n"), true);

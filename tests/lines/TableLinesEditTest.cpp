@@ -14,6 +14,7 @@
 #include "support/RecordingView.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -390,6 +391,78 @@ TEST_P(TableLinesEdit, ARegionalLineDeletedTakesItsMemberLinks) {
     EXPECT_EQ(q(QStringLiteral("SELECT group_concat(rline_id||':'||line_id) FROM rlLink2D")),
               QStringLiteral("8:4"));
     EXPECT_EQ(displayRow(*window, QStringLiteral("9")), -1);
+}
+
+TEST_P(TableLinesEdit, ALineRenamedInAnotherWindowIsListedAndDeletedUnderItsStoredName) {
+    // On the screen the window lists the stored name at once; hidden, when the next command runs.
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        exec(QStringLiteral("DELETE FROM lines WHERE rowid=1"));
+        exec(QStringLiteral("INSERT INTO lines (xid,line,year,country_id,processingtype_id) VALUES "
+                            "(1,'L-01',2019,1,1)"));
+        auto window = openWindow();
+        if (shown) window->show();
+        select(*window, {"1"});
+        // The line editor another window opens (the 2D project editor's) renames the line.
+        {
+            CEditLine editor(app());
+            editor.m_caption = QStringLiteral("Edit processed line");
+            editor.m_rowid = QStringLiteral("1");
+            editor.OnInitDialog();
+            editor.findChild<QLineEdit*>(QString::number(CEditLine::IDC_LINE))
+                ->setText(QStringLiteral("L-01 reproc"));
+            editor.OnOK();
+            ASSERT_EQ(editor.result(), platform::IDOK);
+        }
+        ASSERT_EQ(q(QStringLiteral("SELECT line FROM lines WHERE rowid=1")), QStringLiteral("L-01 reproc"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cell(*window, "1", LC_LINE), shown ? QStringLiteral("L-01 reproc") : QStringLiteral("L-01"));
+        // The person is asked under the stored name, and the line goes; nobody is blamed.
+        m_ui.expectMessage(QStringLiteral("Do you really want to delete L-01 reproc (1) line"), platform::IDYES);
+        ASSERT_TRUE(window->runCommand(CTableLines::ID_EDIT_DELETE));
+        m_ui.verify();
+        EXPECT_EQ(q(QStringLiteral("SELECT count() FROM lines WHERE rowid=1")), QStringLiteral("0"));
+        EXPECT_EQ(displayRow(*window, QStringLiteral("1")), -1);
+        window.reset();
+    }
+}
+
+TEST_P(TableLinesEdit, ALineTheProgramRenamedWhileTheWindowsEditorRanIsDeletedAsChosen) {
+    auto window = openWindow();
+    window->show();
+    select(*window, {"2"});
+    // While the editor the window opened runs, the program renames another listed line (as the regional
+    // line's editor renames a component).
+    m_ui.onModal<CEditLine>([this](CEditLine&) {
+        exec(QStringLiteral("UPDATE lines SET line='L-03 reproc' WHERE rowid=3"));
+        return int(platform::IDCANCEL);
+    });
+    ASSERT_TRUE(window->runCommand(CTableLines::ID_EDIT_UPDATE));
+    select(*window, {"3"});
+    const QString listed = cell(*window, "3", LC_LINE);
+    m_ui.expectMessage(QStringLiteral("Do you really want to delete %1 (3) line").arg(listed), platform::IDYES);
+    ASSERT_TRUE(window->runCommand(CTableLines::ID_EDIT_DELETE));
+    m_ui.verify();
+    EXPECT_EQ(q(QStringLiteral("SELECT count() FROM lines WHERE rowid=3")), QStringLiteral("0"));
+    EXPECT_EQ(displayRow(*window, QStringLiteral("3")), -1);
+}
+
+TEST_P(TableLinesEdit, ALineAnotherProgramRenamedSinceTheListingIsLeftAndNamedAsItsChange) {
+    auto window = openWindow();
+    window->show();
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    support::execOrFail(other, QStringLiteral("UPDATE lines SET line='L-04x' WHERE rowid=4"));
+    QCoreApplication::processEvents();
+    select(*window, {"4"});
+    m_ui.expectMessage(QStringLiteral("Do you really want to delete L-04 (4) line"), platform::IDYES);
+    m_ui.expectMessage(QStringLiteral("Nothing is deleted:\nLine L-04 (4): changed by another program since it "
+                                      "was listed (now line 'L-04x')."));
+    ASSERT_TRUE(window->runCommand(CTableLines::ID_EDIT_DELETE));
+    m_ui.verify();
+    EXPECT_EQ(q(QStringLiteral("SELECT line FROM lines WHERE rowid=4")), QStringLiteral("L-04x"));
+    EXPECT_EQ(cell(*window, "4", LC_LINE), QStringLiteral("L-04x"));
+    other.Close();
 }
 
 TEST_P(TableLinesEdit, AFailedCoordinateDeleteKeepsTheLine) {

@@ -34,6 +34,13 @@ protected:
     CSqliteDB& db() { return *m_app->m_mainDb; }
 
     void exec(const QString& sql) { support::execOrFail(db(), sql); }
+    // The statement run by another program on the main database file (its own connection).
+    void execElsewhere(const QString& sql) {
+        CSqliteDB other(QString::fromLatin1(GetParam()));
+        ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+        support::execOrFail(other, sql);
+        other.Close();
+    }
 
     void seed() {
         exec(QStringLiteral("INSERT INTO countries (xid,country,country_code) VALUES (1,'Hungary','HU'),"

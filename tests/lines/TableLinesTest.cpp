@@ -326,7 +326,7 @@ TEST_P(TableLinesTest, TheLinesCommandOpensOneModelessWindowThatClosingOnlyHides
     QTest::keyClick(window->list(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
     const std::size_t progresses = m_ui.progresses().size();
-    exec(QStringLiteral("INSERT INTO lines (line) VALUES ('L-11')"));
+    execElsewhere(QStringLiteral("INSERT INTO lines (line) VALUES ('L-11')"));
     ASSERT_TRUE(app::Windows::open(app::GlobalTable::Lines, nullptr));
     EXPECT_EQ(lines::GlobalTableLines::instance().window(), window);
     EXPECT_TRUE(window->isVisible());

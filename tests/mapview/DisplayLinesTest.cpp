@@ -186,8 +186,11 @@ TEST_F(DisplayLines, LineWithoutCoordinatesAloneShowsNothing) {
 
 TEST_F(DisplayLines, FailedAcquiredLineQueryDisplaysNothingAndLeavesNoRequests) {
     select({"L-10", "L-12"});
-    // The listing is done; now the lines cannot be read any more.
-    exec(QStringLiteral("ALTER TABLE lines RENAME TO lines_gone"));
+    // The listing is done; now the lines cannot be read any more (another program renamed the table).
+    CSqliteDB other(m_app->m_mainDb->LibraryPath());
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    support::execOrFail(other, QStringLiteral("ALTER TABLE lines RENAME TO lines_gone"));
+    other.Close();
     m_ui.expectMessage(QStringLiteral("no such table: lines"));
     ASSERT_TRUE(m_table->runCommand(CTableLines::ID_DISPLAY_SELECTED));
     EXPECT_TRUE(m_view->requests().m_lineIdsToDisplay.empty());

@@ -14,6 +14,7 @@
 #include "projects/Registration.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 
@@ -561,6 +562,45 @@ TEST_F(RegionalCommands, CancelledUpdateForgetsTheLinesItDeletedAlone) {
     m_ui.expectMessage(QStringLiteral(": 1 lines and 0 regional lines."), platform::IDYES);
     ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
     EXPECT_TRUE(storedLines(project).isEmpty());
+}
+
+TEST_F(RegionalCommands, TheLinesWindowListsWhatTheUpdateLeftOnTheScreenAtOnceAndHiddenWhenShown) {
+    createR();
+    const RowId copyOf10 = m_view->state().vL[0].line_id;
+    const RowId copyOf12 = m_view->state().vL[1].line_id;
+    ASSERT_TRUE(app::Windows::open(app::GlobalTable::Lines, m_frame.get()));
+    CTableLines* table = lines::GlobalTableLines::instance().window();
+    ASSERT_NE(table, nullptr);
+    const auto listed = [table](RowId id) {
+        for (int r = 0; r < table->list()->GetItemCount(); ++r)
+            if (table->list()->GetCellText(r, lines::LC_ROWID) == QString::number(id)) return true;
+        return false;
+    };
+    const auto stored = [this] { return int(count(QStringLiteral("SELECT count() FROM lines"))); };
+    ASSERT_TRUE(listed(copyOf10));
+    ASSERT_TRUE(listed(copyOf12));
+    ASSERT_EQ(table->listedCount(), stored());
+
+    // On the screen: the copy the update deleted leaves the list at once, and the counts are the stored ones.
+    switchOff(copyOf12);
+    m_ui.expectMessage(QStringLiteral(": 1 lines and 0 regional lines."), platform::IDYES);
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+    ASSERT_EQ(count(QStringLiteral("SELECT count() FROM lines WHERE rowid = %1").arg(copyOf12)), 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(listed(copyOf12));
+    EXPECT_EQ(table->listedCount(), stored());
+    EXPECT_EQ(table->totalCount(), stored());
+
+    // Closed (hidden): the window lists what is stored when it is shown again.
+    table->hide();
+    switchOff(copyOf10);
+    m_ui.expectMessage(QStringLiteral(": 1 lines and 0 regional lines."), platform::IDYES);
+    ASSERT_TRUE(run(CzelmorView::ID_REGIONAL_UPDATE));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app::Windows::open(app::GlobalTable::Lines, m_frame.get()));
+    EXPECT_FALSE(listed(copyOf10));
+    EXPECT_EQ(table->listedCount(), stored());
+    m_ui.verify();
 }
 
 TEST_F(RegionalCommands, ALineDeletedInTheLinesTableLeavesTheMap) {

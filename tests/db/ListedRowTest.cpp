@@ -1,0 +1,119 @@
+// A row found otherwise than a window listed it is another program's change only where another connection
+// wrote the file since the listing; the program's own connections' commits are its own; on both libraries.
+#include "DbTestSupport.h"
+
+#include "db/Factory.h"
+#include "db/ListedRow.h"
+#include "db/Statement.h"
+
+#include <vector>
+
+namespace {
+
+class ListedRows : public dbtest::OnBothLibraries {
+protected:
+    void SetUp() override {
+        m_path = m_dir.file(QStringLiteral("listed.db"));
+        m_listing = ownConnection();
+        exec(*m_listing, QStringLiteral("CREATE TABLE lines (line TEXT); INSERT INTO lines (rowid, line) "
+                                        "VALUES (1, 'C-1'), (2, 'C-2')"));
+    }
+    void TearDown() override { m_listing->Close(); }
+
+    // A connection the program makes for itself.
+    std::unique_ptr<CSqliteDB> ownConnection() {
+        std::unique_ptr<CSqliteDB> db = db::CreateConnection(library());
+        EXPECT_EQ(db->Open(m_path, QString()), 0) << db->m_errorText.toStdString();
+        return db;
+    }
+    // Another program's connection.
+    std::unique_ptr<CSqliteDB> otherProgram() {
+        auto db = std::make_unique<CSqliteDB>(library());
+        EXPECT_EQ(db->Open(m_path, QString()), 0) << db->m_errorText.toStdString();
+        return db;
+    }
+
+    QString m_path;
+    std::unique_ptr<CSqliteDB> m_listing;
+};
+INSTANTIATE_ON_BOTH_LIBRARIES(ListedRows);
+
+db::ListedRow listedC1() {
+    return {1, {{QStringLiteral("line"), QStringLiteral("C-1")}}, QStringLiteral("Line C-1 (1)")};
+}
+
+} // namespace
+
+TEST_P(ListedRows, WhoWroteSinceTheListingIsToldByTheConnectionThatCommitted) {
+    enum Writer { Listing, OwnSecond, Other };
+    struct Case {
+        const char* name;
+        std::vector<Writer> writers;
+        db::WritesSince expected;
+    };
+    const Case cases[] = {
+        {"nobody", {}, db::WritesSince::Nothing},
+        {"the listing connection", {Listing}, db::WritesSince::Own},
+        {"the program's second connection", {OwnSecond}, db::WritesSince::Own},
+        {"another program", {Other}, db::WritesSince::Other},
+        {"the listing connection, then another program", {Listing, Other}, db::WritesSince::Other},
+    };
+    std::unique_ptr<CSqliteDB> second = ownConnection();
+    std::unique_ptr<CSqliteDB> other = otherProgram();
+    int n = 0;
+    for (const Case& c : cases) {
+        const db::ListingMark mark = db::MarkListing(*m_listing);
+        ASSERT_TRUE(mark.known) << c.name;
+        for (const Writer writer : c.writers) {
+            CSqliteDB& db = writer == Listing ? *m_listing : writer == OwnSecond ? *second : *other;
+            exec(db, QStringLiteral("UPDATE lines SET line='C-2 %1' WHERE rowid=2").arg(++n));
+        }
+        EXPECT_EQ(int(db::WrittenSince(*m_listing, mark)), int(c.expected)) << c.name;
+    }
+    second->Close();
+    other->Close();
+}
+
+TEST_P(ListedRows, ARowTheProgramRenamedIsItsOwnAndDeletedAsChosenAnotherProgramsRenameIsNamed) {
+    // The program renames the listed line on its second connection (another window): the delete goes ahead.
+    db::ListingMark mark = db::MarkListing(*m_listing);
+    std::unique_ptr<CSqliteDB> second = ownConnection();
+    exec(*second, QStringLiteral("UPDATE lines SET line='C-1 reproc' WHERE rowid=1"));
+    {
+        db::ListedRowCheck check(*m_listing, QStringLiteral("lines"), {QStringLiteral("line")});
+        check.setListedAt(mark);
+        const platform::Result<db::ListedRowState> state = check.look(listedC1());
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->kind, db::ListedRowState::Kind::Changed);
+        EXPECT_TRUE(state->own);
+        EXPECT_FALSE(state->text.contains(QStringLiteral("another"))) << state->text.toStdString();
+    }
+    db::ListedRowsOutcome deleted = db::DeleteListedRows(*m_listing, QStringLiteral("lines"), {listedC1()},
+                                                         {QStringLiteral("DELETE FROM lines WHERE rowid=?1")}, mark);
+    ASSERT_TRUE(deleted.ok()) << deleted.failure.toStdString();
+    EXPECT_EQ(deleted.done, (std::vector<std::int64_t>{1}));
+    EXPECT_TRUE(deleted.left.empty());
+
+    // Another program renames a line listed since: it is left and named as that program's.
+    exec(*m_listing, QStringLiteral("INSERT INTO lines (rowid, line) VALUES (1, 'C-1')"));
+    mark = db::MarkListing(*m_listing);
+    std::unique_ptr<CSqliteDB> other = otherProgram();
+    exec(*other, QStringLiteral("UPDATE lines SET line='C-1 other' WHERE rowid=1"));
+    deleted = db::DeleteListedRows(*m_listing, QStringLiteral("lines"), {listedC1()},
+                                   {QStringLiteral("DELETE FROM lines WHERE rowid=?1")}, mark);
+    ASSERT_TRUE(deleted.ok()) << deleted.failure.toStdString();
+    EXPECT_TRUE(deleted.done.empty());
+    ASSERT_EQ(deleted.left.size(), 1u);
+    EXPECT_FALSE(deleted.left[0].own);
+    EXPECT_EQ(deleted.left[0].text,
+              QStringLiteral("Line C-1 (1): changed by another program since it was listed (now line 'C-1 other')."));
+
+    // Without a mark every change is named as another program's, as before.
+    exec(*m_listing, QStringLiteral("UPDATE lines SET line='C-1 mine' WHERE rowid=1"));
+    deleted = db::DeleteListedRows(*m_listing, QStringLiteral("lines"), {listedC1()},
+                                   {QStringLiteral("DELETE FROM lines WHERE rowid=?1")});
+    ASSERT_EQ(deleted.left.size(), 1u);
+    EXPECT_FALSE(deleted.left[0].own);
+    second->Close();
+    other->Close();
+}
