@@ -37,6 +37,14 @@ else()
 endif()
 option(ZELMOR_HEADER_CHECK "Compile every header alone (on by default where tests are batched)" ${batched})
 
+# Where files are batched (the test build), the compiles name the checkout's files relative to it (in
+# __FILE__, the debug information and so the sanitizers' reports: src/db/Statement.cpp), so that an object
+# the compiler cache gives back from another checkout's compile names this checkout's files. The cache
+# leaves the map's folder out of its key.
+if(batched)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+endif()
+
 # The test build precompiles the system headers (Qt, GoogleTest, Google Benchmark, the standard library)
 # that the tests' and benchmarks' own files include most, once for all test executables and once for all
 # benchmarks: unoptimised, parsing them was most of a benchmark's compile. The libraries and the header
@@ -211,8 +219,9 @@ set(ZELMOR_CHECK_TIER_core_common QString QStringList vector cstdint memory QStr
 set(ZELMOR_CHECK_TIER_core_lists QString QStringList vector)
 
 # zelmor_resolve_include(name from out): the one file a quoted #include "name" in the file from names,
-# looked up as the compiler does (from's own folder first, then the project's source folders); empty
-# where it is not found, or where it is found in more than one source folder and not in from's own.
+# looked up as the compiler does (from's own folder first, then the project's source folders and the
+# checkout itself, which generated files name their includes from); empty where it is not found, or where
+# it is found in more than one of those folders and not in from's own.
 function(zelmor_resolve_include name from out)
   set(${out} "" PARENT_SCOPE)
   if(IS_ABSOLUTE "${name}")
@@ -228,7 +237,7 @@ function(zelmor_resolve_include name from out)
     return()
   endif()
   set(found "")
-  foreach(folder IN ITEMS src tests bench)
+  foreach(folder IN ITEMS src tests bench .)
     set(candidate "${PROJECT_SOURCE_DIR}/${folder}/${name}")
     if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
       if(found)
@@ -497,6 +506,7 @@ function(zelmor_check_headers name)
     return()
   endif()
   add_library(zelmor_headers_${name} OBJECT ${sources})
+  zelmor_include_checkout(zelmor_headers_${name})
   zelmor_precompile_first(zelmor_headers_${name} SOURCES ${sources})
   target_link_libraries(zelmor_headers_${name} PRIVATE ${ARG_LINK})
   if(ARG_DEFINITIONS_FROM)
@@ -585,12 +595,25 @@ function(zelmor_order_batches target out)
 endfunction()
 
 # zelmor_include_line(path folder out): the line "#include "path"" of a file generated in folder, path
-# written relative to folder. The compiler finds it there as before, and the generated file reads the same
-# in every checkout, so the compiler cache, which hashes its text, reuses a compile made in another
-# checkout or build folder (the cache's base folder rewrites absolute paths on the command line only).
+# written relative to the checkout (found through the include folder that zelmor_include_checkout gives
+# the generated file's target), or, for a file outside it, relative to folder. The generated file then
+# reads the same in every checkout, so the compiler cache, which hashes its text, reuses a compile made in
+# another checkout or build folder (the cache's base folder rewrites absolute paths on the command line
+# only).
 function(zelmor_include_line path folder out)
-  file(RELATIVE_PATH relative "${folder}" "${path}")
+  cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE inside)
+  if(inside)
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${path}")
+  else()
+    file(RELATIVE_PATH relative "${folder}" "${path}")
+  endif()
   set(${out} "#include \"${relative}\"\n" PARENT_SCOPE)
+endfunction()
+
+# zelmor_include_checkout(target): target's generated files find the checkout's files by their paths in it
+# (zelmor_include_line).
+function(zelmor_include_checkout target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
 # zelmor_write_batches(target batches): target's batches (zelmor_order_batches) compiled from files
@@ -621,6 +644,9 @@ function(zelmor_write_batches target batches)
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   target_sources(${target} PRIVATE ${files})
+  if(files)
+    zelmor_include_checkout(${target})
+  endif()
 endfunction()
 
 # zelmor_check_sources(target): orders target's batches (zelmor_order_batches) and adds the object library
@@ -662,6 +688,7 @@ function(zelmor_check_sources target)
   endif()
   set(reversed zelmor_reversed_${target})
   add_library(${reversed} OBJECT ${checks})
+  zelmor_include_checkout(${reversed})
   get_target_property(links ${target} LINK_LIBRARIES)
   if(links)
     target_link_libraries(${reversed} PRIVATE ${links})
