@@ -52,6 +52,27 @@ export CCACHE_DEPEND=1
 # each check cost a quarter of their compile).
 export CCACHE_INODECACHE=true
 
+# One line: how many of the compiles since the counters were zeroed the cache gave back.
+cache_summary() {
+  ccache --print-stats 2>/dev/null | awk -F '\t' '
+    { n[$1] = $2 }
+    END {
+      hits = n["direct_cache_hit"] + n["preprocessed_cache_hit"]
+      misses = n["cache_miss"]
+      total = hits + misses
+      # Compiles the cache could not take (a failed compile among them).
+      split("compile_failed preprocessor_error could_not_use_precompiled_header unsupported_code_directive " \
+            "unsupported_compiler_option unsupported_source_language multiple_source_files " \
+            "bad_compiler_arguments", uncached, " ")
+      other = 0
+      for (i in uncached) other += n[uncached[i]]
+      printf "Compiler cache: %d of %d compiles taken from the cache (%.0f%%), %d compiled", hits, total,
+             total ? 100 * hits / total : 0, misses
+      if (other) printf "; %d calls not cacheable", other
+      printf "\n"
+    }'
+}
+
 # The test build: every allocation checked, undefined behaviour fatal, leaks reported at exit, warnings
 # are errors. The tests are built once, in this form only. -Og -g1 keeps the compile quick (-Og leaves out
 # the -O1 passes that cost compile time and move code, and still runs the data-flow analyses the warnings
@@ -86,7 +107,10 @@ if [ "$mode" = test ]; then
     -DZELMOR_TEST_COMPILE_OPTIONS=-O0 -DZELMOR_TEST_UNITY_BATCH=8 -DZELMOR_LIBRARY_UNITY_BATCH=16 \
     -DZELMOR_BENCH_LINK=ON \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+  # The cache's counters are zeroed first, so the line printed at the end counts this build's compiles.
+  ccache --zero-stats >/dev/null
   cmake --build build-test -j "$jobs"
+  cache_line=$(cache_summary) || true
   # The tests run once, under a desktop other than the build's C locale and UTC: a Hungarian UTF-8 locale
   # (numbers with a decimal comma, the system's error texts in Hungarian) and a zone half an hour off the
   # hour, west of Greenwich, so a test that takes English texts, a decimal point or UTC for granted fails
@@ -99,9 +123,11 @@ if [ "$mode" = test ]; then
       echo "$test_locale UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
     as_root locale-gen
   fi
+  status=0
   LANG=$test_locale LC_ALL=$test_locale TZ=$test_zone QT_QPA_PLATFORM=offscreen \
-    ctest --test-dir build-test --output-on-failure -j "$jobs"
-  exit
+    ctest --test-dir build-test --output-on-failure -j "$jobs" || status=$?
+  echo "$cache_line"
+  exit "$status"
 fi
 
 # The program and the benchmarks: optimised, warnings shown but not fatal (the test build refuses them).

@@ -37,6 +37,14 @@ else()
 endif()
 option(ZELMOR_HEADER_CHECK "Compile every header alone (on by default where tests are batched)" ${batched})
 
+# Where files are batched (the test build), the compiles name the checkout's files relative to it (in
+# __FILE__, the debug information and so the sanitizers' reports: src/db/Statement.cpp), so that an object
+# the compiler cache gives back from another checkout's compile names this checkout's files. The cache
+# leaves the map's folder out of its key.
+if(batched)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+endif()
+
 # The test build precompiles the system headers (Qt, GoogleTest, Google Benchmark, the standard library)
 # that the tests' and benchmarks' own files include most, once for all test executables and once for all
 # benchmarks: unoptimised, parsing them was most of a benchmark's compile. The libraries and the header
@@ -211,8 +219,9 @@ set(ZELMOR_CHECK_TIER_core_common QString QStringList vector cstdint memory QStr
 set(ZELMOR_CHECK_TIER_core_lists QString QStringList vector)
 
 # zelmor_resolve_include(name from out): the one file a quoted #include "name" in the file from names,
-# looked up as the compiler does (from's own folder first, then the project's source folders); empty
-# where it is not found, or where it is found in more than one source folder and not in from's own.
+# looked up as the compiler does (from's own folder first, then the project's source folders and the
+# checkout itself, which generated files name their includes from); empty where it is not found, or where
+# it is found in more than one of those folders and not in from's own.
 function(zelmor_resolve_include name from out)
   set(${out} "" PARENT_SCOPE)
   if(IS_ABSOLUTE "${name}")
@@ -228,7 +237,7 @@ function(zelmor_resolve_include name from out)
     return()
   endif()
   set(found "")
-  foreach(folder IN ITEMS src tests bench)
+  foreach(folder IN ITEMS src tests bench .)
     set(candidate "${PROJECT_SOURCE_DIR}/${folder}/${name}")
     if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
       if(found)
@@ -489,13 +498,15 @@ function(zelmor_check_headers name)
       endif()
     endif()
     set(source ${CMAKE_CURRENT_BINARY_DIR}/header_check/${name}/${base}.cpp)
-    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n" @ONLY)
+    zelmor_include_line("${header}" ${CMAKE_CURRENT_BINARY_DIR}/header_check/${name} include)
+    file(CONFIGURE OUTPUT ${source} CONTENT "${include}" @ONLY)
     list(APPEND sources ${source})
   endforeach()
   if(NOT sources)
     return()
   endif()
   add_library(zelmor_headers_${name} OBJECT ${sources})
+  zelmor_include_checkout(zelmor_headers_${name})
   zelmor_precompile_first(zelmor_headers_${name} SOURCES ${sources})
   target_link_libraries(zelmor_headers_${name} PRIVATE ${ARG_LINK})
   if(ARG_DEFINITIONS_FROM)
@@ -583,6 +594,61 @@ function(zelmor_order_batches target out)
   set(${out} "${batches}" PARENT_SCOPE)
 endfunction()
 
+# zelmor_include_line(path folder out): the line "#include "path"" of a file generated in folder, path
+# written relative to the checkout (found through the include folder that zelmor_include_checkout gives
+# the generated file's target), or, for a file outside it, relative to folder. The generated file then
+# reads the same in every checkout, so the compiler cache, which hashes its text, reuses a compile made in
+# another checkout or build folder (the cache's base folder rewrites absolute paths on the command line
+# only).
+function(zelmor_include_line path folder out)
+  cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE inside)
+  if(inside)
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${path}")
+  else()
+    file(RELATIVE_PATH relative "${folder}" "${path}")
+  endif()
+  set(${out} "#include \"${relative}\"\n" PARENT_SCOPE)
+endfunction()
+
+# zelmor_include_checkout(target): target's generated files find the checkout's files by their paths in it
+# (zelmor_include_line).
+function(zelmor_include_checkout target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# zelmor_write_batches(target batches): target's batches (zelmor_order_batches) compiled from files
+# generated here, batches/<target>_<n>.cpp in the target's build folder, that include their files by
+# relative paths (zelmor_include_line), instead of CMake's unity files, which name each file by its
+# absolute path. Each batched file stays among the target's sources (moc still scans it) but is compiled
+# only through its batch; a batch of one file is compiled as itself.
+function(zelmor_write_batches target batches)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/batches)
+  set(files)
+  set(number 0)
+  foreach(joined IN LISTS batches)
+    string(REPLACE "|" ";" batch "${joined}")
+    list(LENGTH batch length)
+    if(length LESS 2)
+      continue()
+    endif()
+    set(text "// Batch ${number} of ${target}.\n")
+    foreach(path IN LISTS batch)
+      zelmor_include_line("${path}" ${folder} include)
+      string(APPEND text "${include}")
+    endforeach()
+    set(file ${folder}/${target}_${number}.cpp)
+    file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+    set_source_files_properties(${batch} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    list(APPEND files ${file})
+    math(EXPR number "${number} + 1")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  target_sources(${target} PRIVATE ${files})
+  if(files)
+    zelmor_include_checkout(${target})
+  endif()
+endfunction()
+
 # zelmor_check_sources(target): orders target's batches (zelmor_order_batches) and adds the object library
 # zelmor_reversed_<target> compiling each batch of two or more files again, its files in the opposite
 # order, with target's definitions, include folders, options and links as they stand at the end of its
@@ -591,6 +657,7 @@ endfunction()
 # ZELMOR_SOURCE_CHECK.
 function(zelmor_check_sources target)
   zelmor_order_batches(${target} batches)
+  zelmor_write_batches(${target} "${batches}")
   if(NOT ZELMOR_SOURCE_CHECK)
     return()
   endif()
@@ -606,7 +673,8 @@ function(zelmor_check_sources target)
     list(REVERSE batch)
     set(text "// Batch ${number} of ${target}, its files in the opposite order.\n")
     foreach(path IN LISTS batch)
-      string(APPEND text "#include \"${path}\"\n")
+      zelmor_include_line("${path}" ${CMAKE_CURRENT_BINARY_DIR}/reversed_batches include)
+      string(APPEND text "${include}")
     endforeach()
     set(check ${CMAKE_CURRENT_BINARY_DIR}/reversed_batches/${target}_${number}.cpp)
     file(CONFIGURE OUTPUT ${check} CONTENT "${text}" @ONLY)
@@ -620,6 +688,7 @@ function(zelmor_check_sources target)
   endif()
   set(reversed zelmor_reversed_${target})
   add_library(${reversed} OBJECT ${checks})
+  zelmor_include_checkout(${reversed})
   get_target_property(links ${target} LINK_LIBRARIES)
   if(links)
     target_link_libraries(${reversed} PRIVATE ${links})
@@ -738,6 +807,44 @@ function(zelmor_add_library name)
   endif()
 endfunction()
 
+# zelmor_relative_definitions(target folder): each definition NAME="path" of target whose path lies in the
+# checkout's parent folder (the checkout, its build folders, the shared data beside it) or in the build
+# folder names it relative to folder instead, so a compile does not depend on where the checkout lies and
+# the compiler cache reuses it from another checkout. A test executable starts in its own folder (the
+# test main makes it the working directory), where such a path leads to the same file.
+function(zelmor_relative_definitions target folder)
+  get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+  if(NOT definitions)
+    return()
+  endif()
+  get_filename_component(parent "${PROJECT_SOURCE_DIR}" DIRECTORY)
+  set(roots "${PROJECT_BINARY_DIR}")
+  if(NOT parent STREQUAL "/")
+    list(APPEND roots "${parent}")
+  endif()
+  set(result)
+  foreach(definition IN LISTS definitions)
+    if(definition MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=\"(/[^\"$]*)\"$")
+      set(name "${CMAKE_MATCH_1}")
+      set(path "${CMAKE_MATCH_2}")
+      foreach(root IN LISTS roots)
+        cmake_path(IS_PREFIX root "${path}" NORMALIZE inside)
+        if(inside)
+          file(RELATIVE_PATH relative "${folder}" "${path}")
+          string(REGEX REPLACE "(.)/+$" "\\1" relative "${relative}")
+          if(relative STREQUAL "")
+            set(relative .)
+          endif()
+          set(definition "${name}=\"${relative}\"")
+          break()
+        endif()
+      endforeach()
+    endif()
+    list(APPEND result "${definition}")
+  endforeach()
+  set_property(TARGET ${target} PROPERTY COMPILE_DEFINITIONS "${result}")
+endfunction()
+
 # The most test cases one CTest entry runs in one process (a suite, or a slice of a larger one).
 set(ZELMOR_TEST_GROUP_SIZE 40 CACHE STRING "Test cases per CTest entry")
 
@@ -746,8 +853,24 @@ set(ZELMOR_TEST_GROUP_SIZE 40 CACHE STRING "Test cases per CTest entry")
 # per suite, so each run pays Qt's and the sanitizers' start-up once per suite instead of once per case.
 function(zelmor_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  if("Qt6::Test" IN_LIST ARG_DEPENDS)
+    # Qt's test library as its users take it, less its two definitions of the user's own folders (for
+    # QFINDTESTDATA, which no test uses): they would make every compile of the target, its headers'
+    # included, depend on where the checkout lies.
+    set(qttest test_${name}_qttest)
+    add_library(${qttest} INTERFACE)
+    target_link_libraries(${qttest} INTERFACE $<LINK_ONLY:Qt6::Test> Qt6::Core)
+    target_include_directories(${qttest} SYSTEM INTERFACE
+                               $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${qttest} INTERFACE QT_TESTLIB_LIB)
+    list(TRANSFORM ARG_DEPENDS REPLACE "^Qt6::Test$" ${qttest})
+  endif()
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE zelmor::testsupport ${ARG_DEPENDS})
+  # The folder's definitions of checkout paths, made relative once its CMakeLists.txt has set them (before
+  # the batches in the opposite order copy them).
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER CALL zelmor_relative_definitions test_${name} [[${CMAKE_CURRENT_BINARY_DIR}]])")
   target_compile_options(test_${name} PRIVATE ${ZELMOR_TEST_COMPILE_OPTIONS})
   if(ZELMOR_TEST_UNITY_BATCH GREATER 0)
     set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON

@@ -82,7 +82,9 @@ void prepareData() {
     }
 }
 
-// One spread load as the map's profile command runs it.
+// One spread load as the map's profile command runs it, into a view state of its own: each is a first
+// spread after the program starts, whose lists take memory fresh from the system (the view keeps the
+// receiver list's memory from one spread to the next).
 double spreadOnce(benchmark::State& state, CSqliteDB& sps) {
     mapview::ViewState view;
     QElapsedTimer timer;

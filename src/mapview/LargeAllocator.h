@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <type_traits>
@@ -31,6 +32,17 @@ public:
 
 // A growable display list with index access.
 template <typename T> using DisplayList = std::vector<T, LargeAllocator<T>>;
+
+// The size from which allocateLarge maps a block on its own, in huge pages.
+inline constexpr std::size_t kLargeBlockBytes = std::size_t(4) << 20;
+
+// Reserves room for at least `count` records, and never less than a block mapped on its own: a list filled
+// by appending, whose length is not known before, then grows in place where it would move into memory
+// fresh from the system at each doubling. Only the pages written are ever given memory (in huge pages
+// where the system offers them), so the unused room costs only addresses.
+template <typename T> void largeReserve(DisplayList<T>& list, std::size_t count) {
+    list.reserve(std::max(count, (kLargeBlockBytes + sizeof(T) - 1) / sizeof(T)));
+}
 
 // The same memory for a list of plain records that is grown by resize() and then written in place, part by
 // part, by several threads: the records it grows by are left as the memory holds them instead of being

@@ -135,7 +135,11 @@ ProfileResult Profiles::LoadSpread(ViewState& s, CSqliteDB* sps, RowId alineId) 
         int record;
         std::size_t at; // the first receiver's place in the list
     };
-    std::vector<RelationRow> rows;
+    // Read into one block reserved for the rows of most lines at once (largeReserve): grown by doubling,
+    // the list wrote its rows again and again into memory fresh from the system, whose small pages each
+    // cost a fault, and that took most of the read.
+    DisplayList<RelationRow> rows;
+    largeReserve(rows, 0);
     Statement st(*sps, QString::fromLatin1(kRelationsSql));
     if (!st.ok()) {
         r.outcome = ProfileResult::Outcome::QueryFailed;
@@ -166,6 +170,8 @@ ProfileResult Profiles::LoadSpread(ViewState& s, CSqliteDB* sps, RowId alineId) 
     int receiverMinY = INT_MAX;
     int receiverMaxY = INT_MIN;
     std::size_t total = 0;
+    // A line has at most one record per relation row.
+    s.m_spreadSources.reserve(rows.size());
     for (RelationRow& row : rows) {
         if (s.m_spreadSources.empty() || s.m_spreadSources.back().sourcePoint != row.sourcePoint ||
             s.m_spreadSources.back().pointIndex != row.sourceIndex) {

@@ -6,6 +6,8 @@
 #include "app/EnableRules.h"
 #include "app/zelmorApp.h"
 #include "controls/Listing.h"
+#include "mapview/LargeAllocator.h"
+#include "mapview/MapRecords.h"
 #include "mapview/Profiles.h"
 #include "mapview/SelectRecord.h"
 #include "mapview/SpsConnections.h"
@@ -48,7 +50,14 @@ bool CzelmorView::DisplayElevations(mapview::RowId alineId) {
 }
 
 bool CzelmorView::DisplaySpread(mapview::RowId alineId) {
+    // The clear screen gives back the memory of what the map showed, but a spread's receiver list keeps
+    // its own for the next spread: a line's spread is millions of receivers, and memory fresh from the
+    // system costs a fault and a clearing of every page on its first write.
+    mapview::FillList<mapview::SpreadReceiver> receivers;
+    receivers.swap(m_state.m_spreadReceivers);
+    receivers.clear();
     OnClearScreen();
+    m_state.m_spreadReceivers.swap(receivers);
     QString name;
     const ProfileResult named = Profiles::LineName(*m_app.m_mainDb, alineId, name);
     if (named.outcome != ProfileResult::Outcome::Shown) {

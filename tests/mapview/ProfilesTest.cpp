@@ -335,6 +335,35 @@ TEST_F(ProfileView, ElevationAxesLabelPointsAndMetres) {
     EXPECT_EQ(northingTicks, 1);
 }
 
+TEST_F(ProfileView, ASpreadWritesIntoTheMemoryOfTheSpreadBeforeAndTheClearScreenGivesItBack) {
+    sps(QStringLiteral("INSERT INTO relations (aproject_id, id, field_record_number, source_point_number, "
+                       "source_point_index, from_channel, to_channel, from_receiver, to_receiver) VALUES "
+                       "(0, 70000, 7, 2507, 1, 1, 3, 2407, 2607), (0, 70000, 8, 2607, 1, 1, 3, 2507, 2707)"));
+    ASSERT_TRUE(m_view->DisplaySpread(70000));
+    ViewState& s = m_view->state();
+    ASSERT_EQ(s.m_spreadReceivers.size(), 6u);
+    const SpreadReceiver* const memory = s.m_spreadReceivers.data();
+    // The same line again, and a line of fewer receivers: both in the list's own memory, written anew.
+    ASSERT_TRUE(m_view->DisplaySpread(70000));
+    EXPECT_EQ(s.m_spreadReceivers.data(), memory);
+    ASSERT_EQ(s.m_spreadReceivers.size(), 6u);
+    EXPECT_EQ(s.m_spreadReceivers[5].pointNumber, 2707);
+    EXPECT_EQ(s.m_spreadReceivers[5].recordIndex, 1);
+    exec(QStringLiteral("INSERT INTO alines (xid, line) VALUES (70001, 'A-70001')"));
+    sps(QStringLiteral("INSERT INTO relations (aproject_id, id, field_record_number, source_point_number, "
+                       "source_point_index, from_channel, to_channel, from_receiver, to_receiver) VALUES "
+                       "(0, 70001, 9, 3000, 1, 1, 2, 2900, 3000)"));
+    ASSERT_TRUE(m_view->DisplaySpread(70001));
+    EXPECT_EQ(s.m_spreadReceivers.data(), memory);
+    ASSERT_EQ(s.m_spreadReceivers.size(), 2u);
+    EXPECT_EQ(s.m_spreadReceivers[0].pointNumber, 2900);
+    EXPECT_EQ(s.m_spreadReceivers[1].pointNumber, 3000);
+    EXPECT_EQ(s.m_spreadSources.size(), 1u);
+
+    ASSERT_TRUE(run(CzelmorView::ID_CLEAR_SCREEN));
+    EXPECT_EQ(s.m_spreadReceivers.capacity(), 0u);
+}
+
 TEST_F(ProfileView, SpreadModeStepsThroughTheRecords) {
     sps(QStringLiteral("INSERT INTO relations (aproject_id, id, field_record_number, source_point_number, "
                        "source_point_index, from_channel, to_channel, from_receiver, to_receiver) VALUES "

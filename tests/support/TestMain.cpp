@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHashSeed>
 #include <QSettings>
 #include <QStandardPaths>
@@ -61,6 +62,14 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    // The build names the checkout's files (test data, the demo, helper programs) relative to the test
+    // executable's folder, so that its compiles do not depend on where the checkout lies: the tests run
+    // there, wherever they were started from (CTest starts them there already).
+    if (!QDir::setCurrent(QCoreApplication::applicationDirPath())) {
+        std::fprintf(stderr, "cannot change into the test's folder %s\n",
+                     qPrintable(QCoreApplication::applicationDirPath()));
+        return 1;
+    }
     // Settings of the test run go to a folder of their own, never to the user's.
     support::TempDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
