@@ -36,12 +36,15 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace sps;
@@ -284,6 +287,41 @@ TEST_P(SpsImport, A3DImportWaitsForAnotherProgramsShortWriteOnItsBlockFileAndALo
         << imp.m_message.toStdString();
     EXPECT_FALSE(imp.m_message.contains(QStringLiteral("right"))) << imp.m_message.toStdString();
     EXPECT_EQ(cli(block3D(), QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("2"));
+}
+
+// Two programs import into one block file at the same moment: each waits for the other's write, and both
+// end with all their lines.
+TEST_P(SpsImport, TwoImportsIntoOneBlockFileStartedTogetherBothStoreEveryLine) {
+    loadGoodLine();
+    for (const char* name : {"one", "two"}) {
+        std::string r;
+        for (int point = 1; point <= 3000; ++point)
+            r += point21('R', name[0] == 'o' ? "1000" : "999", std::to_string(1000 + point)) + "\r\n";
+        triple(QString::fromLatin1(name), r, point21('S') + "\r\n", rel21() + "\r\n");
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other program: its own connections to the same files.
+        useMain(mainFile());
+        support::RecordingProgress progress;
+        CSpsImporter other = importer2D(QStringLiteral("two"), QStringLiteral("999"), SPS_VERSION_REV21);
+        const bool loaded = other.InsertFiles(progress) == CSpsImporter::Outcome::Loaded;
+        if (!loaded) std::fprintf(stderr, "%s\n", qPrintable(other.m_message));
+        m_app->m_mainDb->Close();
+        std::fflush(nullptr);
+        ::_exit(loaded ? 0 : 1);
+    }
+    support::RecordingProgress progress;
+    CSpsImporter mine = importer2D(QStringLiteral("one"), QStringLiteral("1000"), SPS_VERSION_REV21);
+    EXPECT_EQ(mine.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << mine.m_message.toStdString();
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT id, count(*) FROM receivers GROUP BY id ORDER BY id")),
+              QStringLiteral("999|3000\n1000|3000"));
 }
 
 TEST_P(SpsImport, NumberFieldsThatAreNotNumbersStopTheCheckAndTheImport) {
