@@ -828,14 +828,14 @@ TEST_P(ReadSps2D, AnImportWaitsForAnotherProgramsShortWriteAndALongerOneNamesThe
     pickFiles(*dlg, {QStringLiteral("H1.R")});
     support::HeldDatabase other(mainFile, QStringLiteral("IMMEDIATE"));
     ASSERT_TRUE(other.held());
-    m_ui.expectMessage(QStringLiteral("Another program is writing to %1 and did not finish within 1.5 s.")
-                           .arg(mainFile));
+    m_ui.expectMessage(
+        QStringLiteral("Completed!\n\n1 of 1 lines failed (not imported): H1\nReason for line H1: "));
     dlg->processButton()->click();
     m_ui.verify();
     other.release();
     const QString told = m_ui.messageTexts().back();
-    EXPECT_TRUE(told.endsWith(
-        QStringLiteral("The import stopped at line H1: it and the lines after it were not imported.")))
+    EXPECT_TRUE(told.contains(
+        QStringLiteral("Another program is writing to %1 and did not finish within 1.5 s.").arg(mainFile)))
         << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("right to write"))) << told.toStdString();
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM alines WHERE line='H1'")), QStringLiteral("1"));
