@@ -1,6 +1,7 @@
 // Opening the receivers window on a swath of 1,000,000 records in an on-disk 3D block file, up to its first
 // paint, against reading the same query into a record set on the same file in the same run; with the peak
-// resident memory of each.
+// resident memory of each. And "Set fields" on every record of the swath in that window, against a plain
+// loop that reads and updates the same records in one transaction.
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ProgressWnd.h"
@@ -10,6 +11,8 @@
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
+#include "sps/SelectRS.h"
+#include "sps/SpsRecordEdits.h"
 #include "sps/TablePointRecords.h"
 #include "support/BenchSupport.h"
 #include "support/SpsFiles.h"
@@ -27,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +43,20 @@ const QString kQuery = QStringLiteral(
     "SELECT rowid, line_name, point_number, point_index, point_code, static_correction, point_depth, "
     "seismic_datum, uphole_time, water_depth, easting, northing, elevation, dayofyear, hhmmss FROM receivers "
     "WHERE aproject_id = ? AND id = ?");
+
+// "Set fields" answered as a person would: add 0.1 to the elevation of the selected records.
+class SetFieldsUi : public benchsupport::BenchUi {
+public:
+    int runModal(QDialog& dialog) override {
+        if (auto* choice = dynamic_cast<CSelectRS*>(&dialog)) {
+            choice->m_columnIndex = 11;
+            choice->m_operation = sps::SPS_OP_ADD;
+            choice->m_newValue = QStringLiteral("0.1");
+            return 1;
+        }
+        return BenchUi::runModal(dialog);
+    }
+};
 
 // The peak resident set starts again from the current one.
 void resetPeak() {
@@ -115,8 +133,63 @@ void BM_OpenReceiversWindow(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// The ceiling "Set fields" can reach: each record of the swath read and its elevation updated by bound
+// statements, in one transaction.
+void BM_PlainReadUpdateLoop(benchmark::State& state) {
+    CSqliteDB& db = *g_app->m_sps3DDb;
+    std::vector<std::int64_t> rowids;
+    {
+        Statement all(db, QStringLiteral("SELECT rowid FROM receivers WHERE aproject_id = 1 AND id = 1"));
+        while (all.step() == db::SQLITE_ROW)
+            rowids.push_back(all.columnInt64(0));
+    }
+    for (auto _ : state) {
+        Transaction transaction(db, Transaction::Begin::Immediate);
+        Statement read(db, QStringLiteral("SELECT elevation FROM receivers WHERE rowid = ?"));
+        Statement update(db, QStringLiteral("UPDATE receivers SET elevation = ? WHERE rowid = ?"));
+        for (const std::int64_t rowid : rowids) {
+            read.bindAll({rowid});
+            if (read.step() != db::SQLITE_ROW) state.SkipWithError("record not read");
+            const std::int64_t value = read.columnInt64(0) + 1;
+            read.reset();
+            update.bindAll({value, rowid});
+            if (update.exec() != 0) state.SkipWithError("record not updated");
+        }
+        if (transaction.commit() != 0) state.SkipWithError("not committed");
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(rowids.size()));
+}
+
+// "Set fields" on every record of the swath, selected in the receivers window, up to the new cells shown.
+void BM_SetFieldsWindow(benchmark::State& state) {
+    SetFieldsUi setFieldsUi;
+    platform::Ui* before = platform::setUi(&setFieldsUi);
+    auto window = std::make_unique<CTablePointRecords>(*g_app);
+    window->m_dimension = QStringLiteral("3D");
+    window->m_table = QStringLiteral("receivers");
+    window->m_id = QStringLiteral("1");
+    window->m_aprojectId = QStringLiteral("1");
+    window->m_projectName = QStringLiteral("P1");
+    window->m_swathName = QStringLiteral("S1");
+    window->show();
+    QApplication::processEvents();
+    window->OnSelectAll();
+    QApplication::processEvents();
+    if (window->list()->GetItemCount() != kRecords) state.SkipWithError("not every record listed");
+    for (auto _ : state) {
+        window->OnSetFields();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+    window.reset();
+    QApplication::processEvents();
+    platform::setUi(before);
+}
+
 BENCHMARK(BM_RecordSetRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenReceiversWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainReadUpdateLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SetFieldsWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The lines printed after the table.
 void report(const benchsupport::Results& results) {
@@ -129,6 +202,14 @@ void report(const benchsupport::Results& results) {
         benchsupport::format("receivers window of %d records up to its first paint %.0f ms vs "
                              "the record-set read %.0f ms: ratio %.2f",
                              kRecords, open, read, open / read));
+    const double plain = results.time("BM_PlainReadUpdateLoop/iterations:3");
+    const double setFields = results.time("BM_SetFieldsWindow/iterations:3");
+    if (plain > 0)
+        benchsupport::printFigure(
+            "set_fields", setFields / plain, {"<=", 1.30},
+            benchsupport::format("\"Set fields\" on %d records in the receivers window %.0f ms vs a plain "
+                                 "read-and-update loop %.0f ms: ratio %.2f",
+                                 kRecords, setFields, plain, setFields / plain));
     std::printf("peak resident memory: record-set read %.0f MiB, window %.0f MiB\n",
                 double(g_peakKiB["read"]) / 1024.0, double(g_peakKiB["window"]) / 1024.0);
 }

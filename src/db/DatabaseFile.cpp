@@ -20,6 +20,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace db {
@@ -70,6 +71,7 @@ platform::Status UseRollbackJournal(CSqliteDB& db, const QString& schema, int wa
 namespace {
 
 std::atomic<int> g_lockWaitMs{kLockWaitMs};
+LockWaitWindow g_lockWaitWindow;
 
 QString userName(uid_t uid) {
     const passwd* user = ::getpwuid(uid);
@@ -103,6 +105,75 @@ int LockWaitMs() {
 
 int SetLockWaitMs(int waitMs) {
     return g_lockWaitMs.exchange(waitMs < 0 ? 0 : waitMs);
+}
+
+LockWaitWindow SetLockWaitWindow(LockWaitWindow window) {
+    std::swap(g_lockWaitWindow, window);
+    return window;
+}
+
+std::unique_ptr<platform::Progress> CreateLockWaitWindow() {
+    return g_lockWaitWindow ? g_lockWaitWindow() : nullptr;
+}
+
+QStringList FilesLockedElsewhere(const QStringList& files, bool* writing) {
+    if (writing) *writing = false;
+    // The system's list of locks: "1: POSIX  ADVISORY  WRITE 4242 08:02:131099 1073741824 1073741825", the
+    // device's major and minor number in hexadecimal; a line with "->" is a lock still waited for.
+    QFile list(QStringLiteral("/proc/locks"));
+    if (files.isEmpty() || !list.open(QIODevice::ReadOnly)) return {};
+    struct Held {
+        bool read = false;
+        bool write = false;
+    };
+    std::vector<std::pair<QByteArray, Held>> keys;
+    for (const QString& file : files) {
+        struct stat st {};
+        QByteArray key;
+        if (!file.isEmpty() && ::stat(QFile::encodeName(file).constData(), &st) == 0)
+            key = QByteArray::number(qulonglong(major(st.st_dev)), 16).rightJustified(2, '0') + ':' +
+                  QByteArray::number(qulonglong(minor(st.st_dev)), 16).rightJustified(2, '0') + ':' +
+                  QByteArray::number(qulonglong(st.st_ino));
+        keys.emplace_back(key, Held{});
+    }
+    const QByteArray self = QByteArray::number(qlonglong(::getpid()));
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields.contains("->")) continue;
+        // id, class, advisory, kind, pid, device:inode, ...
+        if (fields[4] == self) continue;
+        for (auto& [key, held] : keys) {
+            if (key.isEmpty() || fields[5] != key) continue;
+            if (fields[3] == "WRITE")
+                held.write = true;
+            else
+                held.read = true;
+        }
+    }
+    QStringList written, read;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (keys[std::size_t(i)].second.write && !written.contains(files[i])) written.append(files[i]);
+        if (keys[std::size_t(i)].second.read && !read.contains(files[i])) read.append(files[i]);
+    }
+    if (writing) *writing = !written.isEmpty();
+    return written.isEmpty() ? read : written;
+}
+
+QString LockRefusalText(const QStringList& files, int waitMs, bool cancelled) {
+    bool writing = true;
+    QStringList held = FilesLockedElsewhere(files, &writing);
+    // Not listed here (another machine's lock on a share, or this process's own connection): the
+    // connection's files, held in a way the system does not tell.
+    const QString named = (held.isEmpty() ? files : held).join(QStringLiteral(" or "));
+    const QString doing = held.isEmpty() ? QStringLiteral("holding")
+                          : writing      ? QStringLiteral("writing to")
+                                         : QStringLiteral("reading");
+    if (cancelled)
+        return QStringLiteral("Another program is %1 %2: the wait for it was cancelled.").arg(doing, named);
+    if (waitMs <= 0) return QStringLiteral("Another program is %1 %2.").arg(doing, named);
+    return QStringLiteral("Another program is %1 %2 and did not %3 within %4 s.")
+        .arg(doing, named, held.isEmpty() ? QStringLiteral("let it go") : QStringLiteral("finish"),
+             QString::number(double(waitMs) / 1000.0, 'g', 3));
 }
 
 bool TakeModeAndGroup(const QString& database, int fd) {
@@ -188,10 +259,10 @@ platform::Status CopyDatabaseFile(const QString& library, const QString& source,
     const SqliteApi& api = *from.Api();
     if (!api.backup_init || !api.backup_step || !api.backup_finish)
         return refused(QStringLiteral("%1 has no backup interface").arg(library));
-    api.busy_timeout(from.m_db, std::max(0, waitMs));
+    from.SetLockWait(waitMs);
     // The read transaction holds the file as its last commit left it until the copy is made: no write can
     // reach the file meanwhile, and a write under way when it began kept the read waiting.
-    if (from.Execute(QStringLiteral("BEGIN")) != SQLITE_OK) return refused(from.m_errorText);
+    if (from.Execute(Transaction::beginSql(Transaction::Begin::Read)) != SQLITE_OK) return refused(from.m_errorText);
     int code = SQLITE_OK;
     const platform::Result<QStringList> schema =
         firstCells(from, QStringLiteral("SELECT count(*) FROM sqlite_master"), &code);

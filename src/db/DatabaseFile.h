@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/Progress.h"
 #include "platform/Result.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 class CSqliteDB;
 
@@ -34,6 +39,26 @@ platform::Status UseRollbackJournal(CSqliteDB& db, const QString& schema = QStri
 // the wait it replaces (a test that holds a lock on purpose lowers it for its own run).
 int LockWaitMs();
 int SetLockWaitMs(int waitMs);
+
+// After how long a wait for another program's lock shows the lock-wait window, in milliseconds.
+inline constexpr int kLockWaitShownAfterMs = 500;
+// The window a wait for another program's lock shows once it lasts longer than a moment: a progress window
+// whose Cancel ends the wait. The program installs the progress window of its Ui; none installed (or a
+// wait outside the main thread): the wait shows nothing. Returns the one it replaces.
+using LockWaitWindow = std::function<std::unique_ptr<platform::Progress>()>;
+LockWaitWindow SetLockWaitWindow(LockWaitWindow window);
+std::unique_ptr<platform::Progress> CreateLockWaitWindow();
+
+// Of the database files given, those another process holds a lock on, as the system lists its locks: the
+// ones it writes (its write lock or more) first, then, where none is written, the ones it reads (which hold
+// back a commit). writing tells which of the two. Empty where the system lists none (a lock held by this
+// process, or one on another machine's share).
+QStringList FilesLockedElsewhere(const QStringList& files, bool* writing = nullptr);
+
+// The refusal of a statement after the wait for another program's lock on one of files (the connection's
+// files, the main one first): names the file another program writes (or reads), and the wait; cancelled
+// where the person ended the wait.
+QString LockRefusalText(const QStringList& files, int waitMs, bool cancelled);
 
 // Gives the open file fd the permission bits of the database file at database and, as far as this user may,
 // its group (and, for the super-user, its owner), as the engine does with its own journal: every user who

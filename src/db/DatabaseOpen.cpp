@@ -123,9 +123,10 @@ Status PrepareMainDatabase(CSqliteDB& connection, CSqliteDBRecordSet& listing, c
     // The indexes are made where the file can be had at once: a start never waits for another program's
     // lock for them, and a later start makes what is missing.
     const bool local = connection.CanPrepare() && connection.Api() && connection.m_db;
-    if (local) connection.Api()->busy_timeout(connection.m_db, 0);
+    const int wait = connection.LockWait();
+    if (local) connection.SetLockWait(0);
     schema::CreateMainIndexes(connection);
-    if (local) connection.Api()->busy_timeout(connection.m_db, LockWaitMs());
+    if (local) connection.SetLockWait(wait);
     // The identity its SPS files are recorded with; a file this connection cannot write keeps none.
     return Status();
 }

@@ -396,7 +396,9 @@ private:
     std::unique_ptr<CSqliteDB> connect(const QString& path, int flags, const QString& key = QString()) const {
         auto db = std::make_unique<CSqliteDB>(m_library);
         if (db->Open(path, key, flags) != 0) return db;
-        db->Api()->busy_timeout(db->m_db, m_options.busyTimeoutMs);
+        db->SetLockWait(m_options.busyTimeoutMs);
+        // The conversion tells another program's hold on the file in words of its own.
+        db->SetLockHolderTold(false);
         return db;
     }
 
@@ -573,7 +575,7 @@ private:
                 return fail(QStringLiteral("The file cannot be taken out of WAL mode"),
                             engineText(*m_original, SQLITE_ERROR));
         }
-        if (const QString e = execute(*m_original, QStringLiteral("BEGIN IMMEDIATE")); !e.isEmpty())
+        if (const QString e = execute(*m_original, Transaction::beginSql(Transaction::Begin::Immediate)); !e.isEmpty())
             return isBusy(e) ? held(e) : fail(QStringLiteral("The file cannot be locked for writing"), e);
         execute(*m_original, QStringLiteral("ROLLBACK"));
         return {};
@@ -629,7 +631,7 @@ private:
             return fail(QStringLiteral("The file cannot be opened"), m_source->m_errorText);
         // Everything is read under one read lock, so that no commit can fall inside the copy; the header
         // read under it is the one the write-back must find again.
-        if (const QString e = execute(*m_source, QStringLiteral("BEGIN")); !e.isEmpty())
+        if (const QString e = execute(*m_source, Transaction::beginSql(Transaction::Begin::Read)); !e.isEmpty())
             return readFailed(QStringLiteral("The file cannot be read"), e);
         QString error;
         single(*m_source, QStringLiteral("SELECT count(*) FROM sqlite_master"), error);
@@ -708,7 +710,7 @@ private:
                           : QStringLiteral("PRAGMA page_size = %1").arg(pageSize.toInt()),
               QStringLiteral("PRAGMA auto_vacuum = %1").arg(autoVacuum.toInt()),
               QStringLiteral("PRAGMA journal_mode = OFF"), QStringLiteral("PRAGMA synchronous = OFF"),
-              QStringLiteral("BEGIN")})
+              Transaction::beginSql(Transaction::Begin::Immediate)})
             if (const QString e = execute(*m_target, sql); !e.isEmpty()) return copyFailed(sql, e);
         if (ConnectionTextEncoding(*m_target) != m_encoding)
             return copyFailed(QStringLiteral("PRAGMA encoding"),
@@ -1216,7 +1218,7 @@ private:
     // a failure or a Cancel puts them back, and after a kill the next program to open the file rolls it
     // back. Once the lock is held, the header must be the one read with the copy, else moved is set.
     platform::Status writeInPlace(bool& moved) {
-        if (const QString e = execute(*m_original, QStringLiteral("BEGIN EXCLUSIVE")); !e.isEmpty())
+        if (const QString e = execute(*m_original, Transaction::beginSql(Transaction::Begin::Exclusive)); !e.isEmpty())
             return isBusy(e) ? held(e) : fail(QStringLiteral("The file cannot be locked for writing"), e);
         platform::Status status = writeLocked(moved);
         execute(*m_original, QStringLiteral("ROLLBACK"));

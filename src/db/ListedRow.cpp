@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QStringList>
 
 #include <atomic>
 #include <map>
@@ -266,7 +267,13 @@ ListedRowsOutcome deleteListedRows(CSqliteDB& db, const QString& table, const st
     // Immediate: no other program's commit falls between the look at a row and its delete.
     Transaction transaction(db, Transaction::Begin::Immediate);
     if (!transaction.ok()) {
-        outcome.failure = QStringLiteral("BEGIN\n%1").arg(transaction.errorText());
+        // What was not deleted is named (the first twenty rows, the rest counted).
+        QStringList named;
+        for (std::size_t i = 0; i < rows.size() && i < 20; ++i)
+            named.append(rows[i].what);
+        if (rows.size() > 20) named.append(QStringLiteral("and %1 more").arg(rows.size() - 20));
+        outcome.failure = QStringLiteral("BEGIN\n%1\nNot deleted: %2")
+                              .arg(transaction.errorText(), named.join(QStringLiteral(", ")));
         return outcome;
     }
     std::vector<std::unique_ptr<Statement>> prepared;

@@ -1201,7 +1201,8 @@ platform::Status KeepOtherLines(CSqliteDB& spsDb, const Owner& owner) {
             Standing::Foreign)
             foreign.push_back(line.id);
     if (foreign.empty()) return {};
-    Transaction transaction(spsDb);
+    // Only the connection's TEMP table is written: no lock on the file, which may be one this user only reads.
+    Transaction transaction(spsDb, Transaction::Begin::Read);
     if (!transaction.ok()) return S::failure(QStringLiteral("BEGIN\n%1").arg(transaction.errorText()));
     if (QString error = run(spsDb,
                             QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY)")

@@ -215,7 +215,7 @@ platform::Status SpsUnit::begin() {
                 m_errorText = refused;
                 return platform::Status::failure(m_errorText);
             }
-    m_transaction.emplace(m_db);
+    m_transaction.emplace(m_db, Transaction::Begin::Immediate);
     if (m_transaction->ok()) return {};
     m_errorText = failure(QStringLiteral("BEGIN"), m_transaction->errorText());
     m_transaction.reset();

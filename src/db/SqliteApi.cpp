@@ -90,6 +90,8 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString& path) {
     resolve(h, "sqlite3_backup_remaining", api->backup_remaining);
     resolve(h, "sqlite3_backup_pagecount", api->backup_pagecount);
     resolve(h, "sqlite3_file_control", api->file_control);
+    resolve(h, "sqlite3_busy_handler", api->busy_handler);
+    resolve(h, "sqlite3_db_filename", api->db_filename);
     resolve(h, "sqlite3_key", api->key);
     resolve(h, "sqlite3_rekey", api->rekey);
     if (!ok) return nullptr; // the handle is released with api

@@ -22,6 +22,7 @@ enum : int {
     SQLITE_READONLY = 8,
     SQLITE_MISUSE = 21,
     SQLITE_INTERRUPT = 9,
+    SQLITE_CANTOPEN = 14,
     SQLITE_NOTADB = 26,
     SQLITE_ROW = 100,
     SQLITE_DONE = 101,
@@ -129,6 +130,12 @@ struct SqliteApi {
     int (*backup_remaining)(sqlite3_backup*) = nullptr;
     int (*backup_pagecount)(sqlite3_backup*) = nullptr;
     int (*file_control)(sqlite3*, const char*, int, void*) = nullptr;
+    // Optional: the wait for another program's lock with the progress window and its Cancel; without it the
+    // connection waits as sqlite3_busy_timeout waits, without a window.
+    int (*busy_handler)(sqlite3*, int (*)(void*, int), void*) = nullptr;
+    // Optional: the file of an attached database, read without a statement (which would reset the
+    // connection's error code).
+    const char* (*db_filename)(sqlite3*, const char*) = nullptr;
     // Optional: the engine's text for a result code, for a failure whose connection text says nothing.
     const char* (*errstr)(int) = nullptr;
     // Optional: the result code of the connection's last failure, which tells a file whose key changed

@@ -2,10 +2,15 @@
 
 #include "db/DatabaseFile.h"
 #include "db/ListedRow.h"
+#include "db/Statement.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
+#include <QScopedValueRollback>
+#include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -84,7 +89,7 @@ int CSqliteDB::Open(const QString& file, const QString& key, int flags) {
     if (m_api->db_config) m_api->db_config(m_db, db::SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     // Several programs share the files: a lock another one holds is waited for a few seconds before a
     // statement is refused as busy.
-    m_api->busy_timeout(m_db, db::LockWaitMs());
+    SetLockWait(db::LockWaitMs());
     m_state |= SDB_STATE_OPEN;
     m_keyed = !key.isEmpty();
     m_key = key;
@@ -127,10 +132,81 @@ int CSqliteDB::Execute(const QString& sql) {
     }
     char* message = nullptr;
     const int rc = m_api->exec(m_db, WideToUtf8(sql).constData(), nullptr, nullptr, &message);
+    LockWaitEnded();
     m_errorText = rc == db::SQLITE_OK ? Utf8ToWide(message) : Explained(rc, Utf8ToWide(message));
     if (message) m_api->free(message);
     if (rc == db::SQLITE_OK) NoteStatementSucceeded();
     return rc;
+}
+
+void CSqliteDB::SetLockWait(int waitMs) {
+    m_lockWaitMs = std::max(0, waitMs);
+    m_lockWaitCancelled = false;
+    if (!m_api || !m_db) return;
+    if (m_api->busy_handler)
+        m_api->busy_handler(m_db, m_lockWaitMs > 0 ? &CSqliteDB::onBusy : nullptr, this);
+    else
+        m_api->busy_timeout(m_db, m_lockWaitMs);
+}
+
+int CSqliteDB::onBusy(void* self, int count) {
+    return static_cast<CSqliteDB*>(self)->waitForLock(count);
+}
+
+// The engine asks again and again while another program holds the lock it needs: each time this sleeps a
+// little, as the engine's own busy wait does, until the lock is had or the wait is over. After a moment the
+// wait shows its window, whose Cancel ends it at once.
+int CSqliteDB::waitForLock(int count) {
+    if (count == 0 || !m_lockWaited.isValid()) {
+        m_lockWaited.start();
+        m_lockWaitCancelled = false;
+    }
+    const qint64 waited = m_lockWaited.elapsed();
+    if (waited >= m_lockWaitMs) {
+        closeLockWaitWindow();
+        m_lockWaited.invalidate();
+        return 0;
+    }
+    const QCoreApplication* application = QCoreApplication::instance();
+    const bool mainThread = application && QThread::currentThread() == application->thread();
+    if (!m_lockWaitWindow && mainThread && waited >= db::kLockWaitShownAfterMs) {
+        m_lockWaitWindow = db::CreateLockWaitWindow();
+        if (m_lockWaitWindow) {
+            bool writing = true;
+            QStringList held = db::FilesLockedElsewhere(LockFiles(), &writing);
+            const QString doing = held.isEmpty() ? QStringLiteral("holding")
+                                  : writing      ? QStringLiteral("writing to")
+                                                 : QStringLiteral("reading");
+            if (held.isEmpty()) held = LockFiles();
+            m_lockWaitWindow->start(QStringLiteral("Waiting for another program"), 0, m_lockWaitMs);
+            m_lockWaitWindow->setMessage(
+                QStringLiteral("Another program is %1 %2: waiting up to %3 s for it to finish. Cancel stops "
+                               "waiting, and what was to be written is not written.")
+                    .arg(doing,
+                         held.join(QStringLiteral(" or ")),
+                         QString::number(double(m_lockWaitMs) / 1000.0, 'g', 3)));
+        }
+    }
+    if (m_lockWaitWindow) {
+        m_lockWaitWindow->setPos(int(waited));
+        if (!m_lockWaitWindow->step() || m_lockWaitWindow->cancelled()) {
+            m_lockWaitCancelled = true;
+            closeLockWaitWindow();
+            m_lockWaited.invalidate();
+            return 0;
+        }
+    }
+    // The engine's own steps: quick at first, then every 25 ms (often enough for the window's Cancel).
+    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25};
+    const int delay = count < int(std::size(kDelays)) ? kDelays[count] : 25;
+    QThread::msleep(unsigned(std::max<qint64>(1, std::min<qint64>(delay, m_lockWaitMs - waited))));
+    return 1;
+}
+
+void CSqliteDB::closeLockWaitWindow() {
+    if (!m_lockWaitWindow) return;
+    std::unique_ptr<platform::Progress> window = std::move(m_lockWaitWindow);
+    window->finish();
 }
 
 int CSqliteDB::Close() {
@@ -141,6 +217,7 @@ int CSqliteDB::Close() {
         m_db = nullptr;
     }
     m_state &= ~unsigned(SDB_STATE_OPEN);
+    closeLockWaitWindow();
     m_openSerial = 0;
     m_keyed = false;
     m_key.clear();
@@ -176,17 +253,11 @@ int CSqliteDB::Rekey(const QString& newKey) {
     // in exclusive locking mode keeps its lock after the commit, and the re-key runs under it on the
     // rollback journal, where no other program can hold, read or change the file. A file that was in WAL
     // goes back into it before the lock is let go.
-    int waitBefore = 0;
-    m_api->exec(
-        m_db, "PRAGMA busy_timeout",
-        [](void* out, int columns, char** values, char**) {
-            if (columns > 0 && values[0]) *static_cast<int*>(out) = QByteArray(values[0]).toInt();
-            return 0;
-        },
-        &waitBefore, nullptr);
-    m_api->busy_timeout(m_db, db::kLockWaitMs);
+    const int waitBefore = m_lockWaitMs;
+    SetLockWait(db::kLockWaitMs);
+    const QScopedValueRollback<bool> ownWords(m_tellLockHolder, false);
     const auto refuse = [this, waitBefore](int rc, const QString& text) {
-        m_api->busy_timeout(m_db, waitBefore);
+        SetLockWait(waitBefore);
         m_errorText = text;
         return rc;
     };
@@ -227,7 +298,7 @@ int CSqliteDB::Rekey(const QString& newKey) {
         }
     }
 
-    if (const int rc = Execute(QStringLiteral("BEGIN EXCLUSIVE")); rc != db::SQLITE_OK) {
+    if (const int rc = Execute(Transaction::beginSql(Transaction::Begin::Exclusive)); rc != db::SQLITE_OK) {
         const QString engine = m_errorText.isEmpty() ? EngineMessage() : m_errorText;
         return refuse(db::SQLITE_BUSY, withNote(held(rc, engine), backToWal()));
     }
@@ -246,7 +317,7 @@ int CSqliteDB::Rekey(const QString& newKey) {
         Execute(QStringLiteral("PRAGMA locking_mode=NORMAL"));
         const QString note = backToWal();
         Execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        m_api->busy_timeout(m_db, waitBefore);
+        SetLockWait(waitBefore);
         return note;
     };
     if (Execute(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) != db::SQLITE_OK ||
@@ -280,6 +351,12 @@ bool CSqliteDB::SwapConnection(CSqliteDB& other) {
     std::swap(m_fileReadWithKey, other.m_fileReadWithKey);
     std::swap(m_mainDatabase, other.m_mainDatabase);
     std::swap(m_spsOtherLines, other.m_spsOtherLines);
+    // The engine's lock wait calls back the object that holds the connection.
+    std::swap(m_lockWaitMs, other.m_lockWaitMs);
+    closeLockWaitWindow();
+    other.closeLockWaitWindow();
+    SetLockWait(m_lockWaitMs);
+    other.SetLockWait(other.m_lockWaitMs);
     return true;
 }
 
@@ -358,11 +435,29 @@ QString CSqliteDB::Explained(int code, const QString& engineText) const {
     // of one whose journal cannot be made: the file is named read-only only where it is.
     // Of the files on the connection (the main one and those attached), the one this user may not write is
     // named, with the right needed.
-    if ((code & 0xff) == db::SQLITE_READONLY)
+    // SQLCipher answers "unable to open database file" where the journal cannot be made in a folder this
+    // user may not write: the same file and right are named.
+    if ((code & 0xff) == db::SQLITE_READONLY || (code & 0xff) == db::SQLITE_CANTOPEN)
         for (const QString& file : Files())
             if (const QString named = db::NotWritableText(file); !named.isEmpty())
                 return QStringLiteral("%1\n%2").arg(named, engineText);
+    // Another program's lock, waited for in vain (or the wait cancelled): the file and the wait are named.
+    if ((code & 0xff) == db::SQLITE_BUSY && m_tellLockHolder)
+        return QStringLiteral("%1\n%2").arg(db::LockRefusalText(LockFiles(), m_lockWaitMs, m_lockWaitCancelled),
+                                            engineText);
     return engineText;
+}
+
+QStringList CSqliteDB::LockFiles() const {
+    QStringList files;
+    if (!m_fileName.isEmpty()) files.append(m_fileName);
+    if (!m_api || !m_db || !m_api->db_filename) return files;
+    for (const char* schema : {"sps", "src", "tgt"})
+        if (const char* name = m_api->db_filename(m_db, schema); name && *name) {
+            const QString file = QString::fromUtf8(name);
+            if (!files.contains(file)) files.append(file);
+        }
+    return files;
 }
 
 QStringList CSqliteDB::Files() const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "db/SqliteApi.h"
+#include "platform/Progress.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -115,11 +117,34 @@ public:
     // runs already (its own opening uses the connection); ok otherwise.
     platform::Status TakeUpBeforeUse();
 
+    // How long a statement on this connection waits for a lock another program holds before it is refused,
+    // in milliseconds (db::LockWaitMs() when opened); 0 refuses at once. A wait longer than a moment shows
+    // the lock-wait window (db::SetLockWaitWindow), whose Cancel ends the wait: the statement is refused then
+    // and LockWaitCancelled() tells it.
+    int LockWait() const { return m_lockWaitMs; }
+    void SetLockWait(int waitMs);
+    bool LockWaitCancelled() const { return m_lockWaitCancelled; }
+    // Whether a refusal after the wait names the file another program holds (on unless a command tells it
+    // in words of its own).
+    void SetLockHolderTold(bool told) { m_tellLockHolder = told; }
+    // The window of a wait that ended with the lock had goes when the statement that waited returns.
+    void LockWaitEnded() {
+        if (m_lockWaitWindow) closeLockWaitWindow();
+    }
+
 private:
+    static int onBusy(void* self, int count);
+    int waitForLock(int count);
+    void closeLockWaitWindow();
+
     // The engine's text of a failure with the given result code, told as EngineMessage tells it.
     QString Explained(int code, const QString& engineText) const;
     // The connection's files: the main file as it was opened, then every attached one.
     QStringList Files() const;
+    // The files a lock may be waited for on: the main file, then the files the program attaches (an SPS
+    // file, the two sides of a move), read without a statement, so that the failure told stays the
+    // connection's last one.
+    QStringList LockFiles() const;
     // The result code of a read of the main file's schema table, through the pages, not the engine's copy.
     int ReadMainFile() const;
     // Whether the file on disk begins with the header text of a file without a key; empty when it cannot
@@ -131,4 +156,10 @@ private:
     std::shared_ptr<const db::SqliteApi> m_api;
     TakeUp m_takeUp;
     bool m_takingUp = false;
+    int m_lockWaitMs = 0;
+    // Off while the re-key runs: it tells another program's hold on the file in words of its own.
+    bool m_tellLockHolder = true;
+    bool m_lockWaitCancelled = false;
+    QElapsedTimer m_lockWaited;
+    std::unique_ptr<platform::Progress> m_lockWaitWindow;
 };

@@ -307,6 +307,7 @@ int Statement::step() {
         return SQLITE_BUSY;
     }
     const int rc = m_db.Api()->step(m_stmt);
+    m_db.LockWaitEnded();
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) m_db.NoteStatementSucceeded();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         // The statement's own code and message come from reset.
@@ -476,9 +477,20 @@ int ExecuteBound(CSqliteDB& db, const QString& sql, std::initializer_list<SqlVal
     return rc;
 }
 
+QString Transaction::beginSql(Begin begin) {
+    switch (begin) {
+    case Begin::Read:
+        return QStringLiteral("BEGIN DEFERRED");
+    case Begin::Exclusive:
+        return QStringLiteral("BEGIN EXCLUSIVE");
+    case Begin::Immediate:
+        break;
+    }
+    return QStringLiteral("BEGIN IMMEDIATE");
+}
+
 Transaction::Transaction(CSqliteDB& db, Begin begin) : m_db(db) {
-    m_active = m_db.Execute(begin == Begin::Immediate ? QStringLiteral("BEGIN IMMEDIATE")
-                                                      : QStringLiteral("BEGIN")) == SQLITE_OK;
+    m_active = m_db.Execute(beginSql(begin)) == SQLITE_OK;
     if (!m_active) m_errorText = m_db.m_errorText;
 }
 

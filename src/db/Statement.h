@@ -123,9 +123,16 @@ int ExecuteBound(CSqliteDB& db, const QString& sql, std::initializer_list<db::Sq
 // BEGIN on construction; ROLLBACK when it goes without a successful commit().
 class Transaction {
 public:
-    // Immediate takes the write lock at BEGIN, so that what is read inside is what the write changes.
-    enum class Begin { Deferred, Immediate };
-    explicit Transaction(CSqliteDB& db, Begin begin = Begin::Deferred);
+    // Immediate (every write): the write lock on every file of the connection is taken at BEGIN, waiting
+    // for another program's write to end, so that what is read inside is what the write changes. The engine
+    // never waits for a connection that read first and then asks for the write lock: a write begun
+    // deferred would be refused at once by another program's short write. Read: a snapshot for reading
+    // only, which takes no write lock (and may run on a file this user cannot write). Exclusive: no other
+    // program may even read until the end.
+    enum class Begin { Read, Immediate, Exclusive };
+    explicit Transaction(CSqliteDB& db, Begin begin = Begin::Immediate);
+    // The statement that begins a transaction of the kind: every BEGIN the program runs is one of these.
+    static QString beginSql(Begin begin);
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();

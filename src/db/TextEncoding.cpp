@@ -176,7 +176,7 @@ EngineTextEncoding ReadTextEncoding(const QString& library, const QString& path)
     for (const int flags : {SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE}) {
         CSqliteDB connection(library);
         if (connection.Open(path, QString(), flags) != 0) continue;
-        connection.Api()->busy_timeout(connection.m_db, kLockWaitMs);
+        connection.SetLockWait(kLockWaitMs);
         bool rolledBack = false;
         const bool readable = ReadSchema(connection, rolledBack).isEmpty();
         read.rolledBack = read.rolledBack || rolledBack;

@@ -201,7 +201,7 @@ CheckEnd ContentChecks::ListSameFirstLast() {
     progress->start(QStringLiteral("Checking %1 2D projects...").arg(projects.size()), 0,
                     int(projects.size()));
     // The reads form one transaction, which changes nothing and ends in every case.
-    Transaction reads(db);
+    Transaction reads(db, Transaction::Begin::Read);
     if (!reads.ok()) {
         showStatementError(QStringLiteral("BEGIN"), reads.errorText());
         return CheckEnd::Failed;

@@ -414,6 +414,11 @@ bool SpsImport2D::enterBlockOf(Run& run, const QString& alineId, QString& messag
     }
     if (!run.unit.attach(sps.m_fileName) || !run.unit.begin()) {
         message = run.unit.errorText();
+        // Another program's write outlasted the wait: this line fails, naming the file; the lines after it
+        // are tried (the other program may have let go, or they lie in another block file).
+        const CSqliteDB& main = *m_app.m_mainDb;
+        m_lockRefused = main.IsOpen() && main.Api() && main.Api()->errcode &&
+                        (main.Api()->errcode(main.m_db) & 0xff) == db::SQLITE_BUSY;
         return false;
     }
     run.opened.start();
@@ -458,6 +463,12 @@ bool SpsImport2D::processRow(Row& row, Run& run, platform::Progress& engineProgr
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!enterBlockOf(run, alineId, message)) {
             row.cells[COL_STATUS] = QStringLiteral("failed");
+            if (m_lockRefused) {
+                m_lockRefused = false;
+                row.cells[COL_CHECK] = message;
+                message.clear();
+                return true;
+            }
             message += QStringLiteral("\n\nThe import stopped at line %1: it and the lines after it were not "
                                       "imported.")
                            .arg(line);

@@ -156,7 +156,9 @@ private:
                   platform::Progress& engine, QString& message, bool& cancelled);
     // Attaches the block file of the line to the run's unit and begins a group there, committing the group
     // of another block first.
+    // Another program's write outlasting the wait is the line's failure (m_lockRefused set), not the run's.
     bool enterBlockOf(Run& run, const QString& alineId, QString& message);
+    bool m_lockRefused = false;
     // Whether the run's group is open on the block file of the line.
     bool holdsBlockOf(const Run& run, const QString& alineId) const;
     // Commits the open group; when that fails, its lines are as before and their rows say "failed".

@@ -7,7 +7,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -311,53 +313,91 @@ platform::Result<db::spsOwner::LinesMarked> markLines(CSqliteDB& db, const SpsLi
     return db::spsOwner::LinesMarked{};
 }
 
-// A line the person chose to replace is marked anew in the main database too, in a transaction there
-// (mainSide) that commits only once the SPS file's has: a write refused, failed or rolled back leaves the
-// main database's mark as it was. Empty once committed, or where nothing was opened.
-QString commitMainSide(std::optional<Transaction>& mainSide) {
-    if (!mainSide || mainSide->commit() == db::SQLITE_OK) return QString();
-    return QStringLiteral("%1\nThe change is written in the SPS file; the main database's record of the "
-                          "line's new mark is not, so the line is asked about again at its next write.")
-        .arg(mainSide->errorText());
-}
+// A line the person chose to replace is marked anew in the main database too, in a transaction there that
+// commits only once the SPS file's has: a write refused, failed or rolled back leaves the main database's
+// mark as it was. That transaction begins only when the person chose to replace a line, so that the main
+// database's write lock is not held while the rows are written for nothing: other programs write it
+// meanwhile.
+class MainSide {
+public:
+    MainSide(CSqliteDB& mainDb, const db::spsOwner::AskReplace& ask) : m_mainDb(mainDb), m_ask(ask) {}
+
+    // The question, asked through the person's answer; a Yes takes the main database's write lock first.
+    db::spsOwner::AskReplace asking() {
+        if (!m_ask) return {};
+        return [this](const QString& question) {
+            if (!m_ask(question)) return false;
+            if (m_transaction) return true;
+            m_transaction.emplace(m_mainDb, Transaction::Begin::Immediate);
+            if (m_transaction->ok()) return true;
+            m_failure = m_transaction->errorText();
+            m_transaction.reset();
+            return false;
+        };
+    }
+    // The main database's BEGIN failed after a Yes: the answer was taken back, and this says why.
+    const QString& failure() const { return m_failure; }
+    // Empty once committed, or where nothing was opened.
+    QString commit() {
+        if (!m_transaction || m_transaction->commit() == db::SQLITE_OK) return QString();
+        return QStringLiteral("%1\nThe change is written in the SPS file; the main database's record of the "
+                              "line's new mark is not, so the line is asked about again at its next write.")
+            .arg(m_transaction->errorText());
+    }
+
+private:
+    CSqliteDB& m_mainDb;
+    const db::spsOwner::AskReplace& m_ask;
+    std::optional<Transaction> m_transaction;
+    QString m_failure;
+};
+
+// Rows between two looks at the progress window's Cancel.
+constexpr std::size_t kRowsPerLook = 2048;
 
 } // namespace
+
+QString spsWriteCancelledText(std::size_t rows) {
+    return QStringLiteral("Cancelled: none of the %1 records was written.").arg(rows);
+}
 
 SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
                              const std::vector<db::SqlValue>& rowids,
                              const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
-                             const db::spsOwner::AskReplace& askReplace) {
+                             const db::spsOwner::AskReplace& askReplace, platform::Progress* progress) {
     SpsColumnRun run;
     const auto fail = [&run](const QString& statement, const QString& error) {
-        run.outcome = SpsWriteOutcome{false, statement, error, {}, false, {}};
+        run.outcome = SpsWriteOutcome{false, statement, error, {}, false, {}, false};
         run.shown.clear();
         return run;
     };
     // Immediate: the values read are the ones the updates replace.
     Transaction transaction(db, Transaction::Begin::Immediate);
     if (!transaction.ok()) return fail(QStringLiteral("BEGIN"), transaction.errorText());
-    std::optional<Transaction> mainSide;
-    if (askReplace) mainSide.emplace(mainDb);
-    if (mainSide && !mainSide->ok()) return fail(QStringLiteral("BEGIN"), mainSide->errorText());
-    std::vector<std::vector<db::SqlValue>> keys;
-    for (const db::SqlValue& rowid : rowids)
-        keys.push_back({rowid});
-    const platform::Result<db::spsOwner::LinesMarked> owned =
-        markLines(db, {mainDb, table, QStringLiteral("rowid = ?"), std::move(keys), askReplace});
-    if (!owned) return fail(QStringLiteral("BEGIN"), owned.message());
-    if (owned->kept) {
-        // The guard ends the transaction: nothing was written.
-        run.outcome.kept = true;
-        run.outcome.keptText = owned->keptText;
-        return run;
-    }
-    const QString readSql = QStringLiteral("SELECT %2 FROM %1 WHERE rowid = ?").arg(table, column);
+    MainSide mainSide(mainDb, askReplace);
+    const db::spsOwner::AskReplace asking = mainSide.asking();
+    // The row's line comes with its value: each line is marked once, when its first row is read, before
+    // that row is written.
+    const QString readSql =
+        QStringLiteral("SELECT %2, id, aproject_id FROM %1 WHERE rowid = ?").arg(table, column);
     const QString updateSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, column);
     Statement read(db, readSql);
     if (!read.ok()) return fail(readSql, read.errorText());
     Statement update(db, updateSql);
     if (!update.ok()) return fail(updateSql, update.errorText());
-    for (const db::SqlValue& rowid : rowids) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> marked;
+    run.shown.reserve(rowids.size());
+    if (progress) progress->setRange(0, int(std::min<std::size_t>(rowids.size(), INT_MAX)));
+    for (std::size_t i = 0; i < rowids.size(); ++i) {
+        const db::SqlValue& rowid = rowids[i];
+        if (progress && i % kRowsPerLook == 0) {
+            progress->setPos(int(std::min<std::size_t>(i, INT_MAX)));
+            if (!progress->step() || progress->cancelled()) {
+                run = fail(QString(), spsWriteCancelledText(rowids.size()));
+                run.outcome.cancelled = true;
+                return run;
+            }
+        }
         read.bindAll({rowid});
         const int rc = read.step();
         if (rc != db::SQLITE_ROW) {
@@ -368,48 +408,58 @@ SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& ta
                     : read.errorText();
             return fail(spsRenderedSql(readSql, {rowid}), error);
         }
-        const QString stored = read.columnText(0);
+        const std::pair<std::int64_t, std::int64_t> line{read.columnInt64(1), read.columnInt64(2)};
+        if (marked.empty() || marked.back() != line) {
+            if (std::find(marked.begin(), marked.end(), line) == marked.end()) {
+                SpsLinesWritten lines{mainDb, table, QStringLiteral("rowid = ?"), {{rowid}}, asking};
+                const platform::Result<db::spsOwner::LinesMarked> owned = markLines(db, lines);
+                if (!mainSide.failure().isEmpty()) return fail(QStringLiteral("BEGIN"), mainSide.failure());
+                if (!owned) return fail(QStringLiteral("BEGIN"), owned.message());
+                if (owned->kept) {
+                    // The guard ends the transaction: nothing was written.
+                    run.outcome.kept = true;
+                    run.outcome.keptText = owned->keptText;
+                    run.shown.clear();
+                    return run;
+                }
+            } else {
+                std::erase(marked, line);
+            }
+            marked.push_back(line);
+        }
+        const platform::Result<SpsCellChange> changed = change(read.columnTextView(0));
         read.reset();
-        const platform::Result<SpsCellChange> changed = change(stored);
         if (!changed) return fail(updateSql, changed.message());
-        const std::vector<db::SqlValue> values = {changed->value, rowid};
-        update.bindAll(values);
+        update.bindAll({changed->value, rowid});
         if (update.exec() != db::SQLITE_OK)
-            return fail(spsRenderedSql(updateSql, values),
+            return fail(spsRenderedSql(updateSql, {changed->value, rowid}),
                         update.errorText().isEmpty() ? db.m_errorText : update.errorText());
         run.shown.push_back(changed->shown);
     }
+    if (progress) progress->setPos(int(std::min<std::size_t>(rowids.size(), INT_MAX)));
     if (transaction.commit() != db::SQLITE_OK) return fail(QStringLiteral("COMMIT"), transaction.errorText());
-    if (const QString error = commitMainSide(mainSide); !error.isEmpty())
-        return fail(QStringLiteral("COMMIT"), error);
+    if (const QString error = mainSide.commit(); !error.isEmpty()) return fail(QStringLiteral("COMMIT"), error);
     return run;
 }
 
 SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
-                           const std::vector<std::vector<db::SqlValue>>& rows, const SpsLinesWritten& lines) {
+                           const std::vector<std::vector<db::SqlValue>>& rows, const SpsLinesWritten& lines,
+                           platform::Progress* progress) {
     SpsWriteOutcome outcome;
-    Transaction transaction(db);
-    if (!transaction.ok()) {
+    const auto fail = [&outcome](const QString& statement, const QString& error) {
         outcome.ok = false;
-        outcome.statement = QStringLiteral("BEGIN");
-        outcome.error = db.m_errorText;
+        outcome.statement = statement;
+        outcome.error = error;
+        outcome.changed.clear();
         return outcome;
-    }
-    std::optional<Transaction> mainSide;
-    if (lines.askReplace) mainSide.emplace(lines.mainDb);
-    if (mainSide && !mainSide->ok()) {
-        outcome.ok = false;
-        outcome.statement = QStringLiteral("BEGIN");
-        outcome.error = mainSide->errorText();
-        return outcome;
-    }
-    const platform::Result<db::spsOwner::LinesMarked> owned = markLines(db, lines);
-    if (!owned) {
-        outcome.ok = false;
-        outcome.statement = sql;
-        outcome.error = owned.message();
-        return outcome;
-    }
+    };
+    Transaction transaction(db, Transaction::Begin::Immediate);
+    if (!transaction.ok()) return fail(QStringLiteral("BEGIN"), transaction.errorText());
+    MainSide mainSide(lines.mainDb, lines.askReplace);
+    SpsLinesWritten asked{lines.mainDb, lines.table, lines.where, lines.keys, mainSide.asking()};
+    const platform::Result<db::spsOwner::LinesMarked> owned = markLines(db, asked);
+    if (!mainSide.failure().isEmpty()) return fail(QStringLiteral("BEGIN"), mainSide.failure());
+    if (!owned) return fail(sql, owned.message());
     if (owned->kept) {
         // The guard ends the transaction: nothing was written.
         outcome.kept = true;
@@ -417,31 +467,28 @@ SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
         return outcome;
     }
     Statement statement(db, sql);
-    if (!statement.ok()) {
-        outcome.ok = false;
-        outcome.statement = sql;
-        outcome.error = statement.errorText();
-        return outcome;
-    }
-    for (const std::vector<db::SqlValue>& values : rows) {
-        statement.bindAll(values);
-        if (statement.exec() != db::SQLITE_OK) {
-            outcome.ok = false;
-            outcome.statement = spsRenderedSql(sql, values);
-            outcome.error = statement.errorText().isEmpty() ? db.m_errorText : statement.errorText();
-            return outcome;
+    if (!statement.ok()) return fail(sql, statement.errorText());
+    outcome.changed.reserve(rows.size());
+    if (progress) progress->setRange(0, int(std::min<std::size_t>(rows.size(), INT_MAX)));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (progress && i % kRowsPerLook == 0) {
+            progress->setPos(int(std::min<std::size_t>(i, INT_MAX)));
+            if (!progress->step() || progress->cancelled()) {
+                fail(QString(), spsWriteCancelledText(rows.size()));
+                outcome.cancelled = true;
+                return outcome;
+            }
         }
+        const std::vector<db::SqlValue>& values = rows[i];
+        statement.bindAll(values);
+        if (statement.exec() != db::SQLITE_OK)
+            return fail(spsRenderedSql(sql, values),
+                        statement.errorText().isEmpty() ? db.m_errorText : statement.errorText());
         outcome.changed.push_back(db.Changes());
     }
-    if (transaction.commit() != db::SQLITE_OK) {
-        outcome.ok = false;
-        outcome.statement = QStringLiteral("COMMIT");
-        outcome.error = db.m_errorText;
-    } else if (const QString error = commitMainSide(mainSide); !error.isEmpty()) {
-        outcome.ok = false;
-        outcome.statement = QStringLiteral("COMMIT");
-        outcome.error = error;
-    }
+    if (progress) progress->setPos(int(std::min<std::size_t>(rows.size(), INT_MAX)));
+    if (transaction.commit() != db::SQLITE_OK) return fail(QStringLiteral("COMMIT"), transaction.errorText());
+    if (const QString error = mainSide.commit(); !error.isEmpty()) return fail(QStringLiteral("COMMIT"), error);
     return outcome;
 }
 

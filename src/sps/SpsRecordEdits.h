@@ -2,6 +2,7 @@
 
 #include "db/SpsOwner.h"
 #include "db/Statement.h"
+#include "platform/Progress.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -71,6 +72,9 @@ struct SpsWriteOutcome {
     // (ok is true, and changed empty); keptText says so, as a choice.
     bool kept = false;
     QString keptText = {};
+    // The person cancelled the write in its progress window: nothing was written (ok is false, and error
+    // says so, as a Cancel).
+    bool cancelled = false;
 };
 
 // What a column change did: the outcome and, when it succeeded, the text each row's cell shows now.
@@ -85,11 +89,14 @@ struct SpsColumnRun {
 // column come from the built-in layout.
 // mainDb is the main database that writes: only its own lines are changed (db::spsOwner::MarkLinesOf), and
 // a line of its own whose two files hold different marks is asked about through askReplace (unset: refused).
+// The line of each row is found with the row's own read, and each line is marked once, as it is first met.
+// The main database is written (and its write lock taken) only for a line the person chose to replace. With
+// progress, the rows are counted in it, and its Cancel rolls every row back.
 SpsColumnRun
 ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
                 const std::vector<db::SqlValue>& rowids,
                 const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
-                const db::spsOwner::AskReplace& askReplace = {});
+                const db::spsOwner::AskReplace& askReplace = {}, platform::Progress* progress = nullptr);
 
 // The statement with its values written in, for the person to read.
 QString spsRenderedSql(const QString& sql, const std::vector<db::SqlValue>& values);
@@ -108,8 +115,13 @@ struct SpsLinesWritten {
 
 // Runs sql once per row of values inside one transaction, once the lines it changes are found to be the
 // main database's own; the first failure rolls every row back.
+// With progress, the rows are counted in it, and its Cancel rolls every row back.
 SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
-                           const std::vector<std::vector<db::SqlValue>>& rows, const SpsLinesWritten& lines);
+                           const std::vector<std::vector<db::SqlValue>>& rows, const SpsLinesWritten& lines,
+                           platform::Progress* progress = nullptr);
+
+// What a Cancel of a write of rows says.
+QString spsWriteCancelledText(std::size_t rows);
 
 // A rowid or id text bound as an integer when it is one (the stored keys are integers), else as text.
 db::SqlValue spsKeyValue(const QString& text);

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <variant>
 
 using platform::ui;
 
@@ -143,6 +145,11 @@ void CSpsRecordWindow::showCellChanges() {
 }
 
 void CSpsRecordWindow::showWriteError(const sps::SpsWriteOutcome& outcome) const {
+    // A Cancel is said as a Cancel, not as a failure of a statement.
+    if (outcome.cancelled) {
+        ui().messageBox(outcome.error, windowTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
     ui().messageBox(errorPrefix() + QStringLiteral("%1\n%2").arg(outcome.statement, outcome.error));
 }
 
@@ -183,12 +190,27 @@ void CSpsRecordWindow::changeColumnOfRows(
     if (!takeUpConnection()) return;
     std::vector<db::SqlValue> rowids;
     rowids.reserve(selected.size());
-    for (const int row : selected)
-        rowids.push_back(sps::spsKeyValue(list()->GetCellText(row, rowidColumn)));
-    const sps::SpsColumnRun run =
-        sps::ChangeSpsColumn(*m_connection, *m_app.m_mainDb, table, dbColumn, rowids, change, askReplace());
+    for (const int row : selected) {
+        // The rowid as loaded, without making its text; a cell the window wrote is read as shown.
+        const auto loaded = m_cells.loadedValue(list()->GetDataRow(row), rowidColumn);
+        const std::int64_t* number = loaded ? std::get_if<std::int64_t>(&*loaded) : nullptr;
+        rowids.push_back(number ? db::SqlValue(*number) : sps::spsKeyValue(list()->GetCellText(row, rowidColumn)));
+    }
+    // A whole swath takes a while: the write runs under the progress window, whose Cancel writes nothing.
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    progress->start(QStringLiteral("Writing %1 records...").arg(rowids.size()), 0,
+                    int(std::min<std::size_t>(rowids.size(), INT_MAX)));
+    const sps::SpsColumnRun run = sps::ChangeSpsColumn(*m_connection, *m_app.m_mainDb, table, dbColumn, rowids,
+                                                       change, askReplace(), progress.get());
+    progress->finish();
     if (!run.outcome.ok) {
-        showWriteError(run.outcome);
+        // What was not written is named, not only the statement that failed.
+        sps::SpsWriteOutcome failed = run.outcome;
+        if (!failed.cancelled)
+            failed.error += QStringLiteral("\nNot written: %1 of the %2 selected records.")
+                                .arg(dbColumn)
+                                .arg(rowids.size());
+        showWriteError(failed);
         return;
     }
     if (shownKept(run.outcome)) return;
@@ -217,7 +239,8 @@ void CSpsRecordWindow::writeChangedFields(int row, const QString& table, const Q
             const platform::Result<std::int32_t> scaled = sps::ReadSpsScaledValue(
                 std::string_view(bytes.constData(), std::size_t(bytes.size())), factor);
             if (!scaled) {
-                showWriteError({false, column + QStringLiteral(" = ") + text, scaled.message(), {}, false, {}});
+                showWriteError(
+                    {false, column + QStringLiteral(" = ") + text, scaled.message(), {}, false, {}, false});
                 return;
             }
             value = std::int64_t(*scaled);
@@ -236,7 +259,12 @@ void CSpsRecordWindow::writeChangedFields(int row, const QString& table, const Q
         sps::RunSpsRows(*m_connection, sps::spsUpdateSql(table, changed), {values},
                         {*m_app.m_mainDb, table, QStringLiteral("rowid = ?"), {{values.back()}}, askReplace()});
     if (!outcome.ok) {
-        showWriteError(outcome);
+        sps::SpsWriteOutcome failed = outcome;
+        QStringList named;
+        for (const auto& [column, value] : changed)
+            named.append(QStringLiteral("%1 %2").arg(column, db::literal(value)));
+        failed.error += QStringLiteral("\nNot written: %1").arg(named.join(QStringLiteral(", ")));
+        showWriteError(failed);
         return;
     }
     if (shownKept(outcome)) return;

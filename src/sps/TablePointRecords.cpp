@@ -12,6 +12,11 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <vector>
+
 using platform::ui;
 
 namespace {
@@ -100,12 +105,10 @@ void CTablePointRecords::OnDeleteSelected() {
     // A record is the one chosen by its values, not by its rowid alone: a line replaced since the list was
     // read holds other records under the same rowids.
     const int identity[] = {sps::PC_LINE, sps::PC_POINT, sps::PC_INDEX};
-    std::vector<std::vector<db::SqlValue>> rowids;
     std::vector<std::vector<db::SqlValue>> records;
     QStringList chosen;
     for (const int row : selectedRows()) {
         const db::SqlValue rowid = std::int64_t(list()->GetCellText(row, sps::PC_ROWID).toLongLong());
-        rowids.push_back({rowid});
         std::vector<db::SqlValue> values{rowid, sps::spsKeyValue(m_aprojectId), sps::spsKeyValue(m_id)};
         const int data = list()->GetDataRow(row);
         // A value the window itself put into the cell (an edit) is not known as stored: not compared.
@@ -125,10 +128,16 @@ void CTablePointRecords::OnDeleteSelected() {
                                list()->GetCellText(row, sps::PC_INDEX)));
     }
     if (ui().messageBox(QStringLiteral("Are you sure you wat to delete %1 row from %2 table?")
-                            .arg(QString::number(rowids.size()), m_table),
+                            .arg(QString::number(records.size()), m_table),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
     if (!takeUpConnection()) return;
+    // Every record deleted is of the window's line or swath (the delete names it): that one line is marked,
+    // found by one of its rows, instead of looking up the line of each chosen row.
+    const std::vector<db::SqlValue> line{sps::spsKeyValue(m_aprojectId), sps::spsKeyValue(m_id)};
+    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
+    progress->start(QStringLiteral("Deleting %1 records...").arg(records.size()), 0,
+                    int(std::min<std::size_t>(records.size(), INT_MAX)));
     const sps::SpsWriteOutcome outcome = sps::RunSpsRows(
         *m_connection,
         QStringLiteral(
@@ -136,9 +145,17 @@ void CTablePointRecords::OnDeleteSelected() {
             "coalesce(?, ifnull(line_name,'')) AND ifnull(point_number,'') IS coalesce(?, "
             "ifnull(point_number,'')) AND ifnull(point_index,'') IS coalesce(?, ifnull(point_index,''))")
             .arg(table()),
-        records, {*m_app.m_mainDb, table(), QStringLiteral("rowid = ?"), rowids, askReplace()});
+        records,
+        {*m_app.m_mainDb, table(),
+         QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE aproject_id = ? AND id = ? LIMIT 1)").arg(table()),
+         {line}, askReplace()},
+        progress.get());
+    progress->finish();
     if (!outcome.ok) {
-        showWriteError(outcome);
+        sps::SpsWriteOutcome failed = outcome;
+        if (!failed.cancelled)
+            failed.error += QStringLiteral("\nNot deleted: the %1 chosen records.").arg(records.size());
+        showWriteError(failed);
         return;
     }
     if (shownKept(outcome)) return;

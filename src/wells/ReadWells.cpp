@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using platform::ui;
 
 CReadWells::CReadWells(CzelmorApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
@@ -207,7 +209,10 @@ void CReadWells::OnOK() {
         wells::WriteComparedRows(*m_app.m_mainDb, mode(), m_countryId, m_projectionId, m_rows);
     if (!written.ok) {
         // Nothing was written; the dialog stays open.
-        ui().messageBox(written.error);
+        const auto checked = std::count_if(m_rows.begin(), m_rows.end(), [](const auto& row) { return row.checked; });
+        ui().messageBox(QStringLiteral("%1\nNothing was written: none of the %2 checked wells is imported.")
+                            .arg(written.error)
+                            .arg(checked));
         return;
     }
     ui().messageBox(wells::ImportSummary(written));

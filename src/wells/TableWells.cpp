@@ -266,7 +266,8 @@ void CTableWells::OnReadFiveColumns() {
     progress->finish();
     if (!imported.ok) {
         // Nothing was kept, and no summary follows.
-        ui().messageBox(imported.error);
+        ui().messageBox(QStringLiteral("%1\nNothing was written: none of the wells of %2 is imported.")
+                            .arg(imported.error, path));
         return;
     }
     if (!imported.header.isEmpty()) ui().messageBox(platform::headerSkippedMessage(path, imported.header));

@@ -197,8 +197,10 @@ TEST_P(AcquiredEditsTest, ARefusedEditKeepsTheTypedValuesAndARowDeletedElsewhere
                 // typed comment, the grid shows the file; once it lets go, OK writes.
                 other(QStringLiteral("BEGIN IMMEDIATE"));
                 other(QStringLiteral("UPDATE %1 SET year=1990 WHERE rowid=1").arg(table(c.kind)));
-                m_ui.expectMessage(
-                    QStringLiteral("BEGIN IMMEDIATE\ndatabase is locked\nNot written: comment 'mine'"));
+                // The refusal names the file another program holds (here another connection of this process).
+                m_ui.expectMessage(QStringLiteral("BEGIN IMMEDIATE\nAnother program is holding %1.\ndatabase is "
+                                                  "locked\nNot written: comment 'mine'")
+                                       .arg(m_other->m_fileName));
                 ok();
                 EXPECT_EQ(shown(), QStringList({name.text(), comment0(c.kind)}));
                 other(QStringLiteral("ROLLBACK"));
@@ -241,7 +243,9 @@ TEST_P(AcquiredEditsTest, ASwathEditWritesOnlyItsChangedFieldAndARefusalShowsThe
         d.m_comment = QStringLiteral("mine");
         return int(IDOK);
     });
-    m_ui.expectMessage(QStringLiteral("BEGIN IMMEDIATE\ndatabase is locked\nNot written: comment 'mine'"));
+    m_ui.expectMessage(
+        QStringLiteral("BEGIN IMMEDIATE\nAnother program is holding %1.\ndatabase is locked\nNot written: comment 'mine'")
+            .arg(m_other->m_fileName));
     dlg.OnEditSwath();
     other(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(dlg.list()->GetCellText(0, CEditSPS3D::SW_COMMENT), QStringLiteral("theirs"));

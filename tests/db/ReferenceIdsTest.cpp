@@ -111,7 +111,8 @@ TEST_P(ReferenceIds, AnInsertRefusedByAnotherProgramStoresNothingAndShowsItsValu
     const platform::Result<std::int64_t> refused = db::InsertAboveReferences(
         *m_db, QStringLiteral("clients"), {QStringLiteral("client")}, {QStringLiteral("Shell")});
     EXPECT_FALSE(refused);
-    EXPECT_EQ(refused.message(), QStringLiteral("BEGIN IMMEDIATE\ndatabase is locked"));
+    EXPECT_EQ(refused.message(),
+              QStringLiteral("BEGIN IMMEDIATE\nAnother program is holding %1.\ndatabase is locked").arg(m_db->m_fileName));
     exec(*other, QStringLiteral("ROLLBACK"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM clients")), QStringLiteral("0"));
 }

@@ -318,7 +318,9 @@ TEST_P(RowEdits, AnEditWaitsForAnotherProgramsLockAndARefusalNamesWhatWasNotWrit
     exec(*other, QStringLiteral("ROLLBACK"));
     EXPECT_EQ(refused.kind, Kind::Failed);
     EXPECT_EQ(db::EditOutcomeText(QStringLiteral("Row 1"), refused),
-              QStringLiteral("BEGIN IMMEDIATE\ndatabase is locked\nNot written: s 'again'"));
+              QStringLiteral("BEGIN IMMEDIATE\nAnother program is holding %1 and did not let it go within 1 s.\n"
+                             "database is locked\nNot written: s 'again'")
+                  .arg(mine->m_fileName));
     EXPECT_EQ(shown(cell(QStringLiteral("s"))), QStringLiteral("text 'mine'"));
     other->Close();
     mine->Close();

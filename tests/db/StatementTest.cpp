@@ -85,7 +85,9 @@ TEST_P(Statements, ARefusedStatementShowsTheValuesThatWereBound) {
     update.bindAll({QStringLiteral("O'Neil"), 2.5, std::int64_t(1)});
     EXPECT_EQ(update.exec(), db::SQLITE_BUSY);
     EXPECT_EQ(update.renderedSql(), QStringLiteral("UPDATE x SET name='O''Neil', value=2.5 WHERE rowid=1"));
-    EXPECT_EQ(update.errorText(), QStringLiteral("database is locked"));
+    // The file is named (this test's other connection is in this process, so no system lock list shows it).
+    EXPECT_EQ(update.errorText(),
+              QStringLiteral("Another program is holding %1.\ndatabase is locked").arg(m_db->m_fileName));
     exec(*other, QStringLiteral("ROLLBACK"));
     // Numbered parameters show the value of their number; a statement bound with nothing shows no values.
     Statement numbered(*m_db, QStringLiteral("SELECT ?2, ?1, ?, ?2"));

@@ -11,6 +11,7 @@
 #include "controls/ColorStatic.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/SelectOne.h"
+#include "db/DatabaseFile.h"
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "lines/TableLines.h"
@@ -798,6 +799,45 @@ TEST_P(ReadSps2D, ALineWhoseSpsFileAnotherProgramHoldsFailsAndTheClosingBoxNames
     EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
     EXPECT_FALSE(dlg->processButton()->isEnabled());
     // The line keeps its row and its SPS rows.
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM alines WHERE line='H1'")), QStringLiteral("1"));
+    EXPECT_EQ(spsCounts(alineId), rowsBefore);
+}
+
+// Another program's write on the main database (a colleague's OK, or their import): a moment's is waited for
+// and the line is stored again whole; a longer one fails the line, naming the file another program writes
+// and the line not imported, never a right the person lacks.
+TEST_P(ReadSps2D, AnImportWaitsForAnotherProgramsShortWriteAndALongerOneNamesTheFileAndTheLine) {
+    const QString alineId = importAlone(QStringLiteral("H1"), true);
+    const QString rowsBefore = spsCounts(alineId);
+    const support::LockWait wait(1500);
+    m_app->m_mainDb->SetLockWait(db::LockWaitMs());
+    const QString mainFile = m_app->m_mainDb->m_fileName;
+    {
+        support::HeldDatabase other(mainFile, QStringLiteral("IMMEDIATE"), 300);
+        ASSERT_TRUE(other.held());
+        auto dlg = dialog(true);
+        pickFiles(*dlg, {QStringLiteral("H1.R")});
+        process(*dlg);
+        m_ui.verify();
+        EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("OK"))
+            << m_ui.messageTexts().back().toStdString();
+    }
+    EXPECT_EQ(spsCounts(alineId), rowsBefore);
+
+    auto dlg = dialog(true);
+    pickFiles(*dlg, {QStringLiteral("H1.R")});
+    support::HeldDatabase other(mainFile, QStringLiteral("IMMEDIATE"));
+    ASSERT_TRUE(other.held());
+    m_ui.expectMessage(
+        QStringLiteral("Completed!\n\n1 of 1 lines failed (not imported): H1\nReason for line H1: "));
+    dlg->processButton()->click();
+    m_ui.verify();
+    other.release();
+    const QString told = m_ui.messageTexts().back();
+    EXPECT_TRUE(told.contains(
+        QStringLiteral("Another program is writing to %1 and did not finish within 1.5 s.").arg(mainFile)))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("right to write"))) << told.toStdString();
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM alines WHERE line='H1'")), QStringLiteral("1"));
     EXPECT_EQ(spsCounts(alineId), rowsBefore);
 }

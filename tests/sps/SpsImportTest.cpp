@@ -5,6 +5,7 @@
 
 #include "app/SelectDatabase.h"
 #include "app/zelmorApp.h"
+#include "db/DatabaseFile.h"
 #include "db/SpsOwner.h"
 #include "db/Statement.h"
 #include "platform/Profile.h"
@@ -18,6 +19,8 @@
 #include "sps/SpsWriter.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
+#include "support/HeldDatabase.h"
+#include "support/LockWait.h"
 #include "support/Printers.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -33,12 +36,15 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace sps;
@@ -253,6 +259,69 @@ TEST_P(SpsImport, ARevision21SwathIsCreatedOnceAndItsEnvelopeGoes) {
         QStringLiteral("Length of the 1. line of X file is 79, not 80 characters.")));
     EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT swath FROM swathes")), QStringLiteral("07"));
     EXPECT_EQ(cli(mainFile(), QStringLiteral("SELECT count(*) FROM contoures3D")), QStringLiteral("2"));
+}
+
+// Another program's write on the swath's block file (a colleague's import into the same file): a moment's is
+// waited for and the swath is stored again; a longer one fails the import naming the file, never a right.
+TEST_P(SpsImport, A3DImportWaitsForAnotherProgramsShortWriteOnItsBlockFileAndALongerOneNamesIt) {
+    std::string r =
+        "H00 swath\r\n" + point21('R', "7.25", "2001", "G1") + "\r\n" + point21('R', "7.25", "2002") + "\r\n";
+    std::string s = point21('S', "7.25", "2001", "E1") + "\r\n";
+    std::string x = rel21("1", "2", "1", "2001", "2002") + "\r\n";
+    triple(QStringLiteral("sw"), r, s, x, QStringLiteral("07"));
+    CSpsImporter imp = importer3D(QStringLiteral("sw"), QStringLiteral("07"), SPS_VERSION_REV21);
+    support::RecordingProgress progress;
+    ASSERT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << imp.m_message.toStdString();
+    const support::LockWait wait(1500);
+    m_app->m_mainDb->SetLockWait(db::LockWaitMs());
+    {
+        support::HeldDatabase other(block3D(), QStringLiteral("IMMEDIATE"), 300);
+        ASSERT_TRUE(other.held());
+        EXPECT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << imp.m_message.toStdString();
+    }
+    support::HeldDatabase other(block3D(), QStringLiteral("IMMEDIATE"));
+    ASSERT_TRUE(other.held());
+    EXPECT_EQ(imp.InsertFiles(progress), CSpsImporter::Outcome::Failed);
+    other.release();
+    EXPECT_TRUE(imp.m_message.contains(QStringLiteral("Another program is writing to %1").arg(block3D())))
+        << imp.m_message.toStdString();
+    EXPECT_FALSE(imp.m_message.contains(QStringLiteral("right"))) << imp.m_message.toStdString();
+    EXPECT_EQ(cli(block3D(), QStringLiteral("SELECT count(*) FROM receivers")), QStringLiteral("2"));
+}
+
+// Two programs import into one block file at the same moment: each waits for the other's write, and both
+// end with all their lines.
+TEST_P(SpsImport, TwoImportsIntoOneBlockFileStartedTogetherBothStoreEveryLine) {
+    loadGoodLine();
+    for (const char* name : {"one", "two"}) {
+        std::string r;
+        for (int point = 1; point <= 3000; ++point)
+            r += point21('R', name[0] == 'o' ? "1000" : "999", std::to_string(1000 + point)) + "\r\n";
+        triple(QString::fromLatin1(name), r, point21('S') + "\r\n", rel21() + "\r\n");
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other program: its own connections to the same files.
+        useMain(mainFile());
+        support::RecordingProgress progress;
+        CSpsImporter other = importer2D(QStringLiteral("two"), QStringLiteral("999"), SPS_VERSION_REV21);
+        const bool loaded = other.InsertFiles(progress) == CSpsImporter::Outcome::Loaded;
+        if (!loaded) std::fprintf(stderr, "%s\n", qPrintable(other.m_message));
+        m_app->m_mainDb->Close();
+        std::fflush(nullptr);
+        ::_exit(loaded ? 0 : 1);
+    }
+    support::RecordingProgress progress;
+    CSpsImporter mine = importer2D(QStringLiteral("one"), QStringLiteral("1000"), SPS_VERSION_REV21);
+    EXPECT_EQ(mine.InsertFiles(progress), CSpsImporter::Outcome::Loaded) << mine.m_message.toStdString();
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(cli(block2D(), QStringLiteral("SELECT id, count(*) FROM receivers GROUP BY id ORDER BY id")),
+              QStringLiteral("999|3000\n1000|3000"));
 }
 
 TEST_P(SpsImport, NumberFieldsThatAreNotNumbersStopTheCheckAndTheImport) {

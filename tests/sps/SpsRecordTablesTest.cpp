@@ -25,7 +25,10 @@
 #include "sps/SpsRecordEdits.h"
 #include "sps/TablePointRecords.h"
 #include "sps/TableRelations.h"
+#include "db/DatabaseFile.h"
 #include "support/DbFixture.h"
+#include "support/HeldDatabase.h"
+#include "support/LockWait.h"
 #include "support/MenuBarCheck.h"
 #include "support/Printers.h"
 #include "support/ScriptedUi.h"
@@ -604,6 +607,50 @@ TEST_P(SpsRecordTables, AFailingRowRollsBackDeleteAndSetFields) {
     // No transaction is left open.
     EXPECT_EQ(w->connection()->Execute(QStringLiteral("BEGIN")), 0);
     EXPECT_EQ(w->connection()->Execute(QStringLiteral("ROLLBACK")), 0);
+}
+
+// Another program's write on the line's SPS file: a moment's is waited for and the change is stored; a longer
+// one refuses it naming the file and the field not written; a Cancel of the write writes nothing.
+TEST_P(SpsRecordTables, SetFieldsWaitsForAnotherProgramsShortWriteAndALongerOneIsRefusedInWords) {
+    threeReceivers();
+    auto w = points2D();
+    const support::LockWait wait(1500);
+    w->connection()->SetLockWait(db::LockWaitMs());
+    const QString file = w->connection()->m_fileName;
+    const QString before = stored2D(QStringLiteral("SELECT group_concat(elevation, '/') FROM receivers"));
+    {
+        support::HeldDatabase other(file, QStringLiteral("IMMEDIATE"), 300);
+        ASSERT_TRUE(other.held());
+        select(*w, {0, 2});
+        chooseColumn<CSelectRS>(11, SPS_OP_ADD, QStringLiteral("1"));
+        w->OnSetFields();
+        m_ui.verify();
+    }
+    const QString added = stored2D(QStringLiteral("SELECT group_concat(elevation, '/') FROM receivers"));
+    EXPECT_NE(added, before);
+
+    support::HeldDatabase other(file, QStringLiteral("IMMEDIATE"));
+    ASSERT_TRUE(other.held());
+    select(*w, {0, 2});
+    chooseColumn<CSelectRS>(11, SPS_OP_ADD, QStringLiteral("1"));
+    m_ui.expectMessage(
+        QStringLiteral("Another program is writing to %1 and did not finish within 1.5 s.").arg(file));
+    w->OnSetFields();
+    m_ui.verify();
+    other.release();
+    EXPECT_TRUE(m_ui.messageTexts().back().endsWith(
+        QStringLiteral("Not written: elevation of the 2 selected records.")))
+        << m_ui.messageTexts().back().toStdString();
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT group_concat(elevation, '/') FROM receivers")), added);
+
+    // The write's own progress window: its Cancel writes nothing and is said as a Cancel.
+    select(*w, {0, 2});
+    chooseColumn<CSelectRS>(11, SPS_OP_ADD, QStringLiteral("1"));
+    m_ui.expectMessage(QStringLiteral("Cancelled: none of the 2 records was written."));
+    m_ui.cancelProgressAtStep(1);
+    w->OnSetFields();
+    m_ui.verify();
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT group_concat(elevation, '/') FROM receivers")), added);
 }
 
 TEST_P(SpsRecordTables, SetFieldsComputesOnTheStoredUnitsAndStoresRounded) {

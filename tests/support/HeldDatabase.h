@@ -8,19 +8,24 @@
 namespace support {
 
 // Another program (Python's sqlite3) holding a database file inside a transaction of the given kind
-// ("IMMEDIATE": others may read but not write; "EXCLUSIVE": not even read) until it is let go.
+// ("IMMEDIATE": others may read but not write; "EXCLUSIVE": not even read) until it is let go, or, with
+// heldMs, for that long only (as a colleague's short write holds it).
 class HeldDatabase {
 public:
-    HeldDatabase(const QString& path, const QString& kind) {
+    HeldDatabase(const QString& path, const QString& kind, int heldMs = -1) {
         m_process.start(QStringLiteral("python3"),
                         {QStringLiteral("-c"),
-                         QStringLiteral("import sqlite3, sys\n"
+                         QStringLiteral("import sqlite3, sys, time\n"
                                         "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
                                         "c.execute('BEGIN ' + sys.argv[2])\n"
                                         "print('held', flush=True)\n"
+                                        "if int(sys.argv[3]) >= 0:\n"
+                                        "    time.sleep(int(sys.argv[3]) / 1000.0)\n"
+                                        "    c.execute('ROLLBACK')\n"
                                         "sys.stdin.read()\n"
-                                        "c.execute('ROLLBACK')\n"),
-                         path, kind});
+                                        "if c.in_transaction:\n"
+                                        "    c.execute('ROLLBACK')\n"),
+                         path, kind, QString::number(heldMs)});
         QByteArray said;
         while (!said.contains("held") && m_process.waitForReadyRead(30000))
             said += m_process.readAllStandardOutput();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "db/DatabaseFile.h"
+#include "platform/Ui.h"
 #include "support/ProcessState.h"
 
 #include <string>
+#include <utility>
 
 namespace support {
 
@@ -19,6 +21,20 @@ public:
 
 private:
     int m_before;
+};
+
+// Shows a wait for another program's lock longer than a moment in the Ui's progress window, as the program
+// does (db::SetLockWaitWindow), while it lives: a test cancels the wait through the Ui's progress.
+class LockWaitShown {
+public:
+    LockWaitShown()
+        : m_before(db::SetLockWaitWindow([] { return platform::ui().createProgress(nullptr); })) {}
+    ~LockWaitShown() { db::SetLockWaitWindow(std::move(m_before)); }
+    LockWaitShown(const LockWaitShown&) = delete;
+    LockWaitShown& operator=(const LockWaitShown&) = delete;
+
+private:
+    db::LockWaitWindow m_before;
 };
 
 // A test that leaves the wait changed is named, as for every other process-wide setting.

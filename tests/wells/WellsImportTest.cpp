@@ -7,6 +7,9 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/SelectOne.h"
 #include "platform/Progress.h"
+#include "db/DatabaseFile.h"
+#include "support/HeldDatabase.h"
+#include "support/LockWait.h"
 #include "support/SqliteTool.h"
 #include "wells/CountryProjection.h"
 
@@ -168,6 +171,39 @@ TEST_P(WellsImportTest, AFailingRowWritesNothingAndTheDialogStaysOpen) {
     dlg->OnOK();
     EXPECT_EQ(query(QStringLiteral("SELECT easting,northing FROM wells WHERE well='W-1'")),
               QStringLiteral("65000010|25000040"));
+}
+
+// Another program's write on the main database: a moment's is waited for and the wells are stored; a
+// longer one refuses the import in words that name the file and what was not written.
+TEST_P(WellsImportTest, AnImportWaitsForAnotherProgramsShortWriteAndALongerOneIsRefusedInWords) {
+    const support::LockWait wait(1500);
+    db().SetLockWait(db::LockWaitMs());
+    auto dlg = openReader();
+    dlg->ReadFile(writeFile("w.txt", "W-1;650000.1;250000.4\nW-2 1 2\n"));
+    {
+        support::HeldDatabase other(db().m_fileName, QStringLiteral("IMMEDIATE"), 300);
+        ASSERT_TRUE(other.held());
+        m_ui.expectMessage(QStringLiteral("2 wells are inserted"));
+        dlg->OnOK();
+        m_ui.verify();
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM wells WHERE well IN ('W-1','W-2')")),
+              QStringLiteral("2"));
+
+    auto again = openReader();
+    again->ReadFile(writeFile("w3.txt", "W-3;650000.1;250000.4\n"));
+    support::HeldDatabase other(db().m_fileName, QStringLiteral("IMMEDIATE"));
+    ASSERT_TRUE(other.held());
+    m_ui.expectMessage(QStringLiteral("Another program is writing to %1 and did not finish within 1.5 s.")
+                           .arg(db().m_fileName));
+    again->OnOK();
+    m_ui.verify();
+    other.release();
+    EXPECT_TRUE(m_ui.messageTexts().back().endsWith(
+        QStringLiteral("Nothing was written: none of the 1 checked wells is imported.")))
+        << m_ui.messageTexts().back().toStdString();
+    EXPECT_FALSE(m_ui.messageTexts().back().contains(QStringLiteral("right")));
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM wells WHERE well='W-3'")), QStringLiteral("0"));
 }
 
 TEST_P(WellsImportTest, AnotherCountryOrProjectionEmptiesTheList) {
