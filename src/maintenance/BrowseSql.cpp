@@ -632,18 +632,6 @@ QStringList BrowseSql::programObjects() {
     return found;
 }
 
-int BrowseSql::busyTimeout() const {
-    const db::SqliteApi* api = m_db.Api();
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray sql = "PRAGMA busy_timeout";
-    int timeout = 0;
-    if (api->prepare_v2(m_db.m_db, sql.constData(), int(sql.size()), &statement, nullptr) == db::SQLITE_OK &&
-        api->step(statement) == db::SQLITE_ROW)
-        timeout = api->column_int(statement, 0);
-    if (statement) api->finalize(statement);
-    return timeout;
-}
-
 bool BrowseSql::own(const QString& sql, BrowseResult& result) {
     m_guard.own = true;
     const int rc = m_db.Execute(sql);
@@ -816,12 +804,13 @@ BrowseSql::Commit BrowseSql::CommitOpen(QString& error) {
     }
     // Another program reading the file for a moment holds the commit back: it waits for it, as the
     // rewrite of a file does, and then the connection waits as it did before.
-    const db::SqliteApi* api = m_db.Api();
-    const int before = busyTimeout();
-    api->busy_timeout(m_db.m_db, db::kLockWaitMs);
+    // The connection's own wait (with its window and Cancel) is put back afterwards, not the engine's plain
+    // timeout, which would replace it.
+    const int before = m_db.LockWait();
+    m_db.SetLockWait(db::kLockWaitMs);
     BrowseResult result;
     const bool committed = own(QStringLiteral("COMMIT"), result) && !inTransaction();
-    api->busy_timeout(m_db.m_db, before);
+    m_db.SetLockWait(before);
     if (committed) {
         m_ledger->clear();
         return Commit::Done;

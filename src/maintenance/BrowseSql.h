@@ -261,8 +261,6 @@ private:
     bool inTransaction() const;
     // The tables and views of the file that bear a name the program relies on (lower case).
     QStringList programObjects();
-    // The connection's busy timeout, read from the engine.
-    int busyTimeout() const;
     // The engine's count of rows changed since the connection opened (0 where the library cannot tell).
     long long totalChanges() const;
     QString engineMessage() const;
