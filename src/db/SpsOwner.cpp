@@ -438,6 +438,8 @@ struct LineState {
     // 3D: the main database's swath of this id lies in another project (the id was freed and taken again,
     // the new swath's rows in another file): its mark is that line's, not this one's.
     bool anotherLineInMain = false;
+    // Foreign: rows that no record names, whose figures this main database holds as well as the other.
+    bool bothHold = false;
 };
 
 // Whether the main database's swath of the line's id belongs to another 3D project than the line's.
@@ -448,6 +450,24 @@ bool anotherLineInMain(CSqliteDB& mainDb, const QString& mainSchema, const Line&
     if (!st.ok()) return false;
     st.bindAll({line.id});
     return st.step() == SQLITE_ROW && st.columnInt64(0) != line.aprojectId;
+}
+
+// When a mark was written; invalid for an earlier release's mark.
+QDateTime timeOfMark(const QString& mark) {
+    const QStringList parts = mark.split(QLatin1Char(' '));
+    return parts.size() == 3 ? QDateTime::fromString(parts[2], Qt::ISODate) : QDateTime();
+}
+
+// Whether this main database's line of a swath id it now holds in another project (fileMark, of its own
+// identity) was left behind when the id was freed: the file holds no rows of it, or the main database's
+// mark of that id was written after it (the other swath took the id since). A main database put back from
+// before the line was written holds an older mark, or none: the line differs, and nothing deletes it.
+bool leftBehind(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb, const QString& mainSchema,
+                const Line& line, const QString& fileMark) {
+    if (!holdsRows(spsDb, spsSchema, line.id)) return true;
+    const QDateTime file = timeOfMark(fileMark);
+    const QDateTime held = timeOfMark(mainMarkOf(mainDb, mainSchema, line.kind, line.id));
+    return file.isValid() && held.isValid() && held > file;
 }
 
 LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb, const QString& mainSchema,
@@ -474,7 +494,9 @@ LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& main
             if (marker != owner.identity)
                 state.standing = unlessAnotherWrote(Standing::Differs);
             else if (state.anotherLineInMain)
-                state.standing = Standing::Own;
+                state.standing = leftBehind(spsDb, spsSchema, mainDb, mainSchema, line, found->mark)
+                                     ? Standing::Own
+                                     : Standing::Differs;
             else
                 state.standing = found->mark == state.mainMark ? Standing::Own : Standing::Differs;
             return state;
@@ -491,8 +513,9 @@ LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& main
     }
     if (!holdsRows(spsDb, spsSchema, line.id)) return state;
     // Unmarked rows of a file this main database wrote last are its own; rows from before marks belong to
-    // the main database that holds their figures (in a file that records no main database at all, to the
-    // one that holds the line), and where no other one lying in the folder does, to this one.
+    // the main database that holds their figures (in a file that records no main database at all, to no
+    // one where another main database lying in the folder holds them), and where no other one lying in the
+    // folder does, to this one.
     // (A file made before its main database's first mark records no identity and names it by its file
     // name; the identity made since, by a write of this or another file, does not make its rows another's.)
     if (recorded && writer->current &&
@@ -502,12 +525,32 @@ LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& main
         state.standing = Standing::Own;
         return state;
     }
+    if (!recorded) {
+        // A file that names no main database at all: where another main database lying in the folder holds
+        // the figures of its rows (a byte copy beside it holds them too), the two cannot be told apart, and
+        // neither writes the line as its own.
+        if (const MainAt* other = others.wrote(line, QString())) {
+            state.other = other->path;
+            state.bothHold = holdsFigures(mainDb, mainSchema, line, false);
+            state.standing = Standing::Foreign;
+            return state;
+        }
+        state.standing = Standing::Own;
+        return state;
+    }
     state.standing =
-        holdsFigures(mainDb, mainSchema, line, !recorded) ? Standing::Own : unlessAnotherWrote(Standing::Own);
+        holdsFigures(mainDb, mainSchema, line, false) ? Standing::Own : unlessAnotherWrote(Standing::Own);
     return state;
 }
 
-QString foreignText(const QString& spsFile, const QString& line, const QString& other, const Owner& owner) {
+QString foreignText(const QString& spsFile, const QString& line, const LineState& state, const Owner& owner) {
+    if (state.bothHold)
+        return QStringLiteral("%1 holds %2 from before records of the main database that wrote it, and the "
+                              "main database %3, which lies in its folder, holds its figures as %4 does: a "
+                              "copy of one of the two. Open the one that wrote it, and move the other to a "
+                              "folder of its own.")
+            .arg(shown(spsFile), line, shown(state.other), shown(owner.mainFile));
+    const QString& other = state.other;
     return QStringLiteral("%1 holds %2 as the main database %3 wrote it, which lies in its folder; %4 did "
                           "not. Open %3 for it, or give %4 a folder of its own.")
         .arg(shown(spsFile), line, shown(other), shown(owner.mainFile));
@@ -666,7 +709,7 @@ platform::Status markLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
     const QString name = lineText(line, nameOf(mainDb, mainSchema, line));
     if (state.standing == Standing::Foreign)
         return S::failure(
-            QStringLiteral("%1\nNothing was written.").arg(foreignText(spsFile, name, state.other, owner)));
+            QStringLiteral("%1\nNothing was written.").arg(foreignText(spsFile, name, state, owner)));
     if (const QString original = copiedFrom(mainDb.LibraryPath(), spsDb, spsSchema, spsFile, writer, owner);
         !original.isEmpty())
         return S::failure(QStringLiteral("%1\nNothing was written.").arg(copyText(spsFile, original, owner)));
@@ -953,7 +996,7 @@ linesWhere(CSqliteDB& spsDb, const QString& table, const QString& where,
 QString leftForeignText(const QString& spsFile, const QString& lineName, const LineState& state,
                         const Owner& owner) {
     return QStringLiteral("%1\nThe line was left as it is.")
-        .arg(foreignText(spsFile, lineName, state.other, owner));
+        .arg(foreignText(spsFile, lineName, state, owner));
 }
 
 QString leftDiffersText(const QString& whatEachHolds) {

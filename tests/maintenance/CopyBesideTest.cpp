@@ -378,6 +378,96 @@ TEST_P(CopyBesideTest, AnEmptiedDatabaseStartsAnewBesideLastYearsDatabase) {
     }
 }
 
+// A folder from before any record of who wrote its SPS files (rows without marks, no record in the file),
+// with a byte copy of its main database beside it: both hold the lines' figures, and the file names neither.
+// Both read the file; neither writes a line the other holds as well - the edit is refused naming the other,
+// nothing written - until the copy goes to a folder of its own. Both modes.
+TEST_P(CopyBesideTest, NeitherOfTwoCopiesWritesALineOfAFileThatNamesNoMainDatabase) {
+    for (const bool separated : {true, false}) {
+        SCOPED_TRACE(separated ? "separated" : "united");
+        m_app->m_separated = separated ? 1 : 0;
+        const QString working = m_dir.file(QStringLiteral("seismic.db"));
+        const QString copy = m_dir.file(QStringLiteral("seismic_copy.db"));
+        const QString spsName =
+            separated ? QStringLiteral("2DSPS_00001_01000.db") : QStringLiteral("sps2D.db");
+        const QString sps = m_dir.file(spsName);
+        m_app->CloseParkedSps();
+        for (CSqliteDB* db : {m_app->m_sps2DDb.get(), m_app->m_sps3DDb.get(), m_app->m_mainDb.get()})
+            db->Close();
+        for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files))
+            if (!name.startsWith(QLatin1String("report-"))) {
+                ASSERT_TRUE(QFile::remove(m_dir.file(name)));
+            }
+        openMainDatabase("seismic.db");
+        exec(main(), "INSERT INTO alines (xid,line,numberofrecords) VALUES (1,'PRB-07',2),(2,'PRB-08',1)");
+        main().Close();
+        spsFile(spsName.toLatin1().constData(),
+                {"INSERT INTO receivers (id,point_number,point_code) VALUES (1,10000,'G'),(1,10100,'G'),"
+                 "(2,1,'G')"});
+        ASSERT_TRUE(QFile::copy(working, copy));
+        // The rows and the records of who wrote them.
+        const auto held = [&] {
+            CSqliteDB db(library());
+            EXPECT_EQ(db.Open(sps, QString()), 0);
+            return count(
+                db, QStringLiteral("SELECT (SELECT group_concat(id || point_code) FROM receivers) || '|' || "
+                                   "(SELECT count(*) FROM sqlite_master WHERE name = 'sps_writer') || '|' || "
+                                   "(SELECT count(*) FROM sqlite_master WHERE name = 'sps_marks')"));
+        };
+        const QString before = held();
+        EXPECT_TRUE(before.startsWith(QStringLiteral("1G,1G,2G|0|"))) << before.toStdString();
+        // The receivers' edit of line 1 by the main database at path: refused naming the other, or done.
+        const auto edit = [&](const QString& path) {
+            main().Close();
+            m_app->m_seismicDatabase = path;
+            m_app->SetDatabasePaths();
+            EXPECT_EQ(m_app->OpenMainDatabase(path, mainKey()), 1);
+            m_app->m_sps2DDb->Close();
+            const platform::Status read = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+            EXPECT_TRUE(read) << read.message().toStdString();
+            EXPECT_EQ(count(*m_app->m_sps2DDb, QStringLiteral("SELECT count(*) FROM receivers WHERE id = 1")),
+                      QStringLiteral("2"));
+            std::vector<db::SqlValue> rowids;
+            {
+                Statement rows(*m_app->m_sps2DDb, QStringLiteral("SELECT rowid FROM receivers WHERE id = 1"));
+                while (rows.step() == db::SQLITE_ROW)
+                    rowids.push_back(rows.columnInt64(0));
+            }
+            const sps::SpsColumnRun run = sps::ChangeSpsColumn(
+                *m_app->m_sps2DDb, main(), QStringLiteral("receivers"), QStringLiteral("point_code"), rowids,
+                [](QStringView) {
+                    return platform::Result<sps::SpsCellChange>(sps::SpsCellChange{QStringLiteral("X"), {}});
+                });
+            m_app->CloseParkedSps();
+            m_app->m_sps2DDb->Close();
+            return run.outcome;
+        };
+        for (const auto& [writer, other] : {std::pair{copy, working}, std::pair{working, copy}}) {
+            SCOPED_TRACE(writer.toStdString());
+            const auto outcome = edit(writer);
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_TRUE(outcome.error.contains(QFileInfo(other).canonicalFilePath()))
+                << outcome.error.toStdString();
+            EXPECT_TRUE(outcome.error.contains(QStringLiteral("Nothing was written.")))
+                << outcome.error.toStdString();
+            EXPECT_EQ(held(), before);
+        }
+        // The copy moved to a folder of its own: the working database writes its line.
+        ASSERT_TRUE(QFile::remove(copy));
+        const auto outcome = edit(working);
+        EXPECT_TRUE(outcome.ok) << outcome.error.toStdString();
+        {
+            CSqliteDB db(library());
+            ASSERT_EQ(db.Open(sps, QString()), 0);
+            EXPECT_EQ(
+                count(db, QStringLiteral("SELECT group_concat(point_code) FROM receivers WHERE id = 1")),
+                QStringLiteral("X,X"));
+        }
+        EXPECT_TRUE(m_ui.messageTexts().isEmpty())
+            << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Libraries, CopyBesideTest, ::testing::Values(kCipher, kPlain), libraryName);
 
 } // namespace
