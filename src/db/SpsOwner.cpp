@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -41,12 +43,83 @@ int kindNumber(SpsKind kind) {
     return kind == SpsKind::TwoD ? 2 : 3;
 }
 
+// The statements of a check that looks at every line of a file, prepared once for the whole check on the
+// connections it names (the SPS file's and the main database's), with the tables their schemas hold: the
+// check writes no layout while it runs. Lookups on other connections, and outside such a check, prepare
+// their own statements.
+class Prepared {
+public:
+    explicit Prepared(std::initializer_list<CSqliteDB*> connections) : m_outer(s_current) {
+        for (CSqliteDB* db : connections)
+            if (db && db->CanPrepare()) m_connections.push_back(db);
+        s_current = this;
+    }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared() { s_current = m_outer; }
+
+    // The check running on db, or null.
+    static Prepared* on(const CSqliteDB& db) {
+        for (Prepared* p = s_current; p; p = p->m_outer)
+            if (std::find(p->m_connections.begin(), p->m_connections.end(), &db) != p->m_connections.end())
+                return p;
+        return nullptr;
+    }
+    // The statement of sql on db, prepared at its first use.
+    Statement& statement(CSqliteDB& db, const QString& sql) {
+        std::unique_ptr<Statement>& slot = m_statements[{&db, sql}];
+        if (!slot) slot = std::make_unique<Statement>(db, sql);
+        return *slot;
+    }
+    std::optional<bool>& table(const CSqliteDB& db, const QString& schema, const char* name) {
+        return m_tables[{&db, schema + QLatin1Char('.') + QLatin1String(name)}];
+    }
+
+private:
+    static thread_local Prepared* s_current;
+    Prepared* m_outer = nullptr;
+    std::vector<CSqliteDB*> m_connections;
+    std::map<std::pair<const CSqliteDB*, QString>, std::unique_ptr<Statement>> m_statements;
+    std::map<std::pair<const CSqliteDB*, QString>, std::optional<bool>> m_tables;
+};
+
+thread_local Prepared* Prepared::s_current = nullptr;
+
+// One lookup: the running check's statement for it (reset when the lookup is done), or one of its own.
+class Lookup {
+public:
+    Lookup(CSqliteDB& db, const QString& sql) {
+        if (Prepared* prepared = Prepared::on(db)) {
+            m_statement = &prepared->statement(db, sql);
+        } else {
+            m_own.emplace(db, sql);
+            m_statement = &*m_own;
+        }
+    }
+    Lookup(const Lookup&) = delete;
+    Lookup& operator=(const Lookup&) = delete;
+    ~Lookup() {
+        if (!m_own) m_statement->reset();
+    }
+    Statement& operator*() const { return *m_statement; }
+    Statement* operator->() const { return m_statement; }
+
+private:
+    std::optional<Statement> m_own;
+    Statement* m_statement = nullptr;
+};
+
 bool hasTable(CSqliteDB& db, const QString& schema, const char* table) {
-    Statement st(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?")
-                         .arg(quoteIdentifier(schema)));
-    if (!st.ok()) return false;
-    st.bindAll({QString::fromLatin1(table)});
-    return st.step() == SQLITE_ROW;
+    Prepared* prepared = Prepared::on(db);
+    if (prepared)
+        if (const std::optional<bool>& known = prepared->table(db, schema, table)) return *known;
+    Lookup st(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?")
+                      .arg(quoteIdentifier(schema)));
+    if (!st->ok()) return false;
+    st->bindAll({QString::fromLatin1(table)});
+    const bool has = st->step() == SQLITE_ROW;
+    if (prepared) prepared->table(db, schema, table) = has;
+    return has;
 }
 
 bool hasColumn(CSqliteDB& db, const QString& schema, const char* table, const char* column) {
@@ -105,22 +178,22 @@ struct FileMark {
 
 std::optional<FileMark> fileMarkOf(CSqliteDB& db, const QString& schema, std::int64_t id) {
     if (!hasTable(db, schema, kTable)) return std::nullopt;
-    Statement st(db, QStringLiteral("SELECT mark, main_file FROM %1.%2 WHERE id = ?")
-                         .arg(quoteIdentifier(schema), QLatin1String(kTable)));
-    if (!st.ok()) return std::nullopt;
-    st.bindAll({id});
-    if (st.step() != SQLITE_ROW) return std::nullopt;
-    return FileMark{st.columnText(0), st.columnText(1)};
+    Lookup st(db, QStringLiteral("SELECT mark, main_file FROM %1.%2 WHERE id = ?")
+                      .arg(quoteIdentifier(schema), QLatin1String(kTable)));
+    if (!st->ok()) return std::nullopt;
+    st->bindAll({id});
+    if (st->step() != SQLITE_ROW) return std::nullopt;
+    return FileMark{st->columnText(0), st->columnText(1)};
 }
 
 // The mark the main database holds of a line; empty when it holds none.
 QString mainMarkOf(CSqliteDB& db, const QString& schema, SpsKind kind, std::int64_t id) {
     if (!hasTable(db, schema, kMainTable)) return QString();
-    Statement st(db, QStringLiteral("SELECT mark FROM %1.%2 WHERE kind = ? AND id = ?")
-                         .arg(quoteIdentifier(schema), QLatin1String(kMainTable)));
-    if (!st.ok()) return QString();
-    st.bindAll({std::int64_t(kindNumber(kind)), id});
-    return st.step() == SQLITE_ROW ? st.columnText(0) : QString();
+    Lookup st(db, QStringLiteral("SELECT mark FROM %1.%2 WHERE kind = ? AND id = ?")
+                      .arg(quoteIdentifier(schema), QLatin1String(kMainTable)));
+    if (!st->ok()) return QString();
+    st->bindAll({std::int64_t(kindNumber(kind)), id});
+    return st->step() == SQLITE_ROW ? st->columnText(0) : QString();
 }
 
 // The main database that wrote the SPS file last, as the file records it.
@@ -311,11 +384,11 @@ QString lineText(const Line& line, const QString& name) {
 // Whether the SPS file holds rows of the line.
 bool holdsRows(CSqliteDB& db, const QString& schema, std::int64_t id) {
     for (const char* table : {"receivers", "sources", "relations", "headers"}) {
-        Statement st(db, QStringLiteral("SELECT 1 FROM %1.%2 WHERE id = ? LIMIT 1")
-                             .arg(quoteIdentifier(schema), QLatin1String(table)));
-        if (!st.ok()) continue;
-        st.bindAll({id});
-        if (st.step() == SQLITE_ROW) return true;
+        Lookup st(db, QStringLiteral("SELECT 1 FROM %1.%2 WHERE id = ? LIMIT 1")
+                          .arg(quoteIdentifier(schema), QLatin1String(table)));
+        if (!st->ok()) continue;
+        st->bindAll({id});
+        if (st->step() == SQLITE_ROW) return true;
     }
     return false;
 }
@@ -336,10 +409,10 @@ std::int64_t figuresOf(CSqliteDB& db, const QString& schema, const Line& line) {
             : QStringLiteral("SELECT coalesce(numberofreceivers, 0) + coalesce(numberofsources, 0) + "
                              "coalesce(numberofrl, 0) + coalesce(numberofffids, 0) FROM %1.swathes WHERE "
                              "rowid = ?");
-    Statement st(db, sql.arg(quoteIdentifier(schema)));
-    if (!st.ok()) return 0;
-    st.bindAll({line.id});
-    return st.step() == SQLITE_ROW ? st.columnInt64(0) : 0;
+    Lookup st(db, sql.arg(quoteIdentifier(schema)));
+    if (!st->ok()) return 0;
+    st->bindAll({line.id});
+    return st->step() == SQLITE_ROW ? st->columnInt64(0) : 0;
 }
 
 // The receivers the main database counts of the line (a 2D line's receiver points, a swath's receivers).
@@ -358,12 +431,12 @@ std::int64_t receiversHeld(CSqliteDB& db, const QString& schema, const Line& lin
 // With lineEnough, its row of the line is enough (a file that records no main database at all).
 bool holdsFigures(CSqliteDB& db, const QString& schema, const Line& line, bool lineEnough) {
     if (lineEnough) {
-        Statement st(db, QStringLiteral("SELECT 1 FROM %1.%2 WHERE rowid = ?")
-                             .arg(quoteIdentifier(schema), line.kind == SpsKind::TwoD
-                                                               ? QStringLiteral("alines")
-                                                               : QStringLiteral("swathes")));
-        if (st.ok()) st.bindAll({line.id});
-        return st.ok() && st.step() == SQLITE_ROW;
+        Lookup st(db,
+                  QStringLiteral("SELECT 1 FROM %1.%2 WHERE rowid = ?")
+                      .arg(quoteIdentifier(schema), line.kind == SpsKind::TwoD ? QStringLiteral("alines")
+                                                                               : QStringLiteral("swathes")));
+        if (st->ok()) st->bindAll({line.id});
+        return st->ok() && st->step() == SQLITE_ROW;
     }
     return figuresOf(db, schema, line) > 0;
 }
@@ -445,11 +518,11 @@ struct LineState {
 // Whether the main database's swath of the line's id belongs to another 3D project than the line's.
 bool anotherLineInMain(CSqliteDB& mainDb, const QString& mainSchema, const Line& line) {
     if (line.kind != SpsKind::ThreeD || line.aprojectId == 0) return false;
-    Statement st(mainDb, QStringLiteral("SELECT aproject_id FROM %1.swathes WHERE rowid = ?")
-                             .arg(quoteIdentifier(mainSchema)));
-    if (!st.ok()) return false;
-    st.bindAll({line.id});
-    return st.step() == SQLITE_ROW && st.columnInt64(0) != line.aprojectId;
+    Lookup st(mainDb, QStringLiteral("SELECT aproject_id FROM %1.swathes WHERE rowid = ?")
+                          .arg(quoteIdentifier(mainSchema)));
+    if (!st->ok()) return false;
+    st->bindAll({line.id});
+    return st->step() == SQLITE_ROW && st->columnInt64(0) != line.aprojectId;
 }
 
 // When a mark was written; invalid for an earlier release's mark.
@@ -664,6 +737,7 @@ platform::Result<QString> Check(const QString& library, const QString& spsPath, 
     }
     // The file this main database wrote last holds its lines.
     if (writer && !owner.identity.isEmpty() && writer->identity == owner.identity) return QString();
+    const Prepared prepared{&db, owner.mainDb};
     if (!hasTable(db, main, kTable)) return QString();
     const SpsKind kind = FileKind(spsPath);
     // A file is refused only where every line it marks is another main database's, one that lies in the
@@ -1239,6 +1313,8 @@ platform::Status KeepOtherLines(CSqliteDB& spsDb, const Owner& owner) {
     }
     std::vector<std::int64_t> foreign;
     OtherMains others(owner.mainDb->LibraryPath(), spsDb.m_fileName, owner);
+    // Every line's lookups through statements prepared once: the file may hold 10,000 lines.
+    const Prepared prepared{&spsDb, owner.mainDb};
     for (const Line& line : asked)
         if (standingOf(spsDb, main, *owner.mainDb, main, line, owner, writer, others).standing ==
             Standing::Foreign)
