@@ -1298,27 +1298,26 @@ platform::Status KeepOtherLines(CSqliteDB& spsDb, const Owner& owner) {
     if (!hasTable(spsDb, main, kTable)) return {};
     const std::optional<Writer> writer = writerOf(spsDb, main);
     const SpsKind kind = FileKind(spsDb.m_fileName);
-    // The lines whose standing is asked: every line marked by another identity or by an earlier release.
-    std::vector<Line> asked;
+    // The lines whose standing is asked: every line marked by another identity or by an earlier release,
+    // each looked at as it is read - the read holds the file for the whole walk, and every line's lookups
+    // run through statements prepared once: the file may hold 10,000 lines.
+    std::vector<std::int64_t> foreign;
+    OtherMains others(owner.mainDb->LibraryPath(), spsDb.m_fileName, owner);
     {
+        const Prepared prepared{&spsDb, owner.mainDb};
         const QString sql = QStringLiteral("SELECT id, aproject_id, mark FROM %1").arg(QLatin1String(kTable));
         Statement marks(spsDb, sql);
         int rc = SQLITE_ERROR;
         while (marks.ok() && (rc = marks.step()) == SQLITE_ROW) {
             const QString marker = identityOfMark(marks.columnText(2));
             if (!marker.isEmpty() && marker == owner.identity) continue;
-            asked.push_back({kind, marks.columnInt64(0), marks.columnInt64(1), {}});
+            const Line line{kind, marks.columnInt64(0), marks.columnInt64(1), {}};
+            if (standingOf(spsDb, main, *owner.mainDb, main, line, owner, writer, others).standing ==
+                Standing::Foreign)
+                foreign.push_back(line.id);
         }
         if (rc != SQLITE_DONE) return S::failure(QStringLiteral("%1\n%2").arg(sql, marks.errorText()));
     }
-    std::vector<std::int64_t> foreign;
-    OtherMains others(owner.mainDb->LibraryPath(), spsDb.m_fileName, owner);
-    // Every line's lookups through statements prepared once: the file may hold 10,000 lines.
-    const Prepared prepared{&spsDb, owner.mainDb};
-    for (const Line& line : asked)
-        if (standingOf(spsDb, main, *owner.mainDb, main, line, owner, writer, others).standing ==
-            Standing::Foreign)
-            foreign.push_back(line.id);
     if (foreign.empty()) return {};
     Transaction transaction(spsDb);
     if (!transaction.ok()) return S::failure(QStringLiteral("BEGIN\n%1").arg(transaction.errorText()));
