@@ -4,11 +4,16 @@
 // with no SPS file open, as a command does, and goes through the application's own switches; the names
 // are chosen so that consecutive names lie in different blocks. Printed: name order / id order for both
 // walks (target <= 1.20) and the check in name order with / without the SPS owner check (target <= 1.05),
-// each timed in pairs.
+// each timed in pairs. Besides: the opening's checks of a united 2D SPS file whose lines an earlier release
+// marked (the owner check and the lines kept from reads) against a plain loop over its marks that looks up
+// each line's mark and figures in the main database with statements prepared once (target <= 1.5), in
+// pairs.
 #include "acquisition/AlinesOctal.h"
 #include "app/MissingSpsFiles.h"
 #include "app/zelmorApp.h"
+#include "db/Schema.h"
 #include "db/SpsBlocks.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -24,6 +29,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -48,6 +54,7 @@ struct Sizes {
     int sourcesPerLine = benchsupport::sized(24, 2);
     int iterations = benchsupport::sized(5, 1);
     int pairs = benchsupport::sized(9, 1); // odd: both ratios' medians come from one pair
+    int earlierLines = benchsupport::sized(10000, 200); // lines of the united file an earlier release marked
     int lines() const { return blocks * linesPerBlock; }
     std::int64_t points() const { return std::int64_t(lines()) * (receiversPerLine + sourcesPerLine); }
 };
@@ -247,12 +254,137 @@ void BM_CheckOwnerCheck(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSizes.lines());
 }
 
+// ----- the opening's checks of a united 2D file whose lines an earlier release marked
+
+// The main database and its united 2D file, as an earlier release left them: every line marked with a bare
+// number in both files, the file's record naming the main database without an identity.
+struct EarlierFolder {
+    QString mainPath;
+    QString spsPath;
+    std::unique_ptr<CSqliteDB> main; // kept open, as the program keeps its main connection
+};
+EarlierFolder g_earlier;
+
+void prepareEarlier(const QString& folder) {
+    g_earlier.mainPath = QDir(folder).filePath(QStringLiteral("seismic.db"));
+    g_earlier.spsPath = QDir(folder).filePath(QString::fromLatin1(db::kUnitedSps2DName));
+    const int lines = kSizes.earlierLines;
+    {
+        CSqliteDB main;
+        benchsupport::createMainDatabase(main, g_earlier.mainPath);
+        Transaction tr(main);
+        main.Execute(QStringLiteral("CREATE TABLE %1 ('kind' INTEGER, 'id' INTEGER, 'mark' TEXT, PRIMARY KEY "
+                                    "(kind, id))")
+                         .arg(QLatin1String(db::spsOwner::kMainTable)));
+        Statement aline(main, QStringLiteral("INSERT INTO alines (xid, line, numberofrecords, numberofgfps) "
+                                             "VALUES (?, ?, 2, 2)"));
+        Statement mark(main, QStringLiteral("INSERT INTO %1 (kind, id, mark) VALUES (2, ?, ?)")
+                                 .arg(QLatin1String(db::spsOwner::kMainTable)));
+        for (int id = 1; id <= lines; ++id) {
+            aline.bindAll({std::int64_t(id), QStringLiteral("E-%1").arg(id)}).exec();
+            mark.bindAll({std::int64_t(id), QString::number(id)}).exec();
+        }
+        if (tr.commit() != 0) die("cannot fill the earlier main database", tr.errorText());
+    }
+    const QString recorded = QFileInfo(g_earlier.mainPath).canonicalFilePath();
+    CSqliteDB sps;
+    if (sps.Open(g_earlier.spsPath, QString()) != 0) die("cannot make", g_earlier.spsPath);
+    QString message;
+    if (schema::CheckSchema(sps, schema::SpsSchema(), message) != 1) die("cannot lay out", message);
+    Transaction tr(sps);
+    sps.Execute(
+        QStringLiteral("CREATE TABLE %1 ('id' INTEGER PRIMARY KEY, 'aproject_id' INTEGER, 'mark' TEXT, "
+                       "'main_file' TEXT)")
+            .arg(QLatin1String(db::spsOwner::kTable)));
+    sps.Execute(
+        QStringLiteral("CREATE TABLE %1 ('main_file' TEXT)").arg(QLatin1String(db::spsOwner::kWriterTable)));
+    Statement writer(sps, QStringLiteral("INSERT INTO %1 (main_file) VALUES (?)")
+                              .arg(QLatin1String(db::spsOwner::kWriterTable)));
+    writer.bindAll({recorded}).exec();
+    Statement receiver(sps, QStringLiteral("INSERT INTO receivers (aproject_id, id, point_number, easting, "
+                                           "northing) VALUES (0, ?, ?, ?, ?)"));
+    Statement mark(sps,
+                   QStringLiteral("INSERT INTO %1 (id, aproject_id, mark, main_file) VALUES (?, 0, ?, ?)")
+                       .arg(QLatin1String(db::spsOwner::kTable)));
+    for (int id = 1; id <= lines; ++id) {
+        for (int p = 1; p <= 2; ++p)
+            receiver
+                .bindAll(
+                    {std::int64_t(id), std::int64_t(p * 100), std::int64_t(id * 1000 + p), std::int64_t(p)})
+                .exec();
+        mark.bindAll({std::int64_t(id), QString::number(id), recorded}).exec();
+    }
+    if (tr.commit() != 0) die("cannot fill the earlier SPS file", tr.errorText());
+    g_earlier.main = std::make_unique<CSqliteDB>();
+    if (g_earlier.main->Open(g_earlier.mainPath, QString()) != 0) die("cannot open", g_earlier.mainPath);
+}
+
+// The opening's checks of the file, as an opening of it runs them: the owner check, then the lines that are
+// not the main database's worked out on the file's new connection. Every line is the main database's.
+double openingChecks() {
+    QElapsedTimer timer;
+    timer.start();
+    const db::spsOwner::Owner owner = db::spsOwner::OwnerOf(*g_earlier.main);
+    const platform::Result<QString> checked =
+        db::spsOwner::Check(g_earlier.main->LibraryPath(), g_earlier.spsPath, owner);
+    CSqliteDB sps(g_earlier.main->LibraryPath());
+    if (!checked || sps.Open(g_earlier.spsPath, QString()) != 0) return -1.0;
+    const platform::Status kept = db::spsOwner::KeepOtherLines(sps, owner);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    return kept && !sps.m_spsOtherLines ? ms : -1.0;
+}
+
+// A plain loop over the file's marks on a new connection to it, each line's mark and figures looked up in
+// the main database with statements prepared once.
+double plainLoopOverMarks() {
+    QElapsedTimer timer;
+    timer.start();
+    CSqliteDB sps(g_earlier.main->LibraryPath());
+    if (sps.Open(g_earlier.spsPath, QString()) != 0) return -1.0;
+    Statement marks(
+        sps, QStringLiteral("SELECT id, aproject_id, mark FROM %1").arg(QLatin1String(db::spsOwner::kTable)));
+    Statement held(*g_earlier.main, QStringLiteral("SELECT mark FROM %1 WHERE kind = 2 AND id = ?")
+                                        .arg(QLatin1String(db::spsOwner::kMainTable)));
+    Statement figures(*g_earlier.main,
+                      QStringLiteral("SELECT coalesce(numberofrecords, 0) FROM alines WHERE rowid = ?"));
+    int own = 0;
+    while (marks.step() == db::SQLITE_ROW) {
+        const std::int64_t id = marks.columnInt64(0);
+        held.reset();
+        held.bindAll({id});
+        const bool same = held.step() == db::SQLITE_ROW && held.columnText(0) == marks.columnText(2);
+        figures.reset();
+        figures.bindAll({id});
+        own += same || (figures.step() == db::SQLITE_ROW && figures.columnInt64(0) > 0) ? 1 : 0;
+    }
+    held.reset();
+    figures.reset();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    return own == kSizes.earlierLines ? ms : -1.0;
+}
+
+void BM_OpeningChecksOfEarlierMarks(benchmark::State& state) {
+    bool failed = false;
+    const auto timed = [&failed](double ms) {
+        failed = failed || ms < 0;
+        return ms;
+    };
+    benchsupport::measureInPairs(
+        state, [&] { return timed(plainLoopOverMarks()); }, [&] { return timed(openingChecks()); });
+    if (failed) state.SkipWithError("the opening's checks failed");
+    state.SetItemsProcessed(state.iterations() * kSizes.earlierLines);
+}
+
 BENCHMARK(BM_MapLoadSpsLines)->Unit(benchmark::kMillisecond)->Iterations(kSizes.iterations)->UseManualTime();
 BENCHMARK(BM_CheckIntegerReceivers)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kSizes.iterations)
     ->UseManualTime();
 BENCHMARK(BM_CheckOwnerCheck)->Unit(benchmark::kMillisecond)->Iterations(kSizes.pairs)->UseManualTime();
+BENCHMARK(BM_OpeningChecksOfEarlierMarks)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSizes.pairs)
+    ->UseManualTime();
 
 void report(const benchsupport::Results& results) {
     const auto ratio = [&](const char* name, const char* what, const std::string& run, double target) {
@@ -278,6 +410,19 @@ void report(const benchsupport::Results& results) {
                 "%.1f ms vs %.1f ms (medians of %d pairs), ratio %.2f",
                 owner.measuredMs, owner.floorMs, owner.pairs, owner.measuredPerFloor),
             benchsupport::format(", %u cores", benchsupport::cores()));
+    const benchsupport::PairFigures opening = benchsupport::pairFigures(
+        results,
+        "BM_OpeningChecksOfEarlierMarks/iterations:" + std::to_string(kSizes.pairs) + "/manual_time");
+    if (opening.has)
+        benchsupport::printFigure(
+            "opening_checks_earlier_marks", opening.measuredPerFloor, {"<=", 1.5},
+            benchsupport::format(
+                "The opening's checks of a united 2D file of %d lines an earlier release "
+                "marked, against a plain loop over its marks: %.1f ms vs %.1f ms (medians of "
+                "%d pairs), ratio %.2f",
+                kSizes.earlierLines, opening.measuredMs, opening.floorMs, opening.pairs,
+                opening.measuredPerFloor),
+            benchsupport::format(", %u cores", benchsupport::cores()));
 }
 
 } // namespace
@@ -291,6 +436,11 @@ int main(int argc, char** argv) {
     auto app = std::make_unique<CzelmorApp>();
     g_app = app.get();
     prepare(*app, dir.path());
+    {
+        const QString earlier = QDir(dir.path()).filePath(QStringLiteral("earlier"));
+        if (!QDir().mkpath(earlier)) die("cannot make", earlier);
+        prepareEarlier(earlier);
+    }
     std::printf(
         "SQLite library: %s (%s), %u cores; %d acquired lines in %d 2D block files, %d receivers + %d "
         "sources each\n",
@@ -299,5 +449,6 @@ int main(int argc, char** argv) {
     benchsupport::initialize(argc, argv);
     benchsupport::runBenchmarks(report);
     closeSps(*app);
+    g_earlier.main.reset();
     return 0;
 }

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -41,12 +43,83 @@ int kindNumber(SpsKind kind) {
     return kind == SpsKind::TwoD ? 2 : 3;
 }
 
+// The statements of a check that looks at every line of a file, prepared once for the whole check on the
+// connections it names (the SPS file's and the main database's), with the tables their schemas hold: the
+// check writes no layout while it runs. Lookups on other connections, and outside such a check, prepare
+// their own statements.
+class Prepared {
+public:
+    explicit Prepared(std::initializer_list<CSqliteDB*> connections) : m_outer(s_current) {
+        for (CSqliteDB* db : connections)
+            if (db && db->CanPrepare()) m_connections.push_back(db);
+        s_current = this;
+    }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared() { s_current = m_outer; }
+
+    // The check running on db, or null.
+    static Prepared* on(const CSqliteDB& db) {
+        for (Prepared* p = s_current; p; p = p->m_outer)
+            if (std::find(p->m_connections.begin(), p->m_connections.end(), &db) != p->m_connections.end())
+                return p;
+        return nullptr;
+    }
+    // The statement of sql on db, prepared at its first use.
+    Statement& statement(CSqliteDB& db, const QString& sql) {
+        std::unique_ptr<Statement>& slot = m_statements[{&db, sql}];
+        if (!slot) slot = std::make_unique<Statement>(db, sql);
+        return *slot;
+    }
+    std::optional<bool>& table(const CSqliteDB& db, const QString& schema, const char* name) {
+        return m_tables[{&db, schema + QLatin1Char('.') + QLatin1String(name)}];
+    }
+
+private:
+    static thread_local Prepared* s_current;
+    Prepared* m_outer = nullptr;
+    std::vector<CSqliteDB*> m_connections;
+    std::map<std::pair<const CSqliteDB*, QString>, std::unique_ptr<Statement>> m_statements;
+    std::map<std::pair<const CSqliteDB*, QString>, std::optional<bool>> m_tables;
+};
+
+thread_local Prepared* Prepared::s_current = nullptr;
+
+// One lookup: the running check's statement for it (reset when the lookup is done), or one of its own.
+class Lookup {
+public:
+    Lookup(CSqliteDB& db, const QString& sql) {
+        if (Prepared* prepared = Prepared::on(db)) {
+            m_statement = &prepared->statement(db, sql);
+        } else {
+            m_own.emplace(db, sql);
+            m_statement = &*m_own;
+        }
+    }
+    Lookup(const Lookup&) = delete;
+    Lookup& operator=(const Lookup&) = delete;
+    ~Lookup() {
+        if (!m_own) m_statement->reset();
+    }
+    Statement& operator*() const { return *m_statement; }
+    Statement* operator->() const { return m_statement; }
+
+private:
+    std::optional<Statement> m_own;
+    Statement* m_statement = nullptr;
+};
+
 bool hasTable(CSqliteDB& db, const QString& schema, const char* table) {
-    Statement st(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?")
-                         .arg(quoteIdentifier(schema)));
-    if (!st.ok()) return false;
-    st.bindAll({QString::fromLatin1(table)});
-    return st.step() == SQLITE_ROW;
+    Prepared* prepared = Prepared::on(db);
+    if (prepared)
+        if (const std::optional<bool>& known = prepared->table(db, schema, table)) return *known;
+    Lookup st(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?")
+                      .arg(quoteIdentifier(schema)));
+    if (!st->ok()) return false;
+    st->bindAll({QString::fromLatin1(table)});
+    const bool has = st->step() == SQLITE_ROW;
+    if (prepared) prepared->table(db, schema, table) = has;
+    return has;
 }
 
 bool hasColumn(CSqliteDB& db, const QString& schema, const char* table, const char* column) {
@@ -105,22 +178,22 @@ struct FileMark {
 
 std::optional<FileMark> fileMarkOf(CSqliteDB& db, const QString& schema, std::int64_t id) {
     if (!hasTable(db, schema, kTable)) return std::nullopt;
-    Statement st(db, QStringLiteral("SELECT mark, main_file FROM %1.%2 WHERE id = ?")
-                         .arg(quoteIdentifier(schema), QLatin1String(kTable)));
-    if (!st.ok()) return std::nullopt;
-    st.bindAll({id});
-    if (st.step() != SQLITE_ROW) return std::nullopt;
-    return FileMark{st.columnText(0), st.columnText(1)};
+    Lookup st(db, QStringLiteral("SELECT mark, main_file FROM %1.%2 WHERE id = ?")
+                      .arg(quoteIdentifier(schema), QLatin1String(kTable)));
+    if (!st->ok()) return std::nullopt;
+    st->bindAll({id});
+    if (st->step() != SQLITE_ROW) return std::nullopt;
+    return FileMark{st->columnText(0), st->columnText(1)};
 }
 
 // The mark the main database holds of a line; empty when it holds none.
 QString mainMarkOf(CSqliteDB& db, const QString& schema, SpsKind kind, std::int64_t id) {
     if (!hasTable(db, schema, kMainTable)) return QString();
-    Statement st(db, QStringLiteral("SELECT mark FROM %1.%2 WHERE kind = ? AND id = ?")
-                         .arg(quoteIdentifier(schema), QLatin1String(kMainTable)));
-    if (!st.ok()) return QString();
-    st.bindAll({std::int64_t(kindNumber(kind)), id});
-    return st.step() == SQLITE_ROW ? st.columnText(0) : QString();
+    Lookup st(db, QStringLiteral("SELECT mark FROM %1.%2 WHERE kind = ? AND id = ?")
+                      .arg(quoteIdentifier(schema), QLatin1String(kMainTable)));
+    if (!st->ok()) return QString();
+    st->bindAll({std::int64_t(kindNumber(kind)), id});
+    return st->step() == SQLITE_ROW ? st->columnText(0) : QString();
 }
 
 // The main database that wrote the SPS file last, as the file records it.
@@ -311,11 +384,11 @@ QString lineText(const Line& line, const QString& name) {
 // Whether the SPS file holds rows of the line.
 bool holdsRows(CSqliteDB& db, const QString& schema, std::int64_t id) {
     for (const char* table : {"receivers", "sources", "relations", "headers"}) {
-        Statement st(db, QStringLiteral("SELECT 1 FROM %1.%2 WHERE id = ? LIMIT 1")
-                             .arg(quoteIdentifier(schema), QLatin1String(table)));
-        if (!st.ok()) continue;
-        st.bindAll({id});
-        if (st.step() == SQLITE_ROW) return true;
+        Lookup st(db, QStringLiteral("SELECT 1 FROM %1.%2 WHERE id = ? LIMIT 1")
+                          .arg(quoteIdentifier(schema), QLatin1String(table)));
+        if (!st->ok()) continue;
+        st->bindAll({id});
+        if (st->step() == SQLITE_ROW) return true;
     }
     return false;
 }
@@ -336,10 +409,10 @@ std::int64_t figuresOf(CSqliteDB& db, const QString& schema, const Line& line) {
             : QStringLiteral("SELECT coalesce(numberofreceivers, 0) + coalesce(numberofsources, 0) + "
                              "coalesce(numberofrl, 0) + coalesce(numberofffids, 0) FROM %1.swathes WHERE "
                              "rowid = ?");
-    Statement st(db, sql.arg(quoteIdentifier(schema)));
-    if (!st.ok()) return 0;
-    st.bindAll({line.id});
-    return st.step() == SQLITE_ROW ? st.columnInt64(0) : 0;
+    Lookup st(db, sql.arg(quoteIdentifier(schema)));
+    if (!st->ok()) return 0;
+    st->bindAll({line.id});
+    return st->step() == SQLITE_ROW ? st->columnInt64(0) : 0;
 }
 
 // The receivers the main database counts of the line (a 2D line's receiver points, a swath's receivers).
@@ -358,12 +431,12 @@ std::int64_t receiversHeld(CSqliteDB& db, const QString& schema, const Line& lin
 // With lineEnough, its row of the line is enough (a file that records no main database at all).
 bool holdsFigures(CSqliteDB& db, const QString& schema, const Line& line, bool lineEnough) {
     if (lineEnough) {
-        Statement st(db, QStringLiteral("SELECT 1 FROM %1.%2 WHERE rowid = ?")
-                             .arg(quoteIdentifier(schema), line.kind == SpsKind::TwoD
-                                                               ? QStringLiteral("alines")
-                                                               : QStringLiteral("swathes")));
-        if (st.ok()) st.bindAll({line.id});
-        return st.ok() && st.step() == SQLITE_ROW;
+        Lookup st(db,
+                  QStringLiteral("SELECT 1 FROM %1.%2 WHERE rowid = ?")
+                      .arg(quoteIdentifier(schema), line.kind == SpsKind::TwoD ? QStringLiteral("alines")
+                                                                               : QStringLiteral("swathes")));
+        if (st->ok()) st->bindAll({line.id});
+        return st->ok() && st->step() == SQLITE_ROW;
     }
     return figuresOf(db, schema, line) > 0;
 }
@@ -438,16 +511,36 @@ struct LineState {
     // 3D: the main database's swath of this id lies in another project (the id was freed and taken again,
     // the new swath's rows in another file): its mark is that line's, not this one's.
     bool anotherLineInMain = false;
+    // Foreign: rows that no record names, whose figures this main database holds as well as the other.
+    bool bothHold = false;
 };
 
 // Whether the main database's swath of the line's id belongs to another 3D project than the line's.
 bool anotherLineInMain(CSqliteDB& mainDb, const QString& mainSchema, const Line& line) {
     if (line.kind != SpsKind::ThreeD || line.aprojectId == 0) return false;
-    Statement st(mainDb, QStringLiteral("SELECT aproject_id FROM %1.swathes WHERE rowid = ?")
-                             .arg(quoteIdentifier(mainSchema)));
-    if (!st.ok()) return false;
-    st.bindAll({line.id});
-    return st.step() == SQLITE_ROW && st.columnInt64(0) != line.aprojectId;
+    Lookup st(mainDb, QStringLiteral("SELECT aproject_id FROM %1.swathes WHERE rowid = ?")
+                          .arg(quoteIdentifier(mainSchema)));
+    if (!st->ok()) return false;
+    st->bindAll({line.id});
+    return st->step() == SQLITE_ROW && st->columnInt64(0) != line.aprojectId;
+}
+
+// When a mark was written; invalid for an earlier release's mark.
+QDateTime timeOfMark(const QString& mark) {
+    const QStringList parts = mark.split(QLatin1Char(' '));
+    return parts.size() == 3 ? QDateTime::fromString(parts[2], Qt::ISODate) : QDateTime();
+}
+
+// Whether this main database's line of a swath id it now holds in another project (fileMark, of its own
+// identity) was left behind when the id was freed: the file holds no rows of it, or the main database's
+// mark of that id was written after it (the other swath took the id since). A main database put back from
+// before the line was written holds an older mark, or none: the line differs, and nothing deletes it.
+bool leftBehind(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb, const QString& mainSchema,
+                const Line& line, const QString& fileMark) {
+    if (!holdsRows(spsDb, spsSchema, line.id)) return true;
+    const QDateTime file = timeOfMark(fileMark);
+    const QDateTime held = timeOfMark(mainMarkOf(mainDb, mainSchema, line.kind, line.id));
+    return file.isValid() && held.isValid() && held > file;
 }
 
 LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& mainDb, const QString& mainSchema,
@@ -474,7 +567,9 @@ LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& main
             if (marker != owner.identity)
                 state.standing = unlessAnotherWrote(Standing::Differs);
             else if (state.anotherLineInMain)
-                state.standing = Standing::Own;
+                state.standing = leftBehind(spsDb, spsSchema, mainDb, mainSchema, line, found->mark)
+                                     ? Standing::Own
+                                     : Standing::Differs;
             else
                 state.standing = found->mark == state.mainMark ? Standing::Own : Standing::Differs;
             return state;
@@ -491,8 +586,9 @@ LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& main
     }
     if (!holdsRows(spsDb, spsSchema, line.id)) return state;
     // Unmarked rows of a file this main database wrote last are its own; rows from before marks belong to
-    // the main database that holds their figures (in a file that records no main database at all, to the
-    // one that holds the line), and where no other one lying in the folder does, to this one.
+    // the main database that holds their figures (in a file that records no main database at all, to no
+    // one where another main database lying in the folder holds them), and where no other one lying in the
+    // folder does, to this one.
     // (A file made before its main database's first mark records no identity and names it by its file
     // name; the identity made since, by a write of this or another file, does not make its rows another's.)
     if (recorded && writer->current &&
@@ -502,12 +598,32 @@ LineState standingOf(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB& main
         state.standing = Standing::Own;
         return state;
     }
+    if (!recorded) {
+        // A file that names no main database at all: where another main database lying in the folder holds
+        // the figures of its rows (a byte copy beside it holds them too), the two cannot be told apart, and
+        // neither writes the line as its own.
+        if (const MainAt* other = others.wrote(line, QString())) {
+            state.other = other->path;
+            state.bothHold = holdsFigures(mainDb, mainSchema, line, false);
+            state.standing = Standing::Foreign;
+            return state;
+        }
+        state.standing = Standing::Own;
+        return state;
+    }
     state.standing =
-        holdsFigures(mainDb, mainSchema, line, !recorded) ? Standing::Own : unlessAnotherWrote(Standing::Own);
+        holdsFigures(mainDb, mainSchema, line, false) ? Standing::Own : unlessAnotherWrote(Standing::Own);
     return state;
 }
 
-QString foreignText(const QString& spsFile, const QString& line, const QString& other, const Owner& owner) {
+QString foreignText(const QString& spsFile, const QString& line, const LineState& state, const Owner& owner) {
+    if (state.bothHold)
+        return QStringLiteral("%1 holds %2 from before records of the main database that wrote it, and the "
+                              "main database %3, which lies in its folder, holds its figures as %4 does: a "
+                              "copy of one of the two. Open the one that wrote it, and move the other to a "
+                              "folder of its own.")
+            .arg(shown(spsFile), line, shown(state.other), shown(owner.mainFile));
+    const QString& other = state.other;
     return QStringLiteral("%1 holds %2 as the main database %3 wrote it, which lies in its folder; %4 did "
                           "not. Open %3 for it, or give %4 a folder of its own.")
         .arg(shown(spsFile), line, shown(other), shown(owner.mainFile));
@@ -621,6 +737,7 @@ platform::Result<QString> Check(const QString& library, const QString& spsPath, 
     }
     // The file this main database wrote last holds its lines.
     if (writer && !owner.identity.isEmpty() && writer->identity == owner.identity) return QString();
+    const Prepared prepared{&db, owner.mainDb};
     if (!hasTable(db, main, kTable)) return QString();
     const SpsKind kind = FileKind(spsPath);
     // A file is refused only where every line it marks is another main database's, one that lies in the
@@ -666,7 +783,7 @@ platform::Status markLine(CSqliteDB& spsDb, const QString& spsSchema, CSqliteDB&
     const QString name = lineText(line, nameOf(mainDb, mainSchema, line));
     if (state.standing == Standing::Foreign)
         return S::failure(
-            QStringLiteral("%1\nNothing was written.").arg(foreignText(spsFile, name, state.other, owner)));
+            QStringLiteral("%1\nNothing was written.").arg(foreignText(spsFile, name, state, owner)));
     if (const QString original = copiedFrom(mainDb.LibraryPath(), spsDb, spsSchema, spsFile, writer, owner);
         !original.isEmpty())
         return S::failure(QStringLiteral("%1\nNothing was written.").arg(copyText(spsFile, original, owner)));
@@ -953,7 +1070,7 @@ linesWhere(CSqliteDB& spsDb, const QString& table, const QString& where,
 QString leftForeignText(const QString& spsFile, const QString& lineName, const LineState& state,
                         const Owner& owner) {
     return QStringLiteral("%1\nThe line was left as it is.")
-        .arg(foreignText(spsFile, lineName, state.other, owner));
+        .arg(foreignText(spsFile, lineName, state, owner));
 }
 
 QString leftDiffersText(const QString& whatEachHolds) {
@@ -1181,25 +1298,26 @@ platform::Status KeepOtherLines(CSqliteDB& spsDb, const Owner& owner) {
     if (!hasTable(spsDb, main, kTable)) return {};
     const std::optional<Writer> writer = writerOf(spsDb, main);
     const SpsKind kind = FileKind(spsDb.m_fileName);
-    // The lines whose standing is asked: every line marked by another identity or by an earlier release.
-    std::vector<Line> asked;
+    // The lines whose standing is asked: every line marked by another identity or by an earlier release,
+    // each looked at as it is read - the read holds the file for the whole walk, and every line's lookups
+    // run through statements prepared once: the file may hold 10,000 lines.
+    std::vector<std::int64_t> foreign;
+    OtherMains others(owner.mainDb->LibraryPath(), spsDb.m_fileName, owner);
     {
+        const Prepared prepared{&spsDb, owner.mainDb};
         const QString sql = QStringLiteral("SELECT id, aproject_id, mark FROM %1").arg(QLatin1String(kTable));
         Statement marks(spsDb, sql);
         int rc = SQLITE_ERROR;
         while (marks.ok() && (rc = marks.step()) == SQLITE_ROW) {
             const QString marker = identityOfMark(marks.columnText(2));
             if (!marker.isEmpty() && marker == owner.identity) continue;
-            asked.push_back({kind, marks.columnInt64(0), marks.columnInt64(1), {}});
+            const Line line{kind, marks.columnInt64(0), marks.columnInt64(1), {}};
+            if (standingOf(spsDb, main, *owner.mainDb, main, line, owner, writer, others).standing ==
+                Standing::Foreign)
+                foreign.push_back(line.id);
         }
         if (rc != SQLITE_DONE) return S::failure(QStringLiteral("%1\n%2").arg(sql, marks.errorText()));
     }
-    std::vector<std::int64_t> foreign;
-    OtherMains others(owner.mainDb->LibraryPath(), spsDb.m_fileName, owner);
-    for (const Line& line : asked)
-        if (standingOf(spsDb, main, *owner.mainDb, main, line, owner, writer, others).standing ==
-            Standing::Foreign)
-            foreign.push_back(line.id);
     if (foreign.empty()) return {};
     // Only the connection's TEMP table is written: no lock on the file, which may be one this user only reads.
     Transaction transaction(spsDb, Transaction::Begin::Read);

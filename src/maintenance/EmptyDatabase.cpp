@@ -3,6 +3,7 @@
 #include "app/zelmorApp.h"
 #include "db/DatabaseFile.h"
 #include "db/SpsBlockWalker.h"
+#include "db/SpsOwner.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/SpsMove.h"
@@ -22,6 +23,12 @@ const QStringList& EmptyDatabase::DroppedTables() {
         QStringLiteral("rlLink2D"),      QStringLiteral("aprojects3D"),    QStringLiteral("swathes"),
         QStringLiteral("avsp"),          QStringLiteral("contoures2D"),    QStringLiteral("contoures3D"),
         QStringLiteral("permits"),       QStringLiteral("permits_coords"), QStringLiteral("vspcoords")};
+    return tables;
+}
+
+const QStringList& EmptyDatabase::OwnershipTables() {
+    static const QStringList tables = {QString::fromLatin1(db::spsOwner::kIdentityTable),
+                                       QString::fromLatin1(db::spsOwner::kMainTable)};
     return tables;
 }
 
@@ -79,14 +86,35 @@ QString EmptyDatabase::emptyUnit(const QStringList& files, bool dropMain) {
     // The write lock at once: another program's hold on any of the files refuses the unit before anything.
     Transaction transaction(db, Transaction::Begin::Immediate);
     if (!transaction.ok()) return QStringLiteral("BEGIN IMMEDIATE\n%1").arg(transaction.errorText());
-    for (const QString& schema : schemas)
+    for (const QString& schema : schemas) {
         for (const QString& table : SpsTables())
             if (!SpsMove::run(db, QStringLiteral("DELETE FROM %1.%2").arg(schema, table), {}, message))
                 return message;
-    if (dropMain)
+        // An emptied file holds no line, so it keeps no line's mark.
+        long long marks = 0;
+        if (!SpsMove::number(db,
+                             QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND "
+                                            "name = ?")
+                                 .arg(schema),
+                             {QString::fromLatin1(db::spsOwner::kTable)}, marks, message))
+            return message;
+        if (marks > 0 &&
+            !SpsMove::run(
+                db, QStringLiteral("DELETE FROM %1.%2").arg(schema, QLatin1String(db::spsOwner::kTable)), {},
+                message))
+            return message;
+    }
+    if (dropMain) {
         for (const QString& table : DroppedTables())
             if (!SpsMove::run(db, QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(table), {}, message))
                 return message;
+        // The emptied database wrote no line that is left: it keeps no identity and no mark, so the lines
+        // of the SPS files it keeps stay the database's that wrote them (last year's, kept beside it), and
+        // its first write makes it a main database of its own.
+        for (const QString& table : OwnershipTables())
+            if (!SpsMove::run(db, QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(table), {}, message))
+                return message;
+    }
     if (transaction.commit() != 0)
         return QStringLiteral("COMMIT\n%1")
             .arg(transaction.errorText().isEmpty() ? db.m_errorText : transaction.errorText());

@@ -19,6 +19,9 @@ public:
 
     // The tables dropped, in order.
     static const QStringList& DroppedTables();
+    // The main database's records of its identity and its lines' marks, dropped with the data: an emptied
+    // database starts as a new main database.
+    static const QStringList& OwnershipTables();
     // The SPS tables emptied in every SPS file.
     static const QStringList& SpsTables();
 

@@ -5,6 +5,7 @@
 #include "db/DatabaseFile.h"
 #include "db/SpsBlockWalker.h"
 #include "db/SpsOwner.h"
+#include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
@@ -172,14 +173,55 @@ SpsMoveOutcome UniteSps::Run() {
                     window->setMessage(formatText("SELECT * FROM %1", {table}));
                     window->setPos(0);
                 }
+                // A mark moves only with rows of its line in this file (of its project, in 3D): a swath
+                // deleted before deletes carried its mark keeps a mark and no rows, and its id may be
+                // another project's swath in another block file.
+                QString only;
+                if (table == QLatin1String(db::spsOwner::kTable)) {
+                    QStringList held;
+                    for (const char* rows : {"receivers", "sources", "relations", "headers"})
+                        if (sourceTables.contains(QLatin1String(rows)))
+                            held.append(QStringLiteral("EXISTS (SELECT 1 FROM src.%1 WHERE %1.id = %2.id%3)")
+                                            .arg(QLatin1String(rows), quoted,
+                                                 threeD
+                                                     ? QStringLiteral(" AND %1.aproject_id = %2.aproject_id")
+                                                           .arg(QLatin1String(rows), quoted)
+                                                     : QString()));
+                    const QString condition =
+                        held.isEmpty() ? QStringLiteral("0") : held.join(QStringLiteral(" OR "));
+                    only = QStringLiteral(" WHERE ") + condition;
+                    // A swath of the same id from a block file united before is another project's.
+                    const QString taken =
+                        QStringLiteral(
+                            "SELECT %1.id, %1.aproject_id, m.aproject_id FROM src.%1 JOIN main.%1 m "
+                            "ON m.id = %1.id WHERE (%2) LIMIT 1")
+                            .arg(quoted, condition);
+                    Statement clash(target, taken);
+                    const int found = !threeD      ? db::SQLITE_DONE
+                                      : clash.ok() ? clash.step()
+                                                   : db::SQLITE_MISUSE;
+                    if (found == db::SQLITE_ROW) {
+                        error = formatText(
+                            "%1 holds SPS rows of swath id %2 of the 3D project %3, and a file united before "
+                            "holds that id's rows of the 3D project %4: the two cannot share one file.",
+                            {file.path, QString::number(clash.columnInt64(0)),
+                             QString::number(clash.columnInt64(1)), QString::number(clash.columnInt64(2))});
+                        return Moved::Failed;
+                    }
+                    if (found != db::SQLITE_DONE) {
+                        error = QStringLiteral("%1\n%2").arg(taken, clash.errorText());
+                        return Moved::Failed;
+                    }
+                }
                 long long rows = 0;
-                if (!SpsMove::number(target, QStringLiteral("SELECT count(*) FROM src.%1").arg(quoted), {},
+                if (!SpsMove::number(target,
+                                     QStringLiteral("SELECT count(*) FROM src.%1%2").arg(quoted, only), {},
                                      rows, error))
                     return Moved::Failed;
                 if (m_windowPerFile) window->setMessage(formatText("INSERT INTO %1", {table}));
                 const QString insert =
-                    QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM src.%1 ORDER BY rowid")
-                        .arg(quoted, columns);
+                    QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM src.%1%3 ORDER BY rowid")
+                        .arg(quoted, columns, only);
                 SpsMove::CancelWatch watch(target, *window, m_windowPerFile ? 0 : done);
                 Statement statement(target, insert);
                 const int rc = statement.ok() ? statement.exec() : db::SQLITE_MISUSE;

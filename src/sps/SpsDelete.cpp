@@ -1,6 +1,8 @@
 #include "sps/SpsDelete.h"
 
+#include "db/SpsOwner.h"
 #include "db/SpsUnit.h"
+#include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 
 namespace sps {
@@ -64,6 +66,25 @@ platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, co
                                       .arg(db::SpsUnit::schema(), QLatin1String(table), deletion.spsWhere),
                                   deletion.spsValues);
         if (!error.isEmpty()) return platform::Status::failure(error);
+    }
+    // The lines go from the file with their marks: an id taken again later (a swath id freed and given to
+    // a swath of another project) is another line there, and a unite meets no mark of a line that is gone.
+    {
+        Statement marks(mainDb,
+                        QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?")
+                            .arg(db::SpsUnit::schema()));
+        if (marks.ok()) marks.bindAll({QString::fromLatin1(db::spsOwner::kTable)});
+        const int rc = marks.ok() ? marks.step() : db::SQLITE_MISUSE;
+        if (rc != db::SQLITE_ROW && rc != db::SQLITE_DONE)
+            return platform::Status::failure(
+                QStringLiteral("%1\n%2").arg(marks.renderedSql(), marks.errorText()));
+        if (rc == db::SQLITE_ROW) {
+            const QString error =
+                run(QStringLiteral("DELETE FROM %1.%2 WHERE %3")
+                        .arg(db::SpsUnit::schema(), QLatin1String(db::spsOwner::kTable), deletion.spsWhere),
+                    deletion.spsValues);
+            if (!error.isEmpty()) return platform::Status::failure(error);
+        }
     }
     for (const QString& sql : deletion.mainStatements) {
         const QString error = run(sql, deletion.mainValues);

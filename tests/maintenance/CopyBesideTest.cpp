@@ -250,6 +250,224 @@ TEST_P(CopyBesideTest, TheCopyReadsTheFilesAndEveryWriteIsRefusedWithNoByteChang
     }
 }
 
+// A new year: last year's database kept beside as seismic_2025.db, and seismic.db emptied with "Empty DB",
+// the SPS files kept. The emptied database holds no line: it has no identity and no marks, so the lines
+// stay last year's - read by it at every opening, never refused as a copy - and the emptied one neither
+// reads them as its own nor writes or repairs them: its write of a line id last year's holds is refused,
+// naming that one; a line of its own goes to a file of its own. Both modes.
+TEST_P(CopyBesideTest, AnEmptiedDatabaseStartsAnewBesideLastYearsDatabase) {
+    for (const bool separated : {true, false}) {
+        SCOPED_TRACE(separated ? "separated" : "united");
+        m_app->m_separated = separated ? 1 : 0;
+        const QString working = m_dir.file(QStringLiteral("seismic.db"));
+        const QString lastYear = m_dir.file(QStringLiteral("seismic_2025.db"));
+        const QString spsName =
+            separated ? QStringLiteral("2DSPS_00001_01000.db") : QStringLiteral("sps2D.db");
+        const QString sps = m_dir.file(spsName);
+        // The folder made anew for each mode.
+        m_app->CloseParkedSps();
+        for (CSqliteDB* db : {m_app->m_sps2DDb.get(), m_app->m_sps3DDb.get(), m_app->m_mainDb.get()})
+            db->Close();
+        for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files))
+            if (!name.startsWith(QLatin1String("report-"))) {
+                ASSERT_TRUE(QFile::remove(m_dir.file(name)));
+            }
+        openMainDatabase("seismic.db");
+        exec(main(), "INSERT INTO alines (xid,line,numberofrecords) VALUES (1,'A1',2),(2,'A2',1),(3,'A3',1)");
+        spsFile(spsName.toLatin1().constData(), {"INSERT INTO receivers (id,point_number,point_code) VALUES "
+                                                 "(1,10000,'G'),(1,10100,'G'),(2,1,'G'),(3,1,'G')"});
+        for (const std::int64_t id : {1, 2, 3}) {
+            db::SpsUnit unit(main(), sps);
+            ASSERT_TRUE(unit.ok()) << unit.errorText().toStdString();
+            const platform::Status own = unit.mark({db::SpsKind::TwoD, id, 0, {}});
+            ASSERT_TRUE(own) << own.message().toStdString();
+            ASSERT_TRUE(unit.commit());
+        }
+        main().Close();
+        ASSERT_TRUE(QFile::copy(working, lastYear));
+        ASSERT_EQ(m_app->OpenMainDatabase(working, mainKey()), 1);
+        const QByteArray fileBefore = [&] {
+            QFile file(sps);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        ASSERT_TRUE(maintenance::EmptyDatabase(*m_app, m_host).Run(false))
+            << m_host.errors().join(QLatin1Char('\n')).toStdString();
+        // The program starts again on the emptied database.
+        main().Close();
+        ASSERT_EQ(m_app->OpenMainDatabase(working, mainKey()), 1);
+        for (const char* table : {"sps_identity", "sps_line_marks"})
+            EXPECT_EQ(count(main(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'")
+                                        .arg(QString::fromLatin1(table))),
+                      QStringLiteral("0"))
+                << table;
+
+        // The emptied database, with a line 1 of its own: last year's line 1 is not its line.
+        exec(main(), "INSERT INTO alines (xid,line) VALUES (1,'NEW-1')");
+        const QString named = QFileInfo(lastYear).canonicalFilePath();
+        m_app->m_sps2DDb->Close();
+        if (const platform::Status opened = m_app->TrySwitchSps2DDatabase(QStringLiteral("1")); opened) {
+            EXPECT_EQ(count(*m_app->m_sps2DDb, QStringLiteral("SELECT count(*) FROM receivers WHERE id = 1%1")
+                                                   .arg(db::spsOwner::OwnLinesOnly(*m_app->m_sps2DDb))),
+                      QStringLiteral("0"));
+        } else {
+            EXPECT_TRUE(opened.message().contains(named)) << opened.message().toStdString();
+        }
+        m_app->m_sps2DDb->Close();
+        {
+            db::SpsUnit unit(main(), sps);
+            platform::Status write = unit.ok() ? unit.mark({db::SpsKind::TwoD, 1, 0, {}})
+                                               : platform::Status::failure(unit.errorText());
+            EXPECT_FALSE(write);
+            EXPECT_TRUE(write.message().contains(named)) << write.message().toStdString();
+        }
+        // Its repair of SPS rows without their line leaves last year's lines 2 and 3: the file, which holds
+        // only last year's lines, is refused it, naming last year's database.
+        m_ui.expectMessage(
+            QStringLiteral("%1 belongs to the main database %2, which lies in its folder").arg(sps, named));
+        runChecks<maintenance::SpsChecks>(&maintenance::SpsChecks::CheckSps2DBelongToALines, true,
+                                          CheckEnd::Completed);
+        m_app->CloseParkedSps();
+        m_app->m_sps2DDb->Close();
+        {
+            QFile file(sps);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), fileBefore);
+        }
+        if (separated) {
+            // A line of its own in a block file of its own.
+            exec(main(), "INSERT INTO alines (xid,line) VALUES (1001,'NEW-1001')");
+            const platform::Status made =
+                m_app->TrySwitchSps2DDatabase(QStringLiteral("1001"), db::SpsOpening::Create);
+            ASSERT_TRUE(made) << made.message().toStdString();
+            const QString block = m_app->m_sps2DDb->m_fileName;
+            m_app->m_sps2DDb->Close();
+            db::SpsUnit unit(main(), block);
+            ASSERT_TRUE(unit.ok()) << unit.errorText().toStdString();
+            const platform::Status own = unit.mark({db::SpsKind::TwoD, 1001, 0, {}});
+            EXPECT_TRUE(own) << own.message().toStdString();
+            EXPECT_TRUE(unit.commit());
+        }
+        main().Close();
+
+        // Last year's database reads its lines at every opening, and writes them.
+        m_app->m_seismicDatabase = lastYear;
+        m_app->SetDatabasePaths();
+        ASSERT_EQ(m_app->OpenMainDatabase(lastYear, mainKey()), 1);
+        for (int k = 0; k < 2; ++k) {
+            m_app->m_sps2DDb->Close();
+            const platform::Status read = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+            ASSERT_TRUE(read) << read.message().toStdString();
+        }
+        EXPECT_EQ(count(*m_app->m_sps2DDb, QStringLiteral("SELECT count(*) FROM receivers WHERE id = 1%1")
+                                               .arg(db::spsOwner::OwnLinesOnly(*m_app->m_sps2DDb))),
+                  QStringLiteral("2"));
+        m_app->m_sps2DDb->Close();
+        {
+            db::SpsUnit unit(main(), sps);
+            ASSERT_TRUE(unit.ok()) << unit.errorText().toStdString();
+            const platform::Status own = unit.mark({db::SpsKind::TwoD, 1, 0, {}});
+            EXPECT_TRUE(own) << own.message().toStdString();
+            EXPECT_TRUE(unit.commit());
+        }
+        EXPECT_EQ(m_ui.messageTexts().size(), separated ? 1 : 2)
+            << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+        main().Close();
+        m_app->m_seismicDatabase = working;
+        m_app->SetDatabasePaths();
+        ASSERT_EQ(m_app->OpenMainDatabase(working, mainKey()), 1);
+    }
+}
+
+// A folder from before any record of who wrote its SPS files (rows without marks, no record in the file),
+// with a byte copy of its main database beside it: both hold the lines' figures, and the file names neither.
+// Both read the file; neither writes a line the other holds as well - the edit is refused naming the other,
+// nothing written - until the copy goes to a folder of its own. Both modes.
+TEST_P(CopyBesideTest, NeitherOfTwoCopiesWritesALineOfAFileThatNamesNoMainDatabase) {
+    for (const bool separated : {true, false}) {
+        SCOPED_TRACE(separated ? "separated" : "united");
+        m_app->m_separated = separated ? 1 : 0;
+        const QString working = m_dir.file(QStringLiteral("seismic.db"));
+        const QString copy = m_dir.file(QStringLiteral("seismic_copy.db"));
+        const QString spsName =
+            separated ? QStringLiteral("2DSPS_00001_01000.db") : QStringLiteral("sps2D.db");
+        const QString sps = m_dir.file(spsName);
+        m_app->CloseParkedSps();
+        for (CSqliteDB* db : {m_app->m_sps2DDb.get(), m_app->m_sps3DDb.get(), m_app->m_mainDb.get()})
+            db->Close();
+        for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files))
+            if (!name.startsWith(QLatin1String("report-"))) {
+                ASSERT_TRUE(QFile::remove(m_dir.file(name)));
+            }
+        openMainDatabase("seismic.db");
+        exec(main(), "INSERT INTO alines (xid,line,numberofrecords) VALUES (1,'PRB-07',2),(2,'PRB-08',1)");
+        main().Close();
+        spsFile(spsName.toLatin1().constData(),
+                {"INSERT INTO receivers (id,point_number,point_code) VALUES (1,10000,'G'),(1,10100,'G'),"
+                 "(2,1,'G')"});
+        ASSERT_TRUE(QFile::copy(working, copy));
+        // The rows and the records of who wrote them.
+        const auto held = [&] {
+            CSqliteDB db(library());
+            EXPECT_EQ(db.Open(sps, QString()), 0);
+            return count(
+                db, QStringLiteral("SELECT (SELECT group_concat(id || point_code) FROM receivers) || '|' || "
+                                   "(SELECT count(*) FROM sqlite_master WHERE name = 'sps_writer') || '|' || "
+                                   "(SELECT count(*) FROM sqlite_master WHERE name = 'sps_marks')"));
+        };
+        const QString before = held();
+        EXPECT_TRUE(before.startsWith(QStringLiteral("1G,1G,2G|0|"))) << before.toStdString();
+        // The receivers' edit of line 1 by the main database at path: refused naming the other, or done.
+        const auto edit = [&](const QString& path) {
+            main().Close();
+            m_app->m_seismicDatabase = path;
+            m_app->SetDatabasePaths();
+            EXPECT_EQ(m_app->OpenMainDatabase(path, mainKey()), 1);
+            m_app->m_sps2DDb->Close();
+            const platform::Status read = m_app->TrySwitchSps2DDatabase(QStringLiteral("1"));
+            EXPECT_TRUE(read) << read.message().toStdString();
+            EXPECT_EQ(count(*m_app->m_sps2DDb, QStringLiteral("SELECT count(*) FROM receivers WHERE id = 1")),
+                      QStringLiteral("2"));
+            std::vector<db::SqlValue> rowids;
+            {
+                Statement rows(*m_app->m_sps2DDb, QStringLiteral("SELECT rowid FROM receivers WHERE id = 1"));
+                while (rows.step() == db::SQLITE_ROW)
+                    rowids.push_back(rows.columnInt64(0));
+            }
+            const sps::SpsColumnRun run = sps::ChangeSpsColumn(
+                *m_app->m_sps2DDb, main(), QStringLiteral("receivers"), QStringLiteral("point_code"), rowids,
+                [](QStringView) {
+                    return platform::Result<sps::SpsCellChange>(sps::SpsCellChange{QStringLiteral("X"), {}});
+                });
+            m_app->CloseParkedSps();
+            m_app->m_sps2DDb->Close();
+            return run.outcome;
+        };
+        for (const auto& [writer, other] : {std::pair{copy, working}, std::pair{working, copy}}) {
+            SCOPED_TRACE(writer.toStdString());
+            const auto outcome = edit(writer);
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_TRUE(outcome.error.contains(QFileInfo(other).canonicalFilePath()))
+                << outcome.error.toStdString();
+            EXPECT_TRUE(outcome.error.contains(QStringLiteral("Nothing was written.")))
+                << outcome.error.toStdString();
+            EXPECT_EQ(held(), before);
+        }
+        // The copy moved to a folder of its own: the working database writes its line.
+        ASSERT_TRUE(QFile::remove(copy));
+        const auto outcome = edit(working);
+        EXPECT_TRUE(outcome.ok) << outcome.error.toStdString();
+        {
+            CSqliteDB db(library());
+            ASSERT_EQ(db.Open(sps, QString()), 0);
+            EXPECT_EQ(
+                count(db, QStringLiteral("SELECT group_concat(point_code) FROM receivers WHERE id = 1")),
+                QStringLiteral("X,X"));
+        }
+        EXPECT_TRUE(m_ui.messageTexts().isEmpty())
+            << m_ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Libraries, CopyBesideTest, ::testing::Values(kCipher, kPlain), libraryName);
 
 } // namespace

@@ -211,6 +211,35 @@ TEST_P(UniteSeparateTest, ThreeDUniteAndSeparateMoveAllFourTablesByProject) {
                           "NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL"});
 }
 
+// A swath deleted before deletes took their marks kept its mark and lost its rows; its id was taken by a
+// swath of a project in another block file. The unite carries each block file's marks with the rows of their
+// lines, so the freed id's old mark stays behind and the new swath keeps its own: no collision, every time.
+TEST_P(UniteSeparateTest, AFreedSwathIdTakenInAnotherBlockFileUnitesWithTheNewSwathsMark) {
+    threeDBlocks();
+    const char* marks =
+        "CREATE TABLE sps_marks ('id' INTEGER PRIMARY KEY, 'aproject_id' INTEGER, 'mark' TEXT, "
+        "'main_file' TEXT)";
+    block("3DSPS_00001_00010.db",
+          {marks,
+           "INSERT INTO sps_marks VALUES (1, 1, 'a1b2 01 2026-01-05T10:00:00Z', 'main.db'), "
+           "(2, 1, 'a1b2 02 2026-01-05T10:00:01Z', 'main.db'), (4, 10, 'a1b2 04 2026-01-05T10:00:02Z', "
+           "'main.db')"});
+    block("3DSPS_00011_00020.db",
+          {marks, "INSERT INTO receivers (aproject_id, id, point_number) VALUES (20, 2, 30)",
+           "INSERT INTO sps_marks VALUES (2, 20, 'a1b2 03 2026-02-01T09:00:00Z', 'main.db'), "
+           "(9, 11, 'a1b2 09 2026-02-01T09:00:01Z', 'main.db')"});
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const SpsMoveOutcome united = unite(db::SpsKind::ThreeD);
+        EXPECT_EQ(united.end, CheckEnd::Completed) << united.message.toStdString();
+        EXPECT_EQ(united.message, s("SPS3D databases are united."));
+        EXPECT_EQ(witness(workFile("sps3D.db"), s("SELECT id, aproject_id, mark FROM sps_marks ORDER BY id")),
+                  s("1|1|a1b2 01 2026-01-05T10:00:00Z\n2|20|a1b2 03 2026-02-01T09:00:00Z\n"
+                    "4|10|a1b2 04 2026-01-05T10:00:02Z\n9|11|a1b2 09 2026-02-01T09:00:01Z"));
+        EXPECT_EQ(content(workFile("sps3D.db"), "receivers", "id = 2").size(), 1);
+    }
+}
+
 TEST_P(UniteSeparateTest, TheOutOfMemoryCommandShowsOneWindowPerFileWithItsStatements) {
     threeDBlocks();
     EXPECT_EQ(unite(db::SpsKind::ThreeD, true).message, s("SPS3D databases are united."));

@@ -1147,6 +1147,7 @@ TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
         MainPutBackFromBeforeItsFirstSpsWrite,
         EditRefusedOnAnEarlierReleasesLine,
         SwathIdTakenInAnotherBlock,
+        SwathIdTakenInAnotherBlockThenMainPutBack,
         LastYearBesideANewOneFromTheTemplate,
         LastYearBesideANewOneWithAWholeFileRecord,
         NameChangedInCase,
@@ -1157,11 +1158,13 @@ TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
          {History::Archived, History::MovedByCopyAndDelete, History::MainPutBackInPlace,
           History::MainPutBackByRename, History::SpsPutBack, History::MainPutBackFromBeforeItsFirstSpsWrite,
           History::EditRefusedOnAnEarlierReleasesLine, History::SwathIdTakenInAnotherBlock,
-          History::LastYearBesideANewOneFromTheTemplate, History::LastYearBesideANewOneWithAWholeFileRecord,
-          History::NameChangedInCase})
+          History::SwathIdTakenInAnotherBlockThenMainPutBack, History::LastYearBesideANewOneFromTheTemplate,
+          History::LastYearBesideANewOneWithAWholeFileRecord, History::NameChangedInCase})
         for (const bool separated : {true, false}) {
             // Block files of other 3D projects exist only in the separated mode.
-            if (history == History::SwathIdTakenInAnotherBlock && !separated) continue;
+            const bool swathIdTaken = history == History::SwathIdTakenInAnotherBlock ||
+                                      history == History::SwathIdTakenInAnotherBlockThenMainPutBack;
+            if (swathIdTaken && !separated) continue;
             SCOPED_TRACE(
                 QStringLiteral("history %1, separated %2").arg(int(history)).arg(separated).toStdString());
             QString folder = m_dir.file(QStringLiteral("history%1").arg(++n));
@@ -1285,11 +1288,16 @@ TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
                           marks);
                 break;
             }
-            case History::SwathIdTakenInAnotherBlock: {
+            case History::SwathIdTakenInAnotherBlock:
+            case History::SwathIdTakenInAnotherBlockThenMainPutBack: {
                 // Project 1 (block 1-10) with swathes 1 and 2; swath 2 deleted with its SPS rows, and its id
-                // taken by a swath of project 20 (block 11-20).
+                // taken by a swath of project 20 (block 11-20). Put back: the main database then put back
+                // from a backup taken before the delete and before project 20.
+                const bool putBack = history == History::SwathIdTakenInAnotherBlockThenMainPutBack;
                 openMain(working, QString());
-                exec(QStringLiteral("INSERT INTO aprojects3D (xid,project) VALUES (1,'P1'),(20,'P20')"));
+                exec(putBack ? QStringLiteral("INSERT INTO aprojects3D (xid,project) VALUES (1,'P1')")
+                             : QStringLiteral(
+                                   "INSERT INTO aprojects3D (xid,project) VALUES (1,'P1'),(20,'P20')"));
                 const auto loadSwath = [&](const char* project, const char* swath,
                                            std::optional<bool> answer) {
                     const std::string r =
@@ -1313,6 +1321,12 @@ TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
                 loadSwath("1", "01", std::nullopt);
                 loadSwath("1", "02", std::nullopt);
                 const QString blockA = at(QStringLiteral("3DSPS_00001_00010.db"));
+                if (putBack) {
+                    m_app->m_mainDb->Close();
+                    ASSERT_TRUE(QFile::copy(working, backup));
+                    openMain(working, QString());
+                    exec(QStringLiteral("INSERT INTO aprojects3D (xid,project) VALUES (20,'P20')"));
+                }
                 ASSERT_TRUE(m_app->TrySwitchSps3DDatabase(QStringLiteral("1")));
                 m_app->m_sps3DDb->Close();
                 ASSERT_TRUE(sps::DeleteWithSpsRows(*m_app->m_mainDb, blockA,
@@ -1320,10 +1334,41 @@ TEST_P(SpsOwnerPaths, FolderHistoriesKeepEveryLineWithItsMainDatabase) {
                                                     {std::int64_t(1), std::int64_t(2)},
                                                     {QStringLiteral("DELETE FROM swathes WHERE rowid = ?")},
                                                     {std::int64_t(2)}}));
+                // The deleted swath's mark went with it.
+                EXPECT_EQ(cli(blockA, QStringLiteral("SELECT count(*) FROM sps_marks WHERE id = 2")),
+                          QStringLiteral("0"));
                 EXPECT_EQ(loadSwath("20", "03", false), QStringList());
                 EXPECT_EQ(
                     cli(working, QStringLiteral("SELECT rowid, aproject_id FROM swathes WHERE swath='03'")),
                     QStringLiteral("2|20"));
+                if (putBack) {
+                    // The main database from before: swath id 2 is project 1's there, project 20 unknown. The
+                    // repairs of project 20's block file leave its swath and name it.
+                    closeAll();
+                    writeAll(working, readAll(backup));
+                    openMain(working, QString());
+                    const QString blockB = at(QStringLiteral("3DSPS_00011_00020.db"));
+                    CSqliteDB b(library);
+                    ASSERT_EQ(b.Open(blockB, QString()), 0);
+                    const QString left = db::spsOwner::OrphanLeft(
+                        b, *m_app->m_mainDb, QStringLiteral("aproject_id"), std::int64_t(20));
+                    EXPECT_TRUE(left.startsWith(QStringLiteral("Left: "))) << left.toStdString();
+                    {
+                        Transaction repair(b);
+                        std::vector<db::spsOwner::LeftLine> lines;
+                        ASSERT_TRUE(db::spsOwner::MarkFileLeaving(b, *m_app->m_mainDb, lines));
+                        ASSERT_EQ(lines.size(), 1u);
+                        EXPECT_EQ(lines[0].line.id, 2);
+                        EXPECT_EQ(lines[0].line.aprojectId, 20);
+                        repair.rollback();
+                        db::spsOwner::ForgetLeft(b);
+                    }
+                    b.Close();
+                    EXPECT_EQ(cli(blockB, QStringLiteral("SELECT count(*) FROM receivers WHERE id = 2")),
+                              QStringLiteral("2"));
+                    closeAll();
+                    break;
+                }
                 // Project 1's repairs and its delete leave and ask nothing of the swath its file no longer
                 // holds; project 20's swath goes on unasked.
                 {
