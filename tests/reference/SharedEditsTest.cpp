@@ -252,4 +252,22 @@ TEST_P(SharedEdits, ARefusedOrVanishedEditIsSaidAndTheListShowsTheFile) {
 
 } // namespace
 
+// A delete by a listed id looks at its row: another program deleted the listed row while the question was
+// open and stored a new one, which took its id; the new row is left, named, and the list shows the file.
+TEST_P(SharedEdits, ADeleteLeavesTheRowAnotherProgramStoredUnderTheListedId) {
+    auto w = openWindow<CTableProcessors>();
+    w->selectOnly(w->findRow(1, QStringLiteral("Zeta")));
+    m_ui.expectMessage(QStringLiteral("Do you really want to delete processor Zeta (3) ?"), platform::IDYES,
+                       [this] {
+                           other(QStringLiteral("DELETE FROM processors WHERE xid=3"));
+                           other(QStringLiteral(
+                               "INSERT INTO processors (xid,processor,initials) VALUES (3,'Szabó','SZ')"));
+                       })
+        .expectMessage(QStringLiteral("Processor Zeta (3): "));
+    w->OnDelete();
+    EXPECT_EQ(values(QStringLiteral("SELECT processor FROM processors WHERE xid=3")), QStringList{"Szabó"});
+    EXPECT_EQ(w->findRow(1, QStringLiteral("Zeta")), -1);
+    EXPECT_GE(w->findRow(1, QStringLiteral("Szabó")), 0);
+}
+
 INSTANTIATE_ON_BOTH_LIBRARIES(SharedEdits);
