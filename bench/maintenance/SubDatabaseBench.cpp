@@ -27,6 +27,7 @@ namespace {
 
 const qint64 kBytes = benchsupport::sized<qint64>(222'000'000, 2'000'000);
 const int kPairs = benchsupport::sized<int>(5, 1);
+const int kBatch = benchsupport::sized<int>(10000, 200);
 const QString kKey = QStringLiteral("bench-key");
 
 void fail(const char* what, const QString& detail) {
@@ -49,12 +50,12 @@ QString buildMain(const QString& path, bool keyed) {
         run(db, QStringLiteral("BEGIN"));
         Statement fill(db,
                        QStringLiteral("INSERT INTO lines (line, country_id, comment) WITH RECURSIVE "
-                                      "c(x) AS (SELECT ? UNION ALL SELECT x + 1 FROM c WHERE x < ? + 9999) "
+                                      "c(x) AS (SELECT ? UNION ALL SELECT x + 1 FROM c WHERE x < ? + ? - 1) "
                                       "SELECT 'L' || x, 1 + x % 3, hex(randomblob(400)) FROM c"));
-        fill.bindAll({std::int64_t(line), std::int64_t(line)});
+        fill.bindAll({std::int64_t(line), std::int64_t(line), std::int64_t(kBatch)});
         if (fill.exec() != 0) fail("cannot fill", fill.errorText());
         run(db, QStringLiteral("COMMIT"));
-        line += 10000;
+        line += kBatch;
     }
     db.Close();
     return path;
