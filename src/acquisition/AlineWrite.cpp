@@ -59,19 +59,61 @@ platform::Result<QStringList> ReferringLineNames(CSqliteDB& mainDb, std::int64_t
     return names;
 }
 
+platform::Result<std::vector<ReferringLine>> ReferringLines(CSqliteDB& mainDb, std::int64_t rowid) {
+    using R = platform::Result<std::vector<ReferringLine>>;
+    const QString sql = QStringLiteral("SELECT rowid, line FROM lines WHERE aline_id=? ORDER BY rowid");
+    Statement statement(mainDb, sql);
+    if (!statement.ok()) return R::failure(failed(sql, statement.errorText()));
+    statement.bindAll({rowid});
+    std::vector<ReferringLine> lines;
+    int rc = 0;
+    while ((rc = statement.step()) == db::SQLITE_ROW)
+        lines.push_back({statement.columnInt64(0), statement.columnText(1)});
+    if (rc != db::SQLITE_DONE) return R::failure(failed(statement.renderedSql(), statement.errorText()));
+    return lines;
+}
+
+namespace {
+
+sps::SpsDeletion alineDeletion(const db::ListedRow& line) {
+    return {QStringLiteral("id=?"),
+            {line.rowid},
+            {QStringLiteral("DELETE FROM alines WHERE rowid=?"),
+             QStringLiteral("UPDATE lines SET aline_id='' WHERE aline_id=?")},
+            {line.rowid},
+            {},
+            QStringLiteral("alines"),
+            line};
+}
+
+} // namespace
+
 platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, const db::ListedRow& line,
                              const db::spsOwner::AskReplace& askReplace, QString* kept,
                              db::ListedRowState* left) {
-    return sps::DeleteWithSpsRows(mainDb, spsFile,
-                                  {QStringLiteral("id=?"),
-                                   {line.rowid},
-                                   {QStringLiteral("DELETE FROM alines WHERE rowid=?"),
-                                    QStringLiteral("UPDATE lines SET aline_id='' WHERE aline_id=?")},
-                                   {line.rowid},
-                                   {},
-                                   QStringLiteral("alines"),
-                                   line},
-                                  askReplace, kept, left);
+    return sps::DeleteWithSpsRows(mainDb, spsFile, alineDeletion(line), askReplace, kept, left);
+}
+
+platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, const db::ListedRow& line,
+                             ReferringCheck& referring, const db::spsOwner::AskReplace& askReplace,
+                             QString* kept, db::ListedRowState* left) {
+    referring.changed = false;
+    referring.now.clear();
+    sps::SpsDeletion deletion = alineDeletion(line);
+    // Inside the unit, so that no other program links a line between this count and the unlinking.
+    deletion.proceed = [&](CSqliteDB& db) -> platform::Result<bool> {
+        const platform::Result<std::vector<ReferringLine>> now = ReferringLines(db, line.rowid);
+        if (!now) return platform::Result<bool>::failure(now.message());
+        for (const ReferringLine& stored : *now) {
+            bool named = false;
+            for (const ReferringLine& asked : referring.asked)
+                named = named || asked.rowid == stored.rowid;
+            if (!named) referring.changed = true;
+        }
+        if (referring.changed) referring.now = *now;
+        return !referring.changed;
+    };
+    return sps::DeleteWithSpsRows(mainDb, spsFile, deletion, askReplace, kept, left);
 }
 
 platform::Status SetSelectedAlines(CSqliteDB& mainDb, AlineColumn column, const db::SqlValue& value,

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 class CConvert;
 class CSqliteDB;
@@ -32,6 +33,29 @@ platform::Result<QStringList> ReferringLineNames(CSqliteDB& mainDb, std::int64_t
 platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, const db::ListedRow& line,
                              const db::spsOwner::AskReplace& askReplace = {}, QString* kept = nullptr,
                              db::ListedRowState* left = nullptr);
+
+// A processed line that refers to an acquired line.
+struct ReferringLine {
+    std::int64_t rowid = 0;
+    QString name;
+};
+// The processed lines that refer to the acquired line, in rowid order.
+platform::Result<std::vector<ReferringLine>> ReferringLines(CSqliteDB& mainDb, std::int64_t rowid);
+
+// The processed lines a delete's question named as losing their link, looked at again inside the delete.
+struct ReferringCheck {
+    // The lines the question named.
+    std::vector<ReferringLine> asked;
+    // Set when another program linked a line the question did not name: the lines referring to it at the
+    // write, to ask about again; nothing was deleted.
+    bool changed = false;
+    std::vector<ReferringLine> now;
+};
+// DeleteAline, which unlinks only the processed lines the question named: where a line not named refers to
+// the acquired line at the write, nothing is deleted and referring says so with the lines stored now.
+platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, const db::ListedRow& line,
+                             ReferringCheck& referring, const db::spsOwner::AskReplace& askReplace = {},
+                             QString* kept = nullptr, db::ListedRowState* left = nullptr);
 
 // The `alines` columns the "Set selected" commands write.
 enum class AlineColumn { Projection, Contractor, Country, Year, Instrument };

@@ -341,22 +341,27 @@ void CTableSPS2D::OnDelete() {
     if (ui().messageBox(QStringLiteral("Really want to delete %1 '%2' SPS files?").arg(line, rowid),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
-    const platform::Result<QStringList> referring = ReferringLineNames(*m_app.m_mainDb, rowid.toLongLong());
+    const platform::Result<std::vector<ReferringLine>> referring =
+        ReferringLines(*m_app.m_mainDb, rowid.toLongLong());
     if (!referring) {
         ui().messageBox(referring.message());
         return;
     }
-    if (!referring->isEmpty()) {
+    // The question names every processed line that loses its link; asked again with the lines stored now
+    // where another program linked one meanwhile.
+    const auto asked = [](const std::vector<ReferringLine>& lines, const QString& changed) {
+        if (lines.empty()) return true;
         QString names;
-        for (const QString& name : *referring)
-            names += QLatin1Char('\n') + name;
+        for (const ReferringLine& referringLine : lines)
+            names += QLatin1Char('\n') + referringLine.name;
         const QString question =
             QStringLiteral("%1 processed lines referring to it will loose its connection to SPS files!\n%2\n"
                            "Do you really want to delete it?")
-                .arg(referring->size())
+                .arg(lines.size())
                 .arg(names);
-        if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-    }
+        return ui().messageBox(changed + question, QString(), platform::MB_YESNO) == platform::IDYES;
+    };
+    if (!asked(*referring, QString())) return;
     const platform::Result<QString> spsFile =
         app::SpsFileToDeleteFrom(m_app, db::SpsKind::TwoD, rowid, line, neverMade);
     if (!spsFile) {
@@ -368,13 +373,22 @@ void CTableSPS2D::OnDelete() {
     const db::ListedRow listed{rowid.toLongLong(),
                                {{QStringLiteral("line"), line}},
                                QStringLiteral("Acquired line %1 (%2)").arg(line, rowid)};
-    const platform::Status deleted = DeleteAline(
-        *m_app.m_mainDb, *spsFile, listed,
-        [this](const QString& question) {
-            return ui().messageBox(question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
-                   platform::IDYES;
-        },
-        &kept, &left);
+    ReferringCheck check{*referring, false, {}};
+    platform::Status deleted;
+    for (;;) {
+        deleted = DeleteAline(
+            *m_app.m_mainDb, *spsFile, listed, check,
+            [this](const QString& question) {
+                return ui().messageBox(question, windowTitle(),
+                                       platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+            },
+            &kept, &left);
+        if (!deleted || !check.changed) break;
+        if (!asked(check.now, QStringLiteral("Another program linked processed lines to it since the "
+                                             "question: nothing is deleted yet.\n")))
+            return;
+        check.asked = check.now;
+    }
     if (!deleted) {
         ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));
         return;

@@ -7,6 +7,7 @@
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "maintenance/CheckText.h"
+#include "maintenance/DatabaseCopies.h"
 #include "maintenance/ProgressGuard.h"
 #include "maintenance/SpsMove.h"
 #include "platform/Profile.h"
@@ -83,34 +84,47 @@ const std::vector<QString>& SubDatabase::MainDeletes() {
 }
 
 bool SubDatabase::copyFiles(const QString& subdirectory, const QString& copyPath, QStringList& spsCopies2D,
-                            QStringList& spsCopies3D) {
+                            QStringList& spsCopies3D, bool& cancelled) {
+    cancelled = false;
     const QString target = QFileInfo(copyPath).absolutePath();
     std::vector<db::SpsFileVisit> files2D =
         db::SpsBlockWalker::files(m_app.m_dbDirectory, db::SpsKind::TwoD, m_app.m_separated != 0);
     std::vector<db::SpsFileVisit> files3D =
         db::SpsBlockWalker::files(m_app.m_dbDirectory, db::SpsKind::ThreeD, m_app.m_separated != 0);
-    ProgressGuard progress(m_host.createProgress());
-    progress->start(formatText("Coping database files into %1 subdirectory...", {subdirectory}), 0,
-                    int(1 + files2D.size() + files3D.size()));
-    // Each file is copied as its last commit left it, never with half of a write another program has
-    // under way.
-    const QString library = m_app.m_mainDb->LibraryPath();
-    const auto copied = [&](const QString& from, const QString& key, const QString& to) {
-        const platform::Status status = db::CopyDatabaseFile(library, from, key, to, m_lockWaitMs);
-        if (!status) m_host.showError(status.message());
-        return bool(status);
-    };
-    if (!copied(m_app.m_seismicDatabase, m_app.m_dbPass, copyPath)) return false;
-    progress->step();
+    DatabaseCopies copies(m_app.m_mainDb->LibraryPath());
+    copies.add(m_app.m_seismicDatabase, m_app.m_dbPass, copyPath);
+    QStringList made2D;
+    QStringList made3D;
     for (auto* list : {&files2D, &files3D})
         for (const db::SpsFileVisit& file : *list) {
             // The united files too: a united database cannot start without them.
             if (!QFileInfo(file.path).isFile()) continue;
             const QString copy = QDir(target).filePath(file.name);
-            if (!copied(file.path, QString(), copy)) return false;
-            (list == &files2D ? spsCopies2D : spsCopies3D).append(copy);
-            progress->step();
+            copies.add(file.path, QString(), copy);
+            (list == &files2D ? made2D : made3D).append(copy);
         }
+    ProgressGuard progress(m_host.createProgress());
+    progress->start(formatText("Coping database files into %1 subdirectory...", {subdirectory}), 0, 1);
+    // Every file is held as its last commit left it before the first byte of any is copied: the copies
+    // show one state of the files, never a line without the SPS rows another program deleted meanwhile.
+    if (const platform::Status held = copies.hold(m_lockWaitMs); !held) {
+        m_host.showError(held.message());
+        return false;
+    }
+    progress->setRange(0, copies.steps());
+    QString message;
+    const DatabaseCopies::Outcome copied = copies.copy(*progress, message);
+    copies.release();
+    if (copied == DatabaseCopies::Outcome::Cancelled) {
+        cancelled = true;
+        return false;
+    }
+    if (copied != DatabaseCopies::Outcome::Copied) {
+        m_host.showError(message);
+        return false;
+    }
+    spsCopies2D = made2D;
+    spsCopies3D = made3D;
     return true;
 }
 
@@ -227,7 +241,13 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
         outcome.message = formatText("%1\n%2 is not created.", {owned.message(), copyPath});
         return outcome;
     }
-    QDir().mkpath(QFileInfo(copyPath).absolutePath());
+    // The folder is the team's as the folder it is made in.
+    const QString folder = QFileInfo(copyPath).absolutePath();
+    const bool folderMade = !QFileInfo(folder).isDir();
+    if (const platform::Status made = DatabaseCopies::MakeFolder(folder); !made) {
+        outcome.message = formatText("%1\n%2 is not created.", {made.message(), copyPath});
+        return outcome;
+    }
 
     m_app.m_mainDb->Close();
     m_app.m_sps2DDb->Close();
@@ -237,7 +257,8 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
     QStringList copies3D;
     std::vector<std::int64_t> lines;
     std::vector<std::int64_t> projects3D;
-    bool ok = copyFiles(subdirectory, copyPath, copies2D, copies3D) &&
+    bool cancelled = false;
+    bool ok = copyFiles(subdirectory, copyPath, copies2D, copies3D, cancelled) &&
               cleanMain(copyPath, keptCountries, lines, projects3D);
     if (ok) {
         ProgressGuard progress(m_host.createProgress());
@@ -273,6 +294,13 @@ SubDatabase::Outcome SubDatabase::Create(const QString& subdirectory,
         m_app.m_seismicDatabase = original;
         m_app.SetDatabasePaths();
         m_app.OpenMainDatabase(original, m_app.m_dbPass);
+        if (cancelled) {
+            // Nothing of the copy is left: the folder goes too where this run made it.
+            if (folderMade) QDir().rmdir(folder);
+            outcome.message =
+                formatText("Cancelled: %1 is not created; %2 stays the database.", {copyPath, original});
+            return outcome;
+        }
         outcome.message =
             formatText("%1 is incomplete and is not used; %2 stays the database.", {copyPath, original});
         return outcome;

@@ -47,8 +47,10 @@ public:
     void SetLockWait(int milliseconds) { m_lockWaitMs = milliseconds; }
 
 private:
+    // Copies the main database and every SPS file from one state; cancelled tells a Cancel from a failure
+    // (which was shown).
     bool copyFiles(const QString& subdirectory, const QString& copyPath, QStringList& spsCopies2D,
-                   QStringList& spsCopies3D);
+                   QStringList& spsCopies3D, bool& cancelled);
     bool cleanMain(const QString& copyPath, const std::vector<std::int64_t>& keptCountries,
                    std::vector<std::int64_t>& lines, std::vector<std::int64_t>& projects3D);
     bool cleanSps(CSqliteDB& db, const QString& path, const QString& column,

@@ -236,7 +236,8 @@ public:
     void OnSetGfpData();
     void OnSetCdpData();
     void RecomputeLineGfp(const QString& lineId, int row);
-    void RecomputeLineCdp(const QString& lineId, int row);
+    // False after a failure, which is said.
+    bool RecomputeLineCdp(const QString& lineId, int row);
     // ----- one value set on every selected line, all in one transaction
     void OnSetProcessors();
     void OnSetProcessingType();

@@ -120,17 +120,30 @@ void CEditProject2D::OnSetCdpData() {
     progress->start(QStringLiteral("Calculating min-max for cdps..."), 0, rows);
     float total = 0.0f;
     int counted = 0;
+    QStringList left;
     {
-        // One transaction for speed only: the lines done before a Cancel stay stored.
-        Transaction transaction(db);
+        // One transaction for speed only: the lines done before a Cancel stay stored. Immediate: no other
+        // program's commit falls between the look at a line and its write.
+        Transaction transaction(db, Transaction::Begin::Immediate);
         if (!transaction.ok()) {
             progress->finish();
             showError(QStringLiteral("BEGIN"), db.m_errorText);
             return;
         }
+        // Only a line still this project's line listed is recomputed and counted; another program's is left.
+        db::ListedRowCheck check(db, QStringLiteral("lines"), listedLineColumns());
         for (int r = 0; r < rows; ++r) {
             if (!progress->step()) break;
-            RecomputeLineCdp(m_list->GetCellText(r, LC_ROWID), r);
+            const platform::Result<db::ListedRowState> state = check.look(listedLine(r));
+            if (!state) {
+                showError(state.message());
+                break;
+            }
+            if (!state->same()) {
+                left.append(state->text);
+                continue;
+            }
+            if (!RecomputeLineCdp(m_list->GetCellText(r, LC_ROWID), r)) break;
             total += float(app::LeadingNumber(m_list->GetCellText(r, LC_CDPLENGTH)));
             ++counted;
         }
@@ -141,23 +154,22 @@ void CEditProject2D::OnSetCdpData() {
     setLengthStatic(IDC_CDPLENGTH, m_cdpLengthText);
     ui().messageBox(
         QStringLiteral("CDP min-max-gap-length values of %1 line are recalculated.").arg(counted));
+    sayLinesLeft(QStringLiteral("These lines are left as stored:"), left);
 }
 
-void CEditProject2D::RecomputeLineCdp(const QString& lineId, int row) {
+bool CEditProject2D::RecomputeLineCdp(const QString& lineId, int row) {
     projects::CdpFiguresReader reader(*m_app.m_mainDb, m_app.m_coordinateFactor);
     projects::CdpFigures figures;
-    if (!reader.read(lineId.toLongLong(), figures)) {
-        showError(projects::CdpFiguresReader::sql(), reader.errorText());
-        return;
-    }
+    if (!reader.read(lineId.toLongLong(), figures))
+        return showError(projects::CdpFiguresReader::sql(), reader.errorText());
     m_list->SetItemText(row, LC_MINCDP, figures.first);
     m_list->SetItemText(row, LC_MAXCDP, figures.last);
     m_list->SetItemText(row, LC_CDPGAP, figures.gap);
     m_list->SetItemText(row, LC_CDPLENGTH, figures.length);
-    m_app.ExecuteMainSql(
-        QStringLiteral("UPDATE lines SET\t\t\tcdpcoords\t\t\t=?,\t\t\tcdpgap\t\t\t\t=?,\t\t\t"
-                       "firstcdp\t\t\t=?,\t\t\tlastcdp\t\t\t\t=?\t\t\tWHERE rowid=?"),
-        {std::int64_t(figures.count), figures.gap, figures.first, figures.last, lineId});
+    return m_app.ExecuteMainSql(
+               QStringLiteral("UPDATE lines SET\t\t\tcdpcoords\t\t\t=?,\t\t\tcdpgap\t\t\t\t=?,\t\t\t"
+                              "firstcdp\t\t\t=?,\t\t\tlastcdp\t\t\t\t=?\t\t\tWHERE rowid=?"),
+               {std::int64_t(figures.count), figures.gap, figures.first, figures.last, lineId}) == 1;
 }
 
 // Settings on the selected lines -----------------------------------------------------------------

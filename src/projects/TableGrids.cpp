@@ -7,6 +7,7 @@
 #include "controls/ListReport.h"
 #include "controls/SearchByList.h"
 #include "controls/SelectOne.h"
+#include "db/ListedRow.h"
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
@@ -101,13 +102,15 @@ void CTableGrids::OnDelete() {
     if (ui().messageBox(QStringLiteral("Really want to delete %1 '%2' line?").arg(rowid, name), QString(),
                         platform::MB_YESNO) != platform::IDYES)
         return;
-    Statement statement(*m_app.m_mainDb, QStringLiteral("DELETE FROM grids3d WHERE rowid=?"));
-    statement.bindAll({rowid});
-    if (statement.exec() != 0) {
-        ui().messageBox(QStringLiteral("%1\n%2").arg(statement.renderedSql(), statement.errorText()));
-        return;
-    }
-    RemoveListedRow(row);
+    // The grid listed under that id, not one another program stored under it since.
+    const db::ListedRow grid{
+        rowid.toLongLong(),
+        {{QStringLiteral("project_id"), list()->GetCellText(row, projects::GC_PROJECT_ID)}},
+        QStringLiteral("Grid %1 '%2'").arg(rowid, name)};
+    const db::ListedRowsOutcome deleted =
+        db::DeleteListedRows(*m_app.m_mainDb, QStringLiteral("grids3d"), {grid},
+                             {QStringLiteral("DELETE FROM grids3d WHERE rowid=?1")});
+    if (SayListedDelete(deleted, QStringLiteral("Nothing is deleted:"))) RemoveListedRow(row);
 }
 
 // Export ------------------------------------------------------------------------------------------

@@ -3,12 +3,18 @@
 #include "app/zelmorApp.h"
 #include "controls/GetString.h"
 #include "controls/ListCtrlEx.h"
+#include "db/ListedRow.h"
 #include "db/ReferenceIds.h"
 #include "db/RowEdit.h"
 #include "platform/Ui.h"
 #include "reference/InsertNewRow.h"
+#include "reference/ReferenceDelete.h"
 #include "reference/StatementChain.h"
 #include "reference/StoredRow.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 using platform::ui;
 
@@ -72,28 +78,37 @@ void CNameTable::OnDelete() {
     if (row < 0) return;
     const QString rowid = cellText(row, 0);
     const QString name = cellText(row, 1);
-    QString question = m_texts.rowidFirst ? m_texts.deleteQuestion.arg(rowid, name)
-                                          : m_texts.deleteQuestion.arg(name, rowid);
-    if (!m_texts.what.isEmpty()) {
-        const platform::Result<std::int64_t> users =
-            db::CountReferences(*m_app.m_mainDb, m_texts.table, rowid.toLongLong());
-        if (!users) {
-            ui().messageBox(users.message());
-            return;
-        }
-        if (users.value() > 0)
+    CSqliteDB& db = *m_app.m_mainDb;
+    // The rows that keep its id, as the question states them, counted again inside the delete; a table
+    // whose ids no other table keeps has no figure.
+    const reference::ReferenceCounts counts =
+        m_texts.what.isEmpty()
+            ? reference::ReferenceCounts(
+                  []() -> platform::Result<std::vector<std::int64_t>> { return std::vector<std::int64_t>{}; })
+            : reference::RowsReferringTo(db, m_texts.table, rowid.toLongLong());
+    const reference::ReferenceQuestion ask = [&](const std::vector<std::int64_t>& asked,
+                                                 const QString& changed) -> std::optional<QStringList> {
+        QString question = m_texts.rowidFirst ? m_texts.deleteQuestion.arg(rowid, name)
+                                              : m_texts.deleteQuestion.arg(name, rowid);
+        if (!asked.empty() && asked.front() > 0)
             question = QStringLiteral("%1 %2 is referenced in %3 rows.\nStill want to delete it?")
-                           .arg(name, m_texts.what, QString::number(users.value()));
-    }
-    if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-    QStringList statements = m_texts.deleteSql;
-    if (m_texts.clearsReferences) statements += reference::ClearReferencesSql(m_texts.table);
-    const reference::ChainResult result = reference::RunStatementChain(*m_app.m_mainDb, statements, {rowid});
-    if (!result.ok) {
-        ui().messageBox(QStringLiteral("%1\n%2").arg(result.failedSql, result.errorText));
-        return;
-    }
-    RemoveRowSelectingAbove(row);
+                           .arg(name, m_texts.what, QString::number(asked.front()));
+        if (ui().messageBox(changed + question, QString(), platform::MB_YESNO) != platform::IDYES)
+            return std::nullopt;
+        // The references are cleared first: the row's own delete comes last.
+        QStringList statements;
+        if (m_texts.clearsReferences) statements += reference::ClearReferencesSql(m_texts.table);
+        statements += m_texts.deleteSql;
+        return statements;
+    };
+    // The row listed under that id, not one another program stored under it since.
+    FinishDelete(row, reference::AskAndDeleteReference(
+                          db, counts, ask, m_texts.table,
+                          db::ListedRow{rowid.toLongLong(),
+                                        {{m_texts.column, name}},
+                                        m_texts.rowName.arg(name) + QStringLiteral(" (%1)").arg(rowid)},
+                          db::DeletedByAnotherUserMessage(m_texts.rowName.arg(name)),
+                          [](const QString& text) { ui().messageBox(text); }));
 }
 
 #include "moc_NameTable.cpp"

@@ -1,20 +1,37 @@
 #include "reference/ReferenceDelete.h"
 
+#include "db/ListedRow.h"
 #include "db/ReferenceIds.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 
 namespace reference {
 
-ReferenceDeleteResult DeleteCountedReference(CSqliteDB& db, const ReferenceCounts& counts,
-                                             const std::vector<std::int64_t>& asked,
-                                             const QStringList& statements, std::int64_t rowid) {
+namespace {
+
+// The delete of rowid after the count; with table set, after a look at the listed row first.
+ReferenceDeleteResult deleteCounted(CSqliteDB& db, const ReferenceCounts& counts,
+                                    const std::vector<std::int64_t>& asked, const QStringList& statements,
+                                    std::int64_t rowid, const QString& table, const db::ListedRow* listed) {
     ReferenceDeleteResult result;
     // Immediate: no other program can store a row referring to it between the count and the delete.
     Transaction transaction(db, Transaction::Begin::Immediate);
     if (!transaction.ok()) {
         result.message = QStringLiteral("BEGIN\n%1").arg(transaction.errorText());
         return result;
+    }
+    if (listed) {
+        // A row stored since under the listed id is another row: its references were never asked about.
+        const platform::Result<db::ListedRowState> state = db::LookAtListedRow(db, table, *listed);
+        if (!state) {
+            result.message = state.message();
+            return result;
+        }
+        if (!state->same()) {
+            result.outcome = ReferenceDeleteResult::Outcome::Gone;
+            if (state->kind == db::ListedRowState::Kind::Changed) result.message = state->text;
+            return result;
+        }
     }
     const platform::Result<std::vector<std::int64_t>> now = counts();
     if (!now) {
@@ -46,14 +63,9 @@ ReferenceDeleteResult DeleteCountedReference(CSqliteDB& db, const ReferenceCount
     return result;
 }
 
-QString ReferencesChangedText() {
-    return QStringLiteral("Another program changed the rows that refer to it since the question: nothing is "
-                          "deleted yet.\n");
-}
-
-AskedDelete AskAndDeleteReference(CSqliteDB& db, const ReferenceCounts& counts, const ReferenceQuestion& ask,
-                                  std::int64_t rowid, const QString& goneText,
-                                  const std::function<void(const QString&)>& tell) {
+AskedDelete askAndDelete(CSqliteDB& db, const ReferenceCounts& counts, const ReferenceQuestion& ask,
+                         std::int64_t rowid, const QString& table, const db::ListedRow* listed,
+                         const QString& goneText, const std::function<void(const QString&)>& tell) {
     platform::Result<std::vector<std::int64_t>> asked = counts();
     QString changed;
     for (;;) {
@@ -63,7 +75,8 @@ AskedDelete AskAndDeleteReference(CSqliteDB& db, const ReferenceCounts& counts, 
         }
         const std::optional<QStringList> statements = ask(*asked, changed);
         if (!statements) return AskedDelete::Declined;
-        const ReferenceDeleteResult deleted = DeleteCountedReference(db, counts, *asked, *statements, rowid);
+        const ReferenceDeleteResult deleted =
+            deleteCounted(db, counts, *asked, *statements, rowid, table, listed);
         switch (deleted.outcome) {
         case ReferenceDeleteResult::Outcome::Deleted:
             return AskedDelete::Deleted;
@@ -72,13 +85,45 @@ AskedDelete AskAndDeleteReference(CSqliteDB& db, const ReferenceCounts& counts, 
             changed = ReferencesChangedText();
             continue;
         case ReferenceDeleteResult::Outcome::Gone:
-            tell(goneText);
+            tell(deleted.message.isEmpty() ? goneText : deleted.message);
             return AskedDelete::Gone;
         case ReferenceDeleteResult::Outcome::Failed:
             tell(deleted.message);
             return AskedDelete::Failed;
         }
     }
+}
+
+} // namespace
+
+ReferenceDeleteResult DeleteCountedReference(CSqliteDB& db, const ReferenceCounts& counts,
+                                             const std::vector<std::int64_t>& asked,
+                                             const QStringList& statements, std::int64_t rowid) {
+    return deleteCounted(db, counts, asked, statements, rowid, QString(), nullptr);
+}
+
+ReferenceDeleteResult DeleteCountedReference(CSqliteDB& db, const ReferenceCounts& counts,
+                                             const std::vector<std::int64_t>& asked,
+                                             const QStringList& statements, const QString& table,
+                                             const db::ListedRow& listed) {
+    return deleteCounted(db, counts, asked, statements, listed.rowid, table, &listed);
+}
+
+QString ReferencesChangedText() {
+    return QStringLiteral("Another program changed the rows that refer to it since the question: nothing is "
+                          "deleted yet.\n");
+}
+
+AskedDelete AskAndDeleteReference(CSqliteDB& db, const ReferenceCounts& counts, const ReferenceQuestion& ask,
+                                  std::int64_t rowid, const QString& goneText,
+                                  const std::function<void(const QString&)>& tell) {
+    return askAndDelete(db, counts, ask, rowid, QString(), nullptr, goneText, tell);
+}
+
+AskedDelete AskAndDeleteReference(CSqliteDB& db, const ReferenceCounts& counts, const ReferenceQuestion& ask,
+                                  const QString& table, const db::ListedRow& listed, const QString& goneText,
+                                  const std::function<void(const QString&)>& tell) {
+    return askAndDelete(db, counts, ask, listed.rowid, table, &listed, goneText, tell);
 }
 
 ReferenceCounts RowsReferringTo(CSqliteDB& db, const QString& table, std::int64_t rowid) {

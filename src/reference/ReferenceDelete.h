@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -47,6 +48,13 @@ ReferenceCounts RowsReferringTo(CSqliteDB& db, const QString& table, std::int64_
 ReferenceDeleteResult DeleteCountedReference(CSqliteDB& db, const ReferenceCounts& counts,
                                              const std::vector<std::int64_t>& asked,
                                              const QStringList& statements, std::int64_t rowid);
+// The same for a row a window listed: inside the transaction and before the count, the row under listed's
+// id in table must still be the one listed (db::ListedRowCheck); a row deleted since, or another row that
+// took its id, is Gone with the look's text in message, and nothing is deleted.
+ReferenceDeleteResult DeleteCountedReference(CSqliteDB& db, const ReferenceCounts& counts,
+                                             const std::vector<std::int64_t>& asked,
+                                             const QStringList& statements, const QString& table,
+                                             const db::ListedRow& listed);
 
 // What the question says first when it is asked again because the references changed meanwhile.
 QString ReferencesChangedText();
@@ -65,6 +73,12 @@ using ReferenceQuestion = std::function<std::optional<QStringList>(const std::ve
 // another program deleted the row itself, is told through tell.
 AskedDelete AskAndDeleteReference(CSqliteDB& db, const ReferenceCounts& counts, const ReferenceQuestion& ask,
                                   std::int64_t rowid, const QString& goneText,
+                                  const std::function<void(const QString&)>& tell);
+// The same for the row a window listed as listed in table: the delete looks at the row first, and a row
+// another program deleted or replaced under its id is left, said (goneText where it is gone, what the look
+// found where another row holds its id) and Gone.
+AskedDelete AskAndDeleteReference(CSqliteDB& db, const ReferenceCounts& counts, const ReferenceQuestion& ask,
+                                  const QString& table, const db::ListedRow& listed, const QString& goneText,
                                   const std::function<void(const QString&)>& tell);
 
 } // namespace reference

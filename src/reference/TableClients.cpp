@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
+#include "db/ListedRow.h"
 #include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
@@ -133,7 +134,10 @@ void CTableClients::OnDelete() {
         return QStringList{QStringLiteral("DELETE FROM clients WHERE rowid=?")};
     };
     FinishDelete(row, reference::AskAndDeleteReference(
-                          db, counts, ask, rowid.toLongLong(),
+                          db, counts, ask, QStringLiteral("clients"),
+                          db::ListedRow{rowid.toLongLong(),
+                                        {{QStringLiteral("client"), name}},
+                                        QStringLiteral("Client %1 (%2)").arg(name, rowid)},
                           db::DeletedByAnotherUserMessage(QStringLiteral("Client %1").arg(name)),
                           [](const QString& text) { ui().messageBox(text); }));
 }

@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
+#include "db/ListedRow.h"
 #include "db/ReferenceIds.h"
 #include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
@@ -160,7 +161,10 @@ void CTableCountries::OnDelete() {
         return statements;
     };
     FinishDelete(row, reference::AskAndDeleteReference(
-                          db, counts, ask, rowid.toLongLong(),
+                          db, counts, ask, QStringLiteral("countries"),
+                          db::ListedRow{rowid.toLongLong(),
+                                        {{QStringLiteral("country"), m_name}},
+                                        QStringLiteral("Country %1 (%2)").arg(m_name, rowid)},
                           db::DeletedByAnotherUserMessage(QStringLiteral("Country %1").arg(m_name)),
                           [](const QString& text) { ui().messageBox(text); }));
 }

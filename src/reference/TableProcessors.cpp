@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
+#include "db/ListedRow.h"
 #include "db/RowEdit.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
@@ -137,7 +138,10 @@ void CTableProcessors::OnDelete() {
         ui().messageBox(QStringLiteral("DELETE FROM processors WHERE rowid=%1").arg(db::literal(rowid)));
     };
     FinishDelete(row, reference::AskAndDeleteReference(
-                          db, counts, ask, rowid.toLongLong(),
+                          db, counts, ask, QStringLiteral("processors"),
+                          db::ListedRow{rowid.toLongLong(),
+                                        {{QStringLiteral("processor"), name}},
+                                        QStringLiteral("Processor %1 (%2)").arg(name, rowid)},
                           db::DeletedByAnotherUserMessage(QStringLiteral("Processor %1").arg(name)), tell));
 }
 

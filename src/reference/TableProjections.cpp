@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
+#include "db/ListedRow.h"
 #include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
@@ -172,7 +173,10 @@ void CTableProjections::OnDelete() {
         return QStringList{QStringLiteral("DELETE FROM projections WHERE rowid=?")};
     };
     FinishDelete(row, reference::AskAndDeleteReference(
-                          db, counts, ask, rowid.toLongLong(),
+                          db, counts, ask, QStringLiteral("projections"),
+                          db::ListedRow{rowid.toLongLong(),
+                                        {{QStringLiteral("projection"), name}},
+                                        QStringLiteral("Projection %1 (%2)").arg(name, rowid)},
                           db::DeletedByAnotherUserMessage(QStringLiteral("Projection %1").arg(name)),
                           [](const QString& text) { ui().messageBox(text); }));
 }

@@ -21,6 +21,9 @@ platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, co
         if (left) *left = *state;
         return state->same();
     };
+    const auto proceeds = [&]() -> platform::Result<bool> {
+        return deletion.proceed ? deletion.proceed(mainDb) : platform::Result<bool>(true);
+    };
     const auto run = [&](const QString& sql, const std::vector<db::SqlValue>& values) {
         Statement statement(mainDb, sql);
         if (statement.ok()) statement.bindAll(values);
@@ -36,6 +39,9 @@ platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, co
         const platform::Result<bool> listed = stillListed();
         if (!listed) return platform::Status::failure(listed.message());
         if (!*listed) return {};
+        const platform::Result<bool> goOn = proceeds();
+        if (!goOn) return platform::Status::failure(goOn.message());
+        if (!*goOn) return {};
         for (const QString& sql : deletion.mainStatements) {
             const QString error = run(sql, deletion.mainValues);
             if (!error.isEmpty()) return platform::Status::failure(error);
@@ -49,6 +55,9 @@ platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, co
     const platform::Result<bool> listed = stillListed();
     if (!listed) return platform::Status::failure(listed.message());
     if (!*listed) return {};
+    const platform::Result<bool> goOn = proceeds();
+    if (!goOn) return platform::Status::failure(goOn.message());
+    if (!*goOn) return {};
     // Only the main database's own lines are deleted from the file.
     QString keptText;
     if (const platform::Status owned =

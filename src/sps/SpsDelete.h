@@ -31,6 +31,9 @@ struct SpsDeletion {
     // row (db::LookAtListedRow, looked at inside the unit).
     QString listedTable = {};
     db::ListedRow listed = {};
+    // When set, run inside the unit after the look at the listed row and before anything is deleted: false
+    // leaves both files as they were (nothing deleted, no failure); a failure is returned as one.
+    std::function<platform::Result<bool>(CSqliteDB& mainDb)> proceed = {};
 };
 
 // Runs deletion on spsFile (the owner's SPS database, opened and checked by the caller) and the main

@@ -318,6 +318,7 @@ void CTableSwathes::CheckNaturalia(SwathCheckMode mode, const std::vector<int>& 
         "UPDATE swathes SET numberofffids = ?, numberofreceivers = ?, numberofsources = ?, numberofrl = ?, "
         "tracesperrecord = ?, gfpgap = ? WHERE rowid = ?");
     int done = 0;
+    int updated = 0;
     QStringList missing;
     bool noted = false;
     bool failed = false;
@@ -392,6 +393,7 @@ void CTableSwathes::CheckNaturalia(SwathCheckMode mode, const std::vector<int>& 
             setListedCell(row, SW_LINES, QString::number(f.lines));
             setListedCell(row, SW_TRACES, QString::number(f.traces));
             setListedCell(row, SW_GAP, QString::number(f.gap));
+            ++updated;
         }
         ++done;
         if (!progress->step()) break;
@@ -404,6 +406,16 @@ void CTableSwathes::CheckNaturalia(SwathCheckMode mode, const std::vector<int>& 
     }
     progress->finish();
     if (failed) return;
+    if (update && cancelled) {
+        // A Cancel is said as one, with what it left: the swathes not reached keep their stored figures.
+        if (!missing.isEmpty()) ui().messageBox(app::LeftAsTheyWere(missing));
+        ui().messageBox(QStringLiteral("Update is cancelled after %1 of %2 swathes: %3 %4 updated.")
+                            .arg(done)
+                            .arg(rows.size())
+                            .arg(updated)
+                            .arg(updated == 1 ? QStringLiteral("swath is") : QStringLiteral("swathes are")));
+        return;
+    }
     if (!missing.isEmpty())
         ui().messageBox(update ? app::LeftAsTheyWere(missing)
                                : QStringLiteral("Not checked:\n") + missing.join(QLatin1Char('\n')));

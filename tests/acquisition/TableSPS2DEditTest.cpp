@@ -6,6 +6,7 @@
 #include "acquisition/EditSPS2D.h"
 #include "acquisition/Sps2DListing.h"
 #include "controls/GetString.h"
+#include "db/SqliteDB.h"
 #include "reference/ConvertProjection.h"
 
 #include <QApplication>
@@ -194,6 +195,42 @@ TEST_P(TableSPS2DEditTest, DeleteAsksOnceWithoutReferringLinesAndSelectsTheNewLa
     m_ui.expectMessage(QStringLiteral("Really want to delete PL-2 '2' SPS files?"), IDYES);
     w->OnDelete();
     EXPECT_EQ(column(*w, AC_LINE), QStringList({"O'Neil", "PL-1"}));
+}
+
+// While the question naming the processed lines is open, another copy of the program links P-4 to the line:
+// the delete unlinks no line it did not name; it asks again naming both, and No keeps everything.
+TEST_P(TableSPS2DEditTest, DeleteAsksAgainAboutALineAnotherCopyLinkedUnderTheQuestion) {
+    CSqliteDB other(QString::fromLatin1(std::get<0>(GetParam())));
+    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0) << other.m_errorText.toStdString();
+    auto w = openWindow();
+    selectOnly(*w, {"3"});
+    m_ui.expectMessage(QStringLiteral("Really want to delete X-3 '3' SPS files?"), IDYES);
+    m_ui.expectMessage(
+        QStringLiteral("1 processed lines referring to it will loose its connection to SPS "
+                       "files!\n\nP-3\nDo you really want to delete it?"),
+        IDYES,
+        [&] { support::execOrFail(other, QStringLiteral("UPDATE lines SET aline_id=3 WHERE rowid=4")); });
+    const QString again = QStringLiteral(
+        "Another program linked processed lines to it since the question: nothing is deleted yet.\n2 "
+        "processed "
+        "lines referring to it will loose its connection to SPS files!\n\nP-3\nP-4\nDo you really want to "
+        "delete it?");
+    m_ui.expectMessage(again, IDNO);
+    w->OnDelete();
+    EXPECT_EQ(w->listedCount(), 4);
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(aline_id) FROM lines WHERE rowid IN (3,4)")),
+              QStringLiteral("3,3"));
+    EXPECT_EQ(spsQuery(QStringLiteral("3"), QStringLiteral("SELECT count() FROM receivers WHERE id=3")),
+              QStringLiteral("2"));
+
+    // Asked again and answered Yes: both named lines lose the link, with the line and its SPS rows.
+    m_ui.expectMessage(QStringLiteral("Really want to delete X-3 '3' SPS files?"), IDYES);
+    m_ui.expectMessage(QStringLiteral("2 processed lines referring to it"), IDYES);
+    w->OnDelete();
+    EXPECT_EQ(w->listedCount(), 3);
+    EXPECT_EQ(query(QStringLiteral("SELECT count() FROM lines WHERE aline_id=3")), QStringLiteral("0"));
+    EXPECT_EQ(spsQuery(QStringLiteral("3"), QStringLiteral("SELECT count() FROM receivers WHERE id=3")),
+              QStringLiteral("0"));
 }
 
 TEST_P(TableSPS2DEditTest, AFailingMainDeleteKeepsTheLineWithItsSpsRows) {

@@ -25,8 +25,12 @@
 #include <QPlainTextEdit>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <thread>
+#include <utility>
+
+#include <sys/stat.h>
 
 using maintenance::CheckEnd;
 using maintenance::CInfoEmpty;
@@ -286,6 +290,108 @@ TEST_P(SubDatabaseTest, TheCopyIsTheLastCommitWholeWhileAnotherProgramWrites) {
     // The rows of country 1 and of none as committed (L2 of the other country goes), none of the write's.
     EXPECT_EQ(rows(main(), "SELECT count(*) FROM lines"), QStringList{"5002"});
     EXPECT_EQ(rows(main(), "SELECT sum(length(comment)) FROM lines"), committed);
+}
+
+// Runs meanwhile at the first step of the first progress window: another program's write made while the
+// copy runs.
+class MeanwhileHost : public maintenance::CheckHost {
+public:
+    explicit MeanwhileHost(std::function<void()> meanwhile) : m_meanwhile(std::move(meanwhile)) {}
+    std::unique_ptr<platform::Progress> createProgress() override {
+        auto progress = std::make_unique<Hooked>();
+        progress->hook = std::move(m_meanwhile);
+        m_meanwhile = {};
+        return progress;
+    }
+    void showError(const QString& text) override { m_errors.append(text); }
+    const QStringList& errors() const { return m_errors; }
+
+private:
+    struct Hooked : support::RecordingProgress {
+        std::function<void()> hook;
+        bool step() override {
+            if (hook) std::exchange(hook, {})();
+            return RecordingProgress::step();
+        }
+    };
+    std::function<void()> m_meanwhile;
+    QStringList m_errors;
+};
+
+// While the files are copied, another copy of the program deletes acquired line A1 with its SPS rows in one
+// unit over both files: the sub-database holds A1 with its rows or neither, never one without the other.
+TEST_P(SubDatabaseTest, TheCopiesShowOneStateBesideAnotherProgramsDelete) {
+    CSqliteDB other(library());
+    ASSERT_EQ(other.Open(m_original, mainKey()), 0) << other.m_errorText.toStdString();
+    const QString sps2D = m_dir.file(s("2DSPS_00001_01000.db"));
+    bool deleted = false;
+    MeanwhileHost host([&] {
+        const QString attach = mainKey().isEmpty() ? s("ATTACH DATABASE '%1' AS sps").arg(sps2D)
+                                                   : s("ATTACH DATABASE '%1' AS sps KEY ''").arg(sps2D);
+        ASSERT_EQ(other.Execute(attach), 0) << other.m_errorText.toStdString();
+        exec(other, "BEGIN");
+        exec(other, "DELETE FROM alines WHERE xid = 1");
+        for (const char* table : {"headers", "receivers", "sources", "relations"})
+            support::execOrFail(other, s("DELETE FROM sps.%1 WHERE id = 1").arg(QLatin1String(table)));
+        deleted = other.Execute(s("COMMIT")) == 0;
+        if (!deleted) other.Execute(s("ROLLBACK"));
+        other.Execute(s("DETACH DATABASE sps"));
+    });
+    const SubDatabase::Outcome outcome = SubDatabase(*m_app, host).Create(s("HU"), {1});
+    ASSERT_TRUE(outcome.switched) << outcome.message.toStdString()
+                                  << host.errors().join(s("\n")).toStdString();
+    const QStringList line = rows(*m_app->m_mainDb, "SELECT count(*) FROM alines WHERE xid = 1");
+    const QStringList records =
+        rowsOf(copy("2DSPS_00001_01000.db"), "SELECT (SELECT count(*) FROM headers WHERE id = 1) + "
+                                             "(SELECT count(*) FROM receivers WHERE id = 1)");
+    EXPECT_EQ(line, QStringList{deleted ? "0" : "1"});
+    EXPECT_EQ(records, QStringList{deleted ? "0" : "2"});
+}
+
+// A Cancel in the copy's progress window is said as a Cancel, and leaves no copy and no folder behind.
+TEST_P(SubDatabaseTest, ACancelInTheCopyLeavesNothingAndKeepsTheOriginal) {
+    m_host.cancelWindowAtStep(0, 1);
+    const SubDatabase::Outcome outcome = SubDatabase(*m_app, m_host).Create(s("HU"), {1});
+    EXPECT_FALSE(outcome.switched);
+    EXPECT_EQ(outcome.message,
+              s("Cancelled: %1 is not created; %2 stays the database.").arg(copy("main_HU.db"), m_original));
+    EXPECT_TRUE(m_host.errors().isEmpty()) << m_host.errors().join(s("\n")).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file(s("HU"))));
+    EXPECT_EQ(m_app->m_seismicDatabase, m_original);
+    EXPECT_EQ(setting(), m_original);
+    EXPECT_EQ(rows(main(), "SELECT count(*) FROM projects"), QStringList{"4"});
+    expectSourcesUnchanged();
+}
+
+// The group's setgid folder and a member whose umask is 022: the copy's folder takes the bits and group of
+// the folder it is made in, as the files in it take the main database's.
+TEST_P(SubDatabaseTest, TheCopysFolderTakesTheBitsOfTheFolderItIsMadeIn) {
+    struct stat before {};
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    ASSERT_EQ(::stat(folder.constData(), &before), 0);
+    struct PutBack {
+        QByteArray folder;
+        mode_t mode;
+        mode_t mask;
+        ~PutBack() {
+            ::umask(mask);
+            ::chmod(folder.constData(), mode);
+        }
+    } putBack{folder, mode_t(before.st_mode & 07777), ::umask(022)};
+    ASSERT_EQ(::chmod(folder.constData(), 02770), 0);
+    ::chmod(QFile::encodeName(m_original).constData(), 0660);
+    const SubDatabase::Outcome outcome = SubDatabase(*m_app, m_host).Create(s("HU"), {1});
+    ASSERT_TRUE(outcome.switched) << outcome.message.toStdString();
+    struct stat made {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_dir.file(s("HU"))).constData(), &made), 0);
+    struct stat parent {};
+    ASSERT_EQ(::stat(folder.constData(), &parent), 0);
+    EXPECT_EQ(made.st_mode & 07777, parent.st_mode & 07777);
+    EXPECT_EQ(parent.st_mode & 07777, mode_t(02770));
+    EXPECT_EQ(made.st_gid, parent.st_gid);
+    struct stat file {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy("main_HU.db")).constData(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, mode_t(0660));
 }
 
 // A file-manager copy of the main database beside the original: its SPS files are the original's, so no

@@ -4,8 +4,10 @@
 #include "controls/Comment.h"
 #include "controls/GetString.h"
 #include "controls/SelectOne.h"
+#include "db/SqliteDB.h"
 #include "projects/EditProject2D.h"
 #include "projects/LineFigures.h"
+#include "support/DbFixture.h"
 
 using projectstest::ProjectsTest;
 
@@ -127,6 +129,21 @@ TEST_P(EditProject2DFiguresTest, CancelledCdpDataCountsAndKeepsTheLinesDone) {
     EXPECT_EQ(stored(QStringLiteral("cdpcoords"), QStringLiteral("212")), QStringLiteral("0"));
     EXPECT_EQ(stored(QStringLiteral("quote(cdpcoords)"), QStringLiteral("213")), QStringLiteral("NULL"));
     EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CDPLENGTH), QStringLiteral("0.050"));
+}
+
+// Another copy of the program deletes one of the listed lines before "Set CDP data": the count says what
+// was recomputed, and the line is named, not counted.
+TEST_P(EditProject2DFiguresTest, SetCdpDataCountsOnlyTheLinesItRecomputed) {
+    auto dlg = openEditor2D(QStringLiteral("21"));
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(app().m_seismicDatabase, QString()), 0) << other.m_errorText.toStdString();
+    support::execOrFail(other, QStringLiteral("DELETE FROM lines WHERE rowid=212"));
+    m_ui.expectMessage(QStringLiteral("CDP min-max-gap-length values of 5 line are recalculated."))
+        .expectMessage(QStringLiteral("These lines are left as stored:\nLine C2 (212): deleted"));
+    EXPECT_TRUE(dlg->RunCommand(CEditProject2D::ID_SET_CDP_DATA));
+    EXPECT_EQ(stored(QStringLiteral("cdpcoords"), QStringLiteral("211")), QStringLiteral("3"));
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT count() FROM lines WHERE rowid=212")),
+              QStringLiteral("0"));
 }
 
 TEST(LineFigures, CdpFiguresOfFewOrRepeatedPoints) {

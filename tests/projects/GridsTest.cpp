@@ -11,10 +11,12 @@
 #include "controls/Filter.h"
 #include "controls/SelectOne.h"
 #include "controls/SelectTxtFile.h"
+#include "db/SqliteDB.h"
 #include "geo/Geometry.h"
 #include "projects/GridsListing.h"
 #include "projects/Registration.h"
 #include "projects/TableGrids.h"
+#include "support/DbFixture.h"
 #include "support/MenuBarCheck.h"
 
 #include <QAction>
@@ -280,6 +282,42 @@ TEST_P(GridsTest, DeleteRemovesOnlyTheGridAndSelectsTheRowAbove) {
     m_ui.expectMessage(QStringLiteral("kept"));
     window->runCommand(CTableGrids::ID_EDIT_DELETE);
     EXPECT_EQ(list.GetItemCount(), 3);
+}
+
+// Another copy of the program deletes the listed grid while the question is open and stores a new grid,
+// which takes its id: the new grid stays, the delete names the listed one, and the list shows the file.
+TEST_P(GridsTest, ADeleteLeavesTheGridAnotherCopyStoredUnderTheListedId) {
+    CSqliteDB other(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(other.Open(app().m_seismicDatabase, QString()), 0) << other.m_errorText.toStdString();
+    auto window = openGrids();
+    CListCtrlEx& list = *window->list();
+    list.clearSelection();
+    list.SetItemSelected(gridDisplayRow(*window, QStringLiteral("5")), true);
+    m_ui.expectMessage(
+            QStringLiteral("Really want to delete 5 '"), platform::IDYES,
+            [&] {
+                support::execOrFail(other, QStringLiteral("DELETE FROM grids3d WHERE rowid=5"));
+                support::execOrFail(
+                    other, QStringLiteral(
+                               "INSERT INTO grids3d (xid,project_id,teruletnev,projection_id,numberofbins) "
+                               "VALUES (5,3,'Zala-new',1,7)"));
+            })
+        .expectMessage(QStringLiteral("Nothing is deleted:\nGrid 5 '"));
+    window->runCommand(CTableGrids::ID_EDIT_DELETE);
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT teruletnev FROM grids3d WHERE rowid=5")),
+              QStringLiteral("Zala-new"));
+    EXPECT_EQ(gridRow(*window, QStringLiteral("5")).value(projects::GC_PROJECT_ID), QStringLiteral("3"));
+
+    // Deleted there without a new grid: the row leaves the list, and nothing else is deleted.
+    list.clearSelection();
+    list.SetItemSelected(gridDisplayRow(*window, QStringLiteral("1")), true);
+    m_ui.expectMessage(
+            QStringLiteral("Really want to delete 1 'Zala' line?"), platform::IDYES,
+            [&] { support::execOrFail(other, QStringLiteral("DELETE FROM grids3d WHERE rowid=1")); })
+        .expectMessage(QStringLiteral("Nothing is deleted:\nGrid 1 'Zala'"));
+    window->runCommand(CTableGrids::ID_EDIT_DELETE);
+    EXPECT_EQ(gridDisplayRow(*window, QStringLiteral("1")), -1);
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT count() FROM grids3d")), QStringLiteral("4"));
 }
 
 TEST_P(GridsTest, ExportTitlesNameTheFilter) {

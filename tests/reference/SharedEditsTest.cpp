@@ -252,4 +252,48 @@ TEST_P(SharedEdits, ARefusedOrVanishedEditIsSaidAndTheListShowsTheFile) {
 
 } // namespace
 
+// A delete by a listed id looks at its row: another program deleted the listed row while the question was
+// open and stored a new one, which took its id; the new row is left, named, and the list shows the file.
+TEST_P(SharedEdits, ADeleteLeavesTheRowAnotherProgramStoredUnderTheListedId) {
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<CReferenceTable>()> open;
+        const char* listed;
+        const char* question;
+        const char* table;
+        const char* stored;
+        const char* named;
+    } cases[] = {
+        {"processors", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CTableProcessors>()); },
+         "Zeta", "Do you really want to delete processor Zeta (3) ?",
+         "processors (xid,processor,initials) VALUES (3,'Szabó','SZ')",
+         "SELECT processor FROM processors WHERE xid=3", "Processor Zeta (3): "},
+        {"contractors", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CContractors>()); },
+         "CGG", "Do you really want to delete contractor CGG '2'?",
+         "contractors (xid,contractor) VALUES (2,'Geofizika')",
+         "SELECT contractor FROM contractors WHERE xid=2", "Contractor CGG (2): "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QString::fromUtf8(c.stored);
+        auto w = c.open();
+        w->selectOnly(w->findRow(1, QString::fromUtf8(c.listed)));
+        const QString table = QString::fromLatin1(c.what);
+        const QString insert = QString::fromUtf8(c.table);
+        m_ui.expectMessage(
+                QString::fromUtf8(c.question), platform::IDYES,
+                [&] {
+                    other(
+                        QStringLiteral("DELETE FROM %1 WHERE rowid=(SELECT max(rowid) FROM %1)").arg(table));
+                    other(QStringLiteral("INSERT INTO ") + insert);
+                })
+            .expectMessage(QString::fromUtf8(c.named));
+        w->OnDelete();
+        const QStringList stored = values(name);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(w->findRow(1, QString::fromUtf8(c.listed)), -1);
+        EXPECT_GE(w->findRow(1, stored.front()), 0);
+    }
+}
+
 INSTANTIATE_ON_BOTH_LIBRARIES(SharedEdits);

@@ -578,6 +578,17 @@ TEST_P(SwathesTable, ACancelOrAFailureKeepsTheSwathesDoneBeforeIt) {
     EXPECT_EQ(stored(QStringLiteral("2")), QStringLiteral("5|||||"));
     EXPECT_EQ(stored(QStringLiteral("3")), QStringLiteral("5|||||"));
     EXPECT_EQ(w->list()->GetCellText(2, SW_FFIDS), QStringLiteral("5"));
+
+    // "All swathes" cancelled after the first: the box says the Cancel and how many were updated.
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    exec(QStringLiteral("UPDATE swathes SET numberofffids=5, numberofreceivers=NULL, numberofsources=NULL, "
+                        "numberofrl=NULL, tracesperrecord=NULL, gfpgap=NULL"));
+    m_ui.cancelProgressAtStep(1);
+    m_ui.expectMessage(QStringLiteral("Update is cancelled after 1 of 3 swathes: 1 swath is updated."));
+    EXPECT_TRUE(w->runCommand(CTableSwathes::ID_UPDATE_ALL));
+    EXPECT_EQ(stored(QStringLiteral("1")), QStringLiteral("1|0|1|1|240|0"));
+    EXPECT_EQ(stored(QStringLiteral("2")), QStringLiteral("5|||||"));
+    EXPECT_EQ(stored(QStringLiteral("3")), QStringLiteral("5|||||"));
     // No transaction is left open.
     EXPECT_EQ(m_app->m_mainDb->Execute(QStringLiteral("BEGIN")), 0);
     EXPECT_EQ(m_app->m_mainDb->Execute(QStringLiteral("ROLLBACK")), 0);
