@@ -1081,7 +1081,8 @@ TEST_P(DataFixesTest, EmptyDbWhileAnotherProgramHoldsTheMainDatabaseEmptiesNothi
         d.accept();
         return d.result();
     });
-    m_ui.expectMessage(s("BEGIN IMMEDIATE\ndatabase is locked\nNothing was emptied."));
+    m_ui.expectMessage(s("BEGIN IMMEDIATE\nAnother program is holding %1.\ndatabase is locked\nNothing was emptied.")
+                           .arg(m_app->m_seismicDatabase));
     EXPECT_TRUE(commands.execute(MaintenanceCommands::ID_BUTTON_EMPTY));
     EXPECT_TRUE(m_ui.exitCodes().empty());
     exec(writer, "ROLLBACK");

@@ -60,7 +60,9 @@ TEST_P(ProjectEditOthersTest, AnEditWritesOnlyWhatThePersonChangedAndTheGridShow
     theirs.otherValues.push_back(QStringLiteral("theirs"));
     const Case cases[] = {
         {"refused while another program writes", nullptr, Meanwhile::Hold, nullptr, "mine",
-         QStringLiteral("BEGIN IMMEDIATE\ndatabase is locked\nNot written: comment 'mine'"), "VSP-1|9|"},
+         QStringLiteral("BEGIN IMMEDIATE\nAnother program is holding %1.\ndatabase is locked\nNot written: comment 'mine'")
+             .arg(db().m_fileName),
+         "VSP-1|9|"},
         {"the same field changed meanwhile", nullptr, Meanwhile::SameField, nullptr, "mine",
          db::ChangedByAnotherUserMessage(QStringLiteral("Project VSP-1"), theirs) +
              QStringLiteral("\nNot written: comment 'mine'"),

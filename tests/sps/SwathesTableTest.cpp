@@ -583,6 +583,8 @@ TEST_P(SwathesTable, ACancelOrAFailureKeepsTheSwathesDoneBeforeIt) {
     exec(QStringLiteral("DROP TRIGGER refuse"));
     exec(QStringLiteral("UPDATE swathes SET numberofffids=5, numberofreceivers=NULL, numberofsources=NULL, "
                         "numberofrl=NULL, tracesperrecord=NULL, gfpgap=NULL"));
+    // The window lists that write of the program's own connection first, so the Cancel meets the update.
+    EXPECT_TRUE(w->TakeUpOwnWrites());
     m_ui.cancelProgressAtStep(1);
     m_ui.expectMessage(QStringLiteral("Update is cancelled after 1 of 3 swathes: 1 swath is updated."));
     EXPECT_TRUE(w->runCommand(CTableSwathes::ID_UPDATE_ALL));
