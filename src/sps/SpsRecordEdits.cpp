@@ -98,8 +98,37 @@ platform::Result<double> typedOperand(const SpsModColumn& column, bool asText, i
         QStringLiteral("%1: %2").arg(QString::fromUtf8(column.label), message));
 }
 
+// The typed operand of the last call: a change over a whole swath reads the same typed value for each row.
+platform::Result<double> sameTypedOperand(const SpsModColumn& column, bool asText, int operation,
+                                          const QString& typed) {
+    struct Last {
+        const SpsModColumn* column = nullptr;
+        bool asText = false;
+        int operation = -1;
+        QString typed;
+        platform::Result<double> operand = 0.0;
+    };
+    thread_local Last last;
+    if (last.column != &column || last.asText != asText || last.operation != operation ||
+        last.typed.isNull() != typed.isNull() || last.typed != typed)
+        last = Last{&column, asText, operation, typed, typedOperand(column, asText, operation, typed)};
+    return last.operand;
+}
+
 // A value as the file holds it: an empty or NULL cell counts as 0.
 platform::Result<double> storedNumber(QStringView stored) {
+    // A whole number as the engine writes it, read without the general reader.
+    if (!stored.isEmpty() && stored.size() <= 16) {
+        const bool negative = stored[0] == u'-';
+        std::int64_t value = 0;
+        const qsizetype first = negative ? 1 : 0;
+        qsizetype i = first;
+        // A leading zero before other digits is left to the general reader.
+        if (stored.size() > first + 1 && stored[first] == u'0') i = stored.size() + 1;
+        for (; i < stored.size() && stored[i] >= u'0' && stored[i] <= u'9'; ++i)
+            value = value * 10 + (stored[i].unicode() - u'0');
+        if (i == stored.size() && i > first) return double(negative ? -value : value);
+    }
     if (stored.trimmed().isEmpty()) return 0.0;
     const platform::Result<double> number = platform::readNumber(stored);
     if (number) return *number;
@@ -195,7 +224,7 @@ platform::Result<SpsCellChange> PointColumnChange(int columnIndex, int operation
         change.shown = newValue;
         return change;
     }
-    const platform::Result<double> v = typedOperand(column, false, operation, newValue);
+    const platform::Result<double> v = sameTypedOperand(column, false, operation, newValue);
     if (!v) return R::failure(v.message());
     const platform::Result<double> n = storedNumber(stored);
     if (!n) return R::failure(n.message());
@@ -253,7 +282,7 @@ platform::Result<SpsCellChange> RelationColumnChange(int columnIndex, int operat
     if (columnIndex < 0 || columnIndex >= int(std::size(kRelationModColumns)))
         return R::failure(QStringLiteral("No such column"));
     const SpsModColumn& column = kRelationModColumns[columnIndex];
-    const platform::Result<double> v = typedOperand(column, false, operation, newValue);
+    const platform::Result<double> v = sameTypedOperand(column, false, operation, newValue);
     if (!v) return R::failure(v.message());
     const platform::Result<double> n = storedNumber(stored);
     if (!n) return R::failure(n.message());
