@@ -84,6 +84,7 @@ void SpsRecordCells::clear() {
     m_isText.clear();
     m_arena.clear();
     m_put.clear();
+    m_numbers.clear();
     m_errorText.clear();
 }
 
@@ -148,6 +149,14 @@ QStringView SpsRecordCells::cell(int row, int column) const {
         const auto it = m_put.find(std::size_t(row) * m_rules.size() + std::size_t(column));
         if (it != m_put.end()) return it->second;
     }
+    if (std::size_t(column) < m_numbers.size()) {
+        const NumberColumn& numbers = m_numbers[std::size_t(column)];
+        if (numbers.count != 0 && numbers.put[std::size_t(row)]) {
+            const std::int64_t value = numbers.values[std::size_t(row)];
+            return numbers.scale > 1 ? format(double(value) / numbers.scale, numbers.decimals)
+                                     : formatInteger(value);
+        }
+    }
     const SpsCellRule rule = m_rules[std::size_t(column)];
     if (rule == SpsCellRule::LoadOrder) return formatInteger(std::int64_t(row) + 1);
     const std::size_t slot = slotIndex(row, column);
@@ -179,12 +188,57 @@ QStringView SpsRecordCells::cell(int row, int column) const {
 
 void SpsRecordCells::setCell(int row, int column, const QString& text) {
     if (row < 0 || row >= m_rows || column < 0 || column >= columnCount()) return;
+    dropNumber(row, column);
     m_put[std::size_t(row) * m_rules.size() + std::size_t(column)] = text;
+}
+
+void SpsRecordCells::dropNumber(int row, int column) {
+    if (std::size_t(column) >= m_numbers.size()) return;
+    NumberColumn& numbers = m_numbers[std::size_t(column)];
+    if (numbers.count == 0 || !numbers.put[std::size_t(row)]) return;
+    numbers.put[std::size_t(row)] = false;
+    --numbers.count;
+}
+
+void SpsRecordCells::numbersToTexts(int column) {
+    NumberColumn& numbers = m_numbers[std::size_t(column)];
+    std::vector<std::pair<int, QString>> texts;
+    texts.reserve(numbers.count);
+    for (int row = 0; row < m_rows && numbers.count != 0; ++row)
+        if (numbers.put[std::size_t(row)]) texts.emplace_back(row, cell(row, column).toString());
+    numbers = NumberColumn{};
+    for (const auto& [row, text] : texts)
+        m_put[std::size_t(row) * m_rules.size() + std::size_t(column)] = text;
+}
+
+void SpsRecordCells::setCellNumber(int row, int column, std::int64_t value, int scale, int decimals) {
+    if (row < 0 || row >= m_rows || column < 0 || column >= columnCount()) return;
+    if (!m_put.empty()) m_put.erase(std::size_t(row) * m_rules.size() + std::size_t(column));
+    if (m_numbers.size() < m_rules.size()) m_numbers.resize(m_rules.size());
+    NumberColumn& numbers = m_numbers[std::size_t(column)];
+    if (scale < 1) scale = 1;
+    if (numbers.count != 0 && (numbers.scale != scale || numbers.decimals != decimals)) numbersToTexts(column);
+    if (numbers.count == 0) {
+        numbers.scale = scale;
+        numbers.decimals = decimals;
+    }
+    if (numbers.values.size() != std::size_t(m_rows)) {
+        numbers.values.resize(std::size_t(m_rows));
+        numbers.put.resize(std::size_t(m_rows));
+    }
+    if (!numbers.put[std::size_t(row)]) {
+        numbers.put[std::size_t(row)] = true;
+        ++numbers.count;
+    }
+    numbers.values[std::size_t(row)] = value;
 }
 
 std::optional<std::variant<std::int64_t, QString>> SpsRecordCells::loadedValue(int row, int column) const {
     if (row < 0 || row >= m_rows || column < 1 || column >= columnCount()) return std::nullopt;
     if (m_put.count(std::size_t(row) * m_rules.size() + std::size_t(column)) != 0) return std::nullopt;
+    if (std::size_t(column) < m_numbers.size() && m_numbers[std::size_t(column)].count != 0 &&
+        m_numbers[std::size_t(column)].put[std::size_t(row)])
+        return std::nullopt;
     const std::size_t slot = slotIndex(row, column);
     if (!m_isText[slot]) return m_slots[slot];
     return textOf(slot).toString();
@@ -200,6 +254,8 @@ void SpsRecordCells::swapColumns(int a, int b) {
         m_isText[sa] = m_isText[sb];
         m_isText[sb] = ta;
     }
+    if (std::size_t(std::max(a, b)) < m_numbers.size())
+        std::swap(m_numbers[std::size_t(a)], m_numbers[std::size_t(b)]);
     if (m_put.empty()) return;
     const std::size_t width = m_rules.size();
     std::unordered_map<std::size_t, QString> swapped;

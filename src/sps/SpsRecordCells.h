@@ -107,6 +107,9 @@ public:
     // changes.
     QStringView cell(int row, int column) const override;
     void setCell(int row, int column, const QString& text) override;
+    // Puts a number into a cell, shown as value / scale with decimals (scale 1: the whole number), made
+    // only when the cell is drawn: a whole swath's new cells take no text each.
+    void setCellNumber(int row, int column, std::int64_t value, int scale, int decimals);
 
     // The value of a stored column (not the load order) as it was loaded: the integer, or the text (NULL
     // as a null text); nothing once the window put a text into the cell, whose stored form it does not
@@ -121,6 +124,17 @@ private:
     QStringView textOf(std::size_t slot) const;
     QStringView format(double value, int decimals) const;
     QStringView formatInteger(std::int64_t value) const;
+    // The numbers put into the cells of one column, all shown with one scale and number of decimals.
+    struct NumberColumn {
+        std::vector<std::int64_t> values;
+        std::vector<bool> put;
+        std::size_t count = 0;
+        int scale = 1;
+        int decimals = 0;
+    };
+    // The column's numbers put as texts, as setCell puts them.
+    void numbersToTexts(int column);
+    void dropNumber(int row, int column);
 
     std::vector<SpsCellRule> m_rules;
     int m_coordinateFactor;
@@ -131,6 +145,8 @@ private:
     std::vector<bool> m_isText;
     std::vector<char16_t> m_arena;
     std::unordered_map<std::size_t, QString> m_put;
+    // By list column; empty until a number is put.
+    std::vector<NumberColumn> m_numbers;
     mutable std::array<QString, 64> m_scratch;
     mutable unsigned m_nextScratch = 0;
     QString m_errorText;

@@ -98,8 +98,37 @@ platform::Result<double> typedOperand(const SpsModColumn& column, bool asText, i
         QStringLiteral("%1: %2").arg(QString::fromUtf8(column.label), message));
 }
 
+// The typed operand of the last call: a change over a whole swath reads the same typed value for each row.
+platform::Result<double> sameTypedOperand(const SpsModColumn& column, bool asText, int operation,
+                                          const QString& typed) {
+    struct Last {
+        const SpsModColumn* column = nullptr;
+        bool asText = false;
+        int operation = -1;
+        QString typed;
+        platform::Result<double> operand = 0.0;
+    };
+    thread_local Last last;
+    if (last.column != &column || last.asText != asText || last.operation != operation ||
+        last.typed.isNull() != typed.isNull() || last.typed != typed)
+        last = Last{&column, asText, operation, typed, typedOperand(column, asText, operation, typed)};
+    return last.operand;
+}
+
 // A value as the file holds it: an empty or NULL cell counts as 0.
 platform::Result<double> storedNumber(QStringView stored) {
+    // A whole number as the engine writes it, read without the general reader.
+    if (!stored.isEmpty() && stored.size() <= 16) {
+        const bool negative = stored[0] == u'-';
+        std::int64_t value = 0;
+        const qsizetype first = negative ? 1 : 0;
+        qsizetype i = first;
+        // A leading zero before other digits is left to the general reader.
+        if (stored.size() > first + 1 && stored[first] == u'0') i = stored.size() + 1;
+        for (; i < stored.size() && stored[i] >= u'0' && stored[i] <= u'9'; ++i)
+            value = value * 10 + (stored[i].unicode() - u'0');
+        if (i == stored.size() && i > first) return double(negative ? -value : value);
+    }
     if (stored.trimmed().isEmpty()) return 0.0;
     const platform::Result<double> number = platform::readNumber(stored);
     if (number) return *number;
@@ -115,6 +144,17 @@ QString fixed(double value, int decimals) {
 }
 
 } // namespace
+
+QString SpsShownNumber::text() const {
+    if (!isSet()) return QString();
+    return scale > 1 ? fixed(double(value) / scale, decimals) : QString::number(value);
+}
+
+QString SpsColumnRun::shownText(std::size_t i) const {
+    if (i < shown.size()) return shown[i];
+    if (i < numbers.size()) return SpsShownNumber{numbers[i], numberScale, numberDecimals}.text();
+    return QString();
+}
 
 QString spsRenderedSql(const QString& sql, const std::vector<db::SqlValue>& values) {
     QString out;
@@ -184,7 +224,7 @@ platform::Result<SpsCellChange> PointColumnChange(int columnIndex, int operation
         change.shown = newValue;
         return change;
     }
-    const platform::Result<double> v = typedOperand(column, false, operation, newValue);
+    const platform::Result<double> v = sameTypedOperand(column, false, operation, newValue);
     if (!v) return R::failure(v.message());
     const platform::Result<double> n = storedNumber(stored);
     if (!n) return R::failure(n.message());
@@ -207,7 +247,7 @@ platform::Result<SpsCellChange> PointColumnChange(int columnIndex, int operation
         const platform::Result<std::int64_t> r = storedValue(value);
         if (!r) return R::failure(r.message());
         change.value = *r;
-        change.shown = fixed(double(*r) / column.scale, column.scale == 100 && columnIndex < 2 ? 2 : 1);
+        change.number = {*r, column.scale, column.scale == 100 && columnIndex < 2 ? 2 : 1};
         return change;
     }
     double value = *v;
@@ -232,7 +272,7 @@ platform::Result<SpsCellChange> PointColumnChange(int columnIndex, int operation
     } else {
         change.value = *r;
     }
-    change.shown = QString::number(*r);
+    change.number = {*r, 1, 0};
     return change;
 }
 
@@ -242,7 +282,7 @@ platform::Result<SpsCellChange> RelationColumnChange(int columnIndex, int operat
     if (columnIndex < 0 || columnIndex >= int(std::size(kRelationModColumns)))
         return R::failure(QStringLiteral("No such column"));
     const SpsModColumn& column = kRelationModColumns[columnIndex];
-    const platform::Result<double> v = typedOperand(column, false, operation, newValue);
+    const platform::Result<double> v = sameTypedOperand(column, false, operation, newValue);
     if (!v) return R::failure(v.message());
     const platform::Result<double> n = storedNumber(stored);
     if (!n) return R::failure(n.message());
@@ -266,7 +306,7 @@ platform::Result<SpsCellChange> RelationColumnChange(int columnIndex, int operat
         }
         if (!r) return R::failure(r.message());
         change.value = *r;
-        change.shown = fixed(double(*r) / column.scale, 2);
+        change.number = {*r, column.scale, 2};
         return change;
     }
     // Whole numbers: the whole parts of the typed and the stored value.
@@ -294,7 +334,7 @@ platform::Result<SpsCellChange> RelationColumnChange(int columnIndex, int operat
         change.value = QString::number(*r);
     else
         change.value = *r;
-    change.shown = QString::number(*r);
+    change.number = {*r, 1, 0};
     return change;
 }
 
@@ -352,6 +392,29 @@ private:
     QString m_failure;
 };
 
+// Row i's cell as the run keeps it: numbers of one form as numbers, else every row's text.
+void keepShown(SpsColumnRun& run, std::size_t i, const SpsCellChange& change) {
+    const bool asNumber = change.number.isSet() && run.shown.empty() &&
+                          (i == 0 || (run.numberScale == change.number.scale &&
+                                      run.numberDecimals == change.number.decimals));
+    if (asNumber) {
+        if (i == 0) {
+            run.numberScale = change.number.scale;
+            run.numberDecimals = change.number.decimals;
+        }
+        run.numbers.push_back(change.number.value);
+        return;
+    }
+    if (run.shown.empty() && !run.numbers.empty()) {
+        // A row of another form: the rows before it are kept as texts too.
+        run.shown.reserve(run.numbers.capacity());
+        for (std::size_t k = 0; k < run.numbers.size(); ++k)
+            run.shown.push_back(run.shownText(k));
+        run.numbers.clear();
+    }
+    run.shown.push_back(change.shownText());
+}
+
 // Rows between two looks at the progress window's Cancel.
 constexpr std::size_t kRowsPerLook = 2048;
 
@@ -361,14 +424,19 @@ QString spsWriteCancelledText(std::size_t rows) {
     return QStringLiteral("Cancelled: none of the %1 records was written.").arg(rows);
 }
 
-SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
-                             const std::vector<db::SqlValue>& rowids,
-                             const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
-                             const db::spsOwner::AskReplace& askReplace, platform::Progress* progress) {
+namespace {
+
+// The change of one column, over rowids given as values or as whole numbers.
+template <class Rowids>
+SpsColumnRun changeColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
+                          const Rowids& rowids,
+                          const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
+                          const db::spsOwner::AskReplace& askReplace, platform::Progress* progress) {
     SpsColumnRun run;
     const auto fail = [&run](const QString& statement, const QString& error) {
         run.outcome = SpsWriteOutcome{false, statement, error, {}, false, {}, false};
         run.shown.clear();
+        run.numbers.clear();
         return run;
     };
     // Immediate: the values read are the ones the updates replace.
@@ -386,10 +454,10 @@ SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& ta
     Statement update(db, updateSql);
     if (!update.ok()) return fail(updateSql, update.errorText());
     std::vector<std::pair<std::int64_t, std::int64_t>> marked;
-    run.shown.reserve(rowids.size());
+    run.numbers.reserve(rowids.size());
     if (progress) progress->setRange(0, int(std::min<std::size_t>(rowids.size(), INT_MAX)));
     for (std::size_t i = 0; i < rowids.size(); ++i) {
-        const db::SqlValue& rowid = rowids[i];
+        const db::SqlValue rowid(rowids[i]);
         if (progress && i % kRowsPerLook == 0) {
             progress->setPos(int(std::min<std::size_t>(i, INT_MAX)));
             if (!progress->step() || progress->cancelled()) {
@@ -420,6 +488,7 @@ SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& ta
                     run.outcome.kept = true;
                     run.outcome.keptText = owned->keptText;
                     run.shown.clear();
+                    run.numbers.clear();
                     return run;
                 }
             } else {
@@ -427,19 +496,46 @@ SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& ta
             }
             marked.push_back(line);
         }
-        const platform::Result<SpsCellChange> changed = change(read.columnTextView(0));
+        // A whole number is handed on as the engine writes it, without the engine's own conversion.
+        char16_t digits[24];
+        QStringView stored;
+        if (read.columnType(0) == db::SQLITE_INTEGER) {
+            char buffer[24];
+            const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, read.columnInt64(0));
+            std::copy(buffer, r.ptr, digits);
+            stored = QStringView(digits, r.ptr - buffer);
+        } else {
+            stored = read.columnTextView(0);
+        }
+        const platform::Result<SpsCellChange> changed = change(stored);
         read.reset();
         if (!changed) return fail(updateSql, changed.message());
         update.bindAll({changed->value, rowid});
         if (update.exec() != db::SQLITE_OK)
             return fail(spsRenderedSql(updateSql, {changed->value, rowid}),
                         update.errorText().isEmpty() ? db.m_errorText : update.errorText());
-        run.shown.push_back(changed->shown);
+        keepShown(run, i, *changed);
     }
     if (progress) progress->setPos(int(std::min<std::size_t>(rowids.size(), INT_MAX)));
     if (transaction.commit() != db::SQLITE_OK) return fail(QStringLiteral("COMMIT"), transaction.errorText());
     if (const QString error = mainSide.commit(); !error.isEmpty()) return fail(QStringLiteral("COMMIT"), error);
     return run;
+}
+
+} // namespace
+
+SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
+                             const std::vector<db::SqlValue>& rowids,
+                             const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
+                             const db::spsOwner::AskReplace& askReplace, platform::Progress* progress) {
+    return changeColumn(db, mainDb, table, column, rowids, change, askReplace, progress);
+}
+
+SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
+                             std::span<const std::int64_t> rowids,
+                             const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
+                             const db::spsOwner::AskReplace& askReplace, platform::Progress* progress) {
+    return changeColumn(db, mainDb, table, column, rowids, change, askReplace, progress);
 }
 
 SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,

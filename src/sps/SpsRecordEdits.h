@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
+#include <cstdint>
+
 #include <functional>
 #include <span>
 #include <utility>
@@ -40,10 +43,23 @@ const std::vector<QString>& spsOperationTexts();
 // An empty value to replace with is read as 0; a text column takes any text.
 platform::Status CheckSpsTypedValue(bool relations, int columnIndex, int operation, const QString& typed);
 
-// What one selected row gets: the value bound to its column and the text its cell shows afterwards.
+// A number a cell shows as value / scale with decimals (scale 1: the whole number); unset while decimals
+// is negative.
+struct SpsShownNumber {
+    std::int64_t value = 0;
+    int scale = 1;
+    int decimals = -1;
+    bool isSet() const { return decimals >= 0; }
+    QString text() const;
+};
+
+// What one selected row gets: the value bound to its column and the text its cell shows afterwards, or,
+// where number is set, the number whose text it shows (made only when the cell is drawn).
 struct SpsCellChange {
     db::SqlValue value;
     QString shown;
+    SpsShownNumber number = {};
+    QString shownText() const { return number.isSet() ? number.text() : shown; }
 };
 
 // The new value of a point column for an operation with the typed value on the value the file holds
@@ -77,10 +93,16 @@ struct SpsWriteOutcome {
     bool cancelled = false;
 };
 
-// What a column change did: the outcome and, when it succeeded, the text each row's cell shows now.
+// What a column change did: the outcome and, when it succeeded, the text each row's cell shows now; where
+// every row's change gave a number of one scale and decimals, shown is empty and numbers hold them.
 struct SpsColumnRun {
     SpsWriteOutcome outcome;
     std::vector<QString> shown;
+    std::vector<std::int64_t> numbers;
+    int numberScale = 1;
+    int numberDecimals = -1;
+    // The text of row i's cell, either way.
+    QString shownText(std::size_t i) const;
 };
 
 // Changes one column of the rows of rowids in one transaction, each row's new value made by change from
@@ -95,6 +117,12 @@ struct SpsColumnRun {
 SpsColumnRun
 ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
                 const std::vector<db::SqlValue>& rowids,
+                const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
+                const db::spsOwner::AskReplace& askReplace = {}, platform::Progress* progress = nullptr);
+// The same on rowids that are all whole numbers, as a record window holds them.
+SpsColumnRun
+ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
+                std::span<const std::int64_t> rowids,
                 const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
                 const db::spsOwner::AskReplace& askReplace = {}, platform::Progress* progress = nullptr);
 

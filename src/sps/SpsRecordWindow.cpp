@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <variant>
 
 using platform::ui;
@@ -188,20 +190,32 @@ void CSpsRecordWindow::changeColumnOfRows(
     const std::vector<int>& selected, int column, int rowidColumn, const QString& table,
     const QString& dbColumn, const std::function<platform::Result<sps::SpsCellChange>(QStringView)>& change) {
     if (!takeUpConnection()) return;
+    // The rowids as loaded, without making their texts; a cell the window wrote is read as shown. Whole
+    // numbers as they are, which a swath's rowids all are; any other rowid makes every one a value.
+    std::vector<std::int64_t> numbers;
     std::vector<db::SqlValue> rowids;
-    rowids.reserve(selected.size());
+    numbers.reserve(selected.size());
     for (const int row : selected) {
-        // The rowid as loaded, without making its text; a cell the window wrote is read as shown.
         const auto loaded = m_cells.loadedValue(list()->GetDataRow(row), rowidColumn);
         const std::int64_t* number = loaded ? std::get_if<std::int64_t>(&*loaded) : nullptr;
+        if (number && rowids.empty()) {
+            numbers.push_back(*number);
+            continue;
+        }
+        if (rowids.empty()) rowids.assign(numbers.begin(), numbers.end());
         rowids.push_back(number ? db::SqlValue(*number) : sps::spsKeyValue(list()->GetCellText(row, rowidColumn)));
     }
+    const std::size_t count = selected.size();
     // A whole swath takes a while: the write runs under the progress window, whose Cancel writes nothing.
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
-    progress->start(QStringLiteral("Writing %1 records...").arg(rowids.size()), 0,
-                    int(std::min<std::size_t>(rowids.size(), INT_MAX)));
-    const sps::SpsColumnRun run = sps::ChangeSpsColumn(*m_connection, *m_app.m_mainDb, table, dbColumn, rowids,
-                                                       change, askReplace(), progress.get());
+    progress->start(QStringLiteral("Writing %1 records...").arg(count), 0,
+                    int(std::min<std::size_t>(count, INT_MAX)));
+    const sps::SpsColumnRun run =
+        rowids.empty() ? sps::ChangeSpsColumn(*m_connection, *m_app.m_mainDb, table, dbColumn,
+                                              std::span<const std::int64_t>(numbers), change, askReplace(),
+                                              progress.get())
+                       : sps::ChangeSpsColumn(*m_connection, *m_app.m_mainDb, table, dbColumn, rowids, change,
+                                              askReplace(), progress.get());
     progress->finish();
     if (!run.outcome.ok) {
         // What was not written is named, not only the statement that failed.
@@ -209,13 +223,22 @@ void CSpsRecordWindow::changeColumnOfRows(
         if (!failed.cancelled)
             failed.error += QStringLiteral("\nNot written: %1 of the %2 selected records.")
                                 .arg(dbColumn)
-                                .arg(rowids.size());
+                                .arg(count);
         showWriteError(failed);
         return;
     }
     if (shownKept(run.outcome)) return;
-    for (std::size_t i = 0; i < selected.size(); ++i)
-        putCell(selected[i], column, run.shown[i]);
+    if (run.shown.empty() && run.numbers.size() == selected.size()) {
+        // Numbers are put as numbers: their texts are made only for the cells drawn.
+        for (std::size_t i = 0; i < selected.size(); ++i) {
+            const int data = list()->GetDataRow(selected[i]);
+            if (data >= 0)
+                m_cells.setCellNumber(data, column, run.numbers[i], run.numberScale, run.numberDecimals);
+        }
+    } else {
+        for (std::size_t i = 0; i < selected.size(); ++i)
+            putCell(selected[i], column, run.shownText(i));
+    }
     showCellChanges();
 }
 

@@ -445,6 +445,17 @@ TEST_P(SpsRecordTables, ExchangingTwiceRestoresEveryStoredValue) {
     w->OnExchangeEN();
     EXPECT_EQ(stored2D(QStringLiteral("SELECT easting, northing FROM receivers ORDER BY rowid")), before);
     EXPECT_EQ(w->list()->GetCellText(0, PC_EASTING), QStringLiteral("123456.8"));
+    // A cell "Set fields" wrote moves with its column, as a loaded one does.
+    select(*w, {0});
+    chooseColumn<CSelectRS>(9, SPS_OP_ADD, QStringLiteral("0.5"));
+    w->OnSetFields();
+    EXPECT_EQ(w->list()->GetCellText(0, PC_EASTING), QStringLiteral("123457.3"));
+    m_ui.expectMessage(QStringLiteral("Easting and northing coordinates are exchanged!"));
+    w->OnExchangeEN();
+    EXPECT_EQ(w->list()->GetCellText(0, PC_EASTING), QStringLiteral("5200000.2"));
+    EXPECT_EQ(w->list()->GetCellText(0, PC_NORTHING), QStringLiteral("123457.3"));
+    EXPECT_EQ(stored2D(QStringLiteral("SELECT easting, northing FROM receivers WHERE rowid = 1")),
+              QStringLiteral("520000020|12345728"));
 }
 
 // An edit of a line whose SPS file was put back from a copy taken before the line was written again (the two
@@ -992,6 +1003,54 @@ TEST(SpsColumnValues, ATypedValueIsReadWhollyOrRefusedNamingTheField) {
     }
     // A text column takes any text.
     EXPECT_TRUE(CheckSpsTypedValue(false, 3, SPS_OP_REPLACE, QStringLiteral("K,L")));
+}
+
+// Row after row, as a run over a swath computes them: each row's change is made from that row's stored value
+// and from the typed value of its own call, whatever the rows before it were given.
+TEST(SpsColumnValues, EachRowsChangeReadsItsStoredAndTypedValue) {
+    struct Case {
+        bool relations;
+        int column;
+        int operation;
+        const char* typed;
+        const char16_t* stored;
+        std::int64_t value;
+        const char* shown;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {false, 11, SPS_OP_ADD, "0.1", u"1200", 1201, "120.1", ""},
+        {false, 11, SPS_OP_ADD, "0.1", u"-15", -14, "-1.4", ""},
+        {false, 11, SPS_OP_ADD, "0.2", u"1200", 1202, "120.2", ""},
+        {false, 11, SPS_OP_ADD, "0.2", u"12.5", 15, "1.5", ""},
+        {false, 11, SPS_OP_ADD, "0.2", u"", 2, "0.2", ""},
+        {false, 11, SPS_OP_ADD, "0.2", u" 40 ", 42, "4.2", ""},
+        {false, 11, SPS_OP_ADD, "0.2", u"abc", 0, "", "The stored value 'abc' is not a number"},
+        {false, 11, SPS_OP_ADD, "x", u"1200", 0, "", "elevation: 'x' is not a number"},
+        {false, 10, SPS_OP_ADD, "0.2", u"1200", 1220, "12.2", ""},
+        {false, 0, SPS_OP_MULTIPLY, "2", u"100100", 200200, "2002.00", ""},
+        {false, 4, SPS_OP_ADD, "2", u"-7", -5, "-5", ""},
+        {false, 4, SPS_OP_ADD, "2", u"-0", 2, "2", ""},
+        {false, 4, SPS_OP_ADD, "2", u"9999999999", 0, "", "10000000001.00 does not fit into a 32-bit integer!"},
+        {true, 1, SPS_OP_ADD, "2", u"-7", -5, "-5", ""},
+        {true, 4, SPS_OP_ADD, "0.5", u"100100", 100150, "1001.50", ""},
+        {true, 1, SPS_OP_DIVIDE, "2", u"9", 4, "4", ""},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromLatin1(c.typed);
+        const QStringView stored(c.stored);
+        const platform::Result<SpsCellChange> change =
+            c.relations ? RelationColumnChange(c.column, c.operation, typed, stored)
+                        : PointColumnChange(c.column, c.operation, typed, stored);
+        const QString label = QStringLiteral("%1 %2 %3").arg(c.column).arg(typed, stored.toString());
+        ASSERT_EQ(bool(change), *c.refusal == 0) << qPrintable(label);
+        if (!change) {
+            EXPECT_EQ(change.message(), QString::fromLatin1(c.refusal)) << qPrintable(label);
+            continue;
+        }
+        EXPECT_EQ(change->value, db::SqlValue(c.value)) << qPrintable(label);
+        EXPECT_EQ(change->shownText(), QString::fromLatin1(c.shown)) << qPrintable(label);
+    }
 }
 
 } // namespace
