@@ -11,7 +11,9 @@
 #include "projects/EditProjectVSP.h"
 #include "projects/Registration.h"
 #include "projects/SelectAVSP.h"
+#include "support/RealModalLoop.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -459,6 +461,30 @@ TEST_P(ProjectFieldEditorsTest, VspEditorWithoutLinksShowsNoAcquisitionAndKeepsT
     const ProjectFields f = dlg->fields(ProjectFields{});
     EXPECT_EQ(f.projectionName, QStringLiteral("GK"));
     EXPECT_EQ(f.projectionId, QStringLiteral("2"));
+}
+
+TEST_P(ProjectFieldEditorsTest, UnderTheRealLoopTheVspEditorRunsOnAfterItsAcquisitionsPickerWithWhatWasTyped) {
+    link("5", "21");
+    auto dlg = openVsp();
+    auto* report = qobject_cast<QLineEdit*>(dlg->control(CEditProjectVSP::IDC_REPORTNUMBER));
+    ASSERT_NE(report, nullptr);
+    support::RealModalLoop loop;
+    using Loop = support::RealModalLoop;
+    loop.step(QStringLiteral("type a report number"), Loop::is(dlg.get()),
+              [&](QWidget*) { report->setText(QStringLiteral("77")); });
+    // The acquisitions picker opened, closed and opened again.
+    for (int time = 1; time <= 2; ++time)
+        loop.step(QStringLiteral("VSP name:"), Loop::is(dlg.get()), [&](QWidget*) { dlg->OnSelectVspAcquisitions(); })
+            .step(QStringLiteral("Cancel in the picker"), Loop::ofClass<CSelectAVSP>(),
+                  [](QWidget* picker) { qobject_cast<QDialog*>(picker)->done(platform::IDCANCEL); });
+    loop.step(QStringLiteral("Cancel in the editor"), Loop::is(dlg.get()), [&](QWidget*) {
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(report->text(), QStringLiteral("77"));
+        EXPECT_EQ(dlg->vspCombo()->count(), 1);
+        dlg->done(platform::IDCANCEL);
+    });
+    EXPECT_EQ(loop.run(*dlg), int(platform::IDCANCEL));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_P(ProjectFieldEditorsTest, VspEditorShowsEachLinkedAcquisitionWithItsWellAndOffsets) {

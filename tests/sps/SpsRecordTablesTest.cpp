@@ -31,9 +31,11 @@
 #include "support/LockWait.h"
 #include "support/MenuBarCheck.h"
 #include "support/Printers.h"
+#include "support/RealModalLoop.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -197,6 +199,35 @@ TEST_P(SpsRecordTables, TheReceiversWindowShowsAFilePutBackByARenameAsItNowIs) {
     }
     ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(file2D()).constData()), 0);
     EXPECT_EQ(column(*points2D(), PC_POINT), QStringList({"101.00", "102.00", "103.00", "104.00"}));
+}
+
+TEST_P(SpsRecordTables, UnderTheRealLoopTheReceiversWindowRunsOnAfterItsEditorAndItsSetFields) {
+    threeReceivers();
+    auto w = points2D();
+    const QStringList before = column(*w, PC_EASTING);
+    support::RealModalLoop loop;
+    using Loop = support::RealModalLoop;
+    // The record editor and "Set fields" each opened, closed and opened again.
+    for (int time = 1; time <= 2; ++time) {
+        loop.step(QStringLiteral("edit the first record"), Loop::is(w.get()),
+                  [&](QWidget*) {
+                      w->list()->clearSelection();
+                      w->list()->SetItemSelected(0, true);
+                      w->OnEdit();
+                  })
+            .step(QStringLiteral("Cancel in the record editor"), Loop::ofClass<CEditPointrecord>(),
+                  [](QWidget* editor) { qobject_cast<QDialog*>(editor)->done(platform::IDCANCEL); })
+            .step(QStringLiteral("Set fields"), Loop::is(w.get()), [&](QWidget*) { w->OnSetFields(); })
+            .step(QStringLiteral("Cancel in Set fields"), Loop::ofClass<CSelectRS>(),
+                  [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->done(platform::IDCANCEL); });
+    }
+    loop.step(QStringLiteral("close the window"), Loop::is(w.get()), [&](QWidget*) {
+        EXPECT_TRUE(w->isVisible());
+        w->done(platform::IDCANCEL);
+    });
+    EXPECT_EQ(loop.run(*w), int(platform::IDCANCEL));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(column(*w, PC_EASTING), before);
 }
 
 TEST_P(SpsRecordTables, ThePointWindowShowsItsMenuBarWholeAboveItsOwnButtons) {
