@@ -270,8 +270,7 @@ void CTableSPS2D::OnUpdate() {
         return;
     }
     if (read == db::EditedRow::Read::Gone) {
-        ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Acquired line %1").arg(shownName)));
-        RemoveRow(rowid);
+        SayListedRowGone(QStringLiteral("Acquired line %1").arg(shownName));
         return;
     }
     UpdateRows({rowid});
@@ -370,9 +369,8 @@ void CTableSPS2D::OnDelete() {
     }
     QString kept;
     db::ListedRowState left;
-    const db::ListedRow listed{rowid.toLongLong(),
-                               {{QStringLiteral("line"), line}},
-                               QStringLiteral("Acquired line %1 (%2)").arg(line, rowid)};
+    const db::ListedRow listed = listedRow(rowid.toLongLong(), {{QStringLiteral("line"), line}},
+                                           QStringLiteral("Acquired line %1 (%2)").arg(line, rowid));
     ReferringCheck check{*referring, false, {}};
     platform::Status deleted;
     for (;;) {

@@ -225,9 +225,7 @@ void CTableSPS3D::OnUpdate() {
         return;
     }
     if (read == db::EditedRow::Read::Gone) {
-        ui().messageBox(
-            db::DeletedByAnotherUserMessage(QStringLiteral("3D acquisition project %1").arg(shownName)));
-        RemoveRow(rowid);
+        SayListedRowGone(QStringLiteral("3D acquisition project %1").arg(shownName));
         return;
     }
     UpdateRows({rowid});

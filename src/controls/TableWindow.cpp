@@ -13,6 +13,7 @@
 #include "controls/SelectedFromTextfile.h"
 #include "db/Factory.h"
 #include "db/ListedRow.h"
+#include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
 
@@ -904,6 +905,18 @@ bool CTableWindow::TakeUpOwnWrites() {
     m_ownSeen = own;
     ListAgain();
     return true;
+}
+
+void CTableWindow::SayListedRowGone(const QString& what) {
+    const bool other =
+        !m_app.m_mainDb || db::WrittenSince(*m_app.m_mainDb, m_listedAt) == db::WritesSince::Other;
+    ui().messageBox(other ? db::DeletedByAnotherUserMessage(what) : db::DeletedSinceListedMessage(what));
+    ListAgain();
+}
+
+db::ListedRow CTableWindow::listedRow(std::int64_t rowid, std::vector<std::pair<QString, QString>> identity,
+                                      const QString& what) const {
+    return db::ListedRow{rowid, std::move(identity), what, m_listedAt};
 }
 
 void CTableWindow::ListAgain() {

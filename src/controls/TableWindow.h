@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CColorStatic;
@@ -95,6 +96,9 @@ public:
     // When the rows were listed (db::ListedRowCheck::setListedAt, db::DeleteListedRows): a row found
     // otherwise since is another program's change only where another connection wrote the file.
     const db::ListingMark& listedAt() const { return m_listedAt; }
+    // A row of the list as the window listed it, with its listing's mark: what a write by listed id looks at.
+    db::ListedRow listedRow(std::int64_t rowid, std::vector<std::pair<QString, QString>> identity,
+                            const QString& what) const;
     // Lists the rows again, as stored, when the program committed the main database from elsewhere (another
     // window, the map, an editor) since the window last listed or wrote them; the selected rows and the
     // current row stay where they are still listed. True when it listed them again. A window's own commands
@@ -104,6 +108,9 @@ public:
     // are read again); the selected rows, the current row and the scroll stay where the rows are still
     // listed, and a selected row that is gone leaves nothing selected in its place.
     void ListAgain();
+    // A command found the listed row what names deleted: says so, naming another user only where another
+    // connection wrote the file since the listing, and lists the rows again as stored, as the message says.
+    void SayListedRowGone(const QString& what);
     // After a delete by listed ids: a failure is said; the rows left are said and shown (ShowRowsLeft).
     // True when a row was deleted (the caller takes it out of the list).
     bool SayListedDelete(const db::ListedRowsOutcome& deleted, const QString& intro);

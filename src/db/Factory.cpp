@@ -13,8 +13,6 @@ std::unique_ptr<CSqliteDB> CreateConnection(const QString& library) {
         g_networkMode && g_networkedConnections
             ? g_networkedConnections(library)
             : (library.isEmpty() ? std::make_unique<CSqliteDB>() : std::make_unique<CSqliteDB>(library));
-    // The program's own connections: what they commit is the program's own doing in every window.
-    if (connection) connection->m_countsOwnCommits = true;
     return connection;
 }
 

@@ -204,20 +204,14 @@ WritesSince WrittenSince(CSqliteDB& db, const ListingMark& mark) {
 ListedRowCheck::ListedRowCheck(CSqliteDB& db, const QString& table, const QStringList& identityColumns)
     : m_stored(db, selectIdentity(table, identityColumns)), m_columns(identityColumns), m_db(&db) {}
 
-void ListedRowCheck::setListedAt(const ListingMark& mark) {
-    m_marked = true;
-    m_mark = mark;
-    m_writersKnown = false;
-}
-
 platform::Result<ListedRowState> ListedRowCheck::look(const ListedRow& row) {
     const int rc = m_stored.ok() ? m_stored.bindAll({row.rowid}).step() : SQLITE_ERROR;
-    // Whether a row found otherwise than listed is the program's own doing: only where rows were listed at
-    // a mark and no other connection wrote the file since.
-    const auto ownChange = [this]() {
-        if (!m_marked) return false;
-        if (!m_writersKnown) {
-            m_writers = WrittenSince(*m_db, m_mark);
+    // Whether a row found otherwise than listed is the program's own doing: only where no other connection
+    // wrote the file since the row was listed.
+    const auto ownChange = [this, &row]() {
+        if (!m_writersKnown || !(m_writersMark == row.listedAt)) {
+            m_writers = WrittenSince(*m_db, row.listedAt);
+            m_writersMark = row.listedAt;
             m_writersKnown = true;
         }
         return m_writers != WritesSince::Other;
@@ -259,10 +253,8 @@ platform::Result<ListedRowState> LookAtListedRow(CSqliteDB& db, const QString& t
     return check.look(row);
 }
 
-namespace {
-
-ListedRowsOutcome deleteListedRows(CSqliteDB& db, const QString& table, const std::vector<ListedRow>& rows,
-                                   const QStringList& statements, const ListingMark* mark) {
+ListedRowsOutcome DeleteListedRows(CSqliteDB& db, const QString& table, const std::vector<ListedRow>& rows,
+                                   const QStringList& statements) {
     ListedRowsOutcome outcome;
     // Immediate: no other program's commit falls between the look at a row and its delete.
     Transaction transaction(db, Transaction::Begin::Immediate);
@@ -285,7 +277,6 @@ ListedRowsOutcome deleteListedRows(CSqliteDB& db, const QString& table, const st
         }
     }
     ListedRowCheck check(db, table, rows.empty() ? QStringList() : identityColumns(rows.front()));
-    if (mark) check.setListedAt(*mark);
     for (const ListedRow& row : rows) {
         const platform::Result<ListedRowState> state = check.look(row);
         if (!state) {
@@ -295,8 +286,7 @@ ListedRowsOutcome deleteListedRows(CSqliteDB& db, const QString& table, const st
         }
         // A row the person's own program changed since the listing (renamed in another window) is still the
         // row they chose.
-        const bool ownChange = state->kind == ListedRowState::Kind::Changed && state->own;
-        if (!state->same() && !ownChange) {
+        if (!state->stillChosen()) {
             outcome.leftIds.push_back(row.rowid);
             outcome.left.push_back(*state);
             continue;
@@ -316,18 +306,6 @@ ListedRowsOutcome deleteListedRows(CSqliteDB& db, const QString& table, const st
         outcome.failure = QStringLiteral("COMMIT\n%1").arg(transaction.errorText());
     }
     return outcome;
-}
-
-} // namespace
-
-ListedRowsOutcome DeleteListedRows(CSqliteDB& db, const QString& table, const std::vector<ListedRow>& rows,
-                                   const QStringList& statements) {
-    return deleteListedRows(db, table, rows, statements, nullptr);
-}
-
-ListedRowsOutcome DeleteListedRows(CSqliteDB& db, const QString& table, const std::vector<ListedRow>& rows,
-                                   const QStringList& statements, const ListingMark& mark) {
-    return deleteListedRows(db, table, rows, statements, &mark);
 }
 
 QString ListedRowsLeftMessage(const QString& intro, const ListedRowsOutcome& outcome) {

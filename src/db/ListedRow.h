@@ -36,16 +36,6 @@ int AddOwnCommitListener(std::function<void()> listener);
 void RemoveOwnCommitListener(int id);
 
 
-// A row a window listed by its rowid, with what identifies it besides the id as the window listed it.
-struct ListedRow {
-    std::int64_t rowid = 0;
-    // Column and value as listed: the row is still the one listed while each column holds that value (as
-    // text: an integer column's 7 is "7", NULL is the empty text).
-    std::vector<std::pair<QString, QString>> identity;
-    // How a message names the row ("Well W2 (2)").
-    QString what;
-};
-
 // When a window listed its rows: enough to tell, later, whether another connection wrote the file since
 // (its data version) and whether the program's own connections did (their commits).
 struct ListingMark {
@@ -56,6 +46,22 @@ struct ListingMark {
     std::int64_t dataVersion = 0;
     std::uint64_t ownOnFile = 0;
     std::uint64_t ownOnConnection = 0;
+    bool operator==(const ListingMark&) const = default;
+};
+
+// A row a window listed by its rowid, with what identifies it besides the id as the window listed it and
+// when it was listed.
+struct ListedRow {
+    std::int64_t rowid = 0;
+    // Column and value as listed: the row is still the one listed while each column holds that value (as
+    // text: an integer column's 7 is "7", NULL is the empty text).
+    std::vector<std::pair<QString, QString>> identity;
+    // How a message names the row ("Well W2 (2)").
+    QString what;
+    // Taken before the listing's query (MarkListing): a row found otherwise since is another program's
+    // change only where another connection wrote the file meanwhile. Every listed row carries one: a mark
+    // not known counts every change as another program's.
+    ListingMark listedAt;
 };
 
 // The mark of a listing about to be read on db (before its query, so that nothing written between the two
@@ -79,29 +85,30 @@ struct ListedRowState {
     QString text;
     bool own = false;
     bool same() const { return kind == Kind::Same; }
+    // Still the row the person chose: as listed, or changed since only by the program itself (renamed in
+    // another window). A row the program deleted is gone all the same.
+    bool stillChosen() const { return same() || (kind == Kind::Changed && own); }
 };
 
 // Looks at rows of one table a window listed, inside the caller's transaction, with one statement prepared
-// once for every row of the same identity columns.
+// once for every row of the same identity columns. A row not as listed is the program's own change
+// (ListedRowState::own, said without blame) where no other connection wrote the file since the row's
+// listedAt.
 class ListedRowCheck {
 public:
     ListedRowCheck(CSqliteDB& db, const QString& table, const QStringList& identityColumns);
     // Whether the row listed as row is still that row (each identity column holding its listed value), or
-    // what another program did to it since it was listed (deleted it, or gave its id or its identity other
-    // values); a failure with the statement and the engine's text.
+    // what was done to it since it was listed (deleted, or its id or its identity given other values), and
+    // by whom; a failure with the statement and the engine's text.
     platform::Result<ListedRowState> look(const ListedRow& row);
-    // The rows were listed at mark: a row that is not as listed while no other connection wrote the file
-    // since is the program's own change (ListedRowState::own), said without blame.
-    void setListedAt(const ListingMark& mark);
 
 private:
     Statement m_stored;
     QStringList m_columns;
     CSqliteDB* m_db = nullptr;
-    bool m_marked = false;
-    ListingMark m_mark;
-    // Who wrote since the mark, looked at once, at the first row found changed.
+    // Who wrote since the mark of the rows looked at, looked at once per mark, at the first row found changed.
     bool m_writersKnown = false;
+    ListingMark m_writersMark;
     WritesSince m_writers = WritesSince::Other;
 };
 
@@ -120,17 +127,14 @@ struct ListedRowsOutcome {
     bool ok() const { return failure.isEmpty(); }
 };
 
-// Deletes each row of rows from table that is still the row listed, in one immediate transaction: for
-// each, statements run in order with ?1 bound to its rowid (the rows that hang on it, then the row
-// itself), after LookAtListedRow; a row that is no longer the one listed is left as stored and named.
-// A failure rolls every row back.
+// Deletes each row of rows from table that is still the row the person chose, in one immediate transaction:
+// for each, statements run in order with ?1 bound to its rowid (the rows that hang on it, then the row
+// itself), after LookAtListedRow. A row the program itself changed since its listing (another connection
+// wrote nothing meanwhile) is still the row chosen, and is deleted; a row another program changed or
+// deleted, or one the program deleted itself, is left as stored and named (the program's own change
+// without blame). A failure rolls every row back.
 ListedRowsOutcome DeleteListedRows(CSqliteDB& db, const QString& table, const std::vector<ListedRow>& rows,
                                    const QStringList& statements);
-// The same for rows listed at mark: a row the program itself changed since (another connection wrote
-// nothing meanwhile) is still the row the person chose, and is deleted; one it deleted itself is left and
-// named without blame.
-ListedRowsOutcome DeleteListedRows(CSqliteDB& db, const QString& table, const std::vector<ListedRow>& rows,
-                                   const QStringList& statements, const ListingMark& mark);
 
 // The message after a write that left rows: intro and the rows' texts, one a line; empty when none was left.
 QString ListedRowsLeftMessage(const QString& intro, const ListedRowsOutcome& outcome);

@@ -183,6 +183,10 @@ QString DeletedByAnotherUserMessage(const QString& what) {
     return QStringLiteral("%1 was deleted by another user; the list is refreshed").arg(what);
 }
 
+QString DeletedSinceListedMessage(const QString& what) {
+    return QStringLiteral("%1 was deleted since it was listed; the list is refreshed").arg(what);
+}
+
 QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& outcome,
                                     const std::vector<ColumnEdit>& ownWrites) {
     QStringList parts;

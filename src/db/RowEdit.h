@@ -85,6 +85,9 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
 // "%1 was deleted by another user; the list is refreshed": what a write to a row that another program
 // deleted says. what names the row ("Well W-1").
 QString DeletedByAnotherUserMessage(const QString& what);
+// "%1 was deleted since it was listed; the list is refreshed": the same where no other connection wrote the
+// file since the listing (the program itself deleted it, from another window).
+QString DeletedSinceListedMessage(const QString& what);
 
 // "Another user changed %1 since it was read: ...; nothing was written." with each column and the value
 // the file now holds. When the editor had already written some columns itself (ownWrites: a picker that

@@ -78,9 +78,10 @@ public:
     // Unique in the process for every successful Open; 0 while closed. Tells a reopened connection
     // from one that stayed on the same file.
     unsigned long long m_openSerial = 0;
-    // Set on the program's own connections (db::CreateConnection): each Open counts what the connection
-    // commits as the program's own (db::CountOwnCommits).
-    bool m_countsOwnCommits = false;
+    // Every connection the program opens is its own, however it was made (db::CreateConnection or a
+    // CSqliteDB of its own): each Open counts what the connection commits as the program's own
+    // (db::CountOwnCommits). Cleared before Open only for a connection that stands for another program.
+    bool m_countsOwnCommits = true;
     // Opened with a key (on a library that encrypts).
     bool m_keyed = false;
     // The key the file was opened with, or re-keyed to; empty when plain. Kept only in memory, for the

@@ -56,10 +56,6 @@ db::ListedRowsOutcome deleteLine(CSqliteDB& db, const db::ListedRow& line) {
     return db::DeleteListedRows(db, QStringLiteral("lines"), {line}, lineDeletes());
 }
 
-db::ListedRowsOutcome deleteLine(CSqliteDB& db, const db::ListedRow& line, const db::ListingMark& listedAt) {
-    return db::DeleteListedRows(db, QStringLiteral("lines"), {line}, lineDeletes(), listedAt);
-}
-
 platform::Status setSelectedLines(CSqliteDB& db, SetSelectedColumn column, const db::SqlValue& value,
                                   const QStringList& rowids) {
     const char* name = "projection_id";

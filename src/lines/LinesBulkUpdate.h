@@ -22,11 +22,10 @@ class Progress;
 namespace lines {
 
 // Deletes the line listed, its CDP coordinates and every rlLink2D row naming it (as a member of regional
-// lines, or as the regional line of its members) in one transaction, while it is still the line listed
-// (db::DeleteListedRows); a failure deletes nothing.
+// lines, or as the regional line of its members) in one transaction, while it is still the line the person
+// chose (db::DeleteListedRows: the program's own rename since is no reason to leave it); a failure deletes
+// nothing.
 db::ListedRowsOutcome deleteLine(CSqliteDB& db, const db::ListedRow& line);
-// The same for a line listed at listedAt: the program's own rename since is no reason to leave it.
-db::ListedRowsOutcome deleteLine(CSqliteDB& db, const db::ListedRow& line, const db::ListingMark& listedAt);
 
 // The lines columns the "Set selected" commands write.
 enum class SetSelectedColumn { Projection, Year, ProcessingType, Client, Country };

@@ -206,10 +206,8 @@ void CTableLines::OnDeleteLine() {
             .arg(name, rowid);
     if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
     const db::ListedRowsOutcome deleted =
-        lines::deleteLine(*m_app.m_mainDb, {rowid.toLongLong(),
-                                            {{QStringLiteral("line"), name}},
-                                            QStringLiteral("Line %1 (%2)").arg(name, rowid)},
-                         listedAt());
+        lines::deleteLine(*m_app.m_mainDb, listedRow(rowid.toLongLong(), {{QStringLiteral("line"), name}},
+                                                     QStringLiteral("Line %1 (%2)").arg(name, rowid)));
     if (!SayListedDelete(deleted, QStringLiteral("Nothing is deleted:"))) return;
     if (app::View* view = app::Windows::view()) view->LinesDeleted({std::int64_t(app::IntegerValue(rowid))});
     const int data = rowIndex().value(rowid, -1);

@@ -405,7 +405,8 @@ db::ListedRow CEditProject2D::listedLine(int row) const {
     const QString name = m_list->GetCellText(row, LC_LINE);
     return {rowid.toLongLong(),
             {{QStringLiteral("project_id"), m_projectId}, {QStringLiteral("line"), name}},
-            QStringLiteral("Line %1 (%2)").arg(name, rowid)};
+            QStringLiteral("Line %1 (%2)").arg(name, rowid),
+            m_linesListedAt};
 }
 
 QStringList CEditProject2D::listedLineColumns() {
@@ -708,6 +709,8 @@ void CEditProject2D::LoadLines() {
                        "l.lastcdp, l.aline_id, "
                        "l.comment, l.processor_id, l.mingfp, l.maxgfp, l.cdpgap, l.processingtype_id, a.line "
                        "FROM lines l LEFT JOIN alines a ON a.rowid = l.aline_id WHERE l.project_id=?");
+    // Marked before the query: whatever is committed after the mark is seen as written since the listing.
+    m_linesListedAt = db::MarkListing(*m_app.m_mainDb);
     if (!RunQuery(sql, {m_projectId})) return;
     loadRegionalLineNames();
     const CSqliteDBRecordSet& set = *m_set;

@@ -324,6 +324,9 @@ public:
     QString m_gfpLengthText;
     QString m_cdpLengthText;
     int m_lineCount = 0;
+    // When the lines list was read (listedLine): a line found otherwise since is another program's change
+    // only where another connection wrote the file meanwhile.
+    db::ListingMark m_linesListedAt;
     QString m_currentLineId;
     bool m_ctrlPressed = false;
     app::View* m_view = nullptr;
@@ -366,9 +369,13 @@ private:
     // Selects every row of the lines list, the last one focused.
     void selectAllLines();
     // The line of a list row as listed: this project's line of that name (db::ListedRowCheck with
-    // listedLineColumns()). A write by the row's id touches the line only while it still is.
+    // listedLineColumns()). A write by the row's id touches the line only while it is still the line chosen.
     db::ListedRow listedLine(int row) const;
     static QStringList listedLineColumns();
+    // Runs work(row) on every listed line still the line chosen, in one immediate transaction under the
+    // progress title, stepping for each: what is done before a Cancel or a failure (work false) stays
+    // stored; left gets the texts of the lines left as stored. The rows worked on.
+    int onListedLines(const QString& title, const std::function<bool(int row)>& work, QStringList& left);
     // Says the lines a write left as stored (intro, then one line each); nothing when none was left.
     static void sayLinesLeft(const QString& intro, const QStringList& left);
     // Runs sql with valuesOf(row) and the line's rowid bound, for each of rows whose line is still the

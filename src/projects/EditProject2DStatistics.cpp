@@ -19,6 +19,8 @@
 #include "projects/ProjectValues.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 using platform::ui;
 
@@ -35,57 +37,73 @@ void CEditProject2D::enableStatisticsCommands() {
 
 // Recomputing ------------------------------------------------------------------------------------
 
-void CEditProject2D::OnSetGfpData() {
+int CEditProject2D::onListedLines(const QString& title, const std::function<bool(int row)>& work,
+                                  QStringList& left) {
     CSqliteDB& db = *m_app.m_mainDb;
     const int rows = m_list->GetItemCount();
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
-    progress->start(QStringLiteral("Calculating min-max for receivers..."), 0, rows);
-    // One transaction for speed only: what is stored before a Cancel or a failure is kept. Immediate: no
-    // other program's commit falls between the look at a line and its write.
-    Transaction transaction(db, Transaction::Begin::Immediate);
-    if (!transaction.ok()) {
-        progress->finish();
-        showError(QStringLiteral("BEGIN"), db.m_errorText);
-        return;
+    progress->start(title, 0, rows);
+    int done = 0;
+    {
+        // One transaction for speed only: the lines done before a Cancel or a failure stay stored.
+        // Immediate: no other program's commit falls between the look at a line and its write.
+        Transaction transaction(db, Transaction::Begin::Immediate);
+        if (!transaction.ok()) {
+            progress->finish();
+            showError(QStringLiteral("BEGIN"), db.m_errorText);
+            return 0;
+        }
+        // Only a line still this project's line chosen is worked on; another program's is left.
+        db::ListedRowCheck check(db, QStringLiteral("lines"), listedLineColumns());
+        for (int r = 0; r < rows; ++r) {
+            if (!progress->step()) break;
+            const platform::Result<db::ListedRowState> state = check.look(listedLine(r));
+            if (!state) {
+                showError(state.message());
+                break;
+            }
+            if (!state->stillChosen()) {
+                left.append(state->text);
+                continue;
+            }
+            if (!work(r)) break;
+            ++done;
+        }
+        if (transaction.commit() != 0) showError(QStringLiteral("COMMIT"), transaction.errorText());
     }
-    // Each line decides from its link as stored now, and only while it is still this project's line listed.
-    db::ListedRowCheck check(db, QStringLiteral("lines"), listedLineColumns());
+    progress->finish();
+    return done;
+}
+
+void CEditProject2D::OnSetGfpData() {
+    CSqliteDB& db = *m_app.m_mainDb;
+    // Each line decides from its link as stored now.
     Statement link(db, QStringLiteral("SELECT aline_id FROM lines WHERE rowid=?"));
     QStringList left;
-    for (int r = 0; r < rows; ++r) {
-        if (!progress->step()) break;
-        const QString lineId = m_list->GetCellText(r, LC_ROWID);
-        const platform::Result<db::ListedRowState> state = check.look(listedLine(r));
-        if (!state) {
-            showError(state.message());
-            break;
-        }
-        if (!state->same()) {
-            left.append(state->text);
-            continue;
-        }
-        if (!link.ok() || link.bindAll({lineId.toLongLong()}).step() != db::SQLITE_ROW) {
-            showError(link.renderedSql(), link.errorText());
+    onListedLines(
+        QStringLiteral("Calculating min-max for receivers..."),
+        [&](int r) {
+            const QString lineId = m_list->GetCellText(r, LC_ROWID);
+            if (!link.ok() || link.bindAll({lineId.toLongLong()}).step() != db::SQLITE_ROW) {
+                showError(link.renderedSql(), link.errorText());
+                link.reset();
+                return false;
+            }
+            const QString alineId = link.columnText(0);
             link.reset();
-            break;
-        }
-        const QString alineId = link.columnText(0);
-        link.reset();
-        if (std::trunc(app::LeadingNumber(alineId)) != 0) {
-            RecomputeLineGfp(lineId, r);
-            continue;
-        }
-        for (int c = LC_RECORDS; c <= LC_GFPLENGTH; ++c)
-            m_list->SetItemText(r, c, QString());
-        if (!m_app.ExecuteMainSql(
-                QStringLiteral(
-                    "UPDATE lines SET\t\t\tnumberofrecords = '',\t\t\tgfpgap\t='',\t\t\tmingfp\t='',"
-                    "\t\t\tmaxgfp\t=''\t\t\tWHERE rowid=?"),
-                {lineId}))
-            break;
-    }
-    if (transaction.commit() != 0) showError(QStringLiteral("COMMIT"), transaction.errorText());
-    progress->finish();
+            if (std::trunc(app::LeadingNumber(alineId)) != 0) {
+                RecomputeLineGfp(lineId, r);
+                return true;
+            }
+            for (int c = LC_RECORDS; c <= LC_GFPLENGTH; ++c)
+                m_list->SetItemText(r, c, QString());
+            return m_app.ExecuteMainSql(
+                       QStringLiteral(
+                           "UPDATE lines SET\t\t\tnumberofrecords = '',\t\t\tgfpgap\t='',\t\t\tmingfp\t='',"
+                           "\t\t\tmaxgfp\t=''\t\t\tWHERE rowid=?"),
+                       {lineId}) != 0;
+        },
+        left);
     sayLinesLeft(QStringLiteral("These lines are left as stored:"), left);
 }
 
@@ -114,42 +132,17 @@ void CEditProject2D::RecomputeLineGfp(const QString& lineId, int row) {
 }
 
 void CEditProject2D::OnSetCdpData() {
-    CSqliteDB& db = *m_app.m_mainDb;
-    const int rows = m_list->GetItemCount();
-    std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
-    progress->start(QStringLiteral("Calculating min-max for cdps..."), 0, rows);
     float total = 0.0f;
-    int counted = 0;
     QStringList left;
-    {
-        // One transaction for speed only: the lines done before a Cancel stay stored. Immediate: no other
-        // program's commit falls between the look at a line and its write.
-        Transaction transaction(db, Transaction::Begin::Immediate);
-        if (!transaction.ok()) {
-            progress->finish();
-            showError(QStringLiteral("BEGIN"), db.m_errorText);
-            return;
-        }
-        // Only a line still this project's line listed is recomputed and counted; another program's is left.
-        db::ListedRowCheck check(db, QStringLiteral("lines"), listedLineColumns());
-        for (int r = 0; r < rows; ++r) {
-            if (!progress->step()) break;
-            const platform::Result<db::ListedRowState> state = check.look(listedLine(r));
-            if (!state) {
-                showError(state.message());
-                break;
-            }
-            if (!state->same()) {
-                left.append(state->text);
-                continue;
-            }
-            if (!RecomputeLineCdp(m_list->GetCellText(r, LC_ROWID), r)) break;
+    // Only a line still this project's line chosen is recomputed and counted.
+    const int counted = onListedLines(
+        QStringLiteral("Calculating min-max for cdps..."),
+        [&](int r) {
+            if (!RecomputeLineCdp(m_list->GetCellText(r, LC_ROWID), r)) return false;
             total += float(app::LeadingNumber(m_list->GetCellText(r, LC_CDPLENGTH)));
-            ++counted;
-        }
-        if (transaction.commit() != 0) showError(QStringLiteral("COMMIT"), transaction.errorText());
-    }
-    progress->finish();
+            return true;
+        },
+        left);
     m_cdpLengthText = FormatThousands(std::int64_t(total));
     setLengthStatic(IDC_CDPLENGTH, m_cdpLengthText);
     ui().messageBox(
@@ -188,7 +181,7 @@ bool CEditProject2D::writeListedLines(const std::vector<int>& rows, const QStrin
         const db::ListedRow line = listedLine(row);
         const platform::Result<db::ListedRowState> state = check.look(line);
         if (!state) return showError(state.message());
-        if (!state->same()) {
+        if (!state->stillChosen()) {
             left.append(state->text);
             continue;
         }

@@ -1,5 +1,6 @@
 #include "projects/ProjectDelete.h"
 
+#include "db/ListedRow.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
@@ -31,6 +32,8 @@ ProjectDeleteResult failed(const QString& sql, const QString& error) {
 
 platform::Result<std::vector<db::ListedRow>> ProjectLinesAsked(CSqliteDB& db, const QString& projectId) {
     const QString sql = QStringLiteral("SELECT rowid, line FROM lines WHERE project_id=?");
+    // Marked before the query: what is written after it is seen as written since the question.
+    const db::ListingMark listedAt = db::MarkListing(db);
     Statement select(db, sql);
     std::vector<db::ListedRow> lines;
     int rc = select.ok() ? db::SQLITE_ROW : db::SQLITE_ERROR;
@@ -40,7 +43,8 @@ platform::Result<std::vector<db::ListedRow>> ProjectLinesAsked(CSqliteDB& db, co
             const QString name = select.columnText(1);
             lines.push_back({select.columnInt64(0),
                              {{QStringLiteral("line"), name}},
-                             QStringLiteral("Line %1 (%2)").arg(name).arg(select.columnInt64(0))});
+                             QStringLiteral("Line %1 (%2)").arg(name).arg(select.columnInt64(0)),
+                             listedAt});
         }
     }
     if (rc != db::SQLITE_DONE)
@@ -60,7 +64,7 @@ ProjectDeleteResult DeleteProject(CSqliteDB& db, const db::ListedRow& project, c
         const platform::Result<db::ListedRowState> state =
             db::LookAtListedRow(db, QStringLiteral("projects"), project);
         if (!state) return failed(state.message());
-        if (!state->same()) {
+        if (!state->stillChosen()) {
             ProjectDeleteResult left;
             left.outcome = Outcome::Left;
             left.projectLeft = *state;
@@ -109,6 +113,11 @@ ProjectDeleteResult DeleteProject(CSqliteDB& db, const db::ListedRow& project, c
         for (const db::ListedRow& line : linesAsked)
             asked.insert(line.rowid, line.identity.empty() ? QString() : line.identity.front().second);
         QSet<std::int64_t> kept;
+        // Another program is named only where another connection wrote the file since the question.
+        const bool byOther =
+            db::WrittenSince(db, linesAsked.empty() ? project.listedAt : linesAsked.front().listedAt) ==
+            db::WritesSince::Other;
+        const QString by = byOther ? QStringLiteral(" by another program") : QString();
         const QString detachSql = QStringLiteral("UPDATE lines SET project_id = '' WHERE rowid=?");
         Statement detach(db, detachSql);
         if (!detach.ok()) return failed(detachSql, detach.errorText());
@@ -119,18 +128,18 @@ ProjectDeleteResult DeleteProject(CSqliteDB& db, const db::ListedRow& project, c
                 continue;
             }
             if (detach.bindAll({line.rowid}).exec() != 0) return failed(detachSql, detach.errorText());
-            result.left.append(QStringLiteral("%1: stored in the project by another program since the "
-                                              "question; it is kept without a project.")
-                                   .arg(line.what));
+            result.left.append(QStringLiteral("%1: stored in the project%2 since the question; it is kept "
+                                              "without a project.")
+                                   .arg(line.what, by));
         }
         for (const std::int64_t lineId : lineIds)
             kept.insert(lineId);
         for (const db::ListedRow& line : linesAsked)
             if (!kept.contains(line.rowid))
                 result.left.append(
-                    QStringLiteral("%1: deleted, renamed or moved to another project by another "
-                                   "program since the question; it is not deleted.")
-                        .arg(line.what));
+                    QStringLiteral("%1: deleted, renamed or moved to another project%2 since the question; "
+                                   "it is not deleted.")
+                        .arg(line.what, by));
         const QString coordsSql = QStringLiteral("DELETE FROM cdpcoords WHERE line_id=?");
         Statement coords(db, coordsSql);
         if (!coords.ok()) return failed(coordsSql, coords.errorText());

@@ -103,10 +103,9 @@ void CTableGrids::OnDelete() {
                         platform::MB_YESNO) != platform::IDYES)
         return;
     // The grid listed under that id, not one another program stored under it since.
-    const db::ListedRow grid{
-        rowid.toLongLong(),
-        {{QStringLiteral("project_id"), list()->GetCellText(row, projects::GC_PROJECT_ID)}},
-        QStringLiteral("Grid %1 '%2'").arg(rowid, name)};
+    const db::ListedRow grid =
+        listedRow(rowid.toLongLong(), {{QStringLiteral("project_id"), list()->GetCellText(row, projects::GC_PROJECT_ID)}},
+                  QStringLiteral("Grid %1 '%2'").arg(rowid, name));
     const db::ListedRowsOutcome deleted =
         db::DeleteListedRows(*m_app.m_mainDb, QStringLiteral("grids3d"), {grid},
                              {QStringLiteral("DELETE FROM grids3d WHERE rowid=?1")});

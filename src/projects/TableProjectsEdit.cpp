@@ -130,12 +130,14 @@ void CTableProjects::writeEditedRow(const ProjectFields& before, const ProjectFi
     db::EditedRow::TypedValues defaults;
     if (m_app.m_mayEdit != 0) defaults = after.defaults;
     const db::RowEditOutcome outcome = m_editedRow.write(*m_app.m_mainDb, typed, defaults);
-    const QString refused = db::EditOutcomeText(what, outcome, edits, m_editedRow.ownWrites());
-    if (!refused.isEmpty()) ui().messageBox(refused);
     if (outcome.kind == db::RowEditOutcome::Kind::Deleted) {
-        RemoveRow(before.rowid);
+        // Deleted meanwhile (the map's commands run while the editor gives them its place): said, naming
+        // another user only where another connection wrote, and the list shows what is stored.
+        SayListedRowGone(what);
         return;
     }
+    const QString refused = db::EditOutcomeText(what, outcome, edits, m_editedRow.ownWrites());
+    if (!refused.isEmpty()) ui().messageBox(refused);
     // The map knows its regional project by its stored name too: a rename here is still that project.
     if (app::View* view = app::Windows::view(); view && outcome.kind == db::RowEditOutcome::Kind::Written &&
                                                 view->requests().m_regionalProjectId == before.rowid) {
@@ -165,8 +167,7 @@ void CTableProjects::OnUpdate() {
             ui().messageBox(m_editedRow.errorText());
             return;
         }
-        ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Project %1").arg(name)));
-        RemoveRow(rowid);
+        SayListedRowGone(QStringLiteral("Project %1").arg(name));
         return;
     }
     const ProjectEditors::Entry* editor = ProjectEditors::forTypeCode(before.typeCode);
@@ -196,7 +197,8 @@ void CTableProjects::OnUpdate() {
         // values: the row shows what is stored, and goes when the project is no longer there.
         Statement still(*m_app.m_mainDb, QStringLiteral("SELECT 1 FROM projects WHERE rowid=?"));
         if (still.ok() && still.bindAll({before.rowid}).step() == db::SQLITE_DONE)
-            RemoveRow(before.rowid);
+            // The editor may have said that the list is refreshed: it lists what is stored.
+            ListAgain();
         else
             UpdateRows({before.rowid});
         return;
@@ -284,10 +286,9 @@ void CTableProjects::OnDelete() {
     }
 
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
-    const db::ListedRow listed{
-        rowid.toLongLong(),
-        {{QStringLiteral("project"), name}, {QStringLiteral("projectnumber1"), typeCode}},
-        QStringLiteral("Project %1 (%2)").arg(name, rowid)};
+    const db::ListedRow listed =
+        listedRow(rowid.toLongLong(), {{QStringLiteral("project"), name}, {QStringLiteral("projectnumber1"), typeCode}},
+                  QStringLiteral("Project %1 (%2)").arg(name, rowid));
     const projects::ProjectDeleteResult result =
         projects::DeleteProject(*m_app.m_mainDb, listed, typeCode, deleteLines, linesAsked, *progress);
     switch (result.outcome) {

@@ -39,8 +39,7 @@ void CNameTable::OnUpdate() {
         return;
     }
     if (!stored.found) {
-        ui().messageBox(db::DeletedByAnotherUserMessage(m_texts.rowName.arg(cellText(row, 1))));
-        FillList();
+        SayListedRowGone(m_texts.rowName.arg(cellText(row, 1)));
         return;
     }
     m_stored = stored.values.front();
@@ -104,9 +103,8 @@ void CNameTable::OnDelete() {
     // The row listed under that id, not one another program stored under it since.
     FinishDelete(row, reference::AskAndDeleteReference(
                           db, counts, ask, m_texts.table,
-                          db::ListedRow{rowid.toLongLong(),
-                                        {{m_texts.column, name}},
-                                        m_texts.rowName.arg(name) + QStringLiteral(" (%1)").arg(rowid)},
+                          listedRow(rowid.toLongLong(), {{m_texts.column, name}},
+                                    m_texts.rowName.arg(name) + QStringLiteral(" (%1)").arg(rowid)),
                           db::DeletedByAnotherUserMessage(m_texts.rowName.arg(name)),
                           [](const QString& text) { ui().messageBox(text); }));
 }

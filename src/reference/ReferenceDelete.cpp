@@ -27,9 +27,10 @@ ReferenceDeleteResult deleteCounted(CSqliteDB& db, const ReferenceCounts& counts
             result.message = state.message();
             return result;
         }
-        if (!state->same()) {
+        if (!state->stillChosen()) {
             result.outcome = ReferenceDeleteResult::Outcome::Gone;
-            if (state->kind == db::ListedRowState::Kind::Changed) result.message = state->text;
+            // The look names who did it; the caller's text blames another user for a row gone.
+            if (state->kind == db::ListedRowState::Kind::Changed || state->own) result.message = state->text;
             return result;
         }
     }

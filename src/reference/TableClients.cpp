@@ -135,9 +135,8 @@ void CTableClients::OnDelete() {
     };
     FinishDelete(row, reference::AskAndDeleteReference(
                           db, counts, ask, QStringLiteral("clients"),
-                          db::ListedRow{rowid.toLongLong(),
-                                        {{QStringLiteral("client"), name}},
-                                        QStringLiteral("Client %1 (%2)").arg(name, rowid)},
+                          listedRow(rowid.toLongLong(), {{QStringLiteral("client"), name}},
+                                    QStringLiteral("Client %1 (%2)").arg(name, rowid)),
                           db::DeletedByAnotherUserMessage(QStringLiteral("Client %1").arg(name)),
                           [](const QString& text) { ui().messageBox(text); }));
 }

@@ -162,9 +162,8 @@ void CTableCountries::OnDelete() {
     };
     FinishDelete(row, reference::AskAndDeleteReference(
                           db, counts, ask, QStringLiteral("countries"),
-                          db::ListedRow{rowid.toLongLong(),
-                                        {{QStringLiteral("country"), m_name}},
-                                        QStringLiteral("Country %1 (%2)").arg(m_name, rowid)},
+                          listedRow(rowid.toLongLong(), {{QStringLiteral("country"), m_name}},
+                                    QStringLiteral("Country %1 (%2)").arg(m_name, rowid)),
                           db::DeletedByAnotherUserMessage(QStringLiteral("Country %1").arg(m_name)),
                           [](const QString& text) { ui().messageBox(text); }));
 }

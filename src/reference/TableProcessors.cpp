@@ -139,9 +139,8 @@ void CTableProcessors::OnDelete() {
     };
     FinishDelete(row, reference::AskAndDeleteReference(
                           db, counts, ask, QStringLiteral("processors"),
-                          db::ListedRow{rowid.toLongLong(),
-                                        {{QStringLiteral("processor"), name}},
-                                        QStringLiteral("Processor %1 (%2)").arg(name, rowid)},
+                          listedRow(rowid.toLongLong(), {{QStringLiteral("processor"), name}},
+                                    QStringLiteral("Processor %1 (%2)").arg(name, rowid)),
                           db::DeletedByAnotherUserMessage(QStringLiteral("Processor %1").arg(name)), tell));
 }
 

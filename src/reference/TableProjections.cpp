@@ -174,9 +174,8 @@ void CTableProjections::OnDelete() {
     };
     FinishDelete(row, reference::AskAndDeleteReference(
                           db, counts, ask, QStringLiteral("projections"),
-                          db::ListedRow{rowid.toLongLong(),
-                                        {{QStringLiteral("projection"), name}},
-                                        QStringLiteral("Projection %1 (%2)").arg(name, rowid)},
+                          listedRow(rowid.toLongLong(), {{QStringLiteral("projection"), name}},
+                                    QStringLiteral("Projection %1 (%2)").arg(name, rowid)),
                           db::DeletedByAnotherUserMessage(QStringLiteral("Projection %1").arg(name)),
                           [](const QString& text) { ui().messageBox(text); }));
 }

@@ -90,8 +90,7 @@ void CTableUsers::OnUpdate() {
         return;
     }
     if (!m_stored.found) {
-        ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("User %1").arg(cellText(row, 2))));
-        FillList();
+        SayListedRowGone(QStringLiteral("User %1").arg(cellText(row, 2)));
         return;
     }
     m_fullName = m_stored.text(0);

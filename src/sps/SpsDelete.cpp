@@ -18,8 +18,11 @@ platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, co
         const platform::Result<db::ListedRowState> state =
             db::LookAtListedRow(mainDb, deletion.listedTable, deletion.listed);
         if (!state) return platform::Result<bool>::failure(state.message());
+        // The program's own change since the listing (a rename in another window) leaves the row chosen:
+        // it goes, and nothing is said to be left.
+        if (state->stillChosen()) return true;
         if (left) *left = *state;
-        return state->same();
+        return false;
     };
     const auto proceeds = [&]() -> platform::Result<bool> {
         return deletion.proceed ? deletion.proceed(mainDb) : platform::Result<bool>(true);

@@ -27,8 +27,8 @@ struct SpsDeletion {
     // Run last inside the unit (the SPS file attached as db::SpsUnit::schema()), for what was computed
     // from the rows deleted; empty on success, otherwise the message, and nothing is deleted.
     std::function<QString(CSqliteDB& mainDb)> renew = {};
-    // When set, the owner's row of that table as a window listed it: deleted only while it is still that
-    // row (db::LookAtListedRow, looked at inside the unit).
+    // When set, the owner's row of that table as a window listed it: deleted only while it is still the
+    // row the person chose (db::LookAtListedRow, looked at inside the unit).
     QString listedTable = {};
     db::ListedRow listed = {};
     // When set, run inside the unit after the look at the listed row and before anything is deleted: false
@@ -42,7 +42,7 @@ struct SpsDeletion {
 // transaction, and no file is made.
 // A line of the main database's own whose two files hold different marks is asked about through askReplace
 // (the person chose the delete; unset: refused); answered no, kept (when given) says what was kept, as a
-// choice, and nothing is deleted. An owner no longer the row listed (deletion.listedTable) is left: nothing
+// choice, and nothing is deleted. An owner no longer the row the person chose (deletion.listedTable) is left: nothing
 // is deleted and left (when given) says why.
 platform::Status DeleteWithSpsRows(CSqliteDB& mainDb, const QString& spsFile, const SpsDeletion& deletion,
                                    const db::spsOwner::AskReplace& askReplace = {}, QString* kept = nullptr,

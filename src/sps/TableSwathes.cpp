@@ -130,7 +130,8 @@ void CTableSwathes::OnEditSwath() {
         EditSwathRow(*m_app.m_mainDb, this, list()->GetCellText(row, SW_PROJECT),
                      list()->GetCellText(row, SW_ROWID).toLongLong(), list()->GetCellText(row, SW_SWATH));
     if (edit.end == SwathEdit::End::Deleted) {
-        RemoveRow(list()->GetCellText(row, SW_ROWID));
+        // As the message says, the list is refreshed: it shows what is stored.
+        ListAgain();
         return;
     }
     if (edit.end != SwathEdit::End::Done) return;

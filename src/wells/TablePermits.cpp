@@ -164,9 +164,8 @@ void CTablePermits::OnDelete() {
     for (const int row : l.GetSelectedRows()) {
         const QString rowid = l.GetCellText(row, wells::PC_ROWID);
         const QString name = l.GetCellText(row, wells::PC_PERMIT);
-        rowids.push_back({rowid.toLongLong(),
-                          {{QStringLiteral("permit"), name}},
-                          QStringLiteral("Permit %1 (%2)").arg(name, rowid)});
+        rowids.push_back(listedRow(rowid.toLongLong(), {{QStringLiteral("permit"), name}},
+                                   QStringLiteral("Permit %1 (%2)").arg(name, rowid)));
     }
     if (rowids.empty()) {
         ui().messageBox(QStringLiteral("No selected permits!"));

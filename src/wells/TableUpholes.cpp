@@ -195,9 +195,8 @@ void CTableUpholes::OnDelete() {
     if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
     const QString name = l.GetCellText(r, wells::UC_UPHOLE);
     const db::ListedRowsOutcome deleted =
-        wells::DeleteUphole(*m_app.m_mainDb, {rowid.toLongLong(),
-                                              {{QStringLiteral("uphole"), name}},
-                                              QStringLiteral("Uphole %1 (%2)").arg(name, rowid)});
+        wells::DeleteUphole(*m_app.m_mainDb, listedRow(rowid.toLongLong(), {{QStringLiteral("uphole"), name}},
+                                                       QStringLiteral("Uphole %1 (%2)").arg(name, rowid)));
     if (SayListedDelete(deleted, QStringLiteral("Nothing is deleted:"))) RemoveRow(rowid);
 }
 

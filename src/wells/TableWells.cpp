@@ -234,9 +234,8 @@ void CTableWells::OnDelete() {
     if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
     const QString name = l.GetCellText(r, wells::WC_WELL);
     const db::ListedRowsOutcome deleted =
-        wells::DeleteWell(*m_app.m_mainDb, {rowid.toLongLong(),
-                                            {{QStringLiteral("well"), name}},
-                                            QStringLiteral("Well %1 (%2)").arg(name, rowid)});
+        wells::DeleteWell(*m_app.m_mainDb, listedRow(rowid.toLongLong(), {{QStringLiteral("well"), name}},
+                                                     QStringLiteral("Well %1 (%2)").arg(name, rowid)));
     if (SayListedDelete(deleted, QStringLiteral("Nothing is deleted:"))) RemoveRow(rowid);
 }
 

@@ -238,7 +238,7 @@ TEST_P(SpsEncoding, TwoDRunThreeDImportDeleteAndConversionWorkOnEveryPairOfEncod
     // Deleting the new line with its SPS rows.
     ASSERT_TRUE(m_app->TrySwitchSps2DDatabase(lineId, db::SpsOpening::Create).ok());
     const platform::Status deleted =
-        acquisition::DeleteAline(*m_app->m_mainDb, m_app->m_sps2DDb->m_fileName, {6, {}, QString()});
+        acquisition::DeleteAline(*m_app->m_mainDb, m_app->m_sps2DDb->m_fileName, {6, {}, QString(), db::ListingMark()});
     ASSERT_TRUE(deleted.ok()) << deleted.message().toStdString();
     EXPECT_EQ(main(s("SELECT count(*) FROM alines WHERE rowid=6")), s("0"));
     EXPECT_EQ(counts(block2D(), s("id=6")), s("0|0|0|0"));

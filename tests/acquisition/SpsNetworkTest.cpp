@@ -121,7 +121,7 @@ TEST_P(SpsNetwork, ASeparated2DRunOfNewLinesAndADeleteUseTheServersFiles) {
     ASSERT_TRUE(m_app->TrySwitchSps2DDatabase(q("1000"), db::SpsOpening::Create).ok());
     EXPECT_EQ(m_app->m_sps2DDb->m_fileName, q("2DSPS_00001_01000.db"));
     const platform::Status deleted =
-        acquisition::DeleteAline(*m_app->m_mainDb, m_app->m_sps2DDb->m_fileName, {1000, {}, QString()});
+        acquisition::DeleteAline(*m_app->m_mainDb, m_app->m_sps2DDb->m_fileName, {1000, {}, QString(), db::ListingMark()});
     ASSERT_TRUE(deleted.ok()) << deleted.message().toStdString();
     EXPECT_EQ(sqliteTool(server("main.db"), q("SELECT group_concat(rowid||line) FROM alines")),
               q("999KEEP,1001N2"));

@@ -151,6 +151,7 @@ TEST_P(TableLinesEdit, AfterTheLineEditorTheRowEqualsARefill) {
 
 TEST_P(TableLinesEdit, AnotherProgramsCommentStaysAndAfterARefusedOkTheRowShowsTheFile) {
     CSqliteDB other(QString::fromLatin1(GetParam()));
+    other.m_countsOwnCommits = false; // another program, in a process of its own
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
     auto window = openWindow();
     // The other program comments while the editor is open; the person changes only the records.
@@ -230,6 +231,7 @@ TEST_P(TableLinesEdit, AfterTheRegionalEditorsOkTheRowShowsTheFile) {
                        {QStringLiteral("2\u00A0km\u2028next")});
     ASSERT_EQ(app().LoadLookupCaches(), 1);
     CSqliteDB other(QString::fromLatin1(GetParam()));
+    other.m_countsOwnCommits = false; // another program, in a process of its own
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
     auto window = openWindow();
     select(*window, {"1"});
@@ -451,6 +453,7 @@ TEST_P(TableLinesEdit, ALineAnotherProgramRenamedSinceTheListingIsLeftAndNamedAs
     auto window = openWindow();
     window->show();
     CSqliteDB other(QString::fromLatin1(GetParam()));
+    other.m_countsOwnCommits = false; // another program, in a process of its own
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
     support::execOrFail(other, QStringLiteral("UPDATE lines SET line='L-04x' WHERE rowid=4"));
     QCoreApplication::processEvents();
@@ -805,6 +808,7 @@ TEST_P(TableLinesEdit, LinkOverAnEmptyListReportsZeroAndAFailureRollsBack) {
 
 TEST_P(TableLinesEdit, LinkLooksAtEachLineAgainAndLeavesWhatAnotherCopyChanged) {
     CSqliteDB other(QString::fromLatin1(GetParam()));
+    other.m_countsOwnCommits = false; // another program, in a process of its own
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
     const struct {
         const char* name;

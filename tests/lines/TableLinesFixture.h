@@ -37,6 +37,7 @@ protected:
     // The statement run by another program on the main database file (its own connection).
     void execElsewhere(const QString& sql) {
         CSqliteDB other(QString::fromLatin1(GetParam()));
+        other.m_countsOwnCommits = false; // another program: its commits are not this program's own
         ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
         support::execOrFail(other, sql);
         other.Close();

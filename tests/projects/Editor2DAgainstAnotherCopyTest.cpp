@@ -84,6 +84,7 @@ TEST_P(Editor2DAgainstAnotherCopyTest,
         {
             // The other copy, on its own connection.
             CSqliteDB other{QString::fromLatin1(GetParam())};
+            other.m_countsOwnCommits = false; // another copy of the program, in a process of its own
             ASSERT_EQ(other.Open(app().m_seismicDatabase, QString()), 0);
             support::execOrFail(other, QString::fromLatin1(c.otherStep));
             other.Close();

@@ -288,6 +288,7 @@ TEST_P(GridsTest, DeleteRemovesOnlyTheGridAndSelectsTheRowAbove) {
 // which takes its id: the new grid stays, the delete names the listed one, and the list shows the file.
 TEST_P(GridsTest, ADeleteLeavesTheGridAnotherCopyStoredUnderTheListedId) {
     CSqliteDB other(QString::fromLatin1(GetParam()));
+    other.m_countsOwnCommits = false; // another copy of the program, in a process of its own
     ASSERT_EQ(other.Open(app().m_seismicDatabase, QString()), 0) << other.m_errorText.toStdString();
     auto window = openGrids();
     CListCtrlEx& list = *window->list();
@@ -318,6 +319,36 @@ TEST_P(GridsTest, ADeleteLeavesTheGridAnotherCopyStoredUnderTheListedId) {
     window->runCommand(CTableGrids::ID_EDIT_DELETE);
     EXPECT_EQ(gridDisplayRow(*window, QStringLiteral("1")), -1);
     EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT count() FROM grids3d")), QStringLiteral("4"));
+}
+
+// The person's own program moves the listed grid to another project, or deletes it, from another window
+// (a connection of its own) while the question is open: the moved grid is still the one chosen and is
+// deleted; the grid the program deleted itself is named without blaming anybody.
+TEST_P(GridsTest, TheProgramsOwnChangeSinceTheListingIsNeverAnotherCopysAndAMovedGridIsDeleted) {
+    CSqliteDB elsewhere(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(elsewhere.Open(app().m_seismicDatabase, QString()), 0) << elsewhere.m_errorText.toStdString();
+    auto window = openGrids();
+    CListCtrlEx& list = *window->list();
+    list.clearSelection();
+    list.SetItemSelected(gridDisplayRow(*window, QStringLiteral("5")), true);
+    m_ui.expectMessage(QStringLiteral("Really want to delete 5 '"), platform::IDYES, [&] {
+        support::execOrFail(elsewhere, QStringLiteral("UPDATE grids3d SET project_id=3 WHERE rowid=5"));
+    });
+    window->runCommand(CTableGrids::ID_EDIT_DELETE);
+    EXPECT_EQ(projectstest::dump(db(), QStringLiteral("SELECT count() FROM grids3d WHERE rowid=5")),
+              QStringLiteral("0"));
+    EXPECT_EQ(gridDisplayRow(*window, QStringLiteral("5")), -1);
+
+    list.clearSelection();
+    list.SetItemSelected(gridDisplayRow(*window, QStringLiteral("1")), true);
+    m_ui.expectMessage(
+            QStringLiteral("Really want to delete 1 'Zala' line?"), platform::IDYES,
+            [&] { support::execOrFail(elsewhere, QStringLiteral("DELETE FROM grids3d WHERE rowid=1")); })
+        .expectMessage(QStringLiteral("Nothing is deleted:\nGrid 1 'Zala': deleted since it was listed."));
+    window->runCommand(CTableGrids::ID_EDIT_DELETE);
+    EXPECT_EQ(gridDisplayRow(*window, QStringLiteral("1")), -1);
+    for (const QString& text : m_ui.messageTexts())
+        EXPECT_FALSE(text.contains(QStringLiteral("another"))) << text.toStdString();
 }
 
 TEST_P(GridsTest, ExportTitlesNameTheFilter) {

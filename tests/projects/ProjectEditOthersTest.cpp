@@ -25,6 +25,7 @@ protected:
         if (HasFatalFailure()) return;
         ProjectEditors::provide(QLatin1Char('V'), projects::RunEditProjectVSP);
         m_other = std::make_unique<CSqliteDB>(QString::fromLatin1(GetParam()));
+        m_other->m_countsOwnCommits = false; // another copy of the program, in a process of its own
         ASSERT_EQ(m_other->Open(m_app->m_seismicDatabase, QString()), 0);
     }
     void TearDown() override {

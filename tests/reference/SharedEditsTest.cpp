@@ -17,6 +17,7 @@
 #include "reference/TableProcessors.h"
 #include "reference/TableProjections.h"
 #include "reference/TableUsers.h"
+#include "support/DbFixture.h"
 #include "support/LockWait.h"
 
 #include <QComboBox>
@@ -42,9 +43,8 @@ protected:
             "INSERT INTO projections (xid,country_id,projection) VALUES (1,1,'EOV'),(2,2,'GK')"));
         ASSERT_EQ(m_app->LoadLookupCaches(), 1);
         // Another program on the same file.
-        m_other = std::make_unique<CSqliteDB>(QString::fromLatin1(GetParam()));
-        ASSERT_EQ(m_other->Open(m_app->m_seismicDatabase, QString()), 0)
-            << m_other->m_errorText.toStdString();
+        m_other = support::openAsAnotherProgram(m_app->m_seismicDatabase, QString(), QString::fromLatin1(GetParam()));
+        ASSERT_TRUE(m_other->IsOpen());
     }
     void TearDown() override {
         m_other.reset();
@@ -293,6 +293,55 @@ TEST_P(SharedEdits, ADeleteLeavesTheRowAnotherProgramStoredUnderTheListedId) {
         ASSERT_EQ(stored.size(), 1);
         EXPECT_EQ(w->findRow(1, QString::fromUtf8(c.listed)), -1);
         EXPECT_GE(w->findRow(1, stored.front()), 0);
+    }
+}
+
+// The person's own program renames or deletes the listed row from another window (a connection of its own)
+// while the question is open: the renamed row is still the one chosen and is deleted; the row the program
+// deleted itself is named without blaming anybody, and the list shows the file.
+TEST_P(SharedEdits, TheProgramsOwnChangeSinceTheListingIsNeverAnotherProgramsAndARenamedRowIsDeleted) {
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<CReferenceTable>()> open;
+        const char* listed;
+        const char* question;
+        const char* own;
+        const char* said; // after the question, or null
+        int rowid;
+    } cases[] = {
+        {"processors", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CTableProcessors>()); },
+         "Zeta", "Do you really want to delete processor Zeta (3) ?",
+         "UPDATE processors SET processor='Zeta Kft' WHERE xid=3", nullptr, 3},
+        {"contractors", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CContractors>()); },
+         "CGG", "Do you really want to delete contractor CGG '2'?",
+         "UPDATE contractors SET contractor='CGG Ltd' WHERE xid=2", nullptr, 2},
+        {"contractors", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CContractors>()); },
+         "Geofizika", "Do you really want to delete contractor Geofizika '3'?",
+         "DELETE FROM contractors WHERE xid=3", "Contractor Geofizika (3): deleted since it was listed.", 3},
+    };
+    exec(QStringLiteral("INSERT OR IGNORE INTO contractors (xid,contractor) VALUES (3,'Geofizika')"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.own);
+        auto w = c.open();
+        const int listed = w->list()->GetItemCount();
+        w->selectOnly(w->findRow(1, QString::fromUtf8(c.listed)));
+        const QString own = QString::fromUtf8(c.own);
+        const QString file = m_app->m_seismicDatabase;
+        const QString library = QString::fromLatin1(GetParam());
+        m_ui.expectMessage(QString::fromUtf8(c.question), platform::IDYES, [own, file, library] {
+            CSqliteDB elsewhere(library);
+            ASSERT_EQ(elsewhere.Open(file, QString()), 0);
+            support::execOrFail(elsewhere, own);
+        });
+        if (c.said) m_ui.expectMessage(QString::fromUtf8(c.said));
+        w->OnDelete();
+        EXPECT_EQ(value(QStringLiteral("SELECT count() FROM %1 WHERE rowid=%2")
+                            .arg(QString::fromLatin1(c.what))
+                            .arg(c.rowid)),
+                  QStringLiteral("0"));
+        EXPECT_EQ(w->list()->GetItemCount(), listed - 1);
+        for (const QString& text : m_ui.messageTexts())
+            EXPECT_FALSE(text.contains(QStringLiteral("another"))) << text.toStdString();
     }
 }
 

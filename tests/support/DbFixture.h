@@ -24,6 +24,17 @@ inline std::unique_ptr<CSqliteDB> createMainDatabase(const QString& path, const 
     return db;
 }
 
+// Opens path as another copy of the program does, from a process of its own: what this connection commits
+// is another program's write, never the program's own.
+inline std::unique_ptr<CSqliteDB> openAsAnotherProgram(const QString& path, const QString& key = QString(),
+                                                       const QString& library = QString()) {
+    auto db = library.isEmpty() ? std::make_unique<CSqliteDB>() : std::make_unique<CSqliteDB>(library);
+    db->m_countsOwnCommits = false;
+    if (db->Open(path, key) != 0)
+        ADD_FAILURE() << "cannot open " << path.toStdString() << ": " << db->m_errorText.toStdString();
+    return db;
+}
+
 // Creates a main database file that has written SPS files as identity (the identity a main database makes at
 // its first SPS write): another main database lying in a folder, whose marked lines are not the working
 // one's.

@@ -123,8 +123,8 @@ TEST_P(DeleteListedRows, ADeleteByAListedIdNeverDeletesTheRowThatTookTheIdSince)
             list.SetItemSelected(row, true);
 
             // The other copy, on its own connection, between the listing and the Delete.
-            std::unique_ptr<CSqliteDB> other = support::createMainDatabase(app().m_seismicDatabase, QString(),
-                                                                           QString::fromLatin1(GetParam()));
+            std::unique_ptr<CSqliteDB> other = support::openAsAnotherProgram(app().m_seismicDatabase, QString(),
+                                                                             QString::fromLatin1(GetParam()));
             support::execOrFail(*other, QString::fromLatin1(c.otherCopy));
 
             for (const char* question : c.questions)
@@ -146,6 +146,86 @@ TEST_P(DeleteListedRows, ADeleteByAListedIdNeverDeletesTheRowThatTookTheIdSince)
                                           c.stored.endsWith(list.GetCellText(r, col)));
             EXPECT_TRUE(shown);
         }
+    }
+}
+
+// The person's own program renames or deletes the listed row from elsewhere (another window, on a connection
+// of its own) while the question is open: a rename leaves the row the one chosen, and it is deleted; a row the
+// program deleted itself is named without blaming anybody.
+TEST_P(DeleteListedRows, TheProgramsOwnChangeSinceTheListingIsNeverAnotherProgramsAndARenamedRowIsDeleted) {
+    using Open = std::function<std::unique_ptr<CTableWindow>(CzelmorApp&)>;
+    const struct {
+        const char* table;
+        const char* name; // the name column
+        const char* seed; // row 1 and the row listed, 2
+        const char* own;  // what the program writes to row 2 from elsewhere
+        Open open;
+        std::vector<const char*> questions; // answered Yes, the first while the program writes
+        const char* said;                   // after the questions, or null
+        const char* stored;                 // the names stored after the delete, in id order
+    } cases[] = {
+        {"wells", "well", "INSERT INTO wells (xid,well,country_id,projection_id) VALUES (1,'W1',1,1),(2,'W2',1,1)",
+         "UPDATE wells SET well='W2 reproc' WHERE xid=2",
+         [](CzelmorApp& app) { return std::unique_ptr<CTableWindow>(new CTableWells(app)); },
+         {"Really want to delete W2 (2) well?"}, nullptr, "W1"},
+        {"wells", "well", "INSERT INTO wells (xid,well,country_id,projection_id) VALUES (1,'W1',1,1),(2,'W2',1,1)",
+         "DELETE FROM wells WHERE xid=2",
+         [](CzelmorApp& app) { return std::unique_ptr<CTableWindow>(new CTableWells(app)); },
+         {"Really want to delete W2 (2) well?"}, "Nothing is deleted:\nWell W2 (2): deleted since it was listed.",
+         "W1"},
+        {"upholes", "uphole",
+         "INSERT INTO upholes (xid,uphole,country_id,projection_id) VALUES (1,'U1',1,1),(2,'U2',1,1)",
+         "UPDATE upholes SET uphole='U2 reproc' WHERE xid=2",
+         [](CzelmorApp& app) { return std::unique_ptr<CTableWindow>(new CTableUpholes(app)); },
+         {"Really want to delete U2 uphole?"}, nullptr, "U1"},
+        {"permits", "permit",
+         "INSERT INTO permits (xid,permit,country_id,projection_id) VALUES (1,'P1',1,1),(2,'P2',1,1)",
+         "UPDATE permits SET permit='P2 reproc' WHERE xid=2",
+         [](CzelmorApp& app) { return std::unique_ptr<CTableWindow>(new CTablePermits(app)); },
+         {"Do you really want to delete 1 permits and their coordinates?"}, nullptr, "P1"},
+        {"projects", "project",
+         "INSERT INTO projects (xid,project,projectnumber1) VALUES (1,'Duna','2'),(2,'Balaton','2')",
+         "UPDATE projects SET project='Balaton reproc' WHERE xid=2",
+         [](CzelmorApp& app) { return std::unique_ptr<CTableWindow>(new CTableProjects(app)); },
+         {"Really want to delete Balaton '2' project?",
+          "Do you want to delete processed lines belonging to project Balaton '2'?"},
+         nullptr, "Duna"},
+        {"alines", "line", "INSERT INTO alines (xid,line,projection_id) VALUES (1,'A1',1),(2,'A2',1)",
+         "UPDATE alines SET line='A2 reproc' WHERE xid=2",
+         [](CzelmorApp& app) { return std::unique_ptr<CTableWindow>(new CTableSPS2D(app)); },
+         {"Really want to delete A2 '2' SPS files?"}, nullptr, "A1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.own);
+        exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(c.table)));
+        exec(QString::fromLatin1(c.seed));
+        std::unique_ptr<CTableWindow> window = c.open(app());
+        window->OnInitDialog();
+        CListCtrlEx& list = *window->list();
+        list.clearSelection();
+        int row = -1;
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            if (list.GetCellText(r, window->spec().rowidColumn) == QLatin1String("2")) row = r;
+        ASSERT_GE(row, 0);
+        list.SetItemSelected(row, true);
+
+        // The program's other window writes on a connection of the program's own.
+        const QString own = QString::fromLatin1(c.own);
+        const QString library = QString::fromLatin1(GetParam());
+        const QString file = app().m_seismicDatabase;
+        m_ui.expectMessage(QString::fromLatin1(c.questions.front()), platform::IDYES, [file, library, own] {
+            std::unique_ptr<CSqliteDB> elsewhere = support::createMainDatabase(file, QString(), library);
+            support::execOrFail(*elsewhere, own);
+        });
+        for (std::size_t q = 1; q < c.questions.size(); ++q)
+            m_ui.expectMessage(QString::fromLatin1(c.questions[q]), platform::IDYES);
+        if (c.said) m_ui.expectMessage(QString::fromLatin1(c.said));
+        EXPECT_TRUE(window->runCommand(CTableWells::ID_EDIT_DELETE));
+        EXPECT_EQ(query(QStringLiteral("SELECT group_concat(%1) FROM (SELECT %1 FROM %2 ORDER BY xid)")
+                            .arg(QString::fromLatin1(c.name), QString::fromLatin1(c.table))),
+                  QString::fromLatin1(c.stored));
+        for (const QString& text : m_ui.messageTexts())
+            EXPECT_FALSE(text.contains(QStringLiteral("another"))) << text.toStdString();
     }
 }
 

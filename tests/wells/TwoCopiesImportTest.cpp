@@ -158,7 +158,7 @@ TEST_P(TwoCopiesImport, ARowTheOtherCopyChangedBetweenTheComparisonAndTheOkIsNev
         {"permit import replacing a permit the other copy deleted",
          [&] {
              return permits("Closed 5 5\n6 5\n6 6\nNew 1 1\n2 2\n3 1\n", [](CSqliteDB& other) {
-                 EXPECT_TRUE(wells::DeletePermits(other, {{1, {}, QStringLiteral("Permit 1")}}).ok());
+                 EXPECT_TRUE(wells::DeletePermits(other, {{1, {}, QStringLiteral("Permit 1"), db::ListingMark()}}).ok());
              });
          },
          QStringLiteral(
