@@ -188,6 +188,7 @@ TEST_F(DisplayLines, FailedAcquiredLineQueryDisplaysNothingAndLeavesNoRequests) 
     select({"L-10", "L-12"});
     // The listing is done; now the lines cannot be read any more (another program renamed the table).
     CSqliteDB other(m_app->m_mainDb->LibraryPath());
+    other.m_countsOwnCommits = false; // another program, in a process of its own
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
     support::execOrFail(other, QStringLiteral("ALTER TABLE lines RENAME TO lines_gone"));
     other.Close();
