@@ -9,6 +9,7 @@
 #include "controls/ReportFile.h"
 #include "controls/SelectOne.h"
 #include "controls/SelectTxtFile.h"
+#include "db/ListedRow.h"
 #include "lines/LinesBulkUpdate.h"
 #include "lines/LinesListing.h"
 #include "platform/Progress.h"
@@ -239,15 +240,18 @@ void CTableLines::OnLinkAcquiredLines() {
         }
         report->write(QStringLiteral("%1 linked to %2\n").arg(link.aline, link.line));
     }
-    // Lines another program changed since the list was read are left as it stored them, and named.
+    // Lines changed since the list was read are left as stored, and named; another program only where
+    // another connection wrote the file since the listing.
+    const QString by = db::WrittenSince(*m_app.m_mainDb, listedAt()) == db::WritesSince::Other
+                           ? QStringLiteral(" by another program")
+                           : QString();
     for (const lines::LinkSkipped& skip : linked->skipped) {
         if (skip.gone) {
-            report->write(QStringLiteral("%1 not linked: deleted by another program\n").arg(skip.line));
+            report->write(QStringLiteral("%1 not linked: deleted%2\n").arg(skip.line, by));
             continue;
         }
         if (skip.storedLine != skip.line) {
-            report->write(QStringLiteral("%1 not linked: renamed to %2 by another program\n")
-                              .arg(skip.line, skip.storedLine));
+            report->write(QStringLiteral("%1 not linked: renamed to %2%3\n").arg(skip.line, skip.storedLine, by));
             continue;
         }
         report->write(QStringLiteral("%1 not linked: another program linked it to %2 (%3)\n")

@@ -7,6 +7,7 @@
 #include "controls/GetString.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/SegyViewers.h"
+#include "db/ListedRow.h"
 #include "db/ReferenceIds.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
@@ -124,6 +125,12 @@ void CEditProject2D::OnLinkSpsToLines() {
                                              "alines WHERE rowid=?1)");
     int linked = 0;
     QStringList left;
+    // A line found deleted or renamed is another program's doing only where another connection wrote the
+    // file since the lines were listed.
+    const auto by = [&db, this] {
+        return db::WrittenSince(db, m_linesListedAt) == db::WritesSince::Other ? QStringLiteral(" by another program")
+                                                                               : QString();
+    };
     for (const int row : m_list->GetSelectedRows()) {
         const QString lineId = m_list->GetCellText(row, LC_ROWID);
         const QString line = m_list->GetCellText(row, LC_LINE);
@@ -135,7 +142,7 @@ void CEditProject2D::OnLinkSpsToLines() {
             Statement stored(db, storedSql);
             const int rc = stored.ok() ? stored.bindAll({lineRowid}).step() : db::SQLITE_ERROR;
             if (rc == db::SQLITE_DONE) {
-                left.append(QStringLiteral("%1: deleted by another program").arg(line));
+                left.append(QStringLiteral("%1: deleted%2").arg(line, by()));
                 break;
             }
             if (rc != db::SQLITE_ROW) {
@@ -143,8 +150,7 @@ void CEditProject2D::OnLinkSpsToLines() {
                 return;
             }
             if (stored.columnText(0) != line) {
-                left.append(
-                    QStringLiteral("%1: renamed to %2 by another program").arg(line, stored.columnText(0)));
+                left.append(QStringLiteral("%1: renamed to %2%3").arg(line, stored.columnText(0), by()));
                 break;
             }
             const db::SqlValue currentValue = stored.columnValue(1);

@@ -238,6 +238,7 @@ TEST_P(LinkSpsTest, CancelInThePickerEndsTheCommandKeepingTheOldLinkAndNoRefuses
 
 TEST_P(LinkSpsTest, ALinkAnotherCopyMadeIsAskedAboutAsStoredAndALineItDeletedIsNotCounted) {
     CSqliteDB other(QString::fromLatin1(GetParam()));
+    other.m_countsOwnCommits = false; // another copy of the program, in a process of its own
     ASSERT_EQ(other.Open(app().m_seismicDatabase, QString()), 0);
     const struct {
         const char* name;
