@@ -77,6 +77,32 @@ TEST_P(TableSPS2DEditTest, UpdateWithoutAChangeWritesNothing) {
     w->OnUpdate();
 }
 
+// The line to edit was deleted since the listing, with another line: the message names another user only
+// where another connection wrote the file, and the list is refreshed as it says (both lines leave it).
+TEST_P(TableSPS2DEditTest, ALineDeletedSinceTheListingIsSaidByWhoDeletedItAndTheListIsRefreshed) {
+    for (const bool anotherProgram : {true, false}) {
+        SCOPED_TRACE(anotherProgram ? "another program" : "the program itself");
+        exec(QStringLiteral("DELETE FROM alines WHERE rowid IN (1,2)"));
+        exec(QStringLiteral("INSERT INTO alines (rowid,line,projection_id,country_id) VALUES (1,'PL-1',1,1),"
+                            "(2,'PL-2',1,1)"));
+        auto w = openWindow();
+        const int listed = w->listedCount();
+        selectOnly(*w, {"1"});
+        CSqliteDB elsewhere(QString::fromLatin1(std::get<0>(GetParam())));
+        elsewhere.m_countsOwnCommits = !anotherProgram;
+        ASSERT_EQ(elsewhere.Open(m_app->m_seismicDatabase, QString()), 0) << elsewhere.m_errorText.toStdString();
+        support::execOrFail(elsewhere, QStringLiteral("DELETE FROM alines WHERE rowid IN (1,2)"));
+        elsewhere.Close();
+        m_ui.expectMessage(anotherProgram
+                               ? QStringLiteral("Acquired line PL-1 was deleted by another user; the list is refreshed")
+                               : QStringLiteral("Acquired line PL-1 was deleted since it was listed; the list is "
+                                                "refreshed"));
+        w->OnUpdate();
+        EXPECT_EQ(w->listedCount(), listed - 2);
+        EXPECT_EQ(w->list()->GetItemCount(), listed - 2);
+    }
+}
+
 TEST_P(TableSPS2DEditTest, ACommentOnlyChangeWritesEveryFieldWithApostrophes) {
     auto w = openWindow();
     selectOnly(*w, {"1"});
