@@ -739,6 +739,58 @@ TEST_P(SpsRecordTables, SetFieldsComputesOnTheStoredUnitsAndStoresRounded) {
               QStringLiteral("12345679|100"));
 }
 
+// A chosen record another program deleted after the listing: whether the chosen rows are read together
+// (close, increasing rowids) or one by one, the deleted one is named and nothing is written.
+TEST_P(SpsRecordTables, SetFieldsOnARecordAnotherProgramDeletedWritesNothingAndNamesIt) {
+    const struct {
+        const char* name;
+        std::initializer_list<int> rows;
+        int deleted; // rowid
+    } cases[] = {
+        {"a record between others", {0, 1, 2}, 2},
+        {"the last record", {0, 1, 2}, 3},
+        {"a record chosen alone", {0}, 1},
+        {"a record far from the other", {0, 3}, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::execOrFail(sps2D(), QStringLiteral("DELETE FROM receivers"));
+        threeReceivers();
+        support::execOrFail(sps2D(), QStringLiteral("INSERT INTO receivers (rowid,aproject_id,id,line_name,"
+                                                    "point_number,point_index,elevation) VALUES "
+                                                    "(100,0,5,100,10400,1,7)"));
+        auto w = points2D();
+        const QStringList cellsBefore = column(*w, PC_ELEVATION);
+        const QString others =
+            QStringLiteral("SELECT group_concat(rowid || ':' || elevation) FROM (SELECT rowid, elevation FROM "
+                           "receivers WHERE rowid <> %1 ORDER BY rowid)")
+                .arg(c.deleted);
+        const QString before = stored2D(others);
+        {
+            CSqliteDB other(QString::fromLatin1(std::get<0>(GetParam())));
+            ASSERT_EQ(other.Open(file2D(), QString()), 0);
+            support::execOrFail(other, QStringLiteral("DELETE FROM receivers WHERE rowid=%1").arg(c.deleted));
+        }
+        w->list()->clearSelection();
+        for (const int r : c.rows)
+            w->list()->SetItemSelected(r, true);
+        chooseColumn<CSelectRS>(11, SPS_OP_ADD, QStringLiteral("1"));
+        m_ui.expectMessage(
+            QStringLiteral("TablePointRecords: SELECT elevation, id, aproject_id FROM receivers WHERE rowid = "
+                           "%1\nThe row is no longer in the file: another user deleted it. Nothing is written.\n"
+                           "Not written: elevation of the %2 selected records.")
+                .arg(c.deleted)
+                .arg(c.rows.size()));
+        w->OnSetFields();
+        m_ui.verify();
+        EXPECT_EQ(stored2D(others), before);
+        EXPECT_EQ(column(*w, PC_ELEVATION), cellsBefore);
+        // No transaction is left open.
+        EXPECT_EQ(w->connection()->Execute(QStringLiteral("BEGIN")), 0);
+        EXPECT_EQ(w->connection()->Execute(QStringLiteral("ROLLBACK")), 0);
+    }
+}
+
 TEST_P(SpsRecordTables, SetFieldsComputesFromTheStoredValueNotFromTheShownCell) {
     threeReceivers();
     auto w = points2D();
