@@ -618,6 +618,14 @@ SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& ta
 SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
                            const std::vector<std::vector<db::SqlValue>>& rows, const SpsLinesWritten& lines,
                            platform::Progress* progress) {
+    return RunSpsRows(
+        db, sql, rows.size(), [&rows](std::size_t i, Statement& statement) { statement.bindAll(rows[i]); },
+        lines, progress);
+}
+
+SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql, std::size_t rowCount,
+                           const std::function<void(std::size_t row, Statement& statement)>& bindRow,
+                           const SpsLinesWritten& lines, platform::Progress* progress) {
     SpsWriteOutcome outcome;
     const auto fail = [&outcome](const QString& statement, const QString& error) {
         outcome.ok = false;
@@ -641,25 +649,24 @@ SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
     }
     Statement statement(db, sql);
     if (!statement.ok()) return fail(sql, statement.errorText());
-    outcome.changed.reserve(rows.size());
-    if (progress) progress->setRange(0, int(std::min<std::size_t>(rows.size(), INT_MAX)));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    outcome.changed.reserve(rowCount);
+    if (progress) progress->setRange(0, int(std::min<std::size_t>(rowCount, INT_MAX)));
+    for (std::size_t i = 0; i < rowCount; ++i) {
         if (progress && i % kRowsPerLook == 0) {
             progress->setPos(int(std::min<std::size_t>(i, INT_MAX)));
             if (!progress->step() || progress->cancelled()) {
-                fail(QString(), spsWriteCancelledText(rows.size()));
+                fail(QString(), spsWriteCancelledText(rowCount));
                 outcome.cancelled = true;
                 return outcome;
             }
         }
-        const std::vector<db::SqlValue>& values = rows[i];
-        statement.bindAll(values);
+        bindRow(i, statement);
         if (statement.exec() != db::SQLITE_OK)
-            return fail(spsRenderedSql(sql, values),
+            return fail(statement.renderedSql(),
                         statement.errorText().isEmpty() ? db.m_errorText : statement.errorText());
         outcome.changed.push_back(db.Changes());
     }
-    if (progress) progress->setPos(int(std::min<std::size_t>(rows.size(), INT_MAX)));
+    if (progress) progress->setPos(int(std::min<std::size_t>(rowCount, INT_MAX)));
     if (transaction.commit() != db::SQLITE_OK) return fail(QStringLiteral("COMMIT"), transaction.errorText());
     if (const QString error = mainSide.commit(); !error.isEmpty()) return fail(QStringLiteral("COMMIT"), error);
     return outcome;
