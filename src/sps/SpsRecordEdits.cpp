@@ -472,12 +472,17 @@ SpsColumnRun changeColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table
         QStringLiteral("SELECT rowid, %2, id, aproject_id FROM %1 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
             .arg(table, column);
     const QString updateSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, column);
+    const QString rangeSql =
+        QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE rowid BETWEEN ? AND ?").arg(table, column);
     Statement read(db, readSql);
     if (!read.ok()) return fail(readSql, read.errorText());
     Statement pass(db, passSql);
     if (!pass.ok()) return fail(passSql, pass.errorText());
     Statement update(db, updateSql);
     if (!update.ok()) return fail(updateSql, update.errorText());
+    Statement rangeUpdate(db, rangeSql);
+    if (!rangeUpdate.ok()) return fail(rangeSql, rangeUpdate.errorText());
+    std::vector<std::int64_t> held;
     const auto gone = [&](const db::SqlValue& rowid) {
         return fail(spsRenderedSql(readSql, {rowid}),
                     QStringLiteral("The row is no longer in the file: another user deleted it. Nothing is "
@@ -542,6 +547,23 @@ SpsColumnRun changeColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table
                 read.reset();
             }
         }
+        // A run that holds every rowid from its first to its last, each row's whole number changed by the
+        // same amount, is written by one statement over that range: the values row by row would write. Its
+        // new values are held until the run's end, to be written row by row where it turns out otherwise.
+        bool byRange = together && std::uint64_t(*high) - std::uint64_t(*low) + 1 == std::uint64_t(count);
+        std::int64_t delta = 0;
+        held.clear();
+        const auto writeHeld = [&](std::size_t from, std::size_t to) -> std::optional<SpsColumnRun> {
+            for (std::size_t m = 0; m < held.size() && m < to - from; ++m) {
+                const db::SqlValue rowid(rowids[from + m]);
+                update.bindAll({held[m], rowid});
+                if (update.exec() != db::SQLITE_OK)
+                    return fail(spsRenderedSql(updateSql, {held[m], rowid}),
+                                update.errorText().isEmpty() ? db.m_errorText : update.errorText());
+            }
+            held.clear();
+            return std::nullopt;
+        };
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t i = first + k;
             const db::SqlValue rowid(rowids[i]);
@@ -585,12 +607,41 @@ SpsColumnRun changeColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table
                 value = row.text;
             }
             const platform::Result<SpsCellChange> changed = change(value);
-            if (!changed) return fail(updateSql, changed.message());
-            update.bindAll({changed->value, rowid});
-            if (update.exec() != db::SQLITE_OK)
-                return fail(spsRenderedSql(updateSql, {changed->value, rowid}),
-                            update.errorText().isEmpty() ? db.m_errorText : update.errorText());
+            if (!changed) {
+                if (const auto failed = writeHeld(first, k)) return *failed;
+                return fail(updateSql, changed.message());
+            }
+            if (byRange) {
+                const auto* number = std::get_if<std::int64_t>(&changed->value);
+                if (row.integer && number && (k == 0 || *number - row.number == delta)) {
+                    delta = *number - row.number;
+                    held.push_back(*number);
+                } else {
+                    // Not one amount over the run: the rows before go row by row, as this one does.
+                    byRange = false;
+                    if (const auto failed = writeHeld(first, k)) return *failed;
+                }
+            }
+            if (!byRange) {
+                update.bindAll({changed->value, rowid});
+                if (update.exec() != db::SQLITE_OK)
+                    return fail(spsRenderedSql(updateSql, {changed->value, rowid}),
+                                update.errorText().isEmpty() ? db.m_errorText : update.errorText());
+            }
             keepShown(run, i, *changed);
+        }
+        if (byRange) {
+            rangeUpdate.bindAll({delta, *low, *high});
+            if (rangeUpdate.exec() != db::SQLITE_OK) {
+                const QString error =
+                    rangeUpdate.errorText().isEmpty() ? db.m_errorText : rangeUpdate.errorText();
+                // The statement's failure undid what it wrote; row by row, the row that fails is named. A
+                // failure that ended the whole transaction is said as it is.
+                const auto* api = db.Api();
+                if (api && api->get_autocommit && db.m_db && api->get_autocommit(db.m_db) != 0)
+                    return fail(spsRenderedSql(rangeSql, {delta, *low, *high}), error);
+                if (const auto failed = writeHeld(first, count)) return *failed;
+            }
         }
     }
     if (progress) progress->setPos(int(std::min<std::size_t>(rowids.size(), INT_MAX)));

@@ -791,6 +791,61 @@ TEST_P(SpsRecordTables, SetFieldsOnARecordAnotherProgramDeletedWritesNothingAndN
     }
 }
 
+// A swath-sized run of records written together: every row ends with the value its own stored value gives,
+// whether the run changes by one amount, by amounts that differ from row to row, or holds a text or an empty
+// value among its numbers, across more records than are read at once.
+TEST_P(SpsRecordTables, SetFieldsOverALongRunStoresEachRecordsOwnValue) {
+    constexpr int kRows = 2500;
+    {
+        CSqliteDB& db = sps2D();
+        Transaction transaction(db);
+        Statement insert(db, QStringLiteral("INSERT INTO receivers (rowid,aproject_id,id,line_name,point_number,"
+                                            "point_index,elevation) VALUES (?,0,5,100,?,1,?)"));
+        for (int i = 1; i <= kRows; ++i) {
+            db::SqlValue elevation = std::int64_t(7 * i - 3000);
+            if (i == 1500) elevation = QStringLiteral("12.5");
+            if (i == 2000) elevation = nullptr;
+            insert.bindAll({std::int64_t(i), std::int64_t(100 * i), elevation});
+            ASSERT_EQ(insert.exec(), 0);
+        }
+        ASSERT_EQ(transaction.commit(), 0);
+    }
+    const auto storedValues = [this] {
+        std::vector<db::SqlValue> values;
+        Statement read(sps2D(), QStringLiteral("SELECT elevation FROM receivers WHERE id = 5 ORDER BY rowid"));
+        while (read.step() == db::SQLITE_ROW)
+            values.push_back(read.columnValue(0));
+        return values;
+    };
+    auto w = points2D();
+    ASSERT_EQ(w->list()->GetItemCount(), kRows);
+    const std::pair<int, const char*> steps[] = {
+        {SPS_OP_ADD, "0.1"}, {SPS_OP_MULTIPLY, "3"}, {SPS_OP_ADD, "-2.5"}, {SPS_OP_REPLACE, "4"}};
+    for (const auto& [operation, typed] : steps) {
+        SCOPED_TRACE(typed);
+        std::vector<db::SqlValue> expected;
+        std::vector<QString> shown;
+        {
+            Statement read(sps2D(),
+                           QStringLiteral("SELECT elevation FROM receivers WHERE id = 5 ORDER BY rowid"));
+            while (read.step() == db::SQLITE_ROW) {
+                const platform::Result<SpsCellChange> change =
+                    PointColumnChange(11, operation, QString::fromLatin1(typed), read.columnTextView(0));
+                ASSERT_TRUE(change) << qPrintable(change.message());
+                expected.push_back(change->value);
+                shown.push_back(change->shownText());
+            }
+        }
+        w->OnSelectAll();
+        chooseColumn<CSelectRS>(11, operation, QString::fromLatin1(typed));
+        w->OnSetFields();
+        m_ui.verify();
+        EXPECT_EQ(storedValues(), expected);
+        for (const int row : {0, 1023, 1024, 1498, 1499, 1999, kRows - 1})
+            EXPECT_EQ(w->list()->GetCellText(row, PC_ELEVATION), shown[std::size_t(row)]) << row;
+    }
+}
+
 TEST_P(SpsRecordTables, SetFieldsComputesFromTheStoredValueNotFromTheShownCell) {
     threeReceivers();
     auto w = points2D();
