@@ -4,6 +4,7 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/ListCtrlModel.h"
 #include "db/SqliteDB.h"
+#include "db/Statement.h"
 #include "platform/Ui.h"
 #include "sps/EditPointrecord.h"
 #include "sps/SelectRS.h"
@@ -14,7 +15,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <variant>
 #include <vector>
 
 using platform::ui;
@@ -122,8 +126,11 @@ void CTablePointRecords::OnDeleteSelected() {
         const auto loadedRowid = m_cells.loadedValue(data, sps::PC_ROWID);
         const std::int64_t* rowid = loadedRowid ? std::get_if<std::int64_t>(&*loadedRowid) : nullptr;
         statement.bind(1, rowid ? *rowid : std::int64_t(m_cells.cell(data, sps::PC_ROWID).toLongLong()));
-        statement.bind(2, aprojectId);
-        statement.bind(3, id);
+        // The line's keys are the same for every record: bound once, they stay bound from row to row.
+        if (i == 0) {
+            statement.bind(2, aprojectId);
+            statement.bind(3, id);
+        }
         // A value the window itself put into the cell (an edit) is not known as stored: not compared.
         int parameter = 4;
         for (const int column : identity) {
