@@ -12,6 +12,7 @@
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
+#include "platform/Ui.h"
 #include "sps/SelectRS.h"
 #include "sps/SpsRecordEdits.h"
 #include "sps/TablePointRecords.h"
@@ -25,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QImage>
+#include <QPixmap>
 #include <QItemSelectionModel>
 #include <QToolTip>
 

@@ -47,6 +47,8 @@
 
 #include <cstdio>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace sps;
 using namespace spstest;
