@@ -1,7 +1,8 @@
 // Opening the receivers window on a swath of 1,000,000 records in an on-disk 3D block file, up to its first
 // paint, against reading the same query into a record set on the same file in the same run; with the peak
 // resident memory of each. And "Set fields" on every record of the swath in that window, against a plain
-// loop that reads and updates the same records in one transaction.
+// loop that reads and updates the same records in one transaction; and "Delete selected" on every record of
+// the swath, against a plain loop that reads and deletes them in one transaction.
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ProgressWnd.h"
@@ -11,6 +12,7 @@
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
+#include "platform/Ui.h"
 #include "sps/SelectRS.h"
 #include "sps/SpsRecordEdits.h"
 #include "sps/TablePointRecords.h"
@@ -24,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -72,16 +75,17 @@ long peakKiB() {
     return 0;
 }
 
-// Swath 1 of project 1 with 1,000,000 receivers in the project's block file, beside a second swath.
-void buildSwath() {
-    benchsupport::openSpsBlockForImport(*g_app, db::SpsKind::ThreeD, QStringLiteral("1"));
-    CSqliteDB& db = *g_app->m_sps3DDb;
-    Transaction transaction(db);
+// The receivers of index first up to last (not included) as the swath was first made: the first
+// kRecords of swath 1, the rest of swath 2, each under the rowid it was first stored with.
+void insertRecords(CSqliteDB& db, int first, int last) {
     Statement insert(
-        db, QStringLiteral("INSERT INTO receivers VALUES (1,?,?,?,1,'G1',?,125,100,15,0,?,?,?,123,?)"));
-    for (int i = 0; i < kRecords + kRecords / 10; ++i) {
+        db, QStringLiteral("INSERT INTO receivers (rowid, aproject_id, id, line_name, point_number, "
+                           "point_index, point_code, static_correction, point_depth, seismic_datum, "
+                           "uphole_time, water_depth, easting, northing, elevation, dayofyear, hhmmss) "
+                           "VALUES (?,1,?,?,?,1,'G1',?,125,100,15,0,?,?,?,123,?)"));
+    for (int i = first; i < last; ++i) {
         const int swath = i < kRecords ? 1 : 2;
-        insert.bindAll({std::int64_t(swath), std::int64_t((1001 + i / 2000) * 100),
+        insert.bindAll({std::int64_t(i) + 1, std::int64_t(swath), std::int64_t((1001 + i / 2000) * 100),
                         std::int64_t((1001 + i % 2000) * 100), std::int64_t(-12 + i % 25),
                         std::int64_t(65000000 + 2500 * (i % 2000)),
                         std::int64_t(520000000 + 5000 * (i / 2000)), std::int64_t(1200 + i % 100),
@@ -91,6 +95,24 @@ void buildSwath() {
             std::exit(1);
         }
     }
+}
+
+// Swath 1 of project 1 with 1,000,000 receivers in the project's block file, beside a second swath.
+void buildSwath() {
+    benchsupport::openSpsBlockForImport(*g_app, db::SpsKind::ThreeD, QStringLiteral("1"));
+    CSqliteDB& db = *g_app->m_sps3DDb;
+    Transaction transaction(db);
+    insertRecords(db, 0, kRecords + kRecords / 10);
+    if (transaction.commit() != 0) std::exit(1);
+}
+
+// Swath 1 whole again after a delete: its records stored anew under their first rowids.
+void restoreSwath() {
+    CSqliteDB& db = *g_app->m_sps3DDb;
+    Transaction transaction(db);
+    Statement clear(db, QStringLiteral("DELETE FROM receivers WHERE aproject_id = 1 AND id = 1"));
+    if (clear.exec() != 0) std::exit(1);
+    insertRecords(db, 0, kRecords);
     if (transaction.commit() != 0) std::exit(1);
 }
 
@@ -109,16 +131,22 @@ void BM_RecordSetRead(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// The receivers window of swath 1, not shown yet.
+std::unique_ptr<CTablePointRecords> receiversWindow() {
+    auto window = std::make_unique<CTablePointRecords>(*g_app);
+    window->m_dimension = QStringLiteral("3D");
+    window->m_table = QStringLiteral("receivers");
+    window->m_id = QStringLiteral("1");
+    window->m_aprojectId = QStringLiteral("1");
+    window->m_projectName = QStringLiteral("P1");
+    window->m_swathName = QStringLiteral("S1");
+    return window;
+}
+
 void BM_OpenReceiversWindow(benchmark::State& state) {
     resetPeak();
     for (auto _ : state) {
-        auto window = std::make_unique<CTablePointRecords>(*g_app);
-        window->m_dimension = QStringLiteral("3D");
-        window->m_table = QStringLiteral("receivers");
-        window->m_id = QStringLiteral("1");
-        window->m_aprojectId = QStringLiteral("1");
-        window->m_projectName = QStringLiteral("P1");
-        window->m_swathName = QStringLiteral("S1");
+        auto window = receiversWindow();
         window->show();
         QApplication::processEvents();
         // The first paint of the list itself, not left to the next event loop pass.
@@ -164,13 +192,7 @@ void BM_PlainReadUpdateLoop(benchmark::State& state) {
 void BM_SetFieldsWindow(benchmark::State& state) {
     SetFieldsUi setFieldsUi;
     platform::Ui* before = platform::setUi(&setFieldsUi);
-    auto window = std::make_unique<CTablePointRecords>(*g_app);
-    window->m_dimension = QStringLiteral("3D");
-    window->m_table = QStringLiteral("receivers");
-    window->m_id = QStringLiteral("1");
-    window->m_aprojectId = QStringLiteral("1");
-    window->m_projectName = QStringLiteral("P1");
-    window->m_swathName = QStringLiteral("S1");
+    auto window = receiversWindow();
     window->show();
     QApplication::processEvents();
     window->OnSelectAll();
@@ -186,10 +208,84 @@ void BM_SetFieldsWindow(benchmark::State& state) {
     platform::setUi(before);
 }
 
+// "Delete selected" answered as a person would: Yes to the question, OK to what the window says after the
+// delete (the swath's figures to renew, the list left empty).
+class DeleteUi : public benchsupport::BenchUi {
+public:
+    int messageBox(const QString& text, const QString& caption, unsigned flags) override {
+        if (text.startsWith(QStringLiteral("Are you sure you wat to delete"))) return platform::IDYES;
+        if (text.startsWith(QStringLiteral("The figures stored for swath")) ||
+            text == QStringLiteral("No records in receivers table"))
+            return platform::IDOK;
+        return BenchUi::messageBox(text, caption, flags);
+    }
+};
+
+// The ceiling "Delete selected" can reach: each record of the swath read and deleted by its rowid through
+// bound statements, in one transaction. Each run starts from the whole swath, put back untimed.
+void BM_PlainReadDeleteLoop(benchmark::State& state) {
+    CSqliteDB& db = *g_app->m_sps3DDb;
+    std::vector<std::int64_t> rowids;
+    for (auto _ : state) {
+        state.PauseTiming();
+        restoreSwath();
+        rowids.clear();
+        {
+            Statement all(db, QStringLiteral("SELECT rowid FROM receivers WHERE aproject_id = 1 AND id = 1"));
+            while (all.step() == db::SQLITE_ROW)
+                rowids.push_back(all.columnInt64(0));
+        }
+        if (rowids.size() != std::size_t(kRecords)) state.SkipWithError("swath not put back");
+        state.ResumeTiming();
+        Transaction transaction(db, Transaction::Begin::Immediate);
+        Statement read(db, QStringLiteral("SELECT elevation FROM receivers WHERE rowid = ?"));
+        Statement erase(db, QStringLiteral("DELETE FROM receivers WHERE rowid = ?"));
+        for (const std::int64_t rowid : rowids) {
+            read.bindAll({rowid});
+            if (read.step() != db::SQLITE_ROW) state.SkipWithError("record not read");
+            benchmark::DoNotOptimize(read.columnInt64(0));
+            read.reset();
+            erase.bindAll({rowid});
+            if (erase.exec() != 0) state.SkipWithError("record not deleted");
+        }
+        if (transaction.commit() != 0) state.SkipWithError("not committed");
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+// "Delete selected" on every record of the swath, selected in the receivers window, up to the emptied list
+// shown. Each run starts from the whole swath listed and selected, put back untimed.
+void BM_DeleteSelectedWindow(benchmark::State& state) {
+    DeleteUi deleteUi;
+    platform::Ui* before = platform::setUi(&deleteUi);
+    for (auto _ : state) {
+        state.PauseTiming();
+        restoreSwath();
+        auto window = receiversWindow();
+        window->show();
+        QApplication::processEvents();
+        window->OnSelectAll();
+        QApplication::processEvents();
+        if (window->list()->GetItemCount() != kRecords) state.SkipWithError("not every record listed");
+        state.ResumeTiming();
+        window->OnDeleteSelected();
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (window->list()->GetItemCount() != 0) state.SkipWithError("records left listed");
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+    platform::setUi(before);
+}
+
 BENCHMARK(BM_RecordSetRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenReceiversWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainReadUpdateLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SetFieldsWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainReadDeleteLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeleteSelectedWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The lines printed after the table.
 void report(const benchsupport::Results& results) {
@@ -210,6 +306,14 @@ void report(const benchsupport::Results& results) {
             benchsupport::format("\"Set fields\" on %d records in the receivers window %.0f ms vs a plain "
                                  "read-and-update loop %.0f ms: ratio %.2f",
                                  kRecords, setFields, plain, setFields / plain));
+    const double plainDelete = results.time("BM_PlainReadDeleteLoop/iterations:3");
+    const double deleteSelected = results.time("BM_DeleteSelectedWindow/iterations:3");
+    if (plainDelete > 0)
+        benchsupport::printFigure(
+            "delete_selected", deleteSelected / plainDelete, {"<=", 1.30},
+            benchsupport::format("\"Delete selected\" on %d records in the receivers window %.0f ms vs a "
+                                 "plain read-and-delete loop %.0f ms: ratio %.2f",
+                                 kRecords, deleteSelected, plainDelete, deleteSelected / plainDelete));
     std::printf("peak resident memory: record-set read %.0f MiB, window %.0f MiB\n",
                 double(g_peakKiB["read"]) / 1024.0, double(g_peakKiB["window"]) / 1024.0);
 }

@@ -26,6 +26,10 @@ CListCtrlEx::CListCtrlEx(QWidget* parent, Mode mode)
       m_header(new controls::ListHeader(this)) {
     setHorizontalHeader(m_header);
     setModel(m_model);
+    // The heading shows no selection (its sections are never highlighted): it keeps a selection of its own,
+    // always empty, instead of the list's, whose question whether a column is wholly selected walks every
+    // row at each paint of the heading, a second for a swath of a million rows selected.
+    m_header->setSelectionModel(new QItemSelectionModel(m_model, m_header));
     setItemDelegate(new controls::ListCellDelegate(*this));
 
     // A report list: whole rows selected, no grid, no row headings, editing only through our editors.

@@ -11,8 +11,12 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace sps {
 
@@ -426,6 +430,26 @@ QString spsWriteCancelledText(std::size_t rows) {
 
 namespace {
 
+// A row's value as the file holds it, with the line the row is of.
+struct StoredRow {
+    bool integer = false;
+    std::int64_t number = 0;
+    QString text;
+    std::pair<std::int64_t, std::int64_t> line;
+};
+
+// Rows read together before they are written: a run of increasing rowids is read in one pass over the
+// table instead of one look-up each.
+constexpr std::size_t kRowsPerRead = 1024;
+
+std::optional<std::int64_t> wholeRowid(const db::SqlValue& rowid) {
+    if (const auto* number = std::get_if<std::int64_t>(&rowid)) return *number;
+    return std::nullopt;
+}
+std::optional<std::int64_t> wholeRowid(std::int64_t rowid) {
+    return rowid;
+}
+
 // The change of one column, over rowids given as values or as whole numbers.
 template <class Rowids>
 SpsColumnRun changeColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
@@ -444,77 +468,185 @@ SpsColumnRun changeColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table
     if (!transaction.ok()) return fail(QStringLiteral("BEGIN"), transaction.errorText());
     MainSide mainSide(mainDb, askReplace);
     const db::spsOwner::AskReplace asking = mainSide.asking();
-    // The row's line comes with its value: each line is marked once, when its first row is read, before
+    // The row's line comes with its value: each line is marked once, when its first row is met, before
     // that row is written.
     const QString readSql =
         QStringLiteral("SELECT %2, id, aproject_id FROM %1 WHERE rowid = ?").arg(table, column);
+    const QString passSql =
+        QStringLiteral("SELECT rowid, %2, id, aproject_id FROM %1 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
+            .arg(table, column);
     const QString updateSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, column);
+    const QString rangeSql =
+        QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE rowid BETWEEN ? AND ?").arg(table, column);
     Statement read(db, readSql);
     if (!read.ok()) return fail(readSql, read.errorText());
+    Statement pass(db, passSql);
+    if (!pass.ok()) return fail(passSql, pass.errorText());
     Statement update(db, updateSql);
     if (!update.ok()) return fail(updateSql, update.errorText());
+    Statement rangeUpdate(db, rangeSql);
+    if (!rangeUpdate.ok()) return fail(rangeSql, rangeUpdate.errorText());
+    std::vector<std::int64_t> held;
+    const auto gone = [&](const db::SqlValue& rowid) {
+        return fail(spsRenderedSql(readSql, {rowid}),
+                    QStringLiteral("The row is no longer in the file: another user deleted it. Nothing is "
+                                   "written."));
+    };
+    // The stored value and line of the current row of a statement whose columns start at first.
+    const auto take = [](const Statement& statement, int first, StoredRow& row) {
+        row.integer = statement.columnType(first) == db::SQLITE_INTEGER;
+        if (row.integer)
+            row.number = statement.columnInt64(first);
+        else
+            row.text = statement.columnTextView(first).toString();
+        row.line = {statement.columnInt64(first + 1), statement.columnInt64(first + 2)};
+    };
+    std::vector<StoredRow> stored(std::min(rowids.size(), kRowsPerRead));
     std::vector<std::pair<std::int64_t, std::int64_t>> marked;
     run.numbers.reserve(rowids.size());
     if (progress) progress->setRange(0, int(std::min<std::size_t>(rowids.size(), INT_MAX)));
-    for (std::size_t i = 0; i < rowids.size(); ++i) {
-        const db::SqlValue rowid(rowids[i]);
-        if (progress && i % kRowsPerLook == 0) {
-            progress->setPos(int(std::min<std::size_t>(i, INT_MAX)));
-            if (!progress->step() || progress->cancelled()) {
-                run = fail(QString(), spsWriteCancelledText(rowids.size()));
-                run.outcome.cancelled = true;
-                return run;
+    for (std::size_t first = 0; first < rowids.size(); first += kRowsPerRead) {
+        const std::size_t count = std::min(kRowsPerRead, rowids.size() - first);
+        // A run of whole, increasing rowids that lie close together is read in one pass; any other run one
+        // row at a time. Nothing is written while the pass reads.
+        bool together = true;
+        std::optional<std::int64_t> low = wholeRowid(rowids[first]);
+        std::optional<std::int64_t> high = low;
+        for (std::size_t k = first + 1; together && k < first + count; ++k) {
+            const std::optional<std::int64_t> next = wholeRowid(rowids[k]);
+            together = next && high && *next > *high;
+            high = next;
+        }
+        together = together && low && high && std::uint64_t(*high) - std::uint64_t(*low) < 2 * std::uint64_t(count);
+        if (together) {
+            pass.bindAll({*low, *high});
+            std::size_t k = 0;
+            int rc = db::SQLITE_ROW;
+            while (k < count && (rc = pass.step()) == db::SQLITE_ROW) {
+                const std::int64_t at = pass.columnInt64(0);
+                const std::int64_t wanted = *wholeRowid(rowids[first + k]);
+                if (at < wanted) continue;
+                if (at > wanted) {
+                    pass.reset();
+                    return gone(rowids[first + k]);
+                }
+                take(pass, 1, stored[k++]);
+            }
+            const QString error = pass.errorText();
+            pass.reset();
+            if (k < count) {
+                if (rc == db::SQLITE_DONE) return gone(rowids[first + k]);
+                return fail(spsRenderedSql(passSql, {*low, *high}), error);
+            }
+        } else {
+            for (std::size_t k = 0; k < count; ++k) {
+                const db::SqlValue rowid(rowids[first + k]);
+                read.bindAll({rowid});
+                const int rc = read.step();
+                if (rc != db::SQLITE_ROW) {
+                    if (rc == db::SQLITE_DONE) return gone(rowid);
+                    return fail(spsRenderedSql(readSql, {rowid}), read.errorText());
+                }
+                take(read, 0, stored[k]);
+                read.reset();
             }
         }
-        read.bindAll({rowid});
-        const int rc = read.step();
-        if (rc != db::SQLITE_ROW) {
-            const QString error =
-                rc == db::SQLITE_DONE
-                    ? QStringLiteral("The row is no longer in the file: another user deleted "
-                                     "it. Nothing is written.")
-                    : read.errorText();
-            return fail(spsRenderedSql(readSql, {rowid}), error);
-        }
-        const std::pair<std::int64_t, std::int64_t> line{read.columnInt64(1), read.columnInt64(2)};
-        if (marked.empty() || marked.back() != line) {
-            if (std::find(marked.begin(), marked.end(), line) == marked.end()) {
-                SpsLinesWritten lines{mainDb, table, QStringLiteral("rowid = ?"), {{rowid}}, asking};
-                const platform::Result<db::spsOwner::LinesMarked> owned = markLines(db, lines);
-                if (!mainSide.failure().isEmpty()) return fail(QStringLiteral("BEGIN"), mainSide.failure());
-                if (!owned) return fail(QStringLiteral("BEGIN"), owned.message());
-                if (owned->kept) {
-                    // The guard ends the transaction: nothing was written.
-                    run.outcome.kept = true;
-                    run.outcome.keptText = owned->keptText;
-                    run.shown.clear();
-                    run.numbers.clear();
+        // A run that holds every rowid from its first to its last, each row's whole number changed by the
+        // same amount, is written by one statement over that range: the values row by row would write. Its
+        // new values are held until the run's end, to be written row by row where it turns out otherwise.
+        bool byRange = together && std::uint64_t(*high) - std::uint64_t(*low) + 1 == std::uint64_t(count);
+        std::int64_t delta = 0;
+        held.clear();
+        const auto writeHeld = [&](std::size_t from, std::size_t to) -> std::optional<SpsColumnRun> {
+            for (std::size_t m = 0; m < held.size() && m < to - from; ++m) {
+                const db::SqlValue rowid(rowids[from + m]);
+                update.bindAll({held[m], rowid});
+                if (update.exec() != db::SQLITE_OK)
+                    return fail(spsRenderedSql(updateSql, {held[m], rowid}),
+                                update.errorText().isEmpty() ? db.m_errorText : update.errorText());
+            }
+            held.clear();
+            return std::nullopt;
+        };
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = first + k;
+            const db::SqlValue rowid(rowids[i]);
+            if (progress && i % kRowsPerLook == 0) {
+                progress->setPos(int(std::min<std::size_t>(i, INT_MAX)));
+                if (!progress->step() || progress->cancelled()) {
+                    run = fail(QString(), spsWriteCancelledText(rowids.size()));
+                    run.outcome.cancelled = true;
                     return run;
                 }
-            } else {
-                std::erase(marked, line);
             }
-            marked.push_back(line);
+            const StoredRow& row = stored[k];
+            if (marked.empty() || marked.back() != row.line) {
+                if (std::find(marked.begin(), marked.end(), row.line) == marked.end()) {
+                    SpsLinesWritten lines{mainDb, table, QStringLiteral("rowid = ?"), {{rowid}}, asking};
+                    const platform::Result<db::spsOwner::LinesMarked> owned = markLines(db, lines);
+                    if (!mainSide.failure().isEmpty()) return fail(QStringLiteral("BEGIN"), mainSide.failure());
+                    if (!owned) return fail(QStringLiteral("BEGIN"), owned.message());
+                    if (owned->kept) {
+                        // The guard ends the transaction: nothing was written.
+                        run.outcome.kept = true;
+                        run.outcome.keptText = owned->keptText;
+                        run.shown.clear();
+                        run.numbers.clear();
+                        return run;
+                    }
+                } else {
+                    std::erase(marked, row.line);
+                }
+                marked.push_back(row.line);
+            }
+            // A whole number is handed on as the engine writes it, without the engine's own conversion.
+            char16_t digits[24];
+            QStringView value;
+            if (row.integer) {
+                char buffer[24];
+                const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, row.number);
+                std::copy(buffer, r.ptr, digits);
+                value = QStringView(digits, r.ptr - buffer);
+            } else {
+                value = row.text;
+            }
+            const platform::Result<SpsCellChange> changed = change(value);
+            if (!changed) {
+                if (const auto failed = writeHeld(first, k)) return *failed;
+                return fail(updateSql, changed.message());
+            }
+            if (byRange) {
+                const auto* number = std::get_if<std::int64_t>(&changed->value);
+                if (row.integer && number && (k == 0 || *number - row.number == delta)) {
+                    delta = *number - row.number;
+                    held.push_back(*number);
+                } else {
+                    // Not one amount over the run: the rows before go row by row, as this one does.
+                    byRange = false;
+                    if (const auto failed = writeHeld(first, k)) return *failed;
+                }
+            }
+            if (!byRange) {
+                update.bindAll({changed->value, rowid});
+                if (update.exec() != db::SQLITE_OK)
+                    return fail(spsRenderedSql(updateSql, {changed->value, rowid}),
+                                update.errorText().isEmpty() ? db.m_errorText : update.errorText());
+            }
+            keepShown(run, i, *changed);
         }
-        // A whole number is handed on as the engine writes it, without the engine's own conversion.
-        char16_t digits[24];
-        QStringView stored;
-        if (read.columnType(0) == db::SQLITE_INTEGER) {
-            char buffer[24];
-            const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, read.columnInt64(0));
-            std::copy(buffer, r.ptr, digits);
-            stored = QStringView(digits, r.ptr - buffer);
-        } else {
-            stored = read.columnTextView(0);
+        if (byRange) {
+            rangeUpdate.bindAll({delta, *low, *high});
+            if (rangeUpdate.exec() != db::SQLITE_OK) {
+                const QString error =
+                    rangeUpdate.errorText().isEmpty() ? db.m_errorText : rangeUpdate.errorText();
+                // The statement's failure undid what it wrote; row by row, the row that fails is named. A
+                // failure that ended the whole transaction is said as it is.
+                const auto* api = db.Api();
+                if (api && api->get_autocommit && db.m_db && api->get_autocommit(db.m_db) != 0)
+                    return fail(spsRenderedSql(rangeSql, {delta, *low, *high}), error);
+                if (const auto failed = writeHeld(first, count)) return *failed;
+            }
         }
-        const platform::Result<SpsCellChange> changed = change(stored);
-        read.reset();
-        if (!changed) return fail(updateSql, changed.message());
-        update.bindAll({changed->value, rowid});
-        if (update.exec() != db::SQLITE_OK)
-            return fail(spsRenderedSql(updateSql, {changed->value, rowid}),
-                        update.errorText().isEmpty() ? db.m_errorText : update.errorText());
-        keepShown(run, i, *changed);
     }
     if (progress) progress->setPos(int(std::min<std::size_t>(rowids.size(), INT_MAX)));
     if (transaction.commit() != db::SQLITE_OK) return fail(QStringLiteral("COMMIT"), transaction.errorText());
@@ -541,6 +673,14 @@ SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& ta
 SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
                            const std::vector<std::vector<db::SqlValue>>& rows, const SpsLinesWritten& lines,
                            platform::Progress* progress) {
+    return RunSpsRows(
+        db, sql, rows.size(), [&rows](std::size_t i, Statement& statement) { statement.bindAll(rows[i]); },
+        lines, progress);
+}
+
+SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql, std::size_t rowCount,
+                           const std::function<void(std::size_t row, Statement& statement)>& bindRow,
+                           const SpsLinesWritten& lines, platform::Progress* progress) {
     SpsWriteOutcome outcome;
     const auto fail = [&outcome](const QString& statement, const QString& error) {
         outcome.ok = false;
@@ -564,25 +704,24 @@ SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
     }
     Statement statement(db, sql);
     if (!statement.ok()) return fail(sql, statement.errorText());
-    outcome.changed.reserve(rows.size());
-    if (progress) progress->setRange(0, int(std::min<std::size_t>(rows.size(), INT_MAX)));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    outcome.changed.reserve(rowCount);
+    if (progress) progress->setRange(0, int(std::min<std::size_t>(rowCount, INT_MAX)));
+    for (std::size_t i = 0; i < rowCount; ++i) {
         if (progress && i % kRowsPerLook == 0) {
             progress->setPos(int(std::min<std::size_t>(i, INT_MAX)));
             if (!progress->step() || progress->cancelled()) {
-                fail(QString(), spsWriteCancelledText(rows.size()));
+                fail(QString(), spsWriteCancelledText(rowCount));
                 outcome.cancelled = true;
                 return outcome;
             }
         }
-        const std::vector<db::SqlValue>& values = rows[i];
-        statement.bindAll(values);
+        bindRow(i, statement);
         if (statement.exec() != db::SQLITE_OK)
-            return fail(spsRenderedSql(sql, values),
+            return fail(statement.renderedSql(),
                         statement.errorText().isEmpty() ? db.m_errorText : statement.errorText());
         outcome.changed.push_back(db.Changes());
     }
-    if (progress) progress->setPos(int(std::min<std::size_t>(rows.size(), INT_MAX)));
+    if (progress) progress->setPos(int(std::min<std::size_t>(rowCount, INT_MAX)));
     if (transaction.commit() != db::SQLITE_OK) return fail(QStringLiteral("COMMIT"), transaction.errorText());
     if (const QString error = mainSide.commit(); !error.isEmpty()) return fail(QStringLiteral("COMMIT"), error);
     return outcome;

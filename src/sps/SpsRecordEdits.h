@@ -147,6 +147,11 @@ struct SpsLinesWritten {
 SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,
                            const std::vector<std::vector<db::SqlValue>>& rows, const SpsLinesWritten& lines,
                            platform::Progress* progress = nullptr);
+// The same over rowCount rows whose values bindRow binds to the statement as each row's turn comes, so that
+// a swath's values are never all made at once.
+SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql, std::size_t rowCount,
+                           const std::function<void(std::size_t row, Statement& statement)>& bindRow,
+                           const SpsLinesWritten& lines, platform::Progress* progress = nullptr);
 
 // What a Cancel of a write of rows says.
 QString spsWriteCancelledText(std::size_t rows);

@@ -4,6 +4,7 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/ListCtrlModel.h"
 #include "db/SqliteDB.h"
+#include "db/Statement.h"
 #include "platform/Ui.h"
 #include "sps/EditPointrecord.h"
 #include "sps/SelectRS.h"
@@ -14,7 +15,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <variant>
 #include <vector>
 
 using platform::ui;
@@ -102,39 +106,46 @@ void CTablePointRecords::OnExchangeEN() {
 
 void CTablePointRecords::OnDeleteSelected() {
     if (!m_connection) return;
-    // A record is the one chosen by its values, not by its rowid alone: a line replaced since the list was
-    // read holds other records under the same rowids.
-    const int identity[] = {sps::PC_LINE, sps::PC_POINT, sps::PC_INDEX};
-    std::vector<std::vector<db::SqlValue>> records;
-    QStringList chosen;
-    for (const int row : selectedRows()) {
-        const db::SqlValue rowid = std::int64_t(list()->GetCellText(row, sps::PC_ROWID).toLongLong());
-        std::vector<db::SqlValue> values{rowid, sps::spsKeyValue(m_aprojectId), sps::spsKeyValue(m_id)};
-        const int data = list()->GetDataRow(row);
-        // A value the window itself put into the cell (an edit) is not known as stored: not compared.
-        for (const int column : identity) {
-            const auto loaded = cells().loadedValue(data, column);
-            if (!loaded)
-                values.push_back(nullptr);
-            else if (const auto* number = std::get_if<std::int64_t>(&*loaded))
-                values.push_back(*number);
-            else
-                values.push_back(std::get<QString>(*loaded));
-        }
-        records.push_back(std::move(values));
-        chosen.append(QStringLiteral("%1 %2 %3")
-                          .arg(list()->GetCellText(row, sps::PC_LINE),
-                               list()->GetCellText(row, sps::PC_POINT),
-                               list()->GetCellText(row, sps::PC_INDEX)));
-    }
+    // The rows of the cells, which stay as they are until the list is read again after the delete: each
+    // record's values are taken from them as its turn comes, not all made before the write.
+    std::vector<int> records;
+    for (const int row : selectedRows())
+        records.push_back(list()->GetDataRow(row));
     if (ui().messageBox(QStringLiteral("Are you sure you wat to delete %1 row from %2 table?")
                             .arg(QString::number(records.size()), m_table),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
     if (!takeUpConnection()) return;
+    // A record is the one chosen by its values, not by its rowid alone: a line replaced since the list was
+    // read holds other records under the same rowids.
+    const int identity[] = {sps::PC_LINE, sps::PC_POINT, sps::PC_INDEX};
+    const db::SqlValue aprojectId = sps::spsKeyValue(m_aprojectId);
+    const db::SqlValue id = sps::spsKeyValue(m_id);
+    const auto bindRecord = [&](std::size_t i, Statement& statement) {
+        const int data = records[i];
+        const auto loadedRowid = m_cells.loadedValue(data, sps::PC_ROWID);
+        const std::int64_t* rowid = loadedRowid ? std::get_if<std::int64_t>(&*loadedRowid) : nullptr;
+        statement.bind(1, rowid ? *rowid : std::int64_t(m_cells.cell(data, sps::PC_ROWID).toLongLong()));
+        // The line's keys are the same for every record: bound once, they stay bound from row to row.
+        if (i == 0) {
+            statement.bind(2, aprojectId);
+            statement.bind(3, id);
+        }
+        // A value the window itself put into the cell (an edit) is not known as stored: not compared.
+        int parameter = 4;
+        for (const int column : identity) {
+            const auto loaded = m_cells.loadedValue(data, column);
+            if (!loaded)
+                statement.bind(parameter++, nullptr);
+            else if (const auto* number = std::get_if<std::int64_t>(&*loaded))
+                statement.bind(parameter++, *number);
+            else
+                statement.bind(parameter++, std::get<QString>(*loaded));
+        }
+    };
     // Every record deleted is of the window's line or swath (the delete names it): that one line is marked,
     // found by one of its rows, instead of looking up the line of each chosen row.
-    const std::vector<db::SqlValue> line{sps::spsKeyValue(m_aprojectId), sps::spsKeyValue(m_id)};
+    const std::vector<db::SqlValue> line{aprojectId, id};
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(QStringLiteral("Deleting %1 records...").arg(records.size()), 0,
                     int(std::min<std::size_t>(records.size(), INT_MAX)));
@@ -145,7 +156,7 @@ void CTablePointRecords::OnDeleteSelected() {
             "coalesce(?, ifnull(line_name,'')) AND ifnull(point_number,'') IS coalesce(?, "
             "ifnull(point_number,'')) AND ifnull(point_index,'') IS coalesce(?, ifnull(point_index,''))")
             .arg(table()),
-        records,
+        records.size(), bindRecord,
         {*m_app.m_mainDb, table(),
          QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE aproject_id = ? AND id = ? LIMIT 1)").arg(table()),
          {line}, askReplace()},
@@ -159,13 +170,18 @@ void CTablePointRecords::OnDeleteSelected() {
         return;
     }
     if (shownKept(outcome)) return;
+    // The records left are named as the list showed them.
     QStringList left;
     int deleted = 0;
-    for (std::size_t i = 0; i < outcome.changed.size() && i < std::size_t(chosen.size()); ++i) {
-        if (outcome.changed[i] > 0)
+    for (std::size_t i = 0; i < outcome.changed.size() && i < records.size(); ++i) {
+        if (outcome.changed[i] > 0) {
             ++deleted;
-        else
-            left.append(chosen[qsizetype(i)]);
+            continue;
+        }
+        QStringList shown;
+        for (const int column : {sps::PC_LINE, sps::PC_POINT, sps::PC_INDEX})
+            shown.append(m_cells.cell(records[i], column).toString());
+        left.append(shown.join(QLatin1Char(' ')));
     }
     // The figures kept with the line or swath were counted from the records before the delete.
     if (deleted > 0) ui().messageBox(staleFiguresMessage());
@@ -175,7 +191,7 @@ void CTablePointRecords::OnDeleteSelected() {
                            "or replaced them since the list was read. The list shows the records "
                            "stored now.\n\n%3")
                 .arg(left.size())
-                .arg(chosen.size())
+                .arg(records.size())
                 .arg(left.join(QLatin1Char('\n'))));
     FillList();
 }

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QImage>
+#include <QPixmap>
 #include <QItemSelectionModel>
 #include <QToolTip>
 
@@ -420,6 +421,24 @@ TEST(ListCtrlEx, SelectionByRowAndRefillKeepsPositions) {
     EXPECT_EQ(list.GetSelectedCount(), 1);
     EXPECT_TRUE(list.IsItemSelected(1));
     EXPECT_FALSE(list.IsItemSelected(0));
+}
+
+// The heading shows no selection: whatever rows the list has selected, the heading's own selection stays
+// empty, so that painting it never asks about every row of a long list.
+TEST(ListCtrlEx, TheHeadingKeepsNoSelectionWhateverRowsAreSelected) {
+    OwnerDialog dlg;
+    CListCtrlEx& list = *dlg.list;
+    addColumns(list, 3);
+    StringCellTable cells(3);
+    for (int r = 0; r < 6; ++r)
+        cells.appendRow({QString::number(r), QStringLiteral("a"), QStringLiteral("b")});
+    list.SetCellData(&cells);
+    list.selectAll();
+    EXPECT_EQ(list.GetSelectedCount(), 6);
+    EXPECT_NE(header(list).selectionModel(), list.selectionModel());
+    EXPECT_FALSE(header(list).selectionModel()->hasSelection());
+    EXPECT_FALSE(header(list).grab().isNull());
+    EXPECT_EQ(list.GetSelectedCount(), 6);
 }
 
 } // namespace

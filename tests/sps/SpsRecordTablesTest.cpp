@@ -47,6 +47,8 @@
 
 #include <cstdio>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace sps;
 using namespace spstest;
@@ -737,6 +739,113 @@ TEST_P(SpsRecordTables, SetFieldsComputesOnTheStoredUnitsAndStoresRounded) {
     // Rows 2 and 4 (line 6) kept their values.
     EXPECT_EQ(stored2D(QStringLiteral("SELECT easting, line_name FROM receivers WHERE rowid = 2")),
               QStringLiteral("12345679|100"));
+}
+
+// A chosen record another program deleted after the listing: whether the chosen rows are read together
+// (close, increasing rowids) or one by one, the deleted one is named and nothing is written.
+TEST_P(SpsRecordTables, SetFieldsOnARecordAnotherProgramDeletedWritesNothingAndNamesIt) {
+    const struct {
+        const char* name;
+        std::initializer_list<int> rows;
+        int deleted; // rowid
+    } cases[] = {
+        {"a record between others", {0, 1, 2}, 2},
+        {"the last record", {0, 1, 2}, 3},
+        {"a record chosen alone", {0}, 1},
+        {"a record far from the other", {0, 3}, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::execOrFail(sps2D(), QStringLiteral("DELETE FROM receivers"));
+        threeReceivers();
+        support::execOrFail(sps2D(), QStringLiteral("INSERT INTO receivers (rowid,aproject_id,id,line_name,"
+                                                    "point_number,point_index,elevation) VALUES "
+                                                    "(100,0,5,100,10400,1,7)"));
+        auto w = points2D();
+        const QStringList cellsBefore = column(*w, PC_ELEVATION);
+        const QString others =
+            QStringLiteral("SELECT group_concat(rowid || ':' || elevation) FROM (SELECT rowid, elevation FROM "
+                           "receivers WHERE rowid <> %1 ORDER BY rowid)")
+                .arg(c.deleted);
+        const QString before = stored2D(others);
+        {
+            CSqliteDB other(QString::fromLatin1(std::get<0>(GetParam())));
+            ASSERT_EQ(other.Open(file2D(), QString()), 0);
+            support::execOrFail(other, QStringLiteral("DELETE FROM receivers WHERE rowid=%1").arg(c.deleted));
+        }
+        w->list()->clearSelection();
+        for (const int r : c.rows)
+            w->list()->SetItemSelected(r, true);
+        chooseColumn<CSelectRS>(11, SPS_OP_ADD, QStringLiteral("1"));
+        m_ui.expectMessage(
+            QStringLiteral("TablePointRecords: SELECT elevation, id, aproject_id FROM receivers WHERE rowid = "
+                           "%1\nThe row is no longer in the file: another user deleted it. Nothing is written.\n"
+                           "Not written: elevation of the %2 selected records.")
+                .arg(c.deleted)
+                .arg(c.rows.size()));
+        w->OnSetFields();
+        m_ui.verify();
+        EXPECT_EQ(stored2D(others), before);
+        EXPECT_EQ(column(*w, PC_ELEVATION), cellsBefore);
+        // No transaction is left open.
+        EXPECT_EQ(w->connection()->Execute(QStringLiteral("BEGIN")), 0);
+        EXPECT_EQ(w->connection()->Execute(QStringLiteral("ROLLBACK")), 0);
+    }
+}
+
+// A swath-sized run of records written together: every row ends with the value its own stored value gives,
+// whether the run changes by one amount, by amounts that differ from row to row, or holds a text or an empty
+// value among its numbers, across more records than are read at once.
+TEST_P(SpsRecordTables, SetFieldsOverALongRunStoresEachRecordsOwnValue) {
+    constexpr int kRows = 2500;
+    {
+        CSqliteDB& db = sps2D();
+        Transaction transaction(db);
+        Statement insert(db, QStringLiteral("INSERT INTO receivers (rowid,aproject_id,id,line_name,point_number,"
+                                            "point_index,elevation) VALUES (?,0,5,100,?,1,?)"));
+        for (int i = 1; i <= kRows; ++i) {
+            db::SqlValue elevation = std::int64_t(7 * i - 3000);
+            if (i == 1500) elevation = QStringLiteral("12.5");
+            if (i == 2000) elevation = nullptr;
+            insert.bindAll({std::int64_t(i), std::int64_t(100 * i), elevation});
+            ASSERT_EQ(insert.exec(), 0);
+        }
+        ASSERT_EQ(transaction.commit(), 0);
+    }
+    const auto storedValues = [this] {
+        std::vector<db::SqlValue> values;
+        Statement read(sps2D(), QStringLiteral("SELECT elevation FROM receivers WHERE id = 5 ORDER BY rowid"));
+        while (read.step() == db::SQLITE_ROW)
+            values.push_back(read.columnValue(0));
+        return values;
+    };
+    auto w = points2D();
+    ASSERT_EQ(w->list()->GetItemCount(), kRows);
+    const std::pair<int, const char*> steps[] = {
+        {SPS_OP_ADD, "0.1"}, {SPS_OP_MULTIPLY, "3"}, {SPS_OP_ADD, "-2.5"}, {SPS_OP_REPLACE, "4"}};
+    for (const auto& [operation, typed] : steps) {
+        SCOPED_TRACE(typed);
+        std::vector<db::SqlValue> expected;
+        std::vector<QString> shown;
+        {
+            Statement read(sps2D(),
+                           QStringLiteral("SELECT elevation FROM receivers WHERE id = 5 ORDER BY rowid"));
+            while (read.step() == db::SQLITE_ROW) {
+                const platform::Result<SpsCellChange> change =
+                    PointColumnChange(11, operation, QString::fromLatin1(typed), read.columnTextView(0));
+                ASSERT_TRUE(change) << qPrintable(change.message());
+                expected.push_back(change->value);
+                shown.push_back(change->shownText());
+            }
+        }
+        w->OnSelectAll();
+        chooseColumn<CSelectRS>(11, operation, QString::fromLatin1(typed));
+        w->OnSetFields();
+        m_ui.verify();
+        EXPECT_EQ(storedValues(), expected);
+        for (const int row : {0, 1023, 1024, 1498, 1499, 1999, kRows - 1})
+            EXPECT_EQ(w->list()->GetCellText(row, PC_ELEVATION), shown[std::size_t(row)]) << row;
+    }
 }
 
 TEST_P(SpsRecordTables, SetFieldsComputesFromTheStoredValueNotFromTheShownCell) {
