@@ -617,8 +617,12 @@ SpsColumnRun changeColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table
             }
             if (byRange) {
                 const auto* number = std::get_if<std::int64_t>(&changed->value);
-                if (row.integer && number && (k == 0 || *number - row.number == delta)) {
-                    delta = *number - row.number;
+                // A stored number another tool wrote may lie anywhere in 64 bits: a difference that does
+                // not fit is not one amount.
+                std::int64_t difference = 0;
+                if (row.integer && number && !__builtin_sub_overflow(*number, row.number, &difference) &&
+                    (k == 0 || difference == delta)) {
+                    delta = difference;
                     held.push_back(*number);
                 } else {
                     // Not one amount over the run: the rows before go row by row, as this one does.

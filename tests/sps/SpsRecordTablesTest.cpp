@@ -45,7 +45,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -846,6 +848,35 @@ TEST_P(SpsRecordTables, SetFieldsOverALongRunStoresEachRecordsOwnValue) {
         for (const int row : {0, 1023, 1024, 1498, 1499, 1999, kRows - 1})
             EXPECT_EQ(w->list()->GetCellText(row, PC_ELEVATION), shown[std::size_t(row)]) << row;
     }
+}
+
+// Another tool may have stored any 64-bit whole number: replacing a run that holds the smallest one beside
+// small ones stores the typed value in each, the run's differences never taken as one amount.
+TEST_P(SpsRecordTables, SetFieldsReplacesARunHoldingTheLargestStoredNumbers) {
+    {
+        CSqliteDB& db = sps2D();
+        Statement insert(db, QStringLiteral("INSERT INTO receivers (rowid,aproject_id,id,line_name,point_number,"
+                                            "point_index,elevation) VALUES (?,0,5,100,?,1,?)"));
+        const std::int64_t stored[] = {0, std::numeric_limits<std::int64_t>::min(), 5,
+                                       std::numeric_limits<std::int64_t>::max()};
+        for (std::int64_t i = 0; i < 4; ++i) {
+            insert.bindAll({i + 1, 100 * (i + 1), stored[i]});
+            ASSERT_EQ(insert.exec(), 0);
+        }
+    }
+    auto w = points2D();
+    ASSERT_EQ(w->list()->GetItemCount(), 4);
+    w->OnSelectAll();
+    chooseColumn<CSelectRS>(11, SPS_OP_REPLACE, QStringLiteral("4"));
+    w->OnSetFields();
+    m_ui.verify();
+    const platform::Result<SpsCellChange> four = PointColumnChange(11, SPS_OP_REPLACE, QStringLiteral("4"), u"0");
+    ASSERT_TRUE(four) << qPrintable(four.message());
+    Statement read(sps2D(), QStringLiteral("SELECT elevation FROM receivers WHERE id = 5 ORDER BY rowid"));
+    std::vector<db::SqlValue> values;
+    while (read.step() == db::SQLITE_ROW)
+        values.push_back(read.columnValue(0));
+    EXPECT_EQ(values, std::vector<db::SqlValue>(4, four->value));
 }
 
 TEST_P(SpsRecordTables, SetFieldsComputesFromTheStoredValueNotFromTheShownCell) {
