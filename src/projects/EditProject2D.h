@@ -372,10 +372,18 @@ private:
     // listedLineColumns()). A write by the row's id touches the line only while it is still the line chosen.
     db::ListedRow listedLine(int row) const;
     static QStringList listedLineColumns();
+    // What onListedLines did: the rows worked on and stored, and whether a Cancel or a failure ended it.
+    struct ListedLinesRun {
+        int done = 0;
+        bool cancelled = false;
+        // A failure was said; a commit that failed stored nothing (done is then 0).
+        bool failed = false;
+    };
     // Runs work(row) on every listed line still the line chosen, in one immediate transaction under the
     // progress title, stepping for each: what is done before a Cancel or a failure (work false) stays
-    // stored; left gets the texts of the lines left as stored. The rows worked on.
-    int onListedLines(const QString& title, const std::function<bool(int row)>& work, QStringList& left);
+    // stored; left gets the texts of the lines left as stored.
+    ListedLinesRun onListedLines(const QString& title, const std::function<bool(int row)>& work,
+                                 QStringList& left);
     // Says the lines a write left as stored (intro, then one line each); nothing when none was left.
     static void sayLinesLeft(const QString& intro, const QStringList& left);
     // Runs sql with valuesOf(row) and the line's rowid bound, for each of rows whose line is still the

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using platform::ui;
 
@@ -37,13 +38,15 @@ void CEditProject2D::enableStatisticsCommands() {
 
 // Recomputing ------------------------------------------------------------------------------------
 
-int CEditProject2D::onListedLines(const QString& title, const std::function<bool(int row)>& work,
-                                  QStringList& left) {
+CEditProject2D::ListedLinesRun CEditProject2D::onListedLines(const QString& title,
+                                                             const std::function<bool(int row)>& work,
+                                                             QStringList& left) {
     CSqliteDB& db = *m_app.m_mainDb;
     const int rows = m_list->GetItemCount();
     std::unique_ptr<platform::Progress> progress = ui().createProgress(this);
     progress->start(title, 0, rows);
-    int done = 0;
+    ListedLinesRun run;
+    std::optional<QString> commitError;
     {
         // One transaction for speed only: the lines done before a Cancel or a failure stay stored.
         // Immediate: no other program's commit falls between the look at a line and its write.
@@ -51,28 +54,42 @@ int CEditProject2D::onListedLines(const QString& title, const std::function<bool
         if (!transaction.ok()) {
             progress->finish();
             showError(QStringLiteral("BEGIN"), db.m_errorText);
-            return 0;
+            run.failed = true;
+            return run;
         }
         // Only a line still this project's line chosen is worked on; another program's is left.
         db::ListedRowCheck check(db, QStringLiteral("lines"), listedLineColumns());
         for (int r = 0; r < rows; ++r) {
-            if (!progress->step()) break;
+            if (!progress->step()) {
+                run.cancelled = true;
+                break;
+            }
             const platform::Result<db::ListedRowState> state = check.look(listedLine(r));
             if (!state) {
                 showError(state.message());
+                run.failed = true;
                 break;
             }
             if (!state->stillChosen()) {
                 left.append(state->text);
                 continue;
             }
-            if (!work(r)) break;
-            ++done;
+            if (!work(r)) {
+                run.failed = true;
+                break;
+            }
+            ++run.done;
         }
-        if (transaction.commit() != 0) showError(QStringLiteral("COMMIT"), transaction.errorText());
+        if (transaction.commit() != 0) commitError = transaction.errorText();
     }
     progress->finish();
-    return done;
+    if (commitError) {
+        // The transaction is rolled back: nothing was stored, and the list shows the lines as stored.
+        showError(QStringLiteral("COMMIT"), *commitError);
+        run = ListedLinesRun{0, run.cancelled, true};
+        LoadLines();
+    }
+    return run;
 }
 
 void CEditProject2D::OnSetGfpData() {
@@ -135,7 +152,7 @@ void CEditProject2D::OnSetCdpData() {
     float total = 0.0f;
     QStringList left;
     // Only a line still this project's line chosen is recomputed and counted.
-    const int counted = onListedLines(
+    const ListedLinesRun run = onListedLines(
         QStringLiteral("Calculating min-max for cdps..."),
         [&](int r) {
             if (!RecomputeLineCdp(m_list->GetCellText(r, LC_ROWID), r)) return false;
@@ -145,8 +162,12 @@ void CEditProject2D::OnSetCdpData() {
         left);
     m_cdpLengthText = FormatThousands(std::int64_t(total));
     setLengthStatic(IDC_CDPLENGTH, m_cdpLengthText);
-    ui().messageBox(
-        QStringLiteral("CDP min-max-gap-length values of %1 line are recalculated.").arg(counted));
+    // A commit that failed was said and stored nothing: no count is given for it.
+    if (!run.failed || run.done > 0) {
+        QString text = QStringLiteral("CDP min-max-gap-length values of %1 line are recalculated.").arg(run.done);
+        if (run.cancelled) text += QStringLiteral("\nCancelled: the lines after these are left as stored.");
+        ui().messageBox(text);
+    }
     sayLinesLeft(QStringLiteral("These lines are left as stored:"), left);
 }
 

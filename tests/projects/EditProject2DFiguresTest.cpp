@@ -123,7 +123,8 @@ TEST_P(EditProject2DFiguresTest, SetCdpDataComputesInCdpOrderWithoutDividingByZe
 TEST_P(EditProject2DFiguresTest, CancelledCdpDataCountsAndKeepsTheLinesDone) {
     auto dlg = openEditor2D(QStringLiteral("21"));
     m_ui.cancelProgressAtStep(3);
-    m_ui.expectMessage(QStringLiteral("CDP min-max-gap-length values of 2 line are recalculated."));
+    m_ui.expectMessage(QStringLiteral("CDP min-max-gap-length values of 2 line are recalculated.\n"
+                                      "Cancelled: the lines after these are left as stored."));
     dlg->OnSetCdpData();
     EXPECT_EQ(stored(QStringLiteral("cdpcoords"), QStringLiteral("211")), QStringLiteral("3"));
     EXPECT_EQ(stored(QStringLiteral("cdpcoords"), QStringLiteral("212")), QStringLiteral("0"));
