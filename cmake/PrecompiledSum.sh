@@ -111,7 +111,8 @@ if [ $status != 0 ] || [ -z "$sum" ]; then
   exit 1
 fi
 # Written whole, then put in place: the compiles that read the precompiled file hash it.
-printf '%s\n' "$sum" | sha256sum | cut -d' ' -f1 >"$out.sum.new" && mv -f "$out.sum.new" "$out.sum" || {
+if ! { printf '%s\n' "$sum" | sha256sum | cut -d' ' -f1 >"$out.sum.new" &&
+  mv -f "$out.sum.new" "$out.sum"; }; then
   rm -f "$out" "$out.sum.new"
   exit 1
-}
+fi
