@@ -90,19 +90,28 @@ function(zelmor_precompiled_owner owner)
   target_precompile_headers(${owner} PRIVATE ${ARG_HEADERS})
   set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   zelmor_warnings(${owner})
-  zelmor_ccache_precompiled(${owner})
+  zelmor_ccache_precompiled(${owner} OWNER)
 endfunction()
 
 # ccache takes a compile that reads a precompiled header only with these sloppiness settings (its file is
-# newer than the compile's start, and its definitions and time macros are fixed when it is made).
+# newer than the compile's start, and its definitions and time macros are fixed when it is made), and
+# hashes the sum written beside the precompiled file instead of the file itself (pch_external_checksum):
+# GCC's precompiled file is never the same twice in its bytes, so a compile reading one made anew (in
+# another checkout, or after the cache let it go) would miss. OWNER: target makes precompiled files;
+# cmake/PrecompiledSum.sh runs its compiles and writes each one's sum.
 function(zelmor_ccache_precompiled target)
+  cmake_parse_arguments(ARG "OWNER" "" "" ${ARGN})
   get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
   if(launcher)
     list(GET launcher 0 program)
     get_filename_component(program_name "${program}" NAME)
     if(program_name STREQUAL "ccache")
-      set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-        "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${launcher}")
+      set(launcher "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+                   "CCACHE_PCH_EXTSUM=1;${launcher}")
+      if(ARG_OWNER)
+        list(PREPEND launcher "${PROJECT_SOURCE_DIR}/cmake/PrecompiledSum.sh")
+      endif()
+      set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
     endif()
   endif()
 endfunction()
