@@ -298,22 +298,22 @@ void report(const benchsupport::Results& results) {
         benchsupport::format("receivers window of %d records up to its first paint %.0f ms vs "
                              "the record-set read %.0f ms: ratio %.2f",
                              kRecords, open, read, open / read));
-    const double plain = results.time("BM_PlainReadUpdateLoop/iterations:3");
-    const double setFields = results.time("BM_SetFieldsWindow/iterations:3");
-    if (plain > 0)
+    // A command in the window against the plain loop that does its work.
+    const auto againstPlain = [&results](const char* name, const char* command, const char* windowRun,
+                                         const char* plainRun, const char* loop) {
+        const double plain = results.time(plainRun);
+        const double window = results.time(windowRun);
+        if (plain <= 0) return;
         benchsupport::printFigure(
-            "set_fields", setFields / plain, {"<=", 1.30},
-            benchsupport::format("\"Set fields\" on %d records in the receivers window %.0f ms vs a plain "
-                                 "read-and-update loop %.0f ms: ratio %.2f",
-                                 kRecords, setFields, plain, setFields / plain));
-    const double plainDelete = results.time("BM_PlainReadDeleteLoop/iterations:3");
-    const double deleteSelected = results.time("BM_DeleteSelectedWindow/iterations:3");
-    if (plainDelete > 0)
-        benchsupport::printFigure(
-            "delete_selected", deleteSelected / plainDelete, {"<=", 1.30},
-            benchsupport::format("\"Delete selected\" on %d records in the receivers window %.0f ms vs a "
-                                 "plain read-and-delete loop %.0f ms: ratio %.2f",
-                                 kRecords, deleteSelected, plainDelete, deleteSelected / plainDelete));
+            name, window / plain, {"<=", 1.30},
+            benchsupport::format("\"%s\" on %d records in the receivers window %.0f ms vs a plain %s loop "
+                                 "%.0f ms: ratio %.2f",
+                                 command, kRecords, window, loop, plain, window / plain));
+    };
+    againstPlain("set_fields", "Set fields", "BM_SetFieldsWindow/iterations:3",
+                 "BM_PlainReadUpdateLoop/iterations:3", "read-and-update");
+    againstPlain("delete_selected", "Delete selected", "BM_DeleteSelectedWindow/iterations:3",
+                 "BM_PlainReadDeleteLoop/iterations:3", "read-and-delete");
     std::printf("peak resident memory: record-set read %.0f MiB, window %.0f MiB\n",
                 double(g_peakKiB["read"]) / 1024.0, double(g_peakKiB["window"]) / 1024.0);
 }
