@@ -6,6 +6,7 @@
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ProgressWnd.h"
+#include "db/ListedRow.h"
 #include "db/Schema.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
@@ -155,14 +156,16 @@ void BM_DeleteProject(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         freshCopy();
-        // The lines are read when the person is asked about them, before the delete.
+        // The project as its window listed it, and its lines read when the person is asked about them,
+        // before the delete.
+        const db::ListingMark listed = db::MarkListing(*g_app->m_mainDb);
         const platform::Result<std::vector<db::ListedRow>> linesAsked =
             projects::ProjectLinesAsked(*g_app->m_mainDb, QStringLiteral("1"));
         if (!linesAsked) state.SkipWithError("lines not read");
         state.ResumeTiming();
         platform::NullProgress progress;
         const projects::ProjectDeleteResult result = projects::DeleteProject(
-            *g_app->m_mainDb, {1, {}, QStringLiteral("Project 1")}, QStringLiteral("2"), true,
+            *g_app->m_mainDb, {1, {}, QStringLiteral("Project 1"), listed}, QStringLiteral("2"), true,
             linesAsked ? *linesAsked : std::vector<db::ListedRow>(), progress);
         if (result.outcome != projects::ProjectDeleteResult::Outcome::Deleted)
             state.SkipWithError("delete failed");
