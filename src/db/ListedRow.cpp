@@ -201,6 +201,14 @@ WritesSince WrittenSince(CSqliteDB& db, const ListingMark& mark) {
     return onFile != mark.ownOnFile ? WritesSince::Own : WritesSince::Nothing;
 }
 
+QString SaidBy(WritesSince writers, const QString& byOther, const QString& byNobody) {
+    return writers == WritesSince::Other ? byOther : byNobody;
+}
+
+QString SaidSince(CSqliteDB& db, const ListingMark& mark, const QString& byOther, const QString& byNobody) {
+    return SaidBy(WrittenSince(db, mark), byOther, byNobody);
+}
+
 ListedRowCheck::ListedRowCheck(CSqliteDB& db, const QString& table, const QStringList& identityColumns)
     : m_stored(db, selectIdentity(table, identityColumns)), m_columns(identityColumns), m_db(&db) {}
 

@@ -1,5 +1,6 @@
 #include "db/RowEdit.h"
 
+#include "db/ListedRow.h"
 #include "db/SqliteDB.h"
 
 #include <memory>
@@ -187,8 +188,20 @@ QString DeletedSinceListedMessage(const QString& what) {
     return QStringLiteral("%1 was deleted since it was listed; the list is refreshed").arg(what);
 }
 
-QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& outcome,
-                                    const std::vector<ColumnEdit>& ownWrites) {
+QString DeletedSinceListingMessage(CSqliteDB& db, const ListingMark& listedAt, const QString& what) {
+    return SaidSince(db, listedAt, DeletedByAnotherUserMessage(what), DeletedSinceListedMessage(what));
+}
+
+QString DeletedSinceReadMessage(const QString& what) {
+    return QStringLiteral("%1 was deleted since it was read; the list is refreshed").arg(what);
+}
+
+namespace {
+
+// The columns found changed and what the write left, after intro ("Another user changed %1 since it was
+// read").
+QString changedMessage(const QString& intro, const RowEditOutcome& outcome,
+                       const std::vector<ColumnEdit>& ownWrites) {
     QStringList parts;
     for (int i = 0; i < outcome.otherColumns.size(); ++i)
         parts << QStringLiteral("%1 is now %2")
@@ -201,8 +214,21 @@ QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& o
         written = QStringLiteral("What the editor wrote at once is stored (%1); nothing else was written")
                       .arg(own.join(QStringLiteral(", ")));
     }
-    return QStringLiteral("Another user changed %1 since it was read: %2.\n%3; the list is refreshed.")
-        .arg(what, parts.join(QStringLiteral(", ")), written);
+    return QStringLiteral("%1: %2.\n%3; the list is refreshed.")
+        .arg(intro, parts.join(QStringLiteral(", ")), written);
+}
+
+} // namespace
+
+QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& outcome,
+                                    const std::vector<ColumnEdit>& ownWrites) {
+    return changedMessage(QStringLiteral("Another user changed %1 since it was read").arg(what), outcome,
+                          ownWrites);
+}
+
+QString ChangedSinceReadMessage(const QString& what, const RowEditOutcome& outcome,
+                                const std::vector<ColumnEdit>& ownWrites) {
+    return changedMessage(QStringLiteral("%1 changed since it was read").arg(what), outcome, ownWrites);
 }
 
 QString StatementWithValues(const QString& sql, const std::vector<SqlValue>& values) {
