@@ -84,9 +84,7 @@ RowEditOutcome EditedRow::write(CSqliteDB& db, const TypedValues& typed, const T
         written.push_back(std::move(fill));
     // The values another program's change leaves are read by this write: later writes compare against them.
     const ListingMark writing = MarkListing(db);
-    RowEditOutcome outcome = WriteRowEdit(db, m_table, m_rowid, written);
-    if (outcome.kind == RowEditOutcome::Kind::Deleted || outcome.kind == RowEditOutcome::Kind::ChangedElsewhere)
-        outcome.writers = WrittenSince(db, m_readAt);
+    const RowEditOutcome outcome = WriteRowEdit(db, m_table, m_rowid, written, m_readAt);
     if (outcome.kind == RowEditOutcome::Kind::Written)
         // The row now holds the person's values: a later edit in the same editor is written against them.
         for (const ColumnEdit& e : outcome.changed) {

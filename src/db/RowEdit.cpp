@@ -180,6 +180,16 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
     return outcome;
 }
 
+RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t rowid,
+                            const std::vector<ColumnEdit>& edits, const ListingMark& readAt,
+                            bool ownTransaction) {
+    RowEditOutcome outcome = WriteRowEdit(db, table, rowid, edits, ownTransaction);
+    if (outcome.kind == RowEditOutcome::Kind::Deleted ||
+        outcome.kind == RowEditOutcome::Kind::ChangedElsewhere)
+        outcome.writers = WrittenSince(db, readAt);
+    return outcome;
+}
+
 QString DeletedByAnotherUserMessage(const QString& what) {
     return QStringLiteral("%1 was deleted by another user; the list is refreshed").arg(what);
 }
@@ -190,6 +200,10 @@ QString DeletedSinceListedMessage(const QString& what) {
 
 QString DeletedSinceListingMessage(CSqliteDB& db, const ListingMark& listedAt, const QString& what) {
     return SaidSince(db, listedAt, DeletedByAnotherUserMessage(what), DeletedSinceListedMessage(what));
+}
+
+QString DeletedSinceReadMessage(CSqliteDB& db, const ListingMark& readAt, const QString& what) {
+    return SaidSince(db, readAt, DeletedByAnotherUserMessage(what), DeletedSinceReadMessage(what));
 }
 
 QString DeletedSinceReadMessage(const QString& what) {
@@ -229,6 +243,12 @@ QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& o
 QString ChangedSinceReadMessage(const QString& what, const RowEditOutcome& outcome,
                                 const std::vector<ColumnEdit>& ownWrites) {
     return changedMessage(QStringLiteral("%1 changed since it was read").arg(what), outcome, ownWrites);
+}
+
+QString ChangedSinceReadMessage(const QString& what, const RowEditOutcome& outcome, WritesSince writers,
+                                const std::vector<ColumnEdit>& ownWrites) {
+    return SaidBy(writers, ChangedByAnotherUserMessage(what, outcome, ownWrites),
+                  ChangedSinceReadMessage(what, outcome, ownWrites));
 }
 
 QString StatementWithValues(const QString& sql, const std::vector<SqlValue>& values) {

@@ -85,6 +85,11 @@ void AddFill(std::vector<ColumnEdit>& edits, const QString& column, const SqlVal
 // ownTransaction false.
 RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t rowid,
                             const std::vector<ColumnEdit>& edits, bool ownTransaction = true);
+// The same for a row read at readAt (MarkListing before the read): a row found deleted or changed names who
+// wrote the file since (RowEditOutcome::writers).
+RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t rowid,
+                            const std::vector<ColumnEdit>& edits, const ListingMark& readAt,
+                            bool ownTransaction = true);
 
 // "%1 was deleted by another user; the list is refreshed": what a write to a row that another program
 // deleted says. what names the row ("Well W-1").
@@ -101,6 +106,10 @@ QString DeletedSinceReadMessage(const QString& what);
 // DeletedSinceListedMessage: a row the program itself deleted from another window is said without blame.
 QString DeletedSinceListingMessage(CSqliteDB& db, const ListingMark& listedAt, const QString& what);
 
+// DeletedByAnotherUserMessage where another program wrote the file since readAt, the mark taken before the
+// row was read, else DeletedSinceReadMessage.
+QString DeletedSinceReadMessage(CSqliteDB& db, const ListingMark& readAt, const QString& what);
+
 // "Another user changed %1 since it was read: ...; nothing was written." with each column and the value
 // the file now holds. When the editor had already written some columns itself (ownWrites: a picker that
 // writes at once), the message says that those are stored and only the rest was not written.
@@ -109,6 +118,10 @@ QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& o
 // "%1 changed since it was read: ...": the same where only the program itself wrote the file since the
 // editor read the row (another of its windows).
 QString ChangedSinceReadMessage(const QString& what, const RowEditOutcome& outcome,
+                                const std::vector<ColumnEdit>& ownWrites = {});
+// ChangedByAnotherUserMessage or ChangedSinceReadMessage, by who wrote the file since the row was read
+// (RowEditOutcome::writers).
+QString ChangedSinceReadMessage(const QString& what, const RowEditOutcome& outcome, WritesSince writers,
                                 const std::vector<ColumnEdit>& ownWrites = {});
 
 // A statement's text with the values it had bound, for a failure's message: "sql\n(values: 1, 'x')".
