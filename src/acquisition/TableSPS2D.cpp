@@ -340,9 +340,6 @@ void CTableSPS2D::OnDelete() {
     if (ui().messageBox(QStringLiteral("Really want to delete %1 '%2' SPS files?").arg(line, rowid),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
-    // The lines the question names are read after this mark: lines linked since are another program's
-    // doing only where another connection wrote the file meanwhile.
-    db::ListingMark askedAt = db::MarkListing(*m_app.m_mainDb);
     const platform::Result<std::vector<ReferringLine>> referring =
         ReferringLines(*m_app.m_mainDb, rowid.toLongLong());
     if (!referring) {
@@ -377,7 +374,6 @@ void CTableSPS2D::OnDelete() {
     ReferringCheck check{*referring, false, {}};
     platform::Status deleted;
     for (;;) {
-        const db::ListingMark recountedAt = db::MarkListing(*m_app.m_mainDb);
         deleted = DeleteAline(
             *m_app.m_mainDb, *spsFile, listed, check,
             [this](const QString& question) {
@@ -386,16 +382,10 @@ void CTableSPS2D::OnDelete() {
             },
             &kept, &left);
         if (!deleted || !check.changed) break;
-        if (!asked(
-                check.now,
-                db::SaidSince(*m_app.m_mainDb, askedAt,
-                              QStringLiteral("Another program linked processed lines to it since the "
-                                             "question: nothing is deleted yet.\n"),
-                              QStringLiteral("Processed lines were linked to it since the question: nothing "
-                                             "is deleted yet.\n"))))
+        if (!asked(check.now, QStringLiteral("Another program linked processed lines to it since the "
+                                             "question: nothing is deleted yet.\n")))
             return;
         check.asked = check.now;
-        askedAt = recountedAt;
     }
     if (!deleted) {
         ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));

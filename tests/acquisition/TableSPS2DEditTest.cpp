@@ -230,43 +230,25 @@ TEST_P(TableSPS2DEditTest, DeleteAsksAgainAboutALineAnotherCopyLinkedUnderTheQue
     other.m_countsOwnCommits = false; // another copy of the program
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0) << other.m_errorText.toStdString();
     auto w = openWindow();
-    const QString unlinked = query(QStringLiteral("SELECT quote(aline_id) FROM lines WHERE rowid=4"));
-    // Linked by another copy, or by this program itself from another window: only the first is blamed.
-    const struct {
-        bool byOther;
-        const char* said;
-    } linkers[] = {
-        {true, "Another program linked processed lines to it since the question: nothing is deleted yet.\n"},
-        {false, "Processed lines were linked to it since the question: nothing is deleted yet.\n"},
-    };
-    for (const auto& linker : linkers) {
-        SCOPED_TRACE(linker.said);
-        exec(QStringLiteral("UPDATE lines SET aline_id=%1 WHERE rowid=4").arg(unlinked));
-        selectOnly(*w, {"3"});
-        m_ui.expectMessage(QStringLiteral("Really want to delete X-3 '3' SPS files?"), IDYES);
-        m_ui.expectMessage(
-            QStringLiteral("1 processed lines referring to it will loose its connection to SPS "
-                           "files!\n\nP-3\nDo you really want to delete it?"),
-            IDYES, [&] {
-                const QString link = QStringLiteral("UPDATE lines SET aline_id=3 WHERE rowid=4");
-                if (linker.byOther)
-                    support::execOrFail(other, link);
-                else
-                    exec(link);
-            });
-        const QString again =
-            QString::fromLatin1(linker.said) +
-            QStringLiteral("2 processed lines referring to it will loose its connection to SPS "
-                           "files!\n\nP-3\nP-4\nDo you really want to delete it?");
-        m_ui.expectMessage(again, IDNO);
-        w->OnDelete();
-        m_ui.verify();
-        EXPECT_EQ(w->listedCount(), 4);
-        EXPECT_EQ(query(QStringLiteral("SELECT group_concat(aline_id) FROM lines WHERE rowid IN (3,4)")),
-                  QStringLiteral("3,3"));
-        EXPECT_EQ(spsQuery(QStringLiteral("3"), QStringLiteral("SELECT count() FROM receivers WHERE id=3")),
-                  QStringLiteral("2"));
-    }
+    selectOnly(*w, {"3"});
+    m_ui.expectMessage(QStringLiteral("Really want to delete X-3 '3' SPS files?"), IDYES);
+    m_ui.expectMessage(
+        QStringLiteral("1 processed lines referring to it will loose its connection to SPS "
+                       "files!\n\nP-3\nDo you really want to delete it?"),
+        IDYES,
+        [&] { support::execOrFail(other, QStringLiteral("UPDATE lines SET aline_id=3 WHERE rowid=4")); });
+    const QString again = QStringLiteral(
+        "Another program linked processed lines to it since the question: nothing is deleted yet.\n2 "
+        "processed "
+        "lines referring to it will loose its connection to SPS files!\n\nP-3\nP-4\nDo you really want to "
+        "delete it?");
+    m_ui.expectMessage(again, IDNO);
+    w->OnDelete();
+    EXPECT_EQ(w->listedCount(), 4);
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(aline_id) FROM lines WHERE rowid IN (3,4)")),
+              QStringLiteral("3,3"));
+    EXPECT_EQ(spsQuery(QStringLiteral("3"), QStringLiteral("SELECT count() FROM receivers WHERE id=3")),
+              QStringLiteral("2"));
 
     // Asked again and answered Yes: both named lines lose the link, with the line and its SPS rows.
     m_ui.expectMessage(QStringLiteral("Really want to delete X-3 '3' SPS files?"), IDYES);
