@@ -1,6 +1,7 @@
 #include "acquisition/AcquiredEdit.h"
 
 #include "db/EditOutcomeText.h"
+#include "db/RowEdit.h"
 #include "platform/Ui.h"
 
 namespace acquisition {
@@ -9,9 +10,10 @@ bool WriteAcquiredEdit(CSqliteDB& db, db::EditedRow& stored, const db::EditedRow
                        const QString& what, bool& deleted, const db::EditedRow::TypedValues& defaults) {
     const db::RowEditOutcome outcome = stored.write(db, typed, defaults);
     // A refusal says what the editor had already written itself.
-    const QString refused = outcome.kind == db::RowEditOutcome::Kind::ChangedElsewhere
-                                ? db::ChangedByAnotherUserMessage(what, outcome, stored.ownWrites())
-                                : db::EditOutcomeText(what, outcome);
+    const QString refused =
+        outcome.kind == db::RowEditOutcome::Kind::ChangedElsewhere
+            ? db::ChangedSinceReadMessage(what, outcome, outcome.writers, stored.ownWrites())
+            : db::EditOutcomeText(what, outcome);
     if (!refused.isEmpty()) platform::ui().messageBox(refused);
     if (outcome.kind == db::RowEditOutcome::Kind::Deleted) {
         deleted = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ListedRow.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -17,6 +19,9 @@ struct LineEditorFields {
     QString projectionName;
     QString projectionId;
     QString cdpLengthText;
+    // When the caller listed the line (a line gone since is another program's doing only where another
+    // connection wrote the file since); not known counts as another program's.
+    db::ListingMark listedAt;
     // out
     QString lineName;
     QString processorName;
@@ -67,6 +72,8 @@ struct RegionalLineEditorFields {
     QString clientName;
     QString projectionName;
     QString projectionId;
+    // When the caller listed the line, as for the processed-line editor.
+    db::ListingMark listedAt;
     // out
     QString lineName;
     QString countryId;

@@ -908,9 +908,8 @@ bool CTableWindow::TakeUpOwnWrites() {
 }
 
 void CTableWindow::SayListedRowGone(const QString& what) {
-    const bool other =
-        !m_app.m_mainDb || db::WrittenSince(*m_app.m_mainDb, m_listedAt) == db::WritesSince::Other;
-    ui().messageBox(other ? db::DeletedByAnotherUserMessage(what) : db::DeletedSinceListedMessage(what));
+    ui().messageBox(m_app.m_mainDb ? db::DeletedSinceListingMessage(*m_app.m_mainDb, m_listedAt, what)
+                                   : db::DeletedByAnotherUserMessage(what));
     ListAgain();
 }
 

@@ -1,6 +1,7 @@
 #include "db/EditOutcomeText.h"
 
 #include "db/EditedRow.h"
+#include "db/ListedRow.h"
 
 #include <QLatin1Char>
 
@@ -12,9 +13,10 @@ QString EditOutcomeText(const QString& what, const RowEditOutcome& outcome) {
     case RowEditOutcome::Kind::Written:
         return QString();
     case RowEditOutcome::Kind::Deleted:
-        return DeletedByAnotherUserMessage(what);
+        return SaidBy(outcome.writers, DeletedByAnotherUserMessage(what), DeletedSinceReadMessage(what));
     case RowEditOutcome::Kind::ChangedElsewhere:
-        return ChangedByAnotherUserMessage(what, outcome);
+        return SaidBy(outcome.writers, ChangedByAnotherUserMessage(what, outcome),
+                      ChangedSinceReadMessage(what, outcome));
     case RowEditOutcome::Kind::Failed:
         return outcome.message + QLatin1Char('\n') + NotWrittenText(what, outcome.changed);
     }
@@ -26,8 +28,9 @@ QString EditOutcomeText(const QString& what, const RowEditOutcome& outcome,
     // The values the caller lists, else the columns the write itself was refused for.
     const std::vector<ColumnEdit>& values = notWritten.empty() ? outcome.changed : notWritten;
     if (outcome.kind == RowEditOutcome::Kind::ChangedElsewhere)
-        return ChangedByAnotherUserMessage(what, outcome, ownWrites) + QLatin1Char('\n') +
-               NotWrittenText(what, values);
+        return SaidBy(outcome.writers, ChangedByAnotherUserMessage(what, outcome, ownWrites),
+                      ChangedSinceReadMessage(what, outcome, ownWrites)) +
+               QLatin1Char('\n') + NotWrittenText(what, values);
     if (outcome.kind == RowEditOutcome::Kind::Failed)
         return outcome.message + QLatin1Char('\n') + NotWrittenText(what, values);
     return EditOutcomeText(what, outcome);

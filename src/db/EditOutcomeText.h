@@ -10,7 +10,8 @@ namespace db {
 
 // What an editor tells the person when the write of an edited row was not made: the row was deleted
 // (DeletedByAnotherUserMessage), another program changed it (ChangedByAnotherUserMessage) or the engine
-// refused (its message). Empty when the write was made or nothing was changed. what names the row
+// refused (its message); a row only the program itself changed or deleted since it was read
+// (RowEditOutcome::writers) is said without blame. Empty when the write was made or nothing was changed. what names the row
 // ("Project P-1").
 QString EditOutcomeText(const QString& what, const RowEditOutcome& outcome);
 

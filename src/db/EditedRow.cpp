@@ -14,6 +14,7 @@ EditedRow::Read EditedRow::read(CSqliteDB& db, const QString& table, std::int64_
     m_shown.clear();
     m_ownWrites.clear();
     m_errorText.clear();
+    m_readAt = MarkListing(db);
     QStringList quoted;
     for (const QString& c : columns)
         quoted << quoteIdentifier(c);
@@ -81,7 +82,9 @@ RowEditOutcome EditedRow::write(CSqliteDB& db, const TypedValues& typed, const T
     std::vector<ColumnEdit> written = edits(typed);
     for (ColumnEdit& fill : fills(typed, defaults))
         written.push_back(std::move(fill));
-    const RowEditOutcome outcome = WriteRowEdit(db, m_table, m_rowid, written);
+    // The values another program's change leaves are read by this write: later writes compare against them.
+    const ListingMark writing = MarkListing(db);
+    const RowEditOutcome outcome = WriteRowEdit(db, m_table, m_rowid, written, m_readAt);
     if (outcome.kind == RowEditOutcome::Kind::Written)
         // The row now holds the person's values: a later edit in the same editor is written against them.
         for (const ColumnEdit& e : outcome.changed) {
@@ -95,6 +98,7 @@ RowEditOutcome EditedRow::write(CSqliteDB& db, const TypedValues& typed, const T
             const int i = indexOf(outcome.otherColumns[k]);
             if (i >= 0) m_values[std::size_t(i)] = outcome.otherValues[std::size_t(k)];
         }
+    if (outcome.kind == RowEditOutcome::Kind::ChangedElsewhere) m_readAt = writing;
     // Another program's value where the editor had only put in a default: the row holds it now.
     for (int k = 0; k < outcome.keptColumns.size(); ++k) {
         const int i = indexOf(outcome.keptColumns[k]);

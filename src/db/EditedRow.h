@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "db/RowEdit.h"
 
 #include <QString>
@@ -22,7 +23,8 @@ public:
     using TypedValues = std::vector<std::pair<QString, QString>>;
     enum class Read { Found, Gone, Failed };
 
-    // Reads columns of the row of rowid in table (names from the program's schema).
+    // Reads columns of the row of rowid in table (names from the program's schema). A write that finds the
+    // row deleted or changed since names who did it (RowEditOutcome::writers).
     Read read(CSqliteDB& db, const QString& table, std::int64_t rowid, const QStringList& columns);
     const QString& errorText() const { return m_errorText; }
     bool isRead() const { return !m_values.empty(); }
@@ -53,6 +55,8 @@ public:
     void wrote(const QString& column, const SqlValue& value);
     // What wrote() recorded since the row was read: each column with its value before and the one written.
     const std::vector<ColumnEdit>& ownWrites() const { return m_ownWrites; }
+    // When the row was read (taken just before the read).
+    const ListingMark& readAt() const { return m_readAt; }
 
 private:
     int indexOf(const QString& column) const;
@@ -64,6 +68,9 @@ private:
     QStringList m_shown;
     std::vector<ColumnEdit> m_ownWrites;
     QString m_errorText;
+    // When the values compared against were read: a row found otherwise at the write is another program's
+    // doing only where another connection wrote the file since.
+    ListingMark m_readAt;
 };
 
 // "Not written: column 'value', ...": the person's values that a refused write did not store, so that

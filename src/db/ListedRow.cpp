@@ -174,8 +174,10 @@ ListingMark MarkListing(CSqliteDB& db) {
     ListingMark mark;
     // Read first: the connection is taken up before the statement, and the mark is of the connection after.
     const std::optional<std::int64_t> version = dataVersion(db);
-    // The connection a window lists on is the program's own, however it was made.
-    if (version && !OwnCommitsCounted(db)) CountOwnCommits(db, db.m_db, db.m_fileName);
+    // The connection a window lists on is the program's own, however it was made (unless it was opened to
+    // stand for another program).
+    if (version && db.m_countsOwnCommits && !OwnCommitsCounted(db))
+        CountOwnCommits(db, db.m_db, db.m_fileName);
     if (!version || !OwnCommitsCounted(db)) return mark;
     mark.known = true;
     mark.openSerial = db.m_openSerial;
@@ -199,6 +201,14 @@ WritesSince WrittenSince(CSqliteDB& db, const ListingMark& mark) {
         return otherOwn != otherOwnAtMark ? WritesSince::Own : WritesSince::Other;
     }
     return onFile != mark.ownOnFile ? WritesSince::Own : WritesSince::Nothing;
+}
+
+QString SaidBy(WritesSince writers, const QString& byOther, const QString& byNobody) {
+    return writers == WritesSince::Other ? byOther : byNobody;
+}
+
+QString SaidSince(CSqliteDB& db, const ListingMark& mark, const QString& byOther, const QString& byNobody) {
+    return SaidBy(WrittenSince(db, mark), byOther, byNobody);
 }
 
 ListedRowCheck::ListedRowCheck(CSqliteDB& db, const QString& table, const QStringList& identityColumns)

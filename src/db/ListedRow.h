@@ -76,6 +76,12 @@ ListingMark MarkListing(CSqliteDB& db);
 enum class WritesSince { Nothing, Own, Other };
 WritesSince WrittenSince(CSqliteDB& db, const ListingMark& mark);
 
+// The wording of what was found of rows read at a mark, by who wrote the file since: byOther where another
+// program did (the text two copies of the program expect), byNobody otherwise, which blames nobody (the
+// program itself changed them from another window, or nothing wrote the file).
+QString SaidBy(WritesSince writers, const QString& byOther, const QString& byNobody);
+QString SaidSince(CSqliteDB& db, const ListingMark& mark, const QString& byOther, const QString& byNobody);
+
 // A listed row looked at again: still the one listed, deleted, or another row (or changed) under its id;
 // text names the row and what another program did to it. own: the program itself deleted or changed it
 // since the listing (no other connection wrote the file meanwhile); text then blames nobody.

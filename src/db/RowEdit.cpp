@@ -1,5 +1,6 @@
 #include "db/RowEdit.h"
 
+#include "db/ListedRow.h"
 #include "db/SqliteDB.h"
 
 #include <memory>
@@ -179,6 +180,16 @@ RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t ro
     return outcome;
 }
 
+RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t rowid,
+                            const std::vector<ColumnEdit>& edits, const ListingMark& readAt,
+                            bool ownTransaction) {
+    RowEditOutcome outcome = WriteRowEdit(db, table, rowid, edits, ownTransaction);
+    if (outcome.kind == RowEditOutcome::Kind::Deleted ||
+        outcome.kind == RowEditOutcome::Kind::ChangedElsewhere)
+        outcome.writers = WrittenSince(db, readAt);
+    return outcome;
+}
+
 QString DeletedByAnotherUserMessage(const QString& what) {
     return QStringLiteral("%1 was deleted by another user; the list is refreshed").arg(what);
 }
@@ -187,8 +198,24 @@ QString DeletedSinceListedMessage(const QString& what) {
     return QStringLiteral("%1 was deleted since it was listed; the list is refreshed").arg(what);
 }
 
-QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& outcome,
-                                    const std::vector<ColumnEdit>& ownWrites) {
+QString DeletedSinceListingMessage(CSqliteDB& db, const ListingMark& listedAt, const QString& what) {
+    return SaidSince(db, listedAt, DeletedByAnotherUserMessage(what), DeletedSinceListedMessage(what));
+}
+
+QString DeletedSinceReadMessage(CSqliteDB& db, const ListingMark& readAt, const QString& what) {
+    return SaidSince(db, readAt, DeletedByAnotherUserMessage(what), DeletedSinceReadMessage(what));
+}
+
+QString DeletedSinceReadMessage(const QString& what) {
+    return QStringLiteral("%1 was deleted since it was read; the list is refreshed").arg(what);
+}
+
+namespace {
+
+// The columns found changed and what the write left, after intro ("Another user changed %1 since it was
+// read").
+QString changedMessage(const QString& intro, const RowEditOutcome& outcome,
+                       const std::vector<ColumnEdit>& ownWrites) {
     QStringList parts;
     for (int i = 0; i < outcome.otherColumns.size(); ++i)
         parts << QStringLiteral("%1 is now %2")
@@ -201,8 +228,27 @@ QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& o
         written = QStringLiteral("What the editor wrote at once is stored (%1); nothing else was written")
                       .arg(own.join(QStringLiteral(", ")));
     }
-    return QStringLiteral("Another user changed %1 since it was read: %2.\n%3; the list is refreshed.")
-        .arg(what, parts.join(QStringLiteral(", ")), written);
+    return QStringLiteral("%1: %2.\n%3; the list is refreshed.")
+        .arg(intro, parts.join(QStringLiteral(", ")), written);
+}
+
+} // namespace
+
+QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& outcome,
+                                    const std::vector<ColumnEdit>& ownWrites) {
+    return changedMessage(QStringLiteral("Another user changed %1 since it was read").arg(what), outcome,
+                          ownWrites);
+}
+
+QString ChangedSinceReadMessage(const QString& what, const RowEditOutcome& outcome,
+                                const std::vector<ColumnEdit>& ownWrites) {
+    return changedMessage(QStringLiteral("%1 changed since it was read").arg(what), outcome, ownWrites);
+}
+
+QString ChangedSinceReadMessage(const QString& what, const RowEditOutcome& outcome, WritesSince writers,
+                                const std::vector<ColumnEdit>& ownWrites) {
+    return SaidBy(writers, ChangedByAnotherUserMessage(what, outcome, ownWrites),
+                  ChangedSinceReadMessage(what, outcome, ownWrites));
 }
 
 QString StatementWithValues(const QString& sql, const std::vector<SqlValue>& values) {

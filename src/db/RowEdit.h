@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/ColumnAffinity.h"
+#include "db/ListedRow.h"
 #include "db/Statement.h"
 
 #include <QString>
@@ -50,6 +51,9 @@ struct RowEditOutcome {
     // the row keeps it, and nothing is refused for it.
     QStringList keptColumns;
     std::vector<SqlValue> keptValues;
+    // Who wrote the file since the editor read the row (Deleted, ChangedElsewhere): another program unless
+    // the editor knows when it read it (EditedRow); the program itself or nobody is blamed on nobody.
+    WritesSince writers = WritesSince::Other;
     bool ok() const { return kind == Kind::Written || kind == Kind::Unchanged; }
 };
 
@@ -81,6 +85,11 @@ void AddFill(std::vector<ColumnEdit>& edits, const QString& column, const SqlVal
 // ownTransaction false.
 RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t rowid,
                             const std::vector<ColumnEdit>& edits, bool ownTransaction = true);
+// The same for a row read at readAt (MarkListing before the read): a row found deleted or changed names who
+// wrote the file since (RowEditOutcome::writers).
+RowEditOutcome WriteRowEdit(CSqliteDB& db, const QString& table, std::int64_t rowid,
+                            const std::vector<ColumnEdit>& edits, const ListingMark& readAt,
+                            bool ownTransaction = true);
 
 // "%1 was deleted by another user; the list is refreshed": what a write to a row that another program
 // deleted says. what names the row ("Well W-1").
@@ -89,11 +98,31 @@ QString DeletedByAnotherUserMessage(const QString& what);
 // file since the listing (the program itself deleted it, from another window).
 QString DeletedSinceListedMessage(const QString& what);
 
+// "%1 was deleted since it was read; the list is refreshed": the same where only the program itself wrote
+// the file since the editor read the row.
+QString DeletedSinceReadMessage(const QString& what);
+
+// DeletedByAnotherUserMessage where another program wrote the file since listedAt, the list's mark, else
+// DeletedSinceListedMessage: a row the program itself deleted from another window is said without blame.
+QString DeletedSinceListingMessage(CSqliteDB& db, const ListingMark& listedAt, const QString& what);
+
+// DeletedByAnotherUserMessage where another program wrote the file since readAt, the mark taken before the
+// row was read, else DeletedSinceReadMessage.
+QString DeletedSinceReadMessage(CSqliteDB& db, const ListingMark& readAt, const QString& what);
+
 // "Another user changed %1 since it was read: ...; nothing was written." with each column and the value
 // the file now holds. When the editor had already written some columns itself (ownWrites: a picker that
 // writes at once), the message says that those are stored and only the rest was not written.
 QString ChangedByAnotherUserMessage(const QString& what, const RowEditOutcome& outcome,
                                     const std::vector<ColumnEdit>& ownWrites = {});
+// "%1 changed since it was read: ...": the same where only the program itself wrote the file since the
+// editor read the row (another of its windows).
+QString ChangedSinceReadMessage(const QString& what, const RowEditOutcome& outcome,
+                                const std::vector<ColumnEdit>& ownWrites = {});
+// ChangedByAnotherUserMessage or ChangedSinceReadMessage, by who wrote the file since the row was read
+// (RowEditOutcome::writers).
+QString ChangedSinceReadMessage(const QString& what, const RowEditOutcome& outcome, WritesSince writers,
+                                const std::vector<ColumnEdit>& ownWrites = {});
 
 // A statement's text with the values it had bound, for a failure's message: "sql\n(values: 1, 'x')".
 // Never NULL in place of a value that was bound.

@@ -7,6 +7,8 @@
 #include "controls/ColorStatic.h"
 #include "controls/ListCtrlEx.h"
 #include "db/EditOutcomeText.h"
+#include "db/ListedRow.h"
+#include "db/RowEdit.h"
 #include "lines/LineEditorParts.h"
 #include "lines/ProjectReferences.h"
 #include "lines/SelectAcquiredLines.h"
@@ -238,7 +240,7 @@ void CEditLine::OnInitDialog() {
             ui().messageBox(record.message());
             opened = false;
         } else if (!m_storedRow.isRead()) {
-            ui().messageBox(db::DeletedByAnotherUserMessage(rowWhat()));
+            ui().messageBox(db::DeletedSinceListingMessage(*m_app.m_mainDb, m_listedAt, rowWhat()));
             m_rowDeleted = true;
             opened = false;
         } else {

@@ -2,6 +2,7 @@
 
 #include "controls/ShownDefault.h"
 #include "db/EditedRow.h"
+#include "db/ListedRow.h"
 #include "lines/LineRecord.h"
 #include "lines/WellSearch.h"
 
@@ -180,6 +181,9 @@ public:
     // ----- set by the caller (see the opening), read back after IDOK
     QString m_caption;
     QString m_rowid;
+    // When the caller listed the line: a line gone at the opening is another program's doing only where
+    // another connection wrote the file since (not known: another program's).
+    db::ListingMark m_listedAt;
     QString m_lineName;
     QString m_projectId;
     QString m_projectName;

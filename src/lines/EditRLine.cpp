@@ -6,6 +6,8 @@
 #include "controls/ColorStatic.h"
 #include "controls/ListCtrlEx.h"
 #include "db/EditOutcomeText.h"
+#include "db/ListedRow.h"
+#include "db/RowEdit.h"
 #include "db/Statement.h"
 #include "lines/EditLine.h"
 #include "lines/LineEditorParts.h"
@@ -158,7 +160,8 @@ void CEditRLine::OnInitDialog() {
             return;
         }
         if (!m_storedRow.isRead()) {
-            ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Regional line %1").arg(m_line)));
+            ui().messageBox(db::DeletedSinceListingMessage(*m_app.m_mainDb, m_listedAt,
+                                                           QStringLiteral("Regional line %1").arg(m_line)));
             m_rowDeleted = true;
             return;
         }
@@ -282,6 +285,7 @@ void CEditRLine::UpdateCdpNaturalia() {
 
 void CEditRLine::FillComponentList() {
     CSqliteDB& db = *m_app.m_mainDb;
+    m_componentsListedAt = db::MarkListing(db);
     const QString linkSql = QStringLiteral("SELECT line_id FROM rlLink2D WHERE rline_id=?");
     Statement links(db, linkSql);
     QStringList ids;
@@ -411,6 +415,7 @@ void CEditRLine::OnComponentDblClk() {
     dlg.m_projectionName = m_projection;
     // The line editor shows the length the list shows and hands it back unchanged.
     dlg.m_cdpLength = m_componentList->GetCellText(row, lines::CC_CDPLENGTH);
+    dlg.m_listedAt = m_componentsListedAt;
     dlg.OnInitDialog();
     if (ui().runModal(dlg) == platform::IDCANCEL) return;
     const std::pair<int, QString> cells[] = {

@@ -2,6 +2,7 @@
 
 #include "controls/ShownDefault.h"
 #include "db/EditedRow.h"
+#include "db/ListedRow.h"
 #include "lines/WellSearch.h"
 
 #include <QDialog>
@@ -127,6 +128,9 @@ public:
     // ----- set by the caller, read back after IDOK
     QString m_caption;
     QString m_rowid;
+    // When the caller listed the line: a line gone at the opening is another program's doing only where
+    // another connection wrote the file since (not known: another program's).
+    db::ListingMark m_listedAt;
     QString m_line;
     QString m_projectId;
     QString m_project;
@@ -206,6 +210,9 @@ private:
     QGroupBox* m_cdpGroup = nullptr;
     CListCtrlEx* m_cdpList = nullptr;
     CListCtrlEx* m_componentList = nullptr;
+    // When the component list was read: the line editor opened from it names a line gone since by who
+    // deleted it.
+    db::ListingMark m_componentsListedAt;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
 };

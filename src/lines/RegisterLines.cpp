@@ -22,6 +22,7 @@ int runLineEditor(QWidget* parent, app::LineEditorFields& fields) {
     dlg.m_projectionId = fields.projectionId;
     dlg.m_cdpLength = fields.cdpLengthText;
     dlg.m_projectNumber = fields.projectNumber;
+    dlg.m_listedAt = fields.listedAt;
     dlg.OnInitDialog();
     const int result = platform::ui().runModal(dlg);
     if (result == platform::IDCANCEL) return result;
@@ -68,6 +69,7 @@ int runRegionalLineEditor(QWidget* parent, app::RegionalLineEditorFields& fields
     dlg.m_client = fields.clientName;
     dlg.m_projection = fields.projectionName;
     dlg.m_projectionId = fields.projectionId;
+    dlg.m_listedAt = fields.listedAt;
     dlg.OnInitDialog();
     const int result = platform::ui().runModal(dlg);
     if (result == platform::IDCANCEL) return result;

@@ -143,6 +143,7 @@ bool CTableLines::EditLine() {
     dlg.m_cdpLength = s.cdpLength;
     dlg.m_alineId = s.alineId;
     dlg.m_alineName = s.aline;
+    dlg.m_listedAt = listedAt();
     dlg.OnInitDialog();
     if (!dlg.rowDeleted()) controls::RunInPlaceOf(*this, m_app.m_reshowParent, [&] { ui().runModal(dlg); });
     afterEditor();
@@ -179,6 +180,7 @@ bool CTableLines::EditRegionalLine() {
     dlg.m_firstCdp = s.minCdp;
     dlg.m_lastCdp = s.maxCdp;
     dlg.m_cdpLength = s.cdpLength;
+    dlg.m_listedAt = listedAt();
     dlg.OnInitDialog();
     if (!dlg.rowDeleted()) controls::RunInPlaceOf(*this, m_app.m_reshowParent, [&] { ui().runModal(dlg); });
     afterEditor();

@@ -477,6 +477,7 @@ void CEditProject2D::OnInitDialog() {
     m_view = app::Windows::view();
     watchKeys(this);
 
+    m_projectReadAt = db::MarkListing(*m_app.m_mainDb);
     if (!RunQuery(QStringLiteral("SELECT rowid,* FROM projects WHERE rowid=?"), {m_projectId})) return;
     const CSqliteDBRecordSet& set = *m_set;
     // rowid, then the columns of projects in table order.
@@ -847,9 +848,10 @@ bool CEditProject2D::WriteAtOnce(const QString& column, const QString& value) {
     if (!m_app.ExecuteMainSql(QStringLiteral("UPDATE projects SET \"%1\"=? WHERE rowid=?").arg(column),
                               {value, m_projectId}))
         return false;
-    // A row another program deleted takes no value: the choice is not kept, and that is said.
+    // A row deleted meanwhile takes no value: the choice is not kept, and that is said.
     if (m_app.m_mainDb->Changes() == 0) {
-        ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Project %1").arg(m_projectName)));
+        ui().messageBox(db::DeletedSinceReadMessage(*m_app.m_mainDb, m_projectReadAt,
+                                                    QStringLiteral("Project %1").arg(m_projectName)));
         return false;
     }
     m_writtenAtOnce.emplace_back(column, value);

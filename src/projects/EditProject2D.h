@@ -327,6 +327,9 @@ public:
     // When the lines list was read (listedLine): a line found otherwise since is another program's change
     // only where another connection wrote the file meanwhile.
     db::ListingMark m_linesListedAt;
+    // When the project's row was read: a row gone at a write made at once is another program's doing only
+    // where another connection wrote the file since.
+    db::ListingMark m_projectReadAt;
     QString m_currentLineId;
     bool m_ctrlPressed = false;
     app::View* m_view = nullptr;

@@ -20,8 +20,10 @@ using platform::ui;
 
 namespace {
 
-QString leftText(const QStringList& left) {
-    return QStringLiteral("Not linked, another program changed them since the list was read:\n") +
+// byOther: another connection wrote the file since the list was read.
+QString leftText(const QStringList& left, bool byOther) {
+    return (byOther ? QStringLiteral("Not linked, another program changed them since the list was read:\n")
+                    : QStringLiteral("Not linked, they changed since the list was read:\n")) +
            left.join(QLatin1Char('\n'));
 }
 
@@ -127,10 +129,10 @@ void CEditProject2D::OnLinkSpsToLines() {
     QStringList left;
     // A line found deleted or renamed is another program's doing only where another connection wrote the
     // file since the lines were listed.
-    const auto by = [&db, this] {
-        return db::WrittenSince(db, m_linesListedAt) == db::WritesSince::Other ? QStringLiteral(" by another program")
-                                                                               : QString();
+    const auto byOther = [&db, this] {
+        return db::WrittenSince(db, m_linesListedAt) == db::WritesSince::Other;
     };
+    const auto by = [&byOther] { return byOther() ? QStringLiteral(" by another program") : QString(); };
     for (const int row : m_list->GetSelectedRows()) {
         const QString lineId = m_list->GetCellText(row, LC_ROWID);
         const QString line = m_list->GetCellText(row, LC_LINE);
@@ -138,6 +140,7 @@ void CEditProject2D::OnLinkSpsToLines() {
         // Looked at as stored before each question and each write: another program's link is asked about as
         // it is now, and a write that finds the line changed since asks again.
         constexpr int kAttempts = 5;
+        const db::ListingMark firstReadAt = db::MarkListing(db);
         for (int attempt = 0;; ++attempt) {
             Statement stored(db, storedSql);
             const int rc = stored.ok() ? stored.bindAll({lineRowid}).step() : db::SQLITE_ERROR;
@@ -160,7 +163,10 @@ void CEditProject2D::OnLinkSpsToLines() {
             m_list->SetItemText(row, LC_ALINE_ID, current);
             m_list->SetItemText(row, LC_ALINE, currentName);
             if (attempt == kAttempts) {
-                left.append(QStringLiteral("%1: changed by another program while being linked").arg(line));
+                left.append(db::SaidSince(db, firstReadAt,
+                                          QStringLiteral("%1: changed by another program while being linked"),
+                                          QStringLiteral("%1: changed while being linked"))
+                                .arg(line));
                 break;
             }
             if (!current.isEmpty()) {
@@ -181,7 +187,7 @@ void CEditProject2D::OnLinkSpsToLines() {
                 pick.lineName = line;
                 if (app::Windows::run<app::MoreAlinesFields>(this, pick) != platform::IDOK) {
                     // A Cancel ends the command without the count; what was left as stored is still said.
-                    if (!left.isEmpty()) ui().messageBox(leftText(left));
+                    if (!left.isEmpty()) ui().messageBox(leftText(left, byOther()));
                     return;
                 }
                 alineId = pick.alineRowid;
@@ -202,6 +208,6 @@ void CEditProject2D::OnLinkSpsToLines() {
         }
     }
     QString text = QStringLiteral("%1 acquired lines are linked to processed lines").arg(linked);
-    if (!left.isEmpty()) text += QStringLiteral("\n\n") + leftText(left);
+    if (!left.isEmpty()) text += QStringLiteral("\n\n") + leftText(left, byOther());
     ui().messageBox(text);
 }

@@ -6,6 +6,7 @@
 #include "app/zelmorApp.h"
 #include "controls/ChildInPlace.h"
 #include "controls/ListCtrlEx.h"
+#include "db/ListedRow.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
@@ -84,6 +85,7 @@ void CEditProject2D::EditSelectedLine() {
     fields.projectionName = m_projectionName;
     fields.projectionId = m_projectionId;
     fields.cdpLengthText = m_list->GetCellText(row, LC_CDPLENGTH);
+    fields.listedAt = m_linesListedAt;
 
     int result = platform::IDCANCEL;
     controls::RunInPlaceOf(*this, m_app.m_reshowParent2,
@@ -121,6 +123,7 @@ void CEditProject2D::EditSelectedRegionalLine() {
     fields.clientName = m_clientName;
     fields.projectionName = m_projectionName;
     fields.projectionId = m_projectionId;
+    fields.listedAt = m_linesListedAt;
 
     int result = platform::IDCANCEL;
     controls::RunInPlaceOf(*this, m_app.m_reshowParent,

@@ -11,6 +11,8 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/ProjectionCombo.h"
 #include "db/Factory.h"
+#include "db/ListedRow.h"
+#include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "db/Statement.h"
 #include "geo/Geometry.h"
@@ -513,6 +515,7 @@ void CEditProject3D::LoadGrid() {
         "il_easting, "
         "xl_easting, il_binsize, xl_binsize, projection_id FROM grids3d WHERE project_id = ? ORDER BY rowid "
         "LIMIT 1");
+    m_gridReadAt = db::MarkListing(*m_app.m_mainDb);
     Statement query(*m_app.m_mainDb, sql);
     int rc = -1;
     if (query.ok()) {
@@ -800,7 +803,7 @@ int CEditProject3D::SaveGrid(bool readControls) {
         if (!projectionForGrid(edits)) return 0;
     }
     db::RowEditOutcome outcome =
-        db::WriteRowEdit(*m_app.m_mainDb, QStringLiteral("grids3D"), m_gridRowid, edits, !unit);
+        db::WriteRowEdit(*m_app.m_mainDb, QStringLiteral("grids3D"), m_gridRowid, edits, m_gridReadAt, !unit);
     if (unit && outcome.ok() && unit->commit() != 0) {
         outcome.kind = db::RowEditOutcome::Kind::Failed;
         outcome.message = QStringLiteral("COMMIT\n%1").arg(unit->errorText());
@@ -822,10 +825,14 @@ int CEditProject3D::SaveGrid(bool readControls) {
         m_gridShown[G_PROJECTION] = textOf(m_gridStored[G_PROJECTION]);
         return 1;
     case db::RowEditOutcome::Kind::Deleted:
-        ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("The ") + gridName()));
+        ui().messageBox(db::SaidBy(outcome.writers,
+                                   db::DeletedByAnotherUserMessage(QStringLiteral("The ") + gridName()),
+                                   db::DeletedSinceReadMessage(QStringLiteral("The ") + gridName())));
         return 0;
     case db::RowEditOutcome::Kind::ChangedElsewhere:
-        ui().messageBox(db::ChangedByAnotherUserMessage(QStringLiteral("the ") + gridName(), outcome));
+        ui().messageBox(db::SaidBy(
+            outcome.writers, db::ChangedByAnotherUserMessage(QStringLiteral("the ") + gridName(), outcome),
+            db::ChangedSinceReadMessage(QStringLiteral("The ") + gridName(), outcome)));
         // The grid shows what the file holds now.
         LoadGrid();
         LoadSwathes();
@@ -849,7 +856,8 @@ bool CEditProject3D::projectionForGrid(std::vector<db::ColumnEdit>& edits) {
         db::WriteRowEdit(db, QStringLiteral("projects"), project,
                          {{QStringLiteral("projection_id"), nullptr, shown, true}}, false);
     if (filled.kind == db::RowEditOutcome::Kind::Deleted) {
-        ui().messageBox(db::DeletedByAnotherUserMessage(QStringLiteral("Project %1").arg(m_project)));
+        ui().messageBox(
+            db::DeletedSinceReadMessage(db, m_gridReadAt, QStringLiteral("Project %1").arg(m_project)));
         return false;
     }
     if (!filled.ok()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ShownDefault.h"
+#include "db/ListedRow.h"
 #include "db/RowEdit.h"
 #include "projects/ProjectFields.h"
 #include "projects/ProjectFieldsDialog.h"
@@ -261,6 +262,9 @@ private:
     // The grid row as last read or stored, and the texts its figures were shown with.
     std::int64_t m_gridRowid = 0;
     std::array<db::SqlValue, G_COUNT> m_gridStored{};
+    // When the grid (and with it the project) was read: a row found deleted or changed at a write is
+    // another program's doing only where another connection wrote the file since.
+    db::ListingMark m_gridReadAt;
     std::array<QString, G_COUNT> m_gridShown{};
 };
 

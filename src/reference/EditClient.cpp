@@ -104,8 +104,8 @@ void CEditClient::OnOK() {
              reference::EditedValue(m_openedCountryId, m_countryId, m_stored.values[2],
                                     reference::IdValue(m_countryId))},
         };
-        const db::RowEditOutcome outcome =
-            db::WriteRowEdit(*m_app.m_mainDb, QStringLiteral("clients"), m_rowid.toLongLong(), edits);
+        const db::RowEditOutcome outcome = db::WriteRowEdit(*m_app.m_mainDb, QStringLiteral("clients"),
+                                                            m_rowid.toLongLong(), edits, m_stored.readAt);
         written = outcome.kind == db::RowEditOutcome::Kind::Written;
         if (!reference::SayEditOutcome(
                 outcome, QStringLiteral("Client %1").arg(m_openedName),

@@ -1,5 +1,6 @@
 #include "reference/EditOutcome.h"
 
+#include "db/ListedRow.h"
 #include "platform/Ui.h"
 #include "reference/StoredRow.h"
 
@@ -14,10 +15,12 @@ bool SayEditOutcome(const db::RowEditOutcome& outcome, const QString& what, cons
     case Kind::Unchanged:
         return true;
     case Kind::Deleted:
-        platform::ui().messageBox(db::DeletedByAnotherUserMessage(what));
+        platform::ui().messageBox(db::SaidBy(outcome.writers, db::DeletedByAnotherUserMessage(what),
+                                             db::DeletedSinceReadMessage(what)));
         return false;
     case Kind::ChangedElsewhere:
-        platform::ui().messageBox(db::ChangedByAnotherUserMessage(what, outcome));
+        platform::ui().messageBox(db::SaidBy(outcome.writers, db::ChangedByAnotherUserMessage(what, outcome),
+                                             db::ChangedSinceReadMessage(what, outcome)));
         return false;
     case Kind::Failed:
         platform::ui().messageBox(NotWrittenMessage(outcome.message, given));
@@ -41,7 +44,7 @@ bool WriteEditedRow(CSqliteDB& db, QDialog& editor, const StoredRow& stored, con
         edits.push_back({f.column, stored.values[i], EditedValue(f.shown, f.now, stored.values[i], f.now)});
         given << db::literal(f.now);
     }
-    const db::RowEditOutcome outcome = db::WriteRowEdit(db, table, rowid.toLongLong(), edits);
+    const db::RowEditOutcome outcome = db::WriteRowEdit(db, table, rowid.toLongLong(), edits, stored.readAt);
     if (SayEditOutcome(outcome, what, given)) return true;
     if (outcome.kind != db::RowEditOutcome::Kind::Failed) editor.done(platform::IDCANCEL);
     return false;

@@ -15,9 +15,10 @@ namespace reference {
 struct StoredRow;
 
 // Says why an edit of a row is not in the file, when it is not: another user deleted the row, another
-// user changed a field the person changed too, or the engine refused (the message then quotes the values
-// the person gave, given). what names the row ("Client MOL"). True when the edit is in the file (written,
-// or nothing to write).
+// user changed a field the person changed too (each said without blame where only the program itself
+// wrote the file since the row was read: RowEditOutcome::writers), or the engine refused (the message then
+// quotes the values the person gave, given). what names the row ("Client MOL"). True when the edit is in the
+// file (written, or nothing to write).
 bool SayEditOutcome(const db::RowEditOutcome& outcome, const QString& what, const QStringList& given);
 
 // One text field of an editor: its column, the text it showed at opening and the text it holds now.

@@ -43,6 +43,7 @@ void CNameTable::OnUpdate() {
         return;
     }
     m_stored = stored.values.front();
+    m_storedAt = stored.readAt;
     m_name = stored.text(0);
     EditRow(m_texts.updateCaption);
 }
@@ -68,7 +69,7 @@ void CNameTable::EditRow(const QString& caption) {
     // Written only while the row still holds the name the prompt showed; whatever happened, the list
     // then shows what the file holds.
     const db::RowEditOutcome outcome = db::WriteRowEdit(*m_app.m_mainDb, m_texts.table, m_rowid.toLongLong(),
-                                                        {{m_texts.column, m_stored, text}});
+                                                        {{m_texts.column, m_stored, text}}, m_storedAt);
     FinishRowEdit(outcome, m_rowid, m_texts.rowName.arg(m_name), {db::literal(text)});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "reference/ReferenceTable.h"
 
 #include <QStringList>
@@ -52,4 +53,6 @@ private:
     // The row an update edits and its name as the file held it when the prompt opened.
     QString m_rowid;
     db::SqlValue m_stored;
+    // When m_stored was read.
+    db::ListingMark m_storedAt;
 };

@@ -67,6 +67,9 @@ ReferenceDeleteResult deleteCounted(CSqliteDB& db, const ReferenceCounts& counts
 AskedDelete askAndDelete(CSqliteDB& db, const ReferenceCounts& counts, const ReferenceQuestion& ask,
                          std::int64_t rowid, const QString& table, const db::ListedRow* listed,
                          const QString& goneText, const std::function<void(const QString&)>& tell) {
+    // The counts the question states are read after this mark: a recount that differs names another program
+    // only where another connection wrote the file since.
+    db::ListingMark askedAt = db::MarkListing(db);
     platform::Result<std::vector<std::int64_t>> asked = counts();
     QString changed;
     for (;;) {
@@ -76,6 +79,7 @@ AskedDelete askAndDelete(CSqliteDB& db, const ReferenceCounts& counts, const Ref
         }
         const std::optional<QStringList> statements = ask(*asked, changed);
         if (!statements) return AskedDelete::Declined;
+        const db::ListingMark recountedAt = db::MarkListing(db);
         const ReferenceDeleteResult deleted =
             deleteCounted(db, counts, *asked, *statements, rowid, table, listed);
         switch (deleted.outcome) {
@@ -83,7 +87,8 @@ AskedDelete askAndDelete(CSqliteDB& db, const ReferenceCounts& counts, const Ref
             return AskedDelete::Deleted;
         case ReferenceDeleteResult::Outcome::Recounted:
             asked = deleted.counts;
-            changed = ReferencesChangedText();
+            changed = db::SaidSince(db, askedAt, ReferencesChangedText(), ReferencesChangedSinceText());
+            askedAt = recountedAt;
             continue;
         case ReferenceDeleteResult::Outcome::Gone:
             tell(deleted.message.isEmpty() ? goneText : deleted.message);
@@ -113,6 +118,10 @@ ReferenceDeleteResult DeleteCountedReference(CSqliteDB& db, const ReferenceCount
 QString ReferencesChangedText() {
     return QStringLiteral("Another program changed the rows that refer to it since the question: nothing is "
                           "deleted yet.\n");
+}
+
+QString ReferencesChangedSinceText() {
+    return QStringLiteral("The rows that refer to it changed since the question: nothing is deleted yet.\n");
 }
 
 AskedDelete AskAndDeleteReference(CSqliteDB& db, const ReferenceCounts& counts, const ReferenceQuestion& ask,

@@ -56,8 +56,10 @@ ReferenceDeleteResult DeleteCountedReference(CSqliteDB& db, const ReferenceCount
                                              const QStringList& statements, const QString& table,
                                              const db::ListedRow& listed);
 
-// What the question says first when it is asked again because the references changed meanwhile.
+// What the question says first when it is asked again because the references changed meanwhile: another
+// program's change, or (ReferencesChangedSinceText) one the program itself made from another window.
 QString ReferencesChangedText();
+QString ReferencesChangedSinceText();
 
 // How a delete the person was asked about ended.
 enum class AskedDelete { Deleted, Declined, Gone, Failed };

@@ -1,6 +1,8 @@
 #include "reference/StoredRow.h"
 
 #include "db/EditedRow.h"
+#include "db/ListedRow.h"
+#include "db/RowEdit.h"
 
 namespace reference {
 
@@ -15,7 +17,9 @@ QString StoredRow::text(int column) const {
 StoredRow ReadStoredRow(CSqliteDB& db, const QString& table, std::int64_t rowid, const QStringList& columns) {
     StoredRow row;
     db::EditedRow edited;
-    switch (edited.read(db, table, rowid, columns)) {
+    const db::EditedRow::Read read = edited.read(db, table, rowid, columns);
+    row.readAt = edited.readAt();
+    switch (read) {
     case db::EditedRow::Read::Found:
         row.found = true;
         row.values = edited.values();
@@ -32,6 +36,11 @@ StoredRow ReadStoredRow(CSqliteDB& db, const QString& table, std::int64_t rowid,
 
 QString NotReadMessage(const StoredRow& stored, const QString& what) {
     return stored.read ? db::DeletedByAnotherUserMessage(what) : stored.error;
+}
+
+QString NotReadMessage(CSqliteDB& db, const db::ListingMark& listedAt, const StoredRow& stored,
+                       const QString& what) {
+    return stored.read ? db::DeletedSinceListingMessage(db, listedAt, what) : stored.error;
 }
 
 db::SqlValue EditedValue(const QString& shown, const QString& now, const db::SqlValue& stored,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "db/RowEdit.h"
 #include "db/Statement.h"
 
@@ -22,6 +23,9 @@ struct StoredRow {
     bool found = false;
     QString error;
     std::vector<db::SqlValue> values;
+    // When it was read (taken just before the read): a write that finds the row deleted or changed since
+    // names who did it.
+    db::ListingMark readAt;
 
     // A value as an editor's box shows it (NULL as empty).
     QString text(int column) const;
@@ -33,6 +37,10 @@ StoredRow ReadStoredRow(CSqliteDB& db, const QString& table, std::int64_t rowid,
 // What an editor says when the row it opens on is not there to edit: that another user deleted it (what
 // names the row), or the statement and the engine's text when it could not be read.
 QString NotReadMessage(const StoredRow& stored, const QString& what);
+// The same for a row a window listed at listedAt: another user is named only where another connection wrote
+// the file since; a row the program itself deleted from another window is said without blame.
+QString NotReadMessage(CSqliteDB& db, const db::ListingMark& listedAt, const StoredRow& stored,
+                       const QString& what);
 
 // The value an edit writes for a field: the stored value when the field still holds the text the editor
 // showed at opening (the person did not change it, so another program's value or a stored precision the

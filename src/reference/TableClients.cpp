@@ -95,7 +95,8 @@ void CTableClients::EditRow(const QString& caption) {
     dlg.m_countryName = m_countryName;
     if (!m_rowid.isEmpty() && !dlg.ReadStored()) {
         // The editor shows the client as the file holds it; a row another program deleted is not edited.
-        ui().messageBox(reference::NotReadMessage(dlg.m_stored, QStringLiteral("Client %1").arg(m_name)));
+        ui().messageBox(reference::NotReadMessage(*m_app.m_mainDb, listedAt(), dlg.m_stored,
+                                                  QStringLiteral("Client %1").arg(m_name)));
         FillList();
         return;
     }

@@ -85,7 +85,8 @@ void CTableCountries::EditRow(const QString& caption) {
     dlg.m_rowid = m_rowid;
     if (!m_rowid.isEmpty() && !dlg.ReadStored()) {
         // The editor shows the country as the file holds it; a row another program deleted is not edited.
-        ui().messageBox(reference::NotReadMessage(dlg.m_stored, QStringLiteral("Country %1").arg(m_name)));
+        ui().messageBox(reference::NotReadMessage(*m_app.m_mainDb, listedAt(), dlg.m_stored,
+                                                  QStringLiteral("Country %1").arg(m_name)));
         FillList();
         return;
     }

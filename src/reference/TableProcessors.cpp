@@ -72,7 +72,8 @@ void CTableProcessors::EditRow(const QString& caption) {
     if (!m_rowid.isEmpty() && !dlg.ReadStored()) {
         // The editor shows the processor as the file holds it; a row another program deleted is not
         // edited.
-        ui().messageBox(reference::NotReadMessage(dlg.m_stored, QStringLiteral("Processor %1").arg(m_name)));
+        ui().messageBox(reference::NotReadMessage(*m_app.m_mainDb, listedAt(), dlg.m_stored,
+                                                  QStringLiteral("Processor %1").arg(m_name)));
         FillList();
         return;
     }

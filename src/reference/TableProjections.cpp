@@ -133,8 +133,9 @@ void CTableProjections::EditRow() {
     dlg.m_rowid = m_rowid;
     if (!m_rowid.isEmpty() && !dlg.ReadStored()) {
         // The editor shows the system as the file holds it; a row another program deleted is not edited.
-        ui().messageBox(reference::NotReadMessage(
-            dlg.m_stored, QStringLiteral("Projection system %1").arg(m_projectionName)));
+        ui().messageBox(
+            reference::NotReadMessage(*m_app.m_mainDb, listedAt(), dlg.m_stored,
+                                      QStringLiteral("Projection system %1").arg(m_projectionName)));
         FillList();
         return;
     }

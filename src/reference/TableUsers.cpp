@@ -138,8 +138,8 @@ void CTableUsers::EditRow(const QString& caption) {
         {QStringLiteral("group_id"), m_stored.values[3],
          dlg.m_groupId == m_groupId ? m_stored.values[3] : db::SqlValue(std::int64_t(dlg.m_groupId))},
     };
-    db::RowEditOutcome outcome =
-        db::WriteRowEdit(*m_app.m_mainDb, QStringLiteral("users"), m_rowid.toLongLong(), edits);
+    db::RowEditOutcome outcome = db::WriteRowEdit(*m_app.m_mainDb, QStringLiteral("users"),
+                                                  m_rowid.toLongLong(), edits, m_stored.readAt);
     // A stored password shows only as the mask, in every message.
     if (!hashed.isEmpty()) outcome.message.replace(hashed, kMasked);
     for (int i = 0; i < outcome.otherColumns.size(); ++i)

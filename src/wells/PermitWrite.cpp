@@ -1,5 +1,6 @@
 #include "wells/PermitWrite.h"
 
+#include "db/ListedRow.h"
 #include "db/ReferenceIds.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
@@ -117,6 +118,12 @@ bool ComparePermit(CSqliteDB& db, const QString& countryId, const QString& proje
 WellWriteResult WritePermit(CSqliteDB& db, const QString& permitId, const QString& name,
                             const QString& countryId, const QString& projectionId,
                             const std::vector<StoredPoint>& points) {
+    return WritePermit(db, permitId, name, countryId, projectionId, points, db::ListingMark());
+}
+
+WellWriteResult WritePermit(CSqliteDB& db, const QString& permitId, const QString& name,
+                            const QString& countryId, const QString& projectionId,
+                            const std::vector<StoredPoint>& points, const db::ListingMark& comparedAt) {
     WellWriteResult result;
     Transaction t(db);
     if (!BeginWrite(t, db, result)) return result;
@@ -140,12 +147,21 @@ WellWriteResult WritePermit(CSqliteDB& db, const QString& permitId, const QStrin
     const bool there = stored.columnInt(0) > 0;
     if (permitId.isEmpty() == there) {
         result.changedMeanwhile = true;
-        result.error = there ? QStringLiteral("Permit %1 was stored by another program since the files were "
-                                              "read: it is not inserted again.")
-                                   .arg(name)
-                             : QStringLiteral("Permit %1 (%2) was deleted or changed by another program since "
-                                              "the files were read: its coordinates are not written.")
-                                   .arg(name, permitId);
+        result.error =
+            there
+                ? db::SaidSince(db, comparedAt,
+                                QStringLiteral("Permit %1 was stored by another program since the files were "
+                                               "read: it is not inserted again."),
+                                QStringLiteral("Permit %1 was stored since the files were read: it is not "
+                                               "inserted again."))
+                      .arg(name)
+                : db::SaidSince(
+                      db, comparedAt,
+                      QStringLiteral("Permit %1 (%2) was deleted or changed by another program since "
+                                     "the files were read: its coordinates are not written."),
+                      QStringLiteral("Permit %1 (%2) was deleted or changed since the files were "
+                                     "read: its coordinates are not written."))
+                      .arg(name, permitId);
         return result;
     }
     if (permitId.isEmpty()) {

@@ -53,5 +53,10 @@ bool ComparePermit(CSqliteDB& db, const QString& countryId, const QString& proje
 WellWriteResult WritePermit(CSqliteDB& db, const QString& permitId, const QString& name,
                             const QString& countryId, const QString& projectionId,
                             const std::vector<StoredPoint>& points);
+// The same for a permit compared at comparedAt (MarkListing before the comparison): a permit stored,
+// deleted or changed since is said as another program's only where another connection wrote the file since.
+WellWriteResult WritePermit(CSqliteDB& db, const QString& permitId, const QString& name,
+                            const QString& countryId, const QString& projectionId,
+                            const std::vector<StoredPoint>& points, const db::ListingMark& comparedAt);
 
 } // namespace wells

@@ -4,6 +4,7 @@
 #include "controls/ColorStatic.h"
 #include "controls/ListCtrlDefs.h"
 #include "controls/ListCtrlEx.h"
+#include "db/ListedRow.h"
 #include "platform/FileRows.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
@@ -199,6 +200,7 @@ void CReadPermit::ReadFiles(const QStringList& paths) {
 
 bool CReadPermit::CompareAndList(std::vector<wells::PermitEntry> entries, std::vector<bool> unticked) {
     std::vector<wells::PermitComparison> compared(entries.size());
+    m_comparedAt = db::MarkListing(*m_app.m_mainDb);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         QString error;
         if (!wells::ComparePermit(*m_app.m_mainDb, m_countryId, m_projectionId, entries[i], compared[i],
@@ -374,8 +376,8 @@ void CReadPermit::OnInsert() {
         const auto written = m_written.constFind(entry.name);
         const bool repeat = written != m_written.cend();
         const QString permitId = repeat ? written.value() : m_list->GetCellText(row, RC_PERMIT_ID);
-        const wells::WellWriteResult result = wells::WritePermit(*m_app.m_mainDb, permitId, entry.name,
-                                                                 m_countryId, m_projectionId, entry.points);
+        const wells::WellWriteResult result = wells::WritePermit(
+            *m_app.m_mainDb, permitId, entry.name, m_countryId, m_projectionId, entry.points, m_comparedAt);
         if (result.changedMeanwhile) {
             // Skipped and said; the row is left as listed, unticked, until the files are read again.
             skipped.append(result.error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "wells/PermitWrite.h"
 
 #include <QDialog>
@@ -105,6 +106,8 @@ private:
     // By name: the permit this window wrote since the list was filled. A name the files give again further
     // on is that permit's correction, written as a replace of it, not a second permit.
     QHash<QString, QString> m_written;
+    // When the listed permits were compared with the stored ones.
+    db::ListingMark m_comparedAt;
     // The country and projection system as the picker last reported them.
     QString m_country;
     QString m_countryId;

@@ -100,7 +100,7 @@ std::optional<reference::StoredRow> ReadRowToEdit(CSqliteDB& db, CTableWindow& w
                                                   const QString& what) {
     reference::StoredRow stored = reference::ReadStoredRow(db, table, rowid.toLongLong(), columns);
     if (!stored.found) {
-        ui().messageBox(reference::NotReadMessage(stored, what));
+        ui().messageBox(reference::NotReadMessage(db, window.listedAt(), stored, what));
         if (stored.read) window.RemoveRow(rowid);
         return std::nullopt;
     }

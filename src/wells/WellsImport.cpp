@@ -1,5 +1,6 @@
 #include "wells/WellsImport.h"
 
+#include "db/ListedRow.h"
 #include "db/ReferenceIds.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
@@ -103,6 +104,7 @@ bool CompareRow(CSqliteDB& db, ImportMode mode, const QString& projectionId, con
                 ComparedRow& out, QString& error) {
     out = ComparedRow{};
     out.row = row;
+    out.comparedAt = db::MarkListing(db);
     Statement s(db, QStringLiteral("SELECT rowid, easting, northing FROM %1 WHERE %2=? AND projection_id=? "
                                    "ORDER BY rowid")
                         .arg(ImportTable(mode), ImportNameColumn(mode)));
@@ -208,7 +210,10 @@ ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& cou
             stored.reset();
             if (already > 0) {
                 result.skipped.append(
-                    QStringLiteral("%1: stored by another program since the comparison, not inserted again")
+                    db::SaidSince(db, row.comparedAt,
+                                  QStringLiteral("%1: stored by another program since the comparison, not "
+                                                 "inserted again"),
+                                  QStringLiteral("%1: stored since the comparison, not inserted again"))
                         .arg(row.row.name));
                 continue;
             }
@@ -237,11 +242,19 @@ ImportWrite WriteComparedRows(CSqliteDB& db, ImportMode mode, const QString& cou
             compared.reset();
             if (gone)
                 result.skipped.append(
-                    QStringLiteral("%1: deleted or renamed by another program since the comparison, not written")
+                    db::SaidSince(
+                        db, row.comparedAt,
+                        QStringLiteral("%1: deleted or renamed by another program since the comparison, "
+                                       "not written"),
+                        QStringLiteral("%1: deleted or renamed since the comparison, not written"))
                         .arg(row.row.name));
             else if (!atNewPlace)
                 result.skipped.append(
-                    QStringLiteral("%1: moved by another program since the comparison, not moved").arg(row.row.name));
+                    db::SaidSince(
+                        db, row.comparedAt,
+                        QStringLiteral("%1: moved by another program since the comparison, not moved"),
+                        QStringLiteral("%1: moved since the comparison, not moved"))
+                        .arg(row.row.name));
         }
     }
     if (t.commit() != 0) {

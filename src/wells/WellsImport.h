@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "db/Statement.h"
 
 #include <QString>
@@ -65,6 +66,9 @@ struct ComparedRow {
     // The place of the first stored row as read (the write moves it only while it is still there).
     db::SqlValue storedEasting;
     db::SqlValue storedNorthing;
+    // When it was compared: a row found otherwise at the write is another program's doing only where
+    // another connection wrote the file since.
+    db::ListingMark comparedAt;
 };
 // Compares one row; false with "sql\nerror" on a failed query.
 bool CompareRow(CSqliteDB& db, ImportMode mode, const QString& projectionId, const ReadRow& row, int factor,
@@ -72,8 +76,9 @@ bool CompareRow(CSqliteDB& db, ImportMode mode, const QString& projectionId, con
 
 // Inserts the rows without a stored match and moves the matched ones to their new place, in one
 // transaction. Only checked rows are written; updated counts the stored rows whose place changed. Each row is
-// looked at again inside the write: a name another program stored since the comparison is not inserted, and
-// a compared row another program deleted, renamed or moved since is not moved; skipped names each.
+// looked at again inside the write: a name stored since the comparison is not inserted, and a compared row
+// deleted, renamed or moved since is not moved; skipped names each, and another program as the one who did
+// it only where another connection wrote the file since the comparison.
 struct ImportWrite {
     bool ok = false;
     QString error;

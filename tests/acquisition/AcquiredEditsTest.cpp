@@ -45,6 +45,7 @@ protected:
             QStringLiteral("INSERT INTO aprojects3D (xid,project,country_id,contractor_id,projection_id,year,"
                            "comment) VALUES (1,'Alpha',1,1,1,2001,'a'),(2,'Beta',2,2,3,2002,'')"));
         m_other = std::make_unique<CSqliteDB>(QString::fromLatin1(std::get<0>(GetParam())));
+        m_other->m_countsOwnCommits = false; // another copy of the program
         ASSERT_EQ(m_other->Open(m_app->m_seismicDatabase, QString()), 0);
     }
     void TearDown() override {

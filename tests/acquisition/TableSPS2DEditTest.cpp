@@ -227,6 +227,7 @@ TEST_P(TableSPS2DEditTest, DeleteAsksOnceWithoutReferringLinesAndSelectsTheNewLa
 // the delete unlinks no line it did not name; it asks again naming both, and No keeps everything.
 TEST_P(TableSPS2DEditTest, DeleteAsksAgainAboutALineAnotherCopyLinkedUnderTheQuestion) {
     CSqliteDB other(QString::fromLatin1(std::get<0>(GetParam())));
+    other.m_countsOwnCommits = false; // another copy of the program
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0) << other.m_errorText.toStdString();
     auto w = openWindow();
     selectOnly(*w, {"3"});

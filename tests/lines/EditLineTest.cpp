@@ -9,7 +9,9 @@
 #include "controls/SelectOne.h"
 #include "controls/SelectProject.h"
 #include "controls/SelectYear.h"
+#include "db/ListedRow.h"
 #include "db/RowEdit.h"
+#include "db/SqliteDB.h"
 #include "lines/GlobalTableLines.h"
 #include "lines/LineRecord.h"
 #include "lines/MoreAlines.h"
@@ -361,6 +363,7 @@ TEST_P(EditLineOpen, OkWritesOnlyTheChangedFieldsAndNamesAFieldAnotherProgramCha
          "L1-A|130|B first|2019"},
     };
     CSqliteDB other(QString::fromLatin1(GetParam()));
+    other.m_countsOwnCommits = false; // another copy of the program
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,6 +397,7 @@ TEST_P(EditLineOpen, OkWritesOnlyTheChangedFieldsAndNamesAFieldAnotherProgramCha
 TEST_P(EditLineOpen, TheLinkWrittenAtOnceIsPartOfTheEditAndADeletedLineIsSaid) {
     exec(QStringLiteral("INSERT INTO alines (xid,line,country_id,projection_id) VALUES (11,'L1',1,1)"));
     CSqliteDB other(QString::fromLatin1(GetParam()));
+    other.m_countsOwnCommits = false; // another copy of the program
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
     auto dlg = open(QStringLiteral("1"));
     m_ui.onModal<CSelectAcquiredLines>([](CSelectAcquiredLines& p) {
@@ -428,6 +432,72 @@ TEST_P(EditLineOpen, TheLinkWrittenAtOnceIsPartOfTheEditAndADeletedLineIsSaid) {
     EXPECT_TRUE(gone->rowDeleted());
     EXPECT_EQ(pressOk(*gone), platform::IDCANCEL);
     other.Close();
+}
+
+TEST_P(EditLineOpen, ALineGoneOrChangedSinceItWasReadIsAnotherProgramsOnlyWhereAnotherConnectionWrote) {
+    enum class Writer { SameConnection, OwnOtherConnection, AnotherProgram };
+    struct Case {
+        const char* name;
+        Writer writer;
+        const char* gone;    // what the opening says of a line deleted since the caller listed it
+        const char* changed; // what OK says of the comment changed since the editor read it
+    };
+    const Case cases[] = {
+        {"another window on the same connection", Writer::SameConnection,
+         "Line L9 was deleted since it was listed; the list is refreshed",
+         "Line L1 changed since it was read: comment is now 'elsewhere'.\n"
+         "Nothing was written; the list is refreshed.\nNot written: comment 'mine'"},
+        {"the program's own other connection", Writer::OwnOtherConnection,
+         "Line L9 was deleted since it was listed; the list is refreshed",
+         "Line L1 changed since it was read: comment is now 'elsewhere'.\n"
+         "Nothing was written; the list is refreshed.\nNot written: comment 'mine'"},
+        {"another program", Writer::AnotherProgram,
+         "Line L9 was deleted by another user; the list is refreshed",
+         "Another user changed Line L1 since it was read: comment is now 'elsewhere'.\n"
+         "Nothing was written; the list is refreshed.\nNot written: comment 'mine'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CSqliteDB> writer;
+        if (c.writer == Writer::OwnOtherConnection) {
+            writer = std::make_unique<CSqliteDB>(QString::fromLatin1(GetParam()));
+            ASSERT_EQ(writer->Open(m_app->m_seismicDatabase, QString()), 0);
+        } else if (c.writer == Writer::AnotherProgram) {
+            writer = support::openAsAnotherProgram(m_app->m_seismicDatabase, QString(),
+                                                   QString::fromLatin1(GetParam()));
+        }
+        const auto write = [&](const QString& sql) {
+            if (writer)
+                support::execOrFail(*writer, sql);
+            else
+                exec(sql);
+        };
+        exec(QStringLiteral("UPDATE lines SET comment='first' WHERE rowid=1"));
+
+        // Changed after the editor read it.
+        auto dlg = open(QStringLiteral("1"));
+        write(QStringLiteral("UPDATE lines SET comment='elsewhere' WHERE rowid=1"));
+        setText(*dlg, CEditLine::IDC_COMMENT, QStringLiteral("mine"));
+        m_ui.expectMessage(QString::fromLatin1(c.changed));
+        EXPECT_EQ(pressOk(*dlg), 0);
+        m_ui.verify();
+        EXPECT_EQ(query(QStringLiteral("SELECT comment FROM lines WHERE rowid=1")), QStringLiteral("elsewhere"));
+
+        // Deleted after the caller listed it, before the editor opened.
+        exec(QStringLiteral("INSERT INTO lines (rowid,xid,line,year) VALUES (9,9,'L9',2019)"));
+        const db::ListingMark listed = db::MarkListing(db());
+        write(QStringLiteral("DELETE FROM lines WHERE rowid=9"));
+        CEditLine gone(app());
+        gone.m_caption = QStringLiteral("Edit");
+        gone.m_rowid = QStringLiteral("9");
+        gone.m_lineName = QStringLiteral("L9");
+        gone.m_listedAt = listed;
+        m_ui.expectMessage(QString::fromLatin1(c.gone));
+        gone.OnInitDialog();
+        m_ui.verify();
+        EXPECT_TRUE(gone.rowDeleted());
+        if (writer) writer->Close();
+    }
 }
 
 TEST_P(EditLineOpen, InsertModeInsertsTheCallersValues) {

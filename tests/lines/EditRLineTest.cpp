@@ -182,6 +182,7 @@ TEST_P(EditRLineTest, FailingUpdateKeepsTheEditorOpen) {
 
 TEST_P(EditRLineTest, OkWritesOnlyWhatThePersonChangedAndALineDeletedElsewhereIsSaid) {
     CSqliteDB other(QString::fromLatin1(GetParam()));
+    other.m_countsOwnCommits = false; // another copy of the program
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
     auto dlg = open(QStringLiteral("10"));
     // Another program changes the comment and the year while the editor is open; the person renames.
@@ -233,6 +234,7 @@ TEST_P(EditRLineTest, InvisibleCharactersTheCommentBoxChangesAreNoEdit) {
 
     // Another program's comment, written while the editor is open, survives two OKs; nothing is named.
     CSqliteDB other(QString::fromLatin1(GetParam()));
+    other.m_countsOwnCommits = false; // another copy of the program
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
     dlg = open(QStringLiteral("10"));
     support::execOrFail(other, QStringLiteral("UPDATE lines SET comment='theirs' WHERE rowid=10"));
@@ -453,6 +455,7 @@ TEST_P(SelectProcessedLinesTest, FailureRollsEverythingBack) {
 
 TEST_P(SelectProcessedLinesTest, OkWritesWhatThePersonMovedAgainstTheLinksAnotherCopyLeft) {
     CSqliteDB other(QString::fromLatin1(GetParam()));
+    other.m_countsOwnCommits = false; // another copy of the program
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
     const struct {
         const char* name;

@@ -187,28 +187,52 @@ TEST_P(EditProject2DTest, TheClientPickerWritesOnlyAnotherClientAndAtOnce) {
     EXPECT_EQ(dlg->m_clientId, QStringLiteral("2"));
 }
 
-TEST_P(EditProject2DTest, APickerOverAProjectAnotherProgramDeletedStoresNothingAndSaysSo) {
-    auto dlg = openEditor();
-    const QString name = dlg->m_projectName;
-    exec(QStringLiteral("DELETE FROM projects WHERE rowid=12"));
-    const auto pick = [](const char* value, const char* rowid) {
-        return [value, rowid](CSelectOne& picker) {
-            picker.m_value = QString::fromLatin1(value);
-            picker.m_rowid = QString::fromLatin1(rowid);
-            return int(platform::IDOK);
-        };
+TEST_P(EditProject2DTest,
+       APickerOverAProjectDeletedSinceStoresNothingAndNamesAnotherUserOnlyForAnotherProgram) {
+    const struct {
+        bool byOther;
+        const char* said;
+    } cases[] = {
+        {false, "Project %1 was deleted since it was read; the list is refreshed"},
+        {true, "Project %1 was deleted by another user; the list is refreshed"},
     };
-    const QString deleted =
-        QStringLiteral("Project %1 was deleted by another user; the list is refreshed").arg(name);
-    m_ui.onModal<CSelectOne>(pick("OMV", "2"));
-    m_ui.expectMessage(deleted);
-    dlg->OnPickClient();
-    EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CLIENT), QStringLiteral("MOL"));
-    m_ui.onModal<CSelectOne>(pick("Austria", "2"));
-    m_ui.expectMessage(deleted);
-    dlg->OnPickCountry();
-    EXPECT_NE(dlg->m_countryId, QStringLiteral("2"));
-    EXPECT_TRUE(dlg->fields().writtenAtOnce.empty());
+    // The project comes back as it was for the next case.
+    exec(QStringLiteral("CREATE TEMP TABLE kept AS SELECT * FROM projects WHERE rowid=12"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        if (projectstest::dump(db(), QStringLiteral("SELECT count() FROM projects WHERE rowid=12")) ==
+            QStringLiteral("0")) {
+            exec(QStringLiteral("INSERT INTO projects SELECT * FROM temp.kept"));
+            exec(QStringLiteral("UPDATE projects SET rowid=12 WHERE rowid=last_insert_rowid()"));
+        }
+        auto dlg = openEditor();
+        const QString name = dlg->m_projectName;
+        if (c.byOther)
+            support::execOrFail(*support::openAsAnotherProgram(m_app->m_seismicDatabase, QString(),
+                                                               QString::fromLatin1(GetParam())),
+                                QStringLiteral("DELETE FROM projects WHERE rowid=12"));
+        else
+            exec(QStringLiteral("DELETE FROM projects WHERE rowid=12"));
+        const auto pick = [](const char* value, const char* rowid) {
+            return [value, rowid](CSelectOne& picker) {
+                picker.m_value = QString::fromLatin1(value);
+                picker.m_rowid = QString::fromLatin1(rowid);
+                return int(platform::IDOK);
+            };
+        };
+        const QString deleted = QString::fromLatin1(c.said).arg(name);
+        m_ui.onModal<CSelectOne>(pick("OMV", "2"));
+        m_ui.expectMessage(deleted);
+        dlg->OnPickClient();
+        EXPECT_EQ(dlg->controlText(CEditProject2D::IDC_CLIENT), QStringLiteral("MOL"));
+        m_ui.onModal<CSelectOne>(pick("Austria", "2"));
+        m_ui.expectMessage(deleted);
+        dlg->OnPickCountry();
+        EXPECT_NE(dlg->m_countryId, QStringLiteral("2"));
+        EXPECT_TRUE(dlg->fields().writtenAtOnce.empty());
+        m_ui.verify();
+    }
+    exec(QStringLiteral("DROP TABLE temp.kept"));
 }
 
 TEST_P(EditProject2DTest, TheCountryPickerRefillsTheProjectionsOrSaysTheCountryHasNone) {

@@ -343,9 +343,12 @@ TEST_P(EditProject3DTest, OkWithoutAChangeKeepsEveryStoredFigure) {
 }
 
 TEST_P(EditProject3DTest, TheGridWritesOnlyTheFieldsChangedAndSaysWhenAnotherUserChangedOrDeletedIt) {
+    const auto other =
+        support::openAsAnotherProgram(m_app->m_seismicDatabase, QString(), QString::fromLatin1(GetParam()));
     auto dlg = openEditor();
     // Another program changes the origin and the area after the editor was filled.
-    exec(QStringLiteral("UPDATE grids3d SET origoeast=777, nkm=55 WHERE project_id=3"));
+    support::execOrFail(*other,
+                        QStringLiteral("UPDATE grids3d SET origoeast=777, nkm=55 WHERE project_id=3"));
     setEdit(*dlg, CEditProject3D::IDC_IL_BINSIZE, QStringLiteral("30"));
     dlg->OnOkButton();
     EXPECT_EQ(dlg->result(), int(platform::IDOK));
@@ -354,7 +357,7 @@ TEST_P(EditProject3DTest, TheGridWritesOnlyTheFieldsChangedAndSaysWhenAnotherUse
 
     // A field the person changed too is not overwritten unseen.
     auto both = openEditor();
-    exec(QStringLiteral("UPDATE grids3d SET xl_binsize=3333 WHERE project_id=3"));
+    support::execOrFail(*other, QStringLiteral("UPDATE grids3d SET xl_binsize=3333 WHERE project_id=3"));
     setEdit(*both, CEditProject3D::IDC_XL_BINSIZE, QStringLiteral("40"));
     m_ui.expectMessage(
         QStringLiteral("Another user changed the 3D grid of Zala since it was read: xl_binsize "
@@ -364,14 +367,40 @@ TEST_P(EditProject3DTest, TheGridWritesOnlyTheFieldsChangedAndSaysWhenAnotherUse
     EXPECT_EQ(cli(QStringLiteral("SELECT xl_binsize FROM grids3d WHERE project_id=3")),
               QStringLiteral("3333"));
 
-    auto gone = openEditor();
-    exec(QStringLiteral("DELETE FROM grids3d WHERE project_id=3"));
-    setEdit(*gone, CEditProject3D::IDC_XL_BINSIZE, QStringLiteral("40"));
+    // The program's own change from another window is said without blame.
+    auto own = openEditor();
+    exec(QStringLiteral("UPDATE grids3d SET xl_binsize=3434 WHERE project_id=3"));
+    setEdit(*own, CEditProject3D::IDC_XL_BINSIZE, QStringLiteral("41"));
     m_ui.expectMessage(
-        QStringLiteral("The 3D grid of Zala was deleted by another user; the list is refreshed"));
-    gone->OnOkButton();
-    EXPECT_EQ(gone->result(), 0);
-    EXPECT_EQ(q(QStringLiteral("SELECT count() FROM grids3d WHERE project_id=3")), QStringLiteral("0"));
+        QStringLiteral("The 3D grid of Zala changed since it was read: xl_binsize is now 3434."));
+    own->OnOkButton();
+    EXPECT_EQ(own->result(), 0);
+    m_ui.verify();
+
+    const struct {
+        bool byOther;
+        const char* said;
+    } deletes[] = {
+        {false, "The 3D grid of Zala was deleted since it was read; the list is refreshed"},
+        {true, "The 3D grid of Zala was deleted by another user; the list is refreshed"},
+    };
+    for (const auto& d : deletes) {
+        SCOPED_TRACE(d.said);
+        exec(QStringLiteral("DELETE FROM grids3d WHERE project_id=3"));
+        exec(QStringLiteral("INSERT INTO grids3d (project_id, xl_binsize) VALUES (3, 2500)"));
+        auto gone = openEditor();
+        const QString del = QStringLiteral("DELETE FROM grids3d WHERE project_id=3");
+        if (d.byOther)
+            support::execOrFail(*other, del);
+        else
+            exec(del);
+        setEdit(*gone, CEditProject3D::IDC_XL_BINSIZE, QStringLiteral("40"));
+        m_ui.expectMessage(QString::fromLatin1(d.said));
+        gone->OnOkButton();
+        EXPECT_EQ(gone->result(), 0);
+        m_ui.verify();
+        EXPECT_EQ(q(QStringLiteral("SELECT count() FROM grids3d WHERE project_id=3")), QStringLiteral("0"));
+    }
 }
 
 TEST_P(EditProject3DTest, AFailedGridWriteKeepsTheDialogOpenAndAFailedReadStoresNothing) {

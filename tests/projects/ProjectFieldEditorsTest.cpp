@@ -236,6 +236,7 @@ TEST_P(ProjectFieldEditorsTest, OtherEditorKeepsAnotherProgramsValueAndNamesAFie
          "Project Misc was deleted by another user", platform::IDCANCEL, ""},
     };
     CSqliteDB other(QString::fromLatin1(GetParam()));
+    other.m_countsOwnCommits = false; // another copy of the program
     ASSERT_EQ(other.Open(app().m_seismicDatabase, QString()), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

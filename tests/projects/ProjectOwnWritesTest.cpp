@@ -29,6 +29,7 @@ protected:
         ProjectEditors::provide(QLatin1Char('2'), projects::RunEditProject2D, true);
         ProjectEditors::provideOther(projects::RunEditProjectOther);
         m_other = std::make_unique<CSqliteDB>(QString::fromLatin1(GetParam()));
+        m_other->m_countsOwnCommits = false; // another copy of the program
         ASSERT_EQ(m_other->Open(m_app->m_seismicDatabase, QString()), 0);
         exec(QStringLiteral("CREATE TABLE writes (n INT)"));
         exec(QStringLiteral("CREATE TRIGGER count_writes AFTER UPDATE ON projects BEGIN INSERT INTO writes "

@@ -355,11 +355,12 @@ TEST_P(CountriesClients, AReferenceTheOtherCopyStoredWhileTheDeleteQuestionWasOp
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        m_ui.expectMessage(c.asked, platform::IDYES, [&] {
-                std::unique_ptr<CSqliteDB> other = support::createMainDatabase(
-                    m_app->m_seismicDatabase, QString(), QString::fromLatin1(GetParam()));
-                support::execOrFail(*other, QString::fromLatin1(c.other));
-            })
+        m_ui.expectMessage(c.asked, platform::IDYES,
+                           [&] {
+                               std::unique_ptr<CSqliteDB> other = support::openAsAnotherProgram(
+                                   m_app->m_seismicDatabase, QString(), QString::fromLatin1(GetParam()));
+                               support::execOrFail(*other, QString::fromLatin1(c.other));
+                           })
             .expectMessage(c.askedAgain, platform::IDNO);
         c.selectAndDelete();
         m_ui.verify();
@@ -367,6 +368,21 @@ TEST_P(CountriesClients, AReferenceTheOtherCopyStoredWhileTheDeleteQuestionWasOp
         EXPECT_EQ(value(QString::fromLatin1(c.orphans)), QStringLiteral("0"));
         EXPECT_EQ(value(QString::fromLatin1(c.kept)), QStringLiteral("1"));
     }
+
+    // The program itself stored the reference from another window: asked again, without blame.
+    m_ui.expectMessage(
+            QStringLiteral("Zeta processor is referenced in 1 projects.\nStill want to delete it?"),
+            platform::IDYES,
+            [&] { exec(QStringLiteral("INSERT INTO projects (project,processor_id) VALUES ('Drava',3)")); })
+        .expectMessage(
+            QStringLiteral("The rows that refer to it changed since the question: nothing is deleted "
+                           "yet.\nZeta processor is referenced in 2 projects.\nStill want to delete it?"),
+            platform::IDNO);
+    processors->ListAgain();
+    processors->selectOnly(processors->findRow(1, QStringLiteral("Zeta")));
+    processors->OnDelete();
+    m_ui.verify();
+    EXPECT_EQ(value(QStringLiteral("SELECT count() FROM processors WHERE xid=3")), QStringLiteral("1"));
 }
 
 } // namespace

@@ -208,9 +208,16 @@ TEST_P(SharedEdits, AnEditWritesOnlyTheFieldsThePersonChanged) {
 }
 
 TEST_P(SharedEdits, ARefusedOrVanishedEditIsSaidAndTheListShowsTheFile) {
+    // Another program holds the file, another program deletes the row, or the program itself does (from
+    // another window): only another program's delete is said as another user's.
+    enum class During { Held, DeletedByAnother, DeletedByItself };
     for (const Editor& e : editors()) {
-        for (const bool held : {true, false}) {
-            SCOPED_TRACE(e.what.toStdString() + (held ? " held" : " deleted"));
+        for (const During during : {During::Held, During::DeletedByAnother, During::DeletedByItself}) {
+            const bool held = during == During::Held;
+            SCOPED_TRACE(e.what.toStdString() + (held ? " held"
+                                                 : during == During::DeletedByAnother
+                                                     ? " deleted"
+                                                     : " deleted by itself"));
             auto w = e.open();
             const int listed = w->list()->GetItemCount();
             const QString rowid = w->cellText(0, 0);
@@ -224,15 +231,19 @@ TEST_P(SharedEdits, ARefusedOrVanishedEditIsSaidAndTheListShowsTheFile) {
                         other(QStringLiteral("BEGIN IMMEDIATE"));
                         other(QStringLiteral("UPDATE %1 SET %2='uncommitted'").arg(e.table, e.column) +
                               where);
-                    } else {
+                    } else if (during == During::DeletedByAnother) {
                         other(QStringLiteral("DELETE FROM %1").arg(e.table) + where);
+                    } else {
+                        exec(QStringLiteral("DELETE FROM %1").arg(e.table) + where);
                     }
                 },
                 QStringLiteral("Typed"));
             if (held)
                 m_ui.expectMessage(QStringLiteral("database is locked"));
-            else
+            else if (during == During::DeletedByAnother)
                 m_ui.expectMessage(QStringLiteral("was deleted by another user; the list is refreshed"));
+            else
+                m_ui.expectMessage(QStringLiteral("was deleted since it was read; the list is refreshed"));
             w->OnUpdate();
             const QString said = m_ui.messageTexts().constLast();
             if (held) {

@@ -36,10 +36,10 @@ protected:
                             "(1,100,100),(1,200,100),(1,200,200),(1,100,100)"));
     }
 
-    // The other copy: its own connection on the same file.
+    // The other copy: its own connection on the same file, whose commits are not this program's.
     std::unique_ptr<CSqliteDB> otherCopy() {
-        return support::createMainDatabase(app().m_seismicDatabase, QString(),
-                                           QString::fromLatin1(GetParam()));
+        return support::openAsAnotherProgram(app().m_seismicDatabase, QString(),
+                                             QString::fromLatin1(GetParam()));
     }
     // A three-column file compared with what a copy's connection stores, under Hungary and EOV.
     static std::vector<wells::ComparedRow> compare(CSqliteDB& db, wells::ImportMode mode,
@@ -132,6 +132,26 @@ TEST_P(TwoCopiesImport, ARowTheOtherCopyChangedBetweenTheComparisonAndTheOkIsNev
          QStringLiteral("1 wells are inserted\n\n1 rows are not written:\n"
                         "W-9: moved by another program since the comparison, not moved"),
          "SELECT well,easting,northing FROM wells ORDER BY well", QStringLiteral("W-3|600|600\nW-9|700|100")},
+        {"wells import moving a well the program itself moved from another window",
+         [&] {
+             return threeColumns(ImportMode::Wells, "W-9 5 5\nW-3 6 6\n", [this](CSqliteDB&) {
+                 exec(QStringLiteral("UPDATE wells SET easting=700 WHERE xid=9"));
+             });
+         },
+         QStringLiteral("1 wells are inserted\n\n1 rows are not written:\n"
+                        "W-9: moved since the comparison, not moved"),
+         "SELECT well,easting,northing FROM wells ORDER BY well", QStringLiteral("W-3|600|600\nW-9|700|100")},
+        {"wells import of a delivery the program itself imported from another window",
+         [&] {
+             return threeColumns(ImportMode::Wells, file, [&](CSqliteDB&) {
+                 EXPECT_TRUE(write(db(), ImportMode::Wells, compare(db(), ImportMode::Wells, file)).ok);
+             });
+         },
+         QStringLiteral("No well are inserted or updated\n\n2 rows are not written:\n"
+                        "W-1: stored since the comparison, not inserted again\n"
+                        "W-2: stored since the comparison, not inserted again"),
+         "SELECT well,count(),min(easting),min(northing) FROM wells GROUP BY well ORDER BY well",
+         QStringLiteral("W-1|1|100|200\nW-2|1|300|400\nW-9|1|100|100")},
         {"wells import moving a well the other copy deleted",
          [&] {
              return threeColumns(ImportMode::Wells, "W-9 5 5\n", [](CSqliteDB& other) {
@@ -152,6 +172,19 @@ TEST_P(TwoCopiesImport, ARowTheOtherCopyChangedBetweenTheComparisonAndTheOkIsNev
          QStringLiteral(
              "1 permits are not written:\nPermit P-1 was stored by another program since the files "
              "were read: it is not inserted again."),
+         "SELECT permit,count(DISTINCT p.xid),count(c.rowid) FROM permits p LEFT JOIN permits_coords c ON "
+         "c.permit_id=p.xid GROUP BY permit ORDER BY permit",
+         QStringLiteral("Closed|1|4\nP-1|1|4")},
+        {"permit import of a permit the program itself stored from another window",
+         [&] {
+             return permits("P-1 1 1\n2 2\n3 1\n", [this](CSqliteDB&) {
+                 EXPECT_TRUE(wells::WritePermit(db(), QString(), QStringLiteral("P-1"), QStringLiteral("1"),
+                                                QStringLiteral("1"), {{100, 100}, {200, 200}, {300, 100}})
+                                 .ok);
+             });
+         },
+         QStringLiteral("1 permits are not written:\nPermit P-1 was stored since the files were read: it is "
+                        "not inserted again."),
          "SELECT permit,count(DISTINCT p.xid),count(c.rowid) FROM permits p LEFT JOIN permits_coords c ON "
          "c.permit_id=p.xid GROUP BY permit ORDER BY permit",
          QStringLiteral("Closed|1|4\nP-1|1|4")},
