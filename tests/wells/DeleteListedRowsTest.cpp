@@ -22,6 +22,18 @@ namespace {
 
 class DeleteListedRows : public WellsAppTest {};
 
+// Selects, alone, the row of window listing rowid; whether it is listed.
+bool selectOnly(CTableWindow& window, QLatin1String rowid) {
+    CListCtrlEx& list = *window.list();
+    list.clearSelection();
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        if (list.GetCellText(r, window.spec().rowidColumn) == rowid) {
+            list.SetItemSelected(r, true);
+            return true;
+        }
+    return false;
+}
+
 TEST_P(DeleteListedRows, ADeleteByAListedIdNeverDeletesTheRowThatTookTheIdSince) {
     using Open = std::function<std::unique_ptr<CTableWindow>(CzelmorApp&)>;
     const struct {
@@ -115,12 +127,7 @@ TEST_P(DeleteListedRows, ADeleteByAListedIdNeverDeletesTheRowThatTookTheIdSince)
             std::unique_ptr<CTableWindow> window = c.open(app());
             window->OnInitDialog();
             CListCtrlEx& list = *window->list();
-            list.clearSelection();
-            int row = -1;
-            for (int r = 0; r < list.GetItemCount(); ++r)
-                if (list.GetCellText(r, window->spec().rowidColumn) == QLatin1String("2")) row = r;
-            ASSERT_GE(row, 0);
-            list.SetItemSelected(row, true);
+            ASSERT_TRUE(selectOnly(*window, QLatin1String("2")));
 
             // The other copy, on its own connection, between the listing and the Delete.
             std::unique_ptr<CSqliteDB> other = support::openAsAnotherProgram(app().m_seismicDatabase, QString(),
@@ -201,13 +208,7 @@ TEST_P(DeleteListedRows, TheProgramsOwnChangeSinceTheListingIsNeverAnotherProgra
         exec(QString::fromLatin1(c.seed));
         std::unique_ptr<CTableWindow> window = c.open(app());
         window->OnInitDialog();
-        CListCtrlEx& list = *window->list();
-        list.clearSelection();
-        int row = -1;
-        for (int r = 0; r < list.GetItemCount(); ++r)
-            if (list.GetCellText(r, window->spec().rowidColumn) == QLatin1String("2")) row = r;
-        ASSERT_GE(row, 0);
-        list.SetItemSelected(row, true);
+        ASSERT_TRUE(selectOnly(*window, QLatin1String("2")));
 
         // The program's other window writes on a connection of the program's own.
         const QString own = QString::fromLatin1(c.own);
