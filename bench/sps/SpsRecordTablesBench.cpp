@@ -61,6 +61,15 @@ public:
     }
 };
 
+// The rowids of swath 1's receivers, in the order stored.
+std::vector<std::int64_t> swathRowids(CSqliteDB& db) {
+    std::vector<std::int64_t> rowids;
+    Statement all(db, QStringLiteral("SELECT rowid FROM receivers WHERE aproject_id = 1 AND id = 1"));
+    while (all.step() == db::SQLITE_ROW)
+        rowids.push_back(all.columnInt64(0));
+    return rowids;
+}
+
 // The peak resident set starts again from the current one.
 void resetPeak() {
     std::ofstream clear("/proc/self/clear_refs");
@@ -165,12 +174,7 @@ void BM_OpenReceiversWindow(benchmark::State& state) {
 // statements, in one transaction.
 void BM_PlainReadUpdateLoop(benchmark::State& state) {
     CSqliteDB& db = *g_app->m_sps3DDb;
-    std::vector<std::int64_t> rowids;
-    {
-        Statement all(db, QStringLiteral("SELECT rowid FROM receivers WHERE aproject_id = 1 AND id = 1"));
-        while (all.step() == db::SQLITE_ROW)
-            rowids.push_back(all.columnInt64(0));
-    }
+    const std::vector<std::int64_t> rowids = swathRowids(db);
     for (auto _ : state) {
         Transaction transaction(db, Transaction::Begin::Immediate);
         Statement read(db, QStringLiteral("SELECT elevation FROM receivers WHERE rowid = ?"));
@@ -229,12 +233,7 @@ void BM_PlainReadDeleteLoop(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         restoreSwath();
-        rowids.clear();
-        {
-            Statement all(db, QStringLiteral("SELECT rowid FROM receivers WHERE aproject_id = 1 AND id = 1"));
-            while (all.step() == db::SQLITE_ROW)
-                rowids.push_back(all.columnInt64(0));
-        }
+        rowids = swathRowids(db);
         if (rowids.size() != std::size_t(kRecords)) state.SkipWithError("swath not put back");
         state.ResumeTiming();
         Transaction transaction(db, Transaction::Begin::Immediate);
