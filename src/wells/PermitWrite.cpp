@@ -12,9 +12,10 @@
 
 namespace wells {
 
-WellWriteResult UpdatePermit(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits) {
+WellWriteResult UpdatePermit(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits,
+                             const db::ListingMark& readAt) {
     WellWriteResult result;
-    result.edit = db::WriteRowEdit(db, QStringLiteral("permits"), rowid.toLongLong(), edits);
+    result.edit = db::WriteRowEdit(db, QStringLiteral("permits"), rowid.toLongLong(), edits, readAt);
     result.error = result.edit.message;
     result.ok = result.edit.ok();
     result.rowid = rowid.toLongLong();

@@ -14,8 +14,10 @@ class CSqliteDB;
 namespace wells {
 
 // Writes the changed columns (permit, country_id, projection_id) of the permit of rowid (see
-// db::WriteRowEdit); ok when the edit is in the file, otherwise edit says why.
-WellWriteResult UpdatePermit(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits);
+// db::WriteRowEdit); ok when the edit is in the file, otherwise edit says why. readAt: taken before the
+// editor read the row (reference::StoredRow::readAt); a row found deleted or changed names who wrote since.
+WellWriteResult UpdatePermit(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits,
+                             const db::ListingMark& readAt = db::ListingMark());
 // Deletes the permits listed and their outlines in one transaction, each while it is still the permit listed
 // (db::DeleteListedRows); a failure deletes none.
 db::ListedRowsOutcome DeletePermits(CSqliteDB& db, const std::vector<db::ListedRow>& permits);

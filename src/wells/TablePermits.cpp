@@ -140,7 +140,7 @@ void CTablePermits::OnEdit() {
     // holds none, never by a user who may not edit.
     if (m_app.m_mayEdit != 0)
         db::AddFill(edits, columns[2], reference::IdValue(dlg.countryProjection().shownDefaultId()));
-    const wells::WellWriteResult written = wells::UpdatePermit(*m_app.m_mainDb, rowid, edits);
+    const wells::WellWriteResult written = wells::UpdatePermit(*m_app.m_mainDb, rowid, edits, stored.readAt);
     if (!reference::SayEditOutcome(
             written.edit, what,
             {db::literal(dlg.m_permit), db::literal(dlg.m_country), db::literal(dlg.m_projection)}) &&

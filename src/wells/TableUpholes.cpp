@@ -177,7 +177,7 @@ void CTableUpholes::OnUpdate() {
     if (m_app.m_mayEdit != 0)
         db::AddFill(edits, QStringLiteral("projection_id"),
                     reference::IdValue(dlg.countryProjection().shownDefaultId()));
-    const wells::WellWriteResult written = wells::UpdateUphole(*m_app.m_mainDb, rowid, edits);
+    const wells::WellWriteResult written = wells::UpdateUphole(*m_app.m_mainDb, rowid, edits, stored.readAt);
     // The editor has closed: a refusal's message keeps what the person gave, and, written or not, the row
     // shows what the file holds.
     wells::FinishRowEdit(

@@ -189,7 +189,7 @@ void CTableVsps::OnUpdate() {
     };
     if (fields(before) == fields(after)) return;
     const wells::WellWriteResult written =
-        wells::UpdateVsp(*m_app.m_mainDb, rowid, wells::VspEdits(stored, before, after));
+        wells::UpdateVsp(*m_app.m_mainDb, rowid, wells::VspEdits(stored, before, after), stored.readAt);
     // The editor has closed: a refusal's message keeps what the person gave, and, written or not, the row
     // shows what the file holds.
     wells::FinishRowEdit(*this, written.edit, rowid, what,

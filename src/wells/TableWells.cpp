@@ -211,8 +211,8 @@ void CTableWells::OnUpdate() {
         const wells::WellValues given = valuesOf(dlg);
         std::vector<db::ColumnEdit> edits = wells::WellEdits(stored, shown, given, m_app.m_coordinateFactor);
         db::AddFill(edits, QStringLiteral("projection_id"), reference::IdValue(shownDefault));
-        const wells::WellWriteResult written =
-            wells::UpdateWell(*m_app.m_mainDb, rowid, edits, dlg.m_projectionId, dlg.m_passProjection);
+        const wells::WellWriteResult written = wells::UpdateWell(
+            *m_app.m_mainDb, rowid, edits, dlg.m_projectionId, dlg.m_passProjection, stored.readAt);
         // The editor has closed: a refusal's message keeps what the person gave, and, written or not, the row
         // shows what the file holds.
         wells::FinishRowEdit(*this, written.edit, rowid, what,

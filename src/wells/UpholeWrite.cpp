@@ -59,9 +59,10 @@ std::vector<db::ColumnEdit> UpholeEdits(const reference::StoredRow& stored, cons
     return LocatedRowEdits(stored, UpholeColumns(), texts(shown), texts(given), rowValues(given, factor), 4);
 }
 
-WellWriteResult UpdateUphole(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits) {
+WellWriteResult UpdateUphole(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits,
+                             const db::ListingMark& readAt) {
     WellWriteResult result;
-    result.edit = db::WriteRowEdit(db, QStringLiteral("upholes"), rowid.toLongLong(), edits);
+    result.edit = db::WriteRowEdit(db, QStringLiteral("upholes"), rowid.toLongLong(), edits, readAt);
     result.error = result.edit.message;
     result.ok = result.edit.ok();
     result.rowid = rowid.toLongLong();

@@ -34,8 +34,10 @@ QStringList UpholeColumns();
 std::vector<db::ColumnEdit> UpholeEdits(const reference::StoredRow& stored, const UpholeValues& shown,
                                         const UpholeValues& given, int factor);
 // Writes the changed columns of the uphole of rowid (see db::WriteRowEdit); ok when the edit is in the
-// file, otherwise edit says why.
-WellWriteResult UpdateUphole(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits);
+// file, otherwise edit says why. readAt: taken before the editor read the row (reference::StoredRow::readAt);
+// a row found deleted or changed names who wrote since.
+WellWriteResult UpdateUphole(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits,
+                             const db::ListingMark& readAt = db::ListingMark());
 // Deletes the uphole listed and its layers in one transaction, while it is still the uphole listed
 // (db::DeleteListedRows).
 db::ListedRowsOutcome DeleteUphole(CSqliteDB& db, const db::ListedRow& uphole);

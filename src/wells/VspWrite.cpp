@@ -66,9 +66,10 @@ std::vector<db::ColumnEdit> VspEdits(const reference::StoredRow& stored, const V
     return edits;
 }
 
-WellWriteResult UpdateVsp(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits) {
+WellWriteResult UpdateVsp(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits,
+                          const db::ListingMark& readAt) {
     WellWriteResult result;
-    result.edit = db::WriteRowEdit(db, QStringLiteral("avsp"), rowid.toLongLong(), edits);
+    result.edit = db::WriteRowEdit(db, QStringLiteral("avsp"), rowid.toLongLong(), edits, readAt);
     result.error = result.edit.message;
     result.ok = result.edit.ok();
     result.rowid = rowid.toLongLong();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ListedRow.h"
+#include "db/RowEdit.h"
 #include "wells/WellWrite.h"
 
 #include <QString>
@@ -39,8 +41,10 @@ QStringList VspColumns();
 std::vector<db::ColumnEdit> VspEdits(const reference::StoredRow& stored, const VspValues& shown,
                                      const VspValues& given);
 // Writes the changed columns of the VSP acquisition of rowid (see db::WriteRowEdit); ok when the edit
-// is in the file, otherwise edit says why.
-WellWriteResult UpdateVsp(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits);
+// is in the file, otherwise edit says why. readAt: taken before the editor read the row
+// (reference::StoredRow::readAt); a row found deleted or changed names who wrote since.
+WellWriteResult UpdateVsp(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits,
+                          const db::ListingMark& readAt = db::ListingMark());
 // Deletes the VSP acquisition with its project links and offset points in one transaction.
 WellWriteResult DeleteVsp(CSqliteDB& db, const QString& rowid);
 

@@ -148,7 +148,7 @@ std::vector<db::ColumnEdit> WellEdits(const reference::StoredRow& stored, const 
 }
 
 WellWriteResult UpdateWell(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits,
-                           const QString& projectionId, bool passProjection) {
+                           const QString& projectionId, bool passProjection, const db::ListingMark& readAt) {
     WellWriteResult result;
     result.edit.kind = db::RowEditOutcome::Kind::Failed;
     // IMMEDIATE: what the checks read is what the write changes.
@@ -159,7 +159,7 @@ WellWriteResult UpdateWell(CSqliteDB& db, const QString& rowid, const std::vecto
         return result;
     }
     const db::RowEditOutcome outcome =
-        db::WriteRowEdit(db, QStringLiteral("wells"), rowid.toLongLong(), edits, false);
+        db::WriteRowEdit(db, QStringLiteral("wells"), rowid.toLongLong(), edits, readAt, false);
     if (!outcome.ok()) {
         result.edit = outcome;
         result.error = outcome.message;

@@ -84,9 +84,12 @@ std::vector<db::ColumnEdit> LocatedRowEdits(const reference::StoredRow& stored, 
 // Writes the changed columns of the well of rowid (see db::WriteRowEdit), in one IMMEDIATE transaction.
 // With passProjection the projection system also goes to the first project linked to the well's
 // lowest-rowid VSP acquisition, in the same transaction. ok when the edit is in the file; otherwise edit
-// says why (deleted, changed by another program, or refused with the engine's text in error too).
+// says why (deleted, changed by another program, or refused with the engine's text in error too). readAt:
+// taken before the editor read the row (reference::StoredRow::readAt); a row found deleted or changed names
+// who wrote since, the program itself blamed on nobody.
 WellWriteResult UpdateWell(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits,
-                           const QString& projectionId, bool passProjection);
+                           const QString& projectionId, bool passProjection,
+                           const db::ListingMark& readAt = db::ListingMark());
 
 // Deletes the well listed and unlinks its VSP acquisitions in one transaction, while it is still the well
 // listed (db::DeleteListedRows): a well another program deleted, renamed or stored under its id is left.

@@ -121,6 +121,7 @@ TEST_P(ShownDefaultsTest, EveryEditorStoresItsDefaultOnlyWhereEmptyAndAChoiceAlw
             exec(QStringLiteral("UPDATE %1 SET projection_id=NULL").arg(table));
             const QString name = query(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=1").arg(column, table));
             CSqliteDB other(db().LibraryPath());
+            other.m_countsOwnCommits = false; // another program: its commits are never the program's own
             ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
             const auto theirs = [&] {
                 support::execOrFail(other, QStringLiteral("UPDATE %1 SET projection_id=2").arg(table));

@@ -240,6 +240,7 @@ TEST_P(PermitsTest, EditKeepsAStoredProjectionOutsideTheCountry) {
 
     // Another program moves the permit to HD72 after the list was filled: a rename keeps it there.
     CSqliteDB other{QString::fromLatin1(GetParam())};
+    other.m_countsOwnCommits = false; // another program: its commits are never the program's own
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
     support::execOrFail(other, QStringLiteral("UPDATE permits SET projection_id=2 WHERE xid=5"));
     selectOnly(*w, {"5"});

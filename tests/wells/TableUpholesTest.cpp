@@ -356,6 +356,7 @@ TEST_P(TableUpholesTest, AnEditWritesOnlyWhatThePersonChangedAndAVanishedUpholeL
     auto w = openWindow();
     // Another program changes the comment and the easting of U-2 after the list was filled.
     CSqliteDB other{QString::fromLatin1(GetParam())};
+    other.m_countsOwnCommits = false; // another program: its commits are never the program's own
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
     support::execOrFail(other,
                         QStringLiteral("UPDATE upholes SET comment='moved', easting=65010077 WHERE xid=2"));

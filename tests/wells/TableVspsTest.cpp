@@ -338,6 +338,7 @@ TEST_P(VspTest, TheFirstPointIsOfferedAtTheWellHead) {
 
 TEST_P(VspTest, AnOffsetPointIsEditedOrDeletedOnlyWhileItIsStillThePointListed) {
     CSqliteDB other{QString::fromLatin1(GetParam())};
+    other.m_countsOwnCommits = false; // another program: its commits are never the program's own
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
     const QString storedAgain = QStringLiteral(
         "INSERT INTO vspcoords (rowid,vsp_id,easting,northing) VALUES (1,1,65000800,24000800)");
@@ -656,6 +657,7 @@ TEST_P(VspTest, UpdateKeepsTheRowsOwnWellWhenAnotherSharesItsName) {
     // Another program changes the year after the list was filled: a comment edit keeps it, and the list
     // shows it.
     CSqliteDB other{QString::fromLatin1(GetParam())};
+    other.m_countsOwnCommits = false; // another program: its commits are never the program's own
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
     support::execOrFail(other, QStringLiteral("UPDATE avsp SET year=2024 WHERE xid=2"));
     selectOnly(*w, {"2"});

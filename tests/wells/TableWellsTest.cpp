@@ -259,6 +259,8 @@ TEST_P(TableWellsTest, UpdateOfTheSecondSameNamedWellChangesThatRowOnly) {
 // widgets.
 struct OtherProgram {
     explicit OtherProgram(const QString& path, const char* library) : db(QString::fromLatin1(library)) {
+        // Its commits are another program's, never counted as this program's own.
+        db.m_countsOwnCommits = false;
         EXPECT_EQ(db.Open(path, QString()), 0) << db.m_errorText.toStdString();
     }
     void exec(const char* sql) { support::execOrFail(db, QString::fromLatin1(sql)); }
