@@ -394,6 +394,7 @@ void CEditVsp::LoadOffsetPoints() {
     if (m_rowid.isEmpty()) return;
     std::vector<wells::OffsetPoint> points;
     QString error;
+    m_pointsListedAt = db::MarkListing(*m_app.m_mainDb);
     const bool loaded =
         wells::LoadOffsetPoints(*m_app.m_mainDb, m_rowid, m_app.m_coordinateFactor, points, error);
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -449,15 +450,25 @@ bool CEditVsp::EditOffsetPoint(int row) {
     wells::StoredPoint now;
     const wells::WellWriteResult written = wells::UpdateOffsetPoint(
         *m_app.m_mainDb, pointRowid, m_rowid, dlg.m_easting, dlg.m_northing, m_app.m_coordinateFactor,
-        shownEasting, shownNorthing, listed != m_listedPoints.constEnd() ? &*listed : nullptr, &now);
+        shownEasting, shownNorthing, listed != m_listedPoints.constEnd() ? &*listed : nullptr, &now,
+        m_pointsListedAt);
     if (!written.ok) {
         ui().messageBox(written.error);
-        // A point another program changed or took: the list shows what is stored now.
+        // A point changed or taken since the listing: the list shows what is stored now.
         if (written.changedMeanwhile) LoadOffsetPoints();
         return false;
     }
-    m_coordList->SetItemText(row, 2, dlg.m_easting);
-    m_coordList->SetItemText(row, 3, dlg.m_northing);
+    // A coordinate left as shown kept the stored one, which the program may have moved from another window
+    // since the listing: the cell shows what is stored.
+    const int factor = m_app.m_coordinateFactor;
+    m_coordList->SetItemText(row, 2,
+                             dlg.m_easting.trimmed() == shownEasting
+                                 ? wells::MetresCell(QString::number(now.easting), factor)
+                                 : dlg.m_easting);
+    m_coordList->SetItemText(row, 3,
+                             dlg.m_northing.trimmed() == shownNorthing
+                                 ? wells::MetresCell(QString::number(now.northing), factor)
+                                 : dlg.m_northing);
     m_listedPoints.insert(pointRowid, now);
     return true;
 }
@@ -480,7 +491,7 @@ void CEditVsp::OnDeleteOffsetPoint() {
     const auto listed = m_listedPoints.constFind(pointRowid);
     const wells::WellWriteResult deleted = wells::DeleteOffsetPoint(
         *m_app.m_mainDb, pointRowid, m_rowid, listed != m_listedPoints.constEnd() ? &*listed : nullptr,
-        m_app.m_coordinateFactor);
+        m_app.m_coordinateFactor, m_pointsListedAt);
     if (!deleted.ok) {
         ui().messageBox(deleted.error);
         if (deleted.changedMeanwhile) LoadOffsetPoints();

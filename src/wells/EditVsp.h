@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ListCtrlOwner.h"
+#include "db/ListedRow.h"
 #include "wells/VspCoords.h"
 
 #include <QDialog>
@@ -134,6 +135,8 @@ private:
     CListCtrlEx* m_coordList = nullptr;
     // Each listed point as stored, by rowid: an edit or delete writes only the point still stored so.
     QHash<QString, wells::StoredPoint> m_listedPoints;
+    // Taken before the points were read: a point found otherwise since names who wrote the file meanwhile.
+    db::ListingMark m_pointsListedAt;
     QComboBox* m_type = nullptr;
     QComboBox* m_source = nullptr;
     bool m_initialised = false;

@@ -1,5 +1,6 @@
 #include "wells/VspCoords.h"
 
+#include "db/ListedRow.h"
 #include "db/SqliteApi.h"
 #include "db/Statement.h"
 #include "platform/FileRows.h"
@@ -23,40 +24,52 @@ QString pointText(const StoredPoint& p, int factor) {
                                        MetresCell(QString::number(p.northing), factor));
 }
 
-// Inside the write's transaction: whether the point of rowid is still the VSP's point listed. Empty when
-// it is; otherwise what the person is told (the point as stored now), or the failure.
+// Inside the write's transaction: whether the point of rowid is still the VSP's point listed at listedAt.
+// Empty when it is, or when only the program itself moved it since (still the VSP's point, moved from
+// another window); otherwise what the person is told (the point as stored now, another program named only
+// where another connection wrote the file since), or the failure.
 QString stillListed(CSqliteDB& db, const QString& pointRowid, const QString& vspRowid,
-                    const StoredPoint& listed, int factor, bool& failed) {
+                    const StoredPoint& listed, int factor, const db::ListingMark& listedAt, bool& failed) {
     failed = false;
     Statement s(db, QStringLiteral("SELECT vsp_id, easting, northing FROM vspcoords WHERE rowid=?"));
     s.bindAll({pointRowid.toLongLong()});
     const int rc = s.ok() ? s.step() : -1;
     if (rc == db::SQLITE_DONE)
-        return QStringLiteral("The point %1 is no longer stored: another program deleted or replaced the "
-                              "points since the list was read. The list shows the points stored now.")
+        return db::SaidSince(db, listedAt,
+                             QStringLiteral("The point %1 is no longer stored: another program deleted or "
+                                            "replaced the points since the list was read. The list shows the "
+                                            "points stored now."),
+                             QStringLiteral("The point %1 is no longer stored: the points were deleted or "
+                                            "replaced since the list was read. The list shows the points "
+                                            "stored now."))
             .arg(pointText(listed, factor));
     if (rc != db::SQLITE_ROW) {
         failed = true;
         return WriteFailure(s);
     }
     const StoredPoint now{s.columnInt64(1), s.columnInt64(2)};
-    if (s.columnText(0) != vspRowid || s.columnType(1) != db::SQLITE_INTEGER ||
-        s.columnType(2) != db::SQLITE_INTEGER || !(now == listed))
-        return QStringLiteral("The point %1 was changed by another program since the list was read; stored "
-                              "now: %2. The list shows the points stored now.")
-            .arg(pointText(listed, factor), s.columnText(0) == vspRowid
-                                                ? pointText(now, factor)
-                                                : QStringLiteral("a point of another VSP"));
-    return QString();
+    const bool ofTheVsp = s.columnText(0) == vspRowid && s.columnType(1) == db::SQLITE_INTEGER &&
+                          s.columnType(2) == db::SQLITE_INTEGER;
+    if (ofTheVsp && now == listed) return QString();
+    const db::WritesSince writers = db::WrittenSince(db, listedAt);
+    if (ofTheVsp && writers != db::WritesSince::Other) return QString();
+    return db::SaidBy(writers,
+                      QStringLiteral("The point %1 was changed by another program since the list was read; "
+                                     "stored now: %2. The list shows the points stored now."),
+                      QStringLiteral("The point %1 was changed since the list was read; stored now: %2. The "
+                                     "list shows the points stored now."))
+        .arg(pointText(listed, factor),
+             s.columnText(0) == vspRowid ? pointText(now, factor) : QStringLiteral("a point of another VSP"));
 }
 
 // Inside the write's transaction, where the point was listed: true, with result saying why, where the
 // point is no longer the VSP's point listed (or the look failed).
 bool changedSinceListed(CSqliteDB& db, const QString& pointRowid, const QString& vspRowid,
-                        const StoredPoint* listed, int factor, WellWriteResult& result) {
+                        const StoredPoint* listed, int factor, const db::ListingMark& listedAt,
+                        WellWriteResult& result) {
     if (!listed) return false;
     bool failed = false;
-    const QString refused = stillListed(db, pointRowid, vspRowid, *listed, factor, failed);
+    const QString refused = stillListed(db, pointRowid, vspRowid, *listed, factor, listedAt, failed);
     if (refused.isEmpty()) return false;
     result.error = refused;
     result.changedMeanwhile = !failed;
@@ -102,7 +115,8 @@ WellWriteResult InsertOffsetPoint(CSqliteDB& db, const QString& vspRowid, const 
 WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, const QString& vspRowid,
                                   const QString& easting, const QString& northing, int factor,
                                   const QString& shownEasting, const QString& shownNorthing,
-                                  const StoredPoint* listed, StoredPoint* now) {
+                                  const StoredPoint* listed, StoredPoint* now,
+                                  const db::ListingMark& listedAt) {
     WellWriteResult result;
     const platform::Result<std::int64_t> e = stored("easting", easting, factor);
     const platform::Result<std::int64_t> n = stored("northing", northing, factor);
@@ -117,7 +131,7 @@ WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, cons
     };
     Transaction t(db, Transaction::Begin::Immediate);
     if (!BeginWrite(t, db, result)) return result;
-    if (changedSinceListed(db, pointRowid, vspRowid, listed, factor, result)) return result;
+    if (changedSinceListed(db, pointRowid, vspRowid, listed, factor, listedAt, result)) return result;
     Statement s(db, QStringLiteral("UPDATE vspcoords SET vsp_id=?, easting=coalesce(?, easting), "
                                    "northing=coalesce(?, northing) WHERE rowid=?"));
     s.bindAll({vspRowid.toLongLong(), given(easting, shownEasting, *e), given(northing, shownNorthing, *n),
@@ -125,8 +139,12 @@ WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, cons
     if (!RunWrite(s, result)) return result;
     // No row changed: the point is gone, and the edit is not taken for done.
     if (db.Changes() == 0) {
-        result.error = QStringLiteral("The point is no longer stored: another program deleted it. The list "
-                                      "shows the points stored now.");
+        result.error =
+            db::SaidSince(db, listedAt,
+                          QStringLiteral("The point is no longer stored: another program deleted it. "
+                                         "The list shows the points stored now."),
+                          QStringLiteral("The point is no longer stored: it was deleted since the list "
+                                         "was read. The list shows the points stored now."));
         result.changedMeanwhile = true;
         return result;
     }
@@ -146,11 +164,11 @@ WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, cons
 }
 
 WellWriteResult DeleteOffsetPoint(CSqliteDB& db, const QString& pointRowid, const QString& vspRowid,
-                                  const StoredPoint* listed, int factor) {
+                                  const StoredPoint* listed, int factor, const db::ListingMark& listedAt) {
     WellWriteResult result;
     Transaction t(db, Transaction::Begin::Immediate);
     if (!BeginWrite(t, db, result)) return result;
-    if (changedSinceListed(db, pointRowid, vspRowid, listed, factor, result)) return result;
+    if (changedSinceListed(db, pointRowid, vspRowid, listed, factor, listedAt, result)) return result;
     Statement s(db, QStringLiteral("DELETE FROM vspcoords WHERE rowid=?"));
     s.bindAll({pointRowid.toLongLong()});
     if (!RunWrite(s, result)) return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "wells/WellWrite.h"
 
 #include <QString>
@@ -37,16 +38,20 @@ WellWriteResult InsertOffsetPoint(CSqliteDB& db, const QString& vspRowid, const 
 // The same for a stored point; a coordinate whose text is still the shown one (when given) keeps its
 // stored value. With listed, the point is written only while it is still the VSP's point listed (that
 // position, looked at inside the write); otherwise nothing is written and the error says what is stored
-// now. now (when given) receives the point as stored after the write.
+// now. listedAt is the mark taken before the list was read (db::MarkListing): a point found deleted or
+// changed since is another program's doing only where another connection wrote the file meanwhile; a
+// point of the VSP the program itself moved since (from another window) is still the point chosen and is
+// written. now (when given) receives the point as stored after the write.
 WellWriteResult UpdateOffsetPoint(CSqliteDB& db, const QString& pointRowid, const QString& vspRowid,
                                   const QString& easting, const QString& northing, int factor,
                                   const QString& shownEasting = QString(),
                                   const QString& shownNorthing = QString(),
-                                  const StoredPoint* listed = nullptr, StoredPoint* now = nullptr);
+                                  const StoredPoint* listed = nullptr, StoredPoint* now = nullptr,
+                                  const db::ListingMark& listedAt = db::ListingMark());
 // Deletes a stored point; with listed, only while it is still the VSP's point listed (as above).
 WellWriteResult DeleteOffsetPoint(CSqliteDB& db, const QString& pointRowid,
                                   const QString& vspRowid = QString(), const StoredPoint* listed = nullptr,
-                                  int factor = 100);
+                                  int factor = 100, const db::ListingMark& listedAt = db::ListingMark());
 WellWriteResult DeleteOffsetPoints(CSqliteDB& db, const QString& vspRowid);
 
 // The points of an offset-coordinates text file: lines of exactly three fields separated by blanks or TABs

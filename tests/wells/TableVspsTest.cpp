@@ -11,6 +11,7 @@
 #include "controls/SelectTxtFile.h"
 #include "controls/SelectYear.h"
 #include "platform/Profile.h"
+#include "support/DbFixture.h"
 #include "support/RecordingView.h"
 #include "wells/EditCoordinates.h"
 
@@ -416,6 +417,114 @@ TEST_P(VspTest, AnOffsetPointIsEditedOrDeletedOnlyWhileItIsStillThePointListed) 
         EXPECT_EQ(column(*dlg->coordList(), 2), c.listed);
     }
     other.Close();
+}
+
+TEST_P(VspTest, AnOffsetPointChangedSinceTheListingNamesAnotherProgramOnlyWhereAnotherConnectionWrote) {
+    // Between the listing and the person's edit or delete of the first point, another window of this
+    // program (a connection of its own) or another program writes the point. The program's own move of a
+    // point of the VSP leaves it the point chosen: the command goes ahead. Anything else is said, naming
+    // another program only after its write, and the list shows the points stored now.
+    const struct {
+        const char* name;
+        const char* step; // between the listing and the command
+        bool edit;        // else delete
+        const char* own;  // the message after the program's own step, or none
+        const char* other;
+        const char* stored; // VSP 1's points afterwards, after the own step (then after the other's)
+        const char* storedAfterOther;
+        QStringList listedAfterOwn; // the eastings and northings listed afterwards
+    } cases[] = {
+        {"an edit of a point deleted",
+         "DELETE FROM vspcoords WHERE rowid=1",
+         true,
+         "The point 650001.0,240001.0 is no longer stored: the points were deleted or replaced since the "
+         "list "
+         "was read. The list shows the points stored now.",
+         "The point 650001.0,240001.0 is no longer stored: another program deleted or replaced the points",
+         "2|65000200|24000200",
+         "2|65000200|24000200",
+         {"650002.0", "240002.0"}},
+        {"an edit of a point moved",
+         "UPDATE vspcoords SET northing=24000700 WHERE rowid=1",
+         true,
+         nullptr,
+         "The point 650001.0,240001.0 was changed by another program since the list was read; stored now: "
+         "650001.0,240007.0.",
+         "1|65000150|24000700\n2|65000200|24000200",
+         "1|65000100|24000700\n2|65000200|24000200",
+         {"650001.5", "240007.0", "650002.0", "240002.0"}},
+        {"a delete of a point moved",
+         "UPDATE vspcoords SET northing=24000700 WHERE rowid=1",
+         false,
+         nullptr,
+         "The point 650001.0,240001.0 was changed by another program since the list was read; stored now: "
+         "650001.0,240007.0.",
+         "2|65000200|24000200",
+         "1|65000100|24000700\n2|65000200|24000200",
+         {"650002.0", "240002.0"}},
+        {"a delete of a point given another VSP",
+         "UPDATE vspcoords SET vsp_id=2 WHERE rowid=1",
+         false,
+         "The point 650001.0,240001.0 was changed since the list was read; stored now: a point of another "
+         "VSP. The list shows the points stored now.",
+         "The point 650001.0,240001.0 was changed by another program since the list was read; stored now: a "
+         "point of another VSP.",
+         "2|65000200|24000200",
+         "2|65000200|24000200",
+         {"650002.0", "240002.0"}},
+    };
+    for (const auto& c : cases) {
+        for (const bool own : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (own ? ", the program's own step" : ", another program's step"));
+            exec(QStringLiteral("DELETE FROM vspcoords"));
+            exec(QStringLiteral(
+                "INSERT INTO vspcoords (rowid,vsp_id,easting,northing) VALUES (1,1,65000100,24000100),"
+                "(2,1,65000200,24000200),(3,2,1,2)"));
+            auto dlg = openEditor(QStringLiteral("1"));
+            dlg->OnInitDialog();
+            std::unique_ptr<CSqliteDB> writer;
+            if (own) {
+                writer = std::make_unique<CSqliteDB>(db().LibraryPath());
+                ASSERT_EQ(writer->Open(m_app->m_seismicDatabase, QString()), 0);
+            } else {
+                writer =
+                    support::openAsAnotherProgram(m_app->m_seismicDatabase, QString(), db().LibraryPath());
+            }
+            support::execOrFail(*writer, QString::fromLatin1(c.step));
+            dlg->coordList()->clearSelection();
+            dlg->coordList()->SetItemSelected(0, true);
+            const qsizetype saidBefore = m_ui.messageTexts().size();
+            if (c.edit) {
+                coordinates("650001.0", "240001.0", "650001.5", "240001.0");
+            } else {
+                m_ui.expectMessage(
+                    QStringLiteral("Do you really want to delete 650001.0,240001.0 coordinates?"),
+                    platform::IDYES);
+            }
+            const char* message = own ? c.own : c.other;
+            if (message) m_ui.expectMessage(QString::fromLatin1(message));
+            if (c.edit)
+                dlg->OnUpdateOffsetPoint();
+            else
+                dlg->OnDeleteOffsetPoint();
+            m_ui.verify();
+            if (own) {
+                for (const QString& said : m_ui.messageTexts().mid(saidBefore))
+                    EXPECT_FALSE(said.contains(QStringLiteral("another program"))) << said.toStdString();
+            }
+            EXPECT_EQ(query(QStringLiteral(
+                          "SELECT rowid,easting,northing FROM vspcoords WHERE vsp_id=1 ORDER BY rowid")),
+                      QString::fromLatin1(own ? c.stored : c.storedAfterOther));
+            if (own) {
+                QStringList listed;
+                for (int r = 0; r < dlg->coordList()->GetItemCount(); ++r)
+                    listed << dlg->coordList()->GetCellText(r, 2) << dlg->coordList()->GetCellText(r, 3);
+                EXPECT_EQ(listed, c.listedAfterOwn);
+            }
+            writer->Close();
+        }
+    }
 }
 
 TEST(VspCoordinatesRead, LinesAsATable) {
