@@ -7,6 +7,7 @@
 #include "controls/ListSearch.h"
 #include "controls/SearchByList.h"
 #include "controls/SelectYear.h"
+#include "db/ListedRow.h"
 #include "db/RowEdit.h"
 #include "db/SqliteDBRecordSet.h"
 #include "platform/Ui.h"
@@ -203,15 +204,13 @@ void CTableVsps::OnDelete() {
     const int r = wells::FirstSelectedRow(l, QStringLiteral("No selected project!"));
     if (r < 0) return;
     const QString rowid = l.GetCellText(r, wells::VC_ROWID);
-    const QString question =
-        QStringLiteral("Really want to delete %1 (%2) VSP?").arg(l.GetCellText(r, wells::VC_VSP), rowid);
+    const QString name = l.GetCellText(r, wells::VC_VSP);
+    const QString question = QStringLiteral("Really want to delete %1 (%2) VSP?").arg(name, rowid);
     if (ui().messageBox(question, QString(), platform::MB_YESNO) != platform::IDYES) return;
-    const wells::WellWriteResult deleted = wells::DeleteVsp(*m_app.m_mainDb, rowid);
-    if (!deleted.ok) {
-        ui().messageBox(deleted.error);
-        return;
-    }
-    RemoveRow(rowid);
+    const db::ListedRowsOutcome deleted =
+        wells::DeleteVsp(*m_app.m_mainDb, listedRow(rowid.toLongLong(), {{QStringLiteral("vsp_name"), name}},
+                                                    QStringLiteral("VSP %1 (%2)").arg(name, rowid)));
+    if (SayListedDelete(deleted, QStringLiteral("Nothing is deleted:"))) RemoveRow(rowid);
 }
 
 // Export ------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "wells/VspWrite.h"
 
+#include "db/ListedRow.h"
 #include "db/Statement.h"
 #include "platform/StrictNumbers.h"
 #include "reference/StoredRow.h"
@@ -76,21 +77,12 @@ WellWriteResult UpdateVsp(CSqliteDB& db, const QString& rowid, const std::vector
     return result;
 }
 
-WellWriteResult DeleteVsp(CSqliteDB& db, const QString& rowid) {
-    WellWriteResult result;
-    Transaction t(db);
-    if (!BeginWrite(t, db, result)) return result;
+db::ListedRowsOutcome DeleteVsp(CSqliteDB& db, const db::ListedRow& vsp) {
     // Rowids are used again: links and points left behind would belong to the next new VSP.
-    for (const char* sql : {"DELETE FROM avsp WHERE rowid=?", "DELETE FROM ppLinkVSP WHERE avsp_id=?",
-                            "DELETE FROM vspcoords WHERE vsp_id=?"}) {
-        Statement s(db, QString::fromLatin1(sql));
-        s.bindAll({rowid.toLongLong()});
-        if (!RunWrite(s, result)) return result;
-    }
-    if (!CommitWrite(t, db, result)) return result;
-    result.rowid = rowid.toLongLong();
-    result.ok = true;
-    return result;
+    return db::DeleteListedRows(db, QStringLiteral("avsp"), {vsp},
+                                {QStringLiteral("DELETE FROM ppLinkVSP WHERE avsp_id=?1"),
+                                 QStringLiteral("DELETE FROM vspcoords WHERE vsp_id=?1"),
+                                 QStringLiteral("DELETE FROM avsp WHERE rowid=?1")});
 }
 
 } // namespace wells

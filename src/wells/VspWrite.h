@@ -45,7 +45,9 @@ std::vector<db::ColumnEdit> VspEdits(const reference::StoredRow& stored, const V
 // (reference::StoredRow::readAt); a row found deleted or changed names who wrote since.
 WellWriteResult UpdateVsp(CSqliteDB& db, const QString& rowid, const std::vector<db::ColumnEdit>& edits,
                           const db::ListingMark& readAt = db::ListingMark());
-// Deletes the VSP acquisition with its project links and offset points in one transaction.
-WellWriteResult DeleteVsp(CSqliteDB& db, const QString& rowid);
+// Deletes the VSP acquisition listed with its project links and offset points in one transaction, while it is
+// still the VSP listed (db::DeleteListedRows): a VSP another program deleted, renamed or stored under its id
+// is left.
+db::ListedRowsOutcome DeleteVsp(CSqliteDB& db, const db::ListedRow& vsp);
 
 } // namespace wells

@@ -7,6 +7,7 @@
 #include "projects/TableProjects.h"
 #include "wells/TablePermits.h"
 #include "wells/TableUpholes.h"
+#include "wells/TableVsps.h"
 #include "wells/TableWells.h"
 
 #include "WellsTestSupport.h"
@@ -80,6 +81,20 @@ TEST_P(DeleteListedRows, ADeleteByAListedIdNeverDeletesTheRowThatTookTheIdSince)
          QLatin1String("P1,P2-new"),
          "SELECT count() FROM permits_coords WHERE permit_id=2",
          "1"},
+        // The other copy's V2-new takes the id and has an offset point and a project link of its own.
+        {"avsp",
+         "INSERT INTO avsp (xid,vsp_name) VALUES (1,'V1'),(2,'V2')",
+         "DELETE FROM avsp WHERE xid=2; INSERT INTO avsp (xid,vsp_name) VALUES (2,'V2-new'); "
+         "INSERT INTO vspcoords (vsp_id,easting,northing) VALUES (2,1,1); "
+         "INSERT INTO ppLinkVSP (project_id,avsp_id) VALUES (5,2)",
+         [](CzelmorApp& app) { return std::unique_ptr<CTableWindow>(new CTableVsps(app)); },
+         {"Really want to delete V2 (2) VSP?"},
+         "Nothing is deleted:\nVSP V2 (2): changed by another program since it was listed (now vsp_name "
+         "'V2-new').",
+         QLatin1String("V1,V2-new"),
+         "SELECT (SELECT count() FROM vspcoords WHERE vsp_id=2)||'|'||(SELECT count() FROM ppLinkVSP WHERE "
+         "avsp_id=2)",
+         "1|1"},
         {"lines",
          "INSERT INTO lines (xid,line,project_id) VALUES (1,'L1',1),(2,'L2',1)",
          "DELETE FROM lines WHERE xid=2; INSERT INTO lines (xid,line,project_id) VALUES (2,'L2-new',1); "
@@ -118,7 +133,7 @@ TEST_P(DeleteListedRows, ADeleteByAListedIdNeverDeletesTheRowThatTookTheIdSince)
          nullptr,
          nullptr},
     };
-    const char* names[] = {"well", "uphole", "permit", "line", "project", "line"};
+    const char* names[] = {"well", "uphole", "permit", "vsp_name", "line", "project", "line"};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.table);
@@ -190,6 +205,10 @@ TEST_P(DeleteListedRows, TheProgramsOwnChangeSinceTheListingIsNeverAnotherProgra
          "UPDATE permits SET permit='P2 reproc' WHERE xid=2",
          [](CzelmorApp& app) { return std::unique_ptr<CTableWindow>(new CTablePermits(app)); },
          {"Do you really want to delete 1 permits and their coordinates?"}, nullptr, "P1"},
+        {"avsp", "vsp_name", "INSERT INTO avsp (xid,vsp_name) VALUES (1,'V1'),(2,'V2')",
+         "UPDATE avsp SET vsp_name='V2 reproc' WHERE xid=2",
+         [](CzelmorApp& app) { return std::unique_ptr<CTableWindow>(new CTableVsps(app)); },
+         {"Really want to delete V2 (2) VSP?"}, nullptr, "V1"},
         {"projects", "project",
          "INSERT INTO projects (xid,project,projectnumber1) VALUES (1,'Duna','2'),(2,'Balaton','2')",
          "UPDATE projects SET project='Balaton reproc' WHERE xid=2",
