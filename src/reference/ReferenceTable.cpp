@@ -186,14 +186,23 @@ void CReferenceTable::ReapplySortKeeping(int dataRow) {
     }
 }
 
-bool CReferenceTable::ExecuteWithTwoBoxes(const QString& sql, const std::vector<db::SqlValue>& values) {
-    Statement statement(*m_app.m_mainDb, sql);
-    statement.bindAll(values);
-    const QString shown = reference::RenderStatement(sql, values);
-    if (statement.ok() && statement.exec() == 0) return true;
-    ui().messageBox(statement.errorText());
-    ui().messageBox(shown);
-    return false;
+void CReferenceTable::DeleteListedRow(int row, const QString& table, const db::ListedRow& listed,
+                                      const QStringList& statements, const QString& shownStatement) {
+    const db::ListedRowsOutcome deleted = db::DeleteListedRows(*m_app.m_mainDb, table, {listed}, statements);
+    if (!deleted.ok()) {
+        // A statement's failure reads "statement\nengine text".
+        const qsizetype end = deleted.failure.indexOf(QLatin1Char('\n'));
+        if (!shownStatement.isEmpty() && end > 0) {
+            ui().messageBox(deleted.failure.mid(end + 1));
+            ui().messageBox(shownStatement);
+        } else {
+            ui().messageBox(deleted.failure);
+        }
+        return;
+    }
+    const QString left = db::ListedRowsLeftMessage(QStringLiteral("Nothing is deleted:"), deleted);
+    if (!left.isEmpty()) ui().messageBox(left);
+    FinishDelete(row, deleted.done.empty() ? reference::AskedDelete::Gone : reference::AskedDelete::Deleted);
 }
 
 std::unique_ptr<QMenu> CReferenceTable::CreateContextMenu() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "controls/TableWindow.h"
+#include "db/ListedRow.h"
 #include "db/RowEdit.h"
 #include "reference/ReferenceDelete.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -106,9 +108,13 @@ protected:
     void OnListFilled() override;
     // The title after a fill; empty keeps the one the window has.
     virtual QString FilledTitle() const { return QString(); }
-    // Runs a statement through the main connection; on failure two boxes follow each other, the
-    // connection's error text, then the statement. True on success.
-    bool ExecuteWithTwoBoxes(const QString& sql, const std::vector<db::SqlValue>& values);
+    // Deletes the row shown at row, listed as listed, from table by statements (?1 its rowid, the row's own
+    // delete last) while it is still the row listed (db::DeleteListedRows): a row deleted since, or another
+    // row stored under the listed id, is left and named, and the table is listed again. A failure shows
+    // the statement and the engine's text; given a shownStatement, the engine's text and then that, each in
+    // a box of its own.
+    void DeleteListedRow(int row, const QString& table, const db::ListedRow& listed, const QStringList& statements,
+                         const QString& shownStatement = QString());
     // Takes the row out of the list and selects the row above it, if there is one.
     void RemoveRowSelectingAbove(int row);
     // After an asked delete of the row (AskAndDeleteReference): a deleted row leaves the list, and a row

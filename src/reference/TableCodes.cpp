@@ -2,6 +2,7 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
+#include "db/ListedRow.h"
 #include "platform/Ui.h"
 #include "reference/EditCode.h"
 
@@ -77,12 +78,14 @@ void CTableCodes::OnDelete() {
     if (ui().messageBox(QStringLiteral("Really want to delete %1 project code?").arg(code), QString(),
                         platform::MB_YESNO) != platform::IDYES)
         return;
-    // The selected row goes by its rowid: a code held by several rows, or one that reads as SQL, takes no
-    // other row with it.
-    if (!m_app.ExecuteMainSql(QStringLiteral("DELETE FROM projectcodes WHERE rowid=?"),
-                              {std::int64_t(cellText(row, 2).toLongLong())}))
-        return;
-    RemoveRowSelectingAbove(row);
+    // The selected row goes by its rowid while it still holds the code listed: a code held by several rows,
+    // or one that reads as SQL, takes no other row with it, and a row another program stored under the id
+    // since stays.
+    const QString rowid = cellText(row, 2);
+    DeleteListedRow(row, QStringLiteral("projectcodes"),
+                    listedRow(rowid.toLongLong(), {{QStringLiteral("projectcode"), code}},
+                              QStringLiteral("Project code %1 (%2)").arg(code, rowid)),
+                    {QStringLiteral("DELETE FROM projectcodes WHERE rowid=?1")});
 }
 
 #include "moc_TableCodes.cpp"

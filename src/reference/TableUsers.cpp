@@ -2,7 +2,9 @@
 
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlDefs.h"
+#include "db/ListedRow.h"
 #include "db/SqliteDBRecordSet.h"
+#include "db/Statement.h"
 #include "platform/Ui.h"
 #include "reference/EditUser.h"
 #include "reference/PasswordHash.h"
@@ -160,8 +162,12 @@ void CTableUsers::OnDelete() {
     if (ui().messageBox(QStringLiteral("Do you really want to delete user %1 (%2) ?").arg(userName, rowid),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
-    if (!ExecuteWithTwoBoxes(QStringLiteral("DELETE FROM users WHERE rowid=?"), {rowid})) return;
-    RemoveRowSelectingAbove(row);
+    // The user listed under that id, not one another program stored under it since.
+    DeleteListedRow(row, QStringLiteral("users"),
+                    listedRow(rowid.toLongLong(), {{QStringLiteral("username"), userName}},
+                              QStringLiteral("User %1 (%2)").arg(userName, rowid)),
+                    {QStringLiteral("DELETE FROM users WHERE rowid=?1")},
+                    QStringLiteral("DELETE FROM users WHERE rowid=%1").arg(db::literal(rowid)));
 }
 
 #include "moc_TableUsers.cpp"

@@ -11,6 +11,7 @@
 #include "reference/EditProcessor.h"
 #include "reference/EditProjection.h"
 #include "reference/EditUser.h"
+#include "reference/TableCodes.h"
 #include "reference/TableClients.h"
 #include "reference/TableCountries.h"
 #include "reference/TableProcessingTypes.h"
@@ -274,6 +275,7 @@ TEST_P(SharedEdits, ADeleteLeavesTheRowAnotherProgramStoredUnderTheListedId) {
         const char* table;
         const char* stored;
         const char* named;
+        int column = 1; // the list column holding the name
     } cases[] = {
         {"processors", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CTableProcessors>()); },
          "Zeta", "Do you really want to delete processor Zeta (3) ?",
@@ -283,12 +285,21 @@ TEST_P(SharedEdits, ADeleteLeavesTheRowAnotherProgramStoredUnderTheListedId) {
          "CGG", "Do you really want to delete contractor CGG '2'?",
          "contractors (xid,contractor) VALUES (2,'Geofizika')",
          "SELECT contractor FROM contractors WHERE xid=2", "Contractor CGG (2): "},
+        {"users", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CTableUsers>()); }, "cy",
+         "Do you really want to delete user cy (3) ?",
+         "users (rowid,fullname,username) VALUES (3,'Dan D','dan')", "SELECT username FROM users WHERE rowid=3",
+         "User cy (3): changed by another program since it was listed (now username 'dan').", 2},
+        {"projectcodes", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CTableCodes>()); }, "V",
+         "Really want to delete V project code?",
+         "projectcodes (rowid,projectcode,description) VALUES (3,'W','wells')",
+         "SELECT projectcode FROM projectcodes WHERE rowid=3",
+         "Project code V (3): changed by another program since it was listed (now projectcode 'W').", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString name = QString::fromUtf8(c.stored);
         auto w = c.open();
-        w->selectOnly(w->findRow(1, QString::fromUtf8(c.listed)));
+        w->selectOnly(w->findRow(c.column, QString::fromUtf8(c.listed)));
         const QString table = QString::fromLatin1(c.what);
         const QString insert = QString::fromUtf8(c.table);
         m_ui.expectMessage(
@@ -302,8 +313,8 @@ TEST_P(SharedEdits, ADeleteLeavesTheRowAnotherProgramStoredUnderTheListedId) {
         w->OnDelete();
         const QStringList stored = values(name);
         ASSERT_EQ(stored.size(), 1);
-        EXPECT_EQ(w->findRow(1, QString::fromUtf8(c.listed)), -1);
-        EXPECT_GE(w->findRow(1, stored.front()), 0);
+        EXPECT_EQ(w->findRow(c.column, QString::fromUtf8(c.listed)), -1);
+        EXPECT_GE(w->findRow(c.column, stored.front()), 0);
     }
 }
 
@@ -329,6 +340,8 @@ TEST_P(SharedEdits, TheProgramsOwnChangeSinceTheListingIsNeverAnotherProgramsAnd
         {"contractors", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CContractors>()); },
          "Geofizika", "Do you really want to delete contractor Geofizika '3'?",
          "DELETE FROM contractors WHERE xid=3", "Contractor Geofizika (3): deleted since it was listed.", 3},
+        {"users", [this] { return std::unique_ptr<CReferenceTable>(openWindow<CTableUsers>()); }, "Cy C",
+         "Do you really want to delete user cy (3) ?", "UPDATE users SET username='cyc' WHERE rowid=3", nullptr, 3},
     };
     exec(QStringLiteral("INSERT OR IGNORE INTO contractors (xid,contractor) VALUES (3,'Geofizika')"));
     for (const auto& c : cases) {
