@@ -15,6 +15,7 @@
 #include "lines/GlobalTableLines.h"
 #include "lines/RegionalLine.h"
 #include "lines/SelectProcessedLines.h"
+#include "support/DbFixture.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -285,6 +286,41 @@ TEST_P(EditRLineTest, DoubleClickEditsTheComponent) {
     EXPECT_EQ(after[lines::CC_MINGFP], QStringLiteral("1001"));
     EXPECT_EQ(query(QStringLiteral("SELECT line,comment FROM lines WHERE rowid=1")),
               QStringLiteral("L1-renamed|edited"));
+}
+
+TEST_P(EditRLineTest, AComponentFoundDeletedAtTheOpeningNamesAnotherUserOnlyAfterItsWrite) {
+    const std::unique_ptr<CSqliteDB> otherCopy =
+        support::openAsAnotherProgram(m_app->m_seismicDatabase, QString(), QString::fromLatin1(GetParam()));
+    CSqliteDB otherWindow(QString::fromLatin1(GetParam())); // another window of this program
+    ASSERT_EQ(otherWindow.Open(m_app->m_seismicDatabase, QString()), 0);
+    const struct {
+        const char* name;
+        CSqliteDB* writer;
+        const char* rowid;
+        const char* message;
+    } cases[] = {
+        {"another copy", otherCopy.get(), "1", "Line L1 was deleted by another user; the list is refreshed"},
+        {"another window", &otherWindow, "4",
+         "Line L4 was deleted since it was listed; the list is refreshed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dlg = open(QStringLiteral("10"));
+        CListCtrlEx& list = *dlg->componentList();
+        const QString line = QStringLiteral("L") + QString::fromLatin1(c.rowid);
+        ASSERT_TRUE(listColumn(list, lines::CC_LINE).contains(line));
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            list.SetItemSelected(r, list.GetCellText(r, lines::CC_ROWID) == QLatin1String(c.rowid));
+        support::execOrFail(*c.writer,
+                            QStringLiteral("DELETE FROM lines WHERE rowid=%1").arg(QLatin1String(c.rowid)));
+        // Said at the opening; the editor is not run on a line that is gone, and the list shows what is
+        // stored.
+        m_ui.expectMessage(QString::fromLatin1(c.message));
+        dlg->OnComponentDblClk();
+        m_ui.verify();
+        EXPECT_FALSE(listColumn(list, lines::CC_LINE).contains(line));
+    }
+    otherWindow.Close();
 }
 
 TEST_P(EditRLineTest, AddDeleteLinesRefillsButKeepsTheCount) {
