@@ -7,6 +7,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -88,6 +89,10 @@ QString named(const PickerMembership& m, const PickedRow& row) {
     return QStringLiteral("%1 %2").arg(m.rowWord, row.name.isEmpty() ? row.rowid : row.name);
 }
 
+PickerWriteOutcome writeDifference(CSqliteDB& db, const QString& key, const PickerMembership& m,
+                                   const PickerDifference& difference, const db::ListingMark* listedAt,
+                                   platform::Progress* progress);
+
 } // namespace
 
 PickerDifference pickerDifference(const std::vector<PickedRow>& listed, const std::vector<PickedRow>& now) {
@@ -114,6 +119,20 @@ PickerDifference pickerDifference(const std::vector<PickedRow>& listed, const st
 
 PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key, const PickerMembership& m,
                                          const PickerDifference& difference, platform::Progress* progress) {
+    return writeDifference(db, key, m, difference, nullptr, progress);
+}
+
+PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key, const PickerMembership& m,
+                                         const PickerDifference& difference, const db::ListingMark& listedAt,
+                                         platform::Progress* progress) {
+    return writeDifference(db, key, m, difference, &listedAt, progress);
+}
+
+namespace {
+
+PickerWriteOutcome writeDifference(CSqliteDB& db, const QString& key, const PickerMembership& m,
+                                   const PickerDifference& difference, const db::ListingMark* listedAt,
+                                   platform::Progress* progress) {
     PickerWriteOutcome outcome;
     // Immediate: no other program's commit falls between what is looked at here and what is written.
     Transaction transaction(db, Transaction::Begin::Immediate);
@@ -145,25 +164,55 @@ PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key, cons
     for (const QString& sql : m.afterRemove)
         afterRemove.push_back(std::make_unique<RowStatement>(db, sql));
 
-    // The row as listed, looked at again: Same when it may be written, else why not in text.
+    // Who wrote the file since the lists were read, looked at once, at the first row found otherwise (inside
+    // the transaction: nobody else writes meanwhile). Without a mark every change is another program's.
+    bool writersKnown = false;
+    auto writers = [&]() -> db::WritesSince {
+        if (!writersKnown) {
+            outcome.writers = listedAt ? db::WrittenSince(db, *listedAt) : db::WritesSince::Other;
+            writersKnown = true;
+        }
+        return outcome.writers;
+    };
+    // The text of what was found, by who wrote since.
+    auto said = [&](const QString& byOther, const QString& byNobody) {
+        return db::SaidBy(writers(), byOther, byNobody);
+    };
+    auto deleted = [&](const PickedRow& row) {
+        return said(QStringLiteral("%1: deleted by another program.").arg(named(m, row)),
+                    QStringLiteral("%1: deleted since the list was read.").arg(named(m, row)));
+    };
+
+    // The row as listed, looked at again: Same when it may be written, else why not in text. A row the
+    // program itself changed since the listing is still the row the person moved, unless the change is in
+    // a column deciding whether it may belong to the key at all.
     enum class Seen { Same, Gone, Changed, Broken };
     QString why;
     auto stillListed = [&](const PickedRow& row) -> Seen {
         const std::optional<QStringList> stored = rowQuery.firstRow(key, row.rowid, failure);
         if (!stored) return Seen::Broken;
         if (stored->isEmpty()) {
-            why = QStringLiteral("%1: deleted by another program.").arg(named(m, row));
+            why = deleted(row);
             return Seen::Gone;
         }
+        bool changed = false;
+        bool conditionChanged = false;
         for (int c = 0; c < row.identity.size(); ++c) {
             const QString now = c < stored->size() ? stored->at(c) : QString();
-            if (now != row.identity.at(c)) {
-                why = QStringLiteral("%1: changed by another program, now stored as %2.")
-                          .arg(named(m, row), stored->mid(0, row.identity.size()).join(QStringLiteral(", ")));
-                return Seen::Changed;
-            }
+            if (now == row.identity.at(c)) continue;
+            changed = true;
+            const auto& conditions = m.conditionColumns;
+            if (std::find(conditions.begin(), conditions.end(), c) != conditions.end())
+                conditionChanged = true;
         }
-        return Seen::Same;
+        if (!changed) return Seen::Same;
+        if (!conditionChanged && writers() != db::WritesSince::Other) return Seen::Same;
+        const QString nowStored = stored->mid(0, row.identity.size()).join(QStringLiteral(", "));
+        why = said(
+            QStringLiteral("%1: changed by another program, now stored as %2.").arg(named(m, row), nowStored),
+            QStringLiteral("%1: changed since the list was read, now stored as %2.")
+                .arg(named(m, row), nowStored));
+        return Seen::Changed;
     };
     auto memberCount = [&](const PickedRow& row, bool& broken) -> qint64 {
         const std::optional<QStringList> count = memberQuery.firstRow(key, row.rowid, failure);
@@ -201,14 +250,17 @@ PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key, cons
         const QString other = elsewhere(row, broken);
         if (broken) return fail();
         if (!other.isEmpty()) {
-            outcome.skipped.append(QStringLiteral("%1: another program gave it to %2 %3; it stays there.")
-                                       .arg(named(m, row), m.keyWord, other));
+            outcome.skipped.append(
+                said(QStringLiteral("%1: another program gave it to %2 %3; it stays there.")
+                         .arg(named(m, row), m.keyWord, other),
+                     QStringLiteral("%1: given to %2 %3 since the list was read; it stays there.")
+                         .arg(named(m, row), m.keyWord, other)));
             continue;
         }
         int changed = 0;
         if (!add.run(key, row.rowid, failure, &changed)) return fail();
         if (changed == 0) {
-            outcome.skipped.append(QStringLiteral("%1: deleted by another program.").arg(named(m, row)));
+            outcome.skipped.append(deleted(row));
             continue;
         }
         for (const auto& after : afterAdd)
@@ -227,8 +279,10 @@ PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key, cons
             if (broken) return fail();
             if (!other.isEmpty()) {
                 outcome.skipped.append(
-                    QStringLiteral("%1: another program moved it to %2 %3; it stays there.")
-                        .arg(named(m, row), m.keyWord, other));
+                    said(QStringLiteral("%1: another program moved it to %2 %3; it stays there.")
+                             .arg(named(m, row), m.keyWord, other),
+                         QStringLiteral("%1: moved to %2 %3 since the list was read; it stays there.")
+                             .arg(named(m, row), m.keyWord, other)));
                 continue;
             }
             const Seen seen = stillListed(row);
@@ -269,11 +323,17 @@ PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key, cons
     return outcome;
 }
 
+} // namespace
+
 QString pickerSkippedMessage(const PickerWriteOutcome& outcome) {
     if (outcome.skipped.isEmpty()) return QString();
-    return QStringLiteral("%1 of your changes %2 not made: another program changed what %3 on since the list "
-                          "was read. The lists show what is stored now.\n\n%4")
-        .arg(outcome.skipped.size())
+    const QString text =
+        db::SaidBy(outcome.writers,
+                   QStringLiteral("%1 of your changes %2 not made: another program changed what %3 on since "
+                                  "the list was read. The lists show what is stored now.\n\n%4"),
+                   QStringLiteral("%1 of your changes %2 not made: what %3 on changed since the list was "
+                                  "read. The lists show what is stored now.\n\n%4"));
+    return text.arg(outcome.skipped.size())
         .arg(outcome.skipped.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"))
         .arg(outcome.skipped.size() == 1 ? QStringLiteral("it depended") : QStringLiteral("they depended"))
         .arg(outcome.skipped.join(QLatin1Char('\n')));

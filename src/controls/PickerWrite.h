@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ListedRow.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +47,9 @@ struct PickerMembership {
     // What a message calls one row ("line", "swath") and the key ("project").
     QString rowWord;
     QString keyWord;
+    // The identity columns (by index) that decide whether the row may belong to the key at all (a line's
+    // projection): a row changed there is left as stored even where the program itself changed it.
+    std::vector<int> conditionColumns;
 };
 
 // The rows the person moved: into the key's list and out of it.
@@ -62,8 +67,12 @@ PickerDifference pickerDifference(const std::vector<PickedRow>& listed, const st
 struct PickerWriteOutcome {
     int added = 0;
     int removed = 0;
-    // One text per row left as stored, naming the row and what another program did to it.
+    // One text per row left as stored, naming the row and what was done to it (by another program only
+    // where writers says so).
     QStringList skipped;
+    // Who wrote the file since the lists were read, as far as the write had to know: a row found otherwise
+    // is another program's doing only where this is Other.
+    db::WritesSince writers = db::WritesSince::Other;
     // "statement\nengine text" of a failure; nothing was written.
     QString failure;
     // Cancelled through the progress; nothing was written.
@@ -75,13 +84,22 @@ struct PickerWriteOutcome {
 // is gone, is no longer the row listed or belongs to another key now, and a row moved out that belongs to
 // another key now, is left as stored and named in skipped; a row already where the person put it is left
 // alone. The rows nobody moved are never touched. progress (optional) steps once per row; a Cancel or a
-// failure rolls everything back.
+// failure rolls everything back. Every row found otherwise counts as another program's doing.
 PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key,
                                          const PickerMembership& membership,
                                          const PickerDifference& difference,
                                          platform::Progress* progress = nullptr);
+// The same for lists read at listedAt (MarkListing before the picker's first list was read): where no other
+// connection wrote the file since, a row found otherwise is the program's own doing (another of its
+// windows), named without blame, and a row it only renamed is still the row the person moved, and is
+// written.
+PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key,
+                                         const PickerMembership& membership,
+                                         const PickerDifference& difference, const db::ListingMark& listedAt,
+                                         platform::Progress* progress = nullptr);
 
-// The message a window shows after a write that left rows as stored; empty when it left none.
+// The message a window shows after a write that left rows as stored; empty when it left none. It names
+// another program only where outcome.writers does.
 QString pickerSkippedMessage(const PickerWriteOutcome& outcome);
 
 } // namespace controls

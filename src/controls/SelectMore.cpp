@@ -127,6 +127,7 @@ void CSelectMore::fillLinked() {
     const std::vector<db::SqlValue> key{m_keyValue};
     const std::unique_ptr<CSqliteDBRecordSet> madeSet = db::CreateRecordSet();
     CSqliteDBRecordSet& set = *madeSet;
+    m_listedAt = db::MarkListing(*m_app.m_mainDb);
     QString error = controls::CheckTableColumns(*m_app.m_mainDb, m_masterTable, {m_masterColumn});
     if (error.isEmpty())
         error = controls::QueryPicker(*m_app.m_mainDb, set, sql, m_linkTable,
@@ -216,7 +217,7 @@ QString CSelectMore::rewriteLinks(QString& linkedValues) {
         now.push_back({m_linked->GetCellText(r, 1), {text}, text});
     }
     const controls::PickerWriteOutcome outcome = controls::writePickerDifference(
-        db, m_keyValue, Membership(), controls::pickerDifference(m_listed, now));
+        db, m_keyValue, Membership(), controls::pickerDifference(m_listed, now), m_listedAt);
     if (!outcome.ok()) return outcome.failure;
     // What is linked now, another program's links with the person's.
     const QString skipped = controls::pickerSkippedMessage(outcome);

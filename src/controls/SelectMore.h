@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/PickerWrite.h"
+#include "db/ListedRow.h"
 
 #include <QDialog>
 #include <QString>
@@ -83,6 +84,9 @@ private:
 
     // The linked rows as the list was filled: what OK compares the list with.
     std::vector<controls::PickedRow> m_listed;
+    // Taken before the linked rows were read: OK names a row changed since as another program's only where
+    // another connection wrote the file meanwhile.
+    db::ListingMark m_listedAt;
     CzelmorApp& m_app;
     CListCtrlEx* m_available = nullptr;
     CListCtrlEx* m_linked = nullptr;

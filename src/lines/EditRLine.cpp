@@ -415,9 +415,19 @@ void CEditRLine::OnComponentDblClk() {
     dlg.m_projectionName = m_projection;
     // The line editor shows the length the list shows and hands it back unchanged.
     dlg.m_cdpLength = m_componentList->GetCellText(row, lines::CC_CDPLENGTH);
+    // The list's name names a line found deleted at the opening.
+    dlg.m_lineName = m_componentList->GetCellText(row, lines::CC_LINE);
     dlg.m_listedAt = m_componentsListedAt;
     dlg.OnInitDialog();
-    if (ui().runModal(dlg) == platform::IDCANCEL) return;
+    // A line found deleted, at the opening or at OK, was said with the list refreshed: it shows what is
+    // stored.
+    if (dlg.rowDeleted()) {
+        FillComponentList();
+        return;
+    }
+    const int result = ui().runModal(dlg);
+    if (dlg.rowDeleted()) FillComponentList();
+    if (result == platform::IDCANCEL) return;
     const std::pair<int, QString> cells[] = {
         {lines::CC_LINE, dlg.m_lineName},           {lines::CC_PROCESSOR, dlg.m_processorName},
         {lines::CC_RECORDS, dlg.m_numberOfRecords}, {lines::CC_MINGFP, dlg.m_minGfp},

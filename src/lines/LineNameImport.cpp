@@ -107,13 +107,24 @@ void LineNameImport::bindCount(Statement& count, const QString& name) const {
 }
 
 QString LineNameImport::skippedMessage(const QStringList& names) {
-    return QStringLiteral("%1 of the checked lines were stored by another user since the file was read and are "
-                          "not inserted again:\n%2")
-        .arg(names.size())
-        .arg(names.join(QLatin1Char('\n')));
+    WriteResult result;
+    result.skipped = names;
+    return skippedMessage(result);
+}
+
+QString LineNameImport::skippedMessage(const WriteResult& result) {
+    return db::SaidBy(
+               result.skippedBy,
+               QStringLiteral("%1 of the checked lines were stored by another user since the file was "
+                              "read and are not inserted again:\n%2"),
+               QStringLiteral("%1 of the checked lines were stored since the file was read and are not "
+                              "inserted again:\n%2"))
+        .arg(result.skipped.size())
+        .arg(result.skipped.join(QLatin1Char('\n')));
 }
 
 platform::Status LineNameImport::lookUp() {
+    m_lookedUpAt = db::MarkListing(m_db);
     Statement count(m_db, countSql());
     if (!count.ok()) return platform::Status::failure(statementFailure(count));
     for (int r = 0; r < rowCount(); ++r) {
@@ -174,8 +185,8 @@ WriteResult LineNameImport::execute(const std::vector<int>& order) {
 
     std::set<QString> inserted;
     std::vector<int> inserting;
-    // Names counted again under this write's lock: another user's line of that name stored since the
-    // reading is not doubled.
+    // Names counted again under this write's lock: a line of that name stored since the reading is not
+    // doubled.
     std::map<QString, int> storedMeanwhile;
     for (int r : rows) {
         const QString name = cell(r, ColLine);
@@ -197,6 +208,8 @@ WriteResult LineNameImport::execute(const std::vector<int>& order) {
         inserted.insert(name);
         inserting.push_back(r);
     }
+    // Who stored the names skipped: looked at under the write's lock, before its own commit.
+    if (!result.skipped.isEmpty()) result.skippedBy = db::WrittenSince(m_db, m_lookedUpAt);
     if (transaction.commit() != 0)
         return WriteResult{WriteResult::Outcome::Failed,
                            QStringLiteral("COMMIT\n%1").arg(transaction.errorText()), 0};

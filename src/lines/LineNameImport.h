@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/CellTable.h"
+#include "db/ListedRow.h"
 #include "lines/WriteResult.h"
 #include "platform/Result.h"
 
@@ -76,11 +77,14 @@ public:
     // Inserts the checked names (in the given order of rows, else list order) in one transaction; a name
     // met again is not inserted twice. Afterwards the inserted rows read "completed" and every row of an
     // inserted name is counted again and unchecked.
-    // A name another user stored since the reading is counted again inside the write and not inserted:
-    // the result's skipped names it, and its row shows the count now stored.
+    // A name stored since the reading is counted again inside the write and not inserted: the result's
+    // skipped names it (skippedBy, who wrote since the reading), and its row shows the count now stored.
     WriteResult execute(const std::vector<int>& order = {});
-    // What the window says of the names skipped that way.
+    // What the window says of the names skipped that way: stored by another user.
     static QString skippedMessage(const QStringList& names);
+    // The same worded by who wrote the file since the reading (WriteResult::skippedBy): another user only
+    // where another connection wrote it.
+    static QString skippedMessage(const WriteResult& result);
 
 private:
     // The count of stored lines of a name under the chosen references, and its values.
@@ -89,6 +93,9 @@ private:
     platform::Status lookUp();
 
     CSqliteDB& m_db;
+    // Taken before the names were looked up: a name found stored since is another user's only where
+    // another connection wrote the file meanwhile.
+    db::ListingMark m_lookedUpAt;
     QString m_projectId;
     QString m_project;
     QString m_projectNumber;

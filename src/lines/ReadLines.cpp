@@ -258,7 +258,7 @@ void CReadLines::OnExecute() {
     const lines::WriteResult result = m_import.execute(order);
     refreshList();
     if (result.outcome == lines::WriteResult::Outcome::Failed) platform::ui().messageBox(result.message);
-    if (!result.skipped.isEmpty()) platform::ui().messageBox(LineNameImport::skippedMessage(result.skipped));
+    if (!result.skipped.isEmpty()) platform::ui().messageBox(LineNameImport::skippedMessage(result));
 }
 
 void CReadLines::reject() {

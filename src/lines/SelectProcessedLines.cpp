@@ -98,6 +98,7 @@ void CSelectProcessedLines::FillSelectedList() {
     const QString sql =
         QStringLiteral("SELECT lines.rowid, lines.line, lines.client_id, lines.year FROM "
                        "lines,rlLink2D WHERE lines.rowid=rlLink2D.line_id AND rlLink2D.rline_id=?");
+    m_listedAt = db::MarkListing(*m_app.m_mainDb);
     Statement query(*m_app.m_mainDb, sql);
     std::vector<std::array<QString, 4>> rows;
     int rc = query.ok() ? query.bindAll({m_rlineId}).step() : 1;
@@ -204,7 +205,7 @@ void CSelectProcessedLines::OnOK() {
     }
     const controls::PickerWriteOutcome outcome =
         controls::writePickerDifference(*m_app.m_mainDb, m_rlineId, lines::componentLinksMembership(),
-                                        controls::pickerDifference(m_listed, now));
+                                        controls::pickerDifference(m_listed, now), m_listedAt);
     if (!outcome.ok()) {
         ui().messageBox(outcome.failure);
         return;

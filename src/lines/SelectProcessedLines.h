@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/PickerWrite.h"
+#include "db/ListedRow.h"
 
 #include <QDialog>
 #include <QString>
@@ -77,4 +78,7 @@ private:
     CColorStatic* m_searchLabel = nullptr;
     // The components as the list was filled: what OK compares the list with.
     std::vector<controls::PickedRow> m_listed;
+    // Taken before the components were read: OK names a line changed since as another program's only
+    // where another connection wrote the file meanwhile.
+    db::ListingMark m_listedAt;
 };

@@ -242,19 +242,25 @@ void CTableLines::OnLinkAcquiredLines() {
     }
     // Lines changed since the list was read are left as stored, and named; another program only where
     // another connection wrote the file since the listing.
-    const QString by = db::WrittenSince(*m_app.m_mainDb, listedAt()) == db::WritesSince::Other
-                           ? QStringLiteral(" by another program")
-                           : QString();
+    const db::WritesSince writers =
+        linked->skipped.empty() ? db::WritesSince::Nothing : db::WrittenSince(*m_app.m_mainDb, listedAt());
     for (const lines::LinkSkipped& skip : linked->skipped) {
         if (skip.gone) {
-            report->write(QStringLiteral("%1 not linked: deleted%2\n").arg(skip.line, by));
+            report->write(db::SaidBy(writers, QStringLiteral("%1 not linked: deleted by another program\n"),
+                                     QStringLiteral("%1 not linked: deleted\n"))
+                              .arg(skip.line));
             continue;
         }
         if (skip.storedLine != skip.line) {
-            report->write(QStringLiteral("%1 not linked: renamed to %2%3\n").arg(skip.line, skip.storedLine, by));
+            report->write(db::SaidBy(writers,
+                                     QStringLiteral("%1 not linked: renamed to %2 by another program\n"),
+                                     QStringLiteral("%1 not linked: renamed to %2\n"))
+                              .arg(skip.line, skip.storedLine));
             continue;
         }
-        report->write(QStringLiteral("%1 not linked: another program linked it to %2 (%3)\n")
+        report->write(db::SaidBy(writers,
+                                 QStringLiteral("%1 not linked: another program linked it to %2 (%3)\n"),
+                                 QStringLiteral("%1 not linked: linked to %2 (%3) since the list was read\n"))
                           .arg(skip.line, skip.aline, skip.alineId));
         const int row = index.value(skip.rowid, -1);
         if (row >= 0) {

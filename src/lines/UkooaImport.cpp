@@ -126,6 +126,7 @@ void UkooaImport::bindLineLookup(Statement& lines, const QString& name) const {
 }
 
 platform::Status UkooaImport::lookUp() {
+    m_lookedUpAt = db::MarkListing(m_db);
     Statement lines(m_db, lineLookupSql());
     if (!lines.ok()) return platform::Status::failure(ukooaStatementFailure(lines));
     Statement coords(m_db, QStringLiteral("SELECT cdpnumber,easting,northing FROM cdpcoords WHERE line_id=? "
@@ -340,15 +341,15 @@ WriteResult UkooaImport::write(platform::Progress& progress, const std::vector<i
             updateLine.bindAll(
                 {cell(r, ColDbCdps), projectId, m_countryId, m_projectionId, m_clientId, rowid});
             if (updateLine.exec() != 0) return fail(ukooaStatementFailure(updateLine));
-            // The line was looked up when the files were read; another user may have deleted it since.
-            // Its coordinates are never written without it: nothing is, and the list shows the file anew.
+            // The line was looked up when the files were read; it may have been deleted since. Its
+            // coordinates are never written without it: nothing is, and the list shows the file anew.
             if (m_db.Changes() == 0)
-                return refuse(db::DeletedByAnotherUserMessage(
-                    QStringLiteral("Line %1 (%2)").arg(cell(r, ColLine)).arg(rowid)));
+                return refuse(db::DeletedSinceReadMessage(
+                    m_db, m_lookedUpAt, QStringLiteral("Line %1 (%2)").arg(cell(r, ColLine)).arg(rowid)));
             deleteCoords.bind(1, rowid);
             if (deleteCoords.exec() != 0) return fail(ukooaStatementFailure(deleteCoords));
         } else {
-            // A line of that name another user stored since the reading is not stored twice.
+            // A line of that name stored since the reading is not stored twice.
             bindLineLookup(lookAgain, cell(r, ColLine));
             const int found = lookAgain.step();
             const std::int64_t stored = found == db::SQLITE_ROW ? lookAgain.columnInt64(0) : 0;
@@ -356,10 +357,14 @@ WriteResult UkooaImport::write(platform::Progress& progress, const std::vector<i
             if (found != db::SQLITE_ROW && found != db::SQLITE_DONE)
                 return fail(ukooaStatementFailure(lookAgain));
             if (found == db::SQLITE_ROW)
-                return refuse(QStringLiteral("Line %1 (%2) was stored by another user since the files were "
-                                             "read; the list is refreshed")
-                                  .arg(cell(r, ColLine))
-                                  .arg(stored));
+                return refuse(
+                    db::SaidSince(m_db, m_lookedUpAt,
+                                  QStringLiteral("Line %1 (%2) was stored by another user since the "
+                                                 "files were read; the list is refreshed"),
+                                  QStringLiteral("Line %1 (%2) was stored since the files were read; "
+                                                 "the list is refreshed"))
+                        .arg(cell(r, ColLine))
+                        .arg(stored));
             const platform::Result<std::int64_t> chosen = newLineRowid(m_db);
             if (!chosen) return fail(chosen.message());
             rowid = *chosen;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/CellTable.h"
+#include "db/ListedRow.h"
 #include "lines/UkooaBlockReader.h"
 #include "lines/UkooaFormat.h"
 #include "lines/WriteResult.h"
@@ -137,6 +138,9 @@ private:
     void setActivity(std::size_t row);
 
     CSqliteDB& m_db;
+    // Taken before the lines were looked up: a line found deleted or stored since is another user's doing
+    // only where another connection wrote the file meanwhile.
+    db::ListingMark m_lookedUpAt;
     QString m_projectId;
     QString m_project;
     QString m_projectNumber;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ListedRow.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +19,11 @@ struct WriteResult {
     Outcome outcome = Outcome::Written;
     QString message; // the failed statement and the engine's text
     int lines = 0;   // lines written (0 unless Written)
-    // Names not written because another user stored them since they were listed.
+    // Names not written because they were stored since they were listed.
     QStringList skipped;
+    // Who wrote the file since the listing, where names were skipped: another user only where another
+    // connection wrote it meanwhile.
+    db::WritesSince skippedBy = db::WritesSince::Other;
 
     bool ok() const { return outcome == Outcome::Written; }
 };

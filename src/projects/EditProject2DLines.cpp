@@ -166,7 +166,7 @@ void CEditProject2D::OnUnlinkSelectedLines() {
     // another program moved to another project meanwhile stays there.
     const controls::PickerWriteOutcome outcome = controls::writePickerDifference(
         *m_app.m_mainDb, m_projectId, projects::projectLinesMembershipWithRegionalPairs(),
-        unlinked(*m_list, selected));
+        unlinked(*m_list, selected), m_linesListedAt);
     if (!outcome.ok()) {
         ui().messageBox(outcome.failure);
         return;
@@ -191,7 +191,7 @@ void CEditProject2D::OnUnlinkAllLines() {
     // stays there.
     const controls::PickerWriteOutcome outcome =
         controls::writePickerDifference(*m_app.m_mainDb, m_projectId, projects::projectLinesMembership(),
-                                        unlinked(*m_list, all), progress.get());
+                                        unlinked(*m_list, all), m_linesListedAt, progress.get());
     if (outcome.cancelled) {
         progress->finish();
         return;

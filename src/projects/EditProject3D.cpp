@@ -621,6 +621,7 @@ void CEditProject3D::LoadSwathes() {
         "s.rowid = "
         "l.swath_id LEFT JOIN aprojects3D a ON a.rowid = s.aproject_id WHERE l.project_id=? ORDER BY "
         "l.rowid");
+    m_swathesListedAt = db::MarkListing(*m_app.m_mainDb);
     if (!RunQuery(sql, {m_rowid})) {
         m_mayStoreGrid = false;
         return;
@@ -981,7 +982,7 @@ void CEditProject3D::OnUnlinkAllSwathes() {
     controls::PickerMembership membership = CSelectSwathes::membership();
     membership.cleanupSql.clear();
     const controls::PickerWriteOutcome outcome =
-        controls::writePickerDifference(*m_app.m_mainDb, m_rowid, membership, listed);
+        controls::writePickerDifference(*m_app.m_mainDb, m_rowid, membership, listed, m_swathesListedAt);
     if (!outcome.ok()) ui().messageBox(outcome.failure);
     LoadSwathes();
     updateSpsPopup(false);

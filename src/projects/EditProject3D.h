@@ -266,6 +266,9 @@ private:
     // another program's doing only where another connection wrote the file since.
     db::ListingMark m_gridReadAt;
     std::array<QString, G_COUNT> m_gridShown{};
+    // When the swath list was read: a swath found otherwise at the unlink is another program's doing only
+    // where another connection wrote the file since.
+    db::ListingMark m_swathesListedAt;
 };
 
 namespace projects {

@@ -83,7 +83,8 @@ void CEditProjectOther::OnInitDialog() {
         m_storedRow.read(*m_app.m_mainDb, QStringLiteral("projects"), m_rowid.toLongLong(), columns);
     if (read != db::EditedRow::Read::Found) {
         ui().messageBox(read == db::EditedRow::Read::Gone
-                            ? db::DeletedByAnotherUserMessage(QStringLiteral("Project %1").arg(m_rowid))
+                            ? db::DeletedSinceListingMessage(*m_app.m_mainDb, m_listedAt,
+                                                             QStringLiteral("Project %1").arg(m_rowid))
                             : m_storedRow.errorText());
         // Nothing was read, so there is nothing OK could write back.
         m_ok->setEnabled(false);
@@ -304,6 +305,7 @@ int RunEditProjectOther(QWidget* parent, CzelmorApp& app, ProjectFields& fields)
     CEditProjectOther dlg(app, parent);
     dlg.m_rowid = fields.rowid;
     dlg.m_isNew = fields.isNew;
+    dlg.m_listedAt = fields.listedAt;
     if (fields.isNew) dlg.m_projectNumber2 = fields.runningNumber;
     dlg.OnInitDialog();
     const int result = ui().runModal(dlg);

@@ -2,6 +2,7 @@
 
 #include "controls/ShownDefault.h"
 #include "db/EditedRow.h"
+#include "db/ListedRow.h"
 #include "projects/ProjectFields.h"
 #include "projects/ProjectFieldsDialog.h"
 
@@ -53,6 +54,9 @@ public:
     controls::ShownDefault m_projectionDefault{QStringLiteral("projection_id"), nullptr};
     // A project the projects window has just inserted: OK writes every field into its row.
     bool m_isNew = false;
+    // When the opening window listed the project (or inserted it): a project found gone at the opening is
+    // another user's doing only where another connection wrote the file since.
+    db::ListingMark m_listedAt;
 
 protected:
     QString commentCaption() const override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ListedRow.h"
+
 #include <QString>
 
 #include <utility>
@@ -40,6 +42,9 @@ struct ProjectFields {
     QString comment;
     // A project just inserted (its row empty): the editor keeps the preset runningNumber.
     bool isNew = false;
+    // When the opening window listed the project, or inserted it: an editor that finds it gone names another
+    // user only where another connection wrote the file since.
+    db::ListingMark listedAt;
     // The columns the editor wrote into the project row itself while it ran (pickers that write at once,
     // an editor that writes its row on OK), each with the value written: they are part of this edit, not
     // another user's change.

@@ -16,6 +16,8 @@ controls::PickerMembership projectLinesMembership() {
     m.removeSql = QStringLiteral("UPDATE lines SET project_id='' WHERE project_id=?1 AND rowid=?2");
     m.rowWord = QStringLiteral("line");
     m.keyWord = QStringLiteral("project");
+    // A line put in another projection since the listing no longer belongs with the project's lines.
+    m.conditionColumns = {1};
     return m;
 }
 

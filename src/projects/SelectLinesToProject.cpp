@@ -90,6 +90,7 @@ void CSelectLinesToProject::OnInitDialog() {
     addColumns(*m_projectList, QStringLiteral("lines in project"));
     m_availableList->m_sortable = 1;
     m_availableList->m_keepSorted = 1;
+    m_listedAt = db::MarkListing(*m_app.m_mainDb);
     FillAvailableLines();
     FillProjectLines();
     m_sortColumn = 0;
@@ -192,7 +193,7 @@ void CSelectLinesToProject::OnOkButton() {
     }
     const controls::PickerWriteOutcome outcome =
         controls::writePickerDifference(*m_app.m_mainDb, m_projectId, projects::projectLinesMembership(),
-                                        controls::pickerDifference(m_listed, now));
+                                        controls::pickerDifference(m_listed, now), m_listedAt);
     if (!outcome.ok()) {
         ui().messageBox(outcome.failure);
         return;

@@ -2,6 +2,7 @@
 
 #include "controls/ListCtrlOwner.h"
 #include "controls/PickerWrite.h"
+#include "db/ListedRow.h"
 
 #include <QDialog>
 #include <QString>
@@ -90,4 +91,7 @@ private:
     bool m_initialised = false;
     // The project's lines as the list was filled: what OK compares the list with.
     std::vector<controls::PickedRow> m_listed;
+    // Taken before the lists were read: OK names a line changed since as another program's only where
+    // another connection wrote the file meanwhile.
+    db::ListingMark m_listedAt;
 };

@@ -117,6 +117,7 @@ controls::PickedRow CSelectLinkedRows::picked(const CListCtrlEx& list, int row) 
 
 void CSelectLinkedRows::FillLinked() {
     m_listed.clear();
+    m_listedAt = db::MarkListing(*m_app.m_mainDb);
     if (!fill(*m_linkedList, m_kind.linkedSql, {m_projectId}, {})) return;
     m_linkedList->SetSortColumns(m_kind.fillOrder);
     for (int r = 0; r < m_linkedList->GetItemCount(); ++r)
@@ -156,8 +157,9 @@ void CSelectLinkedRows::OnOkButton() {
     std::vector<controls::PickedRow> now;
     for (int r = 0; r < m_linkedList->GetItemCount(); ++r)
         now.push_back(picked(*m_linkedList, r));
-    const controls::PickerWriteOutcome outcome = controls::writePickerDifference(
-        *m_app.m_mainDb, m_projectId, m_kind.membership, controls::pickerDifference(m_listed, now));
+    const controls::PickerWriteOutcome outcome =
+        controls::writePickerDifference(*m_app.m_mainDb, m_projectId, m_kind.membership,
+                                        controls::pickerDifference(m_listed, now), m_listedAt);
     if (!outcome.ok()) {
         ui().messageBox(outcome.failure);
         return;

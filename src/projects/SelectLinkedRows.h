@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/PickerWrite.h"
+#include "db/ListedRow.h"
 
 #include <QDialog>
 #include <QString>
@@ -109,4 +110,7 @@ private:
     bool m_initialised = false;
     // The linked rows as the list was filled: what OK compares the list with.
     std::vector<controls::PickedRow> m_listed;
+    // Taken before the lists were read: OK names a row changed since as another program's only where
+    // another connection wrote the file meanwhile.
+    db::ListingMark m_listedAt;
 };

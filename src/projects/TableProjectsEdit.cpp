@@ -180,6 +180,7 @@ void CTableProjects::OnUpdate() {
                               {pid, m_app.m_userName}))
         return;
     ProjectFields after = before;
+    after.listedAt = listedAt();
     int result = platform::IDCANCEL;
     const auto runEditor = [&] { result = editor->run(this, m_app, after); };
     // The editors that give this window's place to the map run in its place; the others over it.
@@ -223,6 +224,7 @@ void CTableProjects::OnInsert() {
     const QString rowid = QString::number(inserted.value());
 
     ProjectFields fields;
+    fields.listedAt = db::MarkListing(db);
     fields.rowid = rowid;
     fields.runningNumber = QString::number(next);
     fields.isNew = true;

@@ -3,12 +3,16 @@
 
 #include "ReportTestSupport.h"
 #include "db/SqliteDBRecordSet.h"
+#include "support/DbFixture.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -190,13 +194,19 @@ TEST_F(SelectMore, FailureMidRewriteLeavesTheLinksAndKeepsTheDialogOpen) {
 }
 
 TEST_F(SelectMore, OkWritesWhatThePersonMovedAgainstTheLinksAnotherCopyLeft) {
-    CSqliteDB other;
-    ASSERT_EQ(other.Open(db().m_fileName, QString()), 0);
+    // Another copy of the program, and another window of this one (its commits are the program's own).
+    const std::unique_ptr<CSqliteDB> other = support::openAsAnotherProgram(db().m_fileName);
+    CSqliteDB own;
+    ASSERT_EQ(own.Open(db().m_fileName, QString()), 0);
     const struct {
         const char* name;
         QString other; // the other copy's step between the listing and OK
         const char* linked;
         const char* message;
+        // The same step made by another window of the program: what is linked and told then (null: as
+        // above).
+        const char* ownLinked = nullptr;
+        const char* ownMessage = nullptr;
     } cases[] = {
         {"a link the other copy made stays",
          QStringLiteral("INSERT INTO ppLink (project_id,processor_id) VALUES (7,%1)")
@@ -206,35 +216,48 @@ TEST_F(SelectMore, OkWritesWhatThePersonMovedAgainstTheLinksAnotherCopyLeft) {
          "A", ""},
         {"a processor the other copy deleted is not linked",
          QStringLiteral("DELETE FROM processors WHERE rowid=%1").arg(m_ids[QStringLiteral("A")]), "C",
-         "processor A: deleted by another program."},
+         "processor A: deleted by another program.", nullptr,
+         "processor A: deleted since the list was read."},
         {"a processor the other copy renamed is not linked",
          QStringLiteral("UPDATE processors SET processor='A2' WHERE rowid=%1")
              .arg(m_ids[QStringLiteral("A")]),
-         "C", "processor A: changed by another program, now stored as A2."},
+         "C", "processor A: changed by another program, now stored as A2.", "A2,C", ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        support::execOrFail(db(), QStringLiteral("DELETE FROM ppLink WHERE project_id=7"));
-        link(QStringLiteral("7"), "C");
-        support::execOrFail(
-            db(), QStringLiteral("INSERT OR REPLACE INTO processors (rowid,processor) VALUES (%1,'A')")
-                      .arg(m_ids[QStringLiteral("A")]));
-        CSelectMore dlg(app());
-        prepare(dlg);
-        dlg.OnInitDialog();
-        support::execOrFail(other, c.other);
-        selectText(*dlg.availableList(), QStringLiteral("A"));
-        dlg.OnAdd();
-        if (*c.message) m_ui.expectMessage(QString::fromLatin1(c.message));
-        dlg.OnOK();
-        m_ui.verify();
-        EXPECT_EQ(dlg.result(), IDOK);
-        // What the combo shows is what is linked now.
-        EXPECT_EQ(dlg.m_linkedValues, QString::fromLatin1(c.linked));
-        EXPECT_EQ(linkedNames(QStringLiteral("project_id"), QStringLiteral("7")).join(QLatin1Char(',')),
-                  QString::fromLatin1(c.linked));
-    }
-    other.Close();
+    for (const auto& c : cases)
+        for (const bool byOwn : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byOwn ? ", by another window" : ", by another copy"));
+            const char* linked = byOwn && c.ownLinked ? c.ownLinked : c.linked;
+            const char* message = byOwn && c.ownMessage ? c.ownMessage : c.message;
+            support::execOrFail(db(), QStringLiteral("DELETE FROM ppLink WHERE project_id=7"));
+            link(QStringLiteral("7"), "C");
+            support::execOrFail(
+                db(), QStringLiteral("INSERT OR REPLACE INTO processors (rowid,processor) VALUES (%1,'A')")
+                          .arg(m_ids[QStringLiteral("A")]));
+            CSelectMore dlg(app());
+            prepare(dlg);
+            dlg.OnInitDialog();
+            support::execOrFail(byOwn ? own : *other, c.other);
+            selectText(*dlg.availableList(), QStringLiteral("A"));
+            dlg.OnAdd();
+            // Another program is named only after its own write.
+            if (*message)
+                m_ui.expectMessage(
+                    QStringLiteral(
+                        "1 of your changes was not made: %1 since the list was read. The lists show what "
+                        "is stored now.\n\n%2")
+                        .arg(byOwn ? QStringLiteral("what it depended on changed")
+                                   : QStringLiteral("another program changed what it depended on"),
+                             QString::fromLatin1(message)));
+            dlg.OnOK();
+            m_ui.verify();
+            EXPECT_EQ(dlg.result(), IDOK);
+            // What the combo shows is what is linked now.
+            EXPECT_EQ(dlg.m_linkedValues, QString::fromLatin1(linked));
+            EXPECT_EQ(linkedNames(QStringLiteral("project_id"), QStringLiteral("7")).join(QLatin1Char(',')),
+                      QString::fromLatin1(linked));
+        }
+    other->Close();
+    own.Close();
 }
 
 TEST_F(SelectMore, KeyWithAnApostropheWorks) {

@@ -15,6 +15,7 @@
 #include "lines/GlobalTableLines.h"
 #include "lines/RegionalLine.h"
 #include "lines/SelectProcessedLines.h"
+#include "support/DbFixture.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using linestest::controlText;
 using linestest::EditRLineTest;
@@ -286,6 +288,41 @@ TEST_P(EditRLineTest, DoubleClickEditsTheComponent) {
               QStringLiteral("L1-renamed|edited"));
 }
 
+TEST_P(EditRLineTest, AComponentFoundDeletedAtTheOpeningNamesAnotherUserOnlyAfterItsWrite) {
+    const std::unique_ptr<CSqliteDB> otherCopy =
+        support::openAsAnotherProgram(m_app->m_seismicDatabase, QString(), QString::fromLatin1(GetParam()));
+    CSqliteDB otherWindow(QString::fromLatin1(GetParam())); // another window of this program
+    ASSERT_EQ(otherWindow.Open(m_app->m_seismicDatabase, QString()), 0);
+    const struct {
+        const char* name;
+        CSqliteDB* writer;
+        const char* rowid;
+        const char* message;
+    } cases[] = {
+        {"another copy", otherCopy.get(), "1", "Line L1 was deleted by another user; the list is refreshed"},
+        {"another window", &otherWindow, "4",
+         "Line L4 was deleted since it was listed; the list is refreshed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dlg = open(QStringLiteral("10"));
+        CListCtrlEx& list = *dlg->componentList();
+        const QString line = QStringLiteral("L") + QString::fromLatin1(c.rowid);
+        ASSERT_TRUE(listColumn(list, lines::CC_LINE).contains(line));
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            list.SetItemSelected(r, list.GetCellText(r, lines::CC_ROWID) == QLatin1String(c.rowid));
+        support::execOrFail(*c.writer,
+                            QStringLiteral("DELETE FROM lines WHERE rowid=%1").arg(QLatin1String(c.rowid)));
+        // Said at the opening; the editor is not run on a line that is gone, and the list shows what is
+        // stored.
+        m_ui.expectMessage(QString::fromLatin1(c.message));
+        dlg->OnComponentDblClk();
+        m_ui.verify();
+        EXPECT_FALSE(listColumn(list, lines::CC_LINE).contains(line));
+    }
+    otherWindow.Close();
+}
+
 TEST_P(EditRLineTest, AddDeleteLinesRefillsButKeepsTheCount) {
     auto dlg = open(QStringLiteral("10"));
     m_ui.onModal<CSelectProcessedLines>([](CSelectProcessedLines& p) {
@@ -457,6 +494,8 @@ TEST_P(SelectProcessedLinesTest, OkWritesWhatThePersonMovedAgainstTheLinksAnothe
     CSqliteDB other(QString::fromLatin1(GetParam()));
     other.m_countsOwnCommits = false; // another copy of the program
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    CSqliteDB own(QString::fromLatin1(GetParam())); // another window of this program
+    ASSERT_EQ(own.Open(m_app->m_seismicDatabase, QString()), 0);
     const struct {
         const char* name;
         const char* other; // the other copy's step between the listing and OK
@@ -464,42 +503,62 @@ TEST_P(SelectProcessedLinesTest, OkWritesWhatThePersonMovedAgainstTheLinksAnothe
         const char* moveOut;
         const char* links;
         const char* message;
+        // The same step made by another window of the program: the links and what is told then (null: as
+        // above).
+        const char* ownLinks = nullptr;
+        const char* ownMessage = nullptr;
     } cases[] = {
         {"a link the other copy made too is not doubled",
          "INSERT INTO rlLink2D (rline_id,line_id) VALUES (10,7)", "L7", "", "1,4,7", ""},
         {"a link the other copy took stays taken", "DELETE FROM rlLink2D WHERE rline_id=10 AND line_id=4", "",
          "L1", "", ""},
         {"a line the other copy deleted is not linked", "DELETE FROM lines WHERE rowid=7", "L7", "", "1,4",
-         "line L7: deleted by another program."},
+         "line L7: deleted by another program.", nullptr, "line L7: deleted since the list was read."},
         {"a line the other copy renamed is not linked", "UPDATE lines SET line='L7b' WHERE rowid=7", "L7", "",
-         "1,4", "line L7: changed by another program, now stored as L7b."},
+         "1,4", "line L7: changed by another program, now stored as L7b.", "1,4,7", ""},
+        {"a component renamed meanwhile is unlinked only where the program renamed it",
+         "UPDATE lines SET line='L1b' WHERE rowid=1", "", "L1", "1,4",
+         "line L1: changed by another program, now stored as L1b.", "4", ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The rows each case starts from.
-        exec(QStringLiteral("DELETE FROM rlLink2D"));
-        exec(QStringLiteral("INSERT INTO rlLink2D (rline_id,line_id) VALUES (10,1),(10,4),(6,7)"));
-        exec(QStringLiteral("INSERT OR REPLACE INTO lines (xid,line,project_id,processingtype_id,client_id,"
-                            "country_id,processor_id,year,projection_id) VALUES (7,'L7',3,2,1,1,1,2013,1)"));
-        auto p = picker();
-        support::execOrFail(other, QString::fromLatin1(c.other));
-        for (CListCtrlEx* list : {p->availableList(), p->selectedList()}) {
-            const QString name = QString::fromLatin1(list == p->availableList() ? c.moveIn : c.moveOut);
-            list->clearSelection();
-            for (int r = 0; r < list->GetItemCount(); ++r)
-                if (!name.isEmpty() && list->GetCellText(r, 1) == name) list->SetItemSelected(r, true);
-            if (list == p->availableList())
-                p->OnAdd();
-            else
-                p->OnRemove();
+    for (const auto& c : cases)
+        for (const bool byOwn : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byOwn ? ", by another window" : ", by another copy"));
+            const char* message = byOwn && c.ownMessage ? c.ownMessage : c.message;
+            // The rows each case starts from.
+            exec(QStringLiteral("DELETE FROM rlLink2D"));
+            exec(QStringLiteral("INSERT INTO rlLink2D (rline_id,line_id) VALUES (10,1),(10,4),(6,7)"));
+            exec(QStringLiteral("UPDATE lines SET line='L1' WHERE rowid=1"));
+            exec(QStringLiteral(
+                "INSERT OR REPLACE INTO lines (xid,line,project_id,processingtype_id,client_id,"
+                "country_id,processor_id,year,projection_id) VALUES (7,'L7',3,2,1,1,1,2013,1)"));
+            auto p = picker();
+            support::execOrFail(byOwn ? own : other, QString::fromLatin1(c.other));
+            for (CListCtrlEx* list : {p->availableList(), p->selectedList()}) {
+                const QString name = QString::fromLatin1(list == p->availableList() ? c.moveIn : c.moveOut);
+                list->clearSelection();
+                for (int r = 0; r < list->GetItemCount(); ++r)
+                    if (!name.isEmpty() && list->GetCellText(r, 1) == name) list->SetItemSelected(r, true);
+                if (list == p->availableList())
+                    p->OnAdd();
+                else
+                    p->OnRemove();
+            }
+            // Another program is named only after its own write.
+            if (*message)
+                m_ui.expectMessage(
+                    QStringLiteral("not made: %1 since the list was read. The lists show what is "
+                                   "stored now.\n\n%2")
+                        .arg(byOwn ? QStringLiteral("what it depended on changed")
+                                   : QStringLiteral("another program changed what it depended on"),
+                             QString::fromLatin1(message)));
+            p->OnOK();
+            m_ui.verify();
+            EXPECT_EQ(p->result(), platform::IDOK);
+            EXPECT_EQ(links(QStringLiteral("10")),
+                      QString::fromLatin1(byOwn && c.ownLinks ? c.ownLinks : c.links));
         }
-        if (*c.message) m_ui.expectMessage(QString::fromLatin1(c.message));
-        p->OnOK();
-        m_ui.verify();
-        EXPECT_EQ(p->result(), platform::IDOK);
-        EXPECT_EQ(links(QStringLiteral("10")), QString::fromLatin1(c.links));
-    }
     other.Close();
+    own.Close();
 }
 
 INSTANTIATE_ON_BOTH_LIBRARIES(EditRLineTest);

@@ -367,6 +367,7 @@ TEST_F(ReadUKOOATest, FilesOfOneLinePickedTogetherWriteOneLineAndALineDeletedMea
 
     // Another program deletes the line after the files were read.
     CSqliteDB other;
+    other.m_countsOwnCommits = false; // another copy of the program
     ASSERT_EQ(other.Open(app().m_seismicDatabase, QString()), 0) << other.m_errorText.toStdString();
     support::execOrFail(other, QStringLiteral("DELETE FROM lines"));
     support::execOrFail(other, QStringLiteral("DELETE FROM cdpcoords"));

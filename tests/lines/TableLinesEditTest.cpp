@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using lines::LC_ALINE;
 using lines::LC_ALINE_ID;
 using lines::LC_CLIENT;
@@ -810,46 +812,54 @@ TEST_P(TableLinesEdit, LinkLooksAtEachLineAgainAndLeavesWhatAnotherCopyChanged) 
     CSqliteDB other(QString::fromLatin1(GetParam()));
     other.m_countsOwnCommits = false; // another program, in a process of its own
     ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0);
+    CSqliteDB own(QString::fromLatin1(GetParam())); // another window of this program
+    ASSERT_EQ(own.Open(m_app->m_seismicDatabase, QString()), 0);
     const struct {
         const char* name;
         const char* other; // the other copy's step between the listing and the command
         const char* stored;
         const char* reported; // besides O'Brien-7's link
         const char* shown;    // line 2's acquired line cell afterwards
+        // The same step made by another window of the program: the window has taken it up before the
+        // command, so nothing is left, and nobody blamed.
+        const char* ownReported;
     } cases[] = {
         {"a link the other copy made is not overwritten", "UPDATE lines SET aline_id=6 WHERE rowid=2", "2:6",
-         "L-02 not linked: another program linked it to O'Brien-7 (6)\n", "6"},
+         "L-02 not linked: another program linked it to O'Brien-7 (6)\n", "6", ""},
         {"a line the other copy deleted is not counted", "DELETE FROM lines WHERE rowid=2", "",
-         "L-02 not linked: deleted by another program\n", ""},
+         "L-02 not linked: deleted by another program\n", "", ""},
         {"a line the other copy renamed is not linked", "UPDATE lines SET line='L-02b' WHERE rowid=2",
-         "2:NULL", "L-02 not linked: renamed to L-02b by another program\n", ""},
+         "2:NULL", "L-02 not linked: renamed to L-02b by another program\n", "", ""},
         {"an acquired line the other copy deleted is not linked to", "DELETE FROM alines WHERE rowid=2",
-         "2:NULL", "", ""},
+         "2:NULL", "", "", ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        exec(QStringLiteral("INSERT OR REPLACE INTO alines (xid,line) VALUES (2,'L-02'),(6,'O''Brien-7')"));
-        exec(QStringLiteral(
-            "INSERT OR REPLACE INTO lines (xid,line,year,project_id) VALUES (2,'L-02',2018,'')"));
-        exec(QStringLiteral("UPDATE lines SET aline_id=NULL WHERE rowid=7"));
-        for (const QString& stale : QDir(m_dir.path()).entryList({QStringLiteral("paplink_*")}))
-            QFile::remove(m_dir.file(stale));
-        auto window = openWindow();
-        support::execOrFail(other, QString::fromLatin1(c.other));
-        window->runCommand(CTableLines::ID_EDIT_LINKACQUIREDLINES);
-        EXPECT_EQ(q(QStringLiteral("SELECT rowid||':'||quote(aline_id) FROM lines WHERE rowid=2")),
-                  QString::fromLatin1(c.stored));
-        EXPECT_EQ(q(QStringLiteral("SELECT aline_id FROM lines WHERE rowid=7")), QStringLiteral("6"));
-        const QString report = reportText(QStringLiteral("paplink_"));
-        EXPECT_TRUE(
-            report.contains(QStringLiteral("O'Brien-7 linked to O'Brien-7\n%1Number of linked lines: 1\n")
-                                .arg(QString::fromLatin1(c.reported))))
-            << report.toStdString();
-        if (*c.stored) {
-            EXPECT_EQ(cell(*window, "2", LC_ALINE_ID), QString::fromLatin1(c.shown));
+    for (const auto& c : cases)
+        for (const bool byOwn : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byOwn ? ", by another window" : ", by another copy"));
+            exec(QStringLiteral(
+                "INSERT OR REPLACE INTO alines (xid,line) VALUES (2,'L-02'),(6,'O''Brien-7')"));
+            exec(QStringLiteral(
+                "INSERT OR REPLACE INTO lines (xid,line,year,project_id) VALUES (2,'L-02',2018,'')"));
+            exec(QStringLiteral("UPDATE lines SET aline_id=NULL WHERE rowid=7"));
+            for (const QString& stale : QDir(m_dir.path()).entryList({QStringLiteral("paplink_*")}))
+                QFile::remove(m_dir.file(stale));
+            auto window = openWindow();
+            support::execOrFail(byOwn ? own : other, QString::fromLatin1(c.other));
+            window->runCommand(CTableLines::ID_EDIT_LINKACQUIREDLINES);
+            EXPECT_EQ(q(QStringLiteral("SELECT rowid||':'||quote(aline_id) FROM lines WHERE rowid=2")),
+                      QString::fromLatin1(c.stored));
+            EXPECT_EQ(q(QStringLiteral("SELECT aline_id FROM lines WHERE rowid=7")), QStringLiteral("6"));
+            const QString report = reportText(QStringLiteral("paplink_"));
+            EXPECT_TRUE(
+                report.contains(QStringLiteral("O'Brien-7 linked to O'Brien-7\n%1Number of linked lines: 1\n")
+                                    .arg(QString::fromLatin1(byOwn ? c.ownReported : c.reported))))
+                << report.toStdString();
+            if (*c.stored) {
+                EXPECT_EQ(cell(*window, "2", LC_ALINE_ID), QString::fromLatin1(c.shown));
+            }
         }
-    }
     other.Close();
+    own.Close();
 }
 
 TEST_P(TableLinesEdit, CountryAndClientFollowTheProject) {

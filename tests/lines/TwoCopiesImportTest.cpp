@@ -1,15 +1,19 @@
 // Two copies of the program on one main database: the imports that list lines first and write them at
 // the person's OK look each name up again inside the write, so a line the other copy stored meanwhile is
-// never stored twice, and what the window says is what was done.
+// never stored twice, and what the window says is what was done. The same import made from another window
+// of this copy is said without naming another user.
 #include "lines/LineNameImport.h"
 #include "lines/UkooaImport.h"
 
 #include "LinesTestSupport.h"
+#include "support/DbFixture.h"
 #include "support/ScriptedUi.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 using namespace lines;
 
@@ -36,6 +40,8 @@ TEST_P(TwoCopiesImport, ALineTheOtherCopyStoredBetweenTheListingAndTheOkIsNeverS
         std::function<QString(CSqliteDB& mine, CSqliteDB& other)> run;
         QString shown;
         QString stored;
+        // What is shown where the other connection is another window of this copy.
+        QString shownAfterOwnWrite;
     };
     const auto ukooa = [](CSqliteDB& mine, CSqliteDB& other) {
         UkooaImport mineImport(mine);
@@ -76,24 +82,36 @@ TEST_P(TwoCopiesImport, ALineTheOtherCopyStoredBetweenTheListingAndTheOkIsNeverS
         EXPECT_EQ(mineImport.cell(0, LineNameImport::ColStatus), QString());
         EXPECT_EQ(mineImport.cell(1, LineNameImport::ColStatus), LineNameImport::kCompleted);
         EXPECT_FALSE(mineImport.canExecute());
-        return result.skipped.isEmpty() ? QString() : LineNameImport::skippedMessage(result.skipped);
+        return result.skipped.isEmpty() ? QString() : LineNameImport::skippedMessage(result);
     };
     const Case cases[] = {
         {"UKOOA/CDP import", ukooa,
          QStringLiteral("Line L1 (1) was stored by another user since the files were read; the list is "
                         "refreshed.\nNo CDP coordinates are written."),
-         QStringLiteral("L1|1|2\nL2|1|1")},
+         QStringLiteral("L1|1|2\nL2|1|1"),
+         QStringLiteral("Line L1 (1) was stored since the files were read; the list is refreshed.\nNo CDP "
+                        "coordinates are written.")},
         {"Insert lines from text file", names,
          QStringLiteral("2 of the checked lines were stored by another user since the file was read and are "
                         "not inserted again:\nN1\nN3"),
-         QStringLiteral("N1|1|0\nN2|1|0\nN3|1|0")},
+         QStringLiteral("N1|1|0\nN2|1|0\nN3|1|0"),
+         QStringLiteral("2 of the checked lines were stored since the file was read and are not inserted "
+                        "again:\nN1\nN3")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        support::execOrFail(db(), QStringLiteral("DELETE FROM lines; DELETE FROM cdpcoords"));
-        std::unique_ptr<CSqliteDB> other = support::createMainDatabase(
-            m_dir.file(QStringLiteral("main.db")), QString(), QString::fromLatin1(GetParam()));
-        EXPECT_EQ(c.run(db(), *other), c.shown);
-        EXPECT_EQ(linestest::dump(db(), kStored), c.stored);
+        for (const bool ownWindow : {false, true}) {
+            SCOPED_TRACE(std::string(c.path) + (ownWindow ? ", another window" : ", another copy"));
+            support::execOrFail(db(), QStringLiteral("DELETE FROM lines; DELETE FROM cdpcoords"));
+            std::unique_ptr<CSqliteDB> other;
+            if (ownWindow) {
+                other = std::make_unique<CSqliteDB>(QString::fromLatin1(GetParam()));
+                ASSERT_EQ(other->Open(m_dir.file(QStringLiteral("main.db")), QString()), 0);
+            } else {
+                other = support::openAsAnotherProgram(m_dir.file(QStringLiteral("main.db")), QString(),
+                                                      QString::fromLatin1(GetParam()));
+            }
+            EXPECT_EQ(c.run(db(), *other), ownWindow ? c.shownAfterOwnWrite : c.shown);
+            EXPECT_EQ(linestest::dump(db(), kStored), c.stored);
+        }
     }
 }

@@ -2,9 +2,12 @@
 #include "lines/UkooaImport.h"
 
 #include "LinesTestSupport.h"
+#include "support/DbFixture.h"
 #include "support/ScriptedUi.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace lines;
 using Col = UkooaImport::Column;
@@ -382,7 +385,7 @@ TEST_P(UkooaImportDb, ALineDeletedByAnotherUserAfterTheReadingIsRefusedAndNothin
 
     // Another program deletes the line, but not its coordinates, as an older version did.
     {
-        std::unique_ptr<CSqliteDB> other = support::createMainDatabase(
+        std::unique_ptr<CSqliteDB> other = support::openAsAnotherProgram(
             m_dir.file(QStringLiteral("main.db")), QString(), QString::fromLatin1(GetParam()));
         support::execOrFail(*other, QStringLiteral("DELETE FROM lines WHERE line='L1'"));
     }
@@ -407,4 +410,54 @@ TEST_P(UkooaImportDb, ALineDeletedByAnotherUserAfterTheReadingIsRefusedAndNothin
     EXPECT_EQ(linestest::dump(db(), kCoordsDump),
               QStringLiteral("1|1|0|0\n1|2|0|0\n2|10|0|0\n2|11|1250|0\n2|12|2500|0\n3|5|10000|20000\n"
                              "3|6|10000|21250"));
+}
+
+TEST_P(UkooaImportDb, ALineDeletedOrStoredSinceTheReadingNamesAnotherUserOnlyAfterItsWrite) {
+    // Another copy of the program, or another window of this one (its commits are the program's own).
+    const std::unique_ptr<CSqliteDB> otherCopy = support::openAsAnotherProgram(
+        m_dir.file(QStringLiteral("main.db")), QString(), QString::fromLatin1(GetParam()));
+    CSqliteDB otherWindow(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(otherWindow.Open(m_dir.file(QStringLiteral("main.db")), QString()), 0);
+    const struct {
+        const char* name;
+        bool own;
+        // The step between the reading and the write: L1 is to be replaced, L2 to be inserted.
+        const char* step;
+        const char* message;
+    } cases[] = {
+        {"L1 deleted by another copy", false, "DELETE FROM lines WHERE line='L1'",
+         "Line L1 (%1) was deleted by another user; the list is refreshed."},
+        {"L1 deleted by another window", true, "DELETE FROM lines WHERE line='L1'",
+         "Line L1 (%1) was deleted since it was read; the list is refreshed."},
+        {"L2 stored by another copy", false,
+         "INSERT INTO lines (line,project_id,country_id,client_id,projection_id) SELECT 'L2',project_id,"
+         "country_id,client_id,projection_id FROM lines WHERE line='L1'",
+         "Line L2 (%1) was stored by another user since the files were read; the list is refreshed."},
+        {"L2 stored by another window", true,
+         "INSERT INTO lines (line,project_id,country_id,client_id,projection_id) SELECT 'L2',project_id,"
+         "country_id,client_id,projection_id FROM lines WHERE line='L1'",
+         "Line L2 (%1) was stored since the files were read; the list is refreshed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::execOrFail(db(), QStringLiteral("DELETE FROM lines"));
+        support::execOrFail(db(), QStringLiteral("DELETE FROM cdpcoords"));
+        const long long l1 = insertLine(QStringLiteral("L1"), nullptr, 1, 1, 1);
+        m_import = std::make_unique<UkooaImport>(db());
+        chooseFreeReferences();
+        ASSERT_TRUE(m_import->readContents({kFreeFile}));
+        support::execOrFail(c.own ? otherWindow : *otherCopy, QString::fromLatin1(c.step));
+        const QString l2 = linestest::dump(db(), QStringLiteral("SELECT rowid FROM lines WHERE line='L2'"));
+        const QString before = state();
+        support::RecordingProgress progress;
+        const WriteResult result = m_import->write(progress);
+        EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
+        // The message names the line by the rowid it had when looked up, or has now.
+        const QString message = QString::fromLatin1(c.message);
+        EXPECT_EQ(result.message,
+                  message.arg(message.startsWith(QStringLiteral("Line L1")) ? QString::number(l1) : l2) +
+                      QStringLiteral("\nNo CDP coordinates are written."));
+        EXPECT_EQ(state(), before);
+    }
+    otherWindow.Close();
 }

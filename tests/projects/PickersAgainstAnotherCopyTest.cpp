@@ -4,15 +4,20 @@
 #include "projects/SelectAVSP.h"
 #include "projects/SelectLinesToProject.h"
 #include "projects/SelectSwathes.h"
+#include "support/DbFixture.h"
 
 #include <functional>
+#include <memory>
+#include <string>
 
 using projectstest::ProjectsTest;
 
 namespace {
 
 // The project pickers and the 2D editor's unlink with a second copy of the program on the same main
-// database: the other copy's step falls between the listing and the person's OK.
+// database, or another window of the program itself: the other copy's or window's step falls between the
+// listing and the person's OK. Only the other copy's is said as another program's; a row the program itself
+// only renamed is still the row the person moved.
 class PickersAgainstAnotherCopyTest : public ProjectsTest {
 protected:
     void SetUp() override {
@@ -23,11 +28,15 @@ protected:
                             "projection_id,projecttype_id,startDate,comment) VALUES "
                             "(12,'Regio','2R','1201',1,1,2,1,1,0,'c')"));
         seed();
-        m_other = std::make_unique<CSqliteDB>(QString::fromLatin1(GetParam()));
-        ASSERT_EQ(m_other->Open(app().m_seismicDatabase, QString()), 0);
+        m_other = support::openAsAnotherProgram(app().m_seismicDatabase, QString(),
+                                                QString::fromLatin1(GetParam()));
+        // Another window of this program: a connection of its own whose commits it counts.
+        m_own = std::make_unique<CSqliteDB>(QString::fromLatin1(GetParam()));
+        ASSERT_EQ(m_own->Open(app().m_seismicDatabase, QString()), 0);
     }
     void TearDown() override {
         if (m_other) m_other->Close();
+        if (m_own) m_own->Close();
         app::Windows::reset();
         ProjectsTest::TearDown();
     }
@@ -56,6 +65,7 @@ protected:
     }
 
     std::unique_ptr<CSqliteDB> m_other;
+    std::unique_ptr<CSqliteDB> m_own;
 };
 
 TEST_P(PickersAgainstAnotherCopyTest, TheWriteLooksAtTheRowsAgainAndLeavesTheOtherCopysStepAsItMadeIt) {
@@ -138,7 +148,18 @@ TEST_P(PickersAgainstAnotherCopyTest, TheWriteLooksAtTheRowsAgainAndLeavesTheOth
         QString state;
         const char* stored;
         const char* message; // what the person is told afterwards; empty: nothing
+        // The same step made by another window of the program: what is stored and told then (null: as
+        // above).
+        const char* ownStored = nullptr;
+        const char* ownMessage = nullptr;
     };
+    // The opening of the message after a write that left rows, by who wrote meanwhile.
+    const QString byOther = QStringLiteral(
+        "1 of your changes was not made: another program changed what it depended on since the list was "
+        "read. The lists show what is stored now.\n\n");
+    const QString byNobody = QStringLiteral(
+        "1 of your changes was not made: what it depended on changed since the list was read. The lists "
+        "show what is stored now.\n\n");
     const Case cases[] = {
         {"a line the other copy added stays in the project", "UPDATE lines SET project_id=12 WHERE rowid=201",
          linesToProject(QStringLiteral("F2"), QString()), projectLines, "101:12,102:12,103:12,201:12,202:12",
@@ -146,24 +167,37 @@ TEST_P(PickersAgainstAnotherCopyTest, TheWriteLooksAtTheRowsAgainAndLeavesTheOth
         {"a line the other copy gave another project stays there",
          "UPDATE lines SET project_id=1 WHERE rowid=202", linesToProject(QStringLiteral("F2"), QString()),
          projectLines, "101:12,102:12,103:12,201:,202:1",
-         "line F2: another program gave it to project Pannon; it stays there."},
+         "line F2: another program gave it to project Pannon; it stays there.", nullptr,
+         "line F2: given to project Pannon since the list was read; it stays there."},
         {"a line moved out that the other copy moved to another project stays there",
          "UPDATE lines SET project_id=1 WHERE rowid=102", linesToProject(QString(), QStringLiteral("L2")),
          projectLines, "101:12,102:1,103:12,201:,202:-",
-         "line L2: another program moved it to project Pannon; it stays there."},
+         "line L2: another program moved it to project Pannon; it stays there.", nullptr,
+         "line L2: moved to project Pannon since the list was read; it stays there."},
         {"a line the other copy deleted is not given the project", "DELETE FROM lines WHERE rowid=202",
-         linesToProject(QStringLiteral("F2"), QString()), projectLines,
-         "101:12,102:12,103:12,201:", "line F2: deleted by another program."},
+         linesToProject(QStringLiteral("F2"), QString()), projectLines, "101:12,102:12,103:12,201:",
+         "line F2: deleted by another program.", nullptr, "line F2: deleted since the list was read."},
         {"a line the other copy put in another projection is not taken",
          "UPDATE lines SET projection_id=2 WHERE rowid=202", linesToProject(QStringLiteral("F2"), QString()),
          projectLines, "101:12,102:12,103:12,201:,202:-",
-         "line F2: changed by another program, now stored as F2, 2."},
+         "line F2: changed by another program, now stored as F2, 2.", nullptr,
+         "line F2: changed since the list was read, now stored as F2, 2."},
+        {"a line renamed meanwhile is given the project only where the program renamed it",
+         "UPDATE lines SET line='F2b' WHERE rowid=202", linesToProject(QStringLiteral("F2"), QString()),
+         projectLines, "101:12,102:12,103:12,201:,202:-",
+         "line F2: changed by another program, now stored as F2b, 1.", "101:12,102:12,103:12,201:,202:12",
+         ""},
+        {"a line renamed meanwhile leaves the project only where the program renamed it",
+         "UPDATE lines SET line='L2b' WHERE rowid=102", linesToProject(QString(), QStringLiteral("L2")),
+         projectLines, "101:12,102:12,103:12,201:,202:-",
+         "line L2: changed by another program, now stored as L2b.", "101:12,102:,103:12,201:,202:-", ""},
         {"unlink leaves a line the other copy moved to another project, with its pairs",
          "UPDATE lines SET project_id=1 WHERE rowid=101",
          unlink({QStringLiteral("101"), QStringLiteral("102")}),
          QStringLiteral("SELECT (%1) || ' ' || (%2)").arg(projectLines, pairs),
          "101:1,102:,103:12,201:,202:- 103-101",
-         "line L1: another program moved it to project Pannon; it stays there."},
+         "line L1: another program moved it to project Pannon; it stays there.", nullptr,
+         "line L1: moved to project Pannon since the list was read; it stays there."},
         {"unlink all leaves a line the other copy added meanwhile",
          "UPDATE lines SET project_id=12 WHERE rowid=201", unlink({}), projectLines,
          "101:,102:,103:,201:12,202:-", ""},
@@ -177,17 +211,27 @@ TEST_P(PickersAgainstAnotherCopyTest, TheWriteLooksAtTheRowsAgainAndLeavesTheOth
          "INSERT INTO ppLinkVSP (project_id,avsp_id) VALUES (5,10)", links(false, {QStringLiteral("10")}, {}),
          vspLinks, "5-10,5-9", ""},
         {"a VSP the other copy deleted is not linked", "DELETE FROM avsp WHERE rowid=10",
-         links(false, {QStringLiteral("10")}, {}), vspLinks, "5-9", "VSP V10: deleted by another program."},
+         links(false, {QStringLiteral("10")}, {}), vspLinks, "5-9", "VSP V10: deleted by another program.",
+         nullptr, "VSP V10: deleted since the list was read."},
+        {"a VSP renamed meanwhile is linked only where the program renamed it",
+         "UPDATE avsp SET vsp_name='V10b' WHERE rowid=10", links(false, {QStringLiteral("10")}, {}), vspLinks,
+         "5-9", "VSP V10: changed by another program, now stored as V10b, 2002.", "5-10,5-9", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        seed();
-        c.act([&] { support::execOrFail(*m_other, QString::fromLatin1(c.other)); },
-              [&] {
-                  if (*c.message) m_ui.expectMessage(QString::fromLatin1(c.message));
-              });
-        m_ui.verify();
-        EXPECT_EQ(projectstest::dump(db(), c.state), QString::fromLatin1(c.stored));
+        for (const bool own : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (own ? ", by another window" : ", by another copy"));
+            seed();
+            const char* message = own && c.ownMessage ? c.ownMessage : c.message;
+            c.act([&] { support::execOrFail(own ? *m_own : *m_other, QString::fromLatin1(c.other)); },
+                  [&] {
+                      if (!*message) return;
+                      // Another program is named only after its own write.
+                      m_ui.expectMessage((own ? byNobody : byOther) + QString::fromLatin1(message));
+                  });
+            m_ui.verify();
+            EXPECT_EQ(projectstest::dump(db(), c.state),
+                      QString::fromLatin1(own && c.ownStored ? c.ownStored : c.stored));
+        }
     }
 }
 

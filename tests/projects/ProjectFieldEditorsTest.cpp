@@ -7,10 +7,12 @@
 #include "controls/SelectMore.h"
 #include "controls/SelectOne.h"
 #include "controls/SelectTwo.h"
+#include "db/ListedRow.h"
 #include "projects/EditProjectOther.h"
 #include "projects/EditProjectVSP.h"
 #include "projects/Registration.h"
 #include "projects/SelectAVSP.h"
+#include "support/DbFixture.h"
 #include "support/RealModalLoop.h"
 
 #include <QApplication>
@@ -259,6 +261,41 @@ TEST_P(ProjectFieldEditorsTest, OtherEditorKeepsAnotherProgramsValueAndNamesAFie
         }
     }
     other.Close();
+}
+
+TEST_P(ProjectFieldEditorsTest,
+       OtherEditorOpenedOnAGoneProjectNamesAnotherUserOnlyAfterItsWrite) {
+    // The project deleted between the projects window's listing and the editor's opening, by another copy
+    // of the program or by another window of this one.
+    const std::unique_ptr<CSqliteDB> otherCopy =
+        support::openAsAnotherProgram(app().m_seismicDatabase, QString(), QString::fromLatin1(GetParam()));
+    CSqliteDB otherWindow(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(otherWindow.Open(app().m_seismicDatabase, QString()), 0);
+    const struct {
+        const char* name;
+        CSqliteDB* writer;
+        const char* message;
+    } cases[] = {
+        {"another copy", otherCopy.get(), "Project 40 was deleted by another user; the list is refreshed"},
+        {"another window", &otherWindow, "Project 40 was deleted since it was listed; the list is refreshed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("INSERT INTO projects (xid,project,projectnumber1) VALUES (40,'Gone','A')"));
+        ProjectFields fields;
+        fields.rowid = QStringLiteral("40");
+        fields.listedAt = db::MarkListing(*app().m_mainDb);
+        support::execOrFail(*c.writer, QStringLiteral("DELETE FROM projects WHERE rowid=40"));
+        m_ui.expectMessage(QString::fromLatin1(c.message));
+        m_ui.onModal<CEditProjectOther>([](CEditProjectOther& d) {
+            // Nothing was read: nothing OK could write back.
+            EXPECT_FALSE(d.okButton()->isEnabled());
+            return int(platform::IDCANCEL);
+        });
+        EXPECT_EQ(projects::RunEditProjectOther(nullptr, app(), fields), int(platform::IDCANCEL));
+        m_ui.verify();
+    }
+    otherWindow.Close();
 }
 
 TEST_P(ProjectFieldEditorsTest, OtherEditorKeepsTheStoredProjectionOnACommentOnlyEdit) {
