@@ -558,16 +558,28 @@ void CTableSPS2D::OnConvertProjection() {
         ui().messageBox(converted->kept, windowTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
+    // Another program is named only where another connection wrote the file since the list was read.
+    const db::WritesSince writers = converted->gone || converted->projectionChanged
+                                        ? db::WrittenSince(*m_app.m_mainDb, listedAt())
+                                        : db::WritesSince::Nothing;
     if (converted->gone) {
-        ui().messageBox(QStringLiteral("Line %1 was deleted by another program: nothing is converted.")
+        ui().messageBox(db::SaidBy(writers,
+                                   QStringLiteral("Line %1 was deleted by another program: nothing is converted."),
+                                   QStringLiteral("Line %1 was deleted since the list was read: nothing is "
+                                                  "converted."))
                             .arg(list()->GetCellText(r, AC_LINE)));
         return;
     }
     if (converted->projectionChanged) {
-        // Another program converted the line meanwhile: its points are left as stored, and the list shows
-        // the projection stored now.
-        ui().messageBox(QStringLiteral("Line %1 is in %2 projection system now, not in %3: another program "
-                                       "changed it since the list was read. Its points are not converted.")
+        // The line was converted meanwhile: its points are left as stored, and the list shows the projection
+        // stored now.
+        ui().messageBox(db::SaidBy(writers,
+                                   QStringLiteral("Line %1 is in %2 projection system now, not in %3: another "
+                                                  "program changed it since the list was read. Its points are "
+                                                  "not converted."),
+                                   QStringLiteral("Line %1 is in %2 projection system now, not in %3: it "
+                                                  "changed since the list was read. Its points are not "
+                                                  "converted."))
                             .arg(list()->GetCellText(r, AC_LINE), converted->storedProjection, projection));
         setListedCell(r, AC_PROJECTION, converted->storedProjection);
         reattachRows();

@@ -377,6 +377,52 @@ TEST_P(TableSPS2DEditTest, L2ToL2EMovesEveryNorthingByTheFalseNorthing) {
                            "Converting projection system of source coordinates..."}));
 }
 
+// Between the listing and the person's OK the line is deleted or given another projection, by another copy
+// of the program or by this program from another window: nothing is converted, and only the other copy is
+// named.
+TEST_P(TableSPS2DEditTest, AConversionOfALineChangedSinceTheListingNamesAnotherProgramOnlyForItsWrite) {
+    const struct {
+        bool byOther;
+        const char* write;
+        const char* said;
+    } cases[] = {
+        {true, "DELETE FROM alines WHERE rowid=3", "Line X-3 was deleted by another program: nothing is converted."},
+        {false, "DELETE FROM alines WHERE rowid=3", "Line X-3 was deleted since the list was read: nothing is "
+                                                    "converted."},
+        {true, "UPDATE alines SET projection_id=4 WHERE rowid=3",
+         "Line X-3 is in L2E projection system now, not in L2: another program changed it since the list was "
+         "read. Its points are not converted."},
+        {false, "UPDATE alines SET projection_id=4 WHERE rowid=3",
+         "Line X-3 is in L2E projection system now, not in L2: it changed since the list was read. Its points "
+         "are not converted."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        exec(QStringLiteral(
+            "INSERT OR REPLACE INTO alines (rowid,xid,line,country_id,instrument_id,contractor_id,projection_id,"
+            "year,numberofrecords,tracesperrecord,gfpgap,numberofgfps,comment,mingfp,maxgfp,numberofsources,"
+            "minsrp,maxsrp,gfplength,srplength) VALUES (3,3,'X-3',2,1,1,3,1998,10,20,25,30,'',100,200,5,100,200,"
+            "100,100)"));
+        const QString before = points();
+        auto w = openWindow();
+        selectOnly(*w, {"3"});
+        m_ui.expectMessage(QString::fromLatin1(kConvertQuestion), IDYES);
+        m_ui.onModal<CConvertProjection>([&](CConvertProjection& dlg) {
+            // Another copy of the program, or another window of this one, on a connection of its own.
+            CSqliteDB elsewhere(QString::fromLatin1(std::get<0>(GetParam())));
+            elsewhere.m_countsOwnCommits = !c.byOther;
+            EXPECT_EQ(elsewhere.Open(m_app->m_seismicDatabase, QString()), 0);
+            support::execOrFail(elsewhere, QString::fromLatin1(c.write));
+            dlg.m_outputZone = 3;
+            return IDOK;
+        });
+        m_ui.expectMessage(QString::fromLatin1(c.said));
+        w->OnConvertProjection();
+        m_ui.verify();
+        EXPECT_EQ(points(), before);
+    }
+}
+
 TEST_P(TableSPS2DEditTest, ALineAnotherCopyConvertedMeanwhileIsNotConvertedAgain) {
     const QString library = QString::fromLatin1(std::get<0>(GetParam()));
     const QString spsFile = sps(QStringLiteral("3")).m_fileName;
@@ -404,9 +450,11 @@ TEST_P(TableSPS2DEditTest, ALineAnotherCopyConvertedMeanwhileIsNotConvertedAgain
         m_ui.expectMessage(QString::fromLatin1(kConvertQuestion), IDYES);
         m_ui.onModal<CConvertProjection>([&](CConvertProjection& dlg) {
             CSqliteDB main(library);
+            main.m_countsOwnCommits = false; // another copy of the program
             EXPECT_EQ(main.Open(m_app->m_seismicDatabase, QString()), 0);
             if (c.converts) {
                 CSqliteDB points(library);
+                points.m_countsOwnCommits = false;
                 EXPECT_EQ(points.Open(spsFile, QString()), 0);
                 for (const char* table : {"receivers", "sources"})
                     support::execOrFail(points,
