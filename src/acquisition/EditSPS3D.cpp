@@ -670,18 +670,20 @@ void CEditSPS3D::ConvertProjectProjection() {
                                         : db::WritesSince::Nothing;
     if (converted->gone) {
         ui().messageBox(
-            db::SaidBy(writers, QStringLiteral("Project %1 was deleted by another program: nothing is converted."),
+            db::SaidBy(writers,
+                       QStringLiteral("Project %1 was deleted by another program: nothing is converted."),
                        QStringLiteral("Project %1 was deleted since it was read: nothing is converted."))
                 .arg(m_project));
         return;
     }
     if (converted->projectionChanged) {
         ui().messageBox(
-            db::SaidBy(writers,
-                       QStringLiteral("Project %1 is in %2 projection system now, not in %3: another program "
-                                      "changed it since it was read. Its points are not converted."),
-                       QStringLiteral("Project %1 is in %2 projection system now, not in %3: it changed since "
-                                      "it was read. Its points are not converted."))
+            db::SaidBy(
+                writers,
+                QStringLiteral("Project %1 is in %2 projection system now, not in %3: another program "
+                               "changed it since it was read. Its points are not converted."),
+                QStringLiteral("Project %1 is in %2 projection system now, not in %3: it changed since "
+                               "it was read. Its points are not converted."))
                 .arg(m_project, converted->storedProjection, m_projectionName));
         return;
     }

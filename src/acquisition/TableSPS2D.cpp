@@ -563,24 +563,26 @@ void CTableSPS2D::OnConvertProjection() {
                                         ? db::WrittenSince(*m_app.m_mainDb, listedAt())
                                         : db::WritesSince::Nothing;
     if (converted->gone) {
-        ui().messageBox(db::SaidBy(writers,
-                                   QStringLiteral("Line %1 was deleted by another program: nothing is converted."),
-                                   QStringLiteral("Line %1 was deleted since the list was read: nothing is "
-                                                  "converted."))
-                            .arg(list()->GetCellText(r, AC_LINE)));
+        ui().messageBox(
+            db::SaidBy(writers,
+                       QStringLiteral("Line %1 was deleted by another program: nothing is converted."),
+                       QStringLiteral("Line %1 was deleted since the list was read: nothing is "
+                                      "converted."))
+                .arg(list()->GetCellText(r, AC_LINE)));
         return;
     }
     if (converted->projectionChanged) {
         // The line was converted meanwhile: its points are left as stored, and the list shows the projection
         // stored now.
-        ui().messageBox(db::SaidBy(writers,
-                                   QStringLiteral("Line %1 is in %2 projection system now, not in %3: another "
-                                                  "program changed it since the list was read. Its points are "
-                                                  "not converted."),
-                                   QStringLiteral("Line %1 is in %2 projection system now, not in %3: it "
-                                                  "changed since the list was read. Its points are not "
-                                                  "converted."))
-                            .arg(list()->GetCellText(r, AC_LINE), converted->storedProjection, projection));
+        ui().messageBox(
+            db::SaidBy(writers,
+                       QStringLiteral("Line %1 is in %2 projection system now, not in %3: another "
+                                      "program changed it since the list was read. Its points are "
+                                      "not converted."),
+                       QStringLiteral("Line %1 is in %2 projection system now, not in %3: it "
+                                      "changed since the list was read. Its points are not "
+                                      "converted."))
+                .arg(list()->GetCellText(r, AC_LINE), converted->storedProjection, projection));
         setListedCell(r, AC_PROJECTION, converted->storedProjection);
         reattachRows();
         reselect(r);

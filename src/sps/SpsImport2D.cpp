@@ -248,8 +248,9 @@ platform::Result<QString> SpsImport2D::changedSinceCheck(const Row& row, const Q
     if (inserted && !acquired->isEmpty())
         return said(QStringLiteral("Another program stored line %1 since the check: it is not stored twice. "
                                    "Check the files again to replace it."),
-                    QStringLiteral("Line %1 was stored since the check: it is not stored twice. Check the files "
-                                   "again to replace it."))
+                    QStringLiteral(
+                        "Line %1 was stored since the check: it is not stored twice. Check the files "
+                        "again to replace it."))
             .arg(line);
     if (!inserted && acquired->isEmpty()) return QStringLiteral("The line is no longer in the database.");
     if (!inserted && *acquired != QStringList{alineId})
@@ -262,16 +263,20 @@ platform::Result<QString> SpsImport2D::changedSinceCheck(const Row& row, const Q
     const platform::Result<QStringList> processed = processedIds(line);
     if (!processed) return platform::Result<QString>::failure(processed.message());
     if (procAction == kInsert && !processed->isEmpty())
-        return said(QStringLiteral("Another program stored processed line %1 since the check: it is not stored "
-                                   "twice. Check the files again."),
-                    QStringLiteral("Processed line %1 was stored since the check: it is not stored twice. Check "
-                                   "the files again."))
+        return said(QStringLiteral(
+                        "Another program stored processed line %1 since the check: it is not stored "
+                        "twice. Check the files again."),
+                    QStringLiteral(
+                        "Processed line %1 was stored since the check: it is not stored twice. Check "
+                        "the files again."))
             .arg(line);
     if (procAction == kUpdate && *processed != QStringList{row.cells[COL_LINE_ID]})
-        return said(QStringLiteral("Another program deleted or changed processed line %1 (%2) since the check: "
-                                   "the SPS is not loaded. Check the files again."),
-                    QStringLiteral("Processed line %1 (%2) was deleted or changed since the check: the SPS is not "
-                                   "loaded. Check the files again."))
+        return said(QStringLiteral(
+                        "Another program deleted or changed processed line %1 (%2) since the check: "
+                        "the SPS is not loaded. Check the files again."),
+                    QStringLiteral(
+                        "Processed line %1 (%2) was deleted or changed since the check: the SPS is not "
+                        "loaded. Check the files again."))
             .arg(line, row.cells[COL_LINE_ID]);
     return QString();
 }

@@ -602,8 +602,9 @@ TEST_P(EditSPS3DTest, AConversionOfAProjectChangedSinceItWasReadNamesAnotherProg
     } cases[] = {
         {true, "DELETE FROM aprojects3D WHERE rowid=1",
          "Project PROJ was deleted by another program: nothing is converted."},
-        {false, "DELETE FROM aprojects3D WHERE rowid=1", "Project PROJ was deleted since it was read: nothing is "
-                                                         "converted."},
+        {false, "DELETE FROM aprojects3D WHERE rowid=1",
+         "Project PROJ was deleted since it was read: nothing is "
+         "converted."},
         {true, "UPDATE aprojects3D SET projection_id=4 WHERE rowid=1",
          "Project PROJ is in L2E projection system now, not in L2: another program changed it since it was "
          "read. Its points are not converted."},

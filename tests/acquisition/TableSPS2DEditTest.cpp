@@ -243,7 +243,8 @@ TEST_P(TableSPS2DEditTest, DeleteAsksAgainAboutALineLinkedUnderTheQuestion) {
         // Another copy of the program, or another window of this one, on a connection of its own.
         CSqliteDB elsewhere(QString::fromLatin1(std::get<0>(GetParam())));
         elsewhere.m_countsOwnCommits = !linker.byOther;
-        ASSERT_EQ(elsewhere.Open(m_app->m_seismicDatabase, QString()), 0) << elsewhere.m_errorText.toStdString();
+        ASSERT_EQ(elsewhere.Open(m_app->m_seismicDatabase, QString()), 0)
+            << elsewhere.m_errorText.toStdString();
         selectOnly(*w, {"3"});
         m_ui.expectMessage(QStringLiteral("Really want to delete X-3 '3' SPS files?"), IDYES);
         m_ui.expectMessage(
@@ -252,10 +253,11 @@ TEST_P(TableSPS2DEditTest, DeleteAsksAgainAboutALineLinkedUnderTheQuestion) {
             IDYES, [&] {
                 support::execOrFail(elsewhere, QStringLiteral("UPDATE lines SET aline_id=3 WHERE rowid=4"));
             });
-        m_ui.expectMessage(QString::fromLatin1(linker.said) +
-                               QStringLiteral("2 processed lines referring to it will loose its connection to "
-                                              "SPS files!\n\nP-3\nP-4\nDo you really want to delete it?"),
-                           IDNO);
+        m_ui.expectMessage(
+            QString::fromLatin1(linker.said) +
+                QStringLiteral("2 processed lines referring to it will loose its connection to "
+                               "SPS files!\n\nP-3\nP-4\nDo you really want to delete it?"),
+            IDNO);
         w->OnDelete();
         m_ui.verify();
         EXPECT_EQ(w->listedCount(), 4);
@@ -386,22 +388,27 @@ TEST_P(TableSPS2DEditTest, AConversionOfALineChangedSinceTheListingNamesAnotherP
         const char* write;
         const char* said;
     } cases[] = {
-        {true, "DELETE FROM alines WHERE rowid=3", "Line X-3 was deleted by another program: nothing is converted."},
-        {false, "DELETE FROM alines WHERE rowid=3", "Line X-3 was deleted since the list was read: nothing is "
-                                                    "converted."},
+        {true, "DELETE FROM alines WHERE rowid=3",
+         "Line X-3 was deleted by another program: nothing is converted."},
+        {false, "DELETE FROM alines WHERE rowid=3",
+         "Line X-3 was deleted since the list was read: nothing is "
+         "converted."},
         {true, "UPDATE alines SET projection_id=4 WHERE rowid=3",
          "Line X-3 is in L2E projection system now, not in L2: another program changed it since the list was "
          "read. Its points are not converted."},
         {false, "UPDATE alines SET projection_id=4 WHERE rowid=3",
-         "Line X-3 is in L2E projection system now, not in L2: it changed since the list was read. Its points "
+         "Line X-3 is in L2E projection system now, not in L2: it changed since the list was read. Its "
+         "points "
          "are not converted."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
         exec(QStringLiteral(
-            "INSERT OR REPLACE INTO alines (rowid,xid,line,country_id,instrument_id,contractor_id,projection_id,"
+            "INSERT OR REPLACE INTO alines "
+            "(rowid,xid,line,country_id,instrument_id,contractor_id,projection_id,"
             "year,numberofrecords,tracesperrecord,gfpgap,numberofgfps,comment,mingfp,maxgfp,numberofsources,"
-            "minsrp,maxsrp,gfplength,srplength) VALUES (3,3,'X-3',2,1,1,3,1998,10,20,25,30,'',100,200,5,100,200,"
+            "minsrp,maxsrp,gfplength,srplength) VALUES "
+            "(3,3,'X-3',2,1,1,3,1998,10,20,25,30,'',100,200,5,100,200,"
             "100,100)"));
         const QString before = points();
         auto w = openWindow();

@@ -1047,8 +1047,8 @@ TEST_P(ReadSps2D, TheDemoLineImportedFromTheProcessedLinesWindowIsLinkedToItsPro
 
 // Between the check and Process a line of the same name is stored or deleted on a connection of its own: by
 // another copy of the program (named as another program's), or by this program from another window (named
-// without blame). The row is looked at again inside the run: nothing is stored twice, no SPS is loaded under a
-// link that went, and the closing box names the line with why.
+// without blame). The row is looked at again inside the run: nothing is stored twice, no SPS is loaded under
+// a link that went, and the closing box names the line with why.
 TEST_P(ReadSps2D, ALineChangedBetweenTheCheckAndProcessIsNeverDoubledNorLinkedToNothing) {
     struct Case {
         const char* path;
@@ -1067,7 +1067,8 @@ TEST_P(ReadSps2D, ALineChangedBetweenTheCheckAndProcessIsNeverDoubledNorLinkedTo
          "INSERT INTO alines (xid,line,country_id) VALUES (90,'DEMO-01',1)",
          "Another program stored line DEMO-01 since the check: it is not stored twice. Check the files again "
          "to replace it.",
-         "Line DEMO-01 was stored since the check: it is not stored twice. Check the files again to replace it.",
+         "Line DEMO-01 was stored since the check: it is not stored twice. Check the files again to replace "
+         "it.",
          "90|"},
         {"a processed line stored meanwhile", nullptr,
          "INSERT INTO lines (xid,line,project_id,country_id,client_id) VALUES (71,'DEMO-01',10,1,1)",
@@ -1080,7 +1081,8 @@ TEST_P(ReadSps2D, ALineChangedBetweenTheCheckAndProcessIsNeverDoubledNorLinkedTo
          "DELETE FROM lines WHERE xid=70",
          "Another program deleted or changed processed line DEMO-01 (70) since the check: the SPS is not "
          "loaded. Check the files again.",
-         "Processed line DEMO-01 (70) was deleted or changed since the check: the SPS is not loaded. Check the "
+         "Processed line DEMO-01 (70) was deleted or changed since the check: the SPS is not loaded. Check "
+         "the "
          "files again.",
          "|"},
     };
@@ -1103,15 +1105,17 @@ TEST_P(ReadSps2D, ALineChangedBetweenTheCheckAndProcessIsNeverDoubledNorLinkedTo
                 support::execOrFail(elsewhere, QString::fromLatin1(c.other));
             }
             m_ui.expectMessage(
-                QStringLiteral("1 of 1 lines failed (not imported): DEMO-01\nReason for line DEMO-01: %1").arg(reason));
+                QStringLiteral("1 of 1 lines failed (not imported): DEMO-01\nReason for line DEMO-01: %1")
+                    .arg(reason));
             dlg->InsertSpsFiles();
             m_ui.verify();
             EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
             EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK), reason);
             EXPECT_TRUE(dlg->import().m_insertedAlineIds.isEmpty());
-            EXPECT_EQ(query(QStringLiteral("SELECT (SELECT group_concat(rowid) FROM alines WHERE line='DEMO-01'),"
-                                           "(SELECT group_concat(rowid) FROM lines WHERE line='DEMO-01')")),
-                      QString::fromLatin1(c.stored));
+            EXPECT_EQ(
+                query(QStringLiteral("SELECT (SELECT group_concat(rowid) FROM alines WHERE line='DEMO-01'),"
+                                     "(SELECT group_concat(rowid) FROM lines WHERE line='DEMO-01')")),
+                QString::fromLatin1(c.stored));
             // The other step's line holds no SPS of this import's.
             if (query(QStringLiteral("SELECT count() FROM alines")) == QLatin1String("1")) {
                 EXPECT_EQ(spsCounts(QStringLiteral("90")), QStringLiteral("0|0|0"));
