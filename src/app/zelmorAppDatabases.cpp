@@ -376,7 +376,7 @@ Status CzelmorApp::TrySwitchSps(SpsKind kind, const QString& id, SpsOpening open
             checked.forget();
             db.Close();
         }
-        if (parked.take(db, checked, path)) return Status();
+        if (parked.take(db, checked, path, closedAt)) return Status();
         const Status opened = OpenSps(db, checked, path, kind, true, opening);
         if (opened) db::ContinueMarks(closedAt, db);
         return opened;

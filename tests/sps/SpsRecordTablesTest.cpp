@@ -769,7 +769,9 @@ TEST_P(SpsRecordTables, SetFieldsOnARecordDeletedSinceTheListingWritesNothingAnd
         {"a record chosen alone", {0}, 1},
         {"a record far from the other", {0, 3}, 100},
     };
-    enum class Deleter { AnotherProgram, OwnConnection, OwnUnit };
+    // OwnAfterSwitch: this program's connection, while the program's SPS connection had gone on to another
+    // line's file (in separated mode another block, the listed one kept aside).
+    enum class Deleter { AnotherProgram, OwnConnection, OwnUnit, OwnAfterSwitch };
     const struct {
         Deleter deleter;
         const char* said;
@@ -777,6 +779,7 @@ TEST_P(SpsRecordTables, SetFieldsOnARecordDeletedSinceTheListingWritesNothingAnd
         {Deleter::AnotherProgram, "another user deleted it"},
         {Deleter::OwnConnection, "it was deleted since the list was read"},
         {Deleter::OwnUnit, "it was deleted since the list was read"},
+        {Deleter::OwnAfterSwitch, "it was deleted since the list was read"},
     };
     for (const auto& c : cases) {
         for (const auto& d : deleters) {
@@ -803,8 +806,12 @@ TEST_P(SpsRecordTables, SetFieldsOnARecordDeletedSinceTheListingWritesNothingAnd
                 support::execOrFail(*m_app->m_mainDb, deleteIt.arg(QStringLiteral("sps.")).arg(c.deleted));
                 ASSERT_TRUE(unit.commit());
             } else {
+                if (d.deleter == Deleter::OwnAfterSwitch) {
+                    ASSERT_TRUE(
+                        m_app->TrySwitchSps2DDatabase(QStringLiteral("1001"), db::SpsOpening::Create));
+                }
                 CSqliteDB other(QString::fromLatin1(std::get<0>(GetParam())));
-                other.m_countsOwnCommits = d.deleter == Deleter::OwnConnection;
+                other.m_countsOwnCommits = d.deleter != Deleter::AnotherProgram;
                 ASSERT_EQ(other.Open(file2D(), QString()), 0);
                 support::execOrFail(other, deleteIt.arg(QString()).arg(c.deleted));
             }
