@@ -102,6 +102,9 @@ platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, const db
     sps::SpsDeletion deletion = alineDeletion(line);
     // Inside the unit, so that no other program links a line between this count and the unlinking.
     deletion.proceed = [&](CSqliteDB& db) -> platform::Result<bool> {
+        // Who wrote the file is looked at here, inside the unit, before the program's own work of the delete
+        // and its rollback: only the time between the question's reading and this one counts.
+        const db::ListingMark readAt = db::MarkListing(db);
         const platform::Result<std::vector<ReferringLine>> now = ReferringLines(db, line.rowid);
         if (!now) return platform::Result<bool>::failure(now.message());
         for (const ReferringLine& stored : *now) {
@@ -110,7 +113,11 @@ platform::Status DeleteAline(CSqliteDB& mainDb, const QString& spsFile, const db
                 named = named || asked.rowid == stored.rowid;
             if (!named) referring.changed = true;
         }
-        if (referring.changed) referring.now = *now;
+        if (referring.changed) {
+            referring.now = *now;
+            referring.nowAt = readAt;
+            referring.writers = db::WrittenSince(db, referring.askedAt);
+        }
         return !referring.changed;
     };
     return sps::DeleteWithSpsRows(mainDb, spsFile, deletion, askReplace, kept, left);

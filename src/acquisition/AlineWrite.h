@@ -46,10 +46,16 @@ platform::Result<std::vector<ReferringLine>> ReferringLines(CSqliteDB& mainDb, s
 struct ReferringCheck {
     // The lines the question named.
     std::vector<ReferringLine> asked;
-    // Set when another program linked a line the question did not name: the lines referring to it at the
+    // Set when a line the question did not name was linked meanwhile: the lines referring to it at the
     // write, to ask about again; nothing was deleted.
     bool changed = false;
     std::vector<ReferringLine> now;
+    // Taken before the lines asked about were read (db::MarkListing on the main connection); with it, who
+    // linked the lines found since is looked at where they are found, inside the delete: writers.
+    db::ListingMark askedAt = {};
+    db::WritesSince writers = db::WritesSince::Other;
+    // Taken before now was read: the mark of a question asked again about now.
+    db::ListingMark nowAt = {};
 };
 // DeleteAline, which unlinks only the processed lines the question named: where a line not named refers to
 // the acquired line at the write, nothing is deleted and referring says so with the lines stored now.

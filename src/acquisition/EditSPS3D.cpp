@@ -13,6 +13,7 @@
 #include "controls/Comment.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/Listing.h"
+#include "db/ListedRow.h"
 #include "db/SqliteDB.h"
 #include "db/SqliteDBRecordSet.h"
 #include "geo/Convert.h"
@@ -663,15 +664,26 @@ void CEditSPS3D::ConvertProjectProjection() {
         ui().messageBox(converted->kept, windowTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
+    // Another program is named only where another connection wrote the file since the project was read.
+    const db::WritesSince writers = converted->gone || converted->projectionChanged
+                                        ? db::WrittenSince(*m_app.m_mainDb, m_readAt)
+                                        : db::WritesSince::Nothing;
     if (converted->gone) {
-        ui().messageBox(QStringLiteral("Project %1 was deleted by another program: nothing is converted.")
-                            .arg(m_project));
+        ui().messageBox(
+            db::SaidBy(writers,
+                       QStringLiteral("Project %1 was deleted by another program: nothing is converted."),
+                       QStringLiteral("Project %1 was deleted since it was read: nothing is converted."))
+                .arg(m_project));
         return;
     }
     if (converted->projectionChanged) {
         ui().messageBox(
-            QStringLiteral("Project %1 is in %2 projection system now, not in %3: another program "
-                           "changed it since it was read. Its points are not converted.")
+            db::SaidBy(
+                writers,
+                QStringLiteral("Project %1 is in %2 projection system now, not in %3: another program "
+                               "changed it since it was read. Its points are not converted."),
+                QStringLiteral("Project %1 is in %2 projection system now, not in %3: it changed since "
+                               "it was read. Its points are not converted."))
                 .arg(m_project, converted->storedProjection, m_projectionName));
         return;
     }

@@ -3,6 +3,7 @@
 #include "controls/ListCtrlOwner.h"
 #include "controls/MarkedColumn.h"
 #include "controls/ShownDefault.h"
+#include "db/ListedRow.h"
 
 #include <QDialog>
 #include <QString>
@@ -145,6 +146,10 @@ public:
     QString m_comment;
     int m_numberOfRecords = 0;
     QString m_rowid;
+    // When the project was read (db::MarkListing before the read; db::EditedRow::readAt): a project found
+    // deleted or in another projection since is another program's doing only where another connection wrote
+    // the file meanwhile. Not known: every change counts as another program's.
+    db::ListingMark m_readAt;
     int m_hasSwathes = 0;
     int m_hasEnvelope = 0;
     int m_sortColumn = -1;

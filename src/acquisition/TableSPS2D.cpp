@@ -340,6 +340,9 @@ void CTableSPS2D::OnDelete() {
     if (ui().messageBox(QStringLiteral("Really want to delete %1 '%2' SPS files?").arg(line, rowid),
                         QString(), platform::MB_YESNO) != platform::IDYES)
         return;
+    // The lines the question names are read after this mark: lines linked since are another program's
+    // doing only where another connection wrote the file meanwhile.
+    const db::ListingMark askedAt = db::MarkListing(*m_app.m_mainDb);
     const platform::Result<std::vector<ReferringLine>> referring =
         ReferringLines(*m_app.m_mainDb, rowid.toLongLong());
     if (!referring) {
@@ -347,7 +350,7 @@ void CTableSPS2D::OnDelete() {
         return;
     }
     // The question names every processed line that loses its link; asked again with the lines stored now
-    // where another program linked one meanwhile.
+    // where one was linked meanwhile.
     const auto asked = [](const std::vector<ReferringLine>& lines, const QString& changed) {
         if (lines.empty()) return true;
         QString names;
@@ -371,7 +374,7 @@ void CTableSPS2D::OnDelete() {
     db::ListedRowState left;
     const db::ListedRow listed = listedRow(rowid.toLongLong(), {{QStringLiteral("line"), line}},
                                            QStringLiteral("Acquired line %1 (%2)").arg(line, rowid));
-    ReferringCheck check{*referring, false, {}};
+    ReferringCheck check{*referring, false, {}, askedAt};
     platform::Status deleted;
     for (;;) {
         deleted = DeleteAline(
@@ -382,10 +385,15 @@ void CTableSPS2D::OnDelete() {
             },
             &kept, &left);
         if (!deleted || !check.changed) break;
-        if (!asked(check.now, QStringLiteral("Another program linked processed lines to it since the "
-                                             "question: nothing is deleted yet.\n")))
+        if (!asked(check.now,
+                   db::SaidBy(check.writers,
+                              QStringLiteral("Another program linked processed lines to it since the "
+                                             "question: nothing is deleted yet.\n"),
+                              QStringLiteral("Processed lines were linked to it since the question: nothing "
+                                             "is deleted yet.\n"))))
             return;
         check.asked = check.now;
+        check.askedAt = check.nowAt;
     }
     if (!deleted) {
         ui().messageBox(deleted.message() + QStringLiteral("\nNothing is deleted."));
@@ -550,17 +558,31 @@ void CTableSPS2D::OnConvertProjection() {
         ui().messageBox(converted->kept, windowTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
+    // Another program is named only where another connection wrote the file since the list was read.
+    const db::WritesSince writers = converted->gone || converted->projectionChanged
+                                        ? db::WrittenSince(*m_app.m_mainDb, listedAt())
+                                        : db::WritesSince::Nothing;
     if (converted->gone) {
-        ui().messageBox(QStringLiteral("Line %1 was deleted by another program: nothing is converted.")
-                            .arg(list()->GetCellText(r, AC_LINE)));
+        ui().messageBox(
+            db::SaidBy(writers,
+                       QStringLiteral("Line %1 was deleted by another program: nothing is converted."),
+                       QStringLiteral("Line %1 was deleted since the list was read: nothing is "
+                                      "converted."))
+                .arg(list()->GetCellText(r, AC_LINE)));
         return;
     }
     if (converted->projectionChanged) {
-        // Another program converted the line meanwhile: its points are left as stored, and the list shows
-        // the projection stored now.
-        ui().messageBox(QStringLiteral("Line %1 is in %2 projection system now, not in %3: another program "
-                                       "changed it since the list was read. Its points are not converted.")
-                            .arg(list()->GetCellText(r, AC_LINE), converted->storedProjection, projection));
+        // The line was converted meanwhile: its points are left as stored, and the list shows the projection
+        // stored now.
+        ui().messageBox(
+            db::SaidBy(writers,
+                       QStringLiteral("Line %1 is in %2 projection system now, not in %3: another "
+                                      "program changed it since the list was read. Its points are "
+                                      "not converted."),
+                       QStringLiteral("Line %1 is in %2 projection system now, not in %3: it "
+                                      "changed since the list was read. Its points are not "
+                                      "converted."))
+                .arg(list()->GetCellText(r, AC_LINE), converted->storedProjection, projection));
         setListedCell(r, AC_PROJECTION, converted->storedProjection);
         reattachRows();
         reselect(r);

@@ -238,6 +238,7 @@ void CTableSPS3D::OnUpdate() {
     auto text = [&stored](const char* column) { return stored.text(QString::fromLatin1(column)); };
     CEditSPS3D dlg(m_app, this);
     dlg.m_rowid = rowid;
+    dlg.m_readAt = stored.readAt();
     dlg.m_project = text("project");
     dlg.m_countryId = text("country_id");
     dlg.m_contractorId = text("contractor_id");

@@ -1,5 +1,6 @@
 #include "app/SpsConnectionPool.h"
 
+#include "db/ListedRow.h"
 #include "db/SqliteApi.h"
 
 #include <algorithm>
@@ -24,6 +25,12 @@ bool SpsConnectionPool::park(CSqliteDB& db, db::CheckedFile& checked) {
 }
 
 bool SpsConnectionPool::take(CSqliteDB& db, db::CheckedFile& checked, const QString& path) {
+    db::ListingMark closedAt;
+    return take(db, checked, path, closedAt);
+}
+
+bool SpsConnectionPool::take(CSqliteDB& db, db::CheckedFile& checked, const QString& path,
+                             db::ListingMark& closedAt) {
     const auto found =
         std::find_if(m_files.begin(), m_files.end(), [&path](const Parked& p) { return p.path == path; });
     if (found == m_files.end()) return false;
@@ -31,7 +38,13 @@ bool SpsConnectionPool::take(CSqliteDB& db, db::CheckedFile& checked, const QStr
     m_files.erase(found);
     // A file deleted, replaced or changed since it was checked is never read through the old descriptor:
     // the kept connection closes with parked.
-    if (db.IsOpen() || !parked.checked.isCurrent(*parked.connection, path)) return false;
+    if (db.IsOpen()) return false;
+    if (!parked.checked.isCurrent(*parked.connection, path)) {
+        // Only written since: the listings of the file go on on the connection opened in its place.
+        if (parked.checked.holdsTheSameFile(*parked.connection))
+            closedAt = db::MarkListing(*parked.connection);
+        return false;
+    }
     if (!db.SwapConnection(*parked.connection)) return false;
     std::swap(checked, parked.checked);
     return true;

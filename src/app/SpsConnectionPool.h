@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/CheckedFile.h"
+#include "db/ListedRow.h"
 #include "db/SqliteDB.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ public:
     // Puts the kept connection of path into db and checked, when the file is still the one it opened;
     // db must be closed. A connection whose file changed is closed. False when none was handed over.
     bool take(CSqliteDB& db, db::CheckedFile& checked, const QString& path);
+    // The same; a kept connection closed since its file changed (the same file, only written since) leaves
+    // its mark at the close in closedAt (db::ContinueMarks, once the file is opened again).
+    bool take(CSqliteDB& db, db::CheckedFile& checked, const QString& path, db::ListingMark& closedAt);
     // Closes the kept connection of path, if any.
     void drop(const QString& path);
     // Closes every kept connection.

@@ -2,9 +2,11 @@
 #include "app/zelmorApp.h"
 
 #include "app/MissingSpsFiles.h"
+#include "db/CheckedFile.h"
 #include "db/DatabaseFile.h"
 #include "db/DatabaseOpen.h"
 #include "db/EncodingRewrite.h"
+#include "db/ListedRow.h"
 #include "db/SpsBlocks.h"
 #include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
@@ -135,6 +137,13 @@ QString convertedText(const QString& path, const QString& from, const QString& t
                "%1 was converted from %2 to %3, the text encoding of the main database, so that both "
                "can be changed together.")
         .arg(path, from, to);
+}
+
+// A kept SPS connection about to be closed and opened again: its mark (db::ContinueMarks) where its file is
+// still the same file, changed only in content (written by the program or another), so that the marks of the
+// windows listing it tell who wrote across the reopening; not known where another file was put in its place.
+db::ListingMark sameFileClosing(CSqliteDB& db, const db::CheckedFile& checked) {
+    return checked.holdsTheSameFile(db) ? db::MarkListing(db) : db::ListingMark();
 }
 
 } // namespace
@@ -361,11 +370,16 @@ Status CzelmorApp::TrySwitchSps(SpsKind kind, const QString& id, SpsOpening open
         // owner decided once, whatever the order of the lines. The object callers hold stays the same
         // and points at the current block, as after an opening.
         app::SpsConnectionPool& parked = twoD ? m_parkedSps2D : m_parkedSps3D;
+        db::ListingMark closedAt;
         if (!parked.park(db, checked) && db.IsOpen()) {
+            if (db.m_fileName == path) closedAt = sameFileClosing(db, checked);
             checked.forget();
             db.Close();
         }
-        if (parked.take(db, checked, path)) return Status();
+        if (parked.take(db, checked, path, closedAt)) return Status();
+        const Status opened = OpenSps(db, checked, path, kind, true, opening);
+        if (opened) db::ContinueMarks(closedAt, db);
+        return opened;
     }
     return OpenSps(db, checked, path, kind, true, opening);
 }
@@ -384,8 +398,11 @@ Status CzelmorApp::TakeUpUnitedSps(CSqliteDB& db, db::CheckedFile& checked, SpsK
     const db::SqliteApi* api = db.Api();
     if (!api || !api->get_autocommit || !db.m_db || api->get_autocommit(db.m_db) == 0) return Status();
     const QString path = db.m_fileName;
+    const db::ListingMark closedAt = sameFileClosing(db, checked);
     if (db.Close() != db::SQLITE_OK) return Status();
-    return OpenSps(db, checked, path, kind, true, opening);
+    const Status opened = OpenSps(db, checked, path, kind, true, opening);
+    if (opened) db::ContinueMarks(closedAt, db);
+    return opened;
 }
 
 Status CzelmorApp::TakeUpSps(SpsKind kind, const QString& id) {

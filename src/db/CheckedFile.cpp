@@ -61,6 +61,13 @@ bool CheckedFile::holdsTheFileWithItsRights(const CSqliteDB& connection) const {
     return identityOf(m_path).sameFileAndRights(m_identity);
 }
 
+bool CheckedFile::holdsTheSameFile(const CSqliteDB& connection) const {
+    if (m_serial == 0 || !connection.IsOpen() || connection.m_openSerial != m_serial ||
+        connection.m_fileName != m_path)
+        return false;
+    return identityOf(m_path).sameFileAndRights(m_identity);
+}
+
 bool CheckedFile::writable() const {
     return identityOf(m_path).writable;
 }

@@ -27,6 +27,9 @@ public:
     // Its size and times are left out: every commit of any copy changes them, and the engine reads what
     // another connection committed through its own locks.
     bool holdsTheFileWithItsRights(const CSqliteDB& connection) const;
+    // Whether connection is the one remembered and its file on disk is still the same file (device, inode)
+    // with the same rights: changed only in its content, times or size.
+    bool holdsTheSameFile(const CSqliteDB& connection) const;
     // Whether the remembered connection's file may be written by this process now.
     bool writable() const;
     void forget();

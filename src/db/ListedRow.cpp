@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -29,6 +30,8 @@ struct OwnFileCount {
 struct OwnConnectionCount {
     OwnFileCount* file = nullptr;
     std::atomic<std::uint64_t> commits{0};
+    // The files attached to the connection whose commits count as well (CountOwnCommitsAlsoOn).
+    std::vector<OwnFileCount*> attached;
 };
 
 struct OwnCommitRegistry {
@@ -70,6 +73,8 @@ int onOwnCommit(void* context) {
     auto* count = static_cast<OwnConnectionCount*>(context);
     ++count->commits;
     ++count->file->commits;
+    for (OwnFileCount* attached : count->attached)
+        ++attached->commits;
     OwnCommitRegistry& r = ownCommitRegistry();
     if (r.listenerCount.load() > 0 && !r.notifying.exchange(true)) {
         if (QCoreApplication* app = QCoreApplication::instance())
@@ -106,6 +111,26 @@ void StopCountingOwnCommits(sqlite3* handle) {
     OwnCommitRegistry& r = ownCommitRegistry();
     const std::lock_guard<std::mutex> lock(r.mutex);
     r.connections.erase(handle);
+}
+
+void CountOwnCommitsAlsoOn(CSqliteDB& db, const QString& file) {
+    OwnCommitRegistry& r = ownCommitRegistry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    OwnConnectionCount* count = ownCommitCountOf(db);
+    if (!count || file.isEmpty()) return;
+    std::unique_ptr<OwnFileCount>& fileCount = r.files[ownCommitFileKey(file)];
+    if (!fileCount) fileCount = std::make_unique<OwnFileCount>();
+    count->attached.push_back(fileCount.get());
+}
+
+void StopCountingOwnCommitsOn(CSqliteDB& db, const QString& file) {
+    OwnCommitRegistry& r = ownCommitRegistry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    OwnConnectionCount* count = ownCommitCountOf(db);
+    const auto it = r.files.find(ownCommitFileKey(file));
+    if (!count || it == r.files.end()) return;
+    const auto attached = std::find(count->attached.begin(), count->attached.end(), it->second.get());
+    if (attached != count->attached.end()) count->attached.erase(attached);
 }
 
 bool OwnCommitsCounted(const CSqliteDB& db) {
@@ -187,20 +212,77 @@ ListingMark MarkListing(CSqliteDB& db) {
     return mark;
 }
 
+namespace {
+
+// Who wrote the file between two marks of one connection.
+WritesSince writersBetween(const ListingMark& from, const ListingMark& to) {
+    if (to.dataVersion != from.dataVersion) {
+        // Another connection committed: one of the program's own when they committed since, else another
+        // program's.
+        const std::uint64_t otherOwn = to.ownOnFile - to.ownOnConnection;
+        const std::uint64_t otherOwnAtMark = from.ownOnFile - from.ownOnConnection;
+        return otherOwn != otherOwnAtMark ? WritesSince::Own : WritesSince::Other;
+    }
+    return to.ownOnFile != from.ownOnFile ? WritesSince::Own : WritesSince::Nothing;
+}
+
+// Writes of two stretches of time one after the other: another program's where one stretch saw it alone.
+WritesSince together(WritesSince a, WritesSince b) {
+    if (a == WritesSince::Other || b == WritesSince::Other) return WritesSince::Other;
+    if (a == WritesSince::Own || b == WritesSince::Own) return WritesSince::Own;
+    return WritesSince::Nothing;
+}
+
+// A connection closed and opened again on the same file (ContinueMarks): its mark at the close and the
+// reopened connection's first, by the serial of the connection closed.
+struct Continuation {
+    ListingMark closedAt;
+    ListingMark reopenedAt;
+};
+std::mutex g_continuationsMutex;
+std::map<unsigned long long, Continuation>& continuations() {
+    static auto* const c = new std::map<unsigned long long, Continuation>;
+    return *c;
+}
+
+} // namespace
+
+void ContinueMarks(const ListingMark& closedAt, CSqliteDB& reopened) {
+    if (!closedAt.known || !reopened.IsOpen()) return;
+    const ListingMark reopenedAt = MarkListing(reopened);
+    if (!reopenedAt.known || reopenedAt.openSerial == closedAt.openSerial) return;
+    const std::lock_guard<std::mutex> lock(g_continuationsMutex);
+    continuations()[closedAt.openSerial] = {closedAt, reopenedAt};
+}
+
 WritesSince WrittenSince(CSqliteDB& db, const ListingMark& mark) {
     if (!mark.known) return WritesSince::Other;
     const std::optional<std::int64_t> version = dataVersion(db);
-    if (!version || db.m_openSerial != mark.openSerial || !OwnCommitsCounted(db)) return WritesSince::Other;
-    const std::uint64_t onFile = OwnCommitsOnFile(db);
-    const std::uint64_t onConnection = OwnCommitsOnConnection(db);
-    if (*version != mark.dataVersion) {
-        // Another connection committed: one of the program's own when they committed since, else another
-        // program's.
-        const std::uint64_t otherOwn = onFile - onConnection;
-        const std::uint64_t otherOwnAtMark = mark.ownOnFile - mark.ownOnConnection;
-        return otherOwn != otherOwnAtMark ? WritesSince::Own : WritesSince::Other;
+    if (!version || !OwnCommitsCounted(db)) return WritesSince::Other;
+    ListingMark now = mark;
+    now.openSerial = db.m_openSerial;
+    now.dataVersion = *version;
+    now.ownOnFile = OwnCommitsOnFile(db);
+    now.ownOnConnection = OwnCommitsOnConnection(db);
+    // A mark of a connection opened again since on the same file is followed across each reopening: what
+    // the old connection saw up to its close, the program's own commits while none was open, and what the
+    // new one saw since.
+    WritesSince writers = WritesSince::Nothing;
+    ListingMark at = mark;
+    for (int reopenings = 0; at.openSerial != now.openSerial; ++reopenings) {
+        Continuation next;
+        {
+            const std::lock_guard<std::mutex> lock(g_continuationsMutex);
+            const auto found = continuations().find(at.openSerial);
+            if (found == continuations().end() || reopenings > 1000) return WritesSince::Other;
+            next = found->second;
+        }
+        writers = together(writers, writersBetween(at, next.closedAt));
+        if (next.reopenedAt.ownOnFile != next.closedAt.ownOnFile)
+            writers = together(writers, WritesSince::Own);
+        at = next.reopenedAt;
     }
-    return onFile != mark.ownOnFile ? WritesSince::Own : WritesSince::Nothing;
+    return together(writers, writersBetween(at, now));
 }
 
 QString SaidBy(WritesSince writers, const QString& byOther, const QString& byNobody) {

@@ -22,6 +22,12 @@ namespace db {
 void CountOwnCommits(CSqliteDB& db, sqlite3* handle, const QString& file);
 // Stops counting for a connection handle closed.
 void StopCountingOwnCommits(sqlite3* handle);
+// While file (another database file) is attached to db's connection, the connection's commits count as the
+// program's own on that file too: a write through the attachment is never taken for another program's by
+// the program's own connections to that file. A commit that wrote only the connection's main file counts
+// as well, which never blames another program falsely.
+void CountOwnCommitsAlsoOn(CSqliteDB& db, const QString& file);
+void StopCountingOwnCommitsOn(CSqliteDB& db, const QString& file);
 
 // Whether the commits of the program's connections are counted (the library can report them).
 bool OwnCommitsCounted(const CSqliteDB& db);
@@ -75,6 +81,12 @@ ListingMark MarkListing(CSqliteDB& db);
 // connection, what changed cannot be told apart: it counts as the program's own, never as a false blame.
 enum class WritesSince { Nothing, Own, Other };
 WritesSince WrittenSince(CSqliteDB& db, const ListingMark& mark);
+
+// The program closed a connection and opened it again on the same file (not another file put at its path),
+// to take up what was written since: closedAt is MarkListing on it just before the close. Marks taken on the
+// closed connection then tell, on reopened, who wrote the file across the reopening, instead of counting it
+// as another program's write.
+void ContinueMarks(const ListingMark& closedAt, CSqliteDB& reopened);
 
 // The wording of what was found of rows read at a mark, by who wrote the file since: byOther where another
 // program did (the text two copies of the program expect), byNobody otherwise, which blames nobody (the

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseFile.h"
 #include "db/Factory.h"
+#include "db/ListedRow.h"
 #include "db/SpsOwner.h"
 #include "db/TextEncoding.h"
 
@@ -75,6 +76,8 @@ platform::Status SpsUnit::attach(const QString& spsFile) {
         return platform::Status::failure(m_errorText);
     }
     m_attached = true;
+    // What the unit commits into the SPS file is the program's own write there too.
+    CountOwnCommitsAlsoOn(m_db, m_file);
     // The two files commit together only on rollback journals; a networked connection keeps the
     // server's settings.
     if (m_db.CanPrepare()) {
@@ -197,6 +200,7 @@ void SpsUnit::detach() {
     const QString kept = m_db.m_errorText;
     m_db.Execute(QStringLiteral("DETACH DATABASE sps"));
     m_db.m_errorText = kept;
+    StopCountingOwnCommitsOn(m_db, m_file);
     m_attached = false;
     m_file.clear();
 }

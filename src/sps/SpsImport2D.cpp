@@ -1,6 +1,7 @@
 #include "sps/SpsImport2D.h"
 
 #include "app/zelmorApp.h"
+#include "db/ListedRow.h"
 #include "db/ReferenceIds.h"
 #include "db/SpsBlocks.h"
 #include "db/SpsUnit.h"
@@ -194,6 +195,7 @@ platform::Status SpsImport2D::CheckSpsFiles(QStringList* findings) {
     }
 
     CSqliteDB& db = *m_app.m_mainDb;
+    m_checkedAt = db::MarkListing(db);
     for (Row& row : m_rows) {
         if (row.cells[COL_CLEAN].startsWith(QStringLiteral("tab"))) {
             row.ticked = false;
@@ -239,13 +241,21 @@ platform::Result<QString> SpsImport2D::changedSinceCheck(const Row& row, const Q
     const QString& line = row.cells[COL_LINE];
     const platform::Result<QStringList> acquired = acquiredIds(*m_app.m_mainDb, line, m_countryId);
     if (!acquired) return platform::Result<QString>::failure(acquired.message());
+    // Another program is named only where another connection wrote the main database since the check.
+    const auto said = [this](const QString& byOther, const QString& byNobody) {
+        return db::SaidSince(*m_app.m_mainDb, m_checkedAt, byOther, byNobody);
+    };
     if (inserted && !acquired->isEmpty())
-        return QStringLiteral("Another program stored line %1 since the check: it is not stored twice. Check "
-                              "the files again to replace it.")
+        return said(QStringLiteral("Another program stored line %1 since the check: it is not stored twice. "
+                                   "Check the files again to replace it."),
+                    QStringLiteral(
+                        "Line %1 was stored since the check: it is not stored twice. Check the files "
+                        "again to replace it."))
             .arg(line);
     if (!inserted && acquired->isEmpty()) return QStringLiteral("The line is no longer in the database.");
     if (!inserted && *acquired != QStringList{alineId})
-        return QStringLiteral("Another program changed line %1 since the check. Check the files again.")
+        return said(QStringLiteral("Another program changed line %1 since the check. Check the files again."),
+                    QStringLiteral("Line %1 changed since the check. Check the files again."))
             .arg(line);
     if (m_spsOnly) return QString();
     const QString procAction = row.cells[COL_PROC_ACTION];
@@ -253,12 +263,20 @@ platform::Result<QString> SpsImport2D::changedSinceCheck(const Row& row, const Q
     const platform::Result<QStringList> processed = processedIds(line);
     if (!processed) return platform::Result<QString>::failure(processed.message());
     if (procAction == kInsert && !processed->isEmpty())
-        return QStringLiteral("Another program stored processed line %1 since the check: it is not stored "
-                              "twice. Check the files again.")
+        return said(QStringLiteral(
+                        "Another program stored processed line %1 since the check: it is not stored "
+                        "twice. Check the files again."),
+                    QStringLiteral(
+                        "Processed line %1 was stored since the check: it is not stored twice. Check "
+                        "the files again."))
             .arg(line);
     if (procAction == kUpdate && *processed != QStringList{row.cells[COL_LINE_ID]})
-        return QStringLiteral("Another program deleted or changed processed line %1 (%2) since the check: "
-                              "the SPS is not loaded. Check the files again.")
+        return said(QStringLiteral(
+                        "Another program deleted or changed processed line %1 (%2) since the check: "
+                        "the SPS is not loaded. Check the files again."),
+                    QStringLiteral(
+                        "Processed line %1 (%2) was deleted or changed since the check: the SPS is not "
+                        "loaded. Check the files again."))
             .arg(line, row.cells[COL_LINE_ID]);
     return QString();
 }

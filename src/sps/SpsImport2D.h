@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "platform/Result.h"
 #include "sps/ImportFailures.h"
 #include "sps/SpsCheck.h"
@@ -146,8 +147,9 @@ private:
     QString actionOfCount(const QString& count, bool processed) const;
     // The processed lines of a name under the chosen project (none: without project), country and client.
     platform::Result<QStringList> processedIds(const QString& line) const;
-    // Why the row's planned actions no longer hold (a line or processed line another program stored,
-    // changed or deleted since the check), looked up inside the unit; empty when they still hold.
+    // Why the row's planned actions no longer hold (a line or processed line stored, changed or deleted
+    // since the check, named as another program's only where another connection wrote the file), looked up
+    // inside the unit; empty when they still hold.
     platform::Result<QString> changedSinceCheck(const Row& row, const QString& alineId, bool inserted) const;
     // One ticked row of a run; false with message when a statement failed and the run must stop.
     bool processRow(Row& row, Run& run, platform::Progress& engine, QString& message, bool& cancelled);
@@ -168,6 +170,9 @@ private:
 
     CzelmorApp& m_app;
     std::vector<Row> m_rows;
+    // Taken before the check looked the lines up: a line found otherwise at the run is another program's
+    // doing only where another connection wrote the main database since.
+    db::ListingMark m_checkedAt;
 };
 
 } // namespace sps

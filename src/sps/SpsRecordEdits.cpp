@@ -1,5 +1,6 @@
 #include "sps/SpsRecordEdits.h"
 
+#include "db/ListedRow.h"
 #include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
@@ -455,7 +456,8 @@ template <class Rowids>
 SpsColumnRun changeColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
                           const Rowids& rowids,
                           const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
-                          const db::spsOwner::AskReplace& askReplace, platform::Progress* progress) {
+                          const db::spsOwner::AskReplace& askReplace, platform::Progress* progress,
+                          const db::ListingMark& listedAt) {
     SpsColumnRun run;
     const auto fail = [&run](const QString& statement, const QString& error) {
         run.outcome = SpsWriteOutcome{false, statement, error, {}, false, {}, false};
@@ -489,8 +491,11 @@ SpsColumnRun changeColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table
     std::vector<std::int64_t> held;
     const auto gone = [&](const db::SqlValue& rowid) {
         return fail(spsRenderedSql(readSql, {rowid}),
-                    QStringLiteral("The row is no longer in the file: another user deleted it. Nothing is "
-                                   "written."));
+                    db::SaidSince(db, listedAt,
+                                  QStringLiteral("The row is no longer in the file: another user deleted it. "
+                                                 "Nothing is written."),
+                                  QStringLiteral("The row is no longer in the file: it was deleted since the "
+                                                 "list was read. Nothing is written.")));
     };
     // The stored value and line of the current row of a statement whose columns start at first.
     const auto take = [](const Statement& statement, int first, StoredRow& row) {
@@ -663,15 +668,17 @@ SpsColumnRun changeColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table
 SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
                              const std::vector<db::SqlValue>& rowids,
                              const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
-                             const db::spsOwner::AskReplace& askReplace, platform::Progress* progress) {
-    return changeColumn(db, mainDb, table, column, rowids, change, askReplace, progress);
+                             const db::spsOwner::AskReplace& askReplace, platform::Progress* progress,
+                             const db::ListingMark& listedAt) {
+    return changeColumn(db, mainDb, table, column, rowids, change, askReplace, progress, listedAt);
 }
 
 SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
                              std::span<const std::int64_t> rowids,
                              const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
-                             const db::spsOwner::AskReplace& askReplace, platform::Progress* progress) {
-    return changeColumn(db, mainDb, table, column, rowids, change, askReplace, progress);
+                             const db::spsOwner::AskReplace& askReplace, platform::Progress* progress,
+                             const db::ListingMark& listedAt) {
+    return changeColumn(db, mainDb, table, column, rowids, change, askReplace, progress, listedAt);
 }
 
 SpsWriteOutcome RunSpsRows(CSqliteDB& db, const QString& sql,

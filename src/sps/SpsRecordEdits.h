@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ListedRow.h"
 #include "db/SpsOwner.h"
 #include "db/Statement.h"
 #include "platform/Progress.h"
@@ -113,18 +114,20 @@ struct SpsColumnRun {
 // a line of its own whose two files hold different marks is asked about through askReplace (unset: refused).
 // The line of each row is found with the row's own read, and each line is marked once, as it is first met.
 // The main database is written (and its write lock taken) only for a line the person chose to replace. With
-// progress, the rows are counted in it, and its Cancel rolls every row back.
-SpsColumnRun
-ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
-                const std::vector<db::SqlValue>& rowids,
-                const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
-                const db::spsOwner::AskReplace& askReplace = {}, platform::Progress* progress = nullptr);
+// progress, the rows are counted in it, and its Cancel rolls every row back. listedAt is when the rows were
+// listed (db::MarkListing on db before the read): a row deleted since is said as another user's only where
+// another connection wrote the file meanwhile (not known: always).
+SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
+                             const std::vector<db::SqlValue>& rowids,
+                             const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
+                             const db::spsOwner::AskReplace& askReplace = {},
+                             platform::Progress* progress = nullptr, const db::ListingMark& listedAt = {});
 // The same on rowids that are all whole numbers, as a record window holds them.
-SpsColumnRun
-ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
-                std::span<const std::int64_t> rowids,
-                const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
-                const db::spsOwner::AskReplace& askReplace = {}, platform::Progress* progress = nullptr);
+SpsColumnRun ChangeSpsColumn(CSqliteDB& db, CSqliteDB& mainDb, const QString& table, const QString& column,
+                             std::span<const std::int64_t> rowids,
+                             const std::function<platform::Result<SpsCellChange>(QStringView stored)>& change,
+                             const db::spsOwner::AskReplace& askReplace = {},
+                             platform::Progress* progress = nullptr, const db::ListingMark& listedAt = {});
 
 // The statement with its values written in, for the person to read.
 QString spsRenderedSql(const QString& sql, const std::vector<db::SqlValue>& values);

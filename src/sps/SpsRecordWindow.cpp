@@ -5,6 +5,7 @@
 #include "controls/ListCtrlEx.h"
 #include "controls/ListCtrlModel.h"
 #include "controls/ListSearch.h"
+#include "db/ListedRow.h"
 #include "db/SpsOwner.h"
 #include "db/SqliteApi.h"
 #include "db/SqliteDB.h"
@@ -93,6 +94,7 @@ bool CSpsRecordWindow::loadRows(const QString& table, const QString& progressTit
     showCells(&m_cells);
     if (!m_connection) return false;
     const std::vector<db::SqlValue> key = {sps::spsKeyValue(m_aprojectId), sps::spsKeyValue(m_id)};
+    m_recordsListedAt = db::MarkListing(*m_connection);
 
     Statement count(*m_connection, QStringLiteral("SELECT count() FROM %1 WHERE aproject_id = ? AND id = ?%2")
                                        .arg(table, db::spsOwner::OwnLinesOnly(*m_connection)));
@@ -213,9 +215,9 @@ void CSpsRecordWindow::changeColumnOfRows(
     const sps::SpsColumnRun run =
         rowids.empty() ? sps::ChangeSpsColumn(*m_connection, *m_app.m_mainDb, table, dbColumn,
                                               std::span<const std::int64_t>(numbers), change, askReplace(),
-                                              progress.get())
+                                              progress.get(), m_recordsListedAt)
                        : sps::ChangeSpsColumn(*m_connection, *m_app.m_mainDb, table, dbColumn, rowids, change,
-                                              askReplace(), progress.get());
+                                              askReplace(), progress.get(), m_recordsListedAt);
     progress->finish();
     if (!run.outcome.ok) {
         // What was not written is named, not only the statement that failed.

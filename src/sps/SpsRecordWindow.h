@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/TableWindow.h"
+#include "db/ListedRow.h"
 #include "sps/SpsRecordCells.h"
 #include "sps/SpsRecordEdits.h"
 
@@ -100,6 +101,9 @@ protected:
 
     CSqliteDB* m_connection = nullptr;
     sps::SpsRecordCells m_cells;
+    // When the rows were read from m_connection (db::MarkListing before the read): a record found deleted or
+    // replaced since is another program's doing only where another connection wrote the file meanwhile.
+    db::ListingMark m_recordsListedAt;
 
 private:
     void setStepCaption(const QString& text);

@@ -3,6 +3,7 @@
 #include "app/zelmorApp.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/ListCtrlModel.h"
+#include "db/ListedRow.h"
 #include "db/SqliteDB.h"
 #include "db/Statement.h"
 #include "platform/Ui.h"
@@ -187,9 +188,14 @@ void CTablePointRecords::OnDeleteSelected() {
     if (deleted > 0) ui().messageBox(staleFiguresMessage());
     if (!left.isEmpty())
         ui().messageBox(
-            QStringLiteral("%1 of the %2 chosen records were not deleted: another program deleted "
-                           "or replaced them since the list was read. The list shows the records "
-                           "stored now.\n\n%3")
+            db::SaidSince(
+                *m_connection, m_recordsListedAt,
+                QStringLiteral("%1 of the %2 chosen records were not deleted: another program deleted "
+                               "or replaced them since the list was read. The list shows the records "
+                               "stored now.\n\n%3"),
+                QStringLiteral("%1 of the %2 chosen records were not deleted: they were deleted or "
+                               "replaced since the list was read. The list shows the records stored "
+                               "now.\n\n%3"))
                 .arg(left.size())
                 .arg(records.size())
                 .arg(left.join(QLatin1Char('\n'))));

@@ -591,6 +591,57 @@ TEST_P(EditSPS3DTest, ConvertingL2ToL2EMovesEveryNorthingByTheZonesDifference) {
     EXPECT_EQ(spsDump(QStringLiteral("SELECT northing FROM receivers")), converted);
 }
 
+// Between the editor's reading and the person's OK the project is deleted or given another projection, by
+// another copy of the program or by this program from another window: nothing is converted, and only the
+// other copy is named.
+TEST_P(EditSPS3DTest, AConversionOfAProjectChangedSinceItWasReadNamesAnotherProgramOnlyForItsWrite) {
+    const struct {
+        bool byOther;
+        const char* write;
+        const char* said;
+    } cases[] = {
+        {true, "DELETE FROM aprojects3D WHERE rowid=1",
+         "Project PROJ was deleted by another program: nothing is converted."},
+        {false, "DELETE FROM aprojects3D WHERE rowid=1",
+         "Project PROJ was deleted since it was read: nothing is "
+         "converted."},
+        {true, "UPDATE aprojects3D SET projection_id=4 WHERE rowid=1",
+         "Project PROJ is in L2E projection system now, not in L2: another program changed it since it was "
+         "read. Its points are not converted."},
+        {false, "UPDATE aprojects3D SET projection_id=4 WHERE rowid=1",
+         "Project PROJ is in L2E projection system now, not in L2: it changed since it was read. Its points "
+         "are not converted."},
+    };
+    const QString stored = query(QStringLiteral("SELECT * FROM aprojects3D WHERE rowid=1"));
+    const QString before = spsDump(QStringLiteral("SELECT easting,northing FROM receivers UNION ALL SELECT "
+                                                  "easting,northing FROM sources"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        exec(QStringLiteral("INSERT OR REPLACE INTO aprojects3D (rowid,xid,project,country_id,contractor_id,"
+                            "projection_id,year,comment) VALUES (1,1,'PROJ',2,1,3,2001,'c')"));
+        ASSERT_EQ(query(QStringLiteral("SELECT * FROM aprojects3D WHERE rowid=1")), stored);
+        // As the projects window opens it: marked before the project's row is read.
+        const db::ListingMark readAt = db::MarkListing(db());
+        auto dlg = openProject();
+        dlg->m_readAt = readAt;
+        m_ui.onModal<CConvertProjection>([&](CConvertProjection& d) {
+            // Another copy of the program, or another window of this one, on a connection of its own.
+            CSqliteDB elsewhere(QString::fromLatin1(std::get<0>(GetParam())));
+            elsewhere.m_countsOwnCommits = !c.byOther;
+            EXPECT_EQ(elsewhere.Open(m_app->m_seismicDatabase, QString()), 0);
+            support::execOrFail(elsewhere, QString::fromLatin1(c.write));
+            d.m_outputZone = geo::LZ_L2E;
+            return int(IDOK);
+        });
+        m_ui.expectMessage(QString::fromLatin1(c.said));
+        dlg->ConvertProjectProjection();
+        m_ui.verify();
+        EXPECT_EQ(spsDump(QStringLiteral("SELECT easting,northing FROM receivers UNION ALL SELECT "
+                                         "easting,northing FROM sources")),
+                  before);
+    }
+}
+
 TEST_P(EditSPS3DTest, AConversionIsPartOfTheEditAndAProjectionPickedAfterItIsStored) {
     auto w = openTable();
     w->list()->clearSelection();

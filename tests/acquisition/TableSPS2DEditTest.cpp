@@ -223,32 +223,49 @@ TEST_P(TableSPS2DEditTest, DeleteAsksOnceWithoutReferringLinesAndSelectsTheNewLa
     EXPECT_EQ(column(*w, AC_LINE), QStringList({"O'Neil", "PL-1"}));
 }
 
-// While the question naming the processed lines is open, another copy of the program links P-4 to the line:
-// the delete unlinks no line it did not name; it asks again naming both, and No keeps everything.
-TEST_P(TableSPS2DEditTest, DeleteAsksAgainAboutALineAnotherCopyLinkedUnderTheQuestion) {
-    CSqliteDB other(QString::fromLatin1(std::get<0>(GetParam())));
-    other.m_countsOwnCommits = false; // another copy of the program
-    ASSERT_EQ(other.Open(m_app->m_seismicDatabase, QString()), 0) << other.m_errorText.toStdString();
+// While the question naming the processed lines is open, a processed line is linked to the line: the
+// delete unlinks no line it did not name; it asks again naming both, and No keeps everything. Another copy
+// of the program's link is named as another program's; one this program made from another window blames
+// nobody.
+TEST_P(TableSPS2DEditTest, DeleteAsksAgainAboutALineLinkedUnderTheQuestion) {
+    const struct {
+        bool byOther;
+        const char* said;
+    } linkers[] = {
+        {true, "Another program linked processed lines to it since the question: nothing is deleted yet.\n"},
+        {false, "Processed lines were linked to it since the question: nothing is deleted yet.\n"},
+    };
     auto w = openWindow();
-    selectOnly(*w, {"3"});
-    m_ui.expectMessage(QStringLiteral("Really want to delete X-3 '3' SPS files?"), IDYES);
-    m_ui.expectMessage(
-        QStringLiteral("1 processed lines referring to it will loose its connection to SPS "
-                       "files!\n\nP-3\nDo you really want to delete it?"),
-        IDYES,
-        [&] { support::execOrFail(other, QStringLiteral("UPDATE lines SET aline_id=3 WHERE rowid=4")); });
-    const QString again = QStringLiteral(
-        "Another program linked processed lines to it since the question: nothing is deleted yet.\n2 "
-        "processed "
-        "lines referring to it will loose its connection to SPS files!\n\nP-3\nP-4\nDo you really want to "
-        "delete it?");
-    m_ui.expectMessage(again, IDNO);
-    w->OnDelete();
-    EXPECT_EQ(w->listedCount(), 4);
-    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(aline_id) FROM lines WHERE rowid IN (3,4)")),
-              QStringLiteral("3,3"));
-    EXPECT_EQ(spsQuery(QStringLiteral("3"), QStringLiteral("SELECT count() FROM receivers WHERE id=3")),
-              QStringLiteral("2"));
+    const QString unlinked = query(QStringLiteral("SELECT quote(aline_id) FROM lines WHERE rowid=4"));
+    for (const auto& linker : linkers) {
+        SCOPED_TRACE(linker.said);
+        exec(QStringLiteral("UPDATE lines SET aline_id=%1 WHERE rowid=4").arg(unlinked));
+        // Another copy of the program, or another window of this one, on a connection of its own.
+        CSqliteDB elsewhere(QString::fromLatin1(std::get<0>(GetParam())));
+        elsewhere.m_countsOwnCommits = !linker.byOther;
+        ASSERT_EQ(elsewhere.Open(m_app->m_seismicDatabase, QString()), 0)
+            << elsewhere.m_errorText.toStdString();
+        selectOnly(*w, {"3"});
+        m_ui.expectMessage(QStringLiteral("Really want to delete X-3 '3' SPS files?"), IDYES);
+        m_ui.expectMessage(
+            QStringLiteral("1 processed lines referring to it will loose its connection to SPS "
+                           "files!\n\nP-3\nDo you really want to delete it?"),
+            IDYES, [&] {
+                support::execOrFail(elsewhere, QStringLiteral("UPDATE lines SET aline_id=3 WHERE rowid=4"));
+            });
+        m_ui.expectMessage(
+            QString::fromLatin1(linker.said) +
+                QStringLiteral("2 processed lines referring to it will loose its connection to "
+                               "SPS files!\n\nP-3\nP-4\nDo you really want to delete it?"),
+            IDNO);
+        w->OnDelete();
+        m_ui.verify();
+        EXPECT_EQ(w->listedCount(), 4);
+        EXPECT_EQ(query(QStringLiteral("SELECT group_concat(aline_id) FROM lines WHERE rowid IN (3,4)")),
+                  QStringLiteral("3,3"));
+        EXPECT_EQ(spsQuery(QStringLiteral("3"), QStringLiteral("SELECT count() FROM receivers WHERE id=3")),
+                  QStringLiteral("2"));
+    }
 
     // Asked again and answered Yes: both named lines lose the link, with the line and its SPS rows.
     m_ui.expectMessage(QStringLiteral("Really want to delete X-3 '3' SPS files?"), IDYES);
@@ -362,6 +379,57 @@ TEST_P(TableSPS2DEditTest, L2ToL2EMovesEveryNorthingByTheFalseNorthing) {
                            "Converting projection system of source coordinates..."}));
 }
 
+// Between the listing and the person's OK the line is deleted or given another projection, by another copy
+// of the program or by this program from another window: nothing is converted, and only the other copy is
+// named.
+TEST_P(TableSPS2DEditTest, AConversionOfALineChangedSinceTheListingNamesAnotherProgramOnlyForItsWrite) {
+    const struct {
+        bool byOther;
+        const char* write;
+        const char* said;
+    } cases[] = {
+        {true, "DELETE FROM alines WHERE rowid=3",
+         "Line X-3 was deleted by another program: nothing is converted."},
+        {false, "DELETE FROM alines WHERE rowid=3",
+         "Line X-3 was deleted since the list was read: nothing is "
+         "converted."},
+        {true, "UPDATE alines SET projection_id=4 WHERE rowid=3",
+         "Line X-3 is in L2E projection system now, not in L2: another program changed it since the list was "
+         "read. Its points are not converted."},
+        {false, "UPDATE alines SET projection_id=4 WHERE rowid=3",
+         "Line X-3 is in L2E projection system now, not in L2: it changed since the list was read. Its "
+         "points "
+         "are not converted."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        exec(QStringLiteral(
+            "INSERT OR REPLACE INTO alines "
+            "(rowid,xid,line,country_id,instrument_id,contractor_id,projection_id,"
+            "year,numberofrecords,tracesperrecord,gfpgap,numberofgfps,comment,mingfp,maxgfp,numberofsources,"
+            "minsrp,maxsrp,gfplength,srplength) VALUES "
+            "(3,3,'X-3',2,1,1,3,1998,10,20,25,30,'',100,200,5,100,200,"
+            "100,100)"));
+        const QString before = points();
+        auto w = openWindow();
+        selectOnly(*w, {"3"});
+        m_ui.expectMessage(QString::fromLatin1(kConvertQuestion), IDYES);
+        m_ui.onModal<CConvertProjection>([&](CConvertProjection& dlg) {
+            // Another copy of the program, or another window of this one, on a connection of its own.
+            CSqliteDB elsewhere(QString::fromLatin1(std::get<0>(GetParam())));
+            elsewhere.m_countsOwnCommits = !c.byOther;
+            EXPECT_EQ(elsewhere.Open(m_app->m_seismicDatabase, QString()), 0);
+            support::execOrFail(elsewhere, QString::fromLatin1(c.write));
+            dlg.m_outputZone = 3;
+            return IDOK;
+        });
+        m_ui.expectMessage(QString::fromLatin1(c.said));
+        w->OnConvertProjection();
+        m_ui.verify();
+        EXPECT_EQ(points(), before);
+    }
+}
+
 TEST_P(TableSPS2DEditTest, ALineAnotherCopyConvertedMeanwhileIsNotConvertedAgain) {
     const QString library = QString::fromLatin1(std::get<0>(GetParam()));
     const QString spsFile = sps(QStringLiteral("3")).m_fileName;
@@ -389,9 +457,11 @@ TEST_P(TableSPS2DEditTest, ALineAnotherCopyConvertedMeanwhileIsNotConvertedAgain
         m_ui.expectMessage(QString::fromLatin1(kConvertQuestion), IDYES);
         m_ui.onModal<CConvertProjection>([&](CConvertProjection& dlg) {
             CSqliteDB main(library);
+            main.m_countsOwnCommits = false; // another copy of the program
             EXPECT_EQ(main.Open(m_app->m_seismicDatabase, QString()), 0);
             if (c.converts) {
                 CSqliteDB points(library);
+                points.m_countsOwnCommits = false;
                 EXPECT_EQ(points.Open(spsFile, QString()), 0);
                 for (const char* table : {"receivers", "sources"})
                     support::execOrFail(points,

@@ -93,6 +93,63 @@ TEST_P(ListedRows, WhoWroteSinceTheListingIsToldByTheConnectionThatCommitted) {
     other->Close();
 }
 
+// The listing connection is closed and opened again on the same file (the file taken up after it changed)
+// while it is written: a write before the close, between close and reopening, or after it is told as from
+// one connection. A commit of another of the program's connections on which the file is attached is the
+// program's own.
+TEST_P(ListedRows, WhoWroteIsToldAcrossAReopeningAndThroughAnAttachedFile) {
+    enum Writer { Nobody, OwnSecond, OwnAttaching, Other };
+    struct Case {
+        const char* name;
+        Writer beforeClose;
+        Writer whileClosed;
+        Writer afterReopening;
+        bool continued;
+        db::WritesSince expected;
+    };
+    const Case cases[] = {
+        {"nobody", Nobody, Nobody, Nobody, true, db::WritesSince::Nothing},
+        {"the program before the close", OwnSecond, Nobody, Nobody, true, db::WritesSince::Own},
+        {"the program while closed", Nobody, OwnSecond, Nobody, true, db::WritesSince::Own},
+        {"the program through an attachment", Nobody, Nobody, OwnAttaching, true, db::WritesSince::Own},
+        {"another program before the close", Other, Nobody, OwnSecond, true, db::WritesSince::Other},
+        {"another program after the reopening", OwnSecond, Nobody, Other, true, db::WritesSince::Other},
+        {"nobody, the marks not continued", Nobody, Nobody, Nobody, false, db::WritesSince::Other},
+    };
+    std::unique_ptr<CSqliteDB> second = ownConnection();
+    std::unique_ptr<CSqliteDB> attaching = db::CreateConnection(library());
+    ASSERT_EQ(attaching->Open(m_dir.file(QStringLiteral("main.db")), QString()), 0);
+    std::unique_ptr<CSqliteDB> other = otherProgram();
+    int n = 0;
+    const auto write = [&](Writer writer) {
+        const QString sql = QStringLiteral("UPDATE %1lines SET line='C-2 %2' WHERE rowid=2");
+        if (writer == OwnSecond || writer == Other)
+            exec(writer == Other ? *other : *second, sql.arg(QString()).arg(++n));
+        if (writer != OwnAttaching) return;
+        exec(*attaching, QStringLiteral("ATTACH DATABASE '%1' AS listed").arg(m_path));
+        db::CountOwnCommitsAlsoOn(*attaching, m_path);
+        exec(*attaching, sql.arg(QStringLiteral("listed.")).arg(++n));
+        db::StopCountingOwnCommitsOn(*attaching, m_path);
+        exec(*attaching, QStringLiteral("DETACH DATABASE listed"));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const db::ListingMark mark = db::MarkListing(*m_listing);
+        ASSERT_TRUE(mark.known);
+        write(c.beforeClose);
+        const db::ListingMark closedAt = db::MarkListing(*m_listing);
+        m_listing->Close();
+        write(c.whileClosed);
+        ASSERT_EQ(m_listing->Open(m_path, QString()), 0);
+        if (c.continued) db::ContinueMarks(closedAt, *m_listing);
+        write(c.afterReopening);
+        EXPECT_EQ(int(db::WrittenSince(*m_listing, mark)), int(c.expected));
+    }
+    second->Close();
+    attaching->Close();
+    other->Close();
+}
+
 TEST_P(ListedRows, AnotherProcessWriteIsAnotherProgramsAndTheProgramsDirectConnectionIsItsOwn) {
     // A second CSqliteDB the program opens on the file, as the SPS owner's code does: its commit is its own.
     db::ListingMark mark = db::MarkListing(*m_listing);

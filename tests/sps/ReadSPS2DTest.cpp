@@ -1045,18 +1045,20 @@ TEST_P(ReadSps2D, TheDemoLineImportedFromTheProcessedLinesWindowIsLinkedToItsPro
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM lines")), QStringLiteral("3"));
 }
 
-// Two copies of the program on one main database: between this copy's check and its Process the other copy
-// (its own connection on the same file) stores or deletes a line of the same name. The row is looked at
-// again inside the run: nothing is stored twice, no SPS is loaded under a link that went, and the closing
-// box names the line with why.
-TEST_P(ReadSps2D, ALineTheOtherCopyChangedBetweenTheCheckAndProcessIsNeverDoubledNorLinkedToNothing) {
+// Between the check and Process a line of the same name is stored or deleted on a connection of its own: by
+// another copy of the program (named as another program's), or by this program from another window (named
+// without blame). The row is looked at again inside the run: nothing is stored twice, no SPS is loaded under
+// a link that went, and the closing box names the line with why.
+TEST_P(ReadSps2D, ALineChangedBetweenTheCheckAndProcessIsNeverDoubledNorLinkedToNothing) {
     struct Case {
         const char* path;
         // Processed lines stored before the check.
         const char* before;
-        // The other copy's step.
+        // The step between the check and Process.
         const char* other;
+        // The reason given where another copy took that step, and where this program did.
         const char* reason;
+        const char* ownReason;
         // Acquired and processed lines of the name afterwards, and the SPS receivers of the stored line.
         const char* stored;
     };
@@ -1065,45 +1067,59 @@ TEST_P(ReadSps2D, ALineTheOtherCopyChangedBetweenTheCheckAndProcessIsNeverDouble
          "INSERT INTO alines (xid,line,country_id) VALUES (90,'DEMO-01',1)",
          "Another program stored line DEMO-01 since the check: it is not stored twice. Check the files again "
          "to replace it.",
+         "Line DEMO-01 was stored since the check: it is not stored twice. Check the files again to replace "
+         "it.",
          "90|"},
         {"a processed line stored meanwhile", nullptr,
          "INSERT INTO lines (xid,line,project_id,country_id,client_id) VALUES (71,'DEMO-01',10,1,1)",
          "Another program stored processed line DEMO-01 since the check: it is not stored twice. Check the "
          "files again.",
+         "Processed line DEMO-01 was stored since the check: it is not stored twice. Check the files again.",
          "|71"},
         {"the processed line to link deleted meanwhile",
          "INSERT INTO lines (xid,line,project_id,country_id,client_id) VALUES (70,'DEMO-01',10,1,1)",
          "DELETE FROM lines WHERE xid=70",
          "Another program deleted or changed processed line DEMO-01 (70) since the check: the SPS is not "
          "loaded. Check the files again.",
+         "Processed line DEMO-01 (70) was deleted or changed since the check: the SPS is not loaded. Check "
+         "the "
+         "files again.",
          "|"},
     };
     copyTriple(QStringLiteral("DEMO-01.R"), QStringLiteral("DEMO-01.S"), QStringLiteral("DEMO-01.X"));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        exec(QStringLiteral("DELETE FROM alines; DELETE FROM lines"));
-        if (c.before) exec(QString::fromLatin1(c.before));
-        auto dlg = dialog(false, QStringLiteral("10"));
-        pickFiles(*dlg, {QStringLiteral("DEMO-01.R")});
-        ASSERT_EQ(cell(*dlg, 0, SpsImport2D::COL_SPS_ACTION), QStringLiteral("insert"));
-        {
-            std::unique_ptr<CSqliteDB> other = support::createMainDatabase(
-                m_dir.file(QStringLiteral("main.db")), QString(), QString::fromLatin1(std::get<0>(GetParam())));
-            support::execOrFail(*other, QString::fromLatin1(c.other));
-        }
-        m_ui.expectMessage(
-            QStringLiteral("1 of 1 lines failed (not imported): DEMO-01\nReason for line DEMO-01: %1")
-                .arg(QString::fromLatin1(c.reason)));
-        dlg->InsertSpsFiles();
-        EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
-        EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK), QString::fromLatin1(c.reason));
-        EXPECT_TRUE(dlg->import().m_insertedAlineIds.isEmpty());
-        EXPECT_EQ(query(QStringLiteral("SELECT (SELECT group_concat(rowid) FROM alines WHERE line='DEMO-01'),"
-                                       "(SELECT group_concat(rowid) FROM lines WHERE line='DEMO-01')")),
-                  QString::fromLatin1(c.stored));
-        // The other copy's line holds no SPS of this copy's.
-        if (query(QStringLiteral("SELECT count() FROM alines")) == QLatin1String("1")) {
-            EXPECT_EQ(spsCounts(QStringLiteral("90")), QStringLiteral("0|0|0"));
+        for (const bool byOther : {true, false}) {
+            SCOPED_TRACE(c.path);
+            SCOPED_TRACE(byOther ? "another copy" : "this program from another window");
+            const QString reason = QString::fromLatin1(byOther ? c.reason : c.ownReason);
+            exec(QStringLiteral("DELETE FROM alines; DELETE FROM lines"));
+            if (c.before) exec(QString::fromLatin1(c.before));
+            auto dlg = dialog(false, QStringLiteral("10"));
+            pickFiles(*dlg, {QStringLiteral("DEMO-01.R")});
+            ASSERT_EQ(cell(*dlg, 0, SpsImport2D::COL_SPS_ACTION), QStringLiteral("insert"));
+            {
+                CSqliteDB elsewhere(QString::fromLatin1(std::get<0>(GetParam())));
+                elsewhere.m_countsOwnCommits = !byOther;
+                ASSERT_EQ(elsewhere.Open(m_dir.file(QStringLiteral("main.db")), QString()), 0)
+                    << elsewhere.m_errorText.toStdString();
+                support::execOrFail(elsewhere, QString::fromLatin1(c.other));
+            }
+            m_ui.expectMessage(
+                QStringLiteral("1 of 1 lines failed (not imported): DEMO-01\nReason for line DEMO-01: %1")
+                    .arg(reason));
+            dlg->InsertSpsFiles();
+            m_ui.verify();
+            EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_STATUS), QStringLiteral("failed"));
+            EXPECT_EQ(cell(*dlg, 0, SpsImport2D::COL_CHECK), reason);
+            EXPECT_TRUE(dlg->import().m_insertedAlineIds.isEmpty());
+            EXPECT_EQ(
+                query(QStringLiteral("SELECT (SELECT group_concat(rowid) FROM alines WHERE line='DEMO-01'),"
+                                     "(SELECT group_concat(rowid) FROM lines WHERE line='DEMO-01')")),
+                QString::fromLatin1(c.stored));
+            // The other step's line holds no SPS of this import's.
+            if (query(QStringLiteral("SELECT count() FROM alines")) == QLatin1String("1")) {
+                EXPECT_EQ(spsCounts(QStringLiteral("90")), QStringLiteral("0|0|0"));
+            }
         }
     }
 }

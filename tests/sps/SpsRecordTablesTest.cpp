@@ -572,7 +572,8 @@ TEST_P(SpsRecordTables, DeletingSelectedRowsAsksAndReloads) {
 }
 
 TEST_P(SpsRecordTables, DeleteSelectedDeletesOnlyTheRecordsChosenWhateverAnotherCopyStoredMeanwhile) {
-    // The other copy's step between the listing and the delete, on its own connection to the SPS file.
+    // The other copy's step between the listing and the delete, on its own connection to the SPS file; or the
+    // same step by this program from another window, said without blame.
     const struct {
         const char* name;
         QStringList other;
@@ -596,29 +597,39 @@ TEST_P(SpsRecordTables, DeleteSelectedDeletesOnlyTheRecordsChosenWhateverAnother
          "1 of the 2 chosen records were not deleted"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        support::execOrFail(sps2D(), QStringLiteral("DELETE FROM receivers"));
-        threeReceivers();
-        auto w = points2D();
-        {
-            CSqliteDB other(QString::fromLatin1(std::get<0>(GetParam())));
-            ASSERT_EQ(other.Open(file2D(), QString()), 0);
-            for (const QString& sql : c.other)
-                support::execOrFail(other, sql);
+        for (const bool byOther : {true, false}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(byOther ? "another copy" : "this program from another window");
+            support::execOrFail(sps2D(), QStringLiteral("DELETE FROM receivers"));
+            threeReceivers();
+            auto w = points2D();
+            {
+                CSqliteDB other(QString::fromLatin1(std::get<0>(GetParam())));
+                other.m_countsOwnCommits = !byOther;
+                ASSERT_EQ(other.Open(file2D(), QString()), 0);
+                for (const QString& sql : c.other)
+                    support::execOrFail(other, sql);
+            }
+            // The person chose 101 and 103.
+            select(*w, {0, 2});
+            m_ui.expectMessage(QStringLiteral("Are you sure you wat to delete 2 row"), IDYES);
+            const bool someDeleted = QString::fromLatin1(c.message).startsWith(QLatin1Char('1'));
+            if (someDeleted) m_ui.expectMessage(QStringLiteral("no longer agree with its SPS records"));
+            m_ui.expectMessage(
+                QString::fromLatin1(c.message) +
+                (byOther ? QStringLiteral(": another program deleted or replaced them since the list "
+                                          "was read.")
+                         : QStringLiteral(": they were deleted or replaced since the list was read.")));
+            ASSERT_TRUE(w->runCommand(CTablePointRecords::ID_DELETE_SELECTED));
+            m_ui.verify();
+            EXPECT_EQ(
+                stored2D(QStringLiteral("SELECT group_concat(point_number) FROM (SELECT point_number FROM "
+                                        "receivers WHERE id=5 ORDER BY point_number)")),
+                QString::fromLatin1(c.stored));
+            // The list shows what is stored now.
+            EXPECT_EQ(w->list()->GetItemCount(),
+                      QString::fromLatin1(c.stored).split(QLatin1Char(',')).size());
         }
-        // The person chose 101 and 103.
-        select(*w, {0, 2});
-        m_ui.expectMessage(QStringLiteral("Are you sure you wat to delete 2 row"), IDYES);
-        const bool someDeleted = QString::fromLatin1(c.message).startsWith(QLatin1Char('1'));
-        if (someDeleted) m_ui.expectMessage(QStringLiteral("no longer agree with its SPS records"));
-        m_ui.expectMessage(QString::fromLatin1(c.message));
-        ASSERT_TRUE(w->runCommand(CTablePointRecords::ID_DELETE_SELECTED));
-        m_ui.verify();
-        EXPECT_EQ(stored2D(QStringLiteral("SELECT group_concat(point_number) FROM (SELECT point_number FROM "
-                                          "receivers WHERE id=5 ORDER BY point_number)")),
-                  QString::fromLatin1(c.stored));
-        // The list shows what is stored now.
-        EXPECT_EQ(w->list()->GetItemCount(), QString::fromLatin1(c.stored).split(QLatin1Char(',')).size());
     }
 }
 
@@ -743,9 +754,11 @@ TEST_P(SpsRecordTables, SetFieldsComputesOnTheStoredUnitsAndStoresRounded) {
               QStringLiteral("12345679|100"));
 }
 
-// A chosen record another program deleted after the listing: whether the chosen rows are read together
-// (close, increasing rowids) or one by one, the deleted one is named and nothing is written.
-TEST_P(SpsRecordTables, SetFieldsOnARecordAnotherProgramDeletedWritesNothingAndNamesIt) {
+// A chosen record deleted after the listing: whether the chosen rows are read together (close, increasing
+// rowids) or one by one, the deleted one is named and nothing is written. Deleted by another program (its own
+// connection to the file) it is another user's doing; deleted by this program, on another of its connections
+// or through the main database's unit with the file attached, it is said without blame.
+TEST_P(SpsRecordTables, SetFieldsOnARecordDeletedSinceTheListingWritesNothingAndNamesIt) {
     const struct {
         const char* name;
         std::initializer_list<int> rows;
@@ -756,42 +769,72 @@ TEST_P(SpsRecordTables, SetFieldsOnARecordAnotherProgramDeletedWritesNothingAndN
         {"a record chosen alone", {0}, 1},
         {"a record far from the other", {0, 3}, 100},
     };
+    // OwnAfterSwitch: this program's connection, while the program's SPS connection had gone on to another
+    // line's file (in separated mode another block, the listed one kept aside).
+    enum class Deleter { AnotherProgram, OwnConnection, OwnUnit, OwnAfterSwitch };
+    const struct {
+        Deleter deleter;
+        const char* said;
+    } deleters[] = {
+        {Deleter::AnotherProgram, "another user deleted it"},
+        {Deleter::OwnConnection, "it was deleted since the list was read"},
+        {Deleter::OwnUnit, "it was deleted since the list was read"},
+        {Deleter::OwnAfterSwitch, "it was deleted since the list was read"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        support::execOrFail(sps2D(), QStringLiteral("DELETE FROM receivers"));
-        threeReceivers();
-        support::execOrFail(sps2D(), QStringLiteral("INSERT INTO receivers (rowid,aproject_id,id,line_name,"
-                                                    "point_number,point_index,elevation) VALUES "
-                                                    "(100,0,5,100,10400,1,7)"));
-        auto w = points2D();
-        const QStringList cellsBefore = column(*w, PC_ELEVATION);
-        const QString others =
-            QStringLiteral("SELECT group_concat(rowid || ':' || elevation) FROM (SELECT rowid, elevation FROM "
-                           "receivers WHERE rowid <> %1 ORDER BY rowid)")
-                .arg(c.deleted);
-        const QString before = stored2D(others);
-        {
-            CSqliteDB other(QString::fromLatin1(std::get<0>(GetParam())));
-            ASSERT_EQ(other.Open(file2D(), QString()), 0);
-            support::execOrFail(other, QStringLiteral("DELETE FROM receivers WHERE rowid=%1").arg(c.deleted));
+        for (const auto& d : deleters) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(d.said);
+            support::execOrFail(sps2D(), QStringLiteral("DELETE FROM receivers"));
+            threeReceivers();
+            support::execOrFail(sps2D(),
+                                QStringLiteral("INSERT INTO receivers (rowid,aproject_id,id,line_name,"
+                                               "point_number,point_index,elevation) VALUES "
+                                               "(100,0,5,100,10400,1,7)"));
+            auto w = points2D();
+            const QStringList cellsBefore = column(*w, PC_ELEVATION);
+            const QString others =
+                QStringLiteral(
+                    "SELECT group_concat(rowid || ':' || elevation) FROM (SELECT rowid, elevation FROM "
+                    "receivers WHERE rowid <> %1 ORDER BY rowid)")
+                    .arg(c.deleted);
+            const QString before = stored2D(others);
+            const QString deleteIt = QStringLiteral("DELETE FROM %1receivers WHERE rowid=%2");
+            if (d.deleter == Deleter::OwnUnit) {
+                db::SpsUnit unit(*m_app->m_mainDb, file2D());
+                ASSERT_TRUE(unit.ok()) << unit.errorText().toStdString();
+                support::execOrFail(*m_app->m_mainDb, deleteIt.arg(QStringLiteral("sps.")).arg(c.deleted));
+                ASSERT_TRUE(unit.commit());
+            } else {
+                if (d.deleter == Deleter::OwnAfterSwitch) {
+                    ASSERT_TRUE(
+                        m_app->TrySwitchSps2DDatabase(QStringLiteral("1001"), db::SpsOpening::Create));
+                }
+                CSqliteDB other(QString::fromLatin1(std::get<0>(GetParam())));
+                other.m_countsOwnCommits = d.deleter != Deleter::AnotherProgram;
+                ASSERT_EQ(other.Open(file2D(), QString()), 0);
+                support::execOrFail(other, deleteIt.arg(QString()).arg(c.deleted));
+            }
+            w->list()->clearSelection();
+            for (const int r : c.rows)
+                w->list()->SetItemSelected(r, true);
+            chooseColumn<CSelectRS>(11, SPS_OP_ADD, QStringLiteral("1"));
+            m_ui.expectMessage(
+                QStringLiteral(
+                    "TablePointRecords: SELECT elevation, id, aproject_id FROM receivers WHERE rowid = "
+                    "%1\nThe row is no longer in the file: %2. Nothing is written.\n"
+                    "Not written: elevation of the %3 selected records.")
+                    .arg(c.deleted)
+                    .arg(QString::fromLatin1(d.said))
+                    .arg(c.rows.size()));
+            w->OnSetFields();
+            m_ui.verify();
+            EXPECT_EQ(stored2D(others), before);
+            EXPECT_EQ(column(*w, PC_ELEVATION), cellsBefore);
+            // No transaction is left open.
+            EXPECT_EQ(w->connection()->Execute(QStringLiteral("BEGIN")), 0);
+            EXPECT_EQ(w->connection()->Execute(QStringLiteral("ROLLBACK")), 0);
         }
-        w->list()->clearSelection();
-        for (const int r : c.rows)
-            w->list()->SetItemSelected(r, true);
-        chooseColumn<CSelectRS>(11, SPS_OP_ADD, QStringLiteral("1"));
-        m_ui.expectMessage(
-            QStringLiteral("TablePointRecords: SELECT elevation, id, aproject_id FROM receivers WHERE rowid = "
-                           "%1\nThe row is no longer in the file: another user deleted it. Nothing is written.\n"
-                           "Not written: elevation of the %2 selected records.")
-                .arg(c.deleted)
-                .arg(c.rows.size()));
-        w->OnSetFields();
-        m_ui.verify();
-        EXPECT_EQ(stored2D(others), before);
-        EXPECT_EQ(column(*w, PC_ELEVATION), cellsBefore);
-        // No transaction is left open.
-        EXPECT_EQ(w->connection()->Execute(QStringLiteral("BEGIN")), 0);
-        EXPECT_EQ(w->connection()->Execute(QStringLiteral("ROLLBACK")), 0);
     }
 }
 
