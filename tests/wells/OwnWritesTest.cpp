@@ -44,26 +44,6 @@ public:
         exec(
             QStringLiteral("INSERT INTO permits (xid,permit,country_id,projection_id) VALUES (1,'P-1',1,1)"));
     }
-
-    // Opens Window, selects the row of rowid 1 alone and runs command; the editor it opens is handled by
-    // edit, which ends it with its OK. The window stays open for the checks after.
-    template <typename Window, typename Editor>
-    std::unique_ptr<CTableWindow> update(int rowidColumn, void (Window::*command)(),
-                                         const std::function<void(Editor&)>& edit) {
-        auto window = std::make_unique<Window>(app());
-        window->OnInitDialog();
-        CListCtrlEx& list = *window->list();
-        list.clearSelection();
-        for (int r = 0; r < list.GetItemCount(); ++r)
-            if (list.GetCellText(r, rowidColumn) == QStringLiteral("1")) list.SetItemSelected(r, true);
-        EXPECT_EQ(list.GetSelectedCount(), 1);
-        m_ui.onModal<Editor>([&](Editor& dlg) {
-            edit(dlg);
-            return dlg.result();
-        });
-        ((*window).*command)();
-        return window;
-    }
 };
 
 // Who writes the row while the editor is open.

@@ -34,24 +34,6 @@ public:
         exec(QStringLiteral(
             "INSERT INTO permits (xid,permit,country_id,projection_id) VALUES (1,'P-1',1,NULL)"));
     }
-
-    // Runs command on window with the row of rowid 1 alone selected; the editor opened is handled by edit,
-    // which ends it with its OK.
-    template <typename Window, typename Editor>
-    void update(int rowidColumn, void (Window::*command)(), const std::function<void(Editor&)>& edit) {
-        auto window = std::make_unique<Window>(app());
-        window->OnInitDialog();
-        CListCtrlEx& list = *window->list();
-        list.clearSelection();
-        for (int r = 0; r < list.GetItemCount(); ++r)
-            if (list.GetCellText(r, rowidColumn) == QStringLiteral("1")) list.SetItemSelected(r, true);
-        ASSERT_EQ(list.GetSelectedCount(), 1);
-        m_ui.onModal<Editor>([&](Editor& dlg) {
-            edit(dlg);
-            return dlg.result();
-        });
-        ((*window).*command)();
-    }
 };
 
 // What the person does in the editor before OK, with another program on the file.

@@ -56,6 +56,16 @@ protected:
         dlg->m_rowid = rowid;
         return dlg;
     }
+    // VSP 1 with the offset points 1 and 2 only (point 3 is VSP 2's), its editor open on them.
+    std::unique_ptr<CEditVsp> openEditorOnTwoPoints() {
+        exec(QStringLiteral("DELETE FROM vspcoords"));
+        exec(QStringLiteral(
+            "INSERT INTO vspcoords (rowid,vsp_id,easting,northing) VALUES (1,1,65000100,24000100),"
+            "(2,1,65000200,24000200),(3,2,1,2)"));
+        auto dlg = openEditor(QStringLiteral("1"));
+        dlg->OnInitDialog();
+        return dlg;
+    }
     QString writeFile(const char* name, const QByteArray& bytes) {
         const QString path = m_dir.file(QString::fromLatin1(name));
         QFile f(path);
@@ -386,12 +396,7 @@ TEST_P(VspTest, AnOffsetPointIsEditedOrDeletedOnlyWhileItIsStillThePointListed) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        exec(QStringLiteral("DELETE FROM vspcoords"));
-        exec(QStringLiteral(
-            "INSERT INTO vspcoords (rowid,vsp_id,easting,northing) VALUES (1,1,65000100,24000100),"
-            "(2,1,65000200,24000200),(3,2,1,2)"));
-        auto dlg = openEditor(QStringLiteral("1"));
-        dlg->OnInitDialog();
+        auto dlg = openEditorOnTwoPoints();
         for (const QString& sql : c.other)
             support::execOrFail(other, sql);
         dlg->coordList()->clearSelection();
@@ -477,12 +482,7 @@ TEST_P(VspTest, AnOffsetPointChangedSinceTheListingNamesAnotherProgramOnlyWhereA
         for (const bool own : {true, false}) {
             SCOPED_TRACE(std::string(c.name) +
                          (own ? ", the program's own step" : ", another program's step"));
-            exec(QStringLiteral("DELETE FROM vspcoords"));
-            exec(QStringLiteral(
-                "INSERT INTO vspcoords (rowid,vsp_id,easting,northing) VALUES (1,1,65000100,24000100),"
-                "(2,1,65000200,24000200),(3,2,1,2)"));
-            auto dlg = openEditor(QStringLiteral("1"));
-            dlg->OnInitDialog();
+            auto dlg = openEditorOnTwoPoints();
             std::unique_ptr<CSqliteDB> writer;
             if (own) {
                 writer = std::make_unique<CSqliteDB>(db().LibraryPath());

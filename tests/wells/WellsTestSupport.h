@@ -5,6 +5,7 @@
 #include "controls/ColorStatic.h"
 #include "controls/ListCtrlEx.h"
 #include "controls/SelectOne.h"
+#include "controls/TableWindow.h"
 #include "db/SqliteDBRecordSet.h"
 #include "support/AppFixture.h"
 #include "support/DbFixture.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace wellstest {
@@ -129,6 +131,29 @@ protected:
         EXPECT_EQ(*runs, 1) << "picker runs after a click on " << label->objectName().toStdString();
     }
 
+public:
+    // Opens Window, selects the row of rowid 1 alone and runs command; the editor it opens is handled by
+    // edit, which ends it with its OK. The window stays open for the checks after (the cases of a table
+    // call it on their fixture).
+    template <typename Window, typename Editor>
+    std::unique_ptr<CTableWindow> update(int rowidColumn, void (Window::*command)(),
+                                         const std::function<void(Editor&)>& edit) {
+        auto window = std::make_unique<Window>(app());
+        window->OnInitDialog();
+        CListCtrlEx& list = *window->list();
+        list.clearSelection();
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            if (list.GetCellText(r, rowidColumn) == QStringLiteral("1")) list.SetItemSelected(r, true);
+        EXPECT_EQ(list.GetSelectedCount(), 1);
+        m_ui.onModal<Editor>([&](Editor& dlg) {
+            edit(dlg);
+            return dlg.result();
+        });
+        ((*window).*command)();
+        return window;
+    }
+
+protected:
     CSqliteDB& db() { return *m_app->m_mainDb; }
     void exec(const QString& sql) { support::execOrFail(db(), sql); }
     QString query(const QString& sql) { return dump(db(), sql); }
