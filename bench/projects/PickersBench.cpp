@@ -5,6 +5,7 @@
 // row moved stays the same when the rows moved grow.
 #include "controls/ListCtrlEx.h"
 #include "controls/PickerWrite.h"
+#include "db/ListedRow.h"
 #include "db/Statement.h"
 #include "projects/ProjectLines.h"
 #include "projects/SelectLinesToProject.h"
@@ -84,10 +85,12 @@ void BM_PickerOk(benchmark::State& state) {
     };
     const auto measured = [&] {
         takeLinesOut();
+        // The lists as the picker reads them before its OK.
+        const db::ListingMark listed = db::MarkListing(*g_app->m_mainDb);
         QElapsedTimer timer;
         timer.start();
         const controls::PickerWriteOutcome outcome =
-            controls::writePickerDifference(*g_app->m_mainDb, QStringLiteral("1"), membership, difference);
+            controls::writePickerDifference(*g_app->m_mainDb, QStringLiteral("1"), membership, difference, listed);
         const double ms = benchsupport::millisecondsSince(timer);
         if (!outcome.ok() || outcome.added != kMoved) state.SkipWithError("not every line written");
         return ms;

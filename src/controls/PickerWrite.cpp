@@ -89,10 +89,6 @@ QString named(const PickerMembership& m, const PickedRow& row) {
     return QStringLiteral("%1 %2").arg(m.rowWord, row.name.isEmpty() ? row.rowid : row.name);
 }
 
-PickerWriteOutcome writeDifference(CSqliteDB& db, const QString& key, const PickerMembership& m,
-                                   const PickerDifference& difference, const db::ListingMark* listedAt,
-                                   platform::Progress* progress);
-
 } // namespace
 
 PickerDifference pickerDifference(const std::vector<PickedRow>& listed, const std::vector<PickedRow>& now) {
@@ -118,21 +114,8 @@ PickerDifference pickerDifference(const std::vector<PickedRow>& listed, const st
 }
 
 PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key, const PickerMembership& m,
-                                         const PickerDifference& difference, platform::Progress* progress) {
-    return writeDifference(db, key, m, difference, nullptr, progress);
-}
-
-PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key, const PickerMembership& m,
                                          const PickerDifference& difference, const db::ListingMark& listedAt,
                                          platform::Progress* progress) {
-    return writeDifference(db, key, m, difference, &listedAt, progress);
-}
-
-namespace {
-
-PickerWriteOutcome writeDifference(CSqliteDB& db, const QString& key, const PickerMembership& m,
-                                   const PickerDifference& difference, const db::ListingMark* listedAt,
-                                   platform::Progress* progress) {
     PickerWriteOutcome outcome;
     // Immediate: no other program's commit falls between what is looked at here and what is written.
     Transaction transaction(db, Transaction::Begin::Immediate);
@@ -165,11 +148,11 @@ PickerWriteOutcome writeDifference(CSqliteDB& db, const QString& key, const Pick
         afterRemove.push_back(std::make_unique<RowStatement>(db, sql));
 
     // Who wrote the file since the lists were read, looked at once, at the first row found otherwise (inside
-    // the transaction: nobody else writes meanwhile). Without a mark every change is another program's.
+    // the transaction: nobody else writes meanwhile).
     bool writersKnown = false;
     auto writers = [&]() -> db::WritesSince {
         if (!writersKnown) {
-            outcome.writers = listedAt ? db::WrittenSince(db, *listedAt) : db::WritesSince::Other;
+            outcome.writers = db::WrittenSince(db, listedAt);
             writersKnown = true;
         }
         return outcome.writers;
@@ -322,8 +305,6 @@ PickerWriteOutcome writeDifference(CSqliteDB& db, const QString& key, const Pick
     }
     return outcome;
 }
-
-} // namespace
 
 QString pickerSkippedMessage(const PickerWriteOutcome& outcome) {
     if (outcome.skipped.isEmpty()) return QString();

@@ -83,16 +83,11 @@ struct PickerWriteOutcome {
 // Writes the rows the person moved against the rows as stored now, in one transaction: a row moved in that
 // is gone, is no longer the row listed or belongs to another key now, and a row moved out that belongs to
 // another key now, is left as stored and named in skipped; a row already where the person put it is left
-// alone. The rows nobody moved are never touched. progress (optional) steps once per row; a Cancel or a
-// failure rolls everything back. Every row found otherwise counts as another program's doing.
-PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key,
-                                         const PickerMembership& membership,
-                                         const PickerDifference& difference,
-                                         platform::Progress* progress = nullptr);
-// The same for lists read at listedAt (MarkListing before the picker's first list was read): where no other
-// connection wrote the file since, a row found otherwise is the program's own doing (another of its
-// windows), named without blame, and a row it only renamed is still the row the person moved, and is
-// written.
+// alone. The rows nobody moved are never touched. The lists were read at listedAt (MarkListing before the
+// picker's first list was read): where no other connection wrote the file since, a row found otherwise is
+// the program's own doing (another of its windows), named without blame, and a row it only renamed is still
+// the row the person moved, and is written. progress (optional) steps once per row; a Cancel or a failure
+// rolls everything back.
 PickerWriteOutcome writePickerDifference(CSqliteDB& db, const QString& key,
                                          const PickerMembership& membership,
                                          const PickerDifference& difference, const db::ListingMark& listedAt,
